@@ -1,0 +1,3 @@
+#include "app/start_up.h"
+
+int RunPlayer(int argc, char** argv) { return 0; }
