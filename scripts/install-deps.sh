@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
-  nlohmann-json3-dev libconcurrentqueue-dev
+  nlohmann-json3-dev libconcurrentqueue-dev libssl-dev
   # sample media and headless runs
   ffmpeg xvfb xauth
 )

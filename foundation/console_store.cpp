@@ -1,0 +1,174 @@
+#include "foundation/console_store.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+#include "foundation/text.h"
+
+namespace {
+
+constexpr size_t kMaxLineBytes = 2048;
+
+constexpr std::array<std::string_view, 5> kNegations = {"no", "0", "zero", "without", "never"};
+constexpr std::array<std::string_view, 12> kErrorWords = {
+    "error", "errors", "fail", "failed", "fails", "failure",
+    "fatal", "exception", "crash", "crashed", "corrupt", "corrupted"};
+constexpr std::array<std::string_view, 17> kWarningWords = {
+    "warning", "warn", "refused", "rejected", "cannot", "unable", "unavailable", "timeout", "missing",
+    "skipped", "skipping", "fallback", "dropped", "aborted", "denied", "invalid", "unsupported"};
+// Two-word warnings: "can't", "could not", "timed out", "not found".
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kWarningPairs = {{
+    {"can", "t"}, {"could", "not"}, {"timed", "out"}, {"not", "found"}}};
+
+template <size_t N>
+bool IsOneOf(const std::array<std::string_view, N>& words, std::string_view word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool IsWarningPair(std::string_view word, std::string_view next) {
+    return std::find(kWarningPairs.begin(), kWarningPairs.end(), std::pair{word, next}) != kWarningPairs.end();
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsConsoleBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One trailing CR removed, then cut to the line limit.
+std::string CleanLineText(std::string_view text) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return TruncateUtf8(text, kMaxLineBytes);
+}
+
+}  // namespace
+
+void ConsoleStore::AddLine(std::string_view text, bool verbose) { Append(text, verbose, CurrentClockTime()); }
+
+void ConsoleStore::Append(std::string_view text, bool verbose, std::string time) {
+    ConsoleStoreLine line{CleanLineText(text), verbose, std::move(time)};
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (lines_.size() >= kLimit) {
+        lines_.pop_front();
+        ++dropped_;
+    }
+    lines_.push_back(std::move(line));
+}
+
+ConsoleStoreBatch ConsoleStore::TakeWaiting() {
+    ConsoleStoreBatch batch;
+    std::lock_guard<std::mutex> lock(mutex_);
+    batch.lines.swap(lines_);
+    batch.dropped = dropped_;
+    dropped_ = 0;
+    return batch;
+}
+
+class ConsoleStore& ConsoleStore() {
+    static auto* store = new class ConsoleStore();
+    return *store;
+}
+
+void ConsoleView::AddLine(ConsoleLevel level, std::string_view text, const std::string& time) {
+    if (lines_.size() >= kLimit) lines_.pop_front();
+    lines_.push_back(ConsoleLine{next_id_++, level, CleanLineText(text), time});
+}
+
+void ConsoleView::AddLines(ConsoleLevel level, std::string_view text, const std::string& time) {
+    for (;;) {
+        size_t end = text.find('\n');
+        AddLine(level, text.substr(0, end), time);
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
+    }
+}
+
+void ConsoleView::AddLinesNow(ConsoleLevel level, std::string_view text) { AddLines(level, text, CurrentClockTime()); }
+
+void ConsoleView::DrainStore(class ConsoleStore& store) {
+    ConsoleStoreBatch batch = store.TakeWaiting();
+    for (const ConsoleStoreLine& line : batch.lines) {
+        AddLines(ClassifyLogLine(line.text, line.verbose), line.text, line.time);
+    }
+    // Lines are dropped only when 10000 were waiting, so the view is full here:
+    // the report goes last, where the next line cannot push it out unseen.
+    if (batch.dropped > 0) {
+        AddLinesNow(ConsoleLevel::Warning, "[Console] " + std::to_string(batch.dropped) +
+                                               " log lines dropped while the interface was not drawn "
+                                               "(the log file has them)");
+    }
+}
+
+ConsoleView& TheConsoleView() {
+    static ConsoleView view;
+    return view;
+}
+
+std::string_view ConsoleLevelName(ConsoleLevel level) {
+    switch (level) {
+        case ConsoleLevel::Error: return "ERR";
+        case ConsoleLevel::Warning: return "WARN";
+        case ConsoleLevel::Info: return "INFO";
+        case ConsoleLevel::Debug: return "DBG";
+        case ConsoleLevel::Command: return "CMD";
+        case ConsoleLevel::ReplyError: return "ERR";
+        case ConsoleLevel::InputWarning: return "WARN";
+        default: return "";
+    }
+}
+
+ConsoleLevel ClassifyLogLine(std::string_view text, bool verbose) {
+    if (verbose) return ConsoleLevel::Debug;
+    const std::vector<std::string> words = SplitWords(text);
+    bool warning = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && IsOneOf(kNegations, words[i - 1])) continue;  // "no errors": the negation covers one word
+        const std::string& word = words[i];
+        if (IsOneOf(kErrorWords, word)) return ConsoleLevel::Error;
+        const std::string_view next = i + 1 < words.size() ? std::string_view(words[i + 1]) : std::string_view();
+        if (IsOneOf(kWarningWords, word) || IsWarningPair(word, next)) warning = true;
+    }
+    return warning ? ConsoleLevel::Warning : ConsoleLevel::Info;
+}
+
+std::vector<std::string> SplitWords(std::string_view text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && IsAsciiAlnum(static_cast<unsigned char>(text[i]))) continue;
+        if (i > start) words.push_back(ToLowerAscii(text.substr(start, i - start)));
+        start = i + 1;
+    }
+    return words;
+}
+
+std::string TrimConsoleText(std::string_view text) {
+    while (!text.empty() && IsConsoleBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsConsoleBlank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string FormatClockTime(int hours, int minutes, int seconds) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", std::clamp(hours, 0, 23), std::clamp(minutes, 0, 59),
+                  std::clamp(seconds, 0, 59));
+    return buffer;
+}
+
+std::string CurrentClockTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (now == static_cast<std::time_t>(-1) || !localtime_r(&now, &local)) return "00:00:00";
+    return FormatClockTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+std::string TruncateUtf8(std::string_view text, size_t max_bytes) {
+    if (text.size() <= max_bytes) return std::string(text);
+    size_t cut = max_bytes >= 3 ? max_bytes - 3 : 0;
+    if (max_bytes > 3) {
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    }
+    return std::string(text.substr(0, cut)) + "...";
+}

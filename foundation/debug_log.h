@@ -1,0 +1,61 @@
+#pragma once
+// The debug log: every line of the player goes to standard output, the
+// console store and "player_debug.log" in the profile folder, under one lock,
+// in the same order everywhere. The file is renamed to "player_debug.log.1"
+// when it grows past 8 MiB.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The form in which components take the log writer.
+using LogSink = std::function<void(const std::string& line)>;
+using LogSinkFunction = void (*)(const std::string& line);
+
+// Writes one finished line (the caller puts its bracketed tag first; no
+// trailing newline). Safe from any thread; never call it from code that the
+// writer itself reaches (console store, profile folder): its lock is not recursive.
+void WriteDebugLog(const std::string& line);
+
+// Writes the line, marked as verbose for the console, only when
+// IsVerboseLogging() answers true.
+void WriteVerboseLog(const std::string& line);
+
+// True when "DOVRANEPLAYER_VERBOSE" has a value other than exactly "0". Read
+// once per process.
+bool IsVerboseLogging();
+
+// Flushes the log file and standard output. The close path calls it as its
+// last step so that the final lines of a run reach the disk.
+void FlushDebugLog();
+
+// Closes the stream, renames path to path + ".1" (replacing it) and reopens
+// path for appending; true when the rename succeeded. Used by the writer.
+bool RotateDebugLog(std::ofstream& stream, const std::string& path);
+
+// Seconds on the steady clock since the first call of this function.
+double SecondsSinceStart();
+
+// The writer as a callable for components that take a log sink.
+LogSink DebugLogSink();
+
+// The capped notice of platform windows created by the interface library: the
+// interface set-up chooses the sink (WriteDebugLog) and starts the count at 0.
+void SetPlatformWindowNoticeSink(LogSinkFunction sink);
+// Passes the window's description line to the sink, at most 64 times a run;
+// the 64th says it is the last. Main thread only.
+void LogPlatformWindowCreated(std::string_view description);
+// The notice for one more window given how many were written before (counted
+// up here), or nothing once 64 were written.
+std::optional<std::string> NextPlatformWindowNotice(int& notices_written, std::string_view description);
+
+namespace detail {
+// Whether a value of "DOVRANEPLAYER_VERBOSE" turns verbose lines on (shown for tests).
+bool VerboseValueTurnsOn(const char* value);
+// Test-only: forget the open log file so that the next line opens the one of
+// the profile folder then in effect; and force the verbose switch (nullopt:
+// back to the environment's answer).
+void ResetDebugLogForTest();
+void SetVerboseLoggingForTest(std::optional<bool> verbose);
+}  // namespace detail

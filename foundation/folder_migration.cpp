@@ -1,0 +1,182 @@
+#include "foundation/folder_migration.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/text.h"
+#include "platform/files_query.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOldFolderLeft = "the old folder is left as it was";
+
+bool CopyOneFile(const std::string& source, const std::string& target, const FolderMigrationPlan& plan,
+                 std::string& error) {
+    std::string reason;
+    bool copied = false;
+    if (plan.copy_file) {
+        copied = plan.copy_file(source, target, reason);
+    } else {
+        std::error_code code;
+        copied = fs::copy_file(source, target, fs::copy_options::none, code);
+        if (code) reason = code.message();
+    }
+    if (copied) return true;
+    error = "cannot copy " + source + ": " + (reason.empty() ? std::string("copy refused") : reason);
+    return false;
+}
+
+bool CopyEntry(const fs::path& entry, const std::string& target, const FolderMigrationPlan& plan,
+               FolderMigrationReport& report, std::string& error) {
+    const std::string entry_path = entry.string();
+    if (IsLinkPath(entry_path)) return true;  // never follow a link out of the folder
+    std::error_code code;
+    fs::file_status status = fs::symlink_status(entry, code);
+    if (code) {
+        error = "cannot read " + entry_path + ": " + code.message();
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        return CopyFolderForMigration(entry_path, target, false, plan, report, error);
+    }
+    if (!fs::is_regular_file(status)) return true;  // sockets, pipes and devices are not data
+    if (!CopyOneFile(entry_path, target, plan, error)) return false;
+    report.files += 1;
+    uintmax_t size = fs::file_size(entry, code);
+    if (!code) report.bytes += size;
+    return true;
+}
+
+// In use: anything there that is not an empty real folder (an unreadable
+// folder counts as in use, so that nothing is replaced on a guess).
+bool IsFolderInUse(const std::string& path) {
+    std::error_code code;
+    fs::file_status status = fs::symlink_status(path, code);
+    if (code || !fs::exists(status)) return false;
+    if (!fs::is_directory(status) || IsLinkPath(path)) return true;
+    fs::directory_iterator listing(path, code);
+    if (code) return true;
+    return listing != fs::directory_iterator();
+}
+
+std::string SummaryOfCopy(const FolderMigrationPlan& plan, const FolderMigrationReport& report) {
+    std::string summary = std::to_string(report.files) + " files, " + std::to_string(report.bytes) + " bytes";
+    if (!plan.skipped_names.empty()) summary += "; not copied: " + JoinSkippedNames(plan);
+    return summary;
+}
+
+FolderMigrationReport Failed(std::string text) {
+    FolderMigrationReport report;
+    report.state = kMigrationFailed;
+    report.text = std::move(text);
+    return report;
+}
+
+}  // namespace
+
+FolderMigrationPlan ProfileMigrationPlan() {
+    FolderMigrationPlan plan;
+    plan.tag = "[Profile]";
+    plan.skipped_names = {"proxies", "swf_cache", "crashes", "player_debug.log", "player_debug.log.1"};
+    return plan;
+}
+
+FolderMigrationPlan CompressionCacheMigrationPlan() {
+    FolderMigrationPlan plan;
+    plan.tag = "[CompressionCache]";
+    plan.skipped_names = {"tmp", "quarantine"};
+    return plan;
+}
+
+std::string JoinSkippedNames(const FolderMigrationPlan& plan) {
+    std::string joined;
+    for (const std::string& name : plan.skipped_names) {
+        if (!joined.empty()) joined += ", ";
+        joined += name;
+    }
+    return joined;
+}
+
+bool CopyFolderForMigration(const std::string& source, const std::string& target, bool top_level,
+                            const FolderMigrationPlan& plan, FolderMigrationReport& report,
+                            std::string& error) {
+    std::error_code code;
+    fs::create_directory(target, code);
+    if (code) {
+        error = "cannot create " + target + ": " + code.message();
+        return false;
+    }
+    fs::directory_iterator listing(source, code);
+    for (; !code && listing != fs::directory_iterator(); listing.increment(code)) {
+        const fs::path& entry = listing->path();
+        const std::string name = entry.filename().string();
+        if (top_level && ContainsString(plan.skipped_names, name)) continue;
+        if (!CopyEntry(entry, (fs::path(target) / name).string(), plan, report, error)) return false;
+    }
+    if (code) {
+        error = "cannot list " + source + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+FolderMigrationReport MigrateLegacyProfileFolder(const std::string& legacy, const std::string& current,
+                                                 const FolderMigrationPlan& plan) {
+    FolderMigrationReport report;
+    if (legacy.empty() || current.empty()) return report;
+    const std::string staging = current + ".migrating";
+
+    std::error_code code;
+    const bool legacy_is_folder = fs::is_directory(fs::status(legacy, code));
+    const bool current_in_use = IsFolderInUse(current);
+    if (!legacy_is_folder) {
+        report.state = current_in_use ? kMigrationNewFolderInUse : kMigrationNothingToDo;
+        return report;
+    }
+    if (current_in_use) {
+        report.state = kMigrationBothInUse;
+        report.text = plan.tag + " " + current + " and the DovranePlayer folder " + legacy + " both exist: using " +
+                      current + ", " + kOldFolderLeft;
+        return report;
+    }
+
+    // A staging folder of ours is the leftover of an interrupted run; a link there is not ours.
+    fs::file_status staging_status = fs::symlink_status(staging, code);
+    if (!code && fs::exists(staging_status)) {
+        if (IsLinkPath(staging)) {
+            return Failed(plan.tag + " " + staging + " is a link, not a leftover of ours: nothing copied from " +
+                          legacy + ", which is left as it was");
+        }
+        fs::remove_all(staging, code);
+    }
+    fs::create_directories(fs::path(current).parent_path(), code);
+
+    std::string error;
+    if (!CopyFolderForMigration(legacy, staging, true, plan, report, error)) {
+        fs::remove_all(staging, code);
+        return Failed(plan.tag + " could not copy the DovranePlayer folder " + legacy + " (" + error +
+                      "): starting with a new " + current + ", " + kOldFolderLeft);
+    }
+
+    // The new folder is absent or an empty real folder here, so removing it loses nothing.
+    if (fs::is_directory(fs::symlink_status(current, code))) fs::remove(current, code);
+    std::error_code rename_error;
+    fs::rename(staging, current, rename_error);
+    if (rename_error) {
+        fs::remove_all(staging, code);
+        return Failed(plan.tag + " could not rename " + staging + " to " + current + " (" + rename_error.message() +
+                      "): the DovranePlayer folder " + legacy + " is left as it was");
+    }
+
+    report.state = kMigrationCopied;
+    report.text = plan.tag + " copied the DovranePlayer folder " + legacy + " to " + current + " (" +
+                  SummaryOfCopy(plan, report) + "); " + kOldFolderLeft;
+    return report;
+}
+
+FolderMigrationReport MigrateCompressionCacheFolder(const std::string& legacy_root,
+                                                    const std::string& current_root) {
+    return MigrateLegacyProfileFolder(legacy_root, current_root, CompressionCacheMigrationPlan());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Path helpers: taking file paths apart and comparing them.
+//
+// Paths are UTF-8 texts used as they are (no conversion). Either separator,
+// "/" or "\", may occur in a path read from a playlist made on another system,
+// so the text helpers accept both; anything this program derives is written
+// with "/". Lower-casing is ASCII only. Stateless; safe from any thread.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// ---- Names and folders (pure text) ------------------------------------------------
+
+// The text after the last "/" or "\"; the whole path without one; empty when
+// the path ends with a separator.
+std::string FileNameOf(std::string_view path);
+// As FileNameOf with `either_separator`; otherwise only "/" separates and a
+// "\" is an ordinary character.
+std::string FileNameAfterSeparator(std::string_view path, bool either_separator);
+// The text before the last separator, without it; empty when there is none.
+// A path whose only separator is a leading "/" lies in the root folder "/".
+std::string FolderOf(std::string_view path);
+
+// ---- Extensions ---------------------------------------------------------------------
+
+// The file name's extension by path grammar, without its dot, lower-cased;
+// empty for none, for ".", "..", a leading-dot name such as ".profile", or a
+// trailing dot.
+std::string FileExtensionNoDot(std::string_view path);
+// The text after the path's last ".", lower-cased, when that dot lies in the
+// file name and is not its first byte; empty otherwise.
+std::string LowerExtensionOf(std::string_view path);
+// True for a movie extension, with or without its dot ("swf" only bare). The
+// comparison is exact: pass it lower-cased.
+bool IsVideoExtension(std::string_view extension);
+// `linear` for pictures that hold linear light (the text after the path's last
+// "." is exr, hdr, hdri or kvbx in any case), `other` otherwise.
+int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t other);
+
+// ---- Keys, containment and checks -----------------------------------------------------
+
+// The key of decoded frames, clip records and clip tables: every "\" becomes "/".
+// Letter case is kept (see platform/path_rules.h); "." and ".." are not folded.
+std::string NormalizePathKey(std::string_view path);
+// The lexically normal form written with "/": runs of separators merged, "."
+// dropped, "name/.." folded, ".." right after the root dropped; "." when
+// nothing is left. `lower_case` also lowers A-Z; callers that compare paths of
+// this system pass kPathKeysFoldCase.
+std::string NormalizePathLexically(std::string_view path, bool lower_case);
+// True when `child` lies strictly inside `parent`, compared component by
+// component after lexical normalisation (case counts). Never touches the disk.
+bool PathIsWithin(std::string_view parent, std::string_view child);
+// True when the path names a regular file (links followed) of exactly `size`
+// bytes; false for anything else, including any file-system error.
+bool FileHasSize(const std::string& path, uint64_t size);
+// True when the path is absolute and ends in ".pdf", ".csv" or ".html" (any
+// case): the check on where an exported notes file may be written or opened.
+bool IsAbsoluteNotesExportPath(std::string_view path);

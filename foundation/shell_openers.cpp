@@ -1,0 +1,106 @@
+#include "foundation/shell_openers.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "foundation/redaction.h"
+#include "platform/desktop.h"
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool IsBrowserAddress(std::string_view text) {
+    return StartsWith(text, "http://") || StartsWith(text, "https://") || StartsWith(text, "mailto:");
+}
+
+// The path itself when it names a folder (links followed); in every other case
+// (a file, a missing path, one whose status cannot be read) the folder that
+// holds it by path grammar, empty for a bare file name.
+std::string FolderToOpen(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return path;
+    return std::filesystem::path(path).parent_path().string();
+}
+
+// The system's error number of a failed start, as the failure lines show it.
+std::string FailureDetail(const DesktopLaunch& launch) {
+    return "(" + std::to_string(launch.error_number) + ")";
+}
+
+}  // namespace
+
+bool IsBrowserOpenable(std::string_view text, bool is_existing_file) {
+    if (text.empty()) return false;
+    if (IsBrowserAddress(text)) return true;
+    if (!is_existing_file || text.front() != '/') return false;
+    const std::string extension = LowerExtensionOf(text);
+    return extension == "html" || extension == "htm";
+}
+
+bool IsShellSafeText(std::string_view text, bool allow_dollar_percent_ampersand) {
+    if (text.empty()) return false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127 || c == '"' || c == '`') return false;
+        if (c == ';' || c == '<' || c == '>' || c == '^' || c == '|') return false;
+        if (!allow_dollar_percent_ampersand && (c == '$' || c == '%' || c == '&')) return false;
+    }
+    return true;
+}
+
+std::string UrlForLog(std::string_view url) {
+    const std::size_t query = url.find_first_of("?#");
+    if (query == std::string_view::npos) return RedactSecrets(url);
+    return RedactSecrets(url.substr(0, query)) + " (query not logged)";
+}
+
+void OpenURLInBrowser(const std::string& text) {
+    if (text.empty()) return;
+    std::error_code error;
+    const bool is_existing_file = std::filesystem::is_regular_file(text, error);
+    if (!IsBrowserOpenable(text, is_existing_file)) {
+        WriteDebugLog(
+            "[OpenURLInBrowser] Refused: expected an http/https/mailto URL or an absolute path to an existing "
+            ".html/.htm file: " +
+            UrlForLog(text));
+        return;
+    }
+    const DesktopLaunch launch = IsBrowserAddress(text) ? OpenAddressWithDesktop(text) : OpenWithDesktop(text);
+    if (!launch.started) {
+        WriteDebugLog("[OpenURLInBrowser] xdg-open failed " + FailureDetail(launch) + ": " + UrlForLog(text) + " - " +
+                      launch.error);
+    }
+}
+
+void OpenExplorerAt(const std::string& path) {
+    if (path.empty()) return;
+    // A bare file name lies in the current folder, which OpenWithDesktop
+    // gives for an empty path.
+    const DesktopLaunch launch = OpenWithDesktop(FolderToOpen(path));
+    if (!launch.started) WriteDebugLog("[OpenExplorerAt] xdg-open failed " + FailureDetail(launch) + " - " + launch.error);
+}
+
+void OpenTerminalAt(const std::string& path) {
+    if (path.empty()) return;
+    const std::string folder = FolderToOpen(path);
+    // The folder only ever becomes the terminal's working folder, never part
+    // of a command; names full of shell metacharacters are refused all the
+    // same, since the commands typed in that terminal would trip over them.
+    if (!IsShellSafeText(folder, false)) {
+        WriteDebugLog("[OpenTerminalAt] Refused: path contains unsafe characters: " + folder);
+        return;
+    }
+    const DesktopLaunch launch = StartTerminalIn(folder);
+    if (!launch.started) {
+        WriteDebugLog("[OpenTerminalAt] no terminal could be started " + FailureDetail(launch) + " - " + launch.error);
+    }
+}
+
+void OpenExportedNotesFile(const std::string& path) {
+    if (!IsAbsoluteNotesExportPath(path)) return;
+    const DesktopLaunch launch = OpenWithDesktop(path);
+    if (!launch.started) WriteDebugLog("[NotesExport] no application opens " + path + " - " + launch.error);
+}

@@ -1,0 +1,264 @@
+#include "foundation/text.h"
+
+#include <cstdio>
+
+namespace {
+
+bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+char LowerAscii(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The six white-space bytes of the "C" locale.
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+template <typename Predicate>
+std::string_view TrimBy(std::string_view text, Predicate is_trimmed) {
+    while (!text.empty() && is_trimmed(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_trimmed(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+
+void AppendUtf16(std::u16string& out, char32_t code_point) {
+    if (code_point < 0x10000) {
+        out.push_back(static_cast<char16_t>(code_point));
+        return;
+    }
+    const char32_t offset = code_point - 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+}
+
+// One step of UTF-8 reading: either a whole well-formed sequence, or the
+// maximal ill-formed subpart that must become one U+FFFD.
+struct Utf8Step {
+    std::size_t length = 1;
+    bool valid = false;
+    char32_t code_point = kReplacementCharacter;
+};
+
+// The sequence length a first byte announces and the allowed range of the
+// byte after it (later continuation bytes are always 80..BF); 0 when the
+// byte cannot begin a sequence.
+struct LeadRule {
+    std::size_t length;
+    unsigned char second_low;
+    unsigned char second_high;
+};
+
+LeadRule RuleForLeadByte(unsigned char b) {
+    if (b < 0x80) return {1, 0, 0};
+    if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+    if (b == 0xE0) return {3, 0xA0, 0xBF};
+    if (b == 0xED) return {3, 0x80, 0x9F};  // excludes encoded surrogates
+    if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
+    if (b == 0xF0) return {4, 0x90, 0xBF};  // excludes overlong forms
+    if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+    if (b == 0xF4) return {4, 0x80, 0x8F};  // nothing beyond U+10FFFF
+    return {0, 0, 0};
+}
+
+Utf8Step ReadUtf8Step(const unsigned char* bytes, std::size_t left) {
+    const unsigned char lead = bytes[0];
+    const LeadRule rule = RuleForLeadByte(lead);
+    if (rule.length == 0) return {};
+    if (rule.length == 1) return {1, true, lead};
+
+    char32_t code_point = lead & (0xFF >> (rule.length + 1));
+    for (std::size_t k = 1; k < rule.length; ++k) {
+        const unsigned char low = k == 1 ? rule.second_low : 0x80;
+        const unsigned char high = k == 1 ? rule.second_high : 0xBF;
+        if (k >= left || bytes[k] < low || bytes[k] > high) return {k, false, kReplacementCharacter};
+        code_point = (code_point << 6) | (bytes[k] & 0x3F);
+    }
+    return {rule.length, true, code_point};
+}
+
+template <typename Sink>
+void ForEachUtf8Step(std::string_view text, Sink sink) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const Utf8Step step = ReadUtf8Step(bytes + at, text.size() - at);
+        sink(step, text.substr(at, step.length));
+        at += step.length;
+    }
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t code_point) {
+    if (code_point < 0x80) {
+        out.push_back(static_cast<char>(code_point));
+    } else if (code_point < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else if (code_point < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    }
+}
+
+// ---- Case mapping and trimming ------------------------------------------------
+
+std::string LowercaseAscii(std::string text) {
+    for (char& c : text) c = LowerAscii(c);
+    return text;
+}
+
+std::string ToLowerAscii(std::string_view text) { return LowercaseAscii(std::string(text)); }
+
+std::string ToUpperAscii(std::string text) {
+    for (char& c : text) {
+        if (IsAsciiLower(c)) c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string TrimLower(std::string_view text) {
+    return LowercaseAscii(std::string(TrimBy(text, IsSpaceOrTab)));
+}
+
+std::string TrimSpaces(std::string_view text) { return std::string(TrimBy(text, IsCSpace)); }
+
+// ---- Tests ----------------------------------------------------------------------
+
+bool HasNonSpace(std::string_view text) {
+    for (char c : text) {
+        if (!IsCSpace(c)) return true;
+    }
+    return false;
+}
+
+bool EndsWithNoCase(std::string_view text, const char* lower_suffix) {
+    const std::string_view suffix(lower_suffix ? lower_suffix : "");
+    if (suffix.size() > text.size()) return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        if (LowerAscii(tail[i]) != suffix[i]) return false;
+    }
+    return true;
+}
+
+bool ContainsString(const std::vector<std::string>& list, std::string_view text) {
+    for (const std::string& element : list) {
+        if (element == text) return true;
+    }
+    return false;
+}
+
+bool ConstantTimeEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;  // the length is not a secret
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return difference == 0;
+}
+
+// ---- Reading and formatting -----------------------------------------------------
+
+int32_t ParseDecimalDigits(std::string_view text, std::size_t start) {
+    // Nine digits stay below 1,000,000,000, so the value never overflows.
+    constexpr int kMaxDigits = 9;
+    int32_t value = 0;
+    int digits = 0;
+    for (std::size_t at = start; at < text.size() && digits < kMaxDigits; ++at, ++digits) {
+        const char c = text[at];
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+    }
+    return digits == 0 ? -1 : value;
+}
+
+std::string FormatByteSize(uint64_t bytes) {
+    constexpr uint64_t kKibi = 1024;
+    constexpr uint64_t kMebi = 1024 * 1024;
+    char buffer[64];
+    if (bytes < kKibi) {
+        std::snprintf(buffer, sizeof buffer, "%llu B", static_cast<unsigned long long>(bytes));
+    } else if (bytes < kMebi) {
+        std::snprintf(buffer, sizeof buffer, "%.1f KB", static_cast<double>(bytes) / kKibi);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.1f MB", static_cast<double>(bytes) / kMebi);
+    }
+    return buffer;
+}
+
+std::vector<const char*> CStringPointers(const std::vector<std::string>& texts) {
+    std::vector<const char*> pointers;
+    pointers.reserve(texts.size());
+    for (const std::string& text : texts) pointers.push_back(text.c_str());
+    return pointers;
+}
+
+// ---- Unicode --------------------------------------------------------------------
+
+std::string Utf16ToUtf8(const char16_t* units, std::size_t count) {
+    std::string out;
+    if (!units) return out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const char32_t unit = units[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else if (high || low) {
+            AppendUtf8(out, kReplacementCharacter);
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view units) { return Utf16ToUtf8(units.data(), units.size()); }
+
+std::string SanitizeUtf8(const char* bytes, std::size_t size) {
+    if (!bytes) return {};
+    return SanitizeUtf8(std::string_view(bytes, size));
+}
+
+std::string SanitizeUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    ForEachUtf8Step(bytes, [&out](const Utf8Step& step, std::string_view read) {
+        if (step.valid) out.append(read);
+        else AppendUtf8(out, kReplacementCharacter);
+    });
+    return out;
+}
+
+std::u16string Utf8ToWide(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    ForEachUtf8Step(text, [&out](const Utf8Step& step, std::string_view) {
+        AppendUtf16(out, step.code_point);
+    });
+    return out;
+}
+
+std::string Utf8ToUtf16LeBytes(std::string_view text) {
+    const std::u16string units = Utf8ToWide(text);
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}

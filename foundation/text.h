@@ -1,0 +1,64 @@
+#pragma once
+// Small text helpers shared by every part of the player.
+//
+// Every text is a byte string holding UTF-8. Nothing here depends on a locale:
+// a letter is A-Z or a-z, white space is the six "C" locale bytes, and bytes from
+// 0x80 up are never letters, digits or white space, so they pass every case
+// mapping unchanged. All functions are stateless and safe from any thread.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- Case mapping and trimming ------------------------------------------------
+
+// Lowers A-Z in place and hands the text back.
+std::string LowercaseAscii(std::string text);
+// The same mapping as LowercaseAscii, for a text the caller keeps.
+std::string ToLowerAscii(std::string_view text);
+// Raises a-z in place and hands the text back.
+std::string ToUpperAscii(std::string text);
+// Drops spaces and tabs (only those) at both ends, then lowers A-Z.
+std::string TrimLower(std::string_view text);
+// Drops space, tab, LF, VT, FF and CR at both ends.
+std::string TrimSpaces(std::string_view text);
+
+// ---- Tests ----------------------------------------------------------------------
+
+// True when some byte is not one of the six white-space bytes of TrimSpaces.
+bool HasNonSpace(std::string_view text);
+// True when the text ends with `lower_suffix` once its bytes are lowered;
+// the suffix must already be lower case. An empty suffix always matches.
+bool EndsWithNoCase(std::string_view text, const char* lower_suffix);
+// True when an element equals the text byte for byte (case counts).
+bool ContainsString(const std::vector<std::string>& list, std::string_view text);
+// Equality whose running time does not depend on where the texts differ
+// (only on their length); used for every received secret, token or state.
+bool ConstantTimeEquals(std::string_view a, std::string_view b);
+
+// ---- Reading and formatting -----------------------------------------------------
+
+// Reads at most 9 decimal digits from `start`; -1 when none was read.
+int32_t ParseDecimalDigits(std::string_view text, std::size_t start);
+// "N B" below 1 KiB, "N.N KB" below 1 MiB, "N.N MB" from there on.
+std::string FormatByteSize(uint64_t bytes);
+// Pointers to each text's characters, valid while `texts` lives unchanged.
+std::vector<const char*> CStringPointers(const std::vector<std::string>& texts);
+
+// ---- Unicode --------------------------------------------------------------------
+
+// Appends one code point (at most U+10FFFF, not a surrogate) as UTF-8.
+void AppendUtf8(std::string& out, char32_t code_point);
+
+// UTF-16 to UTF-8; a surrogate without its partner becomes U+FFFD.
+std::string Utf16ToUtf8(const char16_t* units, std::size_t count);
+std::string Utf16ToUtf8(std::u16string_view units);
+// Any bytes to well-formed UTF-8: each maximal ill-formed subpart becomes one
+// U+FFFD (the Unicode Standard's recommended practice). Never throws.
+std::string SanitizeUtf8(const char* bytes, std::size_t size);
+std::string SanitizeUtf8(std::string_view bytes);
+// UTF-8 to UTF-16 code units; ill-formed parts become U+FFFD.
+std::u16string Utf8ToWide(std::string_view text);
+// The UTF-16 form of the text as little-endian bytes (two per unit).
+std::string Utf8ToUtf16LeBytes(std::string_view text);

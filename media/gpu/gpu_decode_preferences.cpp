@@ -1,0 +1,68 @@
+#include "media/gpu/gpu_decode_preferences.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/preference_groups.h"
+
+namespace {
+
+constexpr const char* kKvorGpuDecode = "kvor_gpu_decode";
+constexpr const char* kGpuYuvUpload = "gpu_yuv_upload";
+constexpr const char* kGpuVideoDecode = "gpu_video_decode";
+
+// The boolean member, or nothing when absent or of another kind.
+const bool* BoolMember(const nlohmann::json& settings, const std::string& key) {
+    if (!settings.is_object()) return nullptr;
+    const auto found = settings.find(key);
+    if (found == settings.end() || !found->is_boolean()) return nullptr;
+    return found->get_ptr<const bool*>();
+}
+
+}  // namespace
+
+GpuDecodeSwitches& GpuDecode() {
+    static GpuDecodeSwitches switches;
+    return switches;
+}
+
+void SetGpuVideoDecodeEnabled(bool enabled) { GpuDecode().gpu_video_decode.store(enabled); }
+
+GpuDecodeChoice ReadGpuDecodeChoice(const nlohmann::json& settings, const char* key) {
+    const bool* stored = BoolMember(settings, key);
+    const bool* chosen = BoolMember(settings, std::string(key) + "_chosen");
+    const bool value = stored != nullptr && *stored;
+    GpuDecodeChoice choice;
+    choice.chosen = chosen != nullptr ? *chosen : value;
+    choice.enabled = choice.chosen && value;
+    return choice;
+}
+
+void ApplyGpuDecodePreferences(const nlohmann::json& settings) {
+    GpuDecodeSwitches& switches = GpuDecode();
+    const GpuDecodeChoice kvor = ReadGpuDecodeChoice(settings, kKvorGpuDecode);
+    const GpuDecodeChoice yuv = ReadGpuDecodeChoice(settings, kGpuYuvUpload);
+    const GpuDecodeChoice video = ReadGpuDecodeChoice(settings, kGpuVideoDecode);
+    switches.kvor_gpu_decode.store(kvor.enabled);
+    switches.kvor_gpu_decode_chosen = kvor.chosen;
+    switches.gpu_yuv_upload.store(yuv.enabled);
+    switches.gpu_yuv_upload_chosen = yuv.chosen;
+    SetGpuVideoDecodeEnabled(video.enabled);
+    switches.gpu_video_decode_chosen = video.chosen;
+}
+
+void GpuDecodePreferencesToJson(nlohmann::json& settings) {
+    const GpuDecodeSwitches& switches = GpuDecode();
+    settings[kKvorGpuDecode] = switches.kvor_gpu_decode.load();
+    settings[std::string(kKvorGpuDecode) + "_chosen"] = switches.kvor_gpu_decode_chosen;
+    settings[kGpuYuvUpload] = switches.gpu_yuv_upload.load();
+    settings[std::string(kGpuYuvUpload) + "_chosen"] = switches.gpu_yuv_upload_chosen;
+    settings[kGpuVideoDecode] = switches.gpu_video_decode.load();
+    settings[std::string(kGpuVideoDecode) + "_chosen"] = switches.gpu_video_decode_chosen;
+}
+
+void InstallGpuDecodePreferences() {
+    InstallPreferenceGroup(PreferenceGroup::GpuDecode, ApplyGpuDecodePreferences,
+                           GpuDecodePreferencesToJson);
+}

@@ -1,0 +1,21 @@
+#include "model/note_attachment.h"
+
+namespace {
+
+constexpr std::string_view kRelayIdPrefix = "att-";
+constexpr size_t kRelayIdDigits = 32;
+
+bool IsLowerHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+}  // namespace
+
+bool IsRelayAttachmentId(std::string_view local_path) {
+    if (local_path.size() != kRelayIdPrefix.size() + kRelayIdDigits) return false;
+    if (!local_path.starts_with(kRelayIdPrefix)) return false;
+    for (char c : local_path.substr(kRelayIdPrefix.size())) {
+        if (!IsLowerHexDigit(c)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A file attached to a review note.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct NoteAttachment {
+    std::string sha256;        // 64 lower-case hex digits; the stored file's name
+    std::string name;          // shown to people
+    std::string content_type;  // media type, e.g. "image/png"
+    int64_t bytes = 0;
+    int32_t width = 0;         // 0 for a file that is not a picture
+    int32_t height = 0;
+    // Where the file lies on this computer, never written to JSON. For a guest's
+    // picture still on the relay it holds the relay's id instead (see IsRelayAttachmentId).
+    std::string local_path;
+
+    bool operator==(const NoteAttachment&) const = default;
+};
+
+// True for "att-" followed by exactly 32 lower-case hexadecimal digits.
+bool IsRelayAttachmentId(std::string_view local_path);

@@ -1,0 +1,103 @@
+#pragma once
+// One row of the playlist: its media, in and out points, note, status, guest
+// notes, drawings, view and colour settings, tracker links and the run-time facts
+// the panels cache for it. A plain value: copies travel to workers, export jobs
+// and undo steps, so copying and moving are member-wise.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/frame_annotations.h"
+#include "model/frame_value_map.h"
+#include "model/grading_params.h"
+#include "model/guest_note.h"
+#include "model/note_attachment.h"
+#include "model/shot_cdl.h"
+#include "model/tracking_metadata.h"
+
+// Bytes of a row's note edit buffer, its terminating zero included.
+inline constexpr size_t kNoteEditBufferSize = 16384;
+
+// Review status of a row.
+enum ItemStatus : int32_t { kStatusPending = 0, kStatusApproved = 1, kStatusNotApproved = 2 };
+
+// `PlaylistItem::proxy_idx`.
+enum ProxyTier : int32_t {
+    kProxyFull = 0,
+    kProxyHalf = 1,
+    kProxyQuarter = 2,
+    kProxyEighth = 3,
+    kProxySmartRamFit = 4,  // chosen so the whole playlist fits the memory budget
+};
+
+struct PlaylistItem {
+    std::string path;
+    std::string source_swf;  // the .swf a rendered Flash row came from
+    int32_t in_frame = -1;   // -1: the clip's first frame
+    int32_t out_frame = -1;  // -1: the clip's last frame
+    std::string frame_number_text;  // zero-padded number text of an image sequence's first frame
+    int32_t start_frame = -1;       // renumbers the clip; -1: from the file name or the preference
+    std::string notes;              // the committed note text
+    // The note as edited in place by the notes panel: zero-terminated, at most
+    // 16383 bytes. `notes` stays the truth for a note that does not fit (see
+    // PlaylistItemNoteText).
+    std::array<char, kNoteEditBufferSize> note_edit_buffer{};
+    int32_t note_in = -1;   // passage the note is about; -1: none
+    int32_t note_out = -1;
+    bool is_video = false;
+    bool single_frame = false;
+    int32_t status = kStatusPending;
+    std::string decided_by_id;    // session participant who set the status
+    std::string decided_by_name;
+    double decided_at = 0.0;      // ms since 1970-01-01 UTC
+    int32_t decided_status = -1;  // the status the stamp describes; -1: no stamp
+    std::vector<GuestNote> guest_notes;
+    std::vector<NoteAttachment> attachments;
+    std::string display_name;
+    std::string version_label;
+    int32_t duration = 0;         // frames; 0 while unknown
+    uint32_t thumb_texture = 0;   // OpenGL texture; never deleted by the record
+    std::vector<float> thumb_pixels;  // RGBA floats, row by row
+    int32_t thumb_width = 0;
+    int32_t thumb_height = 0;
+    std::unordered_map<int32_t, FrameAnnotations> annotations;  // by frame
+    std::map<int32_t, FrameValueMap> timeline_textures;         // by layer, then frame
+    std::map<int32_t, std::map<int32_t, std::vector<float>>> kept_thumb_pixels;  // layer, frame
+    std::map<int32_t, std::map<int32_t, std::pair<int32_t, int32_t>>> kept_thumb_sizes;
+    int64_t kept_thumb_bytes = 0;  // 4 bytes per value of kept_thumb_pixels
+    std::map<int32_t, bool> thumbed_frames;  // timeline thumbnails made or asked for
+    std::vector<float> waveform;   // 375 values a second of media
+    bool waveform_ready = false;
+    bool has_saved_settings = false;  // the row's own view settings are meaningful
+    bool color_space_user_set = false;
+    bool input_space_resolved = false;
+    GradingParams grading;
+    std::string input_space_name;      // chosen OpenColorIO input space
+    int32_t input_space_name_for = -1; // grading.input_space the name belongs to
+    uint8_t input_space_name_flag = 0; // where the choice came from; 0 counts as 1
+    ShotCdl cdl;
+    int32_t par_idx = 0;
+    float custom_par = 1.0f;
+    float zoom = 1.0f;
+    float pan_x = 0.0f;
+    float pan_y = 0.0f;
+    bool fit_mode = true;
+    bool flip_h = false;
+    bool flip_v = false;
+    int32_t rotation = 0;
+    int32_t target_fps_idx = 1;  // 23.976, 24, 25, 30, 50, 60; otherwise custom_fps
+    float custom_fps = 24.0f;
+    int32_t proxy_idx = kProxySmartRamFit;
+    bool upload_in_progress = false;
+    bool upload_ready = false;
+    std::string upload_url;  // pre-signed address, valid when upload_ready
+    TrackingMetadata x_tracking;
+    int64_t preview_size = -1;  // bytes of the tracker preview; -1: unknown
+};
+
+// A default row whose `path` is the given path.
+PlaylistItem PlaylistItemForPath(std::string path);

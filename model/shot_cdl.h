@@ -1,0 +1,32 @@
+#pragma once
+// The ASC CDL correction that belongs to one playlist row.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "model/cdl_values.h"
+
+struct ShotCdl {
+    bool present = false;  // the row has a CDL; when false the rest is ignored
+    bool on = true;        // applied; a present CDL can be switched off without removing it
+    CdlValues values;
+    std::string id;        // the correction's id (file or automation)
+    std::string source;    // the file it came from, or the session pilot's CDL name
+    std::string key;       // takes part in equality; no JSON form carries it
+    // Carried along with the row and never compared or read from the JSON form. An
+    // absent CDL keeps here the raw value of a CDL that could not be read, so that
+    // saving writes it back as it came.
+    nlohmann::json extra;
+
+    // present, then key (whether present or not); absent records are then equal;
+    // otherwise on, values (exact, NaN never equal), id and source. `extra` never counts.
+    bool operator==(const ShotCdl& other) const;
+};
+
+// null for an absent CDL; otherwise the values object with "id" and "source"
+// when not empty and "on": false only when switched off.
+nlohmann::json CdlStateToJson(const ShotCdl& cdl);
+
+// Reads a CDL's JSON form into `target` as a present CDL and returns an error
+// text, empty on success. On failure `target` is left as it was.
+std::string ReadShotCdlJson(const nlohmann::json& value, ShotCdl& target);

@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file replacement that survives a crash or a power cut at any moment.
+#include <string>
+#include <string_view>
+
+// The step of a replacement that failed; None when the file was replaced.
+enum class FileReplaceFailure {
+    None,
+    OpenTemporary,   // the temporary file could not be created
+    WriteTemporary,  // writing it, flushing it to disk or closing it failed
+    ReplaceTarget,   // renaming it over the target failed
+};
+
+// Who may read the new file: everyone the umask allows, or the owner only (0600).
+enum class FileAccess { Shared, OwnerOnly };
+
+struct FileReplaceResult {
+    FileReplaceFailure failure = FileReplaceFailure::None;
+    std::string temporary_path;  // the target's path followed by ".tmp"
+    std::string error;           // the system's message for the failing step
+
+    bool Succeeded() const { return failure == FileReplaceFailure::None; }
+};
+
+// Writes `contents` to `path` + ".tmp" (created afresh, never through a link),
+// flushes it to disk, renames it over `path` and flushes the folder, so a reader
+// or a crash sees either the old file or the whole new one. On any failure the
+// old file is left as it was and the temporary file is removed. Writers of one
+// path are expected to take turns: a leftover temporary file is deleted first.
+FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view contents,
+                                     FileAccess access = FileAccess::Shared);

@@ -1,0 +1,37 @@
+#include "platform/folders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+std::string GetEnvironmentValue(const EnvironmentReader& reader, const char* name) {
+    const char* value = reader ? reader(name) : std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string AppDataDir(const EnvironmentReader& reader) {
+    std::string app_data = GetEnvironmentValue(reader, "APPDATA");
+    if (!app_data.empty()) return app_data;
+    // The base-directory convention says a relative value is invalid and must be ignored.
+    std::string config_home = GetEnvironmentValue(reader, "XDG_CONFIG_HOME");
+    if (!config_home.empty() && config_home.front() == '/') return config_home;
+    std::string home = GetEnvironmentValue(reader, "HOME");
+    if (!home.empty()) return home + "/.config";
+    return {};
+}
+
+std::string ExecutableFolder() {
+    // readlink does not say how long the name is, so grow the buffer until it fits.
+    std::vector<char> buffer(256);
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return {};
+        if (static_cast<size_t>(length) < buffer.size()) {
+            std::string path(buffer.data(), static_cast<size_t>(length));
+            size_t cut = path.find_last_of('/');
+            return cut == std::string::npos ? std::string() : path.substr(0, cut);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Where the program's own folders are: the environment as a replaceable reader,
+// the user's application-data folder and the folder of the running program.
+#include <functional>
+#include <string>
+
+// Answers the value of one environment variable, or null when it is unset.
+// An empty reader stands for the process environment; a set reader replaces it
+// completely (nothing falls back to the real environment).
+using EnvironmentReader = std::function<const char*(const char* name)>;
+
+// The value of a variable through the reader (or the process environment when
+// the reader is empty). Unset and empty are the same: both give "".
+std::string GetEnvironmentValue(const EnvironmentReader& reader, const char* name);
+
+// The user's application-data folder: "APPDATA" when it has a value (kept so
+// that a launcher can point a child player at another profile), otherwise
+// "XDG_CONFIG_HOME" when it holds an absolute path, otherwise "$HOME/.config".
+// Empty when none of them gives a folder.
+std::string AppDataDir(const EnvironmentReader& reader);
+
+// The folder that holds the running program's file (from /proc/self/exe),
+// without a trailing separator; empty when it cannot be read.
+std::string ExecutableFolder();

@@ -1,0 +1,31 @@
+#include "platform/threads.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <thread>
+
+void SetCurrentThreadName(std::string_view name) {
+    const std::string cut(name.substr(0, kThreadNameLimit));
+    // The result is ignored on purpose: an unnamed thread still runs.
+    (void)pthread_setname_np(pthread_self(), cut.c_str());
+}
+
+std::string CurrentThreadName() {
+    char buffer[kThreadNameLimit + 1] = {};
+    if (pthread_getname_np(pthread_self(), buffer, sizeof buffer) != 0) return {};
+    return buffer;
+}
+
+unsigned UsableHardwareThreads() {
+    // The affinity set, not every processor of the machine: a container or a
+    // `taskset` limit must not make us start threads that share one core.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int usable = CPU_COUNT(&set);
+        if (usable > 0) return static_cast<unsigned>(usable);
+    }
+    const unsigned all = std::thread::hardware_concurrency();
+    return all > 0 ? all : 1;
+}

@@ -1,0 +1,75 @@
+#include "review/note_image_worker.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+#include "foundation/thread_names.h"
+
+namespace {
+
+struct WorkerState {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    std::vector<NoteImageNotice> notices;
+    bool started = false;
+};
+
+// Never destroyed: the detached worker may still wait on it while the process exits.
+WorkerState& State() {
+    static auto* state = new WorkerState;
+    return *state;
+}
+
+[[noreturn]] void RunJobs() {
+    WorkerState& state = State();
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(state.mutex);
+            state.wake.wait(lock, [&state] { return !state.jobs.empty(); });
+            job = std::move(state.jobs.front());
+            state.jobs.pop_front();
+        }
+        try {
+            job();
+        } catch (...) {
+            // A failed job must not end the process from a detached thread;
+            // each job reports its own outcome.
+        }
+    }
+}
+
+}  // namespace
+
+void RunOnNoteImageWorker(std::function<void()> task) {
+    if (!task) return;
+    WorkerState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.started) {
+        StartNamedThread("qj-note-images", RunJobs).detach();
+        state.started = true;
+    }
+    state.jobs.push_front(std::move(task));
+    state.wake.notify_one();
+}
+
+void PostNoteImageNotice(std::string text, int32_t level) {
+    WorkerState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.notices.push_back({std::move(text), level});
+}
+
+std::vector<NoteImageNotice> TakeNoteImageNotices() {
+    WorkerState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return std::exchange(state.notices, {});
+}
+
+void ReportMissingNoteImages(int32_t count) {
+    PostNoteImageNotice("Playlist saved; " + std::to_string(count) +
+                            " note image(s) not found, not written beside it",
+                        1);
+}

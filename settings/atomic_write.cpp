@@ -1,0 +1,62 @@
+#include "settings/atomic_write.h"
+
+#include <atomic>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kIndent = 4;
+
+std::string Dump(const nlohmann::json& document, nlohmann::json::error_handler_t on_bad_utf8) {
+    return document.dump(kIndent, ' ', /*ensure_ascii=*/false, on_bad_utf8);
+}
+
+void LogFailure(const std::string& path, const FileReplaceResult& result) {
+    switch (result.failure) {
+        case FileReplaceFailure::OpenTemporary:
+            WriteDebugLog("[Session] Could not open " + result.temporary_path + " for writing");
+            break;
+        case FileReplaceFailure::WriteTemporary:
+            WriteDebugLog("[Session] Write failed for " + result.temporary_path + " (disk full?)");
+            break;
+        case FileReplaceFailure::ReplaceTarget:
+            WriteDebugLog("[Session] Could not replace " + path + ": " + result.error);
+            break;
+        case FileReplaceFailure::None:
+            break;
+    }
+}
+
+}  // namespace
+
+std::string SerializeSettingsDocument(const nlohmann::json& document) {
+    try {
+        return Dump(document, nlohmann::json::error_handler_t::strict);
+    } catch (const nlohmann::json::type_error&) {
+        // Only ill-formed UTF-8 makes the strict dump throw.
+    }
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) {
+        WriteDebugLog("[Session] Some names or texts are not valid UTF-8; they are saved with "
+                      "U+FFFD in place of the bytes that do not read.");
+    }
+    return Dump(document, nlohmann::json::error_handler_t::replace);
+}
+
+bool WriteFileAtomically(const std::string& path, const nlohmann::json& document) {
+    std::string text;
+    try {
+        text = SerializeSettingsDocument(document);
+    } catch (const std::exception& error) {
+        WriteDebugLog("[Session] Could not write " + path + ": " + error.what());
+        return false;
+    }
+    const FileReplaceResult result = ReplaceFileDurably(path, text);
+    LogFailure(path, result);
+    return result.Succeeded();
+}

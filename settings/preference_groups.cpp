@@ -1,0 +1,35 @@
+#include "settings/preference_groups.h"
+
+#include <map>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct GroupHandlers {
+    PreferenceGroupReader reader;
+    PreferenceGroupWriter writer;
+};
+
+std::map<PreferenceGroup, GroupHandlers>& Installed() {
+    static std::map<PreferenceGroup, GroupHandlers> installed;
+    return installed;
+}
+
+}  // namespace
+
+void InstallPreferenceGroup(PreferenceGroup group, PreferenceGroupReader reader,
+                            PreferenceGroupWriter writer) {
+    Installed()[group] = GroupHandlers{std::move(reader), std::move(writer)};
+}
+
+void ReadPreferenceGroup(PreferenceGroup group, const nlohmann::json& settings) {
+    const auto found = Installed().find(group);
+    if (found != Installed().end() && found->second.reader) found->second.reader(settings);
+}
+
+void WritePreferenceGroup(PreferenceGroup group, nlohmann::json& settings) {
+    const auto found = Installed().find(group);
+    if (found != Installed().end() && found->second.writer) found->second.writer(settings);
+}

@@ -1,0 +1,117 @@
+#include "settings/session_config.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "settings/atomic_write.h"
+#include "settings/last_session_object.h"
+#include "settings/last_session_writer.h"
+#include "settings/live_session_hooks.h"
+#include "settings/preference_groups.h"
+#include "settings/preference_store.h"
+#include "settings/preference_table.h"
+
+namespace {
+
+bool g_config_existed_at_start = false;
+
+nlohmann::json ParseSettingsFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("it could not be opened for reading");
+    nlohmann::json settings = nlohmann::json::parse(in);  // throws on any syntax error
+    // Anything but an object would be overwritten by the next save and lost:
+    // treat it as damaged so that it is kept aside.
+    if (!settings.is_object()) {
+        throw std::runtime_error(std::string("its top level is ") + settings.type_name() +
+                                 ", not an object");
+    }
+    return settings;
+}
+
+void SetAsideUnreadableFile(const std::string& path, const std::string& reason) {
+    WriteDebugLog("[Session] session_config.json is unreadable (" + reason +
+                  ") -- starting with defaults.");
+    const std::string corrupt_path = path + ".corrupt";
+    std::error_code error;
+    std::filesystem::rename(path, corrupt_path, error);
+    if (!error) WriteDebugLog("[Session] The unreadable file was kept as " + corrupt_path);
+}
+
+}  // namespace
+
+std::string SessionConfigPath() { return ProfileFolder() + "/session_config.json"; }
+
+bool ConfigExistedAtStart() { return g_config_existed_at_start; }
+
+const std::string& SavedByVersion() { return Preferences().saved_by_version; }
+
+void LoadSessionConfig() {
+    std::string path;
+    try {
+        path = SessionConfigPath();
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Session] The settings cannot be read: ") + error.what() +
+                      " -- starting with defaults.");
+        return;
+    }
+
+    std::error_code error;
+    g_config_existed_at_start = std::filesystem::exists(path, error);
+    if (!g_config_existed_at_start) {
+        // First run: every preference keeps its static default; the GPU decode
+        // switches are settled from an empty object (all off, none chosen).
+        ReadPreferenceGroup(PreferenceGroup::GpuDecode, nlohmann::json::object());
+        return;
+    }
+
+    try {
+        ReadPreferences(ParseSettingsFile(path));
+    } catch (const std::exception& failure) {
+        SetAsideUnreadableFile(path, failure.what());
+    }
+}
+
+void SaveSessionConfig(int32_t playhead) {
+    std::string path;
+    try {
+        path = SessionConfigPath();
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Session] The settings cannot be saved: ") + error.what());
+        return;
+    }
+
+    const LiveSessionHooks& hooks = CurrentLiveSessionHooks();
+    nlohmann::json settings = nlohmann::json::object();
+    bool keep_loaded_session = false;
+    try {
+        // Built from memory only: a key this version does not write disappears.
+        WritePreferences(settings);
+        settings["last_session"] = BuildLastSession(playhead);
+
+        if (hooks.set_aside_last_session_if_replaced) hooks.set_aside_last_session_if_replaced();
+
+        // A session that was offered but neither restored nor replaced must
+        // survive any number of saves.
+        keep_loaded_session = ResumeOfferStillStandsOverEmptyPlaylist();
+        if (keep_loaded_session) {
+            if (LastSessionObject().is_null()) settings.erase("last_session");
+            else settings["last_session"] = LastSessionObject();
+        }
+    } catch (const std::exception& error) {
+        // Saves run from interface callbacks: a failure must never end the program.
+        WriteDebugLog(std::string("[Session] The settings were not saved: ") + error.what());
+        return;
+    }
+
+    if (!WriteFileAtomically(path, settings)) return;
+
+    if (!keep_loaded_session && hooks.save_thumb_cache) hooks.save_thumb_cache(path);
+    RememberCurrentClipPosition(playhead);
+}

@@ -1,0 +1,40 @@
+#include "settings/session_layer_memory.h"
+
+namespace {
+
+constexpr std::size_t kMaxLayerNameBytes = 255;
+
+std::string NonEmptyEntry(const std::map<std::string, std::string>& layers, const std::string& path) {
+    const auto found = layers.find(path);
+    return found == layers.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+std::string SessionLayerMemory::LayerToSave(const std::string& media_path, bool is_current_row,
+                                            const std::vector<std::string>& layer_names,
+                                            int chosen_index, bool is_video) const {
+    if (is_current_row) {
+        if (media_path.empty() || is_video) return {};
+        std::string restored = NonEmptyEntry(restored_layers, media_path);
+        return restored.empty() ? LayerNameAt(layer_names, chosen_index) : restored;
+    }
+    std::string restored = NonEmptyEntry(restored_layers, media_path);
+    return restored.empty() ? NonEmptyEntry(chosen_layers, media_path) : restored;
+}
+
+void SessionLayerMemory::Clear() {
+    restored_layers.clear();
+    chosen_layers.clear();
+}
+
+SessionLayerMemory& SessionLayers() {
+    static SessionLayerMemory memory;
+    return memory;
+}
+
+std::string LayerNameAt(const std::vector<std::string>& layer_names, int index) {
+    if (index <= 0 || static_cast<std::size_t>(index) >= layer_names.size()) return {};
+    const std::string& name = layer_names[static_cast<std::size_t>(index)];
+    return name.size() <= kMaxLayerNameBytes ? name : std::string();
+}

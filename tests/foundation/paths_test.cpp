@@ -1,0 +1,185 @@
+#include "foundation/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/path_rules.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct TextCase {
+    const char* input;
+    const char* expected;
+};
+
+TEST(PathNames, FileNameOf) {
+    const TextCase cases[] = {
+        {R"(C:\shots\a.exr)", "a.exr"}, {"C:/shots/", ""},        {"a.exr", "a.exr"},
+        {R"(C:\shots/a.exr)", "a.exr"}, {"/home/me/Shot.mov", "Shot.mov"},
+        {"", ""},                       {"/", ""},                {"name with spaces.mov", "name with spaces.mov"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(FileNameOf(c.input), c.expected) << c.input;
+}
+
+TEST(PathNames, FileNameAfterSeparatorTakesBackslashOnlyWhenAsked) {
+    EXPECT_EQ(FileNameAfterSeparator(R"(C:\shots\a.exr)", false), R"(C:\shots\a.exr)");
+    EXPECT_EQ(FileNameAfterSeparator(R"(C:\shots\a.exr)", true), "a.exr");
+    EXPECT_EQ(FileNameAfterSeparator(R"(/plates/odd\name.exr)", false), R"(odd\name.exr)");
+    EXPECT_EQ(FileNameAfterSeparator("/plates/", false), "");
+}
+
+TEST(PathNames, FolderOf) {
+    const TextCase cases[] = {
+        {R"(C:\shots\a.exr)", R"(C:\shots)"},
+        {"a.exr", ""},
+        {R"(\a.exr)", ""},
+        {R"(C:\)", "C:"},
+        {"/home/me/a.exr", "/home/me"},
+        {"/a.exr", "/"},  // the root folder, so a path joined to it stays absolute
+        {"", ""},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(FolderOf(c.input), c.expected) << c.input;
+}
+
+TEST(PathExtensions, FileExtensionNoDot) {
+    const TextCase cases[] = {
+        {R"(D:\x\Clip.MOV)", "mov"},
+        {R"(D:\x\.profile)", ""},
+        {R"(D:\x\file.)", ""},
+        {R"(D:\x.y\file)", ""},
+        {"a.tar.GZ", "gz"},
+        {"/x/..", ""},
+        {"/x/.", ""},
+        {"/x/dir/", ""},
+        {"", ""},
+        // Colons are ordinary in Linux file names: no drive, no named stream.
+        {"/renders/shot_10:30.EXR", "exr"},
+        {"/x/clip.mov:meta", "mov:meta"},
+        {"C:.hidden", "hidden"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(FileExtensionNoDot(c.input), c.expected) << c.input;
+}
+
+TEST(PathExtensions, LowerExtensionOf) {
+    const TextCase cases[] = {
+        {R"(D:\x\Clip.MOV)", "mov"}, {".profile", ""},    {R"(D:\x.y\file)", ""},
+        {"file.", ""},               {"", ""},            {"/x/.hidden", ""},
+        {"/x/a.b.Tif", "tif"},       {"C:.hidden", "hidden"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(LowerExtensionOf(c.input), c.expected) << c.input;
+}
+
+TEST(PathExtensions, IsVideoExtensionIsExact) {
+    for (const char* yes : {"mov", ".mov", "mp4", ".braw", "ari", "swf", "3gp", ".ts"}) {
+        EXPECT_TRUE(IsVideoExtension(yes)) << yes;
+    }
+    for (const char* no : {".MOV", "MOV", ".swf", "exr", "", ".", "movx", "..mov"}) {
+        EXPECT_FALSE(IsVideoExtension(no)) << no;
+    }
+}
+
+TEST(PathExtensions, PickByLinearExtension) {
+    struct Case { const char* path; int32_t expected; };
+    const Case cases[] = {
+        {"render.EXR", 1}, {R"(D:\dir.exr\file)", 2}, {"no_dot", 2},
+        {"plate.kvbx", 1}, {"sky.hdri", 1},           {"sky.HDR", 1},
+        {"clip.mov", 2},   {"", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PickByLinearExtension(c.path, 1, 2), c.expected) << c.path;
+}
+
+TEST(PathKeys, NormalizePathKeyTurnsSeparatorsAndKeepsCase) {
+    static_assert(!kPathKeysFoldCase);
+    EXPECT_EQ(NormalizePathKey(R"(C:\Shots\..\A.EXR)"), "C:/Shots/../A.EXR");
+    EXPECT_EQ(NormalizePathKey("/plates//x/./a.exr"), "/plates//x/./a.exr");
+    // Linux names are case-sensitive: two clips, two keys.
+    EXPECT_NE(NormalizePathKey("/shots/Shot.mov"), NormalizePathKey("/shots/shot.mov"));
+    EXPECT_EQ(NormalizePathKey(R"(\shots\Shot.mov)"), NormalizePathKey("/shots/Shot.mov"));
+}
+
+TEST(PathKeys, NormalizePathLexically) {
+    struct Case { const char* path; bool lower; const char* expected; };
+    const Case cases[] = {
+        {R"(C:\a\.\b\..\c\)", false, "C:/a/c/"},
+        {"a/..", false, "."},
+        {"a/../..", false, ".."},
+        {"", false, ""},
+        {R"(C:\Shots\..\A.EXR)", true, "c:/a.exr"},
+        {R"(C:\Shots\..\A.EXR)", kPathKeysFoldCase, "C:/A.EXR"},
+        {"/..", false, "/"},
+        {"/../a/./b//c", false, "/a/b/c"},
+        {"//srv///x", false, "/srv/x"},
+        {"a/b/..", false, "a/"},
+        {"a/b/../", false, "a/"},
+        {"a/.", false, "a/"},
+        {"./", false, "."},
+        {"../", false, ".."},
+        {"../a/../../b", false, "../../b"},
+        {".", false, "."},
+        {"/", false, "/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NormalizePathLexically(c.path, c.lower), c.expected) << c.path;
+    }
+}
+
+TEST(PathKeys, PathIsWithin) {
+    struct Case { const char* parent; const char* child; bool expected; };
+    const Case cases[] = {
+        {R"(C:\notices)", R"(C:\notices\lib\x.txt)", true},
+        {R"(C:\notices)", R"(C:\notices)", false},
+        {R"(C:\notices\)", R"(C:\notices\x)", true},
+        {R"(C:\notices)", R"(C:\notices\sub\..\..\x)", false},
+        {R"(C:\Notices)", R"(C:\notices\x)", false},
+        {"/usr/share/notices", "/usr/share/notices/gpl/COPYING", true},
+        {"/usr/share/notices", "/usr/share/notices-evil/x", false},
+        {"/usr/share/notices", "/usr/share/notices/.", false},
+        {"/usr/share/notices", "/usr/share/notices/x/..", false},
+        {"/usr/share/notices", "usr/share/notices/x", false},
+        {"/", "/etc", true},
+        {"", "/x", false},
+        {"/x", "", false},
+        {".", "x", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathIsWithin(c.parent, c.child), c.expected) << c.parent << " | " << c.child;
+    }
+}
+
+TEST(PathChecks, IsAbsoluteNotesExportPath) {
+    struct Case { const char* path; bool expected; };
+    const Case cases[] = {
+        {"/tmp/n.html", true},
+        {"/out/Notes.PDF", true},
+        {"/out/notes.csv", true},
+        {"out/notes.pdf", false},
+        {"/out/n.htm", false},
+        {"/out.pdf/notes", false},
+        {"/out/notes", false},
+        {"", false},
+        // Drive and network forms name no absolute place on this system.
+        {"C:/out/Notes.PDF", false},
+        {R"(\\server\share\n.csv)", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsAbsoluteNotesExportPath(c.path), c.expected) << c.path;
+}
+
+TEST(PathChecks, FileHasSize) {
+    testsupport::TempDir dir;
+    const std::string file = (dir / "clip.bin").string();
+    testsupport::WriteWholeFile(file, "12345");
+    std::filesystem::create_symlink(file, dir / "link.bin");
+    std::filesystem::create_directory(dir / "folder");
+
+    EXPECT_TRUE(FileHasSize(file, 5));
+    EXPECT_FALSE(FileHasSize(file, 4));
+    EXPECT_TRUE(FileHasSize((dir / "link.bin").string(), 5));
+    EXPECT_FALSE(FileHasSize((dir / "folder").string(), 0));
+    EXPECT_FALSE(FileHasSize((dir / "missing").string(), 0));
+    EXPECT_FALSE(FileHasSize("", 0));
+}
+
+}  // namespace

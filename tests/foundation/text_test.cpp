@@ -1,0 +1,174 @@
+#include "foundation/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Bytes(std::initializer_list<unsigned char> values) {
+    return std::string(values.begin(), values.end());
+}
+
+const std::string kReplacement = Bytes({0xEF, 0xBF, 0xBD});
+
+std::string Replacements(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += kReplacement;
+    return out;
+}
+
+TEST(TextCase, MapsOnlyAsciiLetters) {
+    const std::string mixed = "AbC-xyZ 09 \xC3\x89\xC3\xA9";  // É and é stay as they are
+    EXPECT_EQ(LowercaseAscii(mixed), "abc-xyz 09 \xC3\x89\xC3\xA9");
+    EXPECT_EQ(ToLowerAscii(mixed), "abc-xyz 09 \xC3\x89\xC3\xA9");
+    EXPECT_EQ(ToUpperAscii(mixed), "ABC-XYZ 09 \xC3\x89\xC3\xA9");
+    EXPECT_EQ(LowercaseAscii("\x80\xFF@[`{"s), "\x80\xFF@[`{"s);
+}
+
+TEST(TextCase, TrimLowerAndTrimSpacesTrimDifferentSets) {
+    EXPECT_EQ(TrimLower("  \tAbC\t "), "abc");
+    EXPECT_EQ(TrimLower("\nAbC\n"), "\nabc\n");
+    EXPECT_EQ(TrimLower(" \t \t"), "");
+    EXPECT_EQ(TrimSpaces("\r\n x \v"), "x");
+    EXPECT_EQ(TrimSpaces("\f  Mid  dle\t"), "Mid  dle");
+    EXPECT_EQ(TrimSpaces("    "), "");
+}
+
+TEST(TextTests, HasNonSpace) {
+    EXPECT_FALSE(HasNonSpace(""));
+    EXPECT_FALSE(HasNonSpace(" \t\r\n\v\f"));
+    EXPECT_TRUE(HasNonSpace(" a "));
+    EXPECT_TRUE(HasNonSpace("\x00"s));
+}
+
+TEST(TextTests, EndsWithNoCaseLowersOnlyTheText) {
+    EXPECT_TRUE(EndsWithNoCase("CLIP.MOV", ".mov"));
+    EXPECT_FALSE(EndsWithNoCase("clip.mov", ".MOV"));
+    EXPECT_TRUE(EndsWithNoCase("anything", ""));
+    EXPECT_TRUE(EndsWithNoCase("", ""));
+    EXPECT_FALSE(EndsWithNoCase("ov", ".mov"));
+}
+
+TEST(TextTests, ContainsStringIsExact) {
+    const std::vector<std::string> list = {"Alpha", "beta"};
+    EXPECT_TRUE(ContainsString(list, "beta"));
+    EXPECT_FALSE(ContainsString(list, "alpha"));
+    EXPECT_FALSE(ContainsString({}, ""));
+}
+
+TEST(TextTests, ConstantTimeEquals) {
+    EXPECT_TRUE(ConstantTimeEquals("", ""));
+    EXPECT_TRUE(ConstantTimeEquals("s3cret\0x"s, "s3cret\0x"s));
+    EXPECT_FALSE(ConstantTimeEquals("abc", "abd"));
+    EXPECT_FALSE(ConstantTimeEquals("abc", "abcd"));
+    EXPECT_FALSE(ConstantTimeEquals("xbc", "abc"));
+}
+
+TEST(TextReading, ParseDecimalDigits) {
+    struct Case { std::string text; std::size_t start; int32_t expected; };
+    const Case cases[] = {
+        {"x0123", 1, 123},
+        {"12345678901", 0, 123456789},  // a tenth digit is never read
+        {"999999999999", 0, 999999999},
+        {"x12", 0, -1},
+        {"12", 2, -1},
+        {"12", 7, -1},
+        {"", 0, -1},
+        {"7a", 0, 7},
+        {"000", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseDecimalDigits(c.text, c.start), c.expected) << c.text << " @" << c.start;
+    }
+}
+
+TEST(TextReading, FormatByteSize) {
+    struct Case { uint64_t bytes; const char* expected; };
+    const Case cases[] = {
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KB"},
+        {1048575, "1024.0 KB"},
+        {1048576, "1.0 MB"},
+        {5ull << 30, "5120.0 MB"},
+        {UINT64_MAX, "17592186044416.0 MB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatByteSize(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(TextReading, CStringPointersFollowTheList) {
+    const std::vector<std::string> texts = {"one", "", "three"};
+    const std::vector<const char*> pointers = CStringPointers(texts);
+    ASSERT_EQ(pointers.size(), 3u);
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(pointers[i], texts[i].c_str());
+}
+
+TEST(TextUnicode, Utf16ToUtf8) {
+    struct Case { std::u16string units; std::string expected; };
+    const Case cases[] = {
+        {u"\xD83D\xDE00"s, Bytes({0xF0, 0x9F, 0x98, 0x80})},
+        {u"\xDC00"s, kReplacement},                        // a low surrogate alone
+        {u"a\xD83D"s, "a" + kReplacement},                 // a high surrogate at the end
+        {u"\xD83D" u"b"s, kReplacement + "b"},             // a high one not followed by a low one
+        {u"\xDE00\xD83D"s, kReplacement + kReplacement},   // a pair in the wrong order
+        {u"\x00E9"s, Bytes({0xC3, 0xA9})},
+        {u"\x0000x"s, "\0x"s},
+        {u"\x07FF\x0800\xFFFF"s, Bytes({0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF})},
+        {u"\xDBFF\xDFFF"s, Bytes({0xF4, 0x8F, 0xBF, 0xBF})},
+        {u""s, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf16ToUtf8(c.units), c.expected);
+    EXPECT_EQ(Utf16ToUtf8(nullptr, 3), "");
+}
+
+TEST(TextUnicode, SanitizeUtf8ReplacesEachMaximalSubpart) {
+    struct Case { const char* what; std::string input; std::string expected; };
+    const Case cases[] = {
+        {"E0 alone, then 80", Bytes({0xE0, 0x80}), Replacements(2)},
+        {"truncated at the end", Bytes({0xE1, 0x80}), Replacements(1)},
+        {"beyond U+10FFFF", Bytes({0xF4, 0x90, 0x80, 0x80}), Replacements(4)},
+        {"overlong two-byte", Bytes({0xC0, 0xAF}), Replacements(2)},
+        {"overlong three-byte", Bytes({0xE0, 0x9F, 0xBF}), Replacements(3)},
+        {"overlong four-byte", Bytes({0xF0, 0x8F, 0xBF, 0xBF}), Replacements(4)},
+        {"encoded surrogate", Bytes({0xED, 0xA0, 0x80}), Replacements(3)},
+        {"F5 and FF", Bytes({0xF5, 0xFF}), Replacements(2)},
+        {"lone continuation", Bytes({'a', 0x80, 'b'}), "a" + kReplacement + "b"},
+        {"break starts anew", Bytes({0xE2, 0x82, 'A', 0xC3, 0xA9}), kReplacement + "A\xC3\xA9"},
+        {"three of four", Bytes({0xF0, 0x9F, 0x98, 'x'}), kReplacement + "x"},
+        {"valid with NULs", "a\0\xC3\xA9\0\xF0\x9F\x98\x80\xEF\xBF\xBD"s,
+         "a\0\xC3\xA9\0\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
+        {"highest scalars", Bytes({0xED, 0x9F, 0xBF, 0xEE, 0x80, 0x80, 0xF4, 0x8F, 0xBF, 0xBF}),
+         Bytes({0xED, 0x9F, 0xBF, 0xEE, 0x80, 0x80, 0xF4, 0x8F, 0xBF, 0xBF})},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SanitizeUtf8(c.input), c.expected) << c.what;
+        EXPECT_EQ(SanitizeUtf8(c.input.data(), c.input.size()), c.expected) << c.what;
+    }
+    EXPECT_EQ(SanitizeUtf8(nullptr, 5), "");
+}
+
+TEST(TextUnicode, SanitizeUtf8OutputIsStableForEveryByte) {
+    // Any byte string (a Linux file name, say) becomes text that a second pass leaves alone.
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    const std::string once = SanitizeUtf8(all + all);
+    EXPECT_EQ(SanitizeUtf8(once), once);
+}
+
+TEST(TextUnicode, Utf8ToWideAndLittleEndianBytes) {
+    EXPECT_EQ(Utf8ToWide(""), u"");
+    EXPECT_EQ(Utf8ToWide("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\x00E9\xD83D\xDE00"s);
+    EXPECT_EQ(Utf8ToWide(Bytes({'x', 0xC0, 0xAF})), u"x\xFFFD\xFFFD"s);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToWide("Ünïcødé ✓")), "Ünïcødé ✓");
+
+    EXPECT_EQ(Utf8ToUtf16LeBytes(""), "");
+    EXPECT_EQ(Utf8ToUtf16LeBytes("A\xC3\xA9\xF0\x9F\x98\x80"),
+              Bytes({'A', 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE}));
+}
+
+}  // namespace

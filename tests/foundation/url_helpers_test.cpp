@@ -1,0 +1,112 @@
+#include "foundation/url_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(UrlOrigin, KeepsSchemeAndAuthorityLowerCased) {
+    struct Case {
+        std::string url;
+        std::string origin;
+    };
+    const std::vector<Case> cases = {
+        {"HTTPS://Relay.Example.COM:8443/api/v1?x=Y#F", "https://relay.example.com:8443"},
+        {"http://host?q=1", "http://host"},
+        {"http://host#frag", "http://host"},
+        {"https://[::1]:9000/", "https://[::1]:9000"},
+        {"ftp://host/", ""},
+        {"ws://localhost/", ""},
+        {"host/path", ""},
+        {"http://", ""},
+        {"http:///path", ""},
+        {"http://user:pw@host/", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UrlOrigin(c.url), c.origin) << c.url;
+    }
+}
+
+TEST(IsLoopbackUrl, AcceptsOnlyThisComputer) {
+    struct Case {
+        std::string url;
+        bool loopback;
+    };
+    const std::vector<Case> cases = {
+        {"http://localhost:8080/x", true},
+        {"HTTP://LOCALHOST:8080/x", true},
+        {"https://localhost", true},
+        {"http://[::1]:9000", true},
+        {"http://[::1]/log", true},
+        {"http://[::1]x", false},
+        {"http://127.0.0.1/", true},
+        {"https://127.10.20.30:8443/api", true},
+        {"http://127.1/", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"http://127.0.0.1\\evil.example/", false},
+        {"http://localhost.example.com/", false},
+        {"http://user@localhost/", false},
+        {"http://127.0.0.1@evil.example/", false},
+        {"ws://localhost/", false},
+        {"ftp://localhost/", false},
+        {"http://10.0.0.1/", false},
+        {"localhost:8080", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsLoopbackUrl(c.url), c.loopback) << c.url;
+    }
+}
+
+TEST(IsLoopbackHost, TestsTheNameAsText) {
+    struct Case {
+        std::string host;
+        bool loopback;
+    };
+    const std::vector<Case> cases = {
+        {"localhost", true}, {"LocalHost", true}, {"::1", true},      {"127.0.0.2", true},
+        {"[::1]", false},    {"10.0.0.1", false}, {"127", false},     {"", false},
+        {"localhost.", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsLoopbackHost(c.host), c.loopback) << c.host;
+    }
+}
+
+TEST(ParseContentRangeStart, ReadsTheFirstBytePosition) {
+    struct Case {
+        std::string header;
+        std::int64_t start;
+    };
+    const std::vector<Case> cases = {
+        {"bytes 100-199/1000", 100},
+        {"Bytes  0-0/1", 0},
+        {"BYTES 7-8/*", 7},
+        {"bytes 999999999999999-1/2", 999999999999999},  // fifteen digits
+        {"bytes 1000000000000000-1/2", -1},              // sixteen digits
+        {"bytes=100-199", -1},
+        {"bytes 100", -1},
+        {"bytes 100/1000", -1},
+        {"bytes */1000", -1},
+        {"bytes ", -1},
+        {"bytes", -1},
+        {"1-2/3", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseContentRangeStart(c.header), c.start) << c.header;
+    }
+}
+
+TEST(PercentEncode, KeepsOnlyTheSafeCharacters) {
+    const std::string kept = "ABCXYZabcxyz0189-./:@_~";
+    EXPECT_EQ(PercentEncode(kept), kept);
+    EXPECT_EQ(PercentEncode("?&=+# "), "%3F%26%3D%2B%23%20");
+    EXPECT_EQ(PercentEncode("\xC3\xA9"), "%C3%A9");
+    EXPECT_EQ(PercentEncode(std::string("a\0b\xFF\n", 5)), "a%00b%FF%0A");
+    EXPECT_EQ(PercentEncode(""), "");
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "model/shot_cdl.h"
+
+#include <limits>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nlohmann::json;
+
+ShotCdl PresentCdl() {
+    ShotCdl cdl;
+    cdl.present = true;
+    cdl.values.slope = {1.1, 1.0, 0.9};
+    cdl.values.saturation = 0.9;
+    cdl.id = "sh010_grade";
+    cdl.source = "/show/cdl/sh010.cc";
+    cdl.key = "reason";
+    cdl.extra = json{{"raw", 1}};
+    return cdl;
+}
+
+TEST(ShotCdl, DefaultIsAbsentOnIdentityAndWritesNull) {
+    const ShotCdl cdl;
+    EXPECT_FALSE(cdl.present);
+    EXPECT_TRUE(cdl.on);
+    EXPECT_EQ(cdl.values, CdlValues{});
+    EXPECT_TRUE(cdl.id.empty() && cdl.source.empty() && cdl.key.empty());
+    EXPECT_TRUE(cdl.extra.is_null());
+    EXPECT_TRUE(CdlStateToJson(cdl).is_null());
+}
+
+TEST(ShotCdl, PresentAndOnWritesOnlyTheValuesAndNonEmptyTexts) {
+    ShotCdl cdl;
+    cdl.present = true;
+    const json plain = CdlStateToJson(cdl);
+    EXPECT_EQ(plain, json::parse(R"({"slope":[1.0,1.0,1.0],"offset":[0.0,0.0,0.0],
+                                     "power":[1.0,1.0,1.0],"saturation":1.0})"));
+
+    const json full = CdlStateToJson(PresentCdl());
+    EXPECT_EQ(full["id"], "sh010_grade");
+    EXPECT_EQ(full["source"], "/show/cdl/sh010.cc");
+    EXPECT_FALSE(full.contains("on"));
+    EXPECT_FALSE(full.contains("key"));
+    EXPECT_FALSE(full.contains("raw"));
+}
+
+TEST(ShotCdl, RoundTripsThroughItsJsonForm) {
+    for (bool on : {true, false}) {
+        ShotCdl cdl = PresentCdl();
+        cdl.on = on;
+        cdl.key.clear();  // neither JSON form carries it
+        const json written = CdlStateToJson(cdl);
+        EXPECT_EQ(written.contains("on"), !on);
+
+        ShotCdl read;
+        EXPECT_EQ(ReadShotCdlJson(json::parse(written.dump()), read), "");
+        EXPECT_TRUE(read.present);
+        EXPECT_EQ(read.on, on);
+        EXPECT_EQ(read, cdl);
+        EXPECT_TRUE(read.extra.is_null());
+    }
+}
+
+TEST(ShotCdl, ReadRefusalsLeaveTheTargetAlone) {
+    struct Case {
+        json input;
+        std::string error;
+    };
+    const Case cases[] = {
+        {json{{"id", 5}}, "id is not a string"},
+        {json{{"source", "a\tb.cc"}}, "source has a control character"},
+        {json{{"id", "x\x7fy"}}, "id has a control character"},
+        {json{{"source", std::string("\xff.cc")}}, "source is not UTF-8"},
+        {json{{"on", 1}}, "on is not true or false"},
+        {json{{"slope", {1, 2}}}, "slope is not a list of three numbers"},
+        {json{{"saturation", std::numeric_limits<double>::infinity()}},
+         "the saturation inf is not between 0 and 100"},
+        {json(nullptr), "the CDL is not a JSON object with slope, offset, power and saturation"},
+    };
+    for (const Case& c : cases) {
+        ShotCdl target = PresentCdl();
+        const ShotCdl before = target;
+        EXPECT_EQ(ReadShotCdlJson(c.input, target), c.error) << c.input.dump(-1, ' ', false,
+                                                                             json::error_handler_t::replace);
+        EXPECT_EQ(target, before);
+        EXPECT_EQ(target.extra, before.extra);
+    }
+}
+
+TEST(ShotCdl, ReadIgnoresUnknownKeysAndKeepsOnTrueWhenMissing) {
+    ShotCdl target;
+    EXPECT_EQ(ReadShotCdlJson(json{{"colour", "red"}, {"id", ""}}, target), "");
+    EXPECT_TRUE(target.present);
+    EXPECT_TRUE(target.on);
+    EXPECT_EQ(target.values, CdlValues{});
+}
+
+TEST(ShotCdl, Equality) {
+    ShotCdl a;
+    ShotCdl b;
+    b.values.power[0] = 2.0;
+    b.id = "other";
+    b.source = "elsewhere";
+    b.on = false;
+    EXPECT_EQ(a, b) << "absent records ignore values, texts and on";
+    b.key = "k";
+    EXPECT_NE(a, b) << "the key counts even when absent";
+
+    ShotCdl c = PresentCdl();
+    ShotCdl d = PresentCdl();
+    d.extra = json::array({1, 2, 3});
+    EXPECT_EQ(c, d) << "extra never counts";
+
+    struct Change {
+        const char* what;
+        void (*apply)(ShotCdl&);
+    };
+    const Change changes[] = {
+        {"present", [](ShotCdl& x) { x.present = false; }},
+        {"on", [](ShotCdl& x) { x.on = false; }},
+        {"values", [](ShotCdl& x) { x.values.offset[2] = 0.001; }},
+        {"id", [](ShotCdl& x) { x.id += "x"; }},
+        {"source", [](ShotCdl& x) { x.source += "x"; }},
+        {"key", [](ShotCdl& x) { x.key += "x"; }},
+        {"NaN", [](ShotCdl& x) { x.values.saturation = std::numeric_limits<double>::quiet_NaN(); }},
+    };
+    for (const Change& change : changes) {
+        ShotCdl changed = PresentCdl();
+        change.apply(changed);
+        EXPECT_NE(changed, PresentCdl()) << change.what;
+    }
+}
+
+TEST(ShotCdl, CopyMoveAndSelfAssignment) {
+    const ShotCdl original = PresentCdl();
+
+    ShotCdl copy = original;
+    EXPECT_EQ(copy, original);
+    EXPECT_EQ(copy.extra, original.extra);
+    copy.extra["raw"] = 2;
+    EXPECT_EQ(original.extra["raw"], 1) << "the JSON value is deep-copied";
+    copy.extra = original.extra;
+
+    ShotCdl& alias = copy;
+    copy = alias;
+    EXPECT_EQ(copy, original);
+
+    ShotCdl moved;
+    moved = std::move(copy);
+    EXPECT_EQ(moved, original);
+    EXPECT_TRUE(copy.extra.is_null());
+    EXPECT_TRUE(copy.id.empty() && copy.source.empty() && copy.key.empty());
+    EXPECT_TRUE(copy.present);
+    EXPECT_EQ(copy.values, original.values);
+
+    ShotCdl constructed(std::move(moved));
+    EXPECT_EQ(constructed.extra, original.extra);
+    EXPECT_TRUE(moved.extra.is_null());
+}
+
+TEST(ShotCdl, NonUtf8SourceStillSerialises) {
+    ShotCdl cdl = PresentCdl();
+    cdl.source = std::string("/show/\xe9t\xe9.cc");  // Latin-1 file name
+    std::string text;
+    EXPECT_NO_THROW(text = CdlStateToJson(cdl).dump());
+    ShotCdl read;
+    EXPECT_EQ(ReadShotCdlJson(json::parse(text), read), "");
+    EXPECT_EQ(read.source, "/show/\xEF\xBF\xBDt\xEF\xBF\xBD.cc");
+}
+
+}  // namespace

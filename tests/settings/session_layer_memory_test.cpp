@@ -1,0 +1,45 @@
+#include "settings/session_layer_memory.h"
+
+#include <gtest/gtest.h>
+
+TEST(LayerNameAt, NeverGivesTheFirstLayerNorAnOverlongName) {
+    const std::vector<std::string> names = {"rgba", "diffuse", std::string(255, 'n'), std::string(256, 'n')};
+    EXPECT_EQ(LayerNameAt(names, 0), "");
+    EXPECT_EQ(LayerNameAt(names, 1), "diffuse");
+    EXPECT_EQ(LayerNameAt(names, 2), std::string(255, 'n'));
+    EXPECT_EQ(LayerNameAt(names, 3), "");
+    EXPECT_EQ(LayerNameAt(names, 4), "");
+    EXPECT_EQ(LayerNameAt(names, -1), "");
+}
+
+TEST(SessionLayerMemory, LayerToSaveFollowsRestoredThenChosenLayers) {
+    SessionLayerMemory memory;
+    memory.restored_layers = {{"/a.exr", "restored"}, {"/empty.exr", ""}};
+    memory.chosen_layers = {{"/b.exr", "chosen"}, {"/a.exr", "chosen too"}};
+    const std::vector<std::string> on_screen = {"rgba", "depth", "normals"};
+
+    struct Case {
+        const char* path;
+        bool current;
+        int chosen_index;
+        bool is_video;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The current row: restored layer first, else the layer on screen.
+        {"/a.exr", true, 2, false, "restored"},
+        {"/c.exr", true, 2, false, "normals"},
+        {"/c.exr", true, 0, false, ""},
+        {"/empty.exr", true, 1, false, "depth"},
+        {"/c.mov", true, 2, true, ""},
+        {"", true, 2, false, ""},
+        // Other rows: restored, else chosen this run, never the layer on screen.
+        {"/a.exr", false, 2, false, "restored"},
+        {"/b.exr", false, 2, false, "chosen"},
+        {"/c.exr", false, 2, false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(memory.LayerToSave(c.path, c.current, on_screen, c.chosen_index, c.is_video), c.expected)
+            << c.path << (c.current ? " (current)" : "");
+    }
+}
