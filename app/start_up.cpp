@@ -11,6 +11,10 @@
 #include "media/gpu/gpu_decode_preferences.h"
 #include "settings/last_session_object.h"
 #include "settings/live_session_hooks.h"
+#include "settings/playback_history_close.h"
+#include "settings/playback_history_store.h"
+#include "settings/playback_history_writer.h"
+#include "settings/recent_lists.h"
 #include "settings/session_config.h"
 
 namespace {
@@ -27,11 +31,13 @@ std::string DescribeProfileFolder() {
     return FindProfileFolder(folder, error) ? folder : error;
 }
 
-// Until the playlist and the start screen exist, nothing replaces the last
-// session: its offer stands, so every save keeps it exactly as it was loaded.
-void KeepLastSessionOnOffer() {
+// What a settings save reads of the live player. Until the playlist and the
+// start screen exist, nothing replaces the last session: its offer stands, so
+// every save keeps it exactly as it was loaded.
+void InstallLiveSessionHooks() {
     LiveSessionHooks hooks;
     hooks.resume_offer_present = [] { return !LastSessionObject().is_null(); };
+    hooks.remember_clip_position = RememberClipPosition;
     SetLiveSessionHooks(std::move(hooks));
 }
 
@@ -40,9 +46,10 @@ void LogLaunchFiles(const std::vector<std::string>& files) {
         WriteDebugLog("[Startup] launch file: " + file + " (playback arrives with the main loop; nothing is opened yet)");
 }
 
-// The close steps, in order; the log flush is last so no final line is lost.
+// The close steps, in order: the settings, then the playback history (so the
+// final playhead reaches it); the log flush is last so no final line is lost.
 void CloseDown(int32_t playhead) {
-    SaveSessionConfig(playhead);
+    SaveSettingsAtClose(playhead);
     WriteDebugLog("[Startup] closed cleanly");
     FlushDebugLog();
 }
@@ -55,8 +62,10 @@ int RunPlayer(int argc, char** argv) {
 
     LogProfileMigration();
     WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + ", profile folder " + DescribeProfileFolder());
+    LoadRecentLists();
+    StartPlaybackHistory();
     InstallGpuDecodePreferences();
-    KeepLastSessionOnOffer();
+    InstallLiveSessionHooks();
     LoadSessionConfig();
     LogLaunchFiles(files);
     CloseDown(0);

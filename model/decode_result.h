@@ -21,4 +21,6 @@ struct DecodeResult {
     std::vector<std::string> layers;   // picture layers found in the file
     bool has_alpha = false;            // more than three components
     bool own_format = false;           // produced by the reader of the program's own format
+    int32_t compressed_format = 0;     // not 0: the pixels are blocks of this compressed GL format
+    bool precise_source = false;       // the file stores samples finer than 8 bits
 };

@@ -28,6 +28,7 @@ inline constexpr uint32_t kFrameKindGpuOwnFormat = FourLetterTag('K', 'V', 'G', 
 inline constexpr int32_t kGlUnsignedByte = 5121;
 inline constexpr int32_t kGlUnsignedShort = 5123;
 inline constexpr int32_t kGlFloat = 5126;
+inline constexpr int32_t kGlHalfFloat = 5131;
 inline constexpr int32_t kGlRgb = 6407;
 inline constexpr int32_t kGlRgba = 6408;
 

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/program_path.h"
+
 extern char** environ;
 
 namespace {
@@ -34,29 +36,6 @@ struct ChildFailure {
 };
 
 std::string SystemMessage(int error_number) { return std::generic_category().message(error_number); }
-
-// The executable named `name` in the first absolute folder of PATH that holds
-// one. Empty and relative entries are skipped: they would run whatever program
-// lies in the folder the player happens to be in.
-std::string FindOnPath(std::string_view name) {
-    const char* path_variable = std::getenv("PATH");
-    if (path_variable == nullptr) return {};
-    std::string_view rest(path_variable);
-    for (;;) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        if (!folder.empty() && folder.front() == '/') {
-            std::string candidate = std::string(folder) + "/" + std::string(name);
-            struct stat status {};
-            if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        if (colon == std::string_view::npos) return {};
-        rest.remove_prefix(colon + 1);
-    }
-}
 
 // Between fork and exec only async-signal-safe calls are allowed: the other
 // threads of the player may hold locks (of malloc among them) that no one
@@ -174,7 +153,7 @@ DesktopLaunch ReportStart(const std::string& program, const ChildFailure& failur
 }
 
 DesktopLaunch RunXdgOpen(const std::string& argument) {
-    const std::string program = FindOnPath("xdg-open");
+    const std::string program = FindProgramOnPath("xdg-open");
     if (program.empty()) {
         return Refused("xdg-open", ENOENT,
                        "xdg-open was not found on PATH: install xdg-utils so that files and addresses can be "
@@ -221,7 +200,7 @@ DesktopLaunch StartTerminalIn(const std::string& folder) {
     DesktopLaunch last;
     bool found_any = false;
     for (const char* name : kTerminalPrograms) {
-        const std::string program = FindOnPath(name);
+        const std::string program = FindProgramOnPath(name);
         if (program.empty()) continue;
         found_any = true;
         const ChildFailure failure = StartDetached(program, {program}, &folder);

@@ -10,6 +10,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   nlohmann-json3-dev libconcurrentqueue-dev libssl-dev
+  libimgui-dev libglfw3-dev libgl-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
   # sample media and headless runs
   ffmpeg xvfb xauth
 )

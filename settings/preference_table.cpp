@@ -4,8 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/console_command_line.h"
+#include "settings/interface_state_keys.h"
+#include "settings/last_session_restore_labels.h"
 #include "settings/last_session_object.h"
 #include "settings/preference_groups.h"
+#include "settings/preference_keys.h"
 #include "settings/preference_rules.h"
 #include "settings/preference_store.h"
 
@@ -18,20 +22,6 @@ void ReadSavedByVersion(const nlohmann::json& settings) {
 }
 void WriteSavedByVersion(nlohmann::json& settings) { settings["saved_by_version"] = kSavedByVersion; }
 
-// ---- Playback and frames ----------------------------------------------------------
-
-void ReadDisplayInTimecode(const nlohmann::json& settings) {
-    ReadPlainBool(settings, "display_in_timecode", Preferences().display_in_timecode);
-}
-void WriteDisplayInTimecode(nlohmann::json& settings) {
-    settings["display_in_timecode"] = Preferences().display_in_timecode;
-}
-
-void ReadLockInOut(const nlohmann::json& settings) {
-    ReadGuardedBool(settings, "lock_in_out", Preferences().lock_in_out);
-}
-void WriteLockInOut(nlohmann::json& settings) { settings["lock_in_out"] = Preferences().lock_in_out; }
-
 // ---- Decoding, caches and display -------------------------------------------------
 
 void ReadGpuDecode(const nlohmann::json& settings) {
@@ -43,6 +33,15 @@ void WriteGpuDecode(nlohmann::json& settings) {
 
 // ---- Interface, notifications and panels -----------------------------------------
 
+void ReadTimelineShownKey(const nlohmann::json& settings) {
+    Preferences().timeline_shown = ReadTimelineShown(settings);
+}
+void WriteTimelineShownKey(nlohmann::json& settings) {
+    const LivePreferences& live = Preferences();
+    settings["timeline_shown"] =
+        TimelineShownToSave(live.timeline_shown, live.presentation_mode, live.timeline_hidden_before_presentation);
+}
+
 void ReadLastSession(const nlohmann::json& settings) {
     nlohmann::json object;
     if (ReadGuardedObject(settings, "last_session", object)) KeepLastSessionObject(object);
@@ -50,10 +49,35 @@ void ReadLastSession(const nlohmann::json& settings) {
 
 constexpr std::array kTable{
     PreferenceEntry{"saved_by_version", ReadSavedByVersion, WriteSavedByVersion},
-    PreferenceEntry{"display_in_timecode", ReadDisplayInTimecode, WriteDisplayInTimecode},
-    PreferenceEntry{"lock_in_out", ReadLockInOut, WriteLockInOut},
+    // The typed identity: user_name and user_email, each written only when not empty.
+    PreferenceEntry{"user_name", ReadIdentityKeys, WriteIdentityKeys},
+    CataloguedKeys<PreferenceRun::StartAndPlayback>("startup_behavior"),
+    PreferenceEntry{"ab_label_mode", ReadAbLabelModeKey, WriteAbLabelModeKey},
+    PreferenceEntry{"metadata_pinned_keys", ReadPinnedMetadataKeysKey, WritePinnedMetadataKeysKey},
+    CataloguedKeys<PreferenceRun::WatermarkAndDecoding>("preload_b_versions"),
+    // role_memory.
     PreferenceEntry{"kvor_gpu_decode", ReadGpuDecode, WriteGpuDecode},
+    CataloguedKeys<PreferenceRun::ProresAndPanels>("gpu_prores_decode"),
+    PreferenceEntry{"keymap_f13_f24_row", ReadF13F24RowKey, WriteF13F24RowKey},
+    CataloguedKeys<PreferenceRun::DisplayAndCaches>("vsync_enabled"),
+    PreferenceEntry{"console", ReadConsoleSettings, WriteConsoleSettings},
+    PreferenceEntry{"scopes", ReadScopesKey, WriteScopesKey},
+    PreferenceEntry{"color_panel_scopes", ReadColorPanelScopesKey, WriteColorPanelScopesKey},
+    PreferenceEntry{"color_panel", ReadColorPanelKey, WriteColorPanelKey},
+    PreferenceEntry{"cache_inspector", ReadCacheInspectorKey, WriteCacheInspectorKey},
+    PreferenceEntry{"essential_toolbar", ReadEssentialToolbarKey, WriteEssentialToolbarKey},
+    PreferenceEntry{"notes_only_annotated", ReadNotesOnlyAnnotatedKey, WriteNotesOnlyAnnotatedKey},
+    CataloguedKeys<PreferenceRun::NotesAndNotices>("enable_chat_notifications"),
+    // unpublished_review.
+    CataloguedKeys<PreferenceRun::Notifications>("dismissed_notices"),
+    PreferenceEntry{"timeline_shown", ReadTimelineShownKey, WriteTimelineShownKey},
+    CataloguedKeys<PreferenceRun::PinnedPanels>("left_panel_pinned"),
     PreferenceEntry{"last_session", ReadLastSession, nullptr},
+    CataloguedKeys<PreferenceRun::ContactSheet>("contact_sheet_positions"),
+    // Read before the load, each on its own; written by every save.
+    PreferenceEntry{"appearance", nullptr, WriteAppearanceKey},
+    PreferenceEntry{"ui_level", nullptr, WriteInterfaceLevelKey},
+    PreferenceEntry{"window", nullptr, WriteWindowPlacementKey},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "settings/atomic_write.h"
+#include "settings/interface_state_level.h"
 #include "settings/last_session_object.h"
 #include "settings/last_session_writer.h"
 #include "settings/live_session_hooks.h"
@@ -61,6 +62,9 @@ void LoadSessionConfig() {
                       " -- starting with defaults.");
         return;
     }
+
+    // First, on its own: the first-installation question depends on whether the file exists at all.
+    ReadInterfaceLevelAtStart(path);
 
     std::error_code error;
     g_config_existed_at_start = std::filesystem::exists(path, error);

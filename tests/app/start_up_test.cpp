@@ -51,7 +51,7 @@ TEST_F(PlayerRun, DamagedSettingsAreSetAsideAndThePlayerStillStarts) {
     WriteWholeFile(profile / "session_config.json", "{\"lock_in_out\": tru");
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ReadWholeFile(profile / "session_config.json.corrupt"), "{\"lock_in_out\": tru");
-    EXPECT_NO_THROW((void)nlohmann::json::parse(ReadWholeFile(profile / "session_config.json")));
+    EXPECT_TRUE(nlohmann::json::accept(ReadWholeFile(profile / "session_config.json")));
 }
 
 TEST_F(PlayerRun, MigratesTheOlderProfileAndLogsIt) {

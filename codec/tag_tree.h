@@ -1,0 +1,53 @@
+#pragma once
+// JPEG 2000 tag trees (ISO/IEC 15444-1, B.10.2): the inclusion and zero
+// bit-plane values of code-blocks, read from packet-header bits. Successive
+// reads share the bounds stored in the nodes, as the standard requires.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Packet-header bits, most significant first; a byte after 0xFF carries only
+// seven (bit stuffing).
+struct PacketBitReader {
+    const uint8_t* data = nullptr;
+    std::size_t position = 0;
+    std::size_t end = 0;
+    uint8_t current = 0;
+    int32_t bitsLeft = 0;
+    bool previousWasFF = false;
+    bool overrun = false;  // a read went past `end`
+
+    PacketBitReader(const uint8_t* bytes, std::size_t size) : data(bytes), end(size) {}
+
+    // One bit into `bit`; false (and `overrun`) past the end.
+    bool ReadBit(int32_t& bit);
+};
+
+class TagTree {
+public:
+    static constexpr int32_t kMaxLevels = 32;
+
+    // A tree over a grid of leaves; a side below 1 counts as 1.
+    TagTree(int32_t leafWidth, int32_t leafHeight);
+
+    // True when the value of leaf (x, y) is below `threshold`. Reads bits only
+    // as far as needed; false as well when the bits ran out (the reader's
+    // `overrun` tells the two apart). A leaf outside the grid gives false.
+    bool Decode(PacketBitReader& reader, int32_t x, int32_t y, int32_t threshold);
+
+    // The value learned for a leaf so far (INT32_MAX while unknown), for tests.
+    int32_t LeafValue(int32_t x, int32_t y) const;
+
+private:
+    struct Node {
+        int32_t value;
+        int32_t lowerBound;
+    };
+
+    std::size_t NodeIndex(int32_t level, int32_t x, int32_t y) const;
+
+    std::vector<int32_t> levelWidths_;  // nodes per row, finest level first
+    std::vector<int32_t> levelHeights_;
+    std::vector<std::size_t> levelFirst_;  // index of each level's first node
+    std::vector<Node> nodes_;
+};

@@ -1,0 +1,22 @@
+#include "media/cache/proxy_fit.h"
+
+#include <algorithm>
+
+float ProxyScaleForFit(int32_t width, int32_t height, int32_t box_width, int32_t box_height) {
+    if (width <= 0 || height <= 0 || box_width <= 0 || box_height <= 0) return 1.0f;
+    const double ratio = std::min(static_cast<double>(box_height) / height, static_cast<double>(box_width) / width);
+    if (ratio > 0.5) return 1.0f;
+    if (ratio > 0.25) return 0.5f;
+    if (ratio > 0.125) return 0.25f;
+    return 0.125f;
+}
+
+std::atomic<float>& PlaybackProxyScale() {
+    static auto* const scale = new std::atomic<float>(1.0f);
+    return *scale;
+}
+
+std::atomic<int32_t>& DefaultProxyTier() {
+    static auto* const tier = new std::atomic<int32_t>(4);
+    return *tier;
+}

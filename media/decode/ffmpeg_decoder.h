@@ -1,0 +1,240 @@
+#pragma once
+// The player's decoder of one movie clip at a time. Every thread that needs
+// movie frames owns its own instance and reuses it from clip to clip: open a
+// path, read frames one after the other or by number, re-open in place when
+// the hardware decode path changes, close. Camera-raw clips go to their SDK
+// back ends; everything else is decoded with FFmpeg and converted to packed
+// 8-bit RGB (RGBA when the source has alpha) at the proxy scale.
+//
+// Frame numbers are 0-based and come from timestamps: a frame's number is its
+// time since the first video frame times the stream's average frame rate,
+// rounded. A variable-frame-rate movie is numbered the same way, so its
+// numbers may skip or repeat where frames are closer or further apart than
+// the average.
+//
+// Messages go to standard output, one line each, beginning "[FFmpegDecoder] ".
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/decode/gpu_decode_slot.h"
+#include "media/decode/jpeg_row_decoder.h"
+#include "media/readers/camera_raw_backend.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwrContext;
+struct SwsContext;
+struct GpuProResState;
+
+// Receives the sound met while decoding video: `count` stereo float frames at
+// 48 kHz that start at sample `position`.
+using AudioSink = std::function<void(const float* samples, int32_t count, int64_t position)>;
+
+// Outcome codes of the last decode call (`lastReadStatus`).
+inline constexpr int32_t kReadOk = 0;
+inline constexpr int32_t kReadEndOfClip = 1;  // no more frames, or a frame number outside the clip
+inline constexpr int32_t kReadFailed = 2;     // read or resource failure
+inline constexpr int32_t kReadDecodeFailed = 3;  // decode or conversion failure (also of the card)
+
+// How `frameCount` was found (`frameCountSource`).
+inline constexpr int32_t kCountFromStreamFrames = 1;
+inline constexpr int32_t kCountFromStreamDuration = 2;
+inline constexpr int32_t kCountFromContainerDuration = 3;
+inline constexpr int32_t kCountFromPackets = 4;
+inline constexpr int32_t kCountFromCameraRaw = 5;
+
+class FFmpegDecoder {
+public:
+    FFmpegDecoder();
+    ~FFmpegDecoder();
+    FFmpegDecoder(const FFmpegDecoder&) = delete;
+    FFmpegDecoder& operator=(const FFmpegDecoder&) = delete;
+
+    // ---- Opening and closing ----------------------------------------------------------
+    // Closes what was open, then opens the clip. `threads` 0 = automatic;
+    // `scale` below 0.999999 shrinks the pictures. True when it can be read.
+    bool Open(const std::string& clipPath, int32_t threads, float scale, bool hardwareDecode);
+    // Returns the decoder to its empty state; safe on a closed decoder.
+    void Close();
+    // Open again with the stored arguments, keeping `audioSink`.
+    bool Reopen();
+    bool HasAudio() const;
+
+    // Conversion threads the film threads give a decoder: processors / 2 in
+    // 1..8; with other threads running at most processors - others - 2, at least 1.
+    static int32_t ConversionThreadsFor(int32_t processors, int32_t otherThreads);
+    // The allocation-refusal test hook: in frame-memory threads, every N-th call
+    // throws std::bad_alloc when "QJ_TEST_REFUSE_ALLOCATIONS" asked for it.
+    static void CheckAllocationRefusal();
+
+    // ---- Frames -------------------------------------------------------------------------
+    // The next frame. On false `lastReadStatus` says why.
+    bool DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
+    // DecodeNextFrame for sequential reading, keeping track of the position.
+    bool ReadNextFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
+    // The picture of frame `frame`, decoding forward when that is cheaper than
+    // a seek. `keepGoing` (may be empty) is asked between frames; false abandons.
+    // A frame outside the clip is an error (status 1), never the nearest frame.
+    // When no frame carries the number (a variable frame rate, or a frame lost
+    // to damage), the next frame comes with its own number in `frameNumber`.
+    bool ReadFrameAt(int32_t frame, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
+                     int32_t& frameNumber, const std::function<bool()>& keepGoing);
+    // Positions the decoder so that the next DecodeNextFrame delivers `frame`.
+    // `stop` (may be empty) abandons the seek (false). `flag` is unused (0 by every caller).
+    bool SeekToFrame(int32_t frame, const std::function<bool()>& stop, bool flag);
+
+    void BuildKeyframeIndex();
+    int32_t KeyframeAtOrBefore(int32_t frame);
+    int32_t FrameNumberOfPacket(const AVPacket* packet) const;
+    // Delivers every audio frame waiting in the audio decoder to `audioSink`.
+    void DrainAudio();
+    // Converts an audio frame (none: flushes) into `audioSamples` as stereo
+    // float at 48 kHz; the number of stereo frames produced.
+    int32_t ResampleAudio(const AVFrame* audio);
+    // Decodes one packet without FFmpeg's codec (GPU ProRes, or libjpeg for
+    // Motion JPEG) and hands the picture out; false when it cannot.
+    bool DecodePacketDirect(AVPacket* source, std::vector<uint8_t>& out, int32_t& width, int32_t& height);
+
+    // ---- Conversion and hand-out --------------------------------------------------------
+    bool ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height);
+    void TakeFramePixels(std::vector<uint8_t>& out, int32_t& width, int32_t& height);
+    void ResizeFrameBuffer(std::size_t bytes);
+    bool ScaleFrame(const AVFrame* source, int format, std::size_t bytes);
+    bool ScaleFrameViaRgba(const AVFrame* source);
+    bool PackYuvFrame(const AVFrame* source, uint64_t layoutId, std::vector<uint8_t>& out);
+    void SetConversionThreads(int32_t count);
+    SwsContext* MakeScaler(int32_t sw, int32_t sh, int sourceFormat, int targetFormat, int flags);
+
+    // ---- Clip description ---------------------------------------------------------------
+    int32_t outWidth = 0;
+    int32_t outHeight = 0;
+    int32_t sourceWidth = 0;
+    int32_t sourceHeight = 0;
+    int64_t frameCount = 0;
+    int32_t frameCountSource = 0;
+    int32_t lastReadStatus = kReadOk;
+    int32_t lastError = 0;
+    int32_t pendingSeekFrame = -1;
+    double frameRate = 24.0;
+    std::map<std::string, std::string> metadata;
+    int32_t nextFrameNumber = 0;
+    int32_t frameAfterLastRead = 0;
+    std::string path;
+    int32_t decodeThreads = 0;
+    float proxyScale = 1.0f;
+    bool useHardwareDecode = false;
+    bool frameCountCounted = false;
+    bool holdingFrame = false;
+    int32_t heldFrameNumber = 0;
+    int64_t audioWritePosition = 0;
+    AudioSink audioSink;
+
+    // ---- Camera-raw back ends -----------------------------------------------------------
+    bool r3dOpen = false;
+    std::unique_ptr<CameraRawBackend> r3d;
+    int32_t r3dLastFrame = -1;
+    bool brawOpen = false;
+    std::unique_ptr<CameraRawBackend> braw;
+    bool arriOpen = false;
+    std::unique_ptr<CameraRawBackend> arri;
+    int32_t arriLastFrame = -1;
+    int32_t brawLastFrame = -1;
+
+    // ---- Timing and formats -------------------------------------------------------------
+    double startSeconds = 0.0;
+    int64_t lastAudioTimestamp;  // NOPTS when made
+    int hwSurfaceFormat = -1;
+    bool hasAlpha = false;
+    bool highBitDepth = false;
+    bool intraOnly = false;
+    bool allowRgbaIntermediate = true;
+    bool allowJpegFastPath = true;
+    bool gpuYuvWanted = false;
+    uint64_t gpuYuvLayoutId = 0;
+    uint8_t gpuYuvRefusal = 1;
+    int gpuYuvSourceFormat = -1;
+    GpuDecodeSlotState gpuSlot;
+    const GpuProResState* gpuProRes = nullptr;  // not owned; null = off
+    double nominalFrameRate = 24.0;
+    bool noAudio = false;     // set by the owner before Open
+    bool manyThreads = false; // set by the owner before Open (the film threads)
+    uint64_t framesDecoded = 0;
+    uint64_t framesConverted = 0;
+    int64_t startTimestamp;  // NOPTS when unknown
+
+    // ---- Key-frame index ----------------------------------------------------------------
+    std::vector<int32_t> keyframeNumbers;
+    bool keyframeIndexBuilt = false;
+    int32_t indexEntryCount = 0;
+    int32_t lastIndexedFrame = -1;
+
+    // ---- FFmpeg objects (owned; null when closed) ---------------------------------------
+    AVFormatContext* formatContext = nullptr;
+    AVCodecContext* videoCodec = nullptr;
+    AVCodecContext* audioCodec = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* audioFrame = nullptr;
+    AVFrame* rgbFrame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    SwsContext* secondScaler = nullptr;
+    AVFrame* rgbaFrame = nullptr;
+    std::vector<uint8_t> rgbaPixels;
+    int32_t conversionThreads = 1;
+    bool threadedConversionFailed = false;
+    bool scalerIsThreaded = false;
+    int scalerFlags = 0;
+    int32_t convertFromFrame = -1;
+
+    // ---- Motion-JPEG fast path ----------------------------------------------------------
+    JpegRowDecoder jpeg;  // the libjpeg decompressor and its counters
+    bool jpegFastPath = false;
+    int32_t jpegScaleNumerator = 8;
+    bool jpegFastPathRefused = false;
+    bool jpegFastPathTried = false;
+    AVPacket* heldPacket = nullptr;
+    bool packetHeld = false;
+
+    // ---- Audio and streams --------------------------------------------------------------
+    SwrContext* resampler = nullptr;
+    std::vector<float> audioSamples;
+    int32_t videoStream = -1;
+    int32_t audioStream = -1;
+
+    // ---- Output -------------------------------------------------------------------------
+    std::vector<uint8_t> pixels;  // the last converted picture, plus 256 spare bytes
+    int scalerSourceFormat = -1;
+    int32_t scalerSourceWidth = -1;
+    int32_t scalerSourceHeight = -1;
+    int outputFormat;  // RGB24 or RGBA; RGBA when made
+
+private:
+    friend struct DecoderSeek;
+
+    bool OpenCameraRaw(bool& handled);
+    bool OpenFFmpeg();
+    void OpenAudioDecoder();
+    void OpenArriSound();
+    bool DecideJpegFastPath() const;
+    bool DecodeCameraRawFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
+    // The decode-path check before a decode or seek: may switch the clip
+    // between the card and the processor (re-opening it).
+    bool SwitchPathFor(int32_t wanted);
+    bool DeliverHeldFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
+    bool ArrivedFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
+    bool FailOnTheCard();
+    bool DirectPathApplies(const AVPacket* source) const;
+    int32_t NumberOfFrame(const AVFrame* decoded, int64_t lastPacketDts) const;
+    int32_t NumberOfTimestamp(int64_t timestamp) const;
+    void FeedAudioPacket(AVPacket* audioPacket);
+    bool SeekCameraRaw(int32_t target);
+
+    bool switchingPath_ = false;  // a switch's own seek must not switch again
+    int64_t lastPacketDts_;       // the decode timestamp of the last video packet read
+};

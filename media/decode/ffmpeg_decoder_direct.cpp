@@ -1,0 +1,54 @@
+// Packets decoded without FFmpeg's codec: ProRes on the graphics card when the
+// GPU ProRes decoder is on, and Motion-JPEG pictures straight to RGB rows with
+// libjpeg (with its DCT scaling for reduced sizes).
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/jpeg_header.h"
+#include "media/gpu/gpu_prores_state.h"
+
+namespace {
+constexpr std::size_t kSpareBytes = 256;
+}  // namespace
+
+bool FFmpegDecoder::DecodePacketDirect(AVPacket* source, std::vector<uint8_t>& out, int32_t& width,
+                                       int32_t& height) {
+    if (!source || !videoCodec) return false;
+    if (gpuProRes && gpuProRes->on != 0 && videoCodec->codec_id == AV_CODEC_ID_PRORES) {
+        if (!gpuProRes->decodePacket || source->size <= 0) return false;
+        if (!gpuProRes->decodePacket(source->data, source->size, pixels, outWidth, outHeight)) return false;
+        ++framesDecoded;
+        ++framesConverted;
+        TakeFramePixels(out, width, height);
+        return true;
+    }
+    if (!jpegFastPath || source->size <= 0) return false;
+    const JpegHeaderInfo header = ReadJpegHeader(source->data, static_cast<std::size_t>(source->size));
+    const bool firstTry = !jpegFastPathTried;
+    jpegFastPathTried = true;
+    if (!JpegHeaderSuitsFastPath(header, sourceWidth, sourceHeight)) {
+        jpeg.CountRefusedPicture();
+        // The clip's pictures are alike: one refused at the start means all are.
+        if (firstTry) {
+            jpegFastPathRefused = true;
+            jpegFastPath = false;
+        }
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 3;
+    ResizeFrameBuffer(bytes + kSpareBytes);
+    if (!jpeg.DecodeInto(source->data, static_cast<std::size_t>(source->size), sourceWidth, sourceHeight,
+                         jpegScaleNumerator, outWidth, outHeight, pixels.data(), pixels.size())) {
+        return false;
+    }
+    ++framesDecoded;
+    ++framesConverted;
+    hasAlpha = false;
+    highBitDepth = false;
+    outputFormat = AV_PIX_FMT_RGB24;
+    TakeFramePixels(out, width, height);
+    return true;
+}

@@ -1,0 +1,444 @@
+// Opening a clip: camera-raw back ends first, then FFmpeg with its streams,
+// hardware device, threading, output size, rate, length, metadata and start.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/hwcontext.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
+}
+
+#include "media/decode/camera_raw_backends.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/hardware_device.h"
+#include "media/decode/jpeg_header.h"
+#include "media/decode/media_container.h"
+#include "media/decode/proxy_output_size.h"
+#include "platform/threads.h"
+
+namespace {
+
+constexpr const char* kTag = "[FFmpegDecoder] ";
+constexpr int64_t kMaxCountedPackets = 200000;
+constexpr int32_t kMaxFrameThreads = 8;
+constexpr int kAudioRate = 48000;
+// Keeps a duration that is a whole number of frames from losing its last
+// frame to floating-point error when multiplied out.
+constexpr double kWholeFrameTolerance = 1e-6;
+
+void Log(const std::string& text) { WriteDecoderLine(kTag + text); }
+
+bool IsHardwareSurfaceFormat(AVPixelFormat format) {
+    switch (format) {
+        case AV_PIX_FMT_VAAPI:
+        case AV_PIX_FMT_DXVA2_VLD:
+        case AV_PIX_FMT_VDPAU:
+        case AV_PIX_FMT_CUDA:
+        case AV_PIX_FMT_VIDEOTOOLBOX:
+        case AV_PIX_FMT_D3D11:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// FFmpeg's choice of the decoded pixel format: the hardware surfaces while
+// they are offered, otherwise the clip falls back to the processor.
+AVPixelFormat ChooseDecodeFormat(AVCodecContext* codec, const AVPixelFormat* offered) {
+    auto* decoder = static_cast<FFmpegDecoder*>(codec->opaque);
+    if (decoder->hwSurfaceFormat != -1) {
+        for (const AVPixelFormat* p = offered; *p != AV_PIX_FMT_NONE; ++p) {
+            if (*p == decoder->hwSurfaceFormat) return *p;
+        }
+    }
+    decoder->hwSurfaceFormat = -1;
+    for (const AVPixelFormat* p = offered; *p != AV_PIX_FMT_NONE; ++p) {
+        if (!IsHardwareSurfaceFormat(*p)) return *p;
+    }
+    return offered[0];
+}
+
+bool IsUsableRate(double rate) { return std::isfinite(rate) && rate > 0.0; }
+
+double FrameRateOf(const AVStream* stream) {
+    const double average = av_q2d(stream->avg_frame_rate);
+    if (IsUsableRate(average)) return average;
+    const double real = av_q2d(stream->r_frame_rate);
+    if (IsUsableRate(real)) return real;
+    return 24.0;
+}
+
+int64_t CountVideoPackets(const std::string& path, int32_t videoStream) {
+    AVFormatContext* context = nullptr;
+    std::string error;
+    if (!OpenMediaContainer(path, &context, error)) return 0;
+    int64_t count = 0;
+    AVPacket* packet = av_packet_alloc();
+    if (packet && avformat_find_stream_info(context, nullptr) >= 0) {
+        while (count < kMaxCountedPackets && av_read_frame(context, packet) >= 0) {
+            if (packet->stream_index == videoStream) ++count;
+            av_packet_unref(packet);
+        }
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&context);
+    return count;
+}
+
+const char* TagValue(AVDictionary* tags, const char* key) {
+    const AVDictionaryEntry* entry = av_dict_get(tags, key, nullptr, 0);
+    return entry ? entry->value : nullptr;
+}
+
+bool HasAlphaChannel(int format) {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    return desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+}
+
+bool IsDeeperThan8Bits(int format) {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    return desc && desc->nb_components > 0 && desc->comp[0].depth > 8;
+}
+
+// Back to the first packet: by timestamp, else by byte position (streams
+// without timestamps, such as raw H.264, only seek that way).
+void RewindToStart(AVFormatContext* context, int32_t stream) {
+    if (av_seek_frame(context, stream, 0, AVSEEK_FLAG_BACKWARD) >= 0) return;
+    av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+}
+
+int32_t AutomaticDecodeThreads() { return std::clamp(static_cast<int32_t>(UsableHardwareThreads()), 2, 16); }
+
+}  // namespace
+
+bool FFmpegDecoder::Open(const std::string& clipPath, int32_t threads, float scale, bool hardwareDecode) {
+    Close();
+    path = clipPath;
+    decodeThreads = threads;
+    proxyScale = scale;
+    useHardwareDecode = hardwareDecode;
+    bool handled = false;
+    const bool opened = OpenCameraRaw(handled);
+    if (handled) return opened;
+    return OpenFFmpeg();
+}
+
+bool FFmpegDecoder::OpenCameraRaw(bool& handled) {
+    handled = false;
+    const auto adopt = [this](CameraRawBackend& backend) {
+        outWidth = backend.OutputWidth();
+        outHeight = backend.OutputHeight();
+        frameCount = backend.FrameCount();
+        frameRate = backend.FrameRate();
+        frameCountSource = kCountFromCameraRaw;
+        metadata = backend.ClipInformation();
+        intraOnly = true;
+    };
+    if (IsRedClipPath(path)) {
+        handled = true;
+        if (!r3d) r3d = MakeCameraRawBackend(CameraRawKind::Red);
+        if (!r3d || !r3d->Open(path, proxyScale, useHardwareDecode)) {
+            Log("Error: Could not open R3D file: " + path);
+            return false;
+        }
+        r3dOpen = true;
+        adopt(*r3d);
+        return true;
+    }
+    if (IsBlackmagicRawPath(path)) {
+        handled = true;
+        if (!braw) braw = MakeCameraRawBackend(CameraRawKind::BlackmagicRaw);
+        if (!braw || !braw->Open(path, proxyScale, false)) {
+            Log("Error: Could not open BRAW file: " + path);
+            return false;
+        }
+        brawOpen = true;
+        adopt(*braw);
+        return true;
+    }
+    if (IsArriCandidatePath(path)) {
+        if (!arri) arri = MakeCameraRawBackend(CameraRawKind::Arri);
+        // A file the ARRI back end refuses is an ordinary MXF: FFmpeg reads it.
+        if (!arri || !arri->Open(path, proxyScale, false)) return false;
+        handled = true;
+        arriOpen = true;
+        adopt(*arri);
+        sourceWidth = proxyScale > 0.0f ? static_cast<int32_t>(outWidth / proxyScale + 0.5f) : outWidth;
+        sourceHeight = proxyScale > 0.0f ? static_cast<int32_t>(outHeight / proxyScale + 0.5f) : outHeight;
+        OpenArriSound();
+        return true;
+    }
+    return false;
+}
+
+void FFmpegDecoder::OpenArriSound() {
+    AVFormatContext* context = nullptr;
+    std::string error;
+    if (!OpenMediaContainer(path, &context, error)) return;
+    if (avformat_find_stream_info(context, nullptr) < 0) {
+        avformat_close_input(&context);
+        return;
+    }
+    int32_t found = -1;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            found = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    if (found < 0) {
+        avformat_close_input(&context);
+        return;
+    }
+    formatContext = context;
+    audioStream = found;
+    startSeconds = 0.0;
+    OpenAudioDecoder();
+    if (!audioCodec) {
+        audioStream = -1;
+        avformat_close_input(&formatContext);
+    }
+}
+
+void FFmpegDecoder::OpenAudioDecoder() {
+    const AVCodecParameters* parameters = formatContext->streams[audioStream]->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+    if (!decoder) return;  // the stream stays listed, without sound
+    audioCodec = avcodec_alloc_context3(decoder);
+    if (!audioCodec || avcodec_parameters_to_context(audioCodec, parameters) < 0 ||
+        avcodec_open2(audioCodec, decoder, nullptr) < 0) {
+        avcodec_free_context(&audioCodec);
+        audioStream = -1;
+        return;
+    }
+    audioFrame = av_frame_alloc();
+
+    AVChannelLayout inputLayout;
+    if (audioCodec->ch_layout.nb_channels > 0) {
+        av_channel_layout_copy(&inputLayout, &audioCodec->ch_layout);
+    } else if (parameters->ch_layout.nb_channels > 0) {
+        av_channel_layout_copy(&inputLayout, &parameters->ch_layout);
+    } else {
+        av_channel_layout_default(&inputLayout, 2);
+    }
+    const AVSampleFormat inputFormat = audioCodec->sample_fmt != AV_SAMPLE_FMT_NONE
+                                           ? audioCodec->sample_fmt
+                                           : static_cast<AVSampleFormat>(parameters->format);
+    const int inputRate = audioCodec->sample_rate > 0 ? audioCodec->sample_rate : parameters->sample_rate;
+    AVChannelLayout stereo;
+    av_channel_layout_default(&stereo, 2);
+    const int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate, &inputLayout,
+                                         inputFormat, inputRate, 0, nullptr);
+    if (made < 0 || !resampler || swr_init(resampler) < 0) swr_free(&resampler);  // silently without sound
+    av_channel_layout_uninit(&inputLayout);
+    av_channel_layout_uninit(&stereo);
+}
+
+bool FFmpegDecoder::OpenFFmpeg() {
+    std::string why;
+    if (!OpenMediaContainer(path, &formatContext, why)) {
+        Log("Error: Could not open file: " + path);
+        Log("The file was not opened: " + why + ".");
+        return false;
+    }
+    if (avformat_find_stream_info(formatContext, nullptr) < 0) {
+        Log("Error: Could not find stream info.");
+        Close();
+        return false;
+    }
+    for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
+        const AVStream* stream = formatContext->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && videoStream < 0 && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            videoStream = static_cast<int32_t>(i);
+        }
+        if (type == AVMEDIA_TYPE_AUDIO && audioStream < 0) audioStream = static_cast<int32_t>(i);
+    }
+    if (videoStream < 0) {
+        Log("Error: No video stream found.");
+        Close();
+        return false;
+    }
+    AVStream* stream = formatContext->streams[videoStream];
+    const AVCodecParameters* parameters = stream->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+    if (!decoder) {
+        Log("Error: Video codec not found.");
+        Close();
+        return false;
+    }
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
+    intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
+    sourceWidth = parameters->width;
+    sourceHeight = parameters->height;
+
+    // The hardware device: our own when asked for, replaced by the engine's when it lends one.
+    int deviceType = useHardwareDecode ? PreferredHardwareDeviceType() : AV_HWDEVICE_TYPE_NONE;
+    AVBufferRef* device = RequestGpuDecodeDevice(gpuSlot, parameters, path, proxyScale, manyThreads, deviceType);
+    hwSurfaceFormat = SurfaceFormatOfDeviceType(deviceType);
+
+    videoCodec = avcodec_alloc_context3(decoder);
+    if (!videoCodec || avcodec_parameters_to_context(videoCodec, parameters) < 0) {
+        av_buffer_unref(&device);
+        Log("Error: no memory for the decoder's frame and packet.");
+        Close();
+        lastError = AVERROR(ENOMEM);
+        return false;
+    }
+    videoCodec->opaque = this;
+    if (hwSurfaceFormat != -1) {
+        if (!device && MakeHardwareDevice(&device, deviceType) < 0) {
+            device = nullptr;
+            Log("Hardware acceleration failed to create, falling back to CPU.");
+            hwSurfaceFormat = -1;
+        } else {
+            videoCodec->hw_device_ctx = av_buffer_ref(device);
+            videoCodec->get_format = ChooseDecodeFormat;
+            Log(std::string("Initialized native hardware acceleration: ") +
+                av_hwdevice_get_type_name(static_cast<AVHWDeviceType>(deviceType)));
+        }
+    }
+    av_buffer_unref(&device);
+
+    const int32_t processors = static_cast<int32_t>(UsableHardwareThreads());
+    conversionThreads = manyThreads ? std::clamp(processors / 2, 1, 8) : 1;
+    threadedConversionFailed = false;
+    if (decodeThreads == 0) decodeThreads = AutomaticDecodeThreads();
+    if (hwSurfaceFormat == -1) {
+        videoCodec->thread_type = (manyThreads && !intraOnly) ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
+        videoCodec->thread_count = decodeThreads;
+        if (videoCodec->thread_type & FF_THREAD_FRAME) {
+            videoCodec->thread_count = std::min(videoCodec->thread_count, kMaxFrameThreads);
+        }
+    }
+    if (gpuSlot.active) {
+        videoCodec->thread_type = FF_THREAD_SLICE;
+        videoCodec->thread_count = std::max(decodeThreads, 1);
+    }
+    if (avcodec_open2(videoCodec, decoder, nullptr) < 0) {
+        // One more try on the processor with one thread and no device.
+        avcodec_free_context(&videoCodec);
+        hwSurfaceFormat = -1;
+        videoCodec = avcodec_alloc_context3(decoder);
+        bool reopened = videoCodec && avcodec_parameters_to_context(videoCodec, parameters) >= 0;
+        if (reopened) {
+            videoCodec->opaque = this;
+            videoCodec->thread_count = 1;
+            reopened = avcodec_open2(videoCodec, decoder, nullptr) >= 0;
+        }
+        if (!reopened) {
+            Log("Error: Could not open video codec even with fallback.");
+            Close();
+            return false;
+        }
+    }
+
+    if (!noAudio && audioStream != -1) OpenAudioDecoder();
+
+    frame = av_frame_alloc();
+    packet = av_packet_alloc();
+    rgbFrame = av_frame_alloc();
+    if (!heldPacket) heldPacket = av_packet_alloc();
+    if (!frame || !packet || !rgbFrame || !heldPacket) {
+        Log("Error: no memory for the decoder's frame and packet.");
+        Close();
+        lastError = AVERROR(ENOMEM);
+        return false;
+    }
+
+    outWidth = ProxyOutputSide(videoCodec->width, proxyScale);
+    outHeight = ProxyOutputSide(videoCodec->height, proxyScale);
+    hasAlpha = HasAlphaChannel(videoCodec->pix_fmt);
+    outputFormat = hasAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+    const int pictureBytes =
+        av_image_get_buffer_size(static_cast<AVPixelFormat>(outputFormat), outWidth, outHeight, 1);
+    if (pictureBytes < 0) {
+        Log("Error: invalid frame dimensions (" + std::to_string(outWidth) + "x" + std::to_string(outHeight) + ").");
+        Close();
+        return false;
+    }
+    CheckAllocationRefusal();
+    pixels.resize(static_cast<std::size_t>(pictureBytes) + 256);
+    av_image_fill_arrays(rgbFrame->data, rgbFrame->linesize, pixels.data(),
+                         static_cast<AVPixelFormat>(outputFormat), outWidth, outHeight, 1);
+
+    jpegScaleNumerator = JpegScaleFor(sourceWidth, sourceHeight, outWidth, outHeight);
+    jpegFastPath = DecideJpegFastPath();
+
+    frameRate = FrameRateOf(stream);
+    nominalFrameRate = frameRate;
+
+    double timeBase = av_q2d(stream->time_base);
+    if (stream->nb_frames > 0) {
+        frameCount = stream->nb_frames;
+        frameCountSource = kCountFromStreamFrames;
+    } else if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 1) {
+        if (!IsUsableRate(timeBase)) timeBase = 1.0 / frameRate;
+        frameCount = static_cast<int64_t>(stream->duration * timeBase * frameRate + kWholeFrameTolerance);
+        frameCountSource = kCountFromStreamDuration;
+    } else if (formatContext->duration != AV_NOPTS_VALUE && formatContext->duration >= 1) {
+        frameCount = static_cast<int64_t>(formatContext->duration / 1000000.0 * frameRate + kWholeFrameTolerance);
+        frameCountSource = kCountFromContainerDuration;
+    } else {
+        frameCount = CountVideoPackets(path, videoStream);
+        frameCountSource = kCountFromPackets;
+        frameCountCounted = true;
+    }
+    if (frameCountSource != kCountFromStreamFrames) frameCount = std::max<int64_t>(frameCount, 1);
+
+    hasAlpha = HasAlphaChannel(videoCodec->pix_fmt);
+    highBitDepth = IsDeeperThan8Bits(videoCodec->pix_fmt);
+
+    metadata.clear();
+    const AVDictionaryEntry* tag = nullptr;
+    while ((tag = av_dict_get(formatContext->metadata, "", tag, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
+        metadata[tag->key] = tag->value;
+    }
+    if (metadata.find("timecode") == metadata.end()) {
+        const char* timecode = TagValue(stream->metadata, "timecode");
+        for (unsigned i = 0; !timecode && i < formatContext->nb_streams; ++i) {
+            timecode = TagValue(formatContext->streams[i]->metadata, "timecode");
+        }
+        if (timecode) metadata["timecode"] = timecode;
+    }
+    const AVRational aspect = parameters->sample_aspect_ratio;
+    if (aspect.num >= 1 && aspect.den >= 1) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%f", static_cast<float>(aspect.num) / static_cast<float>(aspect.den));
+        metadata["PixelAspectRatio"] = text;
+    }
+
+    if (stream->start_time != AV_NOPTS_VALUE) {
+        startTimestamp = stream->start_time;
+    } else {
+        RewindToStart(formatContext, videoStream);
+        while (av_read_frame(formatContext, packet) >= 0) {
+            const bool video = packet->stream_index == videoStream;
+            const int64_t first = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            av_packet_unref(packet);
+            if (video && first != AV_NOPTS_VALUE) {
+                startTimestamp = first;
+                break;
+            }
+        }
+        RewindToStart(formatContext, videoStream);
+    }
+    startSeconds = startTimestamp != AV_NOPTS_VALUE ? startTimestamp * av_q2d(stream->time_base) : 0.0;
+    return true;
+}
+
+bool FFmpegDecoder::DecideJpegFastPath() const {
+    if (!videoCodec || !formatContext || videoStream < 0 || jpegFastPathRefused || !allowJpegFastPath) return false;
+    const uint32_t tag = formatContext->streams[videoStream]->codecpar->codec_tag;
+    // Avid and Matrox flavours carry their own quirks: FFmpeg's decoder knows them.
+    if (tag == MKTAG('A', 'V', 'R', 'n') || tag == MKTAG('A', 'V', 'D', 'J') || tag == MKTAG('M', 'T', 'S', '2')) {
+        return false;
+    }
+    return videoCodec->codec_id == AV_CODEC_ID_MJPEG && hwSurfaceFormat == -1 &&
+           outputFormat == AV_PIX_FMT_RGB24 && JpegScaleFor(sourceWidth, sourceHeight, outWidth, outHeight) > 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Opening a movie file's container for FFmpeg. Media paths are files: only a
+// regular file (links followed) is opened, and only through FFmpeg's "file"
+// protocol, so a URL, a device or a pipe is refused and never touched.
+#include <string>
+
+struct AVFormatContext;
+
+// Opens `path` into `*context` (null on failure, with the reason in `error`).
+bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error);
+
+// FFmpeg's text for one of its error codes.
+std::string FFmpegErrorText(int code);
+
+// One line on standard output, flushed at once (the decoder's messages).
+void WriteDecoderLine(const std::string& line);

@@ -1,0 +1,220 @@
+#include "media/gpu/gpu_decode_engine.h"
+
+#include <chrono>
+
+#include "media/gpu/gpu_decode_preferences.h"
+
+namespace gpu_decode {
+namespace {
+
+constexpr int32_t kFailuresInARowThatSwitchOff = 3;
+constexpr int32_t kSlotsForOneThreadEach = 3;
+constexpr int32_t kSlotsWithManyThreads = 4;
+
+// NVDEC's own codec numbers.
+constexpr int32_t kNvdecCodecJpeg = 5;
+constexpr int32_t kNvdecCodecH264 = 4;
+constexpr int32_t kNvdecCodecHevc = 8;
+
+int32_t SlotLimit(bool manyThreads) { return manyThreads ? kSlotsWithManyThreads : kSlotsForOneThreadEach; }
+
+bool MatchesFailure(const RecentFailure& f, const DecoderCapsKey& key, const GpuStreamDescription& d) {
+    return f.codecKind == key.codecKind && f.chromaFormat == key.chromaFormat && f.bitDepth == key.bitDepth &&
+           f.width == d.codedWidth && f.height == d.codedHeight;
+}
+
+int32_t NvdecCodecOf(uint8_t codecKind) {
+    switch (codecKind) {
+        case kCodecMotionJpeg: return kNvdecCodecJpeg;
+        case kCodecH264: return kNvdecCodecH264;
+        case kCodecHevc: return kNvdecCodecHevc;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+double Engine::NowSeconds() const {
+    if (clock) return clock();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool Engine::UserSwitchOn() { return GpuDecode().gpu_video_decode.load(); }
+
+void Engine::Enable(uint8_t engineKind, DeviceRef hardwareDevice) {
+    std::lock_guard lock(mutex);
+    kind = engineKind;
+    device = std::move(hardwareDevice);
+    enabled = device != nullptr && engineKind != kEngineNone;
+    if (enabled) {
+        switchedOffByFailures = false;
+        statusText.clear();
+        state.store(0);
+        consecutiveFailures.store(0);
+    }
+}
+
+bool Engine::IsEnabled() {
+    std::lock_guard lock(mutex);
+    return enabled;
+}
+
+SlotHandle Engine::TakeSlot(bool manyThreads, uint64_t bytes, bool* refusedForMemory) {
+    if (refusedForMemory) *refusedForMemory = false;
+    std::lock_guard lock(vramMutex);
+    if (openDecoders >= SlotLimit(manyThreads)) return nullptr;
+    if (bytes > 0 && vramBytesUsed + bytes > vramBudget) {
+        if (refusedForMemory) *refusedForMemory = true;
+        return nullptr;
+    }
+    ++openDecoders;
+    vramBytesUsed += bytes;
+    // The handle owns nothing but the duty to give the slot back.
+    return SlotHandle(static_cast<void*>(this), [this, bytes](void*) {
+        std::lock_guard back(vramMutex);
+        --openDecoders;
+        vramBytesUsed -= bytes;
+    });
+}
+
+bool Engine::CanTakeSlot(bool manyThreads, uint64_t bytes) {
+    std::lock_guard lock(vramMutex);
+    if (openDecoders >= SlotLimit(manyThreads)) return false;
+    return !(bytes > 0 && vramBytesUsed + bytes > vramBudget);
+}
+
+uint8_t Engine::StreamVerdict(const GpuStreamDescription& description) {
+    uint8_t engineKind;
+    {
+        std::lock_guard lock(mutex);
+        engineKind = kind;
+    }
+    if (const uint8_t fixed = StaticGpuVerdict(engineKind, description)) return fixed;
+    const DecoderCapsKey key = CapsKeyOf(description);
+    if (const uint8_t caps = CapsVerdict(QueryDecoderCaps(engineKind, key), description)) return caps;
+    std::lock_guard lock(mutex);
+    for (const RecentFailure& failure : recentFailures) {
+        if (!MatchesFailure(failure, key, description)) continue;
+        return NowSeconds() < failure.endTime ? kVerdictFailedRecently : kVerdictTaken;
+    }
+    return kVerdictTaken;
+}
+
+DecoderCaps Engine::QueryDecoderCaps(uint8_t engineKind, const DecoderCapsKey& key) {
+    CapabilityProbe probe;
+    NvdecFunctions nvdecCopy;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [cachedKey, caps] : capabilityCache) {
+            if (cachedKey == key) return caps;
+        }
+        probe = capabilityProbe;
+        if (!probe && engineKind == kEngineNvdec) nvdecCopy = nvdec;
+    }
+    // The device is asked without the lock: a driver query may take long.
+    DecoderCaps answer;
+    if (probe) {
+        answer = probe(engineKind, key);
+    } else if (engineKind == kEngineNvdec) {
+        answer = ProbeNvdecCaps(nvdecCopy, key);
+    } else {
+        return answer;  // unknown, and not cached
+    }
+    std::lock_guard lock(mutex);
+    for (const auto& [cachedKey, caps] : capabilityCache) {
+        if (cachedKey == key) return caps;
+    }
+    ++capabilityQueries;
+    capabilityCache.emplace_back(key, answer);
+    return answer;
+}
+
+void Engine::RecordDecodeFailure(const std::string& reason) {
+    totalFailures.fetch_add(1);
+    const int32_t inARow = consecutiveFailures.fetch_add(1) + 1;
+    if (inARow < kFailuresInARowThatSwitchOff) return;
+    const std::string text = "three failures of the graphics card's decoder in a row (" + reason +
+                             "): the processor decodes from now on";
+    DeviceRef released;
+    {
+        std::lock_guard lock(mutex);
+        switchedOffByFailures = true;
+        enabled = false;
+        state.store(kStateOff);
+        statusText = text;
+        released = std::move(device);
+    }
+    // `released` drops the device here, outside the lock.
+}
+
+void Engine::RecordDecodeSuccess() { consecutiveFailures.store(0); }
+
+void Engine::RecordRecentFailure(const GpuStreamDescription& d) {
+    const DecoderCapsKey key = CapsKeyOf(d);
+    const double end = NowSeconds() + kRecentFailureSeconds;
+    std::lock_guard lock(mutex);
+    for (RecentFailure& failure : recentFailures) {
+        if (MatchesFailure(failure, key, d)) {
+            failure.endTime = end;
+            return;
+        }
+    }
+    recentFailures.push_back(RecentFailure{key.codecKind, key.chromaFormat, key.bitDepth, d.codedWidth,
+                                           d.codedHeight, end});
+}
+
+Engine& TheEngine() {
+    static Engine engine;
+    return engine;
+}
+
+DecoderCaps ProbeNvdecCaps(const NvdecFunctions& nvdec, const DecoderCapsKey& key) {
+    DecoderCaps caps;
+    const int32_t codec = NvdecCodecOf(key.codecKind);
+    if (codec < 0 || key.chromaFormat < 1 || key.chromaFormat > 3) return caps;
+    if (key.bitDepth < 8 || key.bitDepth > 16) return caps;
+    if (!nvdec.cudaContext || !nvdec.queryCaps || !nvdec.pushContext || !nvdec.popContext) return caps;
+    if (!nvdec.pushContext(nvdec.cudaContext)) return caps;
+    NvdecCapsAnswer answer;
+    const bool answered = nvdec.queryCaps(codec, key.chromaFormat, key.bitDepth - 8, answer);
+    nvdec.popContext();
+    if (!answered) return caps;
+    caps.known = 1;
+    caps.supported = answer.supported ? 1 : 0;
+    caps.maxWidth = answer.maxWidth;
+    caps.maxHeight = answer.maxHeight;
+    caps.minWidth = answer.minWidth;
+    caps.minHeight = answer.minHeight;
+    caps.maxMacroblocks = answer.maxMacroblocks;
+    return caps;
+}
+
+namespace detail {
+
+void ResetEngineForTest() {
+    Engine& engine = TheEngine();
+    {
+        std::lock_guard lock(engine.mutex);
+        engine.kind = kEngineNone;
+        engine.device.reset();
+        engine.enabled = false;
+        engine.switchedOffByFailures = false;
+        engine.statusText.clear();
+        engine.capabilityCache.clear();
+        engine.capabilityQueries = 0;
+        engine.capabilityProbe = nullptr;
+        engine.nvdec = NvdecFunctions{};
+        engine.recentFailures.clear();
+        engine.clock = nullptr;
+    }
+    engine.state.store(0);
+    engine.consecutiveFailures.store(0);
+    engine.totalFailures.store(0);
+    engine.framesNotKept.store(0);
+    std::lock_guard lock(engine.vramMutex);
+    engine.vramBudget = kDefaultVramBudgetBytes;
+}
+
+}  // namespace detail
+}  // namespace gpu_decode

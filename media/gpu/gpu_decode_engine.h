@@ -1,0 +1,129 @@
+#pragma once
+// The process-wide owner of hardware video decoding: one hardware device lent
+// to every decoder that gets a slot, a limited number of slots within a
+// video-memory budget, the decoder's capability answers, and the failure count
+// that switches hardware decoding off after three failures in a row.
+//
+// The device is an FFmpeg hardware device reference. This floor only shares
+// it; the decode floor makes it, takes references to it and frees it.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "media/gpu/gpu_stream_verdict.h"
+
+struct AVBufferRef;
+
+namespace gpu_decode {
+
+// A shared FFmpeg hardware device; its deleter drops the FFmpeg reference.
+using DeviceRef = std::shared_ptr<AVBufferRef>;
+// A granted decoder slot; releasing the last copy gives the slot and its
+// video memory back to the engine.
+using SlotHandle = std::shared_ptr<void>;
+
+// The engine's state code while hardware video decoding is off.
+inline constexpr int32_t kStateOff = 4;
+// How long a stream on which the card failed is kept from the card.
+inline constexpr double kRecentFailureSeconds = 120.0;
+// The budget until the card's memory is known.
+inline constexpr uint64_t kDefaultVramBudgetBytes = 1ull << 30;
+
+// A stream kind on which the card failed a short time ago.
+struct RecentFailure {
+    uint8_t codecKind = kCodecOther;
+    int32_t chromaFormat = 0;
+    int32_t bitDepth = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    double endTime = 0.0;  // engine clock
+};
+
+// The NVIDIA decoder's capability query and CUDA context switch, present only
+// when the driver libraries were loaded (and a CUDA device made).
+struct NvdecCapsAnswer {
+    bool supported = false;
+    uint16_t maxWidth = 0, maxHeight = 0, minWidth = 0, minHeight = 0;
+    int64_t maxMacroblocks = 0;
+};
+struct NvdecFunctions {
+    void* cudaContext = nullptr;  // of the engine's CUDA device
+    std::function<bool(void* context)> pushContext;
+    std::function<void()> popContext;
+    // codec (NVDEC's numbering), chroma format, bit depth - 8 -> answer; false when the query failed.
+    std::function<bool(int32_t codec, int32_t chromaFormat, int32_t bitDepthMinus8, NvdecCapsAnswer& out)> queryCaps;
+};
+
+// Answers capability queries in place of the driver (tests, other interfaces).
+using CapabilityProbe = std::function<DecoderCaps(uint8_t engineKind, const DecoderCapsKey& key)>;
+
+struct Engine {
+    std::mutex mutex;  // guards the fields up to the VRAM mutex
+    uint8_t kind = kEngineNone;
+    DeviceRef device;
+    bool enabled = false;
+    bool switchedOffByFailures = false;
+    std::string statusText;
+    std::vector<std::pair<DecoderCapsKey, DecoderCaps>> capabilityCache;
+    int64_t capabilityQueries = 0;
+    CapabilityProbe capabilityProbe;
+    NvdecFunctions nvdec;
+    std::vector<RecentFailure> recentFailures;
+
+    std::atomic<int32_t> state{0};
+    std::atomic<int32_t> consecutiveFailures{0};
+    std::atomic<int64_t> totalFailures{0};
+    std::atomic<int64_t> framesNotKept{0};
+
+    std::mutex vramMutex;  // guards the slot count and the memory figures
+    int32_t openDecoders = 0;
+    uint64_t vramBytesUsed = 0;
+    uint64_t vramBudget = kDefaultVramBudgetBytes;
+
+    // Seconds on the steady clock; replaceable so that tests can move time.
+    std::function<double()> clock;
+    double NowSeconds() const;
+
+    // The user's "GPU video decode" switch (the preference of that name).
+    static bool UserSwitchOn();
+
+    // Turns the engine on with its interface and device, or off (device empty).
+    void Enable(uint8_t engineKind, DeviceRef hardwareDevice);
+    bool IsEnabled();
+
+    // A slot while fewer than 3 decoders (4 with manyThreads) hold one and the
+    // budget has room for `bytes`; empty when refused (`*refusedForMemory` tells
+    // whether the budget refused it).
+    SlotHandle TakeSlot(bool manyThreads, uint64_t bytes, bool* refusedForMemory);
+    bool CanTakeSlot(bool manyThreads, uint64_t bytes);
+
+    uint8_t StreamVerdict(const GpuStreamDescription& description);
+    DecoderCaps QueryDecoderCaps(uint8_t engineKind, const DecoderCapsKey& key);
+
+    // Counts a failure of the card's decoder; the third in a row switches
+    // hardware video decoding off until the engine is enabled again.
+    void RecordDecodeFailure(const std::string& reason);
+    // A frame the card decoded: the failures are no longer in a row.
+    void RecordDecodeSuccess();
+    // Keeps the card from streams of this kind for kRecentFailureSeconds.
+    void RecordRecentFailure(const GpuStreamDescription& description);
+};
+
+// The process's engine.
+Engine& TheEngine();
+
+// The NVIDIA decoder's answer for `key`, "unknown" unless the codec, chroma
+// format and depth are ones NVDEC knows and its functions and context exist.
+DecoderCaps ProbeNvdecCaps(const NvdecFunctions& nvdec, const DecoderCapsKey& key);
+
+namespace detail {
+// Back to the state at start, for tests.
+void ResetEngineForTest();
+}  // namespace detail
+
+}  // namespace gpu_decode

@@ -1,0 +1,12 @@
+#pragma once
+// Starting the clip probe job (frames, rate, files, pixel aspect) of a clip
+// on its own thread, so that loading a playlist row never waits on the disk.
+#include <memory>
+
+struct ClipProbeJob;
+
+// Starts a detached "qj-clip-probe" thread that runs RunClipProbeJob with the
+// job and keeps the job alive until it has run. Called when a playlist row is
+// loaded and by the media panel. False when no thread could be started (the
+// job is then dropped and logged).
+bool StartClipProbe(std::shared_ptr<ClipProbeJob> job);

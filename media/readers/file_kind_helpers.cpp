@@ -1,0 +1,21 @@
+#include "media/readers/file_kind_helpers.h"
+
+#include <filesystem>
+
+#include "foundation/text.h"
+
+bool IsSwfPath(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return ToLowerAscii(extension) == ".swf";
+}
+
+PictureMimeKind PictureKindFromMime(std::string_view mime) {
+    if (mime == "image/png") return PictureMimeKind::Png;
+    if (mime == "image/jpeg") return PictureMimeKind::Jpeg;
+    if (mime == "image/webp") return PictureMimeKind::Webp;
+    if (mime == "image/x-exr") return PictureMimeKind::Exr;
+    if (mime == "image/tiff") return PictureMimeKind::Tiff;
+    return PictureMimeKind::Other;
+}
+
+std::string_view UnsupportedFormatText() { return "This format is not supported in this build."; }

@@ -1,0 +1,220 @@
+#include "media/readers/image_sequence.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "foundation/paths.h"
+
+namespace {
+
+constexpr std::size_t kMaxFrameDigits = 9;
+constexpr std::size_t kMinGluedDigits = 4;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsCleanSeparator(char c) { return c == '.' || c == ' ' || c == '-' || c == '_'; }
+
+std::size_t LastSeparatorOf(std::string_view path) { return path.find_last_of("/\\"); }
+
+std::string_view NameOf(std::string_view path) {
+    const std::size_t cut = LastSeparatorOf(path);
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+// One numbered file of a candidate sequence.
+struct NumberedMember {
+    std::size_t input_index = 0;
+    std::string digits;
+    uint64_t number = 0;
+};
+
+// Numbered files that share folder, prefix and suffix, before the cut by
+// padding and density.
+struct NumberedGroup {
+    std::string key;
+    bool first_cleanly_separated = false;
+    std::vector<NumberedMember> members;
+};
+
+bool IsPadded(const std::string& digits) { return digits.size() >= 2 && digits.front() == '0'; }
+
+// The padding width a member belongs to: its own digit count when it is
+// zero-padded; otherwise the widest padding of the group that it reaches, so
+// 1000 joins 0999 (width 4) while 100 next to 0099 stands apart (width 0).
+std::size_t WidthOf(const NumberedMember& member, const std::vector<std::size_t>& padding_widths) {
+    if (IsPadded(member.digits)) return member.digits.size();
+    std::size_t width = 0;
+    for (std::size_t padding : padding_widths) {
+        if (padding <= member.digits.size()) width = std::max(width, padding);
+    }
+    return width;
+}
+
+// Gives each number (sorted, unique) the id of the run it belongs to. Dense
+// runs gather numbers within a window that widens by 2 for every number
+// taken; they count only when two of them are neighbours. The numbers left
+// over may form a stepped run (every 2nd to 5th frame, at least 3 frames) when
+// the names separate their digits cleanly.
+std::unordered_map<uint64_t, uint64_t> RunIdsOf(const std::vector<uint64_t>& numbers, bool allow_steps) {
+    std::unordered_map<uint64_t, uint64_t> ids;
+    std::vector<uint64_t> loose;
+    std::size_t i = 0;
+    while (i < numbers.size()) {
+        const uint64_t first = numbers[i];
+        std::size_t end = i + 1;
+        for (uint64_t added = 0; end < numbers.size() && numbers[end] - first + 1 <= 4 + 2 * added; ++added) ++end;
+        bool has_neighbours = false;
+        for (std::size_t k = i + 1; k < end; ++k) has_neighbours |= numbers[k] - numbers[k - 1] == 1;
+        for (std::size_t k = i; k < end; ++k) {
+            ids[numbers[k]] = has_neighbours ? first : numbers[k];
+            if (!has_neighbours) loose.push_back(numbers[k]);
+        }
+        i = end;
+    }
+    if (!allow_steps) return ids;
+    std::size_t k = 0;
+    while (k < loose.size()) {
+        std::size_t last = k;
+        if (k + 1 < loose.size()) {
+            const uint64_t step = loose[k + 1] - loose[k];
+            if (step >= 2 && step <= 5) {
+                last = k + 1;
+                while (last + 1 < loose.size() && loose[last + 1] - loose[last] == step) ++last;
+            }
+        }
+        if (last - k + 1 >= 3) {
+            for (std::size_t t = k; t <= last; ++t) ids[loose[t]] = loose[k];
+            k = last + 1;
+        } else {
+            ++k;
+        }
+    }
+    return ids;
+}
+
+// Writes the final key of every member of the group into `keys`.
+void KeyGroupMembers(const NumberedGroup& group, std::vector<std::string>& keys) {
+    std::vector<std::size_t> padding_widths;
+    for (const NumberedMember& member : group.members) {
+        if (IsPadded(member.digits)) padding_widths.push_back(member.digits.size());
+    }
+    std::map<std::size_t, std::vector<uint64_t>> numbers_by_width;
+    std::vector<std::size_t> widths;
+    widths.reserve(group.members.size());
+    for (const NumberedMember& member : group.members) {
+        widths.push_back(WidthOf(member, padding_widths));
+        numbers_by_width[widths.back()].push_back(member.number);
+    }
+    std::map<std::size_t, std::unordered_map<uint64_t, uint64_t>> ids_by_width;
+    for (auto& [width, numbers] : numbers_by_width) {
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        ids_by_width[width] = RunIdsOf(numbers, group.first_cleanly_separated);
+    }
+    for (std::size_t m = 0; m < group.members.size(); ++m) {
+        const NumberedMember& member = group.members[m];
+        const uint64_t id = ids_by_width[widths[m]].at(member.number);
+        keys[member.input_index] = group.key + "|" + std::to_string(widths[m]) + "|" + std::to_string(id);
+    }
+}
+
+}  // namespace
+
+std::optional<FrameDigits> FrameDigitsOfName(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
+    std::size_t start = dot;
+    while (start > 0 && IsDigit(name[start - 1]) && dot - start <= kMaxFrameDigits) --start;
+    const std::size_t length = dot - start;
+    if (length == 0 || length > kMaxFrameDigits) return std::nullopt;
+    FrameDigits digits{start, length, start == 0 || IsCleanSeparator(name[start - 1])};
+    if (digits.cleanly_separated) return digits;
+    if (length < kMinGluedDigits) return std::nullopt;
+    std::size_t version_pos = 0;
+    std::size_t version_length = 0;
+    if (FindVersionToken(name, version_pos, version_length) && version_pos + version_length == dot) {
+        return std::nullopt;  // the digits are a version number, not a frame
+    }
+    return digits;
+}
+
+bool FindSequenceFrameDigits(std::string_view name, std::size_t& pos, std::size_t& length) {
+    const std::optional<FrameDigits> digits = FrameDigitsOfName(name);
+    if (!digits) return false;
+    pos = digits->pos;
+    length = digits->length;
+    return true;
+}
+
+bool FindVersionToken(std::string_view name, std::size_t& pos, std::size_t& length) {
+    bool found = false;
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        const bool letter = name[i] == 'v' || name[i] == 'V';
+        const bool starts_word = i == 0 || name[i - 1] == '_' || name[i - 1] == '.' || name[i - 1] == '-';
+        if (!letter || !starts_word || !IsDigit(name[i + 1])) continue;
+        std::size_t end = i + 1;
+        while (end < name.size() && IsDigit(name[end])) ++end;
+        pos = i;
+        length = end - i;
+        found = true;
+    }
+    return found;
+}
+
+std::string SequenceKeyOfPath(std::string_view path) {
+    const std::size_t cut = LastSeparatorOf(path);
+    const std::string_view folder = cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+    const std::string_view name = NameOf(path);
+    std::string key = std::string(folder) + "|";
+    if (const std::optional<FrameDigits> digits = FrameDigitsOfName(name)) {
+        key += name.substr(0, digits->pos);
+        key += "|";
+        key += name.substr(digits->pos + digits->length);
+    } else {
+        key += name;
+    }
+    return key;
+}
+
+std::string FrameNumberTextOfPath(std::string_view path) {
+    const std::string_view name = NameOf(path);
+    const std::optional<FrameDigits> digits = FrameDigitsOfName(name);
+    return digits ? std::string(name.substr(digits->pos, digits->length)) : std::string();
+}
+
+std::string ClipPathKey(std::string_view path) { return NormalizePathKey(path); }
+
+std::vector<int64_t> SequenceGroupsOfPaths(const std::vector<std::string>& paths, bool normalise) {
+    std::vector<std::string> keys(paths.size());
+    std::vector<NumberedGroup> groups;
+    std::unordered_map<std::string, std::size_t> group_of_key;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::string path = paths[i];
+        if (normalise) std::replace(path.begin(), path.end(), '\\', '/');
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name =
+            slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+        const std::optional<FrameDigits> digits = FrameDigitsOfName(name);
+        if (!digits) {
+            keys[i] = "s|" + path;
+            continue;
+        }
+        const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        const std::string key = "f|" + folder + "|" + std::string(name.substr(0, digits->pos)) + "|" +
+                                std::string(name.substr(digits->pos + digits->length));
+        auto [found, inserted] = group_of_key.try_emplace(key, groups.size());
+        if (inserted) groups.push_back(NumberedGroup{key, digits->cleanly_separated, {}});
+        std::string digit_text(name.substr(digits->pos, digits->length));
+        const uint64_t number = std::stoull(digit_text);
+        groups[found->second].members.push_back(NumberedMember{i, std::move(digit_text), number});
+    }
+    for (const NumberedGroup& group : groups) KeyGroupMembers(group, keys);
+
+    std::vector<int64_t> numbers(paths.size());
+    std::unordered_map<std::string, int64_t> number_of_key;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        numbers[i] = number_of_key.try_emplace(keys[i], static_cast<int64_t>(number_of_key.size())).first->second;
+    }
+    return numbers;
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The Preferences window never edits the live settings: each frame it works on
+// a PreferenceValues copy of them and hands the changed copy back, and it reads
+// the facts it shows but does not edit from a PreferencesContext.
+//
+// Each member of PreferenceValues mirrors one live setting; a setting stored in
+// the settings file gives the member its key as name. The defaults below are
+// those of a default record, not the first-start values of the live settings
+// (a fresh profile has the watermark off, for instance).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/watermark_preset.h"
+
+struct ImFont;  // the interface library's font; the record only points at it
+
+// Dictation languages in the order of the Preferences window's menu, as
+// language codes (0 auto, 1 fr, 2 en, 3 es, 4 de).
+inline constexpr std::array<int32_t, 5> kDictationMenuLanguages{0, 2, 1, 3, 4};
+// The menu position of a language code; 0 for a code not in the menu.
+int32_t DictationLanguagePosition(int32_t language);
+// The language code at a menu position; 0 for a position outside the menu.
+int32_t DictationLanguageAtPosition(int32_t position);
+
+struct PreferenceValues {
+    int32_t startup_behavior = 0;
+    bool open_in_running_player = true;
+    bool check_for_updates = true;
+    std::string ruffle_exporter_path;
+    bool dictation_on = false;
+    int32_t dictation_language_pos = 0;  // see DictationLanguagePosition
+    std::string user_name;
+    std::string user_email;
+    bool resume_playback_by_default = true;
+    bool start_playback_on_open = true;
+    bool realtime_playback = true;
+    bool vsync_enabled = true;
+    bool present_through_dwm = false;
+    int32_t default_start_number = 1001;
+    bool timecode_drop_frame = false;
+    float sequence_default_fps = 24.0f;
+    bool auto_detect_sequence = true;
+    int32_t still_seconds = 0;
+    bool preload_b_versions = true;
+    bool show_hover_indicators = true;
+    bool auto_hide_panels = false;
+    bool double_click_fullscreen = false;
+    bool bilinear_filtering = true;
+    float dpi_scale = 1.0f;
+    int32_t theme_pos = 0;         // position among the offered themes (`appearance`)
+    bool essential_level = false;  // the interface level is "essential" (`ui_level`)
+    bool info_bar_enabled = false;
+    std::array<std::string, 6> info_bar_texts;  // slot templates, top left .. bottom right
+    float info_bar_scale = 1.0f;
+    bool info_bar_background = true;
+    bool info_bar_on_top = false;
+    int32_t ab_label_mode = 1;  // 0 always, 1 on interaction, 2 never
+    bool ab_label_show_clip_name = false;
+    int32_t default_space_scene_linear = 5;
+    int32_t default_space_display = 1;
+    bool show_watermark = true;
+    int32_t watermark_type = 0;
+    int32_t watermark_source = 0;
+    bool watermark_show_name = true;
+    bool watermark_show_email = true;
+    bool watermark_show_ip = true;
+    bool watermark_show_time = true;
+    std::string watermark_custom_text = "CONFIDENTIAL";
+    std::string watermark_image_path;
+    int32_t watermark_pos_mode = 1;
+    int32_t watermark_fixed_pos = 2;
+    float watermark_scale = 1.0f;
+    float watermark_opacity = 0.25f;
+    int32_t watermark_cell = 6;
+    float watermark_tile_angle = -30.0f;  // degrees
+    float watermark_tile_spacing = 2.0f;
+    int32_t watermark_legibility = kLegibilityShadow;  // 0 off, 1 outline, 2 shadow
+    std::vector<WatermarkPreset> watermark_presets;
+    bool enable_chat_notifications = true;
+    bool notify_chat_messages = true;
+    bool notify_hand_raises = true;
+    bool notify_presence = true;
+    bool notify_driver_changes = true;
+    bool notify_reactions = true;
+    int32_t ram_limit_gb = 16;
+    bool preload_all_to_ram = true;
+    bool slow_decode_auto = false;  // `slow_decode_tier` is "auto"
+    bool disk_cache_enabled = true;
+    bool disk_cache_keep_across_sessions = false;
+    int32_t disk_cache_max_gb = 50;
+    int32_t cache_bit_depth = 8;
+    bool cache_float = false;  // the cache holds 32-bit floats
+    bool cache_8bit_save_ram = false;
+    bool kvbx_bc6h_vram = false;
+    bool kvor_gpu_decode = false;
+    bool gpu_yuv_upload = false;
+    bool gpu_video_decode = false;
+    bool gpu_prores_decode = false;
+    bool hardware_decode_enabled = false;
+    bool load_alpha = false;
+    int32_t video_lookahead_frames = 48;
+    int32_t vram_ring_manual_gb = 0;
+    int32_t tracker_cache_days = 7;
+
+    bool operator==(const PreferenceValues&) const = default;
+};
+
+// What the Preferences window shows but does not edit, gathered for one frame.
+// It points at the interface's fonts and the window's open flag and owns none
+// of them.
+struct PreferencesContext {
+    PreferencesContext() = default;
+    PreferencesContext(const PreferencesContext&) = default;
+    // The only assignment: scalars copied, texts and lists taken over.
+    PreferencesContext& operator=(PreferencesContext&&) = default;
+    PreferencesContext& operator=(const PreferencesContext&) = delete;
+
+    float ui_scale = 1.0f;
+    ImFont* primary_font = nullptr;
+    ImFont* secondary_font = nullptr;
+    bool* window_open = nullptr;
+    // The settings before the settings file was read: "Reset This Page" takes
+    // a page's members from here.
+    PreferenceValues first_start_values;
+    bool filled = false;
+    std::string flash_exporter_found;
+    std::array<std::string, 6> shortcut_texts;
+    std::vector<std::string> ab_label_mode_names{"Always", "On interaction", "Never"};
+    std::vector<std::string> burn_in_tokens;
+    std::string profile_folder;
+    // RAM limit (GiB), RAM cache bytes in use, bytes of track B's clip in RAM
+    // while A/B is on, A/B on, two frame-pipeline counters, disk cache bytes.
+    std::array<int64_t, 7> memory_figures{16, 0, 0, 0, 0, 0, 0};
+    std::string disk_cache_folder;
+    std::array<int64_t, 6> vram_figures{};
+    std::string vram_basis;
+    int64_t texture_bytes = 0;
+    int32_t ui_reading = 0;
+    std::array<bool, 3> state_flags{false, true, true};
+    // GPU decode of the program's own pictures, YUV conversion, video decode, ProRes decode.
+    std::array<std::string, 4> gpu_status_texts;
+    bool has_current_row = false;
+    int32_t proxy_tier = 4;
+    int32_t effective_proxy_tier = 4;  // 4 while full quality is forced, else proxy_tier
+    float proxy_scale = 1.0f;
+    bool full_quality_forced = false;
+    std::string tracker_label;
+    bool signed_in = false;
+    std::string identity_name;
+    std::string identity_email;
+    std::string account_text;
+};
+
+// The settings as they were at program start, before the settings file was
+// read; the start-up replaces the default record once with a capture, and it
+// never changes afterwards.
+const PreferenceValues& FirstStartPreferenceValues();
+void KeepFirstStartPreferenceValues(PreferenceValues values);

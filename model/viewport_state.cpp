@@ -1,0 +1,145 @@
+#include "model/viewport_state.h"
+
+#include <cmath>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "foundation/text.h"
+
+namespace {
+
+// Grades are compared as raw bytes, which is sound only while GradingParams
+// holds nothing but 4-byte scalars without padding: 23 values, four curves of a
+// count and 16 points, six hue ranges of three values and one lightness.
+constexpr size_t kGradeScalarCount = 23 + GradeCurves::kCurveCount * (1 + 2 * GradeCurve::kMaxPoints) +
+                                     HueRanges::kRangeCount * 3 + 1;
+static_assert(std::is_trivially_copyable_v<GradingParams>);
+static_assert(sizeof(GradingParams) == kGradeScalarCount * 4,
+              "GradingParams gained padding or members: review the byte comparison of grades");
+
+// The grade members of one track, in the order of GradeFields.
+template <typename State>
+auto TrackFields(State& s, ViewportTrack track) {
+    const bool a = track == kViewportTrackA;
+    return std::tie(a ? s.exposure_a : s.exposure_b, a ? s.gamma_a : s.gamma_b,
+                    a ? s.contrast_a : s.contrast_b, a ? s.saturation_a : s.saturation_b,
+                    a ? s.hue_a : s.hue_b, a ? s.input_space_a : s.input_space_b,
+                    a ? s.display_space_a : s.display_space_b, a ? s.rgb_r_a : s.rgb_r_b,
+                    a ? s.rgb_g_a : s.rgb_g_b, a ? s.rgb_b_a : s.rgb_b_b,
+                    a ? s.brightness_a : s.brightness_b, a ? s.in_black_a : s.in_black_b,
+                    a ? s.in_white_a : s.in_white_b, a ? s.in_gamma_a : s.in_gamma_b,
+                    a ? s.out_black_a : s.out_black_b, a ? s.out_white_a : s.out_white_b,
+                    a ? s.mask_a : s.mask_b, a ? s.white_balance_temp_a : s.white_balance_temp_b,
+                    a ? s.white_balance_tint_a : s.white_balance_tint_b,
+                    a ? s.offset_a : s.offset_b, a ? s.stages_off_a : s.stages_off_b,
+                    a ? s.curves_a : s.curves_b, a ? s.hue_ranges_a : s.hue_ranges_b);
+}
+
+template <typename Grade>
+auto GradeFields(Grade& g) {
+    return std::tie(g.exposure, g.gamma, g.contrast, g.saturation, g.hue, g.input_space,
+                    g.display_space, g.rgb[0], g.rgb[1], g.rgb[2], g.brightness, g.in_black,
+                    g.in_white, g.in_gamma, g.out_black, g.out_white, g.mask,
+                    g.white_balance_temp, g.white_balance_tint, g.offset, g.stages_off, g.curves,
+                    g.ranges);
+}
+
+bool FloatsDiffer(float a, float b) {
+    return !(a == b) || std::isnan(a) || std::isnan(b);
+}
+
+bool GradesDiffer(const ViewportState& a, const ViewportState& b, ViewportTrack track) {
+    const GradingParams left = GradeOfViewportTrack(a, track);
+    const GradingParams right = GradeOfViewportTrack(b, track);
+    return std::memcmp(&left, &right, sizeof(GradingParams)) != 0;
+}
+
+bool CdlDiffers(bool present_a, const CdlValues& a, bool present_b, const CdlValues& b) {
+    if (present_a != present_b) return true;
+    return present_a && !(a == b);
+}
+
+std::string AbViewWord(bool compare_on, int32_t compare_view) {
+    if (compare_on && compare_view == 0) return "a";
+    if (compare_on && compare_view == 2) return "b";
+    return "wipe";
+}
+
+}  // namespace
+
+ViewportState::ViewportState(const ViewportCapture& capture)
+    : kind(kViewportStateFromLiveView),
+      session_id(SanitizeUtf8(capture.session_id)),
+      sender_id(SanitizeUtf8(capture.sender_id)),
+      timestamp(capture.timestamp),
+      zoom(capture.zoom),
+      pan_x(capture.pan_x),
+      pan_y(capture.pan_y),
+      has_normalised_pan(capture.viewport_width > 0.0f && capture.viewport_height > 0.0f),
+      pan_nx(capture.viewport_width > 0.0f ? capture.pan_x / capture.viewport_width : 0.0f),
+      pan_ny(capture.viewport_height > 0.0f ? capture.pan_y / capture.viewport_height : 0.0f),
+      fit_mode(capture.fit_mode),
+      flip_h(capture.flip_h),
+      flip_v(capture.flip_v),
+      ab_mode(capture.ab_mode),
+      ab_swipe(capture.ab_swipe),
+      ab_angle(capture.ab_angle),
+      edit_target(capture.edit_target),
+      active_layer_idx(capture.active_layer_idx),
+      active_layer_idx_b(capture.active_layer_idx_b),
+      video_path_b(SanitizeUtf8(capture.video_path_b)),
+      sequence_first_path_b(SanitizeUtf8(capture.sequence_first_path_b)),
+      ab_view(AbViewWord(capture.ab_mode, capture.compare_view)),
+      input_space_name_a(SanitizeUtf8(capture.input_space_name_a)),
+      input_space_name_b(SanitizeUtf8(capture.input_space_name_b)),
+      ocio_config_id(SanitizeUtf8(capture.ocio_config_id)),
+      ocio_display(SanitizeUtf8(capture.ocio_display)),
+      ocio_view(SanitizeUtf8(capture.ocio_view)),
+      ocio_look(SanitizeUtf8(capture.ocio_look)),
+      cdl_a_present(capture.cdl_a_present),
+      cdl_b_present(capture.cdl_b_present),
+      cdl_a(capture.cdl_a),
+      cdl_b(capture.cdl_b) {
+    SetViewportTrackGrade(*this, kViewportTrackA, capture.grade_a);
+    SetViewportTrackGrade(*this, kViewportTrackB, capture.grade_b);
+}
+
+bool ViewportState::Differs(const ViewportState& o) const {
+    // Stops at the first difference, cheap view members first.
+    if (FloatsDiffer(zoom, o.zoom) || FloatsDiffer(pan_x, o.pan_x) || FloatsDiffer(pan_y, o.pan_y)) {
+        return true;
+    }
+    if (has_normalised_pan != o.has_normalised_pan || FloatsDiffer(pan_nx, o.pan_nx) ||
+        FloatsDiffer(pan_ny, o.pan_ny)) {
+        return true;
+    }
+    if (fit_mode != o.fit_mode || flip_h != o.flip_h || flip_v != o.flip_v || ab_mode != o.ab_mode) {
+        return true;
+    }
+    if (FloatsDiffer(ab_swipe, o.ab_swipe) || FloatsDiffer(ab_angle, o.ab_angle) ||
+        ab_view != o.ab_view || edit_target != o.edit_target) {
+        return true;
+    }
+    if (GradesDiffer(*this, o, kViewportTrackA) || GradesDiffer(*this, o, kViewportTrackB)) return true;
+    if (active_layer_idx != o.active_layer_idx || active_layer_idx_b != o.active_layer_idx_b) return true;
+    if (video_path_b != o.video_path_b || sequence_first_path_b != o.sequence_first_path_b) return true;
+    if (ocio_config_id != o.ocio_config_id || input_space_name_a != o.input_space_name_a ||
+        input_space_name_b != o.input_space_name_b || ocio_display != o.ocio_display ||
+        ocio_view != o.ocio_view || ocio_look != o.ocio_look) {
+        return true;
+    }
+    return CdlDiffers(cdl_a_present, cdl_a, o.cdl_a_present, o.cdl_a) ||
+           CdlDiffers(cdl_b_present, cdl_b, o.cdl_b_present, o.cdl_b);
+}
+
+GradingParams GradeOfViewportTrack(const ViewportState& state, ViewportTrack track) {
+    GradingParams grade;
+    GradeFields(grade) = TrackFields(state, track);
+    return grade;
+}
+
+void SetViewportTrackGrade(ViewportState& state, ViewportTrack track, const GradingParams& grade) {
+    TrackFields(state, track) = GradeFields(grade);
+}

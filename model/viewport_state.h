@@ -1,0 +1,161 @@
+#pragma once
+// How the viewer looks, as shared with the other seats of a review session:
+// zoom and pan, flips, the A/B compare, each track's grade, the image layers,
+// track B's media, the colour-management choices and each track's CDL. The main
+// loop captures it every tick and sends it when it changed; a following seat
+// reads a received message into one and applies it. A plain value.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/cdl_values.h"
+#include "model/grade_curves.h"
+#include "model/grading_params.h"
+#include "model/hue_ranges.h"
+
+// `ViewportState::kind` of a state captured from the live view.
+inline constexpr int32_t kViewportStateFromLiveView = 3;
+
+enum ViewportTrack : int32_t { kViewportTrackA = 0, kViewportTrackB = 1 };
+
+// What the live view shows at capture time, gathered by the playback layer;
+// every member is filled before use.
+struct ViewportCapture {
+    std::string session_id;  // this seat's session and sender ids
+    std::string sender_id;
+    double timestamp = 0.0;  // the player's clock
+    float zoom = 0.0f;
+    float pan_x = 0.0f;
+    float pan_y = 0.0f;
+    float viewport_width = 0.0f;  // the viewer's size in pixels
+    float viewport_height = 0.0f;
+    bool fit_mode = false;
+    bool flip_h = false;
+    bool flip_v = false;
+    bool ab_mode = false;       // compare is on
+    int32_t compare_view = 0;   // 0 A alone, 1 wipe, 2 B alone
+    float ab_swipe = 0.0f;
+    float ab_angle = 0.0f;
+    int32_t edit_target = 0;    // 0 both tracks, 1 A, 2 B
+    GradingParams grade_a;
+    GradingParams grade_b;
+    int32_t active_layer_idx = 0;
+    int32_t active_layer_idx_b = 0;
+    std::string video_path_b;
+    std::string sequence_first_path_b;
+    std::string input_space_name_a;
+    std::string input_space_name_b;
+    std::string ocio_config_id;
+    std::string ocio_display;
+    std::string ocio_view;
+    std::string ocio_look;
+    bool cdl_a_present = false;
+    CdlValues cdl_a;
+    bool cdl_b_present = false;
+    CdlValues cdl_b;
+};
+
+struct ViewportState {
+    ViewportState() = default;
+    // Fills the state from the live view: kind 3, pan normalised by the
+    // viewport's size, the compare view as "a", "b" or "wipe", both grades,
+    // layers, track B's media, colour names and CDLs. Texts are made well-formed
+    // UTF-8, since they travel in JSON messages.
+    explicit ViewportState(const ViewportCapture& capture);
+
+    int32_t kind = 0;
+    std::string session_id;
+    std::string sender_id;
+    double timestamp = 0.0;
+    float zoom = 0.0f;
+    float pan_x = 0.0f;
+    float pan_y = 0.0f;
+    bool has_normalised_pan = false;  // pan_nx and pan_ny are valid
+    float pan_nx = 0.0f;              // pan over the viewport's width and height
+    float pan_ny = 0.0f;
+    bool fit_mode = false;
+    bool flip_h = false;
+    bool flip_v = false;
+    bool ab_mode = false;
+    float ab_swipe = 0.0f;
+    float ab_angle = 0.0f;
+    int32_t edit_target = 0;  // 0 both, 1 A, 2 B
+
+    // Grade of track A, under the names of GradingParams with the suffix "_a".
+    float exposure_a = 0.0f;
+    float gamma_a = 0.0f;
+    float contrast_a = 0.0f;
+    float saturation_a = 0.0f;
+    float hue_a = 0.0f;
+    int32_t input_space_a = 0;
+    int32_t display_space_a = 0;
+    float rgb_r_a = 0.0f;
+    float rgb_g_a = 0.0f;
+    float rgb_b_a = 0.0f;
+    float brightness_a = 0.0f;
+    float in_black_a = 0.0f;
+    float in_white_a = 0.0f;
+    float in_gamma_a = 0.0f;
+    float out_black_a = 0.0f;
+    float out_white_a = 0.0f;
+    int32_t mask_a = 0;
+    float white_balance_temp_a = 0.0f;
+    float white_balance_tint_a = 0.0f;
+    std::array<float, 3> offset_a{};
+
+    // The same values of track B.
+    float exposure_b = 0.0f;
+    float gamma_b = 0.0f;
+    float contrast_b = 0.0f;
+    float saturation_b = 0.0f;
+    float hue_b = 0.0f;
+    int32_t input_space_b = 0;
+    int32_t display_space_b = 0;
+    float rgb_r_b = 0.0f;
+    float rgb_g_b = 0.0f;
+    float rgb_b_b = 0.0f;
+    float brightness_b = 0.0f;
+    float in_black_b = 0.0f;
+    float in_white_b = 0.0f;
+    float in_gamma_b = 0.0f;
+    float out_black_b = 0.0f;
+    float out_white_b = 0.0f;
+    int32_t mask_b = 0;
+    float white_balance_temp_b = 0.0f;
+    float white_balance_tint_b = 0.0f;
+    std::array<float, 3> offset_b{};
+
+    uint32_t stages_off_a = 0;  // bit i: grade stage i switched off (bits 0 to 9)
+    uint32_t stages_off_b = 0;
+    GradeCurves curves_a;
+    GradeCurves curves_b;
+    HueRanges hue_ranges_a;
+    HueRanges hue_ranges_b;
+    int32_t active_layer_idx = 0;
+    int32_t active_layer_idx_b = 0;
+    std::string video_path_b;
+    std::string sequence_first_path_b;
+    std::string ab_view;  // "a", "b" or "wipe"
+    std::string input_space_name_a;
+    std::string input_space_name_b;
+    std::string ocio_config_id;
+    std::string ocio_display;
+    std::string ocio_view;
+    std::string ocio_look;
+    bool cdl_a_present = false;
+    bool cdl_b_present = false;
+    CdlValues cdl_a;
+    CdlValues cdl_b;
+    std::string cdl_a_error;  // never sent: why a received track-A CDL was refused
+    std::string cdl_b_error;
+
+    // True when the two show a different view. Session and sender ids, kind,
+    // timestamp and the error texts are ignored; a NaN view float always differs;
+    // grades compare byte for byte; a CDL's values count only while present.
+    bool Differs(const ViewportState& other) const;
+};
+
+// The grade of one track as a GradingParams (stage bits, curves and hue
+// ranges included), and its reverse.
+GradingParams GradeOfViewportTrack(const ViewportState& state, ViewportTrack track);
+void SetViewportTrackGrade(ViewportState& state, ViewportTrack track, const GradingParams& grade);

@@ -1,0 +1,116 @@
+#include "model/watermark_tokens.h"
+
+#include <array>
+#include <atomic>
+
+#include "foundation/text.h"
+#include "model/timecode.h"
+
+namespace {
+
+std::atomic<ShotNameRule> g_shot_name_rule{nullptr};
+
+using TokenValue = std::string (*)(const WatermarkTokens& tokens);
+
+struct TokenEntry {
+    std::string_view name;
+    bool viewer;
+    bool exported;
+    TokenValue value;
+};
+
+std::string ShotName(const WatermarkTokens& t) {
+    const ShotNameRule rule = g_shot_name_rule.load(std::memory_order_acquire);
+    return rule ? rule(t.shot_source) : t.shot_source;
+}
+
+std::string FrameText(const WatermarkTokens& t) {
+    return t.has_frame ? std::to_string(t.frame) : std::string();
+}
+
+std::string TimecodeText(const WatermarkTokens& t) {
+    if (!t.has_frame) return {};
+    if (!t.timecode.empty()) return t.timecode;
+    return FormatTimecode(t.frame, t.fps, t.drop_frame);
+}
+
+// Looked up in this order; a name not allowed in the requested context is unknown there.
+constexpr std::array<TokenEntry, 13> kTokens = {{
+    {"recipient", false, true, [](const WatermarkTokens& t) { return t.recipient; }},
+    {"user", true, false, [](const WatermarkTokens& t) { return t.user; }},
+    {"email", true, false, [](const WatermarkTokens& t) { return t.email; }},
+    {"ip", true, false, [](const WatermarkTokens& t) { return t.ip; }},
+    {"date", true, true, [](const WatermarkTokens& t) { return t.date; }},
+    {"time", true, true, [](const WatermarkTokens& t) { return t.time; }},
+    {"clip", false, true, [](const WatermarkTokens& t) { return t.clip; }},
+    {"shot", true, false, &ShotName},
+    {"version", true, true, [](const WatermarkTokens& t) { return t.version; }},
+    {"frame", true, true, &FrameText},
+    {"timecode", true, true, &TimecodeText},
+    {"session", true, true, [](const WatermarkTokens& t) { return t.session; }},
+    {"studio", false, true, [](const WatermarkTokens& t) { return t.studio; }},
+}};
+
+const TokenEntry* FindToken(std::string_view lowered_name, int32_t context) {
+    for (const TokenEntry& entry : kTokens) {
+        const bool allowed = (context == kWatermarkViewer && entry.viewer) ||
+                             (context == kWatermarkExport && entry.exported);
+        if (allowed && entry.name == lowered_name) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ExpandWatermarkText(std::string_view text, const WatermarkTokens& tokens,
+                                int32_t context) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find('{', pos);
+        if (open == std::string_view::npos) break;
+        out.append(text, pos, open - pos);
+        const size_t close = text.find('}', open + 1);
+        if (close == std::string_view::npos) {
+            pos = open;
+            break;
+        }
+        const size_t next_open = text.find('{', open + 1);
+        if (next_open < close) {
+            // The first brace opens nothing: keep it and start again at the second.
+            out.append(text, open, next_open - open);
+            pos = next_open;
+            continue;
+        }
+        const std::string name = ToLowerAscii(text.substr(open + 1, close - open - 1));
+        if (const TokenEntry* token = FindToken(name, context)) {
+            out += token->value(tokens);
+        } else {
+            out.append(text, open, close + 1 - open);
+        }
+        pos = close + 1;
+    }
+    if (pos < text.size()) out.append(text, pos, std::string_view::npos);
+    return SanitizeUtf8(out);
+}
+
+std::string ExportWatermarkText(std::string_view text, const WatermarkRecipient& recipient) {
+    WatermarkTokens tokens;
+    tokens.recipient = recipient.recipient;
+    tokens.date = recipient.date;
+    tokens.time = recipient.time;
+    tokens.clip = recipient.clip;
+    tokens.version = recipient.version;
+    tokens.session = recipient.session;
+    tokens.studio = recipient.studio;
+    tokens.has_frame = recipient.has_frame;
+    tokens.frame = recipient.frame;
+    tokens.fps = recipient.fps;
+    tokens.drop_frame = recipient.drop_frame;
+    return ExpandWatermarkText(text, tokens, kWatermarkExport);
+}
+
+void SetWatermarkShotNameRule(ShotNameRule rule) {
+    g_shot_name_rule.store(rule, std::memory_order_release);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The values that fill watermark templates such as "{user} {date} CONFIDENTIAL"
+// or "{recipient} {date}", and the expansion of those templates. The same
+// expander serves the viewer's watermark and the export watermark; a context
+// tells which tokens each may use.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum WatermarkContext : int32_t {
+    kWatermarkViewer = 1,  // a received shot shown to a guest, or the viewer's own overlay
+    kWatermarkExport = 2,
+};
+
+// Everything a token may stand for.
+struct WatermarkTokens {
+    std::string user;
+    std::string email;
+    std::string ip;
+    std::string date;
+    std::string time;
+    std::string shot_source;  // {shot}, through the shot-name rule
+    std::string clip;
+    std::string version;
+    std::string session;
+    std::string recipient;
+    std::string studio;
+    bool has_frame = false;   // {frame} and {timecode} are known
+    int32_t frame = 0;
+    double fps = 24.0;        // rate for {timecode}
+    std::string timecode;     // a ready timecode that {timecode} uses when not empty
+    bool drop_frame = false;  // {timecode} counts drop-frame
+};
+
+// What an export fills for its own watermark.
+struct WatermarkRecipient {
+    std::string recipient;
+    std::string date;
+    std::string time;
+    std::string clip;
+    std::string version;
+    std::string session;
+    std::string studio;
+    bool has_frame = false;
+    int32_t frame = 0;
+    double fps = 24.0;
+    bool drop_frame = false;
+};
+
+// Replaces each known "{name}" (letters in any case) allowed in the context by
+// its value; unknown names, names of the other context and unmatched braces
+// stay as written. The result is always well-formed UTF-8, since names and
+// clips come from outside.
+std::string ExpandWatermarkText(std::string_view text, const WatermarkTokens& tokens,
+                                int32_t context);
+
+// Expands in the export context with the recipient's values.
+std::string ExportWatermarkText(std::string_view text, const WatermarkRecipient& recipient);
+
+// The rule that makes the {shot} token's shot name from shot_source. The
+// naming rules live with the version board, which sets this once at start;
+// until then the shot source is used as it stands.
+using ShotNameRule = std::string (*)(const std::string& shot_source);
+void SetWatermarkShotNameRule(ShotNameRule rule);

@@ -1,0 +1,78 @@
+#include "settings/contact_sheet_preferences.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr float kCentringShift = 12.0f;
+
+const nlohmann::json* Member(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+template <typename T>
+void TakeIf(const nlohmann::json& settings, const char* key, bool (nlohmann::json::*is_kind)() const noexcept,
+            T& value) {
+    const nlohmann::json* member = Member(settings, key);
+    if (member != nullptr && (member->*is_kind)()) value = member->get<T>();
+}
+
+float CoordinateOf(const std::string& name, const nlohmann::json& point, const char* axis) {
+    const nlohmann::json* value = Member(point, axis);
+    if (value == nullptr) return 0.0f;
+    if (!value->is_number())
+        throw std::runtime_error("contact_sheet_positions: " + std::string(axis) + " of \"" + name +
+                                 "\" must be a number, not " + value->type_name());
+    return value->get<float>();
+}
+
+}  // namespace
+
+ContactSheetSettings ContactSheetSettingsFromJson(const nlohmann::json& settings,
+                                                  ContactSheetSettings current) {
+    TakeIf(settings, "contact_sheet_card_w", &nlohmann::json::is_number, current.card_w);
+    TakeIf(settings, "contact_sheet_labels", &nlohmann::json::is_boolean, current.labels);
+    TakeIf(settings, "contact_sheet_badges", &nlohmann::json::is_boolean, current.badges);
+    TakeIf(settings, "contact_sheet_storyboard", &nlohmann::json::is_boolean, current.storyboard);
+    TakeIf(settings, "contact_sheet_storyboard_mode", &nlohmann::json::is_number_integer,
+           current.storyboard_mode);
+    return current;
+}
+
+void ContactSheetSettingsToJson(nlohmann::json& settings, const ContactSheetSettings& contact_sheet) {
+    settings["contact_sheet_card_w"] = contact_sheet.card_w;
+    settings["contact_sheet_labels"] = contact_sheet.labels;
+    settings["contact_sheet_badges"] = contact_sheet.badges;
+    settings["contact_sheet_storyboard"] = contact_sheet.storyboard;
+    settings["contact_sheet_storyboard_mode"] = contact_sheet.storyboard_mode;
+}
+
+void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPositions& positions) {
+    const nlohmann::json* stored = Member(settings, "contact_sheet_positions");
+    if (stored == nullptr) return;
+    if (!stored->is_object())
+        throw std::runtime_error(std::string("contact_sheet_positions must be an object, not ") +
+                                 stored->type_name());
+    const nlohmann::json* centred = Member(settings, "contact_sheet_layout_centered");
+    const bool layout_centred = centred != nullptr && centred->is_boolean() && centred->get<bool>();
+
+    for (const auto& [name, point] : stored->items()) {
+        if (!point.is_object())
+            throw std::runtime_error("contact_sheet_positions: \"" + name + "\" must be an object, not " +
+                                     point.type_name());
+        ContactSheetPoint position{CoordinateOf(name, point, "x"), CoordinateOf(name, point, "y")};
+        if (!layout_centred) position.x -= kCentringShift;
+        positions[name] = position;
+    }
+}
+
+void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetPositions& positions) {
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [name, position] : positions) object[name] = {{"x", position.x}, {"y", position.y}};
+    settings["contact_sheet_positions"] = std::move(object);
+    settings["contact_sheet_layout_centered"] = true;
+}

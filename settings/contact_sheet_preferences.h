@@ -1,0 +1,44 @@
+#pragma once
+// The contact sheet's preferences: the look of its cards and the free positions
+// the user gave them on the canvas.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct ContactSheetSettings {
+    float card_w = 220.0f;  // card width in pixels at interface scale 1
+    bool labels = true;
+    bool badges = true;
+    bool storyboard = false;
+    int32_t storyboard_mode = 0;
+
+    bool operator==(const ContactSheetSettings&) const = default;
+};
+
+// `contact_sheet_card_w` (a number), `contact_sheet_labels`, `contact_sheet_badges`,
+// `contact_sheet_storyboard` (true or false) and `contact_sheet_storyboard_mode`
+// (an integer), each taken when it holds that kind; the others keep `current`.
+ContactSheetSettings ContactSheetSettingsFromJson(const nlohmann::json& settings,
+                                                  ContactSheetSettings current);
+void ContactSheetSettingsToJson(nlohmann::json& settings, const ContactSheetSettings& contact_sheet);
+
+struct ContactSheetPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+
+    bool operator==(const ContactSheetPoint&) const = default;
+};
+
+// Element name (a row's media path) to its position on the canvas.
+using ContactSheetPositions = std::map<std::string, ContactSheetPoint>;
+
+// Adds or updates every element of the `contact_sheet_positions` object.
+// Positions saved before the layout was centred (`contact_sheet_layout_centered`
+// not true) are moved 12 pixels left. The key is read without a kind test: a
+// value that is not an object, an element that is not one, or an `x` or `y`
+// that is not a number throws, which makes the whole settings file unreadable.
+void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPositions& positions);
+// The whole map as `contact_sheet_positions`, and `contact_sheet_layout_centered` true.
+void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetPositions& positions);

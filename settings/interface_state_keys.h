@@ -1,0 +1,47 @@
+#pragma once
+// The keys of the settings file that hold interface state, as the load and
+// the save take them: each reader takes the whole settings object and fills
+// the live value (InterfaceState() and friends), each writer sets its key from
+// the live value. None of the readers throws. The preference table lists them
+// among the other keys, in its load order.
+#include <nlohmann/json_fwd.hpp>
+
+// `user_name`, `user_email` (each written only when not empty).
+void ReadIdentityKeys(const nlohmann::json& settings);
+void WriteIdentityKeys(nlohmann::json& settings);
+
+// `ab_label_mode`: a text; an unknown word gives "on interaction".
+void ReadAbLabelModeKey(const nlohmann::json& settings);
+void WriteAbLabelModeKey(nlohmann::json& settings);
+
+// `metadata_pinned_keys`.
+void ReadPinnedMetadataKeysKey(const nlohmann::json& settings);
+void WritePinnedMetadataKeysKey(nlohmann::json& settings);
+
+// `keymap_f13_f24_row`: a text; an unknown word gives "auto".
+void ReadF13F24RowKey(const nlohmann::json& settings);
+void WriteF13F24RowKey(nlohmann::json& settings);
+
+// `scopes`, `color_panel_scopes`, `color_panel`, `cache_inspector`, `essential_toolbar`.
+void ReadScopesKey(const nlohmann::json& settings);
+void WriteScopesKey(nlohmann::json& settings);
+void ReadColorPanelScopesKey(const nlohmann::json& settings);
+void WriteColorPanelScopesKey(nlohmann::json& settings);
+void ReadColorPanelKey(const nlohmann::json& settings);
+void WriteColorPanelKey(nlohmann::json& settings);
+void ReadCacheInspectorKey(const nlohmann::json& settings);
+void WriteCacheInspectorKey(nlohmann::json& settings);
+void ReadEssentialToolbarKey(const nlohmann::json& settings);
+void WriteEssentialToolbarKey(nlohmann::json& settings);
+
+// `notes_only_annotated`: a bool; false when absent.
+void ReadNotesOnlyAnnotatedKey(const nlohmann::json& settings);
+void NotesOnlyAnnotatedToJson(nlohmann::json& settings, bool only_annotated);
+void WriteNotesOnlyAnnotatedKey(nlohmann::json& settings);
+
+// Written by every save but read before the load, each on its own:
+// `appearance` (ReadEarlyAppearance), `ui_level` (ReadInterfaceLevelAtStart)
+// and `window` (RestoreWindowPlacement).
+void WriteAppearanceKey(nlohmann::json& settings);
+void WriteInterfaceLevelKey(nlohmann::json& settings);
+void WriteWindowPlacementKey(nlohmann::json& settings);

@@ -1,0 +1,96 @@
+#include "settings/ocio_preferences.h"
+
+#include <cstddef>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/text.h"
+
+namespace {
+
+// Names of configurations, displays, views and looks are short; a path may be
+// as long as the system allows.
+constexpr std::size_t kLongestName = 255;
+constexpr std::size_t kLongestPath = 4095;
+
+// Empty when the text may be used; otherwise what is wrong with it.
+std::string TextProblem(const std::string& text, std::size_t longest, bool may_be_empty) {
+    if (text.empty()) return may_be_empty ? std::string() : "is empty";
+    if (text.size() > longest) return "is longer than " + std::to_string(longest) + " bytes";
+    for (unsigned char c : text)
+        if (c < 32 || c == 127) return "holds a control character";
+    if (SanitizeUtf8(text) != text) return "is not valid UTF-8";
+    return {};
+}
+
+// The checked text of `key`; false with `error` set when it is missing or refused.
+bool ReadCheckedText(const nlohmann::json& object, const char* key, std::size_t longest,
+                     std::string& text, std::string& error) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) {
+        error = std::string("ocio_config has no ") + key;
+        return false;
+    }
+    const std::string problem = TextProblem(found->get_ref<const std::string&>(), longest, false);
+    if (!problem.empty()) {
+        error = std::string("ocio_config: ") + key + " " + problem;
+        return false;
+    }
+    text = found->get<std::string>();
+    return true;
+}
+
+}  // namespace
+
+OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::string& error) {
+    if (!value.is_object()) {
+        error = "ocio_config is not an object";
+        return {};
+    }
+    const auto source = value.find("source");
+    if (source == value.end() || !source->is_string()) {
+        error = "ocio_config has no source";
+        return {};
+    }
+    OcioConfigChoice choice;
+    choice.source = source->get<std::string>();
+    bool read = false;
+    if (choice.source == "file") read = ReadCheckedText(value, "path", kLongestPath, choice.path, error);
+    else if (choice.source == "builtin") read = ReadCheckedText(value, "name", kLongestName, choice.name, error);
+    else error = "ocio_config has an unknown source";
+    return read ? choice : OcioConfigChoice{};
+}
+
+nlohmann::json OcioConfigChoiceToJson(const OcioConfigChoice& choice) {
+    nlohmann::json object = {{"source", choice.source}};
+    if (choice.source == "file") object["path"] = choice.path;
+    else object["name"] = choice.name;
+    return object;
+}
+
+OcioViewChoice OcioViewFromJson(const nlohmann::json& value, std::string& error) {
+    if (!value.is_object()) {
+        error = "ocio_view is not an object";
+        return {};
+    }
+    OcioViewChoice view;
+    const std::pair<const char*, std::string*> members[] = {
+        {"display", &view.display}, {"view", &view.view}, {"look", &view.look}};
+    for (const auto& [key, text] : members) {
+        const auto found = value.find(key);
+        if (found == value.end()) continue;
+        const std::string problem =
+            found->is_string() ? TextProblem(found->get_ref<const std::string&>(), kLongestName, true)
+                               : std::string("is not a text");
+        if (!problem.empty()) {
+            error = std::string("ocio_view.") + key + " " + problem;
+            return {};
+        }
+        *text = found->get<std::string>();
+    }
+    return view;
+}
+
+nlohmann::json OcioViewToJson(const OcioViewChoice& view) {
+    return {{"display", view.display}, {"view", view.view}, {"look", view.look}};
+}

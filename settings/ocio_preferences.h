@@ -1,0 +1,40 @@
+#pragma once
+// The colour-management choices kept in the settings file: which OpenColorIO
+// configuration to load (`ocio_config`) and the display, view and look shown
+// (`ocio_view`). Both come from the user's file, so every text is checked before
+// it reaches the colour library.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct OcioConfigChoice {
+    std::string source;  // "file", "builtin", or empty for none
+    std::string name;    // the built-in configuration's name (source "builtin")
+    std::string path;    // the configuration file (source "file")
+
+    bool operator==(const OcioConfigChoice&) const = default;
+    bool Empty() const { return source.empty(); }
+};
+
+// Reads the `ocio_config` value. On a refusal the result is empty and `error`
+// says why: "ocio_config is not an object", "ocio_config has no source",
+// "ocio_config has an unknown source", "ocio_config has no " + the missing key,
+// or "ocio_config: " + what is wrong with that key's text.
+OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::string& error);
+// {`source`, and `name` or `path`}.
+nlohmann::json OcioConfigChoiceToJson(const OcioConfigChoice& choice);
+
+struct OcioViewChoice {
+    std::string display;
+    std::string view;
+    std::string look;
+
+    bool operator==(const OcioViewChoice&) const = default;
+};
+
+// Reads the `ocio_view` value; each of `display`, `view` and `look` may be
+// missing (empty) but, when present, must be a checked text. On a refusal the
+// result is empty and `error` is "ocio_view is not an object" or "ocio_view." +
+// the key + what is wrong with it.
+OcioViewChoice OcioViewFromJson(const nlohmann::json& value, std::string& error);
+nlohmann::json OcioViewToJson(const OcioViewChoice& view);

@@ -1,0 +1,78 @@
+#include "settings/playback_history_writer.h"
+
+#include <utility>
+
+#include "foundation/thread_names.h"
+
+PlaybackHistoryWriter::PlaybackHistoryWriter(PlaybackHistory& history, SaveFunction save,
+                                             std::chrono::milliseconds interval)
+    : history_(history), save_(std::move(save)), interval_(interval) {}
+
+PlaybackHistoryWriter::~PlaybackHistoryWriter() { Stop(); }
+
+void PlaybackHistoryWriter::Start() {
+    std::lock_guard lock(state_mutex_);
+    if (thread_.joinable()) return;
+    stop_requested_ = false;
+    thread_ = StartNamedThread("qj-history", [this] { Run(); });
+}
+
+void PlaybackHistoryWriter::Stop() {
+    std::thread finishing;
+    {
+        std::lock_guard lock(state_mutex_);
+        if (!thread_.joinable()) return;
+        stop_requested_ = true;
+        finishing = std::move(thread_);
+    }
+    wake_.notify_all();
+    finishing.join();
+}
+
+bool PlaybackHistoryWriter::Running() const {
+    std::lock_guard lock(state_mutex_);
+    return thread_.joinable();
+}
+
+bool PlaybackHistoryWriter::WriteIfChanged() {
+    std::lock_guard pass(pass_mutex_);
+    PlaybackHistoryMap copy;
+    if (!history_.TakeChanges(copy)) return false;
+    if (save_) save_(copy);
+    return true;
+}
+
+void PlaybackHistoryWriter::Run() {
+    for (;;) {
+        bool stopping = false;
+        {
+            std::unique_lock lock(state_mutex_);
+            wake_.wait_for(lock, interval_, [this] { return stop_requested_; });
+            stopping = stop_requested_;
+        }
+        // The pass after the stop request is the last one: changes noted
+        // before the stop still reach the file.
+        WriteIfChanged();
+        if (stopping) return;
+    }
+}
+
+namespace {
+
+PlaybackHistoryWriter& ProcessWriter() {
+    static PlaybackHistoryWriter writer(SharedPlaybackHistory(),
+                                        [](const PlaybackHistoryMap& history) { SavePlaybackHistory(history); });
+    return writer;
+}
+
+}  // namespace
+
+void StartPlaybackHistory() {
+    SharedPlaybackHistory().Replace(LoadPlaybackHistory());
+    ProcessWriter().Start();
+}
+
+void FinishPlaybackHistory() {
+    ProcessWriter().Stop();
+    ProcessWriter().WriteIfChanged();
+}

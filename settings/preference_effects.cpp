@@ -1,0 +1,16 @@
+#include "settings/preference_effects.h"
+
+#include <utility>
+
+namespace {
+
+PreferenceEffects& Installed() {
+    static PreferenceEffects effects;
+    return effects;
+}
+
+}  // namespace
+
+void SetPreferenceEffects(PreferenceEffects effects) { Installed() = std::move(effects); }
+
+const PreferenceEffects& CurrentPreferenceEffects() { return Installed(); }

@@ -1,0 +1,51 @@
+#pragma once
+// The catalogued keys whose value alone does not say how to read or write them:
+// groups read by another part's reader, keys with rules of their own, and what
+// some keys set in motion once read. Only the catalogue uses these.
+#include <nlohmann/json_fwd.hpp>
+
+namespace detail {
+
+void ReadOpenInRunningPlayerKey(const nlohmann::json& settings);
+void ReadUpdateKeys(const nlohmann::json& settings);
+void WriteUpdateKeys(nlohmann::json& settings);
+
+void ReadOnionSkinKey(const nlohmann::json& settings);
+void WriteOnionSkinKey(nlohmann::json& settings);
+void ReadPaintToolsKey(const nlohmann::json& settings);
+void WritePaintToolsKey(nlohmann::json& settings);
+void ReadLaserColorKey(const nlohmann::json& settings);
+void WriteLaserColorKey(nlohmann::json& settings);
+void ReadWatermarkLayoutKeys(const nlohmann::json& settings);
+void WriteWatermarkLayoutKeys(nlohmann::json& settings);
+
+void ReadSlowDecodeTierKeys(const nlohmann::json& settings);
+void WriteSlowDecodeTierKeys(nlohmann::json& settings);
+void ReadDictatedNotesKey(const nlohmann::json& settings);
+void WriteDictatedNotesKey(nlohmann::json& settings);
+void ReadInfoBarKey(const nlohmann::json& settings);
+void WriteInfoBarKey(nlohmann::json& settings);
+void WriteRamLimitChosenKey(nlohmann::json& settings);
+void ReadOcioConfigKey(const nlohmann::json& settings);
+void WriteOcioConfigKey(nlohmann::json& settings);
+void ReadOcioViewKey(const nlohmann::json& settings);
+void WriteOcioViewKey(nlohmann::json& settings);
+
+void ReadDismissedNoticesKey(const nlohmann::json& settings);
+void WriteDismissedNoticesKey(nlohmann::json& settings);
+
+void ReadContactSheetPositionsKey(const nlohmann::json& settings);
+void WriteContactSheetPositionsKey(nlohmann::json& settings);
+void ReadContactSheetSettingsKeys(const nlohmann::json& settings);
+void WriteContactSheetSettingsKeys(nlohmann::json& settings);
+
+// Run after their key was read.
+void LoadWatermarkLogoIfPresent();
+void SettleProresDecode();
+void SettleCacheBitDepth();
+void MirrorChatNotifications();
+void ShowLeftPanelIfPinned();
+void ShowRightPanelIfPinned();
+void ShowTopBarIfPinned();
+
+}  // namespace detail

@@ -1,0 +1,44 @@
+#pragma once
+// Fitting a saved window placement to the monitors present now: a monitor may
+// have been unplugged or rearranged since the placement was saved.
+#include <cstdint>
+#include <vector>
+
+#include "settings/window_placement.h"
+
+// The work area of one monitor (the desktop minus panels and docks).
+struct MonitorWorkArea {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const MonitorWorkArea&) const = default;
+};
+
+struct FittedWindowPlacement {
+    bool fits = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool maximized = true;
+    bool operator==(const FittedWindowPlacement&) const = default;
+};
+
+// Without a valid placement or without monitors: does not fit, maximised.
+//
+// Maximised: it fits on the monitor holding the point 8 pixels right of and
+// below the maximised corner (the first monitor when none does). When the
+// normal rectangle's centre is not on that monitor, the rectangle is shrunk to
+// the monitor and centred on it, so the window maximises there again and comes
+// back onto it when restored.
+//
+// Normal: it fits when at least 1536 square pixels of its top strip (32 pixels
+// high, where the title bar is) lie on one monitor, so the user can still
+// grab it. It is then moved onto the monitor holding the point at half its
+// width and 16 pixels down (else 48 right and 1 down, else the monitor under
+// the strip), shrunk to that monitor and moved inside it.
+//
+// Otherwise it does not fit and the window opens maximised.
+FittedWindowPlacement FitWindowPlacement(const WindowPlacement& placement,
+                                         const std::vector<MonitorWorkArea>& monitors);

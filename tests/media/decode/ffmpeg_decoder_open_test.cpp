@@ -1,0 +1,227 @@
+#include "media/decode/ffmpeg_decoder.h"
+
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "media/decode/camera_raw_backends.h"
+#include "media/decode/proxy_output_size.h"
+#include "tests/media/decode/movie_fixtures.h"
+
+using moviefixtures::Clip;
+using moviefixtures::PathOf;
+
+namespace {
+
+TEST(FFmpegDecoderOpen, ReportsSizeRateAndLengthAndClosesCleanly) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::H264ClosedGop), 0, 1.0f, false));
+    EXPECT_EQ(decoder.outWidth, 160);
+    EXPECT_EQ(decoder.outHeight, 120);
+    EXPECT_EQ(decoder.sourceWidth, 160);
+    EXPECT_DOUBLE_EQ(decoder.frameRate, 24.0);
+    EXPECT_EQ(decoder.frameCount, 60);
+    EXPECT_EQ(decoder.frameCountSource, kCountFromStreamFrames);
+    EXPECT_FALSE(decoder.intraOnly);
+    EXPECT_FALSE(decoder.hasAlpha);
+    EXPECT_DOUBLE_EQ(decoder.startSeconds, 0.0);
+
+    decoder.Close();
+    EXPECT_EQ(decoder.formatContext, nullptr);
+    EXPECT_EQ(decoder.videoCodec, nullptr);
+    EXPECT_EQ(decoder.outWidth, 0);
+    EXPECT_EQ(decoder.frameCount, 0);
+    EXPECT_EQ(decoder.videoStream, -1);
+    decoder.Close();  // twice is harmless
+
+    // The same instance serves the next clip.
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::ProRes422), 0, 1.0f, false));
+    EXPECT_TRUE(decoder.intraOnly);
+    EXPECT_TRUE(decoder.highBitDepth);
+    EXPECT_EQ(decoder.frameCount, 30);
+}
+
+TEST(FFmpegDecoderOpen, MatroskaLengthComesFromTheDuration) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::H264Matroska), 0, 1.0f, false));
+    EXPECT_EQ(decoder.frameCount, 48);
+    EXPECT_TRUE(decoder.frameCountSource == kCountFromStreamDuration ||
+                decoder.frameCountSource == kCountFromContainerDuration);
+}
+
+TEST(FFmpegDecoderOpen, AStreamWithoutTimingCountsItsPackets) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::H264Raw), 0, 1.0f, false));
+    EXPECT_EQ(decoder.frameCount, 40);
+    EXPECT_EQ(decoder.frameCountSource, kCountFromPackets);
+    EXPECT_TRUE(decoder.frameCountCounted);
+}
+
+TEST(FFmpegDecoderOpen, ProxyScaleShrinksThePictures) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::H264ClosedGop), 0, 0.5f, false));
+    EXPECT_EQ(decoder.outWidth, 80);
+    EXPECT_EQ(decoder.outHeight, 60);
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0, number = -1;
+    ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
+    EXPECT_EQ(width, 80);
+    EXPECT_EQ(height, 60);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(pixels.size(), 80u * 60u * 3u + 256u);
+}
+
+TEST(ProxyOutputSide, EvenSidesNeverBelowTwo) {
+    EXPECT_EQ(ProxyOutputSide(1919, 0.5f), 958);
+    EXPECT_EQ(ProxyOutputSide(1080, 0.5f), 540);
+    EXPECT_EQ(ProxyOutputSide(3, 0.001f), 2);
+    EXPECT_EQ(ProxyOutputSide(1, 0.25f), 1);
+    EXPECT_EQ(ProxyOutputSide(1919, 1.0f), 1919);
+    EXPECT_EQ(ProxyOutputSide(0, 1.0f), 1);
+    EXPECT_EQ(ProxyOutputSide(100000, 1.0f), 65536);
+}
+
+TEST(FFmpegDecoderOpen, ConversionThreadsForTheFilmThreads) {
+    EXPECT_EQ(FFmpegDecoder::ConversionThreadsFor(16, 0), 8);
+    EXPECT_EQ(FFmpegDecoder::ConversionThreadsFor(32, 0), 8);
+    EXPECT_EQ(FFmpegDecoder::ConversionThreadsFor(1, 0), 1);
+    EXPECT_EQ(FFmpegDecoder::ConversionThreadsFor(8, 3), 3);
+    EXPECT_EQ(FFmpegDecoder::ConversionThreadsFor(8, 6), 1);
+}
+
+TEST(FFmpegDecoderOpen, SoundMetWhileDecodingReachesTheSinkInOrder) {
+    FFmpegDecoder decoder;
+    int64_t expected = 0;
+    int64_t delivered = 0;
+    bool contiguous = true;
+    decoder.audioSink = [&](const float*, int32_t count, int64_t position) {
+        // Small steps are absorbed: the running position only moves for a jump.
+        if (position != expected) contiguous = false;
+        expected = position + count;
+        delivered += count;
+    };
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::WithSound), 0, 1.0f, false));
+    EXPECT_TRUE(decoder.HasAudio());
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0, number = 0;
+    while (decoder.ReadNextFrame(pixels, width, height, number)) {
+    }
+    EXPECT_TRUE(contiguous);
+    // About one second at 48 kHz: the resampler's delay may hold back a little.
+    EXPECT_GT(delivered, 40000);
+    EXPECT_LE(delivered, 48000 + 2048);
+}
+
+// A camera-raw SDK stand-in that counts its frames.
+class FakeCameraRaw : public CameraRawBackend {
+public:
+    explicit FakeCameraRaw(bool opens) : opens_(opens) {}
+    bool Open(const std::string& path, float, bool) override {
+        openedPath = path;
+        return opens_;
+    }
+    int32_t OutputWidth() const override { return 8; }
+    int32_t OutputHeight() const override { return 4; }
+    int64_t FrameCount() const override { return 10; }
+    double FrameRate() const override { return 25.0; }
+    std::map<std::string, std::string> ClipInformation() const override { return {{"camera", "fake"}}; }
+    bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override {
+        pixels.assign(8 * 4 * 3, static_cast<uint8_t>(index));
+        width = 8;
+        height = 4;
+        return true;
+    }
+    void Release() override {}
+    std::string openedPath;
+
+private:
+    bool opens_;
+};
+
+class CameraRawRouting : public testing::Test {
+protected:
+    void TearDown() override {
+        SetCameraRawBackendMaker(CameraRawKind::Red, nullptr);
+        SetCameraRawBackendMaker(CameraRawKind::BlackmagicRaw, nullptr);
+        SetCameraRawBackendMaker(CameraRawKind::Arri, nullptr);
+    }
+    std::string Captured(const std::function<void()>& run) {
+        testing::internal::CaptureStdout();
+        run();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(CameraRawRouting, PathsGoToTheirBackEndsByExtension) {
+    EXPECT_TRUE(IsRedClipPath("/clips/A001.R3D"));
+    EXPECT_TRUE(IsRedClipPath("/clips/A001.r3D"));
+    EXPECT_FALSE(IsRedClipPath("/clips/A001.rd3"));
+    EXPECT_FALSE(IsRedClipPath("/clips.r3d/A001"));
+    EXPECT_TRUE(IsBlackmagicRawPath("/clips/A.BRAW"));
+    EXPECT_TRUE(IsArriCandidatePath("/clips/A.Mxf"));
+    EXPECT_TRUE(IsArriCandidatePath("/clips/A.ari"));
+    EXPECT_FALSE(IsArriCandidatePath("/clips/A.mov"));
+}
+
+TEST_F(CameraRawRouting, ARedClipDecodesThroughItsBackEndAndSeeksExactly) {
+    SetCameraRawBackendMaker(CameraRawKind::Red, [] { return std::make_unique<FakeCameraRaw>(true); });
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open("/nowhere/A001.R3D", 0, 1.0f, false));
+    EXPECT_TRUE(decoder.r3dOpen);
+    EXPECT_EQ(decoder.frameCount, 10);
+    EXPECT_EQ(decoder.frameCountSource, kCountFromCameraRaw);
+    EXPECT_EQ(decoder.metadata.at("camera"), "fake");
+    EXPECT_FALSE(decoder.HasAudio());
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0, number = -1;
+    ASSERT_TRUE(decoder.ReadFrameAt(7, pixels, width, height, number, nullptr));
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(pixels[0], 7);
+    ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
+    EXPECT_EQ(number, 8);
+    EXPECT_FALSE(decoder.ReadFrameAt(10, pixels, width, height, number, nullptr));  // past the end
+    EXPECT_EQ(decoder.lastReadStatus, kReadEndOfClip);
+}
+
+TEST_F(CameraRawRouting, ARefusedBrawIsNeverTriedWithFFmpeg) {
+    SetCameraRawBackendMaker(CameraRawKind::BlackmagicRaw, [] { return std::make_unique<FakeCameraRaw>(false); });
+    // A real movie under a .braw name: FFmpeg could read it, but must not be asked.
+    const std::string disguised = moviefixtures::ScratchFolder() + "/disguised.braw";
+    std::filesystem::copy_file(PathOf(Clip::H264ClosedGop), disguised,
+                               std::filesystem::copy_options::overwrite_existing);
+    FFmpegDecoder decoder;
+    bool opened = true;
+    const std::string output = Captured([&] { opened = decoder.Open(disguised, 0, 1.0f, false); });
+    EXPECT_FALSE(opened);
+    EXPECT_NE(output.find("[FFmpegDecoder] Error: Could not open BRAW file: " + disguised), std::string::npos);
+    EXPECT_EQ(decoder.formatContext, nullptr);
+}
+
+TEST_F(CameraRawRouting, AnMxfTheArriBackEndRefusesOpensThroughFFmpegQuietly) {
+    SetCameraRawBackendMaker(CameraRawKind::Arri, [] { return std::make_unique<FakeCameraRaw>(false); });
+    const std::string renamed = moviefixtures::ScratchFolder() + "/plain.mxf";
+    std::filesystem::copy_file(PathOf(Clip::H264ClosedGop), renamed,
+                               std::filesystem::copy_options::overwrite_existing);
+    FFmpegDecoder decoder;
+    bool opened = false;
+    const std::string output = Captured([&] { opened = decoder.Open(renamed, 0, 1.0f, false); });
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(decoder.arriOpen);
+    EXPECT_EQ(decoder.frameCount, 60);
+    EXPECT_EQ(output.find("Error"), std::string::npos);
+}
+
+TEST_F(CameraRawRouting, AnArriClipKeepsTheFileOpenForItsSound) {
+    SetCameraRawBackendMaker(CameraRawKind::Arri, [] { return std::make_unique<FakeCameraRaw>(true); });
+    const std::string clip = moviefixtures::ScratchFolder() + "/sound.ari";
+    std::filesystem::copy_file(PathOf(Clip::WithSound), clip, std::filesystem::copy_options::overwrite_existing);
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(clip, 0, 0.5f, false));
+    EXPECT_TRUE(decoder.arriOpen);
+    EXPECT_EQ(decoder.sourceWidth, 16);  // the back end's 8 at half scale
+    EXPECT_TRUE(decoder.HasAudio());
+    EXPECT_NE(decoder.audioCodec, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "tests/media/decode/movie_fixtures.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include "media/decode/ffmpeg_decoder.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace moviefixtures {
+namespace {
+
+const std::vector<std::string> kFFmpeg = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+const std::string kTestPattern160 = "testsrc2=size=160x120:rate=24";
+
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+std::vector<std::string> RecipeOf(Clip clip, const std::string& out) {
+    switch (clip) {
+        case Clip::H264ClosedGop:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-g",
+                                  "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
+        case Clip::H264OpenGop:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-bf",
+                                  "3", "-x264-params", "open-gop=1:keyint=12:min-keyint=12:scenecut=0", "-pix_fmt",
+                                  "yuv420p", out});
+        case Clip::H264Matroska:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "48", "-c:v", "libx264", "-g",
+                                  "12", "-bf", "2", "-pix_fmt", "yuv420p", out});
+        case Clip::H264Transport:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-g",
+                                  "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
+        case Clip::H264Raw:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "40", "-c:v", "libx264", "-g",
+                                  "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
+        case Clip::ProRes422:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "prores_ks",
+                                  "-profile:v", "2", "-pix_fmt", "yuv422p10le", out});
+        case Clip::ProRes4444Alpha:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24,format=yuva444p10le",
+                                  "-vf", "geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a=512", "-frames:v", "4",
+                                  "-c:v", "prores_ks", "-profile:v", "4", "-pix_fmt", "yuva444p10le", out});
+        case Clip::MotionJpeg420:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "mjpeg",
+                                  "-pix_fmt", "yuvj420p", out});
+        case Clip::MotionJpeg444:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "mjpeg",
+                                  "-pix_fmt", "yuvj444p", out});
+        case Clip::DnxHr:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24", "-frames:v", "30", "-c:v",
+                                  "dnxhd", "-profile:v", "dnxhr_lb", "-pix_fmt", "yuv422p", out});
+        case Clip::SolidColour8Bit:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v", "6",
+                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", out});
+        case Clip::SolidColour10Bit:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v", "6",
+                                  "-c:v", "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le", out});
+        case Clip::WithSound:
+            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160 + ":duration=1", "-f", "lavfi", "-i",
+                                  "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "libx264", "-pix_fmt",
+                                  "yuv420p", "-c:a", "aac", "-ac", "2", out});
+    }
+    return {};
+}
+
+const char* NameOf(Clip clip) {
+    switch (clip) {
+        case Clip::H264ClosedGop: return "closed_gop.mp4";
+        case Clip::H264OpenGop: return "open_gop.mp4";
+        case Clip::H264Matroska: return "long_gop.mkv";
+        case Clip::H264Transport: return "closed_gop.ts";
+        case Clip::H264Raw: return "raw.h264";
+        case Clip::ProRes422: return "prores422.mov";
+        case Clip::ProRes4444Alpha: return "prores4444.mov";
+        case Clip::MotionJpeg420: return "mjpeg420.avi";
+        case Clip::MotionJpeg444: return "mjpeg444.avi";
+        case Clip::DnxHr: return "dnxhr.mov";
+        case Clip::SolidColour8Bit: return "solid8.mp4";
+        case Clip::SolidColour10Bit: return "solid10.mov";
+        case Clip::WithSound: return "sound.mov";
+    }
+    return "clip";
+}
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+    static testsupport::TempDir folder;
+    static const std::string path = folder.Path().string();
+    return path;
+}
+
+int RunProgram(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::string& PathOf(Clip clip) {
+    static std::mutex mutex;
+    static std::map<Clip, std::string> made;
+    std::lock_guard lock(mutex);
+    const auto found = made.find(clip);
+    if (found != made.end()) return found->second;
+    const std::string out = ScratchFolder() + "/" + NameOf(clip);
+    const int exitCode = RunProgram(RecipeOf(clip, out));
+    EXPECT_EQ(exitCode, 0) << "ffmpeg could not make " << out;
+    return made.emplace(clip, out).first->second;
+}
+
+uint64_t PictureHash(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, int32_t channels) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * channels;
+    uint64_t hash = 1469598103934665603ull;
+    for (std::size_t i = 0; i < bytes && i < pixels.size(); ++i) {
+        hash ^= pixels[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+int32_t OutputChannels(const FFmpegDecoder& decoder) { return decoder.outputFormat == AV_PIX_FMT_RGBA ? 4 : 3; }
+
+std::vector<uint64_t> SequentialHashes(FFmpegDecoder& decoder) {
+    std::vector<uint64_t> hashes;
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0, number = 0;
+    while (decoder.ReadNextFrame(pixels, width, height, number)) {
+        EXPECT_EQ(number, static_cast<int32_t>(hashes.size())) << "frames must arrive numbered 0, 1, 2, ...";
+        hashes.push_back(PictureHash(pixels, width, height, OutputChannels(decoder)));
+    }
+    EXPECT_EQ(decoder.lastReadStatus, kReadEndOfClip);
+    return hashes;
+}
+
+}  // namespace moviefixtures

@@ -1,0 +1,217 @@
+#include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/gpu_yuv_layout.h"
+#include "tests/media/decode/movie_fixtures.h"
+
+using moviefixtures::Clip;
+using moviefixtures::PathOf;
+
+namespace {
+
+struct Picture {
+    std::vector<uint8_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t number = -1;
+};
+
+Picture FirstFrame(FFmpegDecoder& decoder) {
+    Picture picture;
+    EXPECT_TRUE(decoder.ReadNextFrame(picture.pixels, picture.width, picture.height, picture.number));
+    return picture;
+}
+
+// Every pixel is close to 0x3366CC.
+void ExpectSolidColour(const Picture& picture, int32_t channels) {
+    ASSERT_EQ(picture.pixels.size(), static_cast<std::size_t>(picture.width) * picture.height * channels + 256);
+    for (int32_t p = 0; p < picture.width * picture.height; ++p) {
+        const uint8_t* px = &picture.pixels[static_cast<std::size_t>(p) * channels];
+        ASSERT_NEAR(px[0], 0x33, 6) << "pixel " << p;
+        ASSERT_NEAR(px[1], 0x66, 6) << "pixel " << p;
+        ASSERT_NEAR(px[2], 0xCC, 6) << "pixel " << p;
+    }
+}
+
+TEST(PictureConversion, EightBitSourceBecomesRgb) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::SolidColour8Bit), 0, 1.0f, false));
+    const Picture picture = FirstFrame(decoder);
+    EXPECT_EQ(decoder.outputFormat, AV_PIX_FMT_RGB24);
+    EXPECT_FALSE(decoder.hasAlpha);
+    EXPECT_FALSE(decoder.highBitDepth);
+    ExpectSolidColour(picture, 3);
+}
+
+TEST(PictureConversion, TenBitSourceBecomesRgb) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::SolidColour10Bit), 0, 1.0f, false));
+    const Picture picture = FirstFrame(decoder);
+    EXPECT_TRUE(decoder.highBitDepth);
+    EXPECT_EQ(decoder.outputFormat, AV_PIX_FMT_RGB24);
+    ExpectSolidColour(picture, 3);
+}
+
+TEST(PictureConversion, AlphaSourceBecomesRgba) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::ProRes4444Alpha), 0, 1.0f, false));
+    const Picture picture = FirstFrame(decoder);
+    EXPECT_TRUE(decoder.hasAlpha);
+    EXPECT_EQ(decoder.outputFormat, AV_PIX_FMT_RGBA);
+    ExpectSolidColour(picture, 4);
+    for (int32_t p = 0; p < picture.width * picture.height; ++p) {
+        ASSERT_NEAR(picture.pixels[static_cast<std::size_t>(p) * 4 + 3], 128, 4) << "alpha of pixel " << p;
+    }
+}
+
+TEST(PictureConversion, ReducedPicturesKeepTheirColour) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::SolidColour10Bit), 0, 0.5f, false));
+    const Picture picture = FirstFrame(decoder);
+    EXPECT_EQ(picture.width, 32);
+    EXPECT_EQ(picture.height, 24);
+    ExpectSolidColour(picture, 3);
+}
+
+int32_t LargestDifference(const Picture& a, const Picture& b) {
+    EXPECT_EQ(a.pixels.size(), b.pixels.size());
+    int32_t largest = 0;
+    for (std::size_t i = 0; i + 256 < a.pixels.size() && i < b.pixels.size(); ++i) {
+        largest = std::max(largest, std::abs(int32_t(a.pixels[i]) - int32_t(b.pixels[i])));
+    }
+    return largest;
+}
+
+TEST(PictureConversion, MotionJpegFastPathAgreesWithFFmpegsDecoder) {
+    FFmpegDecoder fast;
+    ASSERT_TRUE(fast.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
+    EXPECT_TRUE(fast.jpegFastPath);
+    const Picture viaLibjpeg = FirstFrame(fast);
+    EXPECT_EQ(fast.jpeg.PicturesDecoded(), 1u);
+
+    FFmpegDecoder general;
+    general.allowJpegFastPath = false;
+    ASSERT_TRUE(general.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
+    const Picture viaFFmpeg = FirstFrame(general);
+    EXPECT_NE(general.secondScaler, nullptr);  // 8-bit 4:4:4 intra goes through RGBA
+
+    FFmpegDecoder direct;
+    direct.allowJpegFastPath = false;
+    direct.allowRgbaIntermediate = false;
+    ASSERT_TRUE(direct.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
+    const Picture oneStep = FirstFrame(direct);
+    EXPECT_EQ(direct.secondScaler, nullptr);
+
+    EXPECT_LE(LargestDifference(viaLibjpeg, viaFFmpeg), 8);
+    EXPECT_LE(LargestDifference(viaFFmpeg, oneStep), 2);
+}
+
+TEST(PictureConversion, SubsampledMotionJpegLeavesTheFastPathAtTheFirstPicture) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::MotionJpeg420), 0, 1.0f, false));
+    EXPECT_TRUE(decoder.jpegFastPath);
+    const Picture picture = FirstFrame(decoder);
+    EXPECT_EQ(picture.number, 0);
+    EXPECT_TRUE(decoder.jpegFastPathRefused);
+    EXPECT_FALSE(decoder.jpegFastPath);
+}
+
+TEST(PictureConversion, ThreadedConversionGivesTheSamePicture) {
+    FFmpegDecoder single;
+    ASSERT_TRUE(single.Open(PathOf(Clip::H264ClosedGop), 0, 1.0f, false));
+    FFmpegDecoder threaded;
+    threaded.manyThreads = true;
+    ASSERT_TRUE(threaded.Open(PathOf(Clip::H264ClosedGop), 0, 1.0f, false));
+    threaded.SetConversionThreads(4);
+    const Picture a = FirstFrame(single);
+    const Picture b = FirstFrame(threaded);
+    EXPECT_TRUE(threaded.scalerIsThreaded);
+    EXPECT_EQ(LargestDifference(a, b), 0);
+}
+
+TEST(PictureConversion, GpuYuvUploadPacksPlanesBehindTheHeader) {
+    FFmpegDecoder decoder;
+    decoder.gpuYuvWanted = true;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::SolidColour10Bit), 0, 1.0f, false));
+    const Picture picture = FirstFrame(decoder);
+    EXPECT_EQ(decoder.gpuYuvRefusal, kYuvPacked);
+    EXPECT_EQ(decoder.gpuYuvSourceFormat, AV_PIX_FMT_YUV422P10LE);
+    const std::vector<uint8_t> tag = {0x31, 0x55, 0x59, 0x47};
+    ASSERT_GE(picture.pixels.size(), 64u);
+    EXPECT_EQ(std::vector<uint8_t>(picture.pixels.begin(), picture.pixels.begin() + 4), tag);
+    // Luma 64 x 48 and two chroma planes of 32 x 48, two bytes a sample, a 64-byte tail.
+    EXPECT_EQ(picture.pixels.size(), 64u + 64 * 48 * 2 + 2 * (32 * 48 * 2) + 64u);
+
+    FFmpegDecoder reduced;
+    reduced.gpuYuvWanted = true;
+    ASSERT_TRUE(reduced.Open(PathOf(Clip::SolidColour10Bit), 0, 0.5f, false));
+    const Picture rgb = FirstFrame(reduced);
+    EXPECT_EQ(reduced.gpuYuvRefusal, kYuvScaled);
+    ExpectSolidColour(rgb, 3);
+
+    FFmpegDecoder alpha;
+    alpha.gpuYuvWanted = true;
+    ASSERT_TRUE(alpha.Open(PathOf(Clip::ProRes4444Alpha), 0, 1.0f, false));
+    FirstFrame(alpha);
+    EXPECT_EQ(alpha.gpuYuvRefusal, kYuvAlpha);
+}
+
+TEST(GpuYuvLayout, RefusalCodes) {
+    struct Case {
+        AVPixelFormat format;
+        int32_t width, height, outWidth, outHeight;
+        uint8_t verdict;
+    };
+    const Case cases[] = {
+        {AV_PIX_FMT_YUV422P10LE, 1920, 1080, 1920, 1080, kYuvPacked},  // (1 + 2/2) x 2 = 4.0
+        {AV_PIX_FMT_YUV444P10LE, 1920, 1080, 1920, 1080, kYuvTooHeavy},
+        {AV_PIX_FMT_YUV420P, 1921, 1080, 1921, 1080, kYuvOddSize},
+        {AV_PIX_FMT_YUV420P, 1920, 1080, 960, 540, kYuvScaled},
+        {AV_PIX_FMT_NV12, 1920, 1080, 1920, 1080, kYuvPacked},
+        {AV_PIX_FMT_NV21, 1920, 1080, 1920, 1080, kYuvNotPlain},
+        {AV_PIX_FMT_YUVA420P, 1920, 1080, 1920, 1080, kYuvAlpha},
+        {AV_PIX_FMT_RGB24, 1920, 1080, 1920, 1080, kYuvNotPlain},
+        {AV_PIX_FMT_YUV410P, 1920, 1080, 1920, 1080, kYuvNotPlain},
+        {AV_PIX_FMT_YUV420P10BE, 1920, 1080, 1920, 1080, kYuvNotPlain},
+        {AV_PIX_FMT_YUV420P, 16386, 1080, 16386, 1080, kYuvBadSize},
+    };
+    for (const Case& c : cases) {
+        const YuvDescription d = DescribeYuvLayout(c.format, c.width, c.height, c.outWidth, c.outHeight);
+        EXPECT_EQ(YuvVerdict(d), c.verdict) << av_get_pix_fmt_name(c.format) << " " << c.width << "x" << c.height;
+    }
+}
+
+TEST(FrameHandOut, CallerAndDecoderExchangeBuffersOfFittingSize) {
+    FFmpegDecoder decoder;
+    decoder.outWidth = 10;
+    decoder.outHeight = 10;
+    const std::size_t picture = 6u << 20;
+
+    decoder.pixels.assign(picture, 7);
+    std::vector<uint8_t> roomy;
+    roomy.reserve(10u << 20);
+    int32_t width = 0, height = 0;
+    decoder.TakeFramePixels(roomy, width, height);
+    EXPECT_EQ(roomy.size(), picture);
+    EXPECT_EQ(roomy.capacity(), picture);  // an exact copy: the oversized buffer is let go
+    EXPECT_EQ(decoder.pixels.size(), picture);
+
+    std::vector<uint8_t> fitting;
+    fitting.reserve(8u << 20);
+    const uint8_t* fittingBuffer = fitting.data();
+    decoder.TakeFramePixels(fitting, width, height);
+    EXPECT_EQ(fitting.size(), picture);
+    EXPECT_EQ(fitting[0], 7);
+    EXPECT_EQ(decoder.pixels.data(), fittingBuffer);  // swapped, not copied
+    EXPECT_EQ(width, 10);
+}
+
+}  // namespace

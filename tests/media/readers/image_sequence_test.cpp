@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/readers/image_sequence.h"
+#include "media/readers/image_sequence_rows.h"
+
+namespace {
+
+using Groups = std::vector<int64_t>;
+
+Groups GroupsOf(const std::vector<std::string>& paths, bool normalise = true) {
+    return SequenceGroupsOfPaths(paths, normalise);
+}
+
+// "a.%04d.exr" for each number.
+std::vector<std::string> Numbered(const std::string& prefix, const std::vector<int>& numbers, int width,
+                                  const std::string& suffix = ".exr") {
+    std::vector<std::string> paths;
+    for (int n : numbers) {
+        std::string digits = std::to_string(n);
+        if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+        paths.push_back(prefix + digits + suffix);
+    }
+    return paths;
+}
+
+TEST(FrameDigitsTest, FollowsTheFrameDigitRule) {
+    struct Case {
+        const char* name;
+        std::optional<FrameDigits> digits;
+    };
+    const std::vector<Case> cases = {
+        {"plate.0001.exr", FrameDigits{6, 4, true}},
+        {"plate0001.exr", FrameDigits{5, 4, false}},
+        {"plate12.exr", std::nullopt},
+        {"comp_v0012.exr", std::nullopt},          // the digits end the version token
+        {"comp_V0012.exr", std::nullopt},
+        {"render_v003.1001.exr", FrameDigits{12, 4, true}},
+        {"compv0012.exr", FrameDigits{5, 4, false}},  // "v" glued to a word is no version token
+        {".0001", std::nullopt},
+        {"frame0001.", std::nullopt},
+        {"0042.dpx", FrameDigits{0, 4, true}},
+        {"shot 7.png", FrameDigits{5, 1, true}},
+        {"a-123456789.exr", FrameDigits{2, 9, true}},
+        {"a-1234567890.exr", std::nullopt},         // 10 digits are no frame number
+        {"noext", std::nullopt},
+        {"plate.exr", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<FrameDigits> digits = FrameDigitsOfName(c.name);
+        ASSERT_EQ(digits.has_value(), c.digits.has_value()) << c.name;
+        if (!digits) continue;
+        EXPECT_EQ(digits->pos, c.digits->pos) << c.name;
+        EXPECT_EQ(digits->length, c.digits->length) << c.name;
+        EXPECT_EQ(digits->cleanly_separated, c.digits->cleanly_separated) << c.name;
+    }
+    std::size_t pos = 0, length = 0;
+    ASSERT_TRUE(FindVersionToken("shot_v01_comp_V0012.exr", pos, length));
+    EXPECT_EQ(std::string("shot_v01_comp_V0012.exr").substr(pos, length), "V0012");
+    EXPECT_FALSE(FindVersionToken("vector.exr", pos, length));
+}
+
+TEST(SequenceKeysTest, NamesSequencesAndFramesWithoutChangingCaseOrSeparators) {
+    EXPECT_EQ(SequenceKeyOfPath("noext"), "|noext");
+    EXPECT_EQ(SequenceKeyOfPath("C:/x/seq.12.tif"), "C:/x|seq.|.tif");
+    EXPECT_EQ(SequenceKeyOfPath("D:\\shots\\a\\plate.0001.exr"), "D:\\shots\\a|plate.|.exr");
+    EXPECT_EQ(SequenceKeyOfPath("/Shots/A/Plate.0001.EXR"), "/Shots/A|Plate.|.EXR");
+    EXPECT_EQ(SequenceKeyOfPath("/shots/comp_v0012.exr"), "/shots|comp_v0012.exr");
+    EXPECT_EQ(SequenceKeyOfPath("/shots/a.0001.exr"), SequenceKeyOfPath("/shots/a.0250.exr"));
+
+    EXPECT_EQ(FrameNumberTextOfPath("C:/v001/plate.0042.exr"), "0042");
+    EXPECT_EQ(FrameNumberTextOfPath("C:/shots.0001/plate.exr"), "");
+    EXPECT_EQ(FrameNumberTextOfPath("C:\\shots\\plate.-0007.exr"), "0007");
+
+    EXPECT_EQ(ClipPathKey("C:\\Shots\\Plate.0001.EXR"), "C:/Shots/Plate.0001.EXR");
+    EXPECT_NE(ClipPathKey("/shots/Shot.mov"), ClipPathKey("/shots/shot.mov"));
+}
+
+TEST(SequenceGroupsTest, CutsFilesIntoSequences) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        Groups groups;
+    };
+    std::vector<std::string> hundred = Numbered("/s/a.", [] {
+        std::vector<int> n;
+        for (int i = 1; i <= 100; ++i) n.push_back(i);
+        return n;
+    }(), 4);
+    std::vector<std::string> hundred_and_dpx = hundred;
+    hundred_and_dpx.push_back("/s/a.0001.dpx");
+    const std::vector<Case> cases = {
+        {"one dense run", hundred, Groups(100, 0)},
+        {"another suffix is another sequence", hundred_and_dpx, [] {
+             Groups g(100, 0);
+             g.push_back(1);
+             return g;
+         }()},
+        {"a hole splits the run", Numbered("/s/a.", {1, 2, 3, 50, 51}, 4), {0, 0, 0, 1, 1}},
+        {"every second frame, cleanly separated", Numbered("/s/a_", {1, 3, 5, 7}, 4), {0, 0, 0, 0}},
+        {"steps of 9 and 10 are no sequence", Numbered("/s/a_", {1, 10, 20}, 4), {0, 1, 2}},
+        {"steps without a clean separator stay apart", Numbered("/s/a", {1001, 1003, 1005}, 4), {0, 1, 2}},
+        {"unpadded neighbours, then a distant frame", Numbered("/s/a.", {1, 2, 10}, 0), {0, 0, 1}},
+        {"padded and unpadded widths", {"/s/a.0009.exr", "/s/a.10.exr"}, {0, 1}},
+        {"1000 joins 0999 by width", {"/s/a.0999.exr", "/s/a.1000.exr"}, {0, 0}},
+        {"100 next to 0099 stands apart", {"/s/a.0099.exr", "/s/a.100.exr"}, {0, 1}},
+        {"version numbers are never frames", {"/s/comp_v0012.exr", "/s/comp_v0013.exr"}, {0, 1}},
+        {"several sequences in one folder, interleaved",
+         {"/s/bg.0001.exr", "/s/fg.0001.exr", "/s/bg.0002.exr", "/s/fg.0002.exr", "/s/notes.txt"},
+         {0, 1, 0, 1, 2}},
+        {"the same name in two folders", {"/s/a/x.0001.exr", "/s/b/x.0002.exr", "/s/a/x.0002.exr"}, {0, 1, 0}},
+        {"a negative-looking frame keeps its digits", {"/s/a.-0001.exr", "/s/a.-0002.exr"}, {0, 0}},
+        {"a repeated path joins its run", {"/s/a.0001.exr", "/s/a.0002.exr", "/s/a.0001.exr"}, {0, 0, 0}},
+        {"names differing only in case are two sequences",
+         {"/s/Plate.0001.exr", "/s/plate.0002.exr", "/s/Plate.0002.exr", "/s/plate.0001.exr"},
+         {0, 1, 0, 1}},
+        {"folders differing only in case", {"/s/A/b.0001.exr", "/s/a/b.0002.exr"}, {0, 1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GroupsOf(c.paths), c.groups) << c.what;
+}
+
+TEST(SequenceGroupsTest, NormalisingTurnsBackslashesIntoSeparatorsButKeepsCase) {
+    EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "A/b.0002.exr"}, true), (Groups{0, 0}));
+    EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "A/b.0002.exr"}, false), (Groups{0, 1}));
+    EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "a\\b.0002.exr"}, true), (Groups{0, 1}));
+    EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "a\\b.0002.exr"}, false), (Groups{0, 1}));
+    EXPECT_TRUE(GroupsOf({}).empty());
+}
+
+class SequenceRowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SequenceRowHooks hooks;
+        hooks.row_count = [this] { return static_cast<int32_t>(rows_.size()); };
+        hooks.row_path = [this](int32_t row) {
+            ++row_reads_;
+            return row >= 0 && row < static_cast<int32_t>(rows_.size()) ? rows_[row] : std::string();
+        };
+        hooks.hand_over_key = [this] { return hand_over_; };
+        SetSequenceRowHooks(std::move(hooks));
+    }
+    void TearDown() override { SetSequenceRowHooks({}); }
+
+    std::vector<std::string> rows_;
+    int row_reads_ = 0;
+    std::optional<std::string> hand_over_;
+};
+
+TEST_F(SequenceRowsTest, FindsTheRowOfASequenceByItsKey) {
+    rows_ = {"/s/movie.mov", "", "/s/Plate.0001.exr", "/s/plate.0001.exr"};
+    EXPECT_EQ(FindRowOfSequence("/s/plate.0050.exr"), 3);
+    EXPECT_EQ(FindRowOfSequence("/s/Plate.0007.exr"), 2);
+    EXPECT_EQ(FindRowOfSequence("/s/other.0001.exr"), -1);
+    EXPECT_EQ(FindRowOfSequence(""), -1);  // the row without a path is skipped
+}
+
+TEST_F(SequenceRowsTest, TheMemoAnswersRepeatsAndNoticesAChangedRow) {
+    rows_ = {"/s/movie.mov", "/s/a.0001.exr"};
+    SequenceRowMemo memo;
+    EXPECT_EQ(RowOfSequenceCached(memo, "/s/a.0009.exr", 2, "/s/a.0009.exr"), 1);
+    EXPECT_EQ(RowOfSequenceCached(memo, "/s/a.0009.exr", 2, "/s/a.0009.exr"), 1);
+    EXPECT_EQ(memo.recomputations, 1u);
+
+    rows_ = {"/s/a.0001.exr", "/s/movie.mov"};  // reordered under the same count
+    EXPECT_EQ(RowOfSequenceCached(memo, "/s/a.0009.exr", 2, "/s/a.0009.exr"), 0);
+    EXPECT_EQ(memo.recomputations, 2u);
+
+    EXPECT_EQ(RowOfSequenceCached(memo, "/s/b.0001.exr", 2, "/s/b.0001.exr"), -1);
+    const int reads = row_reads_;
+    EXPECT_EQ(RowOfSequenceCached(memo, "/s/b.0001.exr", 2, "/s/b.0001.exr"), -1);
+    EXPECT_EQ(row_reads_, reads);  // a remembered miss reads no row
+    EXPECT_EQ(memo.recomputations, 3u);
+
+    rows_.push_back("/s/b.0001.exr");
+    EXPECT_EQ(RowOfSequenceCached(memo, "/s/b.0001.exr", 3, "/s/b.0001.exr"), 2);
+}
+
+TEST_F(SequenceRowsTest, TheHandOverSlotHoldsAClipByItsCaseKeepingKey) {
+    EXPECT_FALSE(HandOverSlotHolds("/s/a.mov"));
+    hand_over_ = "/s/Shot.mov";
+    EXPECT_TRUE(HandOverSlotHolds("/s/Shot.mov"));
+    EXPECT_TRUE(HandOverSlotHolds("\\s\\Shot.mov"));
+    EXPECT_FALSE(HandOverSlotHolds("/s/shot.mov"));
+}
+
+}  // namespace

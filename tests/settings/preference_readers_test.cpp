@@ -1,0 +1,205 @@
+// The readers and writers of the settings' sub-objects and word-valued keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/burn_in_slots.h"
+#include "settings/contact_sheet_preferences.h"
+#include "settings/dictation_preferences.h"
+#include "settings/ocio_preferences.h"
+#include "settings/onion_skin.h"
+#include "settings/preference_words.h"
+#include "settings/start_preferences.h"
+#include "settings/watermark_layout.h"
+
+using nlohmann::json;
+
+TEST(StartPreferences, MissingOrWrongValuesGiveTheSafeDefaults) {
+    EXPECT_TRUE(ReadOpenInRunningPlayer(json::object()));
+    EXPECT_TRUE(ReadOpenInRunningPlayer(json::array()));
+    EXPECT_TRUE(ReadOpenInRunningPlayer({{"open_in_running_player", 0}}));
+    EXPECT_FALSE(ReadOpenInRunningPlayer({{"open_in_running_player", false}}));
+
+    EXPECT_EQ(UpdatePreferencesFromJson({{"check_for_updates", "no"}, {"update_ignored_version", 7}}),
+              UpdatePreferences{});
+    const UpdatePreferences skipped{false, "1.0.0700"};
+    json settings = json::object();
+    UpdatePreferencesToJson(settings, skipped);
+    EXPECT_EQ(UpdatePreferencesFromJson(settings), skipped);
+    settings = json::object();
+    UpdatePreferencesToJson(settings, {});
+    EXPECT_FALSE(settings.contains("update_ignored_version"));
+}
+
+TEST(PreferenceWords, AutoOffModeIgnoresLetterCaseAndRefusesAnythingElse) {
+    struct Case {
+        const char* text;
+        bool known;
+        int32_t mode;
+    };
+    const Case cases[] = {{"auto", true, 0}, {"AUTO", true, 0}, {"Off", true, 1}, {"", false, 7},
+                          {"auto ", false, 7}, {"on", false, 7}};
+    for (const Case& c : cases) {
+        int32_t mode = 7;
+        EXPECT_EQ(ParseAutoOffMode(c.text, mode), c.known) << c.text;
+        EXPECT_EQ(mode, c.mode) << c.text;
+    }
+}
+
+TEST(PreferenceWords, DismissedNoticesHaveNamesOnlyForTheirThreeBits) {
+    EXPECT_EQ(DismissedNoticeNames(0xFFFFFFFFu), (std::vector<std::string>{"alpha", "layers", "ram_fit"}));
+    EXPECT_TRUE(DismissedNoticeNames(1u << 5).empty());
+    EXPECT_EQ(DismissedNoticeBit("layers"), 4);
+    EXPECT_EQ(DismissedNoticeBit("Layers"), -1);
+}
+
+TEST(BurnInSpecJson, SlotsAreNamedInThreeWaysAndUnknownKeysAreReported) {
+    BurnInSpec spec = BurnInSpec::Empty();
+    std::vector<std::string> unknown;
+    BurnInSpecFromJson(unknown,
+                       {{"TopLeft", "{clip}"},
+                        {"tc", "{shot}"},
+                        {"bottom_right", "{fps}"},
+                        {"br", 5},  // not a text: ignored
+                        {"scale", 2},
+                        {"background", "no"},
+                        {"enabled", true},
+                        {"colour", "red"}},
+                       spec);
+    EXPECT_EQ(spec.slots[kBurnInTopLeft], "{clip}");
+    EXPECT_EQ(spec.slots[kBurnInTopCenter], "{shot}");
+    EXPECT_EQ(spec.slots[kBurnInBottomRight], "{fps}");
+    EXPECT_EQ(spec.scale, 2.0f);
+    EXPECT_TRUE(spec.background);
+    EXPECT_EQ(unknown, std::vector<std::string>{"colour"});
+
+    BurnInSpec read_back = BurnInSpec::Empty();
+    BurnInSpecFromJson(unknown, BurnInSpecToJson(spec), read_back);
+    EXPECT_EQ(read_back, spec);
+    EXPECT_EQ(BurnInSlotIndex("bottomcenter"), kBurnInBottomCenter);
+    EXPECT_EQ(BurnInSlotIndex("middle"), -1);
+}
+
+TEST(DictationSettingsJson, LanguageAndMirrorFollowTheirRules) {
+    struct Case {
+        json object;
+        DictationSettings expected;
+    };
+    const std::string mirror_256(256, 'm');
+    const Case cases[] = {
+        {{{"enabled", true}, {"language", "es"}}, {true, 3, ""}},
+        {{{"enabled", "yes"}, {"language", 3}}, {false, 0, ""}},
+        {{{"language", "FR"}}, {false, 0, ""}},  // exact codes only
+        {{{"model_mirror", mirror_256}}, {false, 0, mirror_256}},
+        {{{"model_mirror", mirror_256 + "m"}}, {false, 0, ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DictationSettingsFromJson({{"dictated_notes", c.object}}), c.expected) << c.object.dump();
+    EXPECT_EQ(DictationSettingsFromJson({{"dictated_notes", "on"}}), DictationSettings{});
+
+    json settings = json::object();
+    DictationSettingsToJson(settings, {true, 2, ""});
+    EXPECT_EQ(settings["dictated_notes"], (json{{"enabled", true}, {"language", "en"}}));
+}
+
+TEST(OcioPreferences, RefusalsSayWhatIsWrong) {
+    struct Case {
+        json value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"builtin", "ocio_config is not an object"},
+        {json::object(), "ocio_config has no source"},
+        {{{"source", 3}}, "ocio_config has no source"},
+        {{{"source", "web"}}, "ocio_config has an unknown source"},
+        {{{"source", "builtin"}}, "ocio_config has no name"},
+        {{{"source", "file"}, {"path", 5}}, "ocio_config has no path"},
+        {{{"source", "file"}, {"path", ""}}, "ocio_config: path is empty"},
+        {{{"source", "builtin"}, {"name", "a\tb"}}, "ocio_config: name holds a control character"},
+        {{{"source", "builtin"}, {"name", std::string(256, 'n')}}, "ocio_config: name is longer than 255 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_TRUE(OcioConfigChoiceFromJson(c.value, error).Empty()) << c.value.dump();
+        EXPECT_EQ(error, c.error) << c.value.dump();
+    }
+
+    std::string error;
+    const OcioConfigChoice file = OcioConfigChoiceFromJson({{"source", "file"}, {"path", "/c/s.ocio"}}, error);
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(OcioConfigChoiceFromJson(OcioConfigChoiceToJson(file), error), file);
+
+    OcioViewFromJson({{"display", "sRGB"}, {"view", 3}}, error);
+    EXPECT_EQ(error, "ocio_view.view is not a text");
+    error.clear();
+    const OcioViewChoice view = OcioViewFromJson({{"display", "sRGB"}}, error);
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(view, (OcioViewChoice{"sRGB", "", ""}));
+}
+
+TEST(WatermarkLayoutJson, ACellIsTakenFromTheGridOrElseFromTheFixedPosition) {
+    struct Case {
+        json settings;
+        int32_t fixed_pos;
+        int32_t cell;
+    };
+    const Case cases[] = {
+        {json::object(), 0, 0}, {json::object(), 1, 2},          {json::object(), 2, 6},
+        {json::object(), 3, 8}, {json::object(), 4, 4},          {{{"watermark_cell", 5}}, 0, 5},
+        {{{"watermark_cell", 9}}, 3, 8}, {{{"watermark_cell", 4.0}}, 1, 2}, {{{"watermark_cell", -1}}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        WatermarkLayout layout;
+        std::vector<WatermarkPreset> presets;
+        WatermarkLayoutFromJson(c.settings, c.fixed_pos, layout, presets);
+        EXPECT_EQ(layout.cell, c.cell) << c.settings.dump() << " " << c.fixed_pos;
+    }
+}
+
+TEST(WatermarkLayoutJson, LegibilityWordsKeepTheirOrderAndPresetsAreReplacedOnlyByAnArray) {
+    WatermarkLayout layout;
+    std::vector<WatermarkPreset> presets{{"Kept", {}}};
+    WatermarkLayoutFromJson({{"watermark_legibility", "off"}, {"watermark_presets", "none"}}, 2, layout, presets);
+    EXPECT_EQ(layout.legibility, 0);
+    EXPECT_EQ(presets.size(), 1u);
+    WatermarkLayoutFromJson({{"watermark_legibility", "OUTLINE"}, {"watermark_presets", json::array()}}, 2, layout,
+                            presets);
+    EXPECT_EQ(layout.legibility, 1);
+    EXPECT_TRUE(presets.empty());
+    WatermarkLayoutFromJson({{"watermark_legibility", "glow"}}, 2, layout, presets);
+    EXPECT_EQ(layout.legibility, 1);
+
+    layout.legibility = 2;
+    json settings = json::object();
+    WatermarkLayoutToJson(settings, layout, presets);
+    EXPECT_EQ(settings["watermark_legibility"], "shadow");
+}
+
+TEST(OnionSkinJson, MembersAreTakenByKind) {
+    const OnionSkin read = OnionSkinFromJson({{"before", 4}, {"after", 1.5}, {"opacity", 0.25}, {"tint", "on"}}, {});
+    EXPECT_EQ(read, (OnionSkin{4, 2, 0.25f, true}));
+    EXPECT_EQ(OnionSkinFromJson("thin", read), read);
+    EXPECT_EQ(OnionSkinFromJson(OnionSkinToJson(read), {}), read);
+}
+
+TEST(ContactSheetJson, SettingsAreTakenByKindAndPositionsUnreadableWhenDamaged) {
+    const ContactSheetSettings settings = ContactSheetSettingsFromJson(
+        {{"contact_sheet_card_w", 300}, {"contact_sheet_labels", 0}, {"contact_sheet_storyboard_mode", 1.5}}, {});
+    EXPECT_EQ(settings.card_w, 300.0f);
+    EXPECT_TRUE(settings.labels);
+    EXPECT_EQ(settings.storyboard_mode, 0);
+
+    ContactSheetPositions positions{{"/kept.mov", {1, 2}}};
+    ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", {{"y", 7}}}}},
+                               {"contact_sheet_layout_centered", true}},
+                              positions);
+    EXPECT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions.at("/a.mov"), (ContactSheetPoint{0, 7}));
+    EXPECT_THROW(ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", 3}}}}, positions),
+                 std::exception);
+    EXPECT_THROW(ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", {{"x", "1"}}}}}}, positions),
+                 std::exception);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Following the desktop's light/dark setting while the chosen theme is
+// "system". The reading is taken at the first frame and then every two
+// seconds, but only once it is known: a desktop that gives no answer is not
+// asked again every two seconds.
+//
+// Asking the desktop means starting a program, which takes tens of
+// milliseconds: each reading is taken on a short-lived thread of its own and
+// collected by a later frame, so the interface never waits for it.
+#include <cstdint>
+#include <functional>
+
+// The last reading: kSystemThemeLight, kSystemThemeDark or kSystemThemeUnknown.
+int32_t SystemThemeReading();
+
+// Called every frame with the present time in seconds, before
+// ApplyThemeIfChanged. While the chosen theme is "system" it collects a
+// finished reading (logging a change) and starts the next one when due; for
+// any other chosen theme it only forgets that it has read, so that choosing
+// "system" again reads at once.
+void FollowSystemTheme(double now_seconds);
+
+// Where the reading comes from; empty means the desktop's own setting. The
+// reader runs on the reading thread.
+using SystemThemeReader = std::function<int32_t()>;
+void SetSystemThemeReader(SystemThemeReader reader);
+
+// The desktop's setting through the platform layer, as a reading.
+int32_t ReadSystemThemeSetting();
+
+namespace detail {
+// Back to the state before the first frame (tests).
+void ResetSystemThemeFollowingForTest();
+// Waits until a reading that was started has finished (tests); true when one was pending.
+bool WaitForSystemThemeReadingForTest();
+}  // namespace detail

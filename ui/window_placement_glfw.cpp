@@ -1,0 +1,89 @@
+#include "ui/window_placement_glfw.h"
+
+#include <utility>
+
+#include <GLFW/glfw3.h>
+
+GlfwMainWindow::GlfwMainWindow(GLFWwindow* window, std::function<bool()> player_full_screen)
+    : window_(window), player_full_screen_(std::move(player_full_screen)) {}
+
+GlfwMainWindow::Rect GlfwMainWindow::CurrentRect() const {
+    Rect rect;
+    glfwGetWindowPos(window_, &rect.x, &rect.y);
+    glfwGetWindowSize(window_, &rect.w, &rect.h);
+    return rect;
+}
+
+void GlfwMainWindow::TrackNormalRect() {
+    if (window_ == nullptr || !glfwGetWindowAttrib(window_, GLFW_VISIBLE)) return;
+    if (glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) || glfwGetWindowAttrib(window_, GLFW_ICONIFIED)) return;
+    if (glfwGetWindowMonitor(window_) != nullptr) return;  // exclusive full screen is no normal place
+    if (player_full_screen_ && player_full_screen_()) return;
+    normal_ = CurrentRect();
+}
+
+std::vector<MonitorWorkArea> GlfwMainWindow::MonitorWorkAreas() const {
+    std::vector<MonitorWorkArea> areas;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; monitors != nullptr && i < count; ++i) {
+        MonitorWorkArea area;
+        glfwGetMonitorWorkarea(monitors[i], &area.x, &area.y, &area.width, &area.height);
+        areas.push_back(area);
+    }
+    return areas;
+}
+
+std::optional<CapturedWindowPlacement> GlfwMainWindow::ReadPlacement() const {
+    if (window_ == nullptr) return std::nullopt;
+    CapturedWindowPlacement placement;
+    placement.shown = true;
+    placement.full_screen = (player_full_screen_ && player_full_screen_()) || glfwGetWindowMonitor(window_) != nullptr;
+    placement.minimized = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) != 0;
+    placement.zoomed = glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) != 0;
+    const Rect current = CurrentRect();
+    const Rect normal = (!placement.zoomed && !placement.minimized && !placement.full_screen) || !normal_
+                            ? current
+                            : *normal_;
+    placement.x = normal.x;
+    placement.y = normal.y;
+    placement.w = normal.w;
+    placement.h = normal.h;
+    if (placement.zoomed) {
+        placement.max_x = current.x;
+        placement.max_y = current.y;
+    }
+    return placement;
+}
+
+void GlfwMainWindow::SetSize(int32_t width, int32_t height) {
+    if (window_ == nullptr) return;
+    glfwSetWindowSize(window_, width, height);
+    Rect rect = normal_.value_or(CurrentRect());
+    rect.w = width;
+    rect.h = height;
+    normal_ = rect;
+}
+
+bool GlfwMainWindow::CanPlaceWindows() const { return window_ != nullptr; }
+
+void GlfwMainWindow::SetPosition(int32_t x, int32_t y) {
+    if (window_ == nullptr) return;
+    glfwSetWindowPos(window_, x, y);
+    Rect rect = normal_.value_or(CurrentRect());
+    rect.x = x;
+    rect.y = y;
+    normal_ = rect;
+}
+
+std::optional<PrimaryMonitorFacts> GlfwMainWindow::PrimaryMonitor() {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (monitor == nullptr) return std::nullopt;
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (mode == nullptr) return std::nullopt;
+    PrimaryMonitorFacts facts;
+    glfwGetMonitorPos(monitor, &facts.x, &facts.y);
+    facts.video_width = mode->width;
+    facts.video_height = mode->height;
+    return facts;
+}

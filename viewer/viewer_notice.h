@@ -1,0 +1,17 @@
+#pragma once
+// The viewer's one-line notice: why the picture on screen is not what the user
+// expects ("This file is empty, there is nothing to show: a.mp4"). The newest
+// notice replaces the one before; the viewer draws it with its age.
+#include <string>
+
+struct ViewerNoticeNow {
+    std::string text;   // empty while no notice was shown
+    double shown_at = 0.0;  // SecondsSinceStart when it was shown
+};
+
+// Makes the text the current notice, stamped with SecondsSinceStart, then logs
+// "[Notice] " + text. Any thread.
+void ShowViewerNotice(const std::string& text);
+
+// A copy of the current notice.
+ViewerNoticeNow CurrentViewerNotice();
