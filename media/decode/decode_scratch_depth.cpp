@@ -1,0 +1,42 @@
+#include "media/decode/decode_scratch_depth.h"
+
+#include "foundation/paths.h"
+#include "model/frame_data.h"
+#include "settings/preference_store.h"
+
+DecodePictureSettings& DecodeSettings() {
+    static auto* const settings = new DecodePictureSettings();
+    return *settings;
+}
+
+void PublishDecodeSettings(const LivePreferences& preferences) {
+    DecodePictureSettings& settings = DecodeSettings();
+    settings.cache_bit_depth.store(preferences.cache_bit_depth);
+    settings.cache_float.store(preferences.cache_float);
+    settings.cache_8bit_save_ram.store(preferences.cache_8bit_save_ram);
+    settings.load_alpha.store(preferences.load_alpha);
+    settings.default_space_scene_linear.store(preferences.default_space_scene_linear);
+    settings.default_space_display.store(preferences.default_space_display);
+}
+
+bool IsPrecisePicturePath(const std::string& path) {
+    const std::string extension = LowerExtensionOf(path);
+    return extension == "exr" || extension == "sxr" || extension == "dpx" || extension == "cin" ||
+           extension == "hdr" || extension == "kvbx";
+}
+
+int32_t DecodeBitDepth(const std::string& path) { return DecodeBitDepthWith(DecodeSettings(), path); }
+
+int32_t DecodeBitDepthWith(const DecodePictureSettings& settings, const std::string& path) {
+    const int32_t cache_bits = settings.cache_bit_depth.load();
+    if (settings.cache_float.load() || cache_bits >= 32) return 32;
+    if (cache_bits == 16) return 16;
+    if (IsPrecisePicturePath(path) && !settings.cache_8bit_save_ram.load()) return 16;
+    return 8;
+}
+
+int32_t GlTypeOfBitDepth(int32_t bits) {
+    if (bits == 32) return kGlFloat;
+    if (bits == 16) return kGlHalfFloat;
+    return kGlUnsignedByte;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A worker that serves background and foreground requests in turns lowers
+// its priority while it does background work and restores it for the next
+// foreground request, one system call per change.
+//
+// Linux lets any thread raise its nice value, but taking it back down needs
+// CAP_SYS_NICE or a generous RLIMIT_NICE. Where the way back is closed the
+// thread is switched to the batch scheduling class instead, which any thread
+// may leave again: a milder lowering, but never a one-way one.
+
+// Lowers (true) or restores (false) the calling thread's priority. Restoring a
+// thread that was not lowered does nothing. False when the system refused the
+// change; the thread then stays as it was.
+bool SetCurrentThreadLowered(bool lowered);
+
+// The calling thread's nice value and whether it runs in the batch class, as
+// the system reports them (for checks).
+struct ThreadPriorityState {
+    int nice = 0;
+    bool batch = false;
+};
+ThreadPriorityState CurrentThreadPriority();

@@ -1,0 +1,406 @@
+// The decode workers turn frame requests into frames for the main loop:
+// sequence frames through the picture reader (movies are left to the film
+// threads), spill files instead of decoding, placeholders
+// for what cannot be read; and they stop promptly when asked.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <OpenImageIO/imageio.h>
+#include <gtest/gtest.h>
+
+#include "foundation/debug_log.h"
+#include "media/cache/disk_cache.h"
+#include "media/cache/frame_memory_refusal.h"
+#include "media/cache/memory_pool.h"
+#include "media/cache/simple_ram_cache.h"
+#include "media/cache/spill_file_format.h"
+#include "media/decode/clip_file_stamp.h"
+#include "media/decode/decode_records.h"
+#include "media/decode/decode_records_timing.h"
+#include "media/decode/decode_scratch_depth.h"
+#include "media/decode/decode_workers.h"
+#include "media/decode/decode_workers_hooks.h"
+#include "media/decode/decode_workers_tracks.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/frame_latency_record.h"
+#include "media/decode/frame_ready_queue.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/track_movie_state.h"
+#include "media/readers/sequence_file_cache.h"
+#include "tests/media/decode/movie_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+using moviefixtures::Clip;
+
+namespace {
+
+constexpr int32_t kSeqWidth = 16;
+constexpr int32_t kSeqHeight = 12;
+constexpr int32_t kSeqFrames = 4;
+
+uint8_t SequenceSample(int32_t frame, int32_t x, int32_t y, int32_t c) {
+    if (c == 0) return static_cast<uint8_t>(frame * 50 + 5);
+    if (c == 1) return static_cast<uint8_t>(x * 10);
+    return static_cast<uint8_t>(y * 20);
+}
+
+// Four 8-bit RGB PNG frames, written once per test program.
+const std::vector<std::string>& SequenceFiles4() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> paths;
+        const std::string folder = moviefixtures::ScratchFolder() + "/seq";
+        std::filesystem::create_directories(folder);
+        for (int32_t f = 0; f < kSeqFrames; ++f) {
+            const std::string path = folder + "/plate." + std::to_string(1001 + f) + ".png";
+            std::vector<uint8_t> pixels;
+            for (int32_t y = 0; y < kSeqHeight; ++y)
+                for (int32_t x = 0; x < kSeqWidth; ++x)
+                    for (int32_t c = 0; c < 3; ++c) pixels.push_back(SequenceSample(f, x, y, c));
+            auto out = OIIO::ImageOutput::create(path);
+            const OIIO::ImageSpec spec(kSeqWidth, kSeqHeight, 3, OIIO::TypeDesc::UINT8);
+            EXPECT_TRUE(out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) &&
+                        out->close());
+            paths.push_back(path);
+        }
+        return paths;
+    }();
+    return files;
+}
+
+// The process's thread ids whose name is `name`.
+std::vector<std::string> ThreadIdsNamed(const std::string& name) {
+    std::vector<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string comm_name;
+        std::getline(comm, comm_name);
+        if (comm_name == name) ids.push_back(entry.path().filename().string());
+    }
+    return ids;
+}
+
+// Nice value and scheduling policy of a thread, from /proc.
+std::pair<int, int> NiceAndPolicyOf(const std::string& tid) {
+    std::ifstream stat("/proc/self/task/" + tid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> values;
+    std::string value;
+    while (fields >> value) values.push_back(value);
+    // After the name: field 3 is values[0]; nice is field 19, policy field 41.
+    return {std::stoi(values.at(16)), std::stoi(values.at(38))};
+}
+
+class DecodeWorkers : public testing::Test {
+protected:
+    void SetUp() override {
+        detail::ResetDebugLogForTest();
+        hooks->list_sequence_files = [](const std::string& path) {
+            if (path == FrameID(SequenceFiles4().front()).path) return SequenceFiles4();
+            return std::vector<std::string>();
+        };
+        hooks->request_wake = [this](uint32_t reason) { wakes.fetch_add(reason == 8 ? 1 : 0); };
+    }
+    void TearDown() override {
+        threads.Stop();
+        detail::ResetDebugLogForTest();
+    }
+
+    void Start(int32_t workers) {
+        DecodeWorkerEnvironment environment;
+        environment.running = &running;
+        environment.requests = &requests;
+        environment.ready = &ready;
+        environment.pool = &pool;
+        environment.ram_cache = &cache;
+        environment.disk_cache = &disk;
+        environment.sequence_files = &sequences;
+        environment.movies = &movies;
+        environment.tracks = &tracks;
+        environment.latency = &latency;
+        environment.clip_records = &records;
+        environment.timings = &timings;
+        environment.settings = &settings;
+        environment.counters = &counters;
+        environment.hooks = hooks;
+        threads.Start(environment, workers);
+    }
+
+    // The next frame for the main loop, polled until the deadline.
+    FrameDataPtr NextFrame(std::chrono::milliseconds within = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        FrameDataPtr frame;
+        while (!ready.TryPop(frame)) {
+            if (std::chrono::steady_clock::now() > deadline) return nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return frame;
+    }
+
+    FrameID SequenceKey(int32_t frame) const { return FrameID(SequenceFiles4().front(), frame, 0); }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedEnv appdata{"APPDATA", dir.Path().string()};
+    std::atomic<bool> running{true};
+    FrameRequestQueues requests;
+    FrameReadyQueue ready;
+    MemoryPool pool;
+    SimpleRamCache cache;
+    DiskCache disk{(dir.Path() / "spill").string()};
+    SequenceFileCache sequences;
+    TrackMovieState movies;
+    DecodeTrackFacts tracks;
+    FrameLatencyRecord latency;
+    ClipRecordStore records;
+    DecodeTimingLog timings;
+    DecodePictureSettings settings;
+    DecodeWorkerCounters counters;
+    std::shared_ptr<DecodeWorkerHooks> hooks = std::make_shared<DecodeWorkerHooks>();
+    std::atomic<int> wakes{0};
+    DecodeThreads threads;
+};
+
+TEST_F(DecodeWorkers, SequenceFramesArriveWithTheirKeyAndPixels) {
+    Start(2);
+    requests.Enqueue(SequenceKey(2), 2);
+    requests.Enqueue(SequenceKey(0), 0);
+    std::vector<FrameDataPtr> frames = {NextFrame(), NextFrame()};
+    ASSERT_TRUE(frames[0] && frames[1]);
+    for (const FrameDataPtr& frame : frames) {
+        const int32_t f = frame->id.frame;
+        ASSERT_TRUE(f == 0 || f == 2);
+        EXPECT_EQ(frame->id, SequenceKey(f));
+        EXPECT_EQ(frame->state, kFrameStateReady);
+        EXPECT_FALSE(frame->placeholder);
+        EXPECT_EQ(frame->width, kSeqWidth);
+        EXPECT_EQ(frame->height, kSeqHeight);
+        EXPECT_EQ(frame->gl_type, kGlUnsignedByte);
+        ASSERT_EQ(frame->byte_size, kSeqWidth * kSeqHeight * 4);
+        ASSERT_GE(frame->pixels->size(), static_cast<std::size_t>(frame->byte_size));
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{15, 11}}) {
+            const uint8_t* pixel = frame->pixels->data() + (y * kSeqWidth + x) * 4;
+            EXPECT_EQ(pixel[0], SequenceSample(f, x, y, 0));
+            EXPECT_EQ(pixel[1], SequenceSample(f, x, y, 1));
+            EXPECT_EQ(pixel[2], SequenceSample(f, x, y, 2));
+            EXPECT_EQ(pixel[3], 255);
+        }
+        EXPECT_EQ(frame->source_signature, ClipFileStamp(SequenceFiles4()[f]));
+        EXPECT_NE(frame->source_signature, 0u);
+    }
+    DecodeOptions record;
+    EXPECT_TRUE(records.Get(SequenceFiles4().front(), record));
+    EXPECT_EQ(counters.frames_decoded.load(), 2u);
+    EXPECT_EQ(wakes.load(), 2);
+    std::lock_guard<std::mutex> lock(timings.mutex);
+    EXPECT_EQ(timings.ring.size(), 2u);
+}
+
+TEST_F(DecodeWorkers, MovieFilesAreLeftToTheFilmThreads) {
+    const std::string movie = moviefixtures::PathOf(Clip::H264ClosedGop);
+    Start(1);
+    requests.Enqueue(FrameID(movie, 10, 0), 0);
+    requests.Enqueue(SequenceKey(1), 0);
+    const FrameDataPtr frame = NextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->id, SequenceKey(1));
+    FrameDataPtr none;
+    EXPECT_FALSE(ready.TryPop(none));
+    EXPECT_EQ(counters.frames_decoded.load(), 1u);
+}
+
+TEST_F(DecodeWorkers, TheMovieOnTrackAIsDroppedAndNotForgotten) {
+    const std::string movie = moviefixtures::PathOf(Clip::H264ClosedGop);
+    movies.SetMovie(0, true, movie);
+    Start(1);
+    const FrameID movie_key(movie, 3, 0);
+    requests.MarkInFlight(movie_key, false);
+    // The background queue is the pool worker's alone (the viewer thread also
+    // takes the now queue), so the two are served in order.
+    requests.Enqueue(movie_key, 0);
+    requests.Enqueue(SequenceKey(1), 0);
+    const FrameDataPtr frame = NextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->id, SequenceKey(1));
+    FrameDataPtr none;
+    EXPECT_FALSE(ready.TryPop(none));
+    EXPECT_TRUE(requests.IsInFlight(movie_key, false));
+    EXPECT_EQ(counters.frames_decoded.load(), 1u);
+}
+
+TEST_F(DecodeWorkers, AFrameBeyondTheSequenceArrivesAsAPlaceholder) {
+    Start(1);
+    requests.Enqueue(SequenceKey(120), 0);
+    const FrameDataPtr frame = NextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->placeholder);
+    EXPECT_EQ(frame->width, 1);
+    EXPECT_EQ(frame->height, 1);
+    EXPECT_EQ(frame->byte_size, 4);
+    EXPECT_EQ(*frame->pixels, std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(frame->state, kFrameStateReady);
+}
+
+TEST_F(DecodeWorkers, FramesCachedAtTheScaleInForceAreForgottenNotDecoded) {
+    FrameDataPtr cached = MakeFrameData();
+    cached->id = SequenceKey(3);
+    cached->scale = 0.5f;
+    cache.Store(cached);
+    tracks.proxy_scale_in_force.store(0.5f);
+    Start(1);
+    requests.MarkInFlight(SequenceKey(3), false);
+    requests.Enqueue(SequenceKey(3), 0);  // served in order by the one pool worker
+    requests.Enqueue(SequenceKey(1), 0);
+    const FrameDataPtr first = NextFrame();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->id, SequenceKey(1));
+    EXPECT_FLOAT_EQ(first->scale, 0.5f);
+    EXPECT_EQ(counters.frames_already_cached.load(), 1u);
+    EXPECT_FALSE(requests.IsInFlight(SequenceKey(3), false));
+
+    tracks.proxy_scale_in_force.store(1.0f);
+    requests.Enqueue(SequenceKey(3), 2);
+    const FrameDataPtr decoded = NextFrame();
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->id, SequenceKey(3));
+    EXPECT_EQ(decoded->width, kSeqWidth);
+}
+
+// A spill file of the sequence frame with 0x42 in every byte, carrying `stamp`.
+std::string SpillOfSequenceFrame(uint64_t stamp) {
+    const std::string pixels(kSeqWidth * kSeqHeight * 4, '\x42');
+    std::string bytes(kSpillMagicCurrent.data(), 4);
+    const auto append = [&bytes](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    append(kSeqWidth);
+    append(kSeqHeight);
+    append(kGlUnsignedByte);
+    append(1.0f);
+    append(static_cast<uint64_t>(pixels.size()));
+    append(stamp);
+    append(3.0f);
+    return bytes + pixels;
+}
+
+TEST_F(DecodeWorkers, ASpillFileOfTheSameFileVersionServesTheFrame) {
+    std::filesystem::create_directories(disk.Folder());
+    const FrameID key = SequenceKey(2);
+    testsupport::WriteWholeFile(disk.SpillPathOf(key), SpillOfSequenceFrame(ClipFileStamp(SequenceFiles4()[2])));
+    const FrameID stale = SequenceKey(3);
+    testsupport::WriteWholeFile(disk.SpillPathOf(stale), SpillOfSequenceFrame(ClipFileStamp(SequenceFiles4()[3]) + 1));
+
+    Start(1);
+    requests.Enqueue(key, 2);
+    const FrameDataPtr frame = NextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame->pixels, std::vector<uint8_t>(kSeqWidth * kSeqHeight * 4, 0x42));
+    EXPECT_EQ(counters.frames_decoded.load(), 0u);
+
+    requests.Enqueue(stale, 2);  // the spill of another version of the file is not used
+    const FrameDataPtr decoded = NextFrame();
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ((*decoded->pixels)[0], SequenceSample(3, 0, 0, 0));
+    EXPECT_EQ(counters.frames_decoded.load(), 1u);
+
+    settings.cache_bit_depth.store(16);  // a spill of another sample type is decoded instead
+    requests.Enqueue(key, 2);
+    const FrameDataPtr half = NextFrame();
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->gl_type, kGlHalfFloat);
+    EXPECT_EQ(counters.frames_decoded.load(), 2u);
+}
+
+TEST_F(DecodeWorkers, TheFirstDecodeOfTheCurrentClipSetsItsFactsOnce) {
+    hooks->current_row_path = [] { return std::optional<std::string>(SequenceFiles4().front()); };
+    settings.default_space_display.store(7);
+    Start(1);
+    requests.Enqueue(SequenceKey(0), 2);
+    ASSERT_TRUE(NextFrame());
+    EXPECT_EQ(tracks.a.first_frame_decoded.load(), 1);
+    EXPECT_EQ(tracks.a.input_space.load(), 7);
+    EXPECT_TRUE(tracks.colour_state_changed.load());
+
+    tracks.colour_state_changed.store(false);
+    tracks.a.input_space.store(3);
+    requests.Enqueue(SequenceKey(1), 2);
+    ASSERT_TRUE(NextFrame());
+    EXPECT_EQ(tracks.a.input_space.load(), 3);
+    EXPECT_FALSE(tracks.colour_state_changed.load());
+}
+
+TEST_F(DecodeWorkers, ARefusedAllocationForgetsTheRequestAndGoesOn) {
+    hooks->list_sequence_files = [](const std::string& path) -> std::vector<std::string> {
+        if (path.find("boom") != std::string::npos) throw std::bad_alloc();
+        return SequenceFiles4();
+    };
+    const uint64_t refusals = FrameMemoryRefusalCount();
+    Start(1);
+    const FrameID boom("/nowhere/boom.0001.png", 0, 0);
+    requests.MarkInFlight(boom, false);
+    requests.Enqueue(boom, 0);  // served in order by the one pool worker
+    requests.Enqueue(SequenceKey(1), 0);
+    const FrameDataPtr frame = NextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->id, SequenceKey(1));
+    EXPECT_FALSE(requests.IsInFlight(boom, false));
+    EXPECT_EQ(FrameMemoryRefusalCount(), refusals + 1);
+}
+
+TEST_F(DecodeWorkers, BackgroundWorkLowersTheWorkerAndForegroundWorkRestoresIt) {
+    Start(1);
+    std::vector<std::string> ids;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((ids = ThreadIdsNamed("qj-decode-0")).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(ids.size(), 1u);
+    const auto normal = NiceAndPolicyOf(ids[0]);
+
+    requests.Enqueue(SequenceKey(0), 0);
+    ASSERT_TRUE(NextFrame());
+    const auto lowered = NiceAndPolicyOf(ids[0]);
+    EXPECT_TRUE(lowered.first > normal.first || lowered.second != normal.second);
+
+    requests.Enqueue(SequenceKey(1), 1);
+    ASSERT_TRUE(NextFrame());
+    EXPECT_EQ(NiceAndPolicyOf(ids[0]), normal);
+}
+
+TEST_F(DecodeWorkers, ThreadsAreNamedAndStopPromptlyUnderLoad) {
+    Start(4);
+    for (int i = 0; i < 400; ++i) requests.Enqueue(SequenceKey(i % kSeqFrames), i % 3 == 0 ? 2 : 0);
+    for (const char* name : {"qj-decode-0", "qj-decode-1", "qj-decode-2", "qj-decode-3", "qj-decode-view"}) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ThreadIdsNamed(name).empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(ThreadIdsNamed(name).size(), 1u) << name;
+    }
+    ASSERT_TRUE(NextFrame());
+
+    const auto start = std::chrono::steady_clock::now();
+    threads.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(running.load());
+    EXPECT_TRUE(ThreadIdsNamed("qj-decode-0").empty());
+}
+
+TEST(ClipInputSpace, TheMetadataGuessWinsOverTheExtensionDefaults) {
+    DecodePictureSettings settings;
+    settings.default_space_scene_linear.store(5);
+    settings.default_space_display.store(1);
+    DecodeWorkerHooks hooks;
+    const DecodeResult result;
+    EXPECT_EQ(ClipInputSpaceOf(result, "/a/shot.0001.EXR", hooks, settings), 5);
+    EXPECT_EQ(ClipInputSpaceOf(result, "/a/shot.0001.png", hooks, settings), 1);
+    hooks.input_space_from_metadata = [](const DecodeResult&, const std::string&) { return std::optional<int32_t>(9); };
+    EXPECT_EQ(ClipInputSpaceOf(result, "/a/shot.0001.png", hooks, settings), 9);
+}
+
+}  // namespace
