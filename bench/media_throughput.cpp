@@ -1,0 +1,469 @@
+// Throughput of the player's movie decoding and picture reading against the
+// reference tools on the same files: ffmpeg decoding to its null output, and
+// oiiotool reading every pixel of an OpenEXR sequence. One run prints each
+// rate in frames per second, then the ratios and the goals they are held to.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bench/bench_media.h"
+#include "foundation/concurrency.h"
+#include "foundation/thread_names.h"
+#include "media/cache/disk_cache.h"
+#include "media/decode/decode_scratch_depth.h"
+#include "media/decode/decode_workers.h"
+#include "media/decode/decode_workers_hooks.h"
+#include "media/decode/decode_workers_tracks.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/frame_ready_queue.h"
+#include "media/decode/frame_requests.h"
+#include "media/readers/picture_reader.h"
+#include "media/readers/sequence_file_cache.h"
+#include "model/frame_data.h"
+#include "platform/threads.h"
+
+namespace {
+
+constexpr const char* kFpsCounter = "fps";
+
+// The working bit depth of OpenEXR frames on the decode threads: half floats.
+constexpr int32_t kExrBitDepth = 16;
+
+benchmedia::GeneratedMedia gMedia;
+int32_t gCpus = 1;
+
+void ReportFrames(benchmark::State& state, int64_t frames) {
+    state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+// ---- Movies ---------------------------------------------------------------------------
+
+// Reads the clip from opening to its end as a track's film thread does: the
+// automatic decoder thread count with frame threading for long-GOP codecs,
+// threaded conversion at full size, no hardware device (none exists here).
+void DecodeWithPlayer(benchmark::State& state, const std::string& clip, int32_t expectedFrames) {
+    FFmpegDecoder decoder;
+    decoder.manyThreads = true;
+    std::vector<uint8_t> pixels;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (!decoder.Open(clip, 0, 1.0f, false)) {
+            state.SkipWithError("FFmpegDecoder could not open the clip.");
+            break;
+        }
+        decoder.SetConversionThreads(FFmpegDecoder::ConversionThreadsFor(gCpus, 0));
+        int32_t width = 0, height = 0, number = 0, read = 0;
+        while (decoder.ReadNextFrame(pixels, width, height, number)) ++read;
+        const int32_t status = decoder.lastReadStatus;
+        decoder.Close();
+        if (status != kReadEndOfClip || read != expectedFrames) {
+            state.SkipWithError("FFmpegDecoder stopped before the end of the clip or read a wrong number of frames.");
+            break;
+        }
+        frames += read;
+    }
+    ReportFrames(state, frames);
+}
+
+std::vector<std::string> FFmpegNullDecode(const std::string& clip, const std::string& logLevel, bool timed) {
+    std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", logLevel};
+    if (timed) arguments.push_back("-benchmark");
+    const std::vector<std::string> decode = {"-threads", std::to_string(gCpus), "-i", clip, "-f", "null", "-"};
+    arguments.insert(arguments.end(), decode.begin(), decode.end());
+    return arguments;
+}
+
+// ffmpeg's own decoder threads on the same clip, every frame thrown away: the
+// null output keeps the decoder's YUV pictures, with no conversion to RGB.
+// Wall time of the whole program, its start and the opening of the clip included.
+void DecodeWithFFmpeg(benchmark::State& state, const std::string& clip, int32_t expectedFrames) {
+    const std::vector<std::string> arguments = FFmpegNullDecode(clip, "error", false);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (benchmedia::RunProgram(arguments) != 0) {
+            state.SkipWithError("ffmpeg failed to decode the clip.");
+            break;
+        }
+        frames += expectedFrames;
+    }
+    ReportFrames(state, frames);
+}
+
+// The "rtime=" seconds of ffmpeg's "-benchmark" line; negative when absent.
+double FFmpegRealSeconds(const std::string& errorText) {
+    const size_t found = errorText.rfind("rtime=");
+    if (found == std::string::npos) return -1.0;
+    try {
+        return std::stod(errorText.substr(found + 6));
+    } catch (const std::exception&) {
+        return -1.0;
+    }
+}
+
+// The same decode timed by ffmpeg itself: its "-benchmark" clock starts after
+// the program has started and opened the clip, so only decoding counts. With
+// clips this short, the program's start is a large share of the wall time.
+void DecodeWithFFmpegOwnTimer(benchmark::State& state, const std::string& clip, int32_t expectedFrames) {
+    const std::vector<std::string> arguments = FFmpegNullDecode(clip, "info", true);
+    std::string errorText;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const int exitCode = benchmedia::RunProgramCapturingErrors(arguments, errorText);
+        const double seconds = FFmpegRealSeconds(errorText);
+        if (exitCode != 0 || seconds <= 0.0) {
+            state.SkipWithError("ffmpeg failed to decode the clip or printed no timing.");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        frames += expectedFrames;
+    }
+    ReportFrames(state, frames);
+}
+
+// ---- OpenEXR sequence -----------------------------------------------------------------
+
+bool ReadExrFrame(const std::string& path, std::vector<uint8_t>& pixels, ParallelFor parallelFor) {
+    const DecodeResult result = DecodeImage(path, pixels, 0, 1.0f, kExrBitDepth, true, true, parallelFor);
+    return result.ok && result.width == 1920 && result.height == 1080 && result.gl_type == kGlHalfFloat;
+}
+
+// One frame after another, each spread over the reader's parallel bands: how
+// the decode threads serve a request of the now queue (the frame on screen).
+void ReadExrInTurn(benchmark::State& state) {
+    std::vector<uint8_t> pixels;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (const std::string& path : gMedia.exrFrames) {
+            if (!ReadExrFrame(path, pixels, &RunParallelFor)) {
+                state.SkipWithError("DecodeImage could not read a frame of the sequence.");
+                return;
+            }
+        }
+        frames += static_cast<int64_t>(gMedia.exrFrames.size());
+    }
+    ReportFrames(state, frames);
+}
+
+// Many frames side by side, one thread per frame and no parallel bands: how
+// the decode pool fills the cache ahead of the playhead (near and background
+// requests).
+void ReadExrSideBySide(benchmark::State& state) {
+    const int32_t workers = DecodePoolSize(gCpus);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::vector<std::thread> threads;
+        for (int32_t i = 0; i < workers; ++i) {
+            threads.push_back(StartNamedThread(MakeThreadName("bench-exr", i), [&] {
+                std::vector<uint8_t> pixels;
+                for (size_t frame = next++; frame < gMedia.exrFrames.size(); frame = next++) {
+                    if (!ReadExrFrame(gMedia.exrFrames[frame], pixels, nullptr)) failed = true;
+                }
+            }));
+        }
+        for (std::thread& thread : threads) thread.join();
+        if (failed) {
+            state.SkipWithError("DecodeImage could not read a frame of the sequence.");
+            break;
+        }
+        frames += static_cast<int64_t>(gMedia.exrFrames.size());
+    }
+    ReportFrames(state, frames);
+}
+
+// The player's decode workers (the pool and its viewer thread) on queues and
+// caches of their own: requests for every frame of the sequence go in, the
+// decoded frames come out of the frame-ready queue. Nothing is cached in RAM
+// or on disk, so every request is decoded; alpha is read, as above.
+class WorkerRig {
+public:
+    WorkerRig() : disk_(gMedia.folder + "/no-disk-cache") {
+        disk_.SetEnabled(false);
+        settings_.load_alpha.store(true);
+        auto hooks = std::make_shared<DecodeWorkerHooks>();
+        hooks->list_sequence_files = [](const std::string&) { return gMedia.exrFrames; };
+        DecodeWorkerEnvironment environment;
+        environment.running = &running_;
+        environment.requests = &requests_;
+        environment.ready = &ready_;
+        environment.disk_cache = &disk_;
+        environment.sequence_files = &sequenceFiles_;
+        environment.tracks = &tracks_;
+        environment.settings = &settings_;
+        environment.counters = &counters_;
+        environment.hooks = std::move(hooks);
+        environment.idle_report_after = std::chrono::hours(1);  // no idle reports between iterations
+        threads_.Start(environment, DecodePoolSize(gCpus));
+    }
+
+    // Requests every frame at `priority` and waits for all of them; false when
+    // one came back as a placeholder (unreadable) or they did not all arrive
+    // within a generous time (no worker running).
+    bool DecodeSequence(int priority) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const size_t count = gMedia.exrFrames.size();
+        for (size_t frame = 0; frame < count; ++frame) {
+            requests_.Enqueue(FrameID(gMedia.exrFrames.front(), static_cast<int32_t>(frame), 0), priority);
+        }
+        // Near and background posts wake nobody; the workers would find them
+        // within their 100 ms wait step, which is not what is measured here.
+        if (priority < 2) requests_.WakeWorkers(static_cast<int>(threads_.Count()));
+        bool allRead = true;
+        for (size_t arrived = 0; arrived < count;) {
+            FrameDataPtr frame;
+            if (!ready_.TryPop(frame)) {
+                if (std::chrono::steady_clock::now() > deadline) return false;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            ++arrived;
+            if (frame->placeholder || frame->width != 1920 || frame->gl_type != kGlHalfFloat) allRead = false;
+        }
+        return allRead;
+    }
+
+private:
+    std::atomic<bool> running_{true};
+    FrameRequestQueues requests_;
+    FrameReadyQueue ready_;
+    DiskCache disk_;
+    SequenceFileCache sequenceFiles_;
+    DecodeTrackFacts tracks_;
+    DecodePictureSettings settings_;
+    DecodeWorkerCounters counters_;
+    DecodeThreads threads_;  // last: stopped and joined before the rest goes
+};
+
+void ReadExrWithWorkers(benchmark::State& state, int priority) {
+    WorkerRig rig;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (!rig.DecodeSequence(priority)) {
+            state.SkipWithError("The decode workers could not read a frame of the sequence.");
+            break;
+        }
+        frames += static_cast<int64_t>(gMedia.exrFrames.size());
+    }
+    ReportFrames(state, frames);
+}
+
+// oiiotool reading every frame's pixels at once in their own type (--native
+// skips its cache and any conversion to float), with nothing written.
+void ReadExrWithOiiotool(benchmark::State& state) {
+    const std::vector<std::string> arguments = {
+        "oiiotool", "-q", "--threads", std::to_string(gCpus), "--native", "--frames",
+        "1-" + std::to_string(gMedia.exrFrames.size()), "-i:now=1", gMedia.exrPattern};
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (benchmedia::RunProgram(arguments) != 0) {
+            state.SkipWithError("oiiotool failed to read the sequence.");
+            break;
+        }
+        frames += static_cast<int64_t>(gMedia.exrFrames.size());
+    }
+    ReportFrames(state, frames);
+}
+
+// ---- Registration and the summary -----------------------------------------------------
+
+constexpr const char* kH264Ours = "decode/h264_1080p/FFmpegDecoder";
+constexpr const char* kH264Ffmpeg = "decode/h264_1080p/ffmpeg";
+constexpr const char* kH264FfmpegTimer = "decode/h264_1080p/ffmpeg_own_timer";
+constexpr const char* kProResOurs = "decode/prores_1080p/FFmpegDecoder";
+constexpr const char* kProResFfmpeg = "decode/prores_1080p/ffmpeg";
+constexpr const char* kProResFfmpegTimer = "decode/prores_1080p/ffmpeg_own_timer";
+constexpr const char* kExrInTurn = "exr_1080p/DecodeImage_in_turn";
+constexpr const char* kExrSideBySide = "exr_1080p/DecodeImage_side_by_side";
+constexpr const char* kExrWorkersNow = "exr_1080p/decode_workers_now";
+constexpr const char* kExrWorkersNear = "exr_1080p/decode_workers_near";
+constexpr const char* kExrOiiotool = "exr_1080p/oiiotool";
+
+enum class Clock { Wall, Reported };
+
+// Whole clips or sequences per iteration, timed on the wall clock (the work
+// runs on other threads or in another process) or by the tool itself; a few
+// seconds each, so that a passing burst of load on a shared machine weighs less.
+void Register(const char* name, Clock clock, void (*measure)(benchmark::State&)) {
+    benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, measure);
+    if (clock == Clock::Wall) registered->UseRealTime();
+    else registered->UseManualTime();
+    registered->Unit(benchmark::kMillisecond)->MinTime(3.0);
+}
+
+void RegisterMeasures() {
+    using benchmedia::kH264Frames;
+    using benchmedia::kProResFrames;
+    Register(kH264Ours, Clock::Wall, [](benchmark::State& s) { DecodeWithPlayer(s, gMedia.h264Clip, kH264Frames); });
+    Register(kH264Ffmpeg, Clock::Wall, [](benchmark::State& s) { DecodeWithFFmpeg(s, gMedia.h264Clip, kH264Frames); });
+    Register(kH264FfmpegTimer, Clock::Reported,
+             [](benchmark::State& s) { DecodeWithFFmpegOwnTimer(s, gMedia.h264Clip, kH264Frames); });
+    Register(kProResOurs, Clock::Wall,
+             [](benchmark::State& s) { DecodeWithPlayer(s, gMedia.proResClip, kProResFrames); });
+    Register(kProResFfmpeg, Clock::Wall,
+             [](benchmark::State& s) { DecodeWithFFmpeg(s, gMedia.proResClip, kProResFrames); });
+    Register(kProResFfmpegTimer, Clock::Reported,
+             [](benchmark::State& s) { DecodeWithFFmpegOwnTimer(s, gMedia.proResClip, kProResFrames); });
+    Register(kExrInTurn, Clock::Wall, ReadExrInTurn);
+    Register(kExrSideBySide, Clock::Wall, ReadExrSideBySide);
+    Register(kExrWorkersNow, Clock::Wall, [](benchmark::State& s) { ReadExrWithWorkers(s, 2); });
+    Register(kExrWorkersNear, Clock::Wall, [](benchmark::State& s) { ReadExrWithWorkers(s, 1); });
+    Register(kExrOiiotool, Clock::Wall, ReadExrWithOiiotool);
+}
+
+// The console table as usual, and each measure's frame rate kept for the
+// summary: Google Benchmark's median when the run was repeated (the only
+// figure it reports with --benchmark_report_aggregates_only), else the single run.
+class RateCollector : public benchmark::ConsoleReporter {
+public:
+    explicit RateCollector(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const auto counter = run.counters.find(kFpsCounter);
+            if (counter == run.counters.end()) continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration) single_[name] = counter->second.value;
+            else if (run.aggregate_name == "median") median_[name] = counter->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Frames per second of a measure; 0 when it did not run or failed.
+    double RateOf(const std::string& name) const {
+        if (const auto median = median_.find(name); median != median_.end()) return median->second;
+        const auto single = single_.find(name);
+        return single == single_.end() ? 0.0 : single->second;
+    }
+
+private:
+    std::map<std::string, double> single_;
+    std::map<std::string, double> median_;
+};
+
+struct Measure {
+    std::string name;   // as registered
+    std::string label;  // what it runs, for the summary
+};
+
+struct Comparison {
+    std::string title;
+    Measure ours;
+    std::vector<Measure> references;
+    double goal;  // the lowest acceptable ours / reference
+};
+
+std::string RateText(double rate) {
+    if (rate <= 0.0) return "   not measured";
+    char text[32];
+    std::snprintf(text, sizeof text, "%6.1f frames/s", rate);
+    return text;
+}
+
+// Prints nothing for a comparison none of whose measures ran (filtered out).
+void PrintComparison(const RateCollector& rates, const Comparison& comparison) {
+    const double ours = rates.RateOf(comparison.ours.name);
+    bool anyMeasured = ours > 0.0;
+    for (const Measure& reference : comparison.references) anyMeasured |= rates.RateOf(reference.name) > 0.0;
+    if (!anyMeasured) return;
+    std::printf("  %s\n", comparison.title.c_str());
+    std::printf("    ours  %-62s %s\n", comparison.ours.label.c_str(), RateText(ours).c_str());
+    for (const Measure& reference : comparison.references) {
+        const double rate = rates.RateOf(reference.name);
+        std::printf("    ref   %-62s %s", reference.label.c_str(), RateText(rate).c_str());
+        if (ours <= 0.0 || rate <= 0.0) {
+            std::printf("\n");
+            continue;
+        }
+        const double ratio = ours / rate;
+        std::printf("   ratio %.3f (goal >= %.2f: %s)\n", ratio, comparison.goal,
+                    ratio >= comparison.goal ? "met" : "NOT MET");
+    }
+}
+
+void PrintSummary(const RateCollector& rates, const std::string& loadBefore, const std::string& loadAfter) {
+    const std::string cpus = std::to_string(gCpus);
+    const std::string exrFrames = std::to_string(gMedia.exrFrames.size());
+    const std::string ffmpegLine = "ffmpeg -threads " + cpus + " -i clip -f null -";
+    const Measure oiiotool = {kExrOiiotool, "oiiotool --threads " + cpus + " --native -i:now=1 seq.%04d.exr, wall"};
+    const std::vector<Comparison> comparisons = {
+        {"H.264 1080p, " + std::to_string(benchmedia::kH264Frames) + " frames",
+         {kH264Ours, "FFmpegDecoder, film-thread settings, to packed RGB"},
+         {{kH264Ffmpeg, ffmpegLine + ", wall"}, {kH264FfmpegTimer, ffmpegLine + ", its -benchmark rtime"}},
+         0.9},
+        {"ProRes 422 1080p, " + std::to_string(benchmedia::kProResFrames) + " frames",
+         {kProResOurs, "FFmpegDecoder, film-thread settings, to packed RGB"},
+         {{kProResFfmpeg, ffmpegLine + ", wall"}, {kProResFfmpegTimer, ffmpegLine + ", its -benchmark rtime"}},
+         0.9},
+        {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, one after another",
+         {kExrInTurn, "DecodeImage to half RGBA, parallel bands (a now request)"},
+         {oiiotool},
+         1.0},
+        {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, side by side",
+         {kExrSideBySide, "DecodeImage to half RGBA on " + std::to_string(DecodePoolSize(gCpus)) + " threads, no bands"},
+         {oiiotool},
+         1.0},
+        {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, decode workers, now queue",
+         {kExrWorkersNow, "decode pool and viewer thread, requests at priority 2 (bands)"},
+         {oiiotool},
+         1.0},
+        {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, decode workers, near queue",
+         {kExrWorkersNear, "decode pool, requests at priority 1 (no bands)"},
+         {oiiotool},
+         1.0},
+    };
+    std::printf("\nMedia throughput against the reference tools (%d usable CPUs)\n", gCpus);
+    std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("On a shared or loaded machine the rates move from run to run; compare the ratios of one run.\n");
+    std::printf("Goals: movies at least 0.9 of ffmpeg's rate (its null output skips the conversion to RGB that\n");
+    std::printf("the player makes of every frame; its own timer leaves out its start and the opening of the clip,\n");
+    std::printf("ours counts both); OpenEXR at least oiiotool's rate.\n\n");
+    for (const Comparison& comparison : comparisons) PrintComparison(rates, comparison);
+    std::fflush(stdout);
+}
+
+void PrintProgress(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Colours only on a terminal, as Google Benchmark's own console output does.
+benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
+    if (isatty(fileno(stdout)) == 0) return benchmark::ConsoleReporter::OO_Tabular;
+    return benchmark::ConsoleReporter::OO_ColorTabular;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    gCpus = static_cast<int32_t>(UsableHardwareThreads());
+
+    std::string error;
+    if (!benchmedia::PrepareMedia(gMedia, error, PrintProgress)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("Media folder: %s\n", gMedia.folder.c_str());
+    RegisterMeasures();
+
+    const std::string loadBefore = benchmedia::LoadAverages();
+    RateCollector reporter(ConsoleOptions());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter, loadBefore, benchmedia::LoadAverages());
+    benchmark::Shutdown();
+    return 0;
+}
