@@ -21,6 +21,14 @@ std::string AppDataDir(const EnvironmentReader& reader) {
     return {};
 }
 
+std::string UserCacheDir(const EnvironmentReader& reader) {
+    std::string cache_home = GetEnvironmentValue(reader, "XDG_CACHE_HOME");
+    if (!cache_home.empty() && cache_home.front() == '/') return cache_home;
+    std::string home = GetEnvironmentValue(reader, "HOME");
+    if (!home.empty()) return home + "/.cache";
+    return {};
+}
+
 std::string ExecutableFolder() {
     // readlink does not say how long the name is, so grow the buffer until it fits.
     std::vector<char> buffer(256);

@@ -19,6 +19,11 @@ std::string GetEnvironmentValue(const EnvironmentReader& reader, const char* nam
 // Empty when none of them gives a folder.
 std::string AppDataDir(const EnvironmentReader& reader);
 
+// The user's cache folder for data that must be disk-backed and private:
+// "XDG_CACHE_HOME" when it holds an absolute path, otherwise "$HOME/.cache";
+// empty when neither gives a folder. Never a shared folder such as /tmp.
+std::string UserCacheDir(const EnvironmentReader& reader);
+
 // The folder that holds the running program's file (from /proc/self/exe),
 // without a trailing separator; empty when it cannot be read.
 std::string ExecutableFolder();

@@ -6,6 +6,7 @@
 
 #include "media/cache/spill_file_format.h"
 #include "platform/file_identity.h"
+#include "platform/folders.h"
 
 DiskCache::DiskCache(std::string folder) : folder_(std::move(folder)) {}
 
@@ -25,7 +26,7 @@ bool DiskCache::Contains(const FrameID& key) const { return ExistingSpillPath(ke
 
 std::optional<std::string> DiskCache::ExistingSpillPath(const FrameID& key) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!enabled_) return std::nullopt;
+    if (!enabled_ || folder_.empty()) return std::nullopt;
     std::string path = SpillPathOf(key);
     if (ReadFileIdentity(path).type == FileEntryType::Missing) return std::nullopt;
     return path;
@@ -42,11 +43,12 @@ std::string SpillFileNameOf(const FrameID& key) {
 }
 
 DiskCache& ProcessDiskCache() {
+    // Spill files hold the user's pictures: they live in the user's own cache
+    // folder, never under a shared, predictable name in /tmp. Without a home
+    // there is no folder, and the cache simply holds nothing.
     static DiskCache* const cache = [] {
-        std::error_code error;
-        std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-        if (error) temp = "/tmp";
-        return new DiskCache((temp / "DovraneCache").string());
+        const std::string base = UserCacheDir({});
+        return new DiskCache(base.empty() ? std::string() : base + "/DovraneReview/DovraneCache");
     }();
     return *cache;
 }

@@ -56,6 +56,6 @@ private:
 // separator, so a key cannot point outside the folder.
 std::string SpillFileNameOf(const FrameID& key);
 
-// The process's disk cache: the folder "DovraneCache" in the system's
-// temporary folder. Made on first use, never destroyed.
+// The process's disk cache: "DovraneReview/DovraneCache" in the user's cache
+// folder (UserCacheDir). Made on first use, never destroyed.
 DiskCache& ProcessDiskCache();

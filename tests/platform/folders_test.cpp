@@ -53,6 +53,22 @@ TEST(AppDataDir, FollowsAppDataThenConfigHomeThenHome) {
     }
 }
 
+TEST(UserCacheDir, FollowsCacheHomeThenHomeAndNeverATemporaryFolder) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"XDG_CACHE_HOME", "/c"}, {"HOME", "/h"}, {"TMPDIR", "/t"}}, "/c"},
+        {{{"XDG_CACHE_HOME", "relative"}, {"HOME", "/h"}}, "/h/.cache"},
+        {{{"HOME", "/h"}}, "/h/.cache"},
+        {{{"TMPDIR", "/t"}}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UserCacheDir(ReaderOf(c.environment)), c.expected) << "expected " << c.expected;
+    }
+}
+
 TEST(ExecutableFolder, IsTheFolderOfThisTestProgram) {
     const std::string folder = ExecutableFolder();
     ASSERT_FALSE(folder.empty());
