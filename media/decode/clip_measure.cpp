@@ -19,7 +19,7 @@
 #include "media/readers/image_sequence.h"
 #include "media/readers/installed_hooks.h"
 #include "media/readers/picture_reader_dimensions.h"
-#include "media/readers/running_flag.h"
+#include "foundation/running_flag.h"
 #include "model/playlist_item.h"
 #include "platform/file_identity.h"
 #include "platform/thread_priority.h"

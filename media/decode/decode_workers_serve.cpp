@@ -27,7 +27,7 @@
 #include "media/readers/file_kind_notice.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_reader.h"
-#include "media/readers/running_flag.h"
+#include "foundation/running_flag.h"
 #include "media/readers/sequence_file_cache.h"
 #include "media/readers/sequence_watcher.h"
 #include "media/readers/spill_read.h"

@@ -9,7 +9,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/thread_names.h"
 #include "model/frame_id.h"
-#include "media/readers/running_flag.h"
+#include "foundation/running_flag.h"
 #include "media/readers/sequence_file_cache.h"
 #include "media/readers/sequence_watcher.h"
 #include "platform/thread_priority.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "media/readers/installed_hooks.h"
-#include "media/readers/running_flag.h"
+#include "foundation/running_flag.h"
 #include "platform/threads.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "media/readers/running_flag.h"
+#include "foundation/running_flag.h"
 
 std::atomic<bool>& RunningFlag() {
     // Never destroyed: detached threads may still read it while the process exits.

@@ -1,0 +1,41 @@
+#pragma once
+// Waking the main loop from any thread. A producer names why it wakes the loop
+// (a reason number, one bit of the wake word); the first wake after the loop
+// took the word calls the installed callback (the window system's empty event),
+// later ones only add their bit. The main loop takes and clears the word once
+// per tick to learn why it woke.
+#include <cstdint>
+#include <functional>
+
+// Reason numbers (bit positions of the wake word).
+enum class WakeReason : int {
+    None = 0,
+    Ipc = 1,
+    Session = 2,
+    Decode = 3,
+    Thumbnail = 4,
+    Cache = 5,
+    Other = 6,
+    Input = 7,
+    Playback = 8,
+    Scheduled = 9,
+    Safety = 10,
+};
+
+// ORs (1 << reason) into the wake word; when the word was 0 before, calls the
+// installed callback with the new word. Reasons outside 0..31 are ignored.
+void RequestMainLoopWake(int reason);
+inline void RequestMainLoopWake(WakeReason reason) { RequestMainLoopWake(static_cast<int>(reason)); }
+
+// The same for callers that name the bit value (0x8 for a decoded frame)
+// rather than its number; several bits may be given at once.
+void RequestMainLoopWakeBits(uint32_t bits);
+
+// Installs the callback (the main loop at start; tests). Empty removes it.
+void SetMainLoopWakeCallback(std::function<void(uint32_t word)> callback);
+
+// The main loop's side: returns the word and clears it.
+uint32_t TakeMainLoopWakeWord();
+
+// The word as it stands (for status answers and tests).
+uint32_t PeekMainLoopWakeWord();
