@@ -13,8 +13,9 @@ packages=(
   libimgui-dev libglfw3-dev libgl-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
+  libsdl2-dev libsndfile1-dev
   # sample media and headless runs
-  ffmpeg xvfb xauth
+  ffmpeg xvfb xauth libgl1-mesa-dri
 )
 
 missing=()
