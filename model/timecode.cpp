@@ -33,10 +33,13 @@ std::string FormatTimecode(int64_t frame, double fps, bool drop_frame) {
     const bool negative = frame < 0;
     // Unsigned negation is defined even for the most negative frame.
     uint64_t count = negative ? 0 - static_cast<uint64_t>(frame) : static_cast<uint64_t>(frame);
-    if (drop_frame && (rate == 30 || rate == 60)) count = AddDroppedNumbers(count, rate);
+    const bool dropping = drop_frame && (rate == 30 || rate == 60);
+    if (dropping) count = AddDroppedNumbers(count, rate);
     const uint64_t seconds = count / rate;
     char text[64];
-    std::snprintf(text, sizeof text, "%s%02llu:%02llu:%02llu:%02llu", negative ? "-" : "",
+    // SMPTE marks a drop-frame timecode with ";" before the frames.
+    std::snprintf(text, sizeof text, dropping ? "%s%02llu:%02llu:%02llu;%02llu" : "%s%02llu:%02llu:%02llu:%02llu",
+                  negative ? "-" : "",
                   static_cast<unsigned long long>(seconds / 3600),
                   static_cast<unsigned long long>(seconds / 60 % 60),
                   static_cast<unsigned long long>(seconds % 60),

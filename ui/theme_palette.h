@@ -24,7 +24,7 @@ inline constexpr int kThemePaintColour = 18;               // default colour of 
 inline constexpr int kThemeContactSheetPaintColour = 337;  // default paint colour of the contact sheet
 
 inline constexpr int kThemePackedColourCount = 92;
-inline constexpr int kThemeStyleColourCount = 338;
+inline constexpr int kThemeStyleColourCount = 383;
 
 struct ThemeColour {
     float r = 0.0f;

@@ -1,11 +1,26 @@
 #include "media/cache/memory_pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <utility>
+
+#include "foundation/frame_memory_state.h"
+#include "foundation/test_hooks.h"
 
 namespace {
 
 uint64_t SubtractSaturating(uint64_t from, uint64_t amount) { return amount > from ? 0 : from - amount; }
+
+// The allocation-refusal test hook: on a thread marked for frame memory, every
+// period-th new buffer is refused as out of memory.
+bool RefuseFrameAllocationForTest() {
+    if (!CurrentThreadFrameMemory().isFrameMemoryThread) return false;
+    const int32_t period = AllocationRefusalPeriod();
+    if (period <= 1) return false;
+    static std::atomic<uint64_t> calls{0};
+    return (calls.fetch_add(1, std::memory_order_relaxed) + 1) % static_cast<uint64_t>(period) == 0;
+}
 
 }  // namespace
 
@@ -39,12 +54,17 @@ PixelBuffer MemoryPool::AcquireBuffer(uint64_t size) {
     return chosen;
 }
 
-PixelBuffer MemoryPool::AcquireOrNew(uint64_t size) {
+PixelBuffer MemoryPool::Allocate(uint64_t size) { return AcquireOrMake(size, true); }
+
+PixelBuffer MemoryPool::AcquireOrNew(uint64_t size) { return AcquireOrMake(size, false); }
+
+PixelBuffer MemoryPool::AcquireOrMake(uint64_t size, bool consult_refusal_hook) {
     if (PixelBuffer buffer = AcquireBuffer(size)) return buffer;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++misses_;
     }
+    if (consult_refusal_hook && RefuseFrameAllocationForTest()) throw std::bad_alloc();
     return std::make_shared<std::vector<uint8_t>>(size);
 }
 
@@ -55,7 +75,7 @@ PixelBuffer MemoryPool::TakeBuffer(std::vector<uint8_t>& working, bool reuse) {
     return taken;
 }
 
-void MemoryPool::GiveBackBuffer(PixelBuffer buffer) {
+void MemoryPool::GiveBack(PixelBuffer buffer) {
     if (!buffer || buffer.use_count() > 1) return;
     std::vector<PixelBuffer> trimmed;
     {
@@ -67,6 +87,32 @@ void MemoryPool::GiveBackBuffer(PixelBuffer buffer) {
         TrimLocked(trimmed);
     }
     // `trimmed` frees the oldest buffers here, outside the lock.
+}
+
+void MemoryPool::Clear() {
+    std::vector<PixelBuffer> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped.swap(idle_);
+        held_bytes_ = 0;
+    }
+}
+
+void MemoryPool::DrainInto(std::vector<PixelBuffer>& into) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    try {
+        into.reserve(into.size() + idle_.size());
+    } catch (const std::bad_alloc&) {
+        return;  // nothing moves; the buffers stay pooled
+    }
+    for (PixelBuffer& buffer : idle_) into.push_back(std::move(buffer));
+    idle_.clear();
+    held_bytes_ = 0;
+}
+
+uint64_t MemoryPool::KeepLimit() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return keep_limit_;
 }
 
 void MemoryPool::SetKeepLimit(uint64_t bytes) {

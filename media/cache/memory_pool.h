@@ -6,6 +6,7 @@
 // process (made by main); every operation takes the pool's mutex.
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "model/frame_data.h"
@@ -25,7 +26,13 @@ public:
     PixelBuffer AcquireBuffer(uint64_t size);
 
     // AcquireBuffer, or a new zero-filled buffer of exactly `size` bytes when
-    // none fits (counted as a miss). May throw std::bad_alloc.
+    // none fits (counted as a miss). Before making a new buffer on a thread
+    // marked for frame memory, the allocation-refusal test hook may refuse it.
+    // May throw std::bad_alloc.
+    PixelBuffer Allocate(uint64_t size);
+
+    // As Allocate, without consulting the refusal hook (callers that run their
+    // own guard).
     PixelBuffer AcquireOrNew(uint64_t size);
 
     // Wraps the caller's bytes into a shared buffer without copying them. With
@@ -36,13 +43,24 @@ public:
     // Offers a buffer back. Kept only when nobody else holds it, it is not
     // already idle here and its capacity is within the keep limit; then the
     // oldest idle buffers are dropped while the pool holds more than the limit.
-    void GiveBackBuffer(PixelBuffer buffer);
+    void GiveBack(PixelBuffer buffer);
+    void GiveBackBuffer(PixelBuffer buffer) { GiveBack(std::move(buffer)); }
 
+    // Drops every idle buffer (freed outside the pool's mutex).
+    void Clear();
+
+    // Moves every idle buffer to the end of `into` (which is grown first; when
+    // that fails nothing moves) so that the caller frees them elsewhere.
+    void DrainInto(std::vector<PixelBuffer>& into);
+
+    // Sets the keep limit and trims the oldest idle buffers down to it.
     void SetKeepLimit(uint64_t bytes);
+    uint64_t KeepLimit() const;
     uint64_t HeldBytes() const;
     uint64_t MissCount() const;
 
 private:
+    PixelBuffer AcquireOrMake(uint64_t size, bool consult_refusal_hook);
     // Moves the oldest idle buffers into `trimmed` while over the limit.
     void TrimLocked(std::vector<PixelBuffer>& trimmed);
 

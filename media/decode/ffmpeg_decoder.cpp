@@ -107,6 +107,8 @@ void FFmpegDecoder::Close() {
     lastReadStatus = kReadOk;
     lastError = 0;
     pendingSeekFrame = -1;
+    failingFrame = -1;
+    seekLanding = kSeekLandedNowhere;
     nextFrameNumber = 0;
     frameAfterLastRead = 0;
     frameCountCounted = false;

@@ -42,6 +42,14 @@ inline constexpr int32_t kReadEndOfClip = 1;  // no more frames, or a frame numb
 inline constexpr int32_t kReadFailed = 2;     // read or resource failure
 inline constexpr int32_t kReadDecodeFailed = 3;  // decode or conversion failure (also of the card)
 
+// Where the last SeekToFrame left the decoder (`seekLanding`). Whatever the
+// landing, the held frame carries the number it really has.
+inline constexpr int32_t kSeekLandedNowhere = -1;   // no seek yet, or it failed
+inline constexpr int32_t kSeekLandedOnTarget = 0;   // the first frame numbered at or after the target
+inline constexpr int32_t kSeekLandedOnKeyframe = 1; // asked to stop at the key frame before the target
+inline constexpr int32_t kSeekLandedShort = 2;      // the safety limit: the last frame decoded, before the target
+inline constexpr int32_t kSeekLandedAtEnd = 3;      // the clip ended before the target: its last frame
+
 // How `frameCount` was found (`frameCountSource`).
 inline constexpr int32_t kCountFromStreamFrames = 1;
 inline constexpr int32_t kCountFromStreamDuration = 2;
@@ -85,9 +93,15 @@ public:
     // to damage), the next frame comes with its own number in `frameNumber`.
     bool ReadFrameAt(int32_t frame, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
                      int32_t& frameNumber, const std::function<bool()>& keepGoing);
-    // Positions the decoder so that the next DecodeNextFrame delivers `frame`.
-    // `stop` (may be empty) abandons the seek (false). `flag` is unused (0 by every caller).
-    bool SeekToFrame(int32_t frame, const std::function<bool()>& stop, bool flag);
+    // Positions the decoder so that the next DecodeNextFrame delivers `frame`,
+    // or with `stopAtKeyframe` the key frame at or before it. `stop` (may be
+    // empty) is asked between packets; true abandons the seek (false, status 0).
+    // At most 300 frames are decoded: then, or when the clip ends first, the
+    // seek answers true holding the last frame decoded under its own number,
+    // with `seekLanding` kSeekLandedShort or kSeekLandedAtEnd (status 1).
+    // Camera-raw clips hold the frame clamped to the clip. Callers that need
+    // exactly `frame` compare the number the next read gives.
+    bool SeekToFrame(int32_t frame, const std::function<bool()>& stop, bool stopAtKeyframe);
 
     void BuildKeyframeIndex();
     int32_t KeyframeAtOrBefore(int32_t frame);
@@ -121,6 +135,9 @@ public:
     int32_t lastReadStatus = kReadOk;
     int32_t lastError = 0;
     int32_t pendingSeekFrame = -1;
+    int32_t failingFrame = -1;  // the frame a failed seek was after; -1 none
+    int32_t seekLanding = kSeekLandedNowhere;
+    bool seekingDisabled = false;  // set by the owner: every seek re-opens and decodes from the start
     double frameRate = 24.0;
     std::map<std::string, std::string> metadata;
     int32_t nextFrameNumber = 0;
@@ -234,6 +251,14 @@ private:
     int32_t NumberOfTimestamp(int64_t timestamp) const;
     void FeedAudioPacket(AVPacket* audioPacket);
     bool SeekCameraRaw(int32_t target);
+    // SeekToFrame with a limit of decoded frames (0: none).
+    bool SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit);
+    // A seek that reaches `target` however far it lies (resuming after an error).
+    bool SeekExactly(int32_t target);
+    // Reads on from the current position to the first frame numbered at or
+    // after `target`; the frames before it are decoded but not converted.
+    bool ReadForwardTo(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
+                       int32_t& frameNumber, const std::function<bool()>& keepGoing);
 
     bool switchingPath_ = false;  // a switch's own seek must not switch again
     int64_t lastPacketDts_;       // the decode timestamp of the last video packet read

@@ -161,7 +161,7 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
     }
     const int32_t wanted = pendingSeekFrame >= 0 ? pendingSeekFrame : holdingFrame ? heldFrameNumber : frameAfterLastRead;
     if (!SwitchPathFor(wanted)) return false;
-    if (pendingSeekFrame >= 0 && !SeekToFrame(pendingSeekFrame, nullptr, false)) return false;
+    if (pendingSeekFrame >= 0 && !SeekExactly(pendingSeekFrame)) return false;
     if (holdingFrame) return DeliverHeldFrame(out, width, height, frameNumber);
 
     for (;;) {
@@ -242,6 +242,11 @@ bool FFmpegDecoder::ReadFrameAt(int32_t target, std::vector<uint8_t>& out, int32
         return false;
     }
     const bool cameraRaw = r3dOpen || brawOpen || arriOpen;
+    if (cameraRaw && target >= frameCount) {  // its seek would hold the last frame instead
+        lastReadStatus = kReadEndOfClip;
+        frameAfterLastRead = -1;
+        return false;
+    }
     int32_t keyframe = -1;
     if (!cameraRaw) {
         if (intraOnly) {
@@ -263,32 +268,37 @@ bool FFmpegDecoder::ReadFrameAt(int32_t target, std::vector<uint8_t>& out, int32
         }
     }
 
-    if (forward) {
-        // Frames before the target are decoded but not converted.
-        convertFromFrame = target;
-        for (;;) {
-            if (!DecodeNextFrame(out, width, height, frameNumber)) {
-                frameAfterLastRead = -1;
-                convertFromFrame = -1;
-                return false;
-            }
-            frameAfterLastRead = frameNumber + 1;
-            CountFrameHandedOut();
-            if (frameNumber >= target) {
-                convertFromFrame = -1;
-                return true;
-            }
-            if (keepGoing && !keepGoing()) {
-                convertFromFrame = -1;
-                return false;
-            }
+    if (!forward) {
+        std::function<bool()> stop;
+        if (keepGoing) stop = [&keepGoing]() { return !keepGoing(); };
+        // A seek that settled short of the target (its safety limit, or the
+        // clip's end) holds an earlier frame: reading on reaches the target
+        // or ends at the clip's end.
+        if (!SeekToFrame(target, stop, false)) return false;
+    }
+    return ReadForwardTo(target, out, width, height, frameNumber, keepGoing);
+}
+
+bool FFmpegDecoder::ReadForwardTo(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
+                                  int32_t& frameNumber, const std::function<bool()>& keepGoing) {
+    convertFromFrame = target;
+    for (;;) {
+        if (!DecodeNextFrame(out, width, height, frameNumber)) {
+            frameAfterLastRead = -1;
+            convertFromFrame = -1;
+            return false;
+        }
+        frameAfterLastRead = frameNumber + 1;
+        CountFrameHandedOut();
+        if (frameNumber >= target) {
+            convertFromFrame = -1;
+            return true;
+        }
+        if (keepGoing && !keepGoing()) {
+            convertFromFrame = -1;
+            return false;
         }
     }
-
-    std::function<bool()> stop;
-    if (keepGoing) stop = [&keepGoing]() { return !keepGoing(); };
-    if (!SeekToFrame(target, stop, false)) return false;
-    return ReadNextFrame(out, width, height, frameNumber);
 }
 
 void FFmpegDecoder::BuildKeyframeIndex() {

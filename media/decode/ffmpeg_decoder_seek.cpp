@@ -2,11 +2,18 @@
 // frame's time, then frames are decoded up to the target. A frame is taken
 // only when decoding started at a key frame at or before the target: a seek
 // that lands after the target (B-frames, closed GOPs), or only reaches the
-// leading pictures of an open GOP, goes further back and tries again. A frame
-// past the end of the clip is an error, never the last frame.
+// leading pictures of an open GOP, goes further back and tries again.
+//
+// Two fallbacks keep a seek short: after 300 decoded frames, or when the clip
+// ends first, the seek settles on the last trustworthy frame it decoded. That
+// frame is always held under the number it really has, and `seekLanding`
+// says that it is not the frame asked for: a caller never takes it for the
+// target. Seeks that must resume exactly (after a read error) have no limit.
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <new>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,11 +28,36 @@ namespace {
 constexpr const char* kTag = "[FFmpegDecoder] SeekToFrame: ";
 // Seeks that land after the target before decoding from the start instead.
 constexpr int32_t kMaxSeekAttempts = 8;
-// Decoding this many frames on the way to the target is worth a log line.
-constexpr int64_t kLongSeekFrames = 300;
+// Frames a public seek decodes before it settles on the last one.
+constexpr int64_t kSafetyLimitFrames = 300;
 constexpr int kAudioRate = 48000;
 
-enum class SeekOutcome { Reached, LandedAfter, EndOfClip, ReadFailed, OutOfMemory, CardFailed, Stopped };
+enum class SeekOutcome {
+    Reached,       // the held frame is the target (or, asked for, the key frame before it)
+    LimitReached,  // the safety limit: the last trustworthy frame is held
+    EndReached,    // the clip ended first: its last trustworthy frame is held
+    LandedAfter,
+    EndOfClip,     // the clip ended and nothing trustworthy was decoded
+    ReadFailed,
+    OutOfMemory,
+    CardFailed,
+    Stopped,
+};
+
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+// The allocation-refusal test hook: on a thread that takes part, a refusal
+// turns the frame just received into a memory failure.
+bool RefusedByTestHook() {
+    try {
+        FFmpegDecoder::CheckAllocationRefusal();
+        return false;
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+}
 
 }  // namespace
 
@@ -33,11 +65,18 @@ struct DecoderSeek {
     FFmpegDecoder& d;
     const int32_t target;
     const std::function<bool()>& stop;
+    const bool stopAtKeyframe;
+    const int64_t limit;  // 0: decode on to the target however far it is
+    AVFrame* const fallback;
     int64_t keyTimestamp = AV_NOPTS_VALUE;  // of the first key packet after the seek
     int readError = 0;
+    // The last trustworthy picture decoded: in `fallback`, or as the kept packet.
+    bool haveFallback = false;
+    bool fallbackIsPacket = false;
+    int32_t fallbackNumber = -1;
 
     bool Run() {
-        if (d.frameCountCounted) return FromStart();  // no usable timing: decode from the start
+        if (d.frameCountCounted || d.seekingDisabled) return FromStart();  // no usable timing: from the start
         AVStream* stream = d.formatContext->streams[d.videoStream];
         const double timeBase = av_q2d(stream->time_base);
         const int64_t start = d.startTimestamp == AV_NOPTS_VALUE ? 0 : d.startTimestamp;
@@ -45,6 +84,7 @@ struct DecoderSeek {
         int64_t seekTimestamp = start + static_cast<int64_t>(std::floor(target * ticksPerFrame));
         int64_t stepBack = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(2.0 * ticksPerFrame)));
         for (int32_t attempt = 0; attempt < kMaxSeekAttempts; ++attempt) {
+            if (d.formatContext->pb) d.formatContext->pb->error = 0;  // a read error before must not end this seek
             if (av_seek_frame(d.formatContext, d.videoStream, seekTimestamp, AVSEEK_FLAG_BACKWARD) < 0) {
                 return FromStart();
             }
@@ -64,6 +104,7 @@ struct DecoderSeek {
         const int32_t keptSource = d.frameCountSource;
         if (!d.Reopen()) {
             d.lastReadStatus = kReadFailed;
+            d.failingFrame = target;
             return false;
         }
         d.frameCount = keptCount;
@@ -91,11 +132,70 @@ struct DecoderSeek {
         av_packet_unref(d.heldPacket);
         d.nextFrameNumber = target;
         keyTimestamp = AV_NOPTS_VALUE;
+        DropFallback();
+    }
+
+    void DropFallback() {
+        av_frame_unref(fallback);
+        haveFallback = false;
+        fallbackIsPacket = false;
+        fallbackNumber = -1;
+    }
+
+    // The frame just received (in d.frame) becomes the fallback.
+    void KeepFrame(int32_t number) {
+        av_packet_unref(d.heldPacket);
+        av_frame_unref(fallback);
+        av_frame_move_ref(fallback, d.frame);
+        haveFallback = true;
+        fallbackIsPacket = false;
+        fallbackNumber = number;
+    }
+
+    // The packet just read (in d.packet) becomes the kept packet.
+    void KeepPacket(int32_t number) {
+        av_frame_unref(fallback);
+        av_packet_unref(d.heldPacket);
+        av_packet_move_ref(d.heldPacket, d.packet);
+        haveFallback = true;
+        fallbackIsPacket = true;
+        fallbackNumber = number;
+    }
+
+    void Hold(int32_t number) {
+        d.holdingFrame = true;
+        d.heldFrameNumber = number;
+    }
+
+    // The last trustworthy picture becomes the decoder's current frame,
+    // numbered as it really is.
+    void AcceptFallback() {
+        if (fallbackIsPacket) {
+            d.packetHeld = true;
+        } else {
+            av_frame_unref(d.frame);
+            av_frame_move_ref(d.frame, fallback);
+        }
+        Hold(fallbackNumber);
     }
 
     bool Finish(SeekOutcome outcome) {
         switch (outcome) {
             case SeekOutcome::Reached:
+                d.seekLanding = d.heldFrameNumber < target ? kSeekLandedOnKeyframe : kSeekLandedOnTarget;
+                return true;
+            case SeekOutcome::LimitReached:
+                WriteDecoderLine(std::string(kTag) + "safety limit reached (" + std::to_string(kSafetyLimitFrames) +
+                                 " frames). Returning fallback frame: " + std::to_string(fallbackNumber));
+                AcceptFallback();
+                d.seekLanding = kSeekLandedShort;
+                return true;
+            case SeekOutcome::EndReached:
+                WriteDecoderLine(std::string(kTag) + "EOF reached during seek. Returning fallback frame: " +
+                                 std::to_string(fallbackNumber));
+                AcceptFallback();
+                d.lastReadStatus = kReadEndOfClip;
+                d.seekLanding = kSeekLandedAtEnd;
                 return true;
             case SeekOutcome::EndOfClip:
                 WriteDecoderLine(std::string(kTag) + "the clip ends before frame " + std::to_string(target) + ".");
@@ -104,10 +204,12 @@ struct DecoderSeek {
             case SeekOutcome::ReadFailed:
                 d.lastReadStatus = kReadFailed;
                 d.lastError = readError;
+                d.failingFrame = target;
                 return false;
             case SeekOutcome::OutOfMemory:
                 d.lastReadStatus = kReadFailed;
                 d.lastError = AVERROR(ENOMEM);
+                d.failingFrame = target;
                 d.pendingSeekFrame = target;
                 return false;
             case SeekOutcome::CardFailed:
@@ -124,12 +226,15 @@ struct DecoderSeek {
 
     // The end came before the target. Without a key frame on the way the
     // seek landed after the last one (a search by timestamp can): go back.
-    static SeekOutcome EndWithoutTarget(bool keySeen) {
-        return keySeen ? SeekOutcome::EndOfClip : SeekOutcome::LandedAfter;
+    SeekOutcome AtEnd(bool keySeen) const {
+        if (!keySeen) return SeekOutcome::LandedAfter;
+        return haveFallback ? SeekOutcome::EndReached : SeekOutcome::EndOfClip;
     }
 
+    bool LimitReached(int64_t decoded) const { return limit > 0 && decoded >= limit && haveFallback; }
+
     // Reads and decodes until the target's frame is held, the seek landed
-    // after it, or the clip ends.
+    // after it, the safety limit settles it, or the clip ends.
     SeekOutcome DecodeToTarget() {
         bool keySeen = false;
         int32_t keyNumber = 0;
@@ -137,10 +242,11 @@ struct DecoderSeek {
         bool draining = false;
         for (;;) {
             if (stop && stop()) return SeekOutcome::Stopped;
+            if (LimitReached(decoded)) return SeekOutcome::LimitReached;
             for (;;) {
                 const int received = avcodec_receive_frame(d.videoCodec, d.frame);
                 if (received == AVERROR(EAGAIN)) break;
-                if (received == AVERROR_EOF) return EndWithoutTarget(keySeen);
+                if (received == AVERROR_EOF) return AtEnd(keySeen);
                 if (received == AVERROR(ENOMEM)) return SeekOutcome::OutOfMemory;
                 if (received < 0) {
                     if (d.gpuSlot.active) {
@@ -149,21 +255,23 @@ struct DecoderSeek {
                     }
                     break;
                 }
+                if (RefusedByTestHook()) return SeekOutcome::OutOfMemory;
                 const int32_t number = d.NumberOfFrame(d.frame, d.lastPacketDts_);
                 d.nextFrameNumber = std::max(d.nextFrameNumber, number) + 1;
                 ++d.framesDecoded;
-                if (++decoded == kLongSeekFrames) {
-                    WriteDecoderLine(std::string(kTag) + std::to_string(kLongSeekFrames) +
-                                     " frames decoded on the way to frame " + std::to_string(target) +
-                                     "; decoding on.");
-                }
+                ++decoded;
                 // Frames from before the key frame (or its leading pictures) are not trustworthy.
-                if (!keySeen || number < keyNumber || number < target) continue;
-                d.holdingFrame = true;
-                d.heldFrameNumber = number;
-                return SeekOutcome::Reached;
+                if (!keySeen || number < keyNumber) continue;
+                if (number >= target || stopAtKeyframe) {
+                    d.packetHeld = false;
+                    av_packet_unref(d.heldPacket);
+                    Hold(number);
+                    return SeekOutcome::Reached;
+                }
+                KeepFrame(number);
             }
-            if (draining) return EndWithoutTarget(keySeen);
+            if (draining) return AtEnd(keySeen);
+            if (LimitReached(decoded)) return SeekOutcome::LimitReached;
 
             const int read = av_read_frame(d.formatContext, d.packet);
             if (read == AVERROR_EOF) {
@@ -191,17 +299,20 @@ struct DecoderSeek {
                 }
             }
             if (d.DirectPathApplies(d.packet)) {
-                // Intra packets decode on their own: keep the target's packet, skip the rest undecoded.
+                // Intra packets decode on their own: they are only numbered and kept on the way.
                 const int32_t number = d.FrameNumberOfPacket(d.packet);
-                if (keySeen && number >= target) {
-                    av_packet_move_ref(d.heldPacket, d.packet);
+                d.nextFrameNumber = std::max(d.nextFrameNumber, number) + 1;
+                ++decoded;
+                if (!keySeen) {
+                    av_packet_unref(d.packet);
+                    continue;
+                }
+                KeepPacket(number);
+                if (number >= target || stopAtKeyframe) {
                     d.packetHeld = true;
-                    d.holdingFrame = true;
-                    d.heldFrameNumber = number;
-                    d.nextFrameNumber = std::max(d.nextFrameNumber, number) + 1;
+                    Hold(number);
                     return SeekOutcome::Reached;
                 }
-                av_packet_unref(d.packet);
                 continue;
             }
             const int sent = avcodec_send_packet(d.videoCodec, d.packet);
@@ -216,32 +327,49 @@ struct DecoderSeek {
 };
 
 bool FFmpegDecoder::SeekCameraRaw(int32_t target) {
-    if (target < 0 || target >= frameCount) {
+    if (frameCount <= 0) {
         lastReadStatus = kReadEndOfClip;
         return false;
     }
+    // The back ends read any frame directly: a frame outside the clip is the nearest one, held under its own number.
+    const int32_t frameIndex = static_cast<int32_t>(std::clamp<int64_t>(target, 0, frameCount - 1));
     int32_t& lastFrame = r3dOpen ? r3dLastFrame : brawOpen ? brawLastFrame : arriLastFrame;
-    lastFrame = target;
+    lastFrame = frameIndex;
     holdingFrame = true;
-    heldFrameNumber = target;
+    heldFrameNumber = frameIndex;
+    seekLanding = frameIndex < target ? kSeekLandedAtEnd : kSeekLandedOnTarget;
     return true;
 }
 
-bool FFmpegDecoder::SeekToFrame(int32_t target, const std::function<bool()>& stop, bool /*flag*/) {
+bool FFmpegDecoder::SeekToFrame(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe) {
+    return SeekWithin(target, stop, stopAtKeyframe, kSafetyLimitFrames);
+}
+
+bool FFmpegDecoder::SeekExactly(int32_t target) { return SeekWithin(target, nullptr, false, 0); }
+
+bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe,
+                               int64_t limit) {
     frameAfterLastRead = -1;
+    seekLanding = kSeekLandedNowhere;
     if (r3dOpen || brawOpen || arriOpen) return SeekCameraRaw(target);
     lastReadStatus = kReadOk;
     lastError = 0;
+    failingFrame = -1;
     pendingSeekFrame = -1;
     if (!formatContext || !videoCodec || !frame || !packet) {
         lastReadStatus = kReadFailed;
         return false;
     }
     if (!SwitchPathFor(-1)) return false;
-    if (target < 0) {
-        lastReadStatus = kReadEndOfClip;
+    if (!heldPacket) heldPacket = av_packet_alloc();
+    const std::unique_ptr<AVFrame, FrameFree> fallback(av_frame_alloc());
+    if (!heldPacket || !fallback) {
+        lastReadStatus = kReadFailed;
+        lastError = AVERROR(ENOMEM);
+        failingFrame = target;
         return false;
     }
-    DecoderSeek seek{*this, target, stop};
+    // No frame lies before the first: a negative target asks for the first frame.
+    DecoderSeek seek{*this, std::max(target, 0), stop, stopAtKeyframe, limit, fallback.get()};
     return seek.Run();
 }

@@ -51,6 +51,8 @@ bool TakeThrottleSlot(const std::string& path, double now) {
 
 void SetViewerNoticeSink(ViewerNoticeSink sink) { SinkSlot().Install(std::move(sink)); }
 
+void ShowNoticeThroughViewerSink(const std::string& text) { ShowNotice(text); }
+
 void ExplainUnreadableFile(const std::string& path) { detail::ExplainUnreadableFileAt(path, SecondsSinceStart()); }
 
 namespace detail {

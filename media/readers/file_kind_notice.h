@@ -9,6 +9,8 @@
 // at start. Until then they are written to the debug log with the "[Notice] " tag.
 using ViewerNoticeSink = std::function<void(const std::string& text)>;
 void SetViewerNoticeSink(ViewerNoticeSink sink);
+// Passes one finished notice to the installed sink (or the debug log). Any thread.
+void ShowNoticeThroughViewerSink(const std::string& text);
 
 // Explains why the file could not be shown: the empty file, the KVOR picture
 // under another name, a refused path, or else that it is not readable. A file

@@ -108,7 +108,7 @@ TEST(WatermarkTokensTest, FrameAndTimecodeNeedAFrame) {
     tokens.frame = 1800;
     tokens.fps = 29.97;
     tokens.drop_frame = true;
-    EXPECT_EQ(ExpandWatermarkText("{timecode}", tokens, kWatermarkExport), "00:01:00:02");
+    EXPECT_EQ(ExpandWatermarkText("{timecode}", tokens, kWatermarkExport), "00:01:00;02");
     tokens.timecode = "01:02:03:04";  // a ready timecode wins over frame and rate
     EXPECT_EQ(ExpandWatermarkText("{timecode}", tokens, kWatermarkExport), "01:02:03:04");
 }
@@ -162,10 +162,10 @@ TEST(TimecodeTest, FormatsAtNominalRates) {
         {86400, 24.0, false, "01:00:00:00"},
         {25, 25.0, true, "00:00:01:00"},          // drop-frame means nothing at 25
         {1800, 29.97, false, "00:01:00:00"},
-        {1799, 29.97, true, "00:00:59:29"},
-        {1800, 29.97, true, "00:01:00:02"},       // numbers 0 and 1 skipped
-        {17982, 29.97, true, "00:10:00:00"},      // but not at the tenth minute
-        {3600, 59.94, true, "00:01:00:04"},
+        {1799, 29.97, true, "00:00:59;29"},
+        {1800, 29.97, true, "00:01:00;02"},       // numbers 0 and 1 skipped
+        {17982, 29.97, true, "00:10:00;00"},      // but not at the tenth minute
+        {3600, 59.94, true, "00:01:00;04"},
         {-24, 24.0, false, "-00:00:01:00"},
         {24, 0.0, false, "00:00:01:00"},          // no usable rate: counted at 24
         {24, std::nan(""), false, "00:00:01:00"},

@@ -21,7 +21,6 @@
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/simple_ram_cache.h"
-#include "media/cache/spill_file_format.h"
 #include "media/decode/clip_file_stamp.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/decode_records_timing.h"
@@ -273,27 +272,25 @@ TEST_F(DecodeWorkers, FramesCachedAtTheScaleInForceAreForgottenNotDecoded) {
     EXPECT_EQ(decoded->width, kSeqWidth);
 }
 
-// A spill file of the sequence frame with 0x42 in every byte, carrying `stamp`.
-std::string SpillOfSequenceFrame(uint64_t stamp) {
-    const std::string pixels(kSeqWidth * kSeqHeight * 4, '\x42');
-    std::string bytes(kSpillMagicCurrent.data(), 4);
-    const auto append = [&bytes](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
-    append(kSeqWidth);
-    append(kSeqHeight);
-    append(kGlUnsignedByte);
-    append(1.0f);
-    append(static_cast<uint64_t>(pixels.size()));
-    append(stamp);
-    append(3.0f);
-    return bytes + pixels;
+// A spill of the sequence frame `key` with 0x42 in every byte, carrying `stamp`.
+SpillItem SpillOfSequenceFrame(const FrameID& key, uint64_t stamp) {
+    SpillItem item;
+    item.key = key;
+    item.width = kSeqWidth;
+    item.height = kSeqHeight;
+    item.gl_type = kGlUnsignedByte;
+    item.byte_count = static_cast<uint64_t>(kSeqWidth) * kSeqHeight * 4;
+    item.source_stamp = stamp;
+    item.decode_ms = 3.0f;
+    item.pixels = std::make_shared<std::vector<uint8_t>>(item.byte_count, 0x42);
+    return item;
 }
 
 TEST_F(DecodeWorkers, ASpillFileOfTheSameFileVersionServesTheFrame) {
-    std::filesystem::create_directories(disk.Folder());
     const FrameID key = SequenceKey(2);
-    testsupport::WriteWholeFile(disk.SpillPathOf(key), SpillOfSequenceFrame(ClipFileStamp(SequenceFiles4()[2])));
+    ASSERT_TRUE(disk.WriteSpillFile(SpillOfSequenceFrame(key, ClipFileStamp(SequenceFiles4()[2]))));
     const FrameID stale = SequenceKey(3);
-    testsupport::WriteWholeFile(disk.SpillPathOf(stale), SpillOfSequenceFrame(ClipFileStamp(SequenceFiles4()[3]) + 1));
+    ASSERT_TRUE(disk.WriteSpillFile(SpillOfSequenceFrame(stale, ClipFileStamp(SequenceFiles4()[3]) + 1)));
 
     Start(1);
     requests.Enqueue(key, 2);

@@ -1,5 +1,5 @@
 // Reading frames back from disk-cache spill files, which are trusted for
-// nothing: every damaged header is refused and the file left alone.
+// nothing: a damaged file, or one of another key, is refused and removed.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum class Form { Current, Older, Oldest };
+enum class Form { Current, KeylessV2, KeylessV1, Headerless };
 
 template <typename T>
 void Append(std::string& bytes, T value) {
@@ -37,22 +38,33 @@ struct SpillSpec {
     uint64_t count = 4 * 2 * 4;
     uint64_t stamp = 77;
     float decode_ms = 12.5f;
+    std::string key_path = "/shots/plate.0001.exr";
+    int32_t key_frame = 12;
+    int32_t key_layer = 0;
+    std::optional<uint32_t> key_length;  // empty: the path's length
     std::string pixels;  // empty: `count` bytes of a pattern
 
     std::string Bytes() const {
         std::string bytes;
-        if (form == Form::Current) bytes.append(kSpillMagicCurrent.data(), 4);
-        if (form == Form::Older) bytes.append(kSpillMagicOlder.data(), 4);
+        if (form == Form::Current) bytes += "QCA3";
+        if (form == Form::KeylessV2) bytes += "QCA2";
+        if (form == Form::KeylessV1) bytes += "CACQ";
         Append(bytes, width);
         Append(bytes, height);
         Append(bytes, gl_type);
-        if (form != Form::Oldest) {
+        if (form != Form::Headerless) {
             Append(bytes, scale);
             Append(bytes, count);
         }
-        if (form == Form::Current) {
+        if (form == Form::Current || form == Form::KeylessV2) {
             Append(bytes, stamp);
             Append(bytes, decode_ms);
+        }
+        if (form == Form::Current) {
+            Append(bytes, key_frame);
+            Append(bytes, key_layer);
+            Append(bytes, key_length.value_or(static_cast<uint32_t>(key_path.size())));
+            bytes += key_path;
         }
         return bytes + (pixels.empty() ? Pattern(count) : pixels);
     }
@@ -80,10 +92,14 @@ protected:
     FrameDataPtr frame = MakeFrameData();
 };
 
-TEST(SpillFileName, NamesHoldNoSeparatorAndTellLayersApart) {
-    EXPECT_EQ(SpillFileNameOf(FrameID("d:/shots/a.mov", 12, 0)), "d__shots_a.mov_12.bin");
-    EXPECT_EQ(SpillFileNameOf(FrameID("d:/shots/a.mov", 12, 2)), "d__shots_a.mov_12_l2.bin");
-    EXPECT_EQ(SpillFileNameOf(FrameID("../../etc/x", -1, 0)), ".._.._etc_x_-1.bin");
+TEST(SpillFileName, NamesAreHashesThatTellLayersApart) {
+    const std::string name = SpillFileNameOf(FrameID("/shots/a.mov", 12, 0));
+    EXPECT_TRUE(IsSpillFileName(name)) << name;
+    EXPECT_EQ(name, SpillFileNameOf(FrameID("/shots/a.mov", 12, 0))) << "stable";
+    EXPECT_NE(name, SpillFileNameOf(FrameID("/shots/a.mov", 12, 2)));
+    EXPECT_NE(name, SpillFileNameOf(FrameID("/shots/a.mov", 13, 0)));
+    EXPECT_NE(name, SpillFileNameOf(FrameID("/shots/A.mov", 12, 0))) << "path keys keep their case";
+    EXPECT_TRUE(IsSpillFileName(SpillFileNameOf(FrameID("../../etc/x", -1, 0))));
 }
 
 TEST_F(SpillRead, TheCurrentFormFillsTheFrame) {
@@ -126,29 +142,25 @@ TEST_F(SpillRead, TheScaleMustMatchWithinOneHundredth) {
     EXPECT_FLOAT_EQ(frame->scale, 0.5f);
 }
 
-TEST_F(SpillRead, AStampIsOnlyMetByTheCurrentFormCarryingIt) {
-    SpillSpec current;
-    Write(current.Bytes(), key);
-    EXPECT_FALSE(Read(0.0f, 78));
+TEST_F(SpillRead, AStampMustBeTheOneTheFileCarries) {
+    const std::string path = Write(SpillSpec().Bytes(), key);
     EXPECT_TRUE(Read(0.0f, 77));
-
-    SpillSpec older = current;
-    older.form = Form::Older;
-    Write(older.Bytes(), key);
-    EXPECT_FALSE(Read(0.0f, 77));
-    ASSERT_TRUE(Read(0.0f, 0));
-    EXPECT_EQ(frame->source_signature, 0u);
-    EXPECT_EQ(frame->decode_ms, 0.0f);
-
-    SpillSpec oldest = current;
-    oldest.form = Form::Oldest;
-    Write(oldest.Bytes(), key);
-    EXPECT_FALSE(Read(0.0f, 77));
-    ASSERT_TRUE(Read(1.0f, 0));
-    EXPECT_EQ(frame->byte_size, 32);
+    EXPECT_TRUE(Read(0.0f, 0)) << "0 takes any stamp";
+    EXPECT_FALSE(Read(0.0f, 78));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a spill of an earlier version of the media file is removed";
 }
 
-TEST_F(SpillRead, DamagedFilesAreRefusedAndLeftAlone) {
+TEST_F(SpillRead, FilesWithoutTheirKeyAreNeverUsed) {
+    for (const Form form : {Form::KeylessV2, Form::KeylessV1, Form::Headerless}) {
+        SpillSpec spec;
+        spec.form = form;
+        const std::string path = Write(spec.Bytes(), key);
+        EXPECT_FALSE(Read(0.0f, 0));
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+TEST_F(SpillRead, DamagedOrForeignFilesAreRefusedAndRemoved) {
     const auto with = [](auto change) {
         SpillSpec spec;
         change(spec);
@@ -162,6 +174,13 @@ TEST_F(SpillRead, DamagedFilesAreRefusedAndLeftAlone) {
         {"empty file", ""},
         {"shorter than any header", "QCA"},
         {"current magic, header cut short", whole.substr(0, 30)},
+        {"cut short inside the key", whole.substr(0, 60)},
+        {"another path", with([](SpillSpec& s) { s.key_path = "/shots/plate.0002.exr"; })},
+        {"another frame", with([](SpillSpec& s) { s.key_frame = 13; })},
+        {"another layer", with([](SpillSpec& s) { s.key_layer = 1; })},
+        {"an empty key path", with([](SpillSpec& s) { s.key_path.clear(); })},
+        {"a key longer than it holds", with([](SpillSpec& s) { s.key_length = 1000; })},
+        {"a key path beyond any path", with([](SpillSpec& s) { s.key_length = 1u << 30; })},
         {"announces more bytes than it holds", with([](SpillSpec& s) { s.pixels = std::string(16, 'x'); })},
         {"holds bytes beyond the announced count", with([](SpillSpec& s) { s.pixels = std::string(40, 'x'); })},
         {"count is not width x height x pixel", with([](SpillSpec& s) { s.count = 30; s.pixels = std::string(30, 'x'); })},
@@ -186,7 +205,7 @@ TEST_F(SpillRead, DamagedFilesAreRefusedAndLeftAlone) {
         const std::string path = Write(c.bytes, key);
         frame = MakeFrameData();
         EXPECT_FALSE(Read(0.0f, 0)) << c.what;
-        EXPECT_EQ(testsupport::ReadWholeFile(path), c.bytes) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
     }
 }
 

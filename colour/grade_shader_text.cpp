@@ -1,0 +1,33 @@
+#include "colour/grade_shader_text.h"
+
+namespace {
+
+constexpr std::string_view kVersionDirective = "#version";
+
+}  // namespace
+
+std::string AddShaderDefine(std::string_view shader) {
+    if (shader.size() <= 8) return {};
+    const size_t version = shader.find(kVersionDirective);
+    if (version == std::string_view::npos) return {};
+    const size_t line_end = shader.find('\n', version);
+    if (line_end == std::string_view::npos) return {};
+    std::string out;
+    out.reserve(shader.size() + 32);
+    out.append(shader.substr(0, line_end + 1));
+    out.append("        #define ").append(kNoCdlDefineName).append("\n");
+    out.append(shader.substr(line_end + 1));
+    return out;
+}
+
+std::string ShaderWithHueRanges(std::string_view shader) {
+    if (shader.size() < kHueRangeMarker.size()) return std::string(shader);
+    const size_t marker = shader.find(kHueRangeMarker);
+    if (marker == std::string_view::npos) return std::string(shader);
+    std::string out;
+    out.reserve(shader.size() + kHueRangeGlsl.size());
+    out.append(shader.substr(0, marker));
+    out.append(kHueRangeGlsl);
+    out.append(shader.substr(marker + kHueRangeMarker.size()));
+    return out;
+}

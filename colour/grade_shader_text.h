@@ -1,0 +1,26 @@
+#pragma once
+// Shader text of the grade for the viewer program: the define that
+// leaves the CDL stage out for drivers that refuse it, and the hue-range stage.
+#include <string>
+#include <string_view>
+
+// The define that removes the CDL's uniforms, ApplyCdl and its calls.
+inline constexpr std::string_view kNoCdlDefineName = "VK_NO_CDL";
+
+// The comment line of the viewer template where the hue-range stage goes
+// (52 characters).
+inline constexpr std::string_view kHueRangeMarker = "// hue-range stage: ShaderWithHueRanges puts it here";
+
+// The hue-range stage: its uniforms (HueRangesOnA/B, HueRangeA/B[6],
+// HueLightnessA/B), HueRangeLightness and ApplyHueRanges.
+extern const std::string_view kHueRangeGlsl;
+
+// A copy of the shader text with "        #define VK_NO_CDL\n" inserted right
+// after the line break that ends the first "#version" line. Empty when the
+// text is 8 characters or shorter, has no "#version", or no line break after it.
+std::string AddShaderDefine(std::string_view shader);
+
+// A copy of the shader text with the hue-range marker replaced by
+// kHueRangeGlsl; unchanged when the text is 51 characters or shorter or has no
+// marker.
+std::string ShaderWithHueRanges(std::string_view shader);

@@ -1,0 +1,6 @@
+#include "colour/track_input_space_choice.h"
+
+TrackBInputSpaceKeep& TrackBInputSpace() {
+    static auto* const keep = new TrackBInputSpaceKeep();
+    return *keep;
+}

@@ -1,0 +1,263 @@
+// What the RAM cache holds, in bytes and frame lists, for the status views,
+// the memory budget and the timeline's cache bar.
+#include <map>
+#include <tuple>
+
+#include "foundation/paths.h"
+#include "media/cache/ram_cache.h"
+#include "media/cache/ram_cache_detail.h"
+
+using namespace ramcache_detail;
+
+uint64_t RAMCache::UsedBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return used_bytes_;
+}
+
+uint64_t RAMCache::Limit() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return limit_;
+}
+
+uint64_t RAMCache::EffectiveLimitLocked() const { return std::min(limit_, ShortageCap()); }
+
+uint64_t RAMCache::EffectiveLimit() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return EffectiveLimitLocked();
+}
+
+uint64_t RAMCache::LimitShare(double fraction) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::min(ShortageCap(), static_cast<uint64_t>(static_cast<double>(limit_) * fraction));
+}
+
+bool RAMCache::IsBelowShare(double fraction) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto share = static_cast<uint64_t>(static_cast<double>(EffectiveLimitLocked()) * fraction);
+    return used_bytes_ < share || BytesOfScreenSlotsLocked() < share;
+}
+
+uint64_t RAMCache::BytesOfClip(const std::string& path) const {
+    const std::string key = NormalizePathKey(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint64_t sum = 0;
+    for (const auto& [id, frame] : frames_) {
+        if (id.path == key) sum += BytesOf(frame);
+    }
+    return sum;
+}
+
+uint64_t RAMCache::BytesOfClipLayer(const std::string& path, int32_t layer) const {
+    const std::string key = NormalizePathKey(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint64_t sum = 0;
+    for (const auto& [id, frame] : frames_) {
+        if (id.path == key && id.layer == layer) sum += BytesOf(frame);
+    }
+    return sum;
+}
+
+uint64_t RAMCache::BytesOfClipOtherThan(const std::string& path, int32_t layer) const {
+    const std::string key = NormalizePathKey(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint64_t sum = 0;
+    for (const auto& [id, frame] : frames_) {
+        if (id.path == key && id.layer != layer) sum += BytesOf(frame);
+    }
+    return sum;
+}
+
+uint64_t RAMCache::ScreenClipBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return BytesOfScreenSlotsLocked();
+}
+
+uint64_t RAMCache::BytesOfScreenSlotsLocked() const {
+    uint64_t staged = 0;
+    for (const ScreenClip& slot : slots_) {
+        for (const auto& [id, frame] : slot.staging) staged += BytesOf(frame);
+    }
+    if (!screen_bytes_memo_valid_ || screen_bytes_memo_change_count_ != change_count_ ||
+        screen_bytes_memo_generation_ != context_generation_) {
+        const std::string targets[2] = {AliasTargetLocked(slots_[0].path), AliasTargetLocked(slots_[1].path)};
+        uint64_t held = 0;
+        for (const auto& [id, frame] : frames_) {
+            for (int32_t i = 0; i < 2; ++i) {
+                const ScreenClip& slot = slots_[i];
+                if (slot.path.empty() || id.layer != slot.layer) continue;
+                if (id.path == slot.path || (!targets[i].empty() && id.path == targets[i])) {
+                    held += BytesOf(frame);
+                    break;
+                }
+            }
+        }
+        screen_bytes_memo_ = held;
+        screen_bytes_memo_change_count_ = change_count_;
+        screen_bytes_memo_generation_ = context_generation_;
+        screen_bytes_memo_valid_ = true;
+    }
+    return staged + screen_bytes_memo_;
+}
+
+std::vector<int32_t> RAMCache::ComputeFrameListLocked(const std::string& path, int32_t layer) const {
+    std::vector<int32_t> list;
+    for (const auto& [id, frame] : frames_) {
+        if (id.path == path && id.layer == layer) list.push_back(id.frame);
+    }
+    const std::string target = AliasTargetLocked(path);
+    if (target.empty()) return list;
+    for (const auto& [id, frame] : frames_) {
+        if (id.path != target || id.layer != layer) continue;
+        if (frames_.find(KeyOf(path, id.frame, layer)) == frames_.end()) list.push_back(id.frame);
+    }
+    return list;
+}
+
+std::vector<int32_t> RAMCache::CachedFrameList(const std::string& path, int32_t layer) const {
+    const std::string key = NormalizePathKey(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (list_memo_change_count_ != change_count_) {
+        list_memo_.clear();
+        list_memo_next_ = 0;
+        list_memo_change_count_ = change_count_;
+    }
+    for (const ListMemoEntry& entry : list_memo_) {
+        if (entry.layer == layer && entry.path == key) return entry.frames;
+    }
+    std::vector<int32_t> list = ComputeFrameListLocked(key, layer);
+    ++list_memo_misses_;
+    ListMemoEntry entry{key, layer, list};
+    if (list_memo_.size() < static_cast<size_t>(kListMemoEntries)) {
+        list_memo_.push_back(std::move(entry));
+    } else {
+        list_memo_[list_memo_next_] = std::move(entry);
+        list_memo_next_ = (list_memo_next_ + 1) % kListMemoEntries;
+    }
+    return list;
+}
+
+uint64_t RAMCache::CachedFrameListMisses() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return list_memo_misses_;
+}
+
+std::unordered_map<std::string, int32_t> RAMCache::FrameCountsByClip(int32_t layer) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::unordered_map<std::string, int32_t> counts;
+    for (const auto& [id, frame] : frames_) {
+        if (id.layer == layer) ++counts[id.path];
+    }
+    for (const auto& [source, target] : aliases_) {
+        int32_t shared = 0;
+        for (const auto& [id, frame] : frames_) {
+            if (id.path == target && id.layer == layer &&
+                frames_.find(KeyOf(source, id.frame, layer)) == frames_.end()) {
+                ++shared;
+            }
+        }
+        if (shared > 0) counts[source] += shared;
+    }
+    return counts;
+}
+
+uint32_t RAMCache::CountPlaceholders(const std::string& path, int32_t layer) const {
+    const std::string key = NormalizePathKey(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint32_t count = 0;
+    for (const auto& [id, frame] : frames_) {
+        if (id.path == key && id.layer == layer && !IsReal(frame)) ++count;
+    }
+    return count;
+}
+
+std::vector<CacheBreakdownGroup> RAMCache::Breakdown(uint64_t& total_bytes) const {
+    using GroupKey = std::tuple<std::string, int32_t, float, int32_t, uint32_t, bool, bool>;
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<CacheBreakdownGroup> groups;
+    std::map<GroupKey, size_t> index;
+    total_bytes = 0;
+    const auto add = [&](const FrameID& id, const FrameDataPtr& frame) {
+        if (!frame) return;
+        const GroupKey key{id.path,     id.layer,           frame->scale,     frame->gl_type,
+                           frame->kind, frame->placeholder, frame->from_video};
+        auto [slot, inserted] = index.try_emplace(key, groups.size());
+        if (inserted) {
+            CacheBreakdownGroup group;
+            group.path = id.path;
+            group.layer = id.layer;
+            group.scale = frame->scale;
+            group.gl_type = frame->gl_type;
+            group.kind = frame->kind;
+            group.placeholder = frame->placeholder;
+            group.from_video = frame->from_video;
+            groups.push_back(std::move(group));
+        }
+        CacheBreakdownGroup& group = groups[slot->second];
+        ++group.entries;
+        group.bytes += BytesOf(frame);
+        group.buffer_bytes += frame->pixels ? frame->pixels->size() : 0;
+        total_bytes += BytesOf(frame);
+    };
+    for (const auto& [id, frame] : frames_) add(id, frame);
+    for (const ScreenClip& slot : slots_) {
+        for (const auto& [id, frame] : slot.staging) add(id, frame);
+    }
+    return groups;
+}
+
+MissingScreenBytes RAMCache::MissingScreenClipBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    MissingScreenBytes missing;
+    uint64_t largest[2] = {0, 0};
+    for (int32_t i = 0; i < 2; ++i) {
+        const ScreenClip& slot = slots_[i];
+        if (slot.path.empty()) continue;
+        const std::string target = AliasTargetLocked(slot.path);
+        int64_t held = 0;
+        for (const auto& [id, frame] : frames_) {
+            if (id.layer != slot.layer || !IsReal(frame)) continue;
+            if (id.path != slot.path && (target.empty() || id.path != target)) continue;
+            ++held;
+            largest[i] = std::max(largest[i], BytesOf(frame));
+        }
+        const int64_t short_by = static_cast<int64_t>(slot.frame_count) - held;
+        if (short_by > 0) missing.bytes_needed += largest[i] * static_cast<uint64_t>(short_by);
+    }
+    missing.frame_bytes = largest[0] != 0 ? largest[0] : largest[1];
+    missing.frame_count_a = slots_[0].frame_count;
+    return missing;
+}
+
+float RAMCache::SlotValueFor(const std::string& path, int32_t layer) const {
+    const std::string key = NormalizePathKey(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const ScreenClip& slot : slots_) {
+        if (!slot.path.empty() && slot.path == key && slot.layer == layer) return slot.current_scale;
+    }
+    return 0.0f;
+}
+
+uint64_t RAMCache::ChangeCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return change_count_;
+}
+
+uint64_t RAMCache::ScaleChangeCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return scale_change_count_;
+}
+
+int32_t RAMCache::ContextGeneration() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return context_generation_;
+}
+
+uint64_t RAMCache::SwitchCount(ScreenSlot slot) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Slot(slot).switch_count;
+}
+
+float RAMCache::CurrentScaleOf(ScreenSlot slot) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Slot(slot).current_scale;
+}

@@ -1,0 +1,29 @@
+#include "media/decode/decoder_rescale.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/proxy_output_size.h"
+
+bool RescaleDecoderInPlace(FFmpegDecoder& decoder, float scale) {
+    const bool camera_raw = decoder.r3dOpen || decoder.brawOpen || decoder.arriOpen;
+    // The card and the direct packet paths size their pictures at open.
+    const bool fixed_size_path = decoder.gpuSlot.active || decoder.jpegFastPath || decoder.gpuProRes != nullptr;
+    if (camera_raw || fixed_size_path || decoder.videoCodec == nullptr || decoder.frame == nullptr || !(scale > 0.0f)) {
+        return false;
+    }
+    decoder.proxyScale = scale;
+    decoder.outWidth = ProxyOutputSide(decoder.videoCodec->width, scale);
+    decoder.outHeight = ProxyOutputSide(decoder.videoCodec->height, scale);
+    sws_freeContext(decoder.scaler);
+    sws_freeContext(decoder.secondScaler);
+    decoder.scaler = nullptr;
+    decoder.secondScaler = nullptr;
+    decoder.scalerIsThreaded = false;
+    decoder.scalerSourceFormat = -1;
+    decoder.rgbaPixels.clear();
+    return true;
+}

@@ -1,0 +1,46 @@
+#include "media/decode/film_thread_hooks.h"
+
+#include <utility>
+
+namespace {
+
+FilmThreadHooks& Installed() {
+    static auto* const hooks = new FilmThreadHooks();
+    return *hooks;
+}
+
+}  // namespace
+
+void SetFilmThreadHooks(FilmThreadHooks hooks) { Installed() = std::move(hooks); }
+
+const FilmThreadHooks& FilmHooks() { return Installed(); }
+
+bool CurrentRowColourSpaceUserSet() {
+    const auto& hook = Installed().current_row_colour_space_user_set;
+    return hook && hook();
+}
+
+std::string AwaitedClipPath() {
+    const auto& hook = Installed().awaited_clip_path;
+    return hook ? hook() : std::string();
+}
+
+void EvaluateGpuPath(FrameData& frame, const FFmpegDecoder& decoder) {
+    const auto& hook = Installed().evaluate_gpu_path;
+    if (hook) hook(frame, decoder);
+}
+
+bool IsTimedFrame(const std::string& key_path, int32_t frame) {
+    const auto& hook = Installed().is_timed_frame;
+    return hook && hook(key_path, frame);
+}
+
+bool AudioTakenWhole(const std::string& path) {
+    const auto& hook = Installed().audio_taken_whole;
+    return hook && hook(path);
+}
+
+uint64_t CacheSlackBytes() {
+    const auto& hook = Installed().cache_slack_bytes;
+    return hook ? hook() : 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the film threads ask of the floors above them: the playlist, the row
+// loader, the GPU decode chooser, the export engine's seek timing, the audio
+// extractor and the memory status. The app installs the hooks at start; an
+// unset hook gives the answer of a player that has none of these.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct FrameData;
+class FFmpegDecoder;
+
+struct FilmThreadHooks {
+    // The row on screen has an input colour space the user chose by hand
+    // (the thread then leaves the live grade's spaces alone). Unset: false.
+    std::function<bool()> current_row_colour_space_user_set;
+    // The clip path whose first frame the row loader waits for (a frame key
+    // path), read under the loader's mutex. Unset: none.
+    std::function<std::string()> awaited_clip_path;
+    // Fills the GPU-path fields of a decoded frame. Unset: CPU frames only.
+    std::function<void(FrameData& frame, const FFmpegDecoder& decoder)> evaluate_gpu_path;
+    // The frame is the one the seek timing measures. Unset: false.
+    std::function<bool(const std::string& key_path, int32_t frame)> is_timed_frame;
+    // The audio extractor already holds the clip's whole sound, so the film
+    // decoder's audio ring is not needed for it. Unset: false.
+    std::function<bool(const std::string& path)> audio_taken_whole;
+    // Bytes of the shown clip that the cache holds for other layers and for
+    // track B, published by the main loop's cache upkeep. Unset: 0.
+    std::function<uint64_t()> cache_slack_bytes;
+    // The memory line written while playing. Unset: no line.
+    std::function<std::string()> playing_memory_line;
+    // Extracts a clip's sound as the timeline's waveform for track B's
+    // "qj-wave-b" worker; false when the clip has no readable sound. Unset:
+    // no worker is started.
+    std::function<bool(const std::string& path, std::vector<uint32_t>& waveform)> extract_waveform;
+};
+
+// Installs the hooks (the app at start; tests). Not while film threads run.
+void SetFilmThreadHooks(FilmThreadHooks hooks);
+const FilmThreadHooks& FilmHooks();
+
+// The hooks with their safe answers when unset.
+bool CurrentRowColourSpaceUserSet();
+std::string AwaitedClipPath();
+void EvaluateGpuPath(FrameData& frame, const FFmpegDecoder& decoder);
+bool IsTimedFrame(const std::string& key_path, int32_t frame);
+bool AudioTakenWhole(const std::string& path);
+uint64_t CacheSlackBytes();

@@ -1,0 +1,255 @@
+// Opening the wanted clip on a film thread: the decoder opens it (or only
+// changes its scale), the clip's figures are published, the input colour
+// space is chosen, and the first seek goes to the playhead, or past the
+// frames already cached.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "colour/input_space_guess.h"
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "foundation/thread_names.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/decode_problem_record.h"
+#include "media/decode/decode_records.h"
+#include "media/decode/decoder_rescale.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/film_thread_core.h"
+#include "media/decode/film_thread_hooks.h"
+#include "media/decode/film_thread_policy.h"
+#include "media/decode/film_thread_shared.h"
+
+namespace filmthread {
+namespace {
+
+constexpr int32_t kDecodedAheadScan = 600;
+
+std::string SixDecimals(float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+float FilmThreadCore::DesiredScale(bool movie) {
+    if (!movie || path_.empty()) return -1.0f;
+    float scale = -1.0f;
+    if (MeasuredProxyScaleOf(path_, scale)) return scale;
+    // Asked once per path: the answer may need the clip measured.
+    if (memo_path_ != path_) {
+        memo_path_ = path_;
+        memo_scale_ = ProxyScaleFor(path_, true, true);
+    }
+    return memo_scale_;
+}
+
+bool FilmThreadCore::NeedsOpening(float desired) const {
+    return current_video_ != path_ || opened_proxy_scale_ != desired ||
+           opened_hardware_ != shared_.preferences.hardware_decode_enabled.load();
+}
+
+bool FilmThreadCore::OpenClip(float desired) {
+    const bool retrying_failure = path_ == last_failed_path_ && current_video_.empty();
+    if (!retrying_failure) {
+        WriteDebugLog(std::string(policy_.tag) + " target_video changed or proxy scale changed. current_video: '" +
+                      current_video_ + "', target_video: '" + path_ +
+                      "', opened_proxy_scale: " + SixDecimals(opened_proxy_scale_) +
+                      ", desired_scale: " + SixDecimals(desired));
+    }
+    const bool hardware = shared_.preferences.hardware_decode_enabled.load();
+    const bool full_open = current_video_.empty() || current_video_ != path_ || opened_hardware_ != hardware;
+    // A tier that names no scale decodes at full size.
+    scale_ = desired > 0.0f ? desired : 1.0f;
+    opened_hardware_ = hardware;
+    bool retiered = false;
+    if (full_open) {
+        if (policy_.publishes_clip_identity) {
+            track_.intra_state.store(-1);
+            track_.clip_key_hash.store(ClipKeyHash(path_));
+            track_.intra_fill_figure.store(0);
+        }
+    } else {
+        retiered = RescaleDecoderInPlace(*decoder_, scale_);
+    }
+
+    if (!retiered && !decoder_->Open(path_, 0, scale_, hardware)) {
+        if (path_ != last_failed_path_) {
+            last_failed_path_ = path_;
+            Print("[VideoThread] FAILED to open target_video");
+            WriteDebugLog(policy_.open_failure_line + path_);
+        }
+        memo_path_.clear();
+        memo_scale_ = -1.0f;
+        if (policy_.publishes_clip_identity) track_.intra_state.store(0);
+        // The decoder is closed now: the next turn opens the clip afresh.
+        ForgetOpenClip();
+        return false;
+    }
+    last_failed_path_.clear();
+
+    const std::string count = std::to_string(decoder_->frameCount);
+    if (policy_.narrates) {
+        Print("[VideoThread] Successfully opened target_video, total_frames=" + count);
+        WriteDebugLog(retiered ? "[VideoThread] Re-tiered in place, total_frames=" + count
+                               : "[VideoThread] Successfully opened target_video, total_frames=" + count);
+    }
+    current_video_ = path_;
+    opened_proxy_scale_ = desired;
+    next_frame_to_read_ = 0;
+    recent_.Clear();
+    average_decode_ms_ = 0.0;
+    failure_ = DecodeFailureRun();
+    if (policy_.publishes_clip_identity) {
+        const bool camera_raw = decoder_->r3dOpen || decoder_->brawOpen || decoder_->arriOpen;
+        track_.intra_state.store(decoder_->intraOnly && !camera_raw ? 1 : 0);
+    }
+    if (retiered) seek_first_ = true;
+    ResetDecodeProblemRecord(policy_.track);
+
+    track_.seek_target.store(track_.dynamic_target.load());
+    track_.seek_requested.store(true);
+    audio_through_ring_ =
+        decoder_->HasAudio() && !(policy_.audio_whole_exception && AudioTakenWhole(current_video_));
+    if (policy_.scans_decoded_ahead && !shared_.reverse.load() && !audio_through_ring_) ScanDecodedAhead();
+    PublishClipFigures();
+    if (!track_.seek_requested.load()) {  // the main thread withdrew it
+        track_.seek_target.store(0);
+        track_.seek_requested.store(true);
+    }
+
+    if (policy_.publishes_clip_identity) {
+        std::lock_guard<std::mutex> lock(track_.metadata_mutex);
+        track_.metadata = decoder_->metadata;
+    }
+    track_.has_alpha.store(decoder_->hasAlpha);
+    track_.deep_pixels.store(decoder_->highBitDepth);
+    ChooseInputSpace();
+    {
+        std::lock_guard<std::mutex> lock(shared_.clip_audio_mutex);
+        shared_.clip_audio[NormalizePathKey(path_)].has_audio = decoder_->HasAudio() ? 1 : 0;
+    }
+    StoreClipRecordAtOpen();
+    if (policy_.makes_waveform) StartWaveform();
+    return true;
+}
+
+void FilmThreadCore::ForgetOpenClip() {
+    current_video_.clear();
+    opened_proxy_scale_ = -1.0f;
+    next_frame_to_read_ = 0;
+    seek_first_ = false;
+}
+
+void FilmThreadCore::PublishClipFigures() {
+    track_.audio_write_pos.store(decoder_->HasAudio() ? 0 : kNoAudioWritePosition);
+    track_.total_frames.store(static_cast<int32_t>(std::clamp<int64_t>(decoder_->frameCount, 0, std::numeric_limits<int32_t>::max())));
+    if (policy_.publishes_clip_identity) {
+        track_.frame_rate.store(decoder_->frameRate > 0.0 ? decoder_->frameRate : 24.0);
+    }
+    const bool coded_size = decoder_->sourceWidth >= 1 && decoder_->sourceHeight >= 1;
+    track_.source_width.store(coded_size ? decoder_->sourceWidth : decoder_->outWidth);
+    track_.source_height.store(coded_size ? decoder_->sourceHeight : decoder_->outHeight);
+}
+
+void FilmThreadCore::ScanDecodedAhead() {
+    const int32_t from = ClampPlayheadToClip(track_.dynamic_target.load(), FrameCount());
+    int32_t found = from;
+    if (Cache() != nullptr) {
+        int64_t limit = static_cast<int64_t>(from) + kDecodedAheadScan;
+        if (FrameCount() > 0) limit = std::min<int64_t>(limit, FrameCount() - 1);
+        while (found < limit && Cached(found)) ++found;
+    }
+    if (found == from) return;
+    track_.seek_target.store(found);
+    WriteDebugLog(std::string(policy_.tag) + " frames " + std::to_string(from) + "-" + std::to_string(found - 1) +
+                  " decoded ahead: reading from " + std::to_string(found));
+}
+
+void FilmThreadCore::ChooseInputSpace() {
+    if (policy_.full_space_choice && CurrentRowColourSpaceUserSet()) return;
+    const ClipMetadata metadata(decoder_->metadata.begin(), decoder_->metadata.end());
+    int32_t space = InputSpaceFromMetadata(metadata);
+    if (policy_.full_space_choice) {
+        if (space == kNoInputSpaceGuess) {
+            space = PickByLinearExtension(path_, shared_.preferences.default_space_scene_linear.load(),
+                                          shared_.preferences.default_space_display.load());
+        }
+        if (IsVerboseLogging()) {
+            WriteVerboseLog("[ColorSpace] resolved input space " + std::to_string(space) + " for " + path_);
+        }
+    }
+    if (space == kNoInputSpaceGuess) return;
+    if (space == kIdPassInputSpace) {
+        track_.live_input_space.store(0);
+        track_.live_display_space.store(0);
+    } else {
+        track_.live_input_space.store(space);
+        track_.live_display_space.store(kGradeSpaceUnchanged);
+    }
+    track_.live_space_serial.fetch_add(1);
+    if (policy_.full_space_choice) track_.input_space_notice.store(true);
+}
+
+void FilmThreadCore::StoreClipRecordAtOpen() {
+    clip_record_ = DecodeOptions();
+    clip_record_.has_alpha = decoder_->hasAlpha;
+    clip_record_.multi_layer = false;
+    clip_record_.precise_source = decoder_->highBitDepth;
+    clip_record_.metadata = decoder_->metadata;
+    // The row loader waits for the first frame of its clip: the record goes
+    // with that frame so that the clip counts as ready only once it shows.
+    if (policy_.awaits_row_loader && AwaitedClipPath() == key_path_) {
+        clip_record_stored_ = false;
+        return;
+    }
+    shared_.clip_records->Put(current_video_, clip_record_);
+    track_.clip_ready.store(true);
+    clip_record_stored_ = true;
+}
+
+void FilmThreadCore::PublishClipRecordOnce(const FrameID& key) {
+    if (!policy_.awaits_row_loader) return;
+    const bool ready = track_.clip_ready.load();
+    bool store = !clip_record_stored_ && ready;
+    if (!ready) {
+        const std::string awaited = AwaitedClipPath();
+        store = !awaited.empty() && awaited == key.path && key.frame >= playhead_;
+    }
+    if (!store) return;
+    shared_.clip_records->Put(current_video_, clip_record_);
+    track_.clip_ready.store(true);
+    clip_record_stored_ = true;
+}
+
+void FilmThreadCore::StartWaveform() {
+    const auto& extract = FilmHooks().extract_waveform;
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> lock(track_.waveform_mutex);
+        if (track_.waveform_path == path_) return;
+        track_.waveform_path = path_;
+        track_.waveform.clear();
+        start = decoder_->HasAudio() && static_cast<bool>(extract);
+    }
+    if (!start) return;
+    FilmTrackShared* track = &track_;
+    const std::string path = path_;
+    try {
+        StartNamedThread("qj-wave-b", [track, path, extract] {
+            std::vector<uint32_t> waveform;
+            if (!extract(path, waveform)) return;
+            std::lock_guard<std::mutex> lock(track->waveform_mutex);
+            // Track B moved on meanwhile: this waveform is nobody's.
+            if (track->waveform_path == path) track->waveform = std::move(waveform);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the timeline shows no waveform for this clip.
+    }
+}
+
+}  // namespace filmthread

@@ -1,0 +1,149 @@
+#pragma once
+// What the main thread and the two film threads ("qj-video-a", "qj-video-b")
+// share. The main thread writes the wishes (which clip, where the playhead is,
+// seek requests, play direction, preferences); the film threads read them once
+// per turn and publish what they learn of the clip they opened. Every single
+// word is atomic, so either side may read it at any time; texts and maps sit
+// behind their own mutex, held only to copy them in or out.
+//
+// The wanted clip of each track and its movie flag live in TrackMovieState
+// (the record the frame requests and decode workers already read to leave the
+// films to these threads): its `path_mutex` is the one mutex of both wanted
+// paths, `movie_a` / `movie_b` the movie flags, `playing` the playing flag.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "media/decode/track_movie_state.h"
+
+class ClipRecordStore;
+class DiskCache;
+class FrameReadyQueue;
+class RAMCache;
+
+// Tracks, as the film threads number them.
+inline constexpr int kFilmTrackA = 0;
+inline constexpr int kFilmTrackB = 1;
+
+// The audio ring of a film decoder: 30 s of 48 kHz stereo float frames.
+inline constexpr int64_t kAudioRingFrames = 1440000;
+inline constexpr int32_t kAudioRingRate = 48000;
+// `audio_write_pos` of a clip without an audio stream: "everything is there".
+inline constexpr int64_t kNoAudioWritePosition = 999999999999;
+
+// A grade's input or display space left as it is.
+inline constexpr int32_t kGradeSpaceUnchanged = -1;
+
+// What one track's film thread reads and writes besides the wanted path.
+struct FilmTrackShared {
+    FilmTrackShared();
+    FilmTrackShared(const FilmTrackShared&) = delete;
+    FilmTrackShared& operator=(const FilmTrackShared&) = delete;
+
+    // ---- Written by the main thread (and the thread's own seek requests) ----
+    std::atomic<int32_t> dynamic_target{0};  // the playhead frame of the track
+    std::atomic<bool> seek_requested{false};
+    std::atomic<int32_t> seek_target{0};
+
+    // ---- Written by the film thread ----
+    std::atomic<bool> dropping_after_seek{false};  // frames before the seek target are dropped
+
+    // The film decoder's audio for clips whose audio is not extracted whole:
+    // kAudioRingFrames stereo frames (interleaved), allocated once. Writers and
+    // the zeroing after a seek hold `audio_ring_mutex`.
+    std::mutex audio_ring_mutex;
+    std::vector<float> audio_ring;
+    // Sample index (48 kHz) up to which the ring holds audio.
+    std::atomic<int64_t> audio_write_pos{kNoAudioWritePosition};
+
+    // The published figures of the open clip.
+    std::atomic<int32_t> total_frames{0};
+    std::atomic<double> frame_rate{24.0};
+    std::atomic<int32_t> source_width{0};
+    std::atomic<int32_t> source_height{0};
+    std::atomic<bool> has_alpha{false};
+    std::atomic<bool> deep_pixels{false};      // more than 8 bits per component
+    std::atomic<uint64_t> frames_decoded{0};   // successful reads, for the playback report
+    std::atomic<bool> clip_ready{false};       // the clip record is stored; the row loader clears it
+
+    // The input and display space the thread chose for the live grade of the
+    // track. The main loop copies them into the track's GradingParams when
+    // `live_space_serial` has moved; kGradeSpaceUnchanged leaves a field alone.
+    std::atomic<int32_t> live_input_space{kGradeSpaceUnchanged};
+    std::atomic<int32_t> live_display_space{kGradeSpaceUnchanged};
+    std::atomic<uint64_t> live_space_serial{0};
+
+    // ---- Track A only ----
+    std::mutex metadata_mutex;
+    std::map<std::string, std::string> metadata;  // copy of the decoder's metadata
+    std::atomic<uint64_t> clip_key_hash{0};        // FNV-1a 64 of the clip's key path
+    std::atomic<int32_t> intra_state{0};           // -1 opening, 1 intra-only FFmpeg movie, 0 otherwise
+    std::atomic<int32_t> intra_fill_figure{0};     // reset on a full reopen
+    std::atomic<bool> input_space_notice{false};   // the thread chose an input space; main clears it
+
+    // ---- Track B only ----
+    std::atomic<uint64_t> codec_frames{0};  // growth of the decoder's codec frame count
+    std::atomic<uint64_t> held_skips{0};    // frames passed over because RAM held them
+    std::mutex waveform_mutex;              // also taken by "qj-wave-b" and the timeline
+    std::string waveform_path;
+    std::vector<uint32_t> waveform;
+};
+
+// Preferences the film threads read, copied from the live preferences by the
+// main thread whenever they change.
+struct FilmPreferences {
+    std::atomic<bool> preload_all_to_ram{true};
+    std::atomic<int32_t> video_lookahead_frames{48};
+    std::atomic<bool> hardware_decode_enabled{false};
+    std::atomic<int32_t> default_space_scene_linear{5};
+    std::atomic<int32_t> default_space_display{1};
+};
+
+// Whether a clip has an audio stream its film decoder reads (the timeline).
+struct ClipAudioFlag {
+    uint8_t has_audio = 0;
+};
+
+struct FilmThreadShared {
+    FilmThreadShared();
+    FilmThreadShared(const FilmThreadShared&) = delete;
+    FilmThreadShared& operator=(const FilmThreadShared&) = delete;
+
+    // The wanted paths (`target_video`, `target_video_b`) with their one
+    // mutex, the movie flags and the playing flag. Never null.
+    TrackMovieState* movies;
+    // Copies the wanted path of a track under the paths' mutex.
+    std::string TargetVideo(int track) const;
+    bool ShowsMovie(int track) const;
+    bool Playing() const;
+
+    std::array<FilmTrackShared, 2> tracks;
+    FilmTrackShared& Track(int track) { return tracks[track == kFilmTrackB ? 1 : 0]; }
+
+    std::atomic<bool> reverse{false};    // playback runs backwards
+    std::atomic<int32_t> in_point{0};    // track A's in point: reverse decoding goes no lower
+    FilmPreferences preferences;
+    std::atomic<int32_t> intra_fill_helpers{0};  // extra intra-fill decoder threads running
+
+    // The process's caches; null until the main thread made them.
+    std::atomic<RAMCache*> ram_cache{nullptr};
+    std::atomic<DiskCache*> disk_cache{nullptr};
+
+    // Where frames go and what stops the threads. The process's own by
+    // default; tests give their own.
+    FrameReadyQueue* frames_ready;
+    std::atomic<bool>* run_flag;
+    ClipRecordStore* clip_records;
+
+    // Which clips have audio, keyed by NormalizePathKey, under its mutex.
+    std::mutex clip_audio_mutex;
+    std::unordered_map<std::string, ClipAudioFlag> clip_audio;
+};
+
+// The process's one record.
+FilmThreadShared& FilmThreads();

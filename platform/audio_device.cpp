@@ -1,0 +1,86 @@
+// The system back end of the sound output: SDL2's audio device with a callback.
+#include "platform/audio_device.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+class SdlAudioDevice final : public AudioDevice {
+public:
+    explicit SdlAudioDevice(AudioPullCallback pull) : pull_(std::move(pull)) {}
+
+    ~SdlAudioDevice() override {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
+        if (subsystem_up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool Open(std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        subsystem_up_ = true;
+        SDL_AudioSpec wanted{};
+        wanted.freq = kAudioDeviceRate;
+        wanted.format = AUDIO_F32SYS;
+        wanted.channels = kAudioDeviceChannels;
+        wanted.samples = 1024;
+        wanted.callback = &SdlAudioDevice::Fill;
+        wanted.userdata = this;
+        SDL_AudioSpec obtained{};
+        // No changes allowed: SDL converts to whatever the hardware takes.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (device_ == 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    bool Start(std::string& error) override {
+        SDL_ClearError();
+        SDL_PauseAudioDevice(device_, 0);
+        if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) {
+            const char* why = SDL_GetError();
+            error = why != nullptr && *why != '\0' ? why : "the audio device did not start playing";
+            return false;
+        }
+        running_ = true;
+        return true;
+    }
+
+    void Stop() override {
+        SDL_PauseAudioDevice(device_, 1);
+        // Taking the device's lock waits for a callback already under way.
+        SDL_LockAudioDevice(device_);
+        SDL_UnlockAudioDevice(device_);
+        running_ = false;
+    }
+
+    bool IsRunning() const override { return running_; }
+
+private:
+    static void Fill(void* user, Uint8* stream, int bytes) {
+        std::memset(stream, 0, static_cast<std::size_t>(bytes));
+        auto* self = static_cast<SdlAudioDevice*>(user);
+        const auto frames = static_cast<int32_t>(bytes / static_cast<int>(sizeof(float) * kAudioDeviceChannels));
+        if (self->pull_ && frames > 0) self->pull_(reinterpret_cast<float*>(stream), frames);
+    }
+
+    AudioPullCallback pull_;
+    SDL_AudioDeviceID device_ = 0;
+    bool subsystem_up_ = false;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenSystemAudioDevice(AudioPullCallback pull, std::string& error) {
+    auto device = std::make_unique<SdlAudioDevice>(std::move(pull));
+    if (!device->Open(error)) return nullptr;
+    return device;
+}

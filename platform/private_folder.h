@@ -1,0 +1,17 @@
+#pragma once
+// Private working folders: data of the user's (decoded pictures, renders) is
+// kept in a folder that only the user can enter, never in a shared folder
+// where another account could read it, plant links or guess names.
+#include <string>
+
+struct PrivateFolderCheck {
+    bool usable = false;
+    std::string problem;  // a plain sentence when not usable
+};
+
+// Makes `path` and any missing parent folders (each new folder with mode
+// 0700), then checks the folder itself without following it (lstat): it must
+// be a real folder, not a link, owned by the running user, with mode exactly
+// 0700. An existing folder is never changed; one that fails a check is
+// reported and left alone.
+PrivateFolderCheck EnsurePrivateFolder(const std::string& path);

@@ -1,0 +1,15 @@
+#pragma once
+// The difference band's frame reader over the RAM cache: a frame is taken
+// only when the cache holds it decoded, with pixels and not as a failure
+// placeholder; a frame still held as a GPU packet is read through its CPU
+// twin. Nothing is ever decoded here.
+#include <cstdint>
+#include <string>
+
+#include "playback/ab_difference_frame.h"
+
+class RAMCache;
+
+// An empty frame without a cache, once the program is shutting down, or when
+// the frame (key normalised as a FrameID) is not usable from RAM.
+TcFrameRead ReadRamCacheFrame(const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer);

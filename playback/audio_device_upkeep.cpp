@@ -1,0 +1,69 @@
+#include "playback/audio_device_upkeep.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "platform/audio_device.h"
+#include "playback/audio_playback.h"
+
+namespace {
+
+void Log(const AudioUpkeepContext& context, const std::string& line) {
+    if (context.log) {
+        context.log(line);
+    } else {
+        WriteDebugLog(line);
+    }
+}
+
+void Sync(const AudioUpkeepContext& context, int64_t frame, bool exact) {
+    if (context.read_position) SyncAudioToFrame(frame, exact, context.clock, *context.read_position);
+}
+
+void StartAgain(const AudioUpkeepContext& context) {
+    std::string error;
+    const auto began = std::chrono::steady_clock::now();
+    const bool started = context.device->Start(error);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    if (started) {
+        Log(context, "[Audio] device started again (" + std::to_string(took.count()) + " ms)");
+    } else {
+        Log(context, "[Audio] device did not start again: " + error);
+    }
+}
+
+}  // namespace
+
+void SyncAudioToFrame(int64_t frame, bool exact, const AudioClockFacts& clock, std::atomic<int64_t>& read_position) {
+    const double rate = clock.playback_fps;
+    if (!(rate > 0.0) || !std::isfinite(rate)) return;
+    double f = static_cast<double>(frame);
+    if (!exact && clock.accumulator_known) f += rate * clock.accumulator;
+    const double audio_rate = clock.media_fps > 0.0 && std::isfinite(clock.media_fps) ? clock.media_fps : rate;
+    const double position = std::floor(kPlaybackAudioRate / audio_rate * f);
+    if (!std::isfinite(position)) return;
+    read_position.store(static_cast<int64_t>(position), std::memory_order_relaxed);
+}
+
+void ManageAudioDevice(bool playing, AudioDeviceState& state, int64_t frame, const AudioUpkeepContext& context) {
+    if (context.device == nullptr) return;
+    const bool needed = playing || context.laser_hum;
+    if (needed) {
+        state.last_needed = context.now;
+        if (!state.running) {
+            // Running even when the start fails: no new attempt until the
+            // device has been stopped again after a quiet spell.
+            state.running = true;
+            Sync(context, frame, true);
+            StartAgain(context);
+            return;
+        }
+    } else if (state.running && context.now - state.last_needed >= kAudioDeviceIdleSeconds) {
+        state.running = false;
+        context.device->Stop();
+        Log(context, "[Audio] device stopped: not needed for 3 s");
+        return;
+    }
+    if (!state.running) Sync(context, frame, false);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// When a clip goes on screen, the thread "qj-audio-xtract" decodes its whole
+// sound track to 48 kHz stereo float. A track that fits the budget is kept
+// whole for playback; a longer one is left to the streaming ring. The row's
+// waveform is built either way and handed to the timeline and the playlist.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/debug_log.h"  // LogSink
+
+struct AudioExtractJob {
+    std::string path;
+    int32_t row = -1;            // the playlist row the clip belongs to
+    bool waveform_wanted = false;
+};
+
+// What the extraction needs of the playlist, which lives on a higher floor.
+// The start-up installs them; a member left empty is skipped.
+struct AudioExtractHooks {
+    std::function<int32_t()> current_row;  // the row on screen (track A); -1 none
+    // Stores the waveform in the row (marks it ready and autosaves); false for a row gone.
+    std::function<bool(int32_t row, const std::vector<float>& waveform)> set_row_waveform;
+    LogSink log;  // WriteDebugLog when empty
+};
+
+// Installs the hooks and returns the ones they replace.
+AudioExtractHooks SetAudioExtractHooks(AudioExtractHooks hooks);
+
+// True when a clip of this many seconds stays whole: above 0 and
+// floor(seconds x 48,000) x 8 bytes within 1 GiB.
+bool KeepsWholeAudioTrack(double duration_seconds);
+
+// "[Audio] whole track not kept (<whole seconds> s exceeds the budget); ring buffer serves it".
+std::string WholeTrackNotKeptLine(double duration_seconds);
+
+// The body of the thread: open, decode, hand over, close. A clip that does not
+// open, has no sound or is decoded by a camera-raw back end (RED, Blackmagic)
+// gives no sound and no waveform, silently.
+void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hooks);
+
+// Starts the detached thread "qj-audio-xtract" with the installed hooks.
+void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wanted);

@@ -1,0 +1,30 @@
+#include "playback/audio_ring.h"
+
+#include <algorithm>
+
+AudioRing::AudioRing(int64_t capacity_frames) : capacity_(std::max<int64_t>(capacity_frames, 0)) {
+    samples_ = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(capacity_ * 2));
+}
+
+void AudioRing::Write(const float* samples, int32_t count, int64_t position) {
+    if (capacity_ == 0 || samples == nullptr || count <= 0 || position < 0) return;
+    const int64_t skipped = std::max<int64_t>(count - capacity_, 0);
+    for (int64_t frame = skipped; frame < count; ++frame) {
+        const int64_t slot = (position + frame) % capacity_;
+        samples_[slot * 2].store(samples[frame * 2], std::memory_order_relaxed);
+        samples_[slot * 2 + 1].store(samples[frame * 2 + 1], std::memory_order_relaxed);
+    }
+    write_head_.store(position + count, std::memory_order_release);
+}
+
+bool AudioRing::ReadFrame(int64_t index, bool any_age, float& left, float& right) const {
+    if (capacity_ == 0 || index < 0) return false;
+    if (!any_age) {
+        const int64_t head = WriteHead();
+        if (index >= head || head - index >= capacity_) return false;
+    }
+    const int64_t slot = index % capacity_;
+    left = samples_[slot * 2].load(std::memory_order_relaxed);
+    right = samples_[slot * 2 + 1].load(std::memory_order_relaxed);
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A ring of 48 kHz stereo float sound that a producer fills at absolute sample
+// positions while the audio callback reads behind it. Frame i lives in slot
+// i mod capacity; the write head is the absolute index one past the last frame
+// written. The callback takes no lock: samples are relaxed atomics and the
+// head is published with release order after the samples it covers, so a
+// reader that keeps inside the window (head - capacity, head) sees whole frames.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class AudioRing {
+public:
+    // `capacity_frames` stereo frames; 0 makes a ring that holds nothing.
+    explicit AudioRing(int64_t capacity_frames);
+
+    int64_t CapacityFrames() const { return capacity_; }
+    int64_t WriteHead() const { return write_head_.load(std::memory_order_acquire); }
+
+    // Writes `count` interleaved frames that start at absolute frame `position`
+    // and moves the head to position + count. When more than the capacity
+    // comes at once only the newest frames are kept. The decoder's audio sink
+    // has this shape.
+    void Write(const float* samples, int32_t count, int64_t position);
+
+    // True with the frame at absolute index `index` when the window holds it:
+    // below the head and no more than the capacity behind it. `any_age` skips
+    // the window test (reverse playback reads whatever the slot holds).
+    bool ReadFrame(int64_t index, bool any_age, float& left, float& right) const;
+
+private:
+    int64_t capacity_ = 0;
+    std::unique_ptr<std::atomic<float>[]> samples_;
+    std::atomic<int64_t> write_head_{0};
+};

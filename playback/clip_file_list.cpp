@@ -1,0 +1,38 @@
+#include "playback/clip_file_list.h"
+
+#include <utility>
+
+namespace {
+
+const SharedFileList& EmptyList() {
+    static const SharedFileList empty = std::make_shared<const std::vector<std::string>>();
+    return empty;
+}
+
+}  // namespace
+
+void ClipFileList::Share(SharedFileList files) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_ = std::move(files);
+}
+
+void ClipFileList::Assign(std::vector<std::string> files) {
+    Share(std::make_shared<const std::vector<std::string>>(std::move(files)));
+}
+
+SharedFileList ClipFileList::Get() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return files_ ? files_ : EmptyList();
+}
+
+std::string ClipFileList::FirstPath() const {
+    const SharedFileList files = Get();
+    return files->empty() ? std::string() : files->front();
+}
+
+bool ClipFileList::IsEmpty() const { return Get()->empty(); }
+
+ClipFileList& TrackClipFiles(int track) {
+    static auto* const lists = new ClipFileList[2];
+    return lists[track == 0 ? 0 : 1];
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The frame files of the image sequence a track shows, in frame order, shared
+// between the main thread that loads clips and the threads that decode,
+// watch and draw them. A new list replaces the old one whole: readers copy
+// the shared pointer under the lock and keep reading their copy, so a load
+// never changes a list under anybody's feet. The list is empty for a movie
+// and for an empty track.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/readers/sequence_watcher.h"  // SharedFileList
+
+class ClipFileList {
+public:
+    // Publishes a list as it is; null reads as empty.
+    void Share(SharedFileList files);
+    // Moves the files in and publishes them.
+    void Assign(std::vector<std::string> files);
+    // The list as it is now; never null.
+    SharedFileList Get() const;
+    // The first file, or "" when the list is empty.
+    std::string FirstPath() const;
+    bool IsEmpty() const;
+
+private:
+    mutable std::mutex mutex_;
+    SharedFileList files_;
+};
+
+// The process's two lists: track 0 (A) and any other number (B).
+ClipFileList& TrackClipFiles(int track);

@@ -1,0 +1,17 @@
+#include "playback/compare_as_b_state.h"
+
+#include "foundation/debug_log.h"
+
+CompareAsBState& CompareAsB() {
+    static auto* const state = new CompareAsBState();
+    return *state;
+}
+
+void ResetCompareSelection(int32_t compare_mode) {
+    CompareAsBState& state = CompareAsB();
+    if (state.compare_selection.empty()) return;
+    if (compare_mode == kCompareModeSelection || compare_mode == kCompareModeSelectionStep) return;
+    state.compare_selection.clear();
+    state.selection_reason.clear();
+    WriteDebugLog(std::string("[A/B] ") + "Compare Selection" + " ends: Up and Down step B's versions again");
+}

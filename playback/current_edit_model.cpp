@@ -1,0 +1,38 @@
+#include "playback/current_edit_model.h"
+
+#include <utility>
+
+#include "playback/playlist_access.h"
+
+namespace {
+
+struct EditFilmState {
+    EditFilmRowLender lender;
+    EditFilmRowTable table;
+    EditFilmLayoutCache layouts;
+};
+
+EditFilmState& State() {
+    static EditFilmState state;
+    return state;
+}
+
+}  // namespace
+
+void SetEditFilmRowLender(EditFilmRowLender lender) { State().lender = std::move(lender); }
+
+const EditModel& CurrentEditModel() {
+    EditFilmState& state = State();
+    const EditModel* model = nullptr;
+    const auto visit = [&state, &model](const EditFilmRowsView& rows) {
+        const EditFilmRowReader& read = rows.read_row;
+        const EditFilmRowReader none = [](int32_t) { return EditFilmRow{}; };
+        state.table.Refresh(rows.storage, read ? rows.row_count : 0, CurrentRowIndex(), read ? read : none);
+        model = &state.layouts.Get({rows.storage, state.table.Revision(), kEditFilmUseInOut}, state.table);
+    };
+    if (state.lender) {
+        state.lender(visit);
+    }
+    if (model == nullptr) visit(EditFilmRowsView{});
+    return *model;
+}

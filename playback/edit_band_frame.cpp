@@ -1,0 +1,43 @@
+#include "playback/edit_band_frame.h"
+
+EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
+                              const EditBandRect& rect, bool compact) {
+    kept.layout.Update(model, context.cache_generation, rect.x1 - rect.x0);
+    EditBandInput input;
+    input.x0 = rect.x0;
+    input.y0 = rect.y0;
+    input.x1 = rect.x1;
+    input.y1 = rect.y1;
+    input.scale = context.scale;
+    input.compact = compact;
+    input.model = &model;
+    input.layout = &kept.layout;
+    input.playhead = model.GlobalPositionOf(context.current_row, context.current_frame);
+    const bool row_in_model =
+        context.current_row >= 0 && context.current_row < static_cast<int32_t>(model.clip_of_row.size());
+    input.current_clip = row_in_model ? model.clip_of_row[static_cast<size_t>(context.current_row)] : -1;
+
+    EditBandTextInput text_input;
+    text_input.row = context.current_row;
+    text_input.row_title = context.row_title;
+    text_input.current_frame = context.current_frame;
+    text_input.displayed_frame = context.displayed_frame;
+    text_input.position = input.playhead;
+    text_input.cache_generation = context.cache_generation;
+    text_input.clip_fps = context.clip_fps;
+    text_input.drop_frame_preference = context.drop_frame_preference;
+    const EditBandTexts& texts = kept.texts.Get(model, text_input);
+    input.left_text = texts.left;
+    input.right_text = texts.right;
+    return input;
+}
+
+EditSeekOutcome ApplyEditBandResult(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
+                                    const EditBandResult& result, double now) {
+    if (!(result.pressed || result.released) || result.position < 0) return EditSeekOutcome::Ignored;
+    EditSeekTarget target;
+    target.current_row = context.current_row;
+    target.load_row = context.load_row;
+    target.set_current_frame = context.set_current_frame;
+    return SeekEditPosition(target, kept.seek, model, result.position, result.released, now);
+}

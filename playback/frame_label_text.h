@@ -1,0 +1,9 @@
+#pragma once
+// The label of a frame number on the timeline: its timecode while the user
+// shows timecodes ("display_in_timecode"), else its decimal number.
+#include <cstdint>
+#include <string>
+
+// The timecode uses the drop-frame choice of UseDropFrameTimecode with the
+// preference "timecode_drop_frame". Main thread.
+std::string FrameLabelText(int32_t frame, double fps);

@@ -1,0 +1,6 @@
+#include "playback/loop_settings.h"
+
+LoopSettings& PlaybackLoopSettings() {
+    static LoopSettings settings;
+    return settings;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What the main loop lends the panels for one interface frame: where the
+// playhead is, the clip's length, the caches, the tracks' clips and the
+// actions a panel may ask of the player. Plain references, valid for the
+// frame only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class RAMCache;
+struct TimelineOneLineExtras;
+
+struct PlayerContext {
+    int32_t* current_frame = nullptr;  // written when the user scrubs
+    bool* playing = nullptr;           // cleared when the user scrubs
+    int64_t frame_count = 0;           // of the clip on screen; never negative
+    RAMCache* ram_cache = nullptr;
+    std::string track_a_path;
+    std::string track_b_path;
+    std::function<void()> draw_version_board;
+    std::function<void()> draw_contact_sheet;
+    std::function<void()> open_track_b_chooser;
+    std::function<void()> clear_track_b;  // takes the clip off track B and turns A/B off
+    std::function<void(int32_t row, const std::string& source)> compare_row_as_b;
+    // Set by the one-line timeline for one call of the playback toolbar.
+    TimelineOneLineExtras* one_line_extras = nullptr;
+};

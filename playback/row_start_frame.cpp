@@ -1,0 +1,23 @@
+#include "playback/row_start_frame.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+RowStartFrameWriter& Writer() {
+    static RowStartFrameWriter writer;
+    return writer;
+}
+
+}  // namespace
+
+int32_t ClampStartFrameNumber(int64_t start) {
+    return static_cast<int32_t>(std::clamp<int64_t>(start, kNoStartFrame, kMaxStartFrame));
+}
+
+void SetRowStartFrameWriter(RowStartFrameWriter writer) { Writer() = std::move(writer); }
+
+void SetRowStartFrameNumber(int64_t start) {
+    if (Writer()) Writer()(ClampStartFrameNumber(start));
+}

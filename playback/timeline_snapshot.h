@@ -1,0 +1,44 @@
+#pragma once
+// What the timeline publishes about its last draw for the automation's
+// interface snapshot: its layout flags, the rectangles of its parts and the
+// texts it showed, each stamped with the interface frame it was drawn in.
+#include <cstdint>
+#include <string>
+
+#include "playback/timeline_panel_layout.h"
+#include "playback/timeline_toolbar_model.h"
+
+struct TimelineInterfaceSnapshot {
+    int64_t frame = -1;  // interface frame of the last draw; -1 never drawn
+    bool show_b = false;
+    bool audio_a = false;
+    bool audio_b = false;
+    bool strips = false;    // the track rows fit
+    int32_t tracks = 0;     // video rows
+    bool tag_held = false;  // the current-frame label is being dragged
+    bool themed = false;
+    float left_column = 0.0f;
+    TimelineRect strip;
+    TimelineRect header;
+    TimelineRect current_badge;
+    std::string current_text;
+    std::string start_text;
+    std::string end_text;
+    std::string range_text;
+    float cursor_y_before_body = 0.0f;
+    float cursor_y_after_body = 0.0f;
+    float body_top = 0.0f;
+    TimelineRect export_tab;
+    int64_t export_tab_frame = -1;
+};
+
+// The playback toolbar's row as last drawn.
+struct PlaybackToolbarRecord {
+    int64_t frame = -1;     // interface frame of the draw
+    float bottom_y = 0.0f;  // where content continues below the row
+    TimelineToolbarOut out;
+};
+
+// The process's records. Main thread.
+TimelineInterfaceSnapshot& TimelineSnapshot();
+PlaybackToolbarRecord& PlaybackToolbarLastDraw();

@@ -1,0 +1,159 @@
+#include "playback/track_b_loading.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "foundation/paths.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/playlist_clip_paths.h"
+#include "media/decode/track_b_source.h"
+#include "media/decode/track_movie_state.h"
+#include "media/readers/file_kind.h"
+#include "media/readers/file_kind_helpers.h"
+#include "media/readers/sequence_file_cache.h"
+#include "media/readers/sequence_watcher.h"
+#include "playback/ab_compare_state.h"
+#include "playback/clip_file_list.h"
+#include "playback/compare_as_b_state.h"
+#include "playback/folder_media_file.h"
+#include "playback/track_b_alias.h"
+#include "playback/track_b_loading_space.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTrackB = 1;
+
+// Pictures the content probe cannot tell but the readers open.
+bool IsOtherPictureExtension(const std::string& extension) {
+    return extension == "kvbx" || extension == "hdr" || extension == "hdri";
+}
+
+// Why the file cannot be shown on B, or "" when it can be tried: the content
+// and the extension are looked at, never a decoder.
+std::string MediaRefusalOf(const std::string& file) {
+    bool opened = false;
+    const FileKindProbe probe = ProbeFileKind(file, opened);
+    if (probe.verdict == FileKindVerdict::CannotShow) return FileKindNoticeText(probe, file);
+    if (!opened) return "Could not read " + file + ": check that it is a file you may read.";
+    const std::string extension = LowerCaseExtensionOf(file);
+    if (IsVideoExtension(extension) || IsOtherPictureExtension(extension)) return {};
+    if (IsPictureKind(probe.content_kind) || IsMovieKind(probe.content_kind)) return {};
+    if (FileKindFromExtension(extension) != FileKind::Unknown) return {};
+    return NotReadableText(file);
+}
+
+// The file to put on B for `path`, or "" with the reason in `refusal`.
+std::string ResolveSource(const std::string& path, std::string& refusal) {
+    if (IsWebAddress(path)) {
+        refusal = FileKindNoticeText(ProbeFileKind(path), path);
+        return {};
+    }
+    std::error_code error;
+    if (path.empty() || !fs::exists(path, error) || error) {
+        refusal = "Nothing exists at \"" + path + "\": check the path.";
+        return {};
+    }
+    std::string source = ProbeTrackBSource(path);
+    if (source.empty()) {
+        refusal = std::string(UnsupportedFormatText());
+        return {};
+    }
+    if (fs::is_directory(source, error)) {
+        const std::string folder = source;
+        source = FirstMediaFileInFolder(folder);
+        if (source.empty()) {
+            refusal = "The folder \"" + folder + "\" holds no picture or movie to load.";
+            return {};
+        }
+    }
+    refusal = MediaRefusalOf(source);
+    return refusal.empty() ? source : std::string();
+}
+
+// B's previous frames leave the cache, unless A or a playlist row shows that clip.
+void DropPreviousClip(RAMCache& cache) {
+    const std::string old_key = TrackBClipKey();
+    if (old_key.empty() || IsClipOnScreenOrListed(old_key)) return;
+    cache.EraseClip(old_key);
+}
+
+// The frames of the sequence `file` belongs to: the sequence file cache
+// answers for a file listed before, otherwise the folder is listed (by the
+// playlist's listing, installed with the sequence watcher's hooks) and the
+// list kept under the file's key and its first frame's, where the decode
+// workers look for it.
+std::vector<std::string> SequenceOf(const std::string& file) {
+    const std::string key = NormalizePathKey(file);
+    std::vector<std::string> files;
+    if (SequenceFiles().Find(key, files) && !files.empty()) return files;
+    const auto hooks = CurrentSequenceWatchHooks();
+    if (hooks->list_sequence_files) files = hooks->list_sequence_files(file);
+    if (files.empty()) return {file};
+    SequenceFiles().Store(key, files);
+    const std::string first_key = NormalizePathKey(files.front());
+    if (first_key != key) SequenceFiles().Store(first_key, files);
+    return files;
+}
+
+void PutMovieOnTrackB(const std::string& movie) {
+    FilmThreads().Track(kFilmTrackB).total_frames.store(0);
+    TrackMovies().SetMovie(kTrackB, true, movie);
+    TrackClipFiles(kTrackB).Assign({});
+}
+
+void PutSequenceOnTrackB(RAMCache& cache, const std::string& file) {
+    TrackClipFiles(kTrackB).Assign(SequenceOf(file));
+    FilmThreads().Track(kFilmTrackB).total_frames.store(0);
+    TrackMovies().SetMovie(kTrackB, false, std::string());
+    // After the movie flag fell: the alias is keyed by B's sequence key,
+    // which exists only while B does not hold a movie.
+    AliasTrackBToPlaylistRow(cache, file);
+}
+
+}  // namespace
+
+bool LoadTrackBFromPath(RAMCache& cache, AbCompareState& compare, const std::string& path, std::string* reason) {
+    std::string refusal;
+    const std::string source = ResolveSource(path, refusal);
+    if (source.empty()) {
+        if (reason != nullptr) *reason = refusal;
+        return false;
+    }
+    const bool movie = IsVideoExtension(LowerExtensionOf(source));
+
+    ResetCompareSelection(CompareAsB().compare_mode);
+    DropPreviousClip(cache);
+    if (movie) {
+        PutMovieOnTrackB(source);
+    } else {
+        PutSequenceOnTrackB(cache, source);
+    }
+    SetTrackClipInputSpace(kTrackB, source);
+    TrackBLoading().thumbnails_stale.store(true);
+    if (movie) {
+        const TrackBLoadingHooks hooks = CurrentTrackBLoadingHooks();
+        if (hooks.start_movie_thumbnails) hooks.start_movie_thumbnails(source);
+    }
+    compare.ab_mode = true;
+    // The frame scheduler asks for B's frames again.
+    FrameRequests().ClearInFlight(true);
+    if (reason != nullptr) reason->clear();
+    return true;
+}
+
+std::string TrackBClipKey() {
+    const TrackMovieState& tracks = TrackMovies();
+    if (tracks.movie_b.load()) return tracks.MoviePath(kTrackB);
+    return TrackBRamKey(std::string());
+}
+
+std::string TrackBRamKey(const std::string& key) {
+    if (TrackMovies().movie_b.load()) return key;
+    const std::string first_frame = TrackClipFiles(kTrackB).FirstPath();
+    return first_frame.empty() ? key : kTrackBSequenceKeyPrefix + first_frame;
+}

@@ -1,0 +1,107 @@
+#include "playback/track_b_loading_chooser.h"
+
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/thread_names.h"
+#include "platform/thread_priority.h"
+#include "playback/track_b_loading_state.h"
+
+namespace {
+
+constexpr const char* kChooserThread = "qj-chooser-b";
+
+struct ChoiceMailbox {
+    std::mutex mutex;
+    std::optional<VersionBChoice> waiting;
+};
+
+ChoiceMailbox& Mailbox() {
+    static auto* const mailbox = new ChoiceMailbox();
+    return *mailbox;
+}
+
+void PostChoice(VersionBChoice choice) {
+    {
+        ChoiceMailbox& mailbox = Mailbox();
+        std::lock_guard<std::mutex> lock(mailbox.mutex);
+        mailbox.waiting = std::move(choice);
+    }
+    RequestMainLoopWake(WakeReason::Other);
+}
+
+// The body of "qj-chooser-b": the dialog, then the answer for the main thread.
+void RunChooser(bool folder) {
+    SetCurrentThreadBackground();
+    const FileDialogResult result = folder ? ChooseFolderDialog("Select Version B Folder")
+                                           : OpenFileDialog("Select Version B", TrackBFileFilters());
+    VersionBChoice choice;
+    choice.from_folder_chooser = folder;
+    if (!result.ok) {
+        WriteDebugLog(std::string("[VersionB] the ") + (folder ? "folder" : "file") +
+                      " chooser failed: " + result.error);
+    } else if (!result.path.empty()) {
+        if (folder) {
+            choice.folder = result.path;
+        } else {
+            choice.files.push_back(result.path);
+        }
+    }
+    PostChoice(std::move(choice));
+    EndVersionBChooser();
+}
+
+void AskVersionB(const char* text, bool folder) {
+    if (!TryBeginVersionBChooser(text)) return;
+    try {
+        StartNamedThread(kChooserThread, RunChooser, folder).detach();
+    } catch (const std::system_error& error) {
+        WriteDebugLog(std::string("[VersionB] ") + text + ": the chooser thread could not start: " + error.what());
+        EndVersionBChooser();
+    }
+}
+
+}  // namespace
+
+std::vector<FileDialogFilter> TrackBFileFilters() {
+    return {
+        {"Media Files",
+         "*.png *.jpg *.jpeg *.exr *.kvbx *.dpx *.r3d *.braw *.ari *.tiff *.tif *.mp4 *.mov *.avi *.mkv *.webm "
+         "*.mpg *.mpeg *.wmv *.flv *.ts *.m4v *.mxf *.vob *.3gp *.ogv *.swf"},
+        {"All Files", "*"},
+    };
+}
+
+bool TryBeginVersionBChooser(const std::string& text) {
+    bool expected = false;
+    if (TrackBLoading().chooser_open.compare_exchange_strong(expected, true)) return true;
+    WriteDebugLog("[VersionB] " + text + ": a chooser is already open");
+    return false;
+}
+
+void EndVersionBChooser() { TrackBLoading().chooser_open.store(false); }
+
+bool IsVersionBChooserOpen() { return TrackBLoading().chooser_open.load(); }
+
+void AskVersionBFile() { AskVersionB("Load Version B", false); }
+
+void AskVersionBFolder() { AskVersionB("Load Version B Folder", true); }
+
+std::optional<VersionBChoice> TakeVersionBChoice() {
+    ChoiceMailbox& mailbox = Mailbox();
+    std::lock_guard<std::mutex> lock(mailbox.mutex);
+    std::optional<VersionBChoice> choice = std::move(mailbox.waiting);
+    mailbox.waiting.reset();
+    return choice;
+}
+
+std::optional<TrackBChoiceOutcome> ServeVersionBChoice(RAMCache& cache, AbCompareState& compare) {
+    const std::optional<VersionBChoice> choice = TakeVersionBChoice();
+    if (!choice) return std::nullopt;
+    const VersionBChooser::TrackBRoutes routes = TrackBRoutesFor(cache, compare);
+    if (choice->from_folder_chooser) return ApplyChosenFolderToTrackB(choice->folder, routes);
+    return ApplyChosenFilesToTrackB(choice->files, routes);
+}

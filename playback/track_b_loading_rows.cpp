@@ -1,0 +1,39 @@
+#include "playback/track_b_loading_rows.h"
+
+#include "media/decode/clip_list_hooks.h"
+#include "media/decode/playlist_clip_paths.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/clip_file_list.h"
+#include "playback/playlist_access.h"
+
+namespace {
+
+LocatedTrackBRow& Located() {
+    static auto* const located = new LocatedTrackBRow();
+    return *located;
+}
+
+std::string TrackBClipPath() {
+    const TrackMovieState& tracks = TrackMovies();
+    if (tracks.movie_b.load()) return tracks.MoviePath(1);
+    return TrackClipFiles(1).FirstPath();
+}
+
+}  // namespace
+
+void LocateTrackBRow() {
+    static RowOfPathMemo memo;
+    const std::string path = TrackBClipPath();
+    LocatedTrackBRow& located = Located();
+    located.row = RowOfPathCached(memo, path, PlaylistRowCount());
+    located.path = located.row >= 0 ? path : std::string();
+}
+
+LocatedTrackBRow LocatedRowOfTrackB() { return Located(); }
+
+int32_t ShownRowOfTrack(int track) {
+    if (track == 0) return CurrentRowOnScreen();
+    const LocatedTrackBRow& located = Located();
+    if (located.row < 0 || located.row >= PlaylistRowCount()) return -1;
+    return PlaylistRowPath(located.row) == located.path ? located.row : -1;
+}

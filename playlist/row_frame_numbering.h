@@ -1,0 +1,16 @@
+#pragma once
+// How a playlist row numbers its frames: the number shown for its first frame.
+#include <cstdint>
+#include <string>
+
+struct RowFrameNumbering {
+    int32_t start_frame = -1;        // set on the row; -1: none
+    bool single_picture = false;
+    std::string first_number_text;   // the number in the first file's name ("1001"); may be empty
+    int32_t default_start = 1001;    // the preference for clips that carry none
+
+    // The start frame set on the row when it is 0 or more; else the number in
+    // the first file's name when the row is not a single picture and the text
+    // is all digits within 0..2147483647; else the default start.
+    static int32_t FirstFrameNumber(const RowFrameNumbering& numbering);
+};

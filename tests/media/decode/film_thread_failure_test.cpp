@@ -1,0 +1,112 @@
+// The failure and recovery steps of the film threads, the memory refusal
+// count, and the sound they pass to the audio ring after a seek.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/debug_log.h"
+#include "media/decode/decode_failure_run.h"
+#include "media/decode/decode_problem_record.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/film_audio_ring.h"
+#include "media/decode/film_thread_shared.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class FilmThreadFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        detail::ResetDebugLogForTest();
+        ResetDecodeProblemRecord(kDecodeTrackA);
+        (void)TakeDecodeProblemNotices();
+        decoder_.frameCount = 100;
+    }
+    void TearDown() override { detail::ResetDebugLogForTest(); }
+
+    testsupport::TempDir profile_;
+    testsupport::ScopedEnv app_data_{"APPDATA", profile_.Path().string()};
+    FFmpegDecoder decoder_;
+    DecodeFailureRun run_;
+};
+
+TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadableOnce) {
+    decoder_.lastReadStatus = kReadDecodeFailed;
+    double now = 10.0;
+    const double delays[] = {0.1, 0.25, 1.0, 1.0, 1.0};  // soon at first, then once a second
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 40, "/shots/a.mov", {}, now);
+        EXPECT_FALSE(outcome.length_changed);
+        EXPECT_EQ(run_.failures, attempt);
+        EXPECT_NEAR(run_.next_attempt - now, delays[attempt - 1], 1e-9);
+        EXPECT_EQ(run_.unreadable, attempt >= kUnreadableAfterFailures);
+        now = run_.next_attempt;
+    }
+    EXPECT_DOUBLE_EQ(run_.since, 10.0);
+
+    const DecodeProblemRecord record = DecodeProblemRecordOf(kDecodeTrackA);
+    EXPECT_TRUE(record.failing);
+    EXPECT_EQ(record.frame, 40);
+    EXPECT_EQ(record.error, "decode error");
+    EXPECT_EQ(TakeDecodeProblemNotices().size(), 1u);  // told once
+
+    NoteDecodeReadsAgain(0, run_, 40, "/shots/a.mov");
+    EXPECT_FALSE(run_.Active());
+    const DecodeProblemRecord after = DecodeProblemRecordOf(kDecodeTrackA);
+    EXPECT_FALSE(after.failing);
+    EXPECT_EQ(after.event, "read_again");
+    EXPECT_EQ(TakeDecodeProblemNotices().size(), 1u);  // the user hears it reads again
+}
+
+TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensIt) {
+    decoder_.lastReadStatus = kReadEndOfClip;
+    const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 97, "/shots/a.mov", {}, 3.0);
+    EXPECT_TRUE(outcome.length_changed);
+    EXPECT_EQ(outcome.frame_count, 97);
+    EXPECT_FALSE(run_.Active());  // nothing to retry
+    const DecodeProblemRecord record = DecodeProblemRecordOf(kDecodeTrackA);
+    EXPECT_EQ(record.event, "shortened");
+    EXPECT_EQ(record.length_before, 100);
+    EXPECT_EQ(record.length_after, 97);
+
+    // A wrong picture is a failure of the frame, whatever the decoder's outcome.
+    EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 50, "/shots/a.mov", "frame 49 came instead", 4.0)
+                     .length_changed);
+    EXPECT_EQ(DecodeProblemRecordOf(kDecodeTrackA).error, "frame 49 came instead");
+}
+
+TEST(FilmThreadRefusals, AFrameRefusedTwiceIsSkipped) {
+    FrameMemoryRefusalRecord record;
+    EXPECT_FALSE(CountRefusalOfFrame(record, 7));
+    EXPECT_FALSE(CountRefusalOfFrame(record, 8));  // another frame starts again
+    EXPECT_TRUE(CountRefusalOfFrame(record, 8));
+    EXPECT_FALSE(CountRefusalOfFrame(record, 8));  // forgotten after the skip
+    EXPECT_EQ(record.total, 4);
+    EXPECT_EQ(record.skipped, 1);
+}
+
+TEST(FilmThreadAudioRing, SoundBeforeTheSeekTargetIsLeftOut) {
+    auto track = std::make_unique<FilmTrackShared>();
+    const std::vector<float> block(2 * 100, 0.5f);
+    // Seeking to frame 10 at 24 fps: sound starts at sample 20000.
+    track->seek_target.store(10);
+    track->dropping_after_seek.store(true);
+    FeedAudioRing(*track, block.data(), 100, 19800, 24.0);  // wholly before the target
+    EXPECT_EQ(track->audio_write_pos.load(), kNoAudioWritePosition);
+    EXPECT_EQ(track->audio_ring[2 * 19850], 0.0f);
+
+    FeedAudioRing(*track, block.data(), 100, 19950, 24.0);  // straddles it
+    EXPECT_EQ(track->audio_write_pos.load(), 20050);
+    EXPECT_EQ(track->audio_ring[2 * 19990], 0.0f);
+    EXPECT_EQ(track->audio_ring[2 * 20000], 0.5f);
+
+    track->dropping_after_seek.store(false);
+    FeedAudioRing(*track, block.data(), 100, kAudioRingFrames - 50, 24.0);  // wraps round the ring
+    EXPECT_EQ(track->audio_ring[2 * 49 + 1], 0.5f);
+    EXPECT_EQ(track->audio_write_pos.load(), kAudioRingFrames + 50);
+    ClearAudioRing(*track);
+    EXPECT_EQ(track->audio_ring[2 * 49 + 1], 0.0f);
+}
+
+}  // namespace

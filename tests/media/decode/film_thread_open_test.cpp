@@ -1,0 +1,75 @@
+// Opening clips on track A's film thread: what it publishes, a tier change
+// that only rescales the open decoder, and a reopen that reads on after the
+// frames already cached.
+#include <algorithm>
+
+#include "media/decode/film_thread_rules.h"
+#include "tests/media/decode/film_thread_fixture.h"
+
+namespace {
+
+using filmtest::FilmThreadFixture;
+using moviefixtures::Clip;
+
+TEST_F(FilmThreadFixture, FilmThreadOpeningPublishesTheClip) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackA, path, 0);
+    Start(kFilmTrackA);
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 10); }));
+
+    FilmTrackShared& track = shared_.Track(kFilmTrackA);
+    EXPECT_EQ(track.total_frames.load(), 60);
+    EXPECT_DOUBLE_EQ(track.frame_rate.load(), 24.0);
+    EXPECT_EQ(track.source_width.load(), 160);
+    EXPECT_EQ(track.source_height.load(), 120);
+    EXPECT_EQ(track.audio_write_pos.load(), kNoAudioWritePosition);
+    EXPECT_EQ(track.intra_state.load(), 0);  // long GOP
+    EXPECT_EQ(track.clip_key_hash.load(), ClipKeyHash(path));
+    EXPECT_TRUE(track.clip_ready.load());
+    EXPECT_EQ(track.live_input_space.load(), 1);  // a display-referred movie: the display default
+    EXPECT_TRUE(track.input_space_notice.load());
+    DecodeOptions record;
+    EXPECT_TRUE(records_.Get(path, record));
+}
+
+TEST_F(FilmThreadFixture, FilmThreadATierChangeRescalesTheOpenDecoder) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    (void)filmtest::ReferenceHashes(path, 0.5f);
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackA, path, 20);
+    Start(kFilmTrackA);
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 30); }));
+
+    DefaultProxyTier().store(1);  // half size
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 30, 0.5f); }));
+    EXPECT_EQ(CountLogLines("[VideoThread] Re-tiered in place, total_frames=60"), 1);
+    EXPECT_EQ(CountLogLines("[VideoThread] Successfully opened target_video"), 1);  // the first open only
+    const auto half = std::find_if(posted_.begin(), posted_.end(), [](const filmtest::PostedFrame& seen) {
+        return seen.scale == 0.5f;
+    });
+    ASSERT_NE(half, posted_.end());
+    EXPECT_EQ(half->width, 80);
+    EXPECT_GE(half->frame, 20);  // sought again to the playhead, not read on from frame 0
+    ExpectEveryPictureMatches();
+}
+
+TEST_F(FilmThreadFixture, FilmThreadReopeningReadsOnAfterTheCachedFrames) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackA, path, 0);
+    Start(kFilmTrackA);
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 10); }));
+
+    movies_.SetMovie(kFilmTrackA, false, path);  // the track shows no movie: the decoder closes
+    PumpFor(std::chrono::milliseconds(50));
+    shared_.Track(kFilmTrackA).dynamic_target.store(5);
+    const size_t before = posted_.size();
+    movies_.SetMovie(kFilmTrackA, true, path);
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 15); }));
+    EXPECT_EQ(CountLogLines("[VideoThread] frames 5-10 decoded ahead: reading from 11"), 1);
+    for (size_t i = before; i < posted_.size(); ++i) EXPECT_GE(posted_[i].frame, 11);
+    ExpectEveryPictureMatches();
+}
+
+}  // namespace

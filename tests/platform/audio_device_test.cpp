@@ -1,0 +1,82 @@
+// The sound device interface: the fake pulls on demand while started; the
+// system back end opens SDL's dummy driver without a sound card.
+#include "platform/audio_device.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio_device_fake.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(FakeAudioDeviceTest, PullsOnlyWhileStartedAndHandsAZeroedBuffer) {
+    int calls = 0;
+    bool zeroed = true;
+    FakeAudioDevice device([&](float* out, int32_t frames) {
+        ++calls;
+        for (int32_t i = 0; i < frames * 2; ++i) zeroed = zeroed && out[i] == 0.0f;
+        out[0] = 0.5f;
+    });
+    EXPECT_TRUE(device.Pull(8).empty());
+    std::string error;
+    ASSERT_TRUE(device.Start(error));
+    const std::vector<float> buffer = device.Pull(8);
+    ASSERT_EQ(buffer.size(), 16u);
+    EXPECT_FLOAT_EQ(buffer[0], 0.5f);
+    EXPECT_TRUE(zeroed);
+    device.Stop();
+    EXPECT_FALSE(device.IsRunning());
+    EXPECT_TRUE(device.Pull(8).empty());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(FakeAudioDeviceTest, ARefusedStartGivesItsText) {
+    FakeAudioDevice device(nullptr);
+    device.RefuseStarts("no such device");
+    std::string error;
+    EXPECT_FALSE(device.Start(error));
+    EXPECT_EQ(error, "no such device");
+    EXPECT_FALSE(device.IsRunning());
+    EXPECT_EQ(device.start_calls, 1);
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(SystemAudioDeviceTest, DummyDriverPullsFloatStereoBetweenStartAndStop) {
+    testsupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::atomic<int64_t> pulled{0};
+    std::string error;
+    std::unique_ptr<AudioDevice> device = OpenSystemAudioDevice(
+        [&pulled](float* out, int32_t frames) {
+            out[0] = 1.0f;
+            pulled += frames;
+        },
+        error);
+    if (!device) GTEST_SKIP() << "SDL could not open its dummy audio driver: " << error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pulled.load(), 0);  // opened paused
+    ASSERT_TRUE(device->Start(error)) << error;
+    EXPECT_TRUE(device->IsRunning());
+    EXPECT_TRUE(WaitFor([&pulled] { return pulled.load() > 0; }));
+    device->Stop();
+    EXPECT_FALSE(device->IsRunning());
+    const int64_t after_stop = pulled.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(pulled.load(), after_stop);
+    ASSERT_TRUE(device->Start(error)) << error;
+    EXPECT_TRUE(WaitFor([&] { return pulled.load() > after_stop; }));
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Decoding a clip's whole sound track: a generated clip with a known tone
+// comes out as 48 kHz stereo of the right length and pitch.
+#include "playback/audio_extract.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "media/decode/ffmpeg_decoder.h"
+#include "playback/audio_clip_decode.h"
+#include "playback/audio_waveforms.h"
+#include "playback/audio_whole_tracks.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs a program from an argument vector (no shell) with its output thrown away.
+int RunProgram(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+const std::vector<std::string> kFFmpeg = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+const std::string kTinyVideo = "color=c=0x3366CC:size=16x16:rate=24:duration=1";
+
+std::vector<std::string> Command(std::vector<std::string> rest) {
+    std::vector<std::string> command = kFFmpeg;
+    command.insert(command.end(), rest.begin(), rest.end());
+    return command;
+}
+
+// Sign changes of the left channel over a stretch, as a frequency.
+double LeftFrequency(const std::vector<float>& samples, int64_t first, int64_t frames) {
+    int64_t crossings = 0;
+    for (int64_t i = first + 1; i < first + frames; ++i) {
+        if ((samples[(i - 1) * 2] < 0.0f) != (samples[i * 2] < 0.0f)) ++crossings;
+    }
+    return crossings / 2.0 / (static_cast<double>(frames) / 48000.0);
+}
+
+// The clips, made on first use in a folder private to this test process.
+class AudioExtractTest : public ::testing::Test {
+protected:
+    static const std::string& Clip(bool with_tone) {
+        static testsupport::TempDir folder;
+        static std::string paths[2];
+        std::string& path = paths[with_tone ? 1 : 0];
+        if (path.empty()) {
+            const std::string out = (folder / (with_tone ? "tone.mov" : "silent.mov")).string();
+            // 1 s of a 1 kHz mono tone at 44.1 kHz beside a tiny picture.
+            const std::vector<std::string> command =
+                with_tone ? Command({"-f", "lavfi", "-i", kTinyVideo, "-f", "lavfi", "-i",
+                                     "sine=frequency=1000:sample_rate=44100", "-t", "1", "-c:v", "mjpeg",
+                                     "-c:a", "pcm_s16le", out})
+                          : Command({"-f", "lavfi", "-i", kTinyVideo, "-c:v", "mjpeg", out});
+            if (RunProgram(command) == 0) path = out;
+        }
+        return path;
+    }
+    void SetUp() override {
+        tone_ = Clip(true);
+        if (tone_.empty()) GTEST_SKIP() << "the ffmpeg program could not make the test clip";
+    }
+
+    struct Recorded {
+        int32_t row = -1;
+        std::vector<float> waveform;
+        int calls = 0;
+    };
+    AudioExtractHooks Hooks(Recorded& recorded, int32_t current_row) {
+        AudioExtractHooks hooks;
+        hooks.current_row = [current_row] { return current_row; };
+        hooks.set_row_waveform = [&recorded](int32_t row, const std::vector<float>& waveform) {
+            recorded.row = row;
+            recorded.waveform = waveform;
+            ++recorded.calls;
+            return true;
+        };
+        hooks.log = [this](const std::string& line) { lines_.push_back(line); };
+        return hooks;
+    }
+
+    std::string tone_;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(AudioExtractTest, AToneComesOutAs48kHzStereoOfTheRightLengthAndPitch) {
+    Recorded recorded;
+    AudioExtractThread({tone_, 3, true}, Hooks(recorded, 3));
+    const AudioSamples samples = WholeAudioTracks().Find(tone_);
+    ASSERT_NE(samples, nullptr);
+    const auto frames = static_cast<int64_t>(samples->size() / 2);
+    EXPECT_NEAR(static_cast<double>(frames), 48000.0, 480.0);
+    for (int64_t i = 0; i < frames; i += 997) {
+        ASSERT_FLOAT_EQ((*samples)[i * 2], (*samples)[i * 2 + 1]) << i;  // mono spread to both sides
+    }
+    EXPECT_NEAR(LeftFrequency(*samples, 2000, 40000), 1000.0, 10.0);
+    EXPECT_TRUE(lines_.empty());
+
+    // The waveform: a left and a right peak per 256 frames, handed to the row
+    // and, as the row is on screen, shown.
+    EXPECT_EQ(recorded.calls, 1);
+    EXPECT_EQ(recorded.row, 3);
+    ASSERT_EQ(recorded.waveform.size(), static_cast<std::size_t>((frames + 255) / 256 * 2));
+    // The sine source's amplitude 1/8, spread from mono to each side at -3 dB.
+    EXPECT_NEAR(recorded.waveform[20], 0.125f * 0.7071f, 0.01f);
+    EXPECT_NEAR(recorded.waveform[21], recorded.waveform[20], 1e-6f);
+    ShownWaveforms& shown = TrackWaveforms();
+    std::lock_guard lock(shown.lock);
+    EXPECT_EQ(shown.track_a, recorded.waveform);
+}
+
+TEST_F(AudioExtractTest, TheWaveformOfARowNoLongerOnScreenIsOnlyStored) {
+    {
+        ShownWaveforms& shown = TrackWaveforms();
+        std::lock_guard lock(shown.lock);
+        shown.track_a = {9.0f};
+    }
+    Recorded recorded;
+    AudioExtractThread({tone_, 3, true}, Hooks(recorded, 4));
+    EXPECT_EQ(recorded.calls, 1);
+    ShownWaveforms& shown = TrackWaveforms();
+    std::lock_guard lock(shown.lock);
+    EXPECT_EQ(shown.track_a, std::vector<float>{9.0f});
+}
+
+TEST_F(AudioExtractTest, AClipWithoutSoundGivesNothing) {
+    const std::string silent = Clip(false);
+    ASSERT_FALSE(silent.empty());
+    Recorded recorded;
+    AudioExtractThread({silent, 0, true}, Hooks(recorded, 0));
+    AudioExtractThread({tone_ + ".missing.mov", 0, true}, Hooks(recorded, 0));
+    EXPECT_EQ(WholeAudioTracks().Find(silent), nullptr);
+    EXPECT_EQ(recorded.calls, 0);
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(AudioExtractTest, DecodingRewindsSoTheClipCanBeReadAgain) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(tone_, 1, 1.0f, false));
+    std::vector<float> first;
+    std::vector<float> second;
+    std::vector<float> waveform;
+    ASSERT_TRUE(ExtractClipAudio(decoder, {&first, &waveform, 48000 * 10}));
+    ASSERT_TRUE(ExtractClipAudio(decoder, {&second, nullptr, 48000 * 10}));
+    EXPECT_EQ(first, second);
+    std::vector<float> cut;
+    ASSERT_TRUE(ExtractClipAudio(decoder, {&cut, nullptr, 1000}));
+    EXPECT_EQ(cut.size(), 2000u);  // the frame limit holds
+    decoder.Close();
+    std::vector<float> none;
+    EXPECT_FALSE(ExtractClipAudio(decoder, {&none, nullptr, 48000}));
+}
+
+TEST(AudioBudget, TenMinutesStayWholeAndFortySevenDoNot) {
+    EXPECT_TRUE(KeepsWholeAudioTrack(600.0));  // 28,800,000 frames
+    EXPECT_TRUE(KeepsWholeAudioTrack(static_cast<double>(kWholeAudioTrackBudgetFrames) / 48000.0));
+    EXPECT_FALSE(KeepsWholeAudioTrack(static_cast<double>(kWholeAudioTrackBudgetFrames + 1) / 48000.0));
+    EXPECT_FALSE(KeepsWholeAudioTrack(47 * 60.0));
+    EXPECT_FALSE(KeepsWholeAudioTrack(0.0));
+    EXPECT_FALSE(KeepsWholeAudioTrack(std::nan("")));
+    EXPECT_EQ(WholeTrackNotKeptLine(2820.4),
+              "[Audio] whole track not kept (2820 s exceeds the budget); ring buffer serves it");
+}
+
+TEST(AudioWaveformPeaks, BucketsOf256FramesByPosition) {
+    std::vector<float> peaks;
+    const std::vector<float> loud = {0.5f, -0.75f, -0.25f, 0.1f};
+    AddWaveformPeaks(peaks, loud.data(), 2, 255);  // frames 255 and 256: buckets 0 and 1
+    EXPECT_EQ(peaks, (std::vector<float>{0.5f, 0.75f, 0.25f, 0.1f}));
+    AddWaveformPeaks(peaks, loud.data(), 1, 256 * 3);
+    EXPECT_EQ(peaks.size(), 8u);
+    EXPECT_FLOAT_EQ(peaks[6], 0.5f);
+    EXPECT_FLOAT_EQ(peaks[4], 0.0f);
+}
+
+}  // namespace

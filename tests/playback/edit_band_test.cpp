@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/main_loop_wake.h"
+#include "playback/edit_band_frame.h"
+#include "playback/edit_band_geometry.h"
+#include "playback/edit_band_layout.h"
+#include "playback/edit_band_texts.h"
+#include "playback/edit_model.h"
+#include "playback/edit_seek.h"
+
+namespace {
+
+EditFilmRow Row(int32_t frames, double fps = 24.0) { return EditFilmRow{frames, -1, -1, fps}; }
+
+EditModel Model(const std::vector<EditFilmRow>& rows, uint64_t revision = 1) {
+    EditModel model = BuildEditFilmLayout(rows, true);
+    model.revision = revision;
+    return model;
+}
+
+// Texts measured as 6 pixels a character at any size, 10 pixels high.
+RulerTextSize Measure(const std::string& text, float) {
+    return RulerTextSize{6.0f * static_cast<float>(text.size()), 10.0f};
+}
+
+std::string RateText(double rate) { return rate == 24.0 ? "24" : std::to_string(rate).substr(0, 6); }
+
+EditBandInput BandInput(const EditModel& model, const EditBandLayout& layout, bool compact) {
+    EditBandInput input;
+    input.x0 = 100.0f;
+    input.y0 = 50.0f;
+    input.x1 = 500.0f;
+    input.y1 = compact ? 80.0f : 90.0f;
+    input.compact = compact;
+    input.model = &model;
+    input.layout = &layout;
+    input.right_text = "00:00:10:00";
+    input.left_text = "A010 · frame 1001 / edit 00:00:00:00";
+    return input;
+}
+
+TEST(EditBandLayoutTest, RecomputesOnlyWhenModelGenerationOrWholePixelWidthChanges) {
+    const EditModel first = Model({Row(10), Row(30)}, 1);
+    const EditModel second = Model({Row(30), Row(10)}, 2);
+    EditBandLayout layout;
+    ASSERT_TRUE(layout.Update(first, 7, 400.0f));
+    struct Case {
+        const char* what;
+        const EditModel* model;
+        int64_t generation;
+        float width;
+        bool recomputed;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", &first, 7, 400.0f, false},
+        {"width within the same whole pixel", &first, 7, 400.3f, false},
+        {"width to the next pixel", &first, 7, 400.6f, true},
+        {"cache generation", &first, 8, 400.6f, true},
+        {"model", &second, 8, 400.6f, true},
+        {"the same again", &second, 8, 401.0f, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(layout.Update(*test.model, test.generation, test.width), test.recomputed);
+    }
+    ASSERT_EQ(layout.Segments().size(), 2u);
+    EXPECT_FLOAT_EQ(layout.Segments()[0].right, 0.75f * 400.6f) << "computed for the width that was given";
+}
+
+TEST(EditBandLayoutTest, ClipsTooNarrowToSeeShareASegment) {
+    // 1000 frames over 100 pixels: the 10-frame clips are 1 pixel wide.
+    const EditModel model = Model({Row(500), Row(10), Row(10), Row(10), Row(470)});
+    EditBandLayout layout;
+    layout.Update(model, 0, 100.0f);
+    const std::vector<EditBandSegment> expected = {
+        {0.0f, 50.0f, 0, 0}, {50.0f, 53.0f, 1, 3}, {53.0f, 100.0f, 4, 4}};
+    EXPECT_EQ(layout.Segments(), expected);
+}
+
+TEST(EditBandGeometryTest, OneClipFillsTheWholeBandWithoutGap) {
+    const EditModel model = Model({Row(48)});
+    EditBandLayout layout;
+    layout.Update(model, 0, 400.0f);
+    EditBandInput input = BandInput(model, layout, false);
+    input.current_clip = 0;
+    const EditBandGeometry geometry = LayOutEditBand(input, 13.0f, Measure, RateText);
+    ASSERT_TRUE(geometry.drawable);
+    // Full form: texts on the first line, the band 4 pixels below, 14 high.
+    EXPECT_EQ(geometry.band, (EditBandRect{100.0f, 67.0f, 500.0f, 81.0f}));
+    EXPECT_FLOAT_EQ(geometry.right_text_x, 500.0f - 66.0f);
+    EXPECT_EQ(geometry.left_text_clip, (EditBandRect{100.0f, 50.0f, 500.0f - 66.0f - 12.0f, 63.0f}));
+    ASSERT_EQ(geometry.segments.size(), 1u);
+    EXPECT_FLOAT_EQ(geometry.segments[0].x0, 100.0f);
+    EXPECT_FLOAT_EQ(geometry.segments[0].x1, 500.0f);
+    EXPECT_TRUE(geometry.segments[0].current);
+    EXPECT_EQ(geometry.labels, 0);
+}
+
+TEST(EditBandGeometryTest, SegmentsArePartedAndEveryOtherOneIsDimmed) {
+    const EditModel model = Model({Row(10), Row(10), Row(10), Row(10)});
+    EditBandLayout layout;
+    layout.Update(model, 0, 400.0f);
+    EditBandInput input = BandInput(model, layout, true);
+    input.current_clip = 1;
+    const EditBandGeometry geometry = LayOutEditBand(input, 13.0f, Measure, RateText);
+    ASSERT_EQ(geometry.segments.size(), 4u);
+    EXPECT_FLOAT_EQ(geometry.segments[0].x1, 199.0f) << "1-pixel gap";
+    EXPECT_FLOAT_EQ(geometry.segments[3].x1, 500.0f) << "the last segment reaches the end";
+    EXPECT_FALSE(geometry.segments[0].dimmed);
+    EXPECT_TRUE(geometry.segments[1].current);
+    EXPECT_FALSE(geometry.segments[1].dimmed) << "the current segment is never dimmed";
+    EXPECT_TRUE(geometry.segments[3].dimmed);
+}
+
+TEST(EditBandGeometryTest, RateLabelsOnlyWhereTheRateDiffersAndTheSegmentHasRoom) {
+    struct Case {
+        const char* what;
+        double clip_rate;
+        float band_width;
+        int32_t labels;
+    };
+    const std::vector<Case> cases = {
+        {"23.976 in a 24 fps edit", 23.976, 400.0f, 1},
+        {"24.0004 counts as 24", 24.0004, 400.0f, 0},
+        {"segment too narrow for the text", 23.976, 70.0f, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const EditModel model = Model({Row(48, 24.0), Row(48, test.clip_rate)});
+        EditBandLayout layout;
+        layout.Update(model, 0, test.band_width);
+        EditBandInput input = BandInput(model, layout, true);
+        input.x1 = input.x0 + test.band_width;
+        const EditBandGeometry geometry = LayOutEditBand(input, 16.0f, Measure, RateText);
+        EXPECT_EQ(geometry.labels, test.labels);
+        if (test.labels == 1) {
+            const EditBandSegmentShape& labelled = geometry.segments[1];
+            EXPECT_EQ(labelled.label, "23.976");
+            EXPECT_FLOAT_EQ(labelled.label_x, labelled.x0 + 2.0f);
+            EXPECT_FLOAT_EQ(geometry.label_size, 12.0f) << "0.75 of the font, within the band's height";
+        }
+    }
+}
+
+TEST(EditBandGeometryTest, CompactBandIsCentredOrTakesTheWholeHeight) {
+    const EditModel model = Model({Row(24)});
+    EditBandLayout layout;
+    layout.Update(model, 0, 400.0f);
+    EditBandInput input = BandInput(model, layout, true);
+    input.y0 = 10.0f;
+    input.y1 = 40.0f;
+    EXPECT_EQ(LayOutEditBand(input, 13.0f, Measure, RateText).band, (EditBandRect{100.0f, 18.0f, 500.0f, 32.0f}));
+    input.y1 = 20.0f;
+    EXPECT_EQ(LayOutEditBand(input, 13.0f, Measure, RateText).band, (EditBandRect{100.0f, 10.0f, 500.0f, 20.0f}));
+    input.scale = 2.0f;
+    input.y1 = 100.0f;
+    EXPECT_EQ(LayOutEditBand(input, 13.0f, Measure, RateText).band, (EditBandRect{100.0f, 41.0f, 500.0f, 69.0f}));
+    input.y1 = 10.5f;
+    EXPECT_FALSE(LayOutEditBand(input, 13.0f, Measure, RateText).drawable) << "less than a pixel high";
+}
+
+TEST(EditBandGeometryTest, PlayheadLineOnlyInsideTheEdit) {
+    const EditModel model = Model({Row(100)});
+    EditBandLayout layout;
+    layout.Update(model, 0, 400.0f);
+    EditBandInput input = BandInput(model, layout, true);
+    input.playhead = 25;
+    const EditBandGeometry geometry = LayOutEditBand(input, 13.0f, Measure, RateText);
+    ASSERT_TRUE(geometry.playhead_shown);
+    EXPECT_FLOAT_EQ(geometry.playhead_x, 200.0f);
+    EXPECT_FLOAT_EQ(geometry.playhead_y0, geometry.band.y0 - 3.0f);
+    EXPECT_FLOAT_EQ(geometry.playhead_thickness, 2.0f);
+    input.playhead = -1;
+    EXPECT_FALSE(LayOutEditBand(input, 13.0f, Measure, RateText).playhead_shown);
+    input.model = nullptr;
+    EXPECT_FALSE(LayOutEditBand(input, 13.0f, Measure, RateText).drawable);
+}
+
+TEST(EditBandGeometryTest, PositionUnderTheMouseStaysInTheEdit) {
+    EXPECT_EQ(EditPositionAtX(100.0f, 100.0f, 400.0f, 1000), 0);
+    EXPECT_EQ(EditPositionAtX(300.0f, 100.0f, 400.0f, 1000), 500);
+    EXPECT_EQ(EditPositionAtX(900.0f, 100.0f, 400.0f, 1000), 999) << "past the right edge: the last frame";
+    EXPECT_EQ(EditPositionAtX(-50.0f, 100.0f, 400.0f, 1000), 0);
+    EXPECT_EQ(EditPositionAtX(300.0f, 100.0f, 400.0f, 0), -1);
+    EXPECT_EQ(EditPositionAtX(300.0f, 100.0f, 0.0f, 1000), -1);
+}
+
+TEST(EditBandTextsTest, LeftTextTellsTheFrameAndTheEditPositionWhenKnown) {
+    const EditModel model = Model({Row(48), Row(24)});
+    EditBandTextInput input;
+    input.row = 1;
+    input.row_title = "A010_v003";
+    input.current_frame = 12;
+    input.displayed_frame = 1013;
+    input.position = model.GlobalPositionOf(1, 12);
+    EditBandTexts texts = model.BandTexts(input);
+    EXPECT_EQ(texts.left, "A010_v003 · frame 1013 / edit 00:00:02:12");
+    EXPECT_EQ(texts.right, "00:00:03:00");
+
+    input.position = -1;
+    input.row_title.clear();
+    EXPECT_EQ(model.BandTexts(input).left, "frame 1013 / edit --:--:--:--");
+
+    // An edit without a rate counts its length at the clip's rate.
+    const EditModel empty;
+    input.clip_fps = 25.0;
+    EXPECT_EQ(empty.BandTexts(input).right, "00:00:00:00");
+}
+
+TEST(EditBandTextsTest, CacheComposesAgainOnlyWhenAnInputChanges) {
+    EditModel model = Model({Row(48)}, 5);
+    EditBandTextCache cache;
+    EditBandTextInput input;
+    input.row = 0;
+    input.displayed_frame = 1;
+    input.position = 0;
+    const EditBandTexts* first = &cache.Get(model, input);
+    EXPECT_EQ(first->left, "frame 1 / edit 00:00:00:00");
+    EXPECT_EQ(cache.Get(model, input), *first);
+    input.displayed_frame = 2;
+    input.position = 1;
+    EXPECT_EQ(cache.Get(model, input).left, "frame 2 / edit 00:00:00:01");
+    model = Model({Row(72)}, 6);
+    EXPECT_EQ(cache.Get(model, input).right, "00:00:03:00");
+}
+
+// Records what a seek asked of the player.
+struct SeekRecorder {
+    int32_t current_row = 0;
+    std::vector<int32_t> loaded_rows;
+    std::vector<int32_t> frames;
+
+    EditSeekTarget Target() {
+        EditSeekTarget target;
+        target.current_row = current_row;
+        target.load_row = [this](int32_t row) {
+            loaded_rows.push_back(row);
+            current_row = row;
+        };
+        target.set_current_frame = [this](int32_t frame) { frames.push_back(frame); };
+        return target;
+    }
+};
+
+TEST(EditSeekTest, DraggingAcrossClipsChangesRowsAtMostEvery150Milliseconds) {
+    const EditModel model = Model({Row(10), Row(10), Row(10)});
+    SeekRecorder player;
+    EditSeekThrottle throttle;
+    TakeMainLoopWakeWord();
+
+    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 3, false, 1.00), EditSeekOutcome::Moved);
+    EXPECT_EQ(TakeMainLoopWakeWord(), 1u << static_cast<int>(WakeReason::Input));
+    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 12, false, 1.01), EditSeekOutcome::RowMoved);
+    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 15, false, 1.05), EditSeekOutcome::Moved)
+        << "within the row now on screen nothing waits";
+    TakeMainLoopWakeWord();
+    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 22, false, 1.10), EditSeekOutcome::Dropped);
+    EXPECT_EQ(TakeMainLoopWakeWord(), 0u) << "a dropped seek wakes nothing";
+    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 2, true, 1.12), EditSeekOutcome::RowMoved)
+        << "letting go always lands";
+    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 25, false, 1.30), EditSeekOutcome::RowMoved);
+    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 99, true, 1.31), EditSeekOutcome::Ignored);
+
+    EXPECT_EQ(player.loaded_rows, (std::vector<int32_t>{1, 0, 2}));
+    EXPECT_EQ(player.frames, (std::vector<int32_t>{3, 2, 5, 2, 5}));
+}
+
+TEST(EditBandFrameTest, PreparesTheBandAndSeeksWhileHeld) {
+    const EditModel model = Model({Row(24), Row(24)}, 9);
+    SeekRecorder player;
+    player.current_row = 1;
+    EditBandContext context;
+    context.current_row = 1;
+    context.current_frame = 6;
+    context.displayed_frame = 1007;
+    context.row_title = "B020";
+    context.load_row = [&player](int32_t row) { player.loaded_rows.push_back(row); };
+    context.set_current_frame = [&player](int32_t frame) { player.frames.push_back(frame); };
+    EditBandKeptState kept;
+    const EditBandInput input = PrepareEditBand(context, kept, model, EditBandRect{0.0f, 0.0f, 480.0f, 20.0f}, true);
+    EXPECT_EQ(input.playhead, 30);
+    EXPECT_EQ(input.current_clip, 1);
+    EXPECT_EQ(input.layout->Segments().size(), 2u);
+    EXPECT_EQ(input.left_text, "B020 · frame 1007 / edit 00:00:01:06");
+
+    EditBandResult result;
+    result.position = 3;
+    EXPECT_EQ(ApplyEditBandResult(context, kept, model, result, 5.0), EditSeekOutcome::Ignored) << "not held";
+    result.pressed = true;
+    EXPECT_EQ(ApplyEditBandResult(context, kept, model, result, 5.0), EditSeekOutcome::RowMoved);
+    EXPECT_EQ(player.loaded_rows, std::vector<int32_t>{0});
+    EXPECT_EQ(player.frames, std::vector<int32_t>{3});
+
+    context.current_row = 7;  // a row outside the edit
+    const EditBandInput outside = PrepareEditBand(context, kept, model, EditBandRect{0.0f, 0.0f, 480.0f, 20.0f}, true);
+    EXPECT_EQ(outside.playhead, -1);
+    EXPECT_EQ(outside.current_clip, -1);
+    EXPECT_EQ(outside.left_text, "B020 · frame 1007 / edit --:--:--:--");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "playback/track_b_loading_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "foundation/console_store.h"
+#include "foundation/debug_log.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/clip_file_list.h"
+#include "playback/track_b_routes.h"
+#include "tests/platform/fake_program.h"
+#include "tests/platform/fake_zenity.h"
+#include "tests/playback/track_b_loading_fixture.h"
+
+namespace trackbtest {
+namespace {
+
+using testsupport::FakeZenity;
+
+class VersionBChooserTest : public TrackBLoadingTest {
+protected:
+    void SetUp() override {
+        TrackBLoadingTest::SetUp();
+        detail::ResetDebugLogForTest();
+        (void)ConsoleStore().TakeWaiting();
+        EndVersionBChooser();
+    }
+
+    void TearDown() override {
+        WaitUntilClosed();
+        EndVersionBChooser();
+        TrackBLoadingTest::TearDown();
+    }
+
+    // The answer of the chooser thread, waited for up to ten seconds.
+    static std::optional<VersionBChoice> AwaitChoice() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            std::optional<VersionBChoice> choice = TakeVersionBChoice();
+            if (choice || std::chrono::steady_clock::now() > deadline) return choice;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    static bool WaitUntilClosed() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (IsVersionBChooserOpen() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !IsVersionBChooserOpen();
+    }
+
+    static std::vector<std::string> VersionBLines() {
+        std::vector<std::string> lines;
+        for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines) {
+            if (line.text.rfind("[VersionB]", 0) == 0) lines.push_back(line.text);
+        }
+        return lines;
+    }
+
+    testsupport::ScopedEnv display_{"DISPLAY", ":77"};
+    testsupport::ScopedEnv wayland_{"WAYLAND_DISPLAY", std::nullopt};
+};
+
+TEST_F(VersionBChooserTest, TheFileChooserHandsTheChosenFileToTheMainThread) {
+    const std::string movie = Make("versions/sh010_v003.mov");
+    FakeZenity zenity(movie + "\n", 0);
+
+    AskVersionBFile();
+    const std::optional<VersionBChoice> choice = AwaitChoice();
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_FALSE(choice->from_folder_chooser);
+    EXPECT_EQ(choice->files, std::vector<std::string>{movie});
+    EXPECT_TRUE(WaitUntilClosed());
+    EXPECT_EQ(TakeMainLoopWakeWord() & 0x40u, 0x40u);
+
+    const std::vector<std::string> arguments = zenity.Arguments();
+    ASSERT_EQ(arguments.size(), 4u);
+    EXPECT_EQ(arguments[1], "--title=Select Version B");
+    EXPECT_EQ(arguments[2], "--file-filter=Media Files | *.png *.jpg *.jpeg *.exr *.kvbx *.dpx *.r3d *.braw *.ari "
+                            "*.tiff *.tif *.mp4 *.mov *.avi *.mkv *.webm *.mpg *.mpeg *.wmv *.flv *.ts *.m4v *.mxf "
+                            "*.vob *.3gp *.ogv *.swf");
+    EXPECT_EQ(arguments[3], "--file-filter=All Files | *");
+}
+
+TEST_F(VersionBChooserTest, TheMainLoopPutsTheChosenFolderOnB) {
+    const std::vector<std::string> frames = MakeSequence("folder/plate", 1, 4, "exr");
+    FakeZenity zenity((media_ / "folder").string() + "\n", 0);
+
+    AskVersionBFolder();
+    ASSERT_TRUE(WaitUntilClosed());
+    const std::optional<TrackBChoiceOutcome> outcome = ServeVersionBChoice(cache_, compare_);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->loaded);
+    EXPECT_EQ(*TrackClipFiles(1).Get(), frames);
+    EXPECT_TRUE(compare_.ab_mode);
+    EXPECT_EQ(zenity.Arguments()[2], "--title=Select Version B Folder");
+    EXPECT_FALSE(ServeVersionBChoice(cache_, compare_).has_value());
+}
+
+TEST_F(VersionBChooserTest, ACancelledChooserTurnsCompareOffOnlyWhileBIsEmpty) {
+    FakeZenity zenity("", 1);
+    compare_.ab_mode = true;
+    AskVersionBFile();
+    ASSERT_TRUE(WaitUntilClosed());
+    std::optional<TrackBChoiceOutcome> outcome = ServeVersionBChoice(cache_, compare_);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->loaded);
+    EXPECT_TRUE(outcome->message.empty());
+    EXPECT_FALSE(compare_.ab_mode);
+
+    ASSERT_TRUE(Load(Make("b.mov")));
+    AskVersionBFile();
+    ASSERT_TRUE(WaitUntilClosed());
+    outcome = ServeVersionBChoice(cache_, compare_);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(compare_.ab_mode);
+    EXPECT_TRUE(VersionBLines().empty());
+}
+
+TEST_F(VersionBChooserTest, AFailingChooserIsLoggedAndTakenAsCancelled) {
+    testsupport::FakeProgramFolder no_zenity;
+    AskVersionBFile();
+    const std::optional<VersionBChoice> choice = AwaitChoice();
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_TRUE(choice->files.empty());
+    EXPECT_TRUE(WaitUntilClosed());
+
+    const std::vector<std::string> lines = VersionBLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[VersionB] the file chooser failed: zenity was not found on PATH", 0), 0u) << lines[0];
+}
+
+TEST_F(VersionBChooserTest, OneChooserAtATimeAcrossFileAndFolder) {
+    FakeZenity zenity((media_ / "x.mov").string() + "\n", 0, "", /*hold=*/true);
+    AskVersionBFile();
+    ASSERT_TRUE(zenity.WaitUntilStarted());
+
+    AskVersionBFile();
+    AskVersionBFolder();
+    EXPECT_FALSE(TryBeginVersionBChooser("Load Version B"));
+    EXPECT_EQ(VersionBLines(), (std::vector<std::string>{
+                                   "[VersionB] Load Version B: a chooser is already open",
+                                   "[VersionB] Load Version B Folder: a chooser is already open",
+                                   "[VersionB] Load Version B: a chooser is already open",
+                               }));
+
+    zenity.Release();
+    const std::optional<VersionBChoice> choice = AwaitChoice();
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_FALSE(choice->from_folder_chooser);
+    ASSERT_TRUE(WaitUntilClosed());
+    EXPECT_TRUE(TryBeginVersionBChooser("Load Version B"));
+    EndVersionBChooser();
+}
+
+TEST(TrackBRoutes, AFirstTakerEndsThePickAndAFolderWithoutMediaSaysSo) {
+    int loads = 0;
+    int cancels = 0;
+    VersionBChooser::TrackBRoutes routes;
+    routes.load = [&](const std::string&, std::string&) { return ++loads > 0; };
+    routes.folder_clip = [](const std::string&) { return std::string(); };
+    routes.cancel = [&] { ++cancels; };
+    routes.first_taker = [](const std::vector<std::string>& files) { return files.front() == "/taken.mov"; };
+
+    EXPECT_FALSE(ApplyChosenFilesToTrackB({"/taken.mov"}, routes).loaded);
+    EXPECT_TRUE(ApplyChosenFilesToTrackB({"/b.mov", "/c.mov"}, routes).loaded);
+    EXPECT_EQ(ApplyChosenFolderToTrackB("/shots/none", routes).message,
+              "The folder \"/shots/none\" holds no picture or movie to load.");
+    ApplyChosenFolderToTrackB("", routes);
+    ApplyChosenFilesToTrackB({}, routes);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(cancels, 2);
+}
+
+}  // namespace
+}  // namespace trackbtest

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/command_triggers.h"
+#include "ui/keyboard_layout.h"
+#include "ui/keymap.h"
+#include "ui/shortcut_label.h"
+
+namespace {
+
+constexpr int32_t kSetInPoint = 3;
+
+class ShortcutLabelTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear() {
+        PrimaryKeymap().clear();
+        SecondaryKeymap().clear();
+    }
+};
+
+TEST_F(ShortcutLabelTest, SuffixesNameBothChordsOneOrUnbound) {
+    EXPECT_EQ(ShortcutSuffix(kSetInPoint), " [Unbound]");
+    SecondaryKeymap()[kSetInPoint] = {kKeyA + 8, false, false, false};  // I
+    EXPECT_EQ(ShortcutSuffix(kSetInPoint), " [I]");
+    PrimaryKeymap()[kSetInPoint] = {kKeyLeftBracket, false, false, false};
+    EXPECT_EQ(ShortcutSuffix(kSetInPoint), " [[  or  I]");
+    PrimaryKeymap()[kSetInPoint] = {0, true, true, false};  // modifiers without a key are unbound
+    EXPECT_EQ(ShortcutSuffix(kSetInPoint), " [I]");
+    EXPECT_EQ(ShortcutLabelForCommand(kCommandEditView), "Unbound");
+}
+
+TEST_F(ShortcutLabelTest, ChordsReadAsTheKeyboardIsPrinted) {
+    const KeyboardLayout& us = KeyboardLayoutTable();
+    const ModifierNames& names = ShortcutModifierNames();
+    struct Case {
+        KeyBinding chord;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{kKeyA + 18, true, true, false}, "Ctrl+Shift+S"},
+        {{kKeyA, false, false, true}, "Alt+A"},
+        {{kKey0 + 1, false, false, false}, "1"},
+        {{kKeyBackslash, false, false, false}, "\\"},
+        {{kKeyF1 + 10, false, false, false}, "F11"},
+        {{kKeyEscape, false, false, false}, "Escape"},
+        {{524, true, true, false}, "Ctrl+Shift+Space"},
+        {{kKeyOem102, false, false, false}, "Oem102"},
+        {{700, false, false, false}, "Unknown"},
+        {{0, true, false, false}, "Unbound"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatShortcut(c.chord, us, names), c.text) << c.chord.key;
+
+    KeyboardLayout french = UsReferenceLayout();
+    french.keys[kKeyA] = "q";  // the key at the US A position types q
+    french.keys[kKeyBackslash] = "*";
+    EXPECT_EQ(FormatShortcutPair({kKeyA, false, false, false}, {kKeyBackslash, true, false, false}, french, names),
+              "Q  or  Ctrl+*");
+    EXPECT_EQ(NamedKeyName(kKeyTab), "Tab");
+    EXPECT_EQ(NamedKeyName(kKeyGraveAccent), "GraveAccent");
+    EXPECT_EQ(NamedKeyName(kKeyOem102), "Oem102");
+    EXPECT_EQ(NamedKeyName(632), "");
+}
+
+TEST(CommandTriggerTest, APressFiresInTheFrameItNames) {
+    PressCommandAt(kCommandPlayPause, 41);
+    EXPECT_FALSE(CommandTriggeredIn(kCommandPlayPause, 40));
+    EXPECT_TRUE(CommandTriggeredIn(kCommandPlayPause, 41));
+    PressCommandAt(111, 41);  // no such command
+    EXPECT_FALSE(CommandTriggeredIn(111, 41));
+    EXPECT_FALSE(CommandTriggeredIn(-1, -1));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "playback/ab_compare_state.h"
+#include "ui/keyboard_layout.h"
+#include "viewer/clean_utf8.h"
+#include "viewer/fit_zoom_ratio.h"
+#include "viewer/small_display_helpers.h"
+#include "viewer/watermark_text.h"
+
+namespace {
+
+RowFrameNumbering StartingAt(int32_t start) {
+    RowFrameNumbering numbering;
+    numbering.start_frame = start;
+    return numbering;
+}
+
+TEST(DisplayFrameNumberTest, SaturatesAndMapsBack) {
+    EXPECT_EQ(DisplayFrameNumber(StartingAt(1001), 5), 1006);
+    EXPECT_EQ(DisplayFrameNumber(StartingAt(std::numeric_limits<int32_t>::max() - 1), 10),
+              std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(DisplayFrameNumber(StartingAt(0), std::numeric_limits<int32_t>::min()),
+              std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(DisplayFrameNumber(StartingAt(5), std::numeric_limits<int32_t>::min()),
+              std::numeric_limits<int32_t>::min() + 5);
+
+    int32_t index = -7;
+    EXPECT_TRUE(FrameIndexOfNumber(StartingAt(1001), 1001, 10, index));
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(FrameIndexOfNumber(StartingAt(1001), 1010, 10, index));
+    EXPECT_EQ(index, 9);
+    index = -7;
+    EXPECT_FALSE(FrameIndexOfNumber(StartingAt(1001), 1011, 10, index));  // first + count
+    EXPECT_FALSE(FrameIndexOfNumber(StartingAt(1001), 1000, 10, index));
+    EXPECT_FALSE(FrameIndexOfNumber(StartingAt(1001), std::numeric_limits<int64_t>::min(), 10, index));
+    EXPECT_EQ(index, -7);
+}
+
+TEST(DisplayFrameNumberTest, TheFirstNumberComesFromTheRowTheFileNameOrTheDefault) {
+    RowFrameNumbering numbering;
+    numbering.first_number_text = "0000";
+    EXPECT_EQ(RowFrameNumbering::FirstFrameNumber(numbering), 0);
+    numbering.first_number_text = "86400";
+    EXPECT_EQ(RowFrameNumbering::FirstFrameNumber(numbering), 86400);
+    numbering.start_frame = 1;
+    EXPECT_EQ(RowFrameNumbering::FirstFrameNumber(numbering), 1);
+    numbering.start_frame = -1;
+    numbering.single_picture = true;
+    EXPECT_EQ(RowFrameNumbering::FirstFrameNumber(numbering), 1001);
+    numbering.single_picture = false;
+    for (const char* text : {"", "12a", "-5", "99999999999"}) {
+        numbering.first_number_text = text;
+        EXPECT_EQ(RowFrameNumbering::FirstFrameNumber(numbering), 1001) << text;
+    }
+}
+
+TEST(DisplayHelpersTest, ChannelAndCompareTexts) {
+    EXPECT_EQ(AbChannelLabel(2, 2), "");
+    EXPECT_EQ(AbChannelLabel(0, 5), "A: RGBA | B: L");
+    EXPECT_STREQ(ChannelShortName(9), "RGBA");
+
+    AbCompareState state;
+    state.ab_mode = true;
+    state.view = AbView::Wipe;
+    state.difference = true;
+    EXPECT_EQ(DifferenceToggleCommand(state), 73);
+    state.true_difference = true;
+    EXPECT_EQ(DifferenceToggleCommand(state), 95);
+    state.true_difference = false;
+    state.ab_mode = false;
+    EXPECT_EQ(DifferenceToggleCommand(state), 95);
+
+    EXPECT_FALSE(WipeSplitsTopBottom(0.0f));
+    EXPECT_TRUE(WipeSplitsTopBottom(90.0f));
+    EXPECT_TRUE(WipeSplitsTopBottom(-100.0f));
+    EXPECT_FALSE(AbLabelsAreObstacles(2));
+    EXPECT_TRUE(AbLabelsAreObstacles(1));
+    EXPECT_TRUE(TrackBChipShown(true, true, 13.0f, 13.0f));
+    EXPECT_FALSE(TrackBChipShown(true, true, 12.9f, 13.0f));
+    EXPECT_FALSE(TrackBChipShown(true, false, 30.0f, 13.0f));
+    EXPECT_TRUE(RateDiffers(24.0, 25.0));
+    EXPECT_FALSE(RateDiffers(24.0, 24.0005));
+    EXPECT_FALSE(RateDiffers(0.0, 25.0));
+    EXPECT_EQ(OtherOfTwo(0), 1);
+    EXPECT_EQ(OtherOfTwo(1), 0);
+    EXPECT_EQ(OtherOfTwo(5), 0);
+}
+
+TEST(DisplayHelpersTest, PointSegmentDistance) {
+    EXPECT_FLOAT_EQ(PointSegmentDistance({5, 3}, {0, 0}, {10, 0}), 3.0f);
+    EXPECT_FLOAT_EQ(PointSegmentDistance({-3, 4}, {0, 0}, {10, 0}), 5.0f);  // beyond an end
+    EXPECT_FLOAT_EQ(PointSegmentDistance({3, 4}, {0, 0}, {0, 0}), 5.0f);    // no length
+}
+
+TEST(DisplayHelpersTest, AttachmentNamesAreCleanShortAndNeverEmpty) {
+    EXPECT_EQ(AttachmentImageName("/notes/pics/", 3), "image.webp");
+    EXPECT_EQ(AttachmentImageName("", 7), "image");
+    EXPECT_EQ(AttachmentImageName("C:\\Users\\me\\shot.png", 1), "shot.png");
+    EXPECT_EQ(AttachmentImageName("/a/b\xff" "c.jpg", 2), "bc.jpg");
+    // 127 ASCII bytes then a two-byte character: cut before the character.
+    const std::string long_name = std::string(127, 'x') + "\xc3\xa9" + "tail";
+    EXPECT_EQ(AttachmentImageName("/a/" + long_name, 1), std::string(127, 'x'));
+    EXPECT_EQ(AttachmentImageName("/a/\xff\xfe", 4), "image.exr");
+
+    EXPECT_EQ(CleanUtf8("a\xc0\xaf" "b"), "ab");                // overlong
+    EXPECT_EQ(CleanUtf8("\xed\xa0\x80x"), "x");                 // surrogate
+    EXPECT_EQ(CleanUtf8("\xf4\x90\x80\x80y"), "y");             // past U+10FFFF
+    EXPECT_EQ(CleanUtf8("\xf0\x9f\x8e\xac\xe2\x9c\x8b"), "\xf0\x9f\x8e\xac\xe2\x9c\x8b");
+    EXPECT_EQ(CleanUtf8("\xe2\x9c"), "");                       // cut short
+}
+
+TEST(DisplayHelpersTest, LutTooltipTellsWhenNothingIsLoaded) {
+    const std::string loaded = LutSwitchTooltip(true);
+    EXPECT_EQ(loaded.rfind("The display transform: the 3D LUT (.cube) applied last", 0), 0u);
+    EXPECT_EQ(loaded.find("No LUT loaded"), std::string::npos);
+    EXPECT_EQ(LutSwitchTooltip(false),
+              loaded + "\nNo LUT loaded: nothing to apply yet (Load .cube LUT in the Inspector).");
+}
+
+TEST(DisplayHelpersTest, IsoKeyboardsTypeSomethingElseOnTheBackslashKey) {
+    KeyboardLayout layout = UsReferenceLayout();
+    EXPECT_FALSE(IsIsoKeyboardLayout(layout));
+    for (const char* text : {"#", "\\\\", "\xc3\xb9"}) {
+        layout.keys[kKeyBackslash] = text;
+        EXPECT_TRUE(IsIsoKeyboardLayout(layout)) << text;
+    }
+    layout.keys[kKeyBackslash] = "";
+    EXPECT_FALSE(IsIsoKeyboardLayout(layout));
+    layout.keys.erase(kKeyBackslash);
+    EXPECT_FALSE(IsIsoKeyboardLayout(layout));
+}
+
+TEST(FitZoomRatioTest, RatioFollowsZoomAfterAFitAndMeasuresNewPicturesAgainstTheirFit) {
+    FitZoomRatio record;
+    EXPECT_FLOAT_EQ(record.Update(true, 2.0f, 2.0f, 1920.0f, 1080.0f), 1.0f);
+    EXPECT_FLOAT_EQ(record.Update(false, 4.0f, 2.0f, 1920.0f, 1080.0f), 2.0f);
+    EXPECT_FLOAT_EQ(record.Update(false, 8.0f, 2.0f, 1920.0f, 1080.0f), 4.0f);
+    EXPECT_FLOAT_EQ(record.Update(false, 8.0f, 4.0f, 1921.0f, 1080.0f), 4.0f);  // within 0.1 %: the same picture
+    // Another picture: measured against its own fit.
+    EXPECT_FLOAT_EQ(record.Update(false, 8.0f, 1.0f, 4096.0f, 2160.0f), 8.0f);
+    // Unusable zooms leave the ratio as it was.
+    EXPECT_FLOAT_EQ(record.Update(false, 0.0f, 1.0f, 4096.0f, 2160.0f), 8.0f);
+    EXPECT_FLOAT_EQ(record.Update(false, std::nanf(""), 1.0f, 4096.0f, 2160.0f), 8.0f);
+    // Clamped to 0.001..10000.
+    FitZoomRatio fresh;
+    EXPECT_FLOAT_EQ(fresh.Update(false, 1.0e9f, 1.0f, 10.0f, 10.0f), 10000.0f);
+    FitZoomRatio unknown_fit;
+    EXPECT_FLOAT_EQ(unknown_fit.Update(false, 3.0f, 0.0f, 10.0f, 10.0f), 1.0f);
+    EXPECT_FALSE(unknown_fit.valid);
+
+    EXPECT_FLOAT_EQ(FitZoomFor(1000.0f, 500.0f, 2000.0f, 500.0f), 0.5f);
+    EXPECT_FLOAT_EQ(FitZoomFor(1000.0f, 0.0f, 2000.0f, 500.0f), 0.0f);
+}
+
+TEST(WatermarkTextTest, LegibilityPassesContrastWithTheTextColour) {
+    EXPECT_TRUE(WatermarkShadowOffsets(0, 1.0f, 32.0f, 0xFFFFFFFFu, true).empty());
+    EXPECT_TRUE(WatermarkShadowOffsets(2, 1.0f, 32.0f, 0xFFFFFFFFu, false).empty());
+    EXPECT_EQ(WatermarkShadowOffsets(2, 0.5f, 32.0f, 0xFFFFFFFFu, true),
+              (std::vector<WatermarkShadowPass>{{1.0f, 1.0f, 40u << 24}}));  // black under white
+    const std::vector<WatermarkShadowPass> outline = WatermarkShadowOffsets(1, 1.0f, 40.0f, 0xFF000000u, true);
+    ASSERT_EQ(outline.size(), 8u);
+    EXPECT_EQ(outline.front(), (WatermarkShadowPass{-3.0f, -3.0f, 0xA0FFFFFFu}));  // white around black, round(2.5)
+    EXPECT_EQ(outline.back(), (WatermarkShadowPass{3.0f, 3.0f, 0xA0FFFFFFu}));
+    EXPECT_FLOAT_EQ(WatermarkShadowOffsets(1, 1.0f, 4.0f, 0xFF000000u, true)[0].dx, -1.0f);  // at least 1
+    EXPECT_EQ(ScaledOpacity(std::nanf(""), 80), 0);
+    EXPECT_EQ(ScaledOpacity(2.0f, 80), 80);
+    EXPECT_EQ(ScaledOpacity(0.999f, 80), 79);
+}
+
+}  // namespace

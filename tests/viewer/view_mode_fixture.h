@@ -1,0 +1,75 @@
+#pragma once
+// The view mode at its start, a playlist of a chosen size, the interface
+// level, and the log lines, events and wakes that a change produces.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/console_store.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "playback/loop_settings.h"
+#include "playback/playlist_access.h"
+#include "settings/interface_state_level.h"
+#include "tests/support/temp_dir.h"
+#include "viewer/view_mode.h"
+#include "viewer/view_mode_switch.h"
+
+namespace viewtest {
+
+class ViewModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        detail::ResetDebugLogForTest();
+        detail::ResetViewModeForTest();
+        ClipListHooks playlist;
+        playlist.row_count = [this] { return rows_; };
+        SetClipListHooks(playlist);
+        SetCurrentRowIndex(-1);
+        StoreInterfaceLevel(kInterfaceComplete);
+        PlaybackLoopSettings() = {};
+        InstallHooks();
+        SetMainLoopWakeCallback(nullptr);
+        TakeMainLoopWakeWord();
+        ConsoleStore().TakeWaiting();
+    }
+    void TearDown() override {
+        detail::ResetViewModeForTest();
+        SetClipListHooks({});
+        SetCurrentRowIndex(-1);
+        StoreInterfaceLevel(kInterfaceComplete);
+        PlaybackLoopSettings() = {};
+        TakeMainLoopWakeWord();
+        detail::ResetDebugLogForTest();
+    }
+
+    void InstallHooks() {
+        SetViewModeHooks({
+            .send_event = [this](const std::string& json) { events_.push_back(json); },
+            .steps_banner = [this] { ++banners_; },
+            .contact_sheet_step = [this] { ++sheet_steps_; },
+        });
+    }
+
+    void Playlist(int32_t rows, int32_t current) {
+        rows_ = rows;
+        SetCurrentRowIndex(current);
+    }
+
+    // The log lines written since the last call.
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines) lines.push_back(line.text);
+        return lines;
+    }
+
+    testsupport::TempDir dir_;
+    testsupport::ScopedEnv appdata_{"APPDATA", dir_.Path().string()};
+    int32_t rows_ = 0;
+    std::vector<std::string> events_;
+    int banners_ = 0;
+    int sheet_steps_ = 0;
+};
+
+}  // namespace viewtest

@@ -1,0 +1,195 @@
+// A/B compare, orientation and the clipping marks of the viewer picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/gl_test_context.h"
+#include "viewer/viewer_draw.h"
+
+namespace {
+
+using viewertest::Rgba;
+
+constexpr Rgba kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr Rgba kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr Rgba kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+bool Near(const Rgba& a, const Rgba& b) {
+    for (int c = 0; c < 4; ++c) {
+        if (std::fabs(a[c] - b[c]) > 2e-3f) return false;
+    }
+    return true;
+}
+
+// One letter per pixel, rows top first: 'A' for A's colour, 'B' for B's, '?' otherwise.
+std::string Letters(const std::vector<Rgba>& pixels, int width, const Rgba& a, const Rgba& b) {
+    std::string out;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (i > 0 && i % width == 0) out += '/';
+        out += Near(pixels[i], a) ? 'A' : Near(pixels[i], b) ? 'B' : '?';
+    }
+    return out;
+}
+
+class ViewerCompare : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_GL();
+        state_.program = viewertest::ViewerProgram();
+        ASSERT_NE(state_.program, 0u);
+        for (GradingParams* g : {&state_.grade_a, &state_.grade_b}) {
+            g->input_space = kInputLinearAcescg;
+            g->display_space = kDisplayLinearAcescg;
+        }
+    }
+    void TearDown() override {
+        for (uint32_t texture : pictures_) viewertest::DeletePicture(texture);
+    }
+    uint32_t Picture(int width, int height, const std::vector<Rgba>& pixels) {
+        pictures_.push_back(viewertest::MakeFloatPicture(width, height, pixels));
+        return pictures_.back();
+    }
+    uint32_t Plain(const Rgba& colour, int width = 4, int height = 4) {
+        return Picture(width, height, std::vector<Rgba>(static_cast<size_t>(width) * height, colour));
+    }
+    std::vector<Rgba> Draw(uint32_t texture_a, int width = 4, int height = 4) {
+        return viewertest::DrawViewer(state_, switches_, texture_a, width, height);
+    }
+    // A red and B blue over a 4x4 picture, compared.
+    std::string WipeLetters(float position, float angle) {
+        state_.ab_mode = 1;
+        state_.texture_b = Plain(kBlue);
+        state_.wipe_position = position;
+        state_.wipe_angle = angle;
+        return Letters(Draw(Plain(kRed)), 4, kRed, kBlue);
+    }
+
+    ViewerDrawState state_;
+    ViewerViewSwitches switches_;
+    std::vector<uint32_t> pictures_;
+};
+
+TEST_F(ViewerCompare, WipeSplitsAAndBAtThePositionAndAngle) {
+    struct Case {
+        float position;
+        float angle;
+        const char* letters;
+    };
+    const Case cases[] = {
+        {0.5f, 0.0f, "AABB/AABB/AABB/AABB"},    // B where the picture's x passes the position
+        {0.25f, 0.0f, "ABBB/ABBB/ABBB/ABBB"},
+        {0.5f, 180.0f, "BBAA/BBAA/BBAA/BBAA"},  // the other way round
+        {0.5f, 90.0f, "AAAA/AAAA/BBBB/BBBB"},   // A above, B beyond, in picture rows
+        {0.5f, 45.0f, "AAAA/AAAB/AABB/ABBB"},   // across the diagonal (the diagonal itself is A)
+        {2.0f, 30.0f, "AAAA/AAAA/AAAA/AAAA"},   // A alone, whatever the angle
+        {-1.0f, 210.0f, "BBBB/BBBB/BBBB/BBBB"}, // B alone
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WipeLetters(c.position, c.angle), c.letters) << "position " << c.position << " angle " << c.angle;
+    }
+}
+
+TEST_F(ViewerCompare, EachTrackIsGradedWithItsOwnNumbers) {
+    state_.ab_mode = 1;
+    state_.wipe_position = 0.5f;
+    state_.texture_b = Plain({0.25f, 0.0f, 0.0f, 1.0f}, 2, 1);
+    state_.grade_a.exposure = 1.0f;
+    state_.grade_b.exposure = 2.0f;
+    state_.grade_b.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};  // halves B's ACEScct codes
+    state_.grade_b.mask = kMaskRed;
+    const std::vector<Rgba> out = Draw(Plain({0.25f, 0.0f, 0.0f, 1.0f}, 2, 1), 2, 1);
+    EXPECT_TRUE(Near(out[0], {0.5f, 0.0f, 0.0f, 1.0f}));  // A: one stop up, no curve
+    // B: two stops up to 1.0 (ACEScct 0.554795), halved to 0.277397 = 0.0344345 linear, red as grey.
+    EXPECT_TRUE(Near(out[1], {0.0344345f, 0.0344345f, 0.0344345f, 1.0f}));
+}
+
+TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
+    state_.texture_b = Plain(kBlue);
+    state_.wipe_position = -1.0f;
+    EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlue), "AAAA/AAAA/AAAA/AAAA");
+}
+
+TEST_F(ViewerCompare, CompareWithoutAPictureForBShowsBlackForB) {
+    state_.ab_mode = 1;
+    state_.wipe_position = -1.0f;
+    EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlack), "BBBB/BBBB/BBBB/BBBB");
+}
+
+TEST_F(ViewerCompare, TrueDifferenceShowsTheGainedAbsoluteDifference) {
+    state_.ab_mode = 1;
+    state_.wipe_position = 0.5f;
+    state_.texture_b = Picture(2, 1, {{0.5f, 0.2f, 0.0f, 1.0f}, {0.1f, 0.1f, 0.1f, 1.0f}});
+    const uint32_t a = Picture(2, 1, {{0.4f, 0.3f, 0.0f, 1.0f}, {0.1f, 0.1f, 0.1f, 1.0f}});
+    switches_.wipe_difference = true;
+    switches_.true_difference = true;
+    switches_.difference_gain = 4;
+    std::vector<Rgba> out = Draw(a, 2, 1);
+    EXPECT_TRUE(Near(out[0], {0.4f, 0.4f, 0.0f, 1.0f})) << out[0][0] << " " << out[0][1];
+    EXPECT_TRUE(Near(out[1], kBlack));
+
+    switches_.difference_gain = 40;  // sent as 16: 0.1 x 16 is clamped to 1
+    out = Draw(a, 2, 1);
+    EXPECT_TRUE(Near(out[0], {1.0f, 1.0f, 0.0f, 1.0f}));
+}
+
+TEST_F(ViewerCompare, MarkedDifferenceShowsTheColourOrAsLumaInGrey) {
+    state_.ab_mode = 1;
+    state_.wipe_position = 2.0f;
+    state_.texture_b = Picture(2, 1, {{0.5f, 0.5f, 0.5f, 1.0f}, {0.2f, 0.6f, 0.4f, 1.0f}});
+    const uint32_t a = Picture(2, 1, {{0.5f, 0.5f, 0.53f, 1.0f}, {0.2f, 0.6f, 0.4f, 1.0f}});
+    switches_.wipe_difference = true;
+    const std::vector<Rgba> out = Draw(a, 2, 1);
+    EXPECT_TRUE(Near(out[0], {1.0f, 0.0f, 1.0f, 1.0f}));  // 0.03 apart: marked
+    const float luma = 0.2126f * 0.2f + 0.7152f * 0.6f + 0.0722f * 0.4f;
+    EXPECT_TRUE(Near(out[1], {luma, luma, luma, 1.0f}));  // the same: A's luma in grey
+}
+
+TEST_F(ViewerCompare, DifferenceNeedsARealPictureForB) {
+    switches_.wipe_difference = true;
+    switches_.true_difference = true;
+    state_.ab_mode = 1;
+    state_.wipe_position = 0.5f;
+    state_.texture_b = BlackTexture();  // track B has nothing uploaded: the wipe is drawn
+    EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlack), "AABB/AABB/AABB/AABB");
+}
+
+TEST_F(ViewerCompare, FlipsAndQuarterTurnsMoveThePixels) {
+    // 2x2 picture, top row 1 2, bottom row 3 4 (told apart by their red).
+    const uint32_t picture = Picture(2, 2, {{0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.3f, 0, 0, 1}, {0.4f, 0, 0, 1}});
+    struct Case {
+        bool flip_h;
+        bool flip_v;
+        int rotation;
+        const char* shown;  // rows top first
+    };
+    const Case cases[] = {
+        {false, false, 0, "12/34"}, {true, false, 0, "21/43"}, {false, true, 0, "34/12"}, {true, true, 0, "43/21"},
+        {false, false, 1, "31/42"}, {false, false, 2, "43/21"}, {false, false, 3, "24/13"}, {true, false, 1, "13/24"},
+    };
+    for (const Case& c : cases) {
+        state_.flip_h = c.flip_h;
+        state_.flip_v = c.flip_v;
+        state_.rotation = c.rotation;
+        const std::vector<Rgba> out = Draw(picture, 2, 2);
+        std::string shown;
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (i == 2) shown += '/';
+            shown += static_cast<char>('0' + static_cast<int>(std::lround(out[i][0] * 10.0f)));
+        }
+        EXPECT_EQ(shown, c.shown) << "flip " << c.flip_h << c.flip_v << " rotation " << c.rotation;
+    }
+}
+
+TEST_F(ViewerCompare, ClippingMarksOverAndUnder) {
+    switches_.show_clipping = true;
+    const uint32_t picture =
+        Picture(3, 1, {{1.2f, 0.5f, -0.1f, 1.0f}, {0.5f, -0.2f, 0.5f, 1.0f}, {0.5f, 0.5f, 1.0f, 1.0f}});
+    const std::vector<Rgba> out = Draw(picture, 3, 1);
+    EXPECT_TRUE(Near(out[0], kRed));   // above 1 wins over below 0
+    EXPECT_TRUE(Near(out[1], kBlue));
+    EXPECT_TRUE(Near(out[2], {0.5f, 0.5f, 1.0f, 1.0f}));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "viewer/viewer_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "colour/grade_shader_text.h"
+#include "foundation/console_store.h"
+#include "tests/viewer/gl_test_context.h"
+#include "viewer/gl_functions.h"
+#include "viewer/gl_program_build.h"
+#include "viewer/viewer_program_text.h"
+
+namespace {
+
+size_t CountOf(const std::string& text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+std::vector<std::string> TakeLogLines() {
+    std::vector<std::string> lines;
+    for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines) lines.push_back(line.text);
+    return lines;
+}
+
+TEST(ViewerProgramText, HoldsEachReplaceableStageLineAndMainExactlyOnce) {
+    const std::string fragment = AssembleViewerFragmentText();
+    for (std::string_view line : {"colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);",
+                                  "colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);",
+                                  "colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);",
+                                  "colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);", "void main()"}) {
+        EXPECT_EQ(CountOf(fragment, line), 1u) << line;
+    }
+    // Both stages went in; no marker is left behind.
+    EXPECT_EQ(CountOf(fragment, kCurvesMarker), 0u);
+    EXPECT_EQ(CountOf(fragment, kHueRangeMarker), 0u);
+    EXPECT_EQ(CountOf(std::string(kViewerFragmentTemplate), kCurvesMarker), 1u);
+    EXPECT_EQ(CountOf(std::string(kViewerFragmentTemplate), kHueRangeMarker), 1u);
+    EXPECT_NE(fragment.find("vec3 ApplyCurves("), std::string::npos);
+    EXPECT_NE(fragment.find("vec3 ApplyHueRanges("), std::string::npos);
+}
+
+TEST(ViewerProgramText, WithoutMarkerCurvesLeaveTheTextAlone) {
+    EXPECT_EQ(ShaderWithCurves("#version 130\nvoid main() {}\n"), "#version 130\nvoid main() {}\n");
+}
+
+TEST(ViewerShaderError, NamesTheStageTheVariantTheCardAndTheLog) {
+    EXPECT_EQ(LogViewerShaderError("Program linking failed", true, "llvmpipe", "Mesa", "0:1(1): error"),
+              "[Shader Error] Program linking failed (viewer, with the CDL) on llvmpipe (Mesa):\n0:1(1): error");
+    EXPECT_EQ(LogViewerShaderError("Vertex shader compilation failed", false, "", "", ""),
+              "[Shader Error] Vertex shader compilation failed (viewer, without the CDL) on unknown GPU "
+              "(unknown vendor):\n(the driver gave no log)");
+}
+
+class ViewerProgramGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_GL();
+        TakeLogLines();
+    }
+    std::vector<std::string> log_;
+    LogSink Logger() {
+        return [this](const std::string& line) { log_.push_back(line); };
+    }
+};
+
+TEST_F(ViewerProgramGl, CompilesAndLinksOnThisDriverWithTheCdl) {
+    const uint32_t program = CompileViewerProgram();
+    ASSERT_NE(program, 0u) << ::testing::PrintToString(TakeLogLines());
+    EXPECT_TRUE(ViewerCdlAvailable());
+    EXPECT_EQ(ViewerShaderSources().vertex, std::string(kViewerVertexGlsl));
+    EXPECT_EQ(ViewerShaderSources().fragment, AssembleViewerFragmentText());
+    const GlFunctions& gl = Gl();
+    EXPECT_EQ(gl.glGetAttribLocation(program, "Position"), 0);
+    EXPECT_EQ(gl.glGetAttribLocation(program, "UV"), 1);
+    EXPECT_EQ(gl.glGetAttribLocation(program, "Color"), 2);
+    EXPECT_NE(gl.glGetUniformLocation(program, "CdlOnA"), -1);
+    EXPECT_TRUE(TakeLogLines().empty());
+}
+
+TEST_F(ViewerProgramGl, TheReducedProgramHasNoCdlStage) {
+    const uint32_t program =
+        CompileViewerProgramWithoutCdl(kViewerVertexGlsl, AssembleViewerFragmentText(), Logger(), false);
+    ASSERT_NE(program, 0u) << ::testing::PrintToString(log_);
+    EXPECT_EQ(Gl().glGetUniformLocation(program, "CdlOnA"), -1);
+    EXPECT_NE(Gl().glGetUniformLocation(program, "ExposureA"), -1);
+    // Without a "#version" line the define has nowhere to go: nothing is compiled.
+    EXPECT_EQ(CompileViewerProgramWithoutCdl(kViewerVertexGlsl, "void main() {}\n", Logger(), false), 0u);
+    EXPECT_TRUE(log_.empty());
+}
+
+// A CDL block the driver cannot compile stands for a driver that refuses the CDL stage.
+TEST_F(ViewerProgramGl, FallsBackToTheProgramWithoutTheCdlWhenOnlyTheCdlFails) {
+    std::string fragment = AssembleViewerFragmentText();
+    const size_t cdl_block = fragment.find("#ifndef VK_NO_CDL\n");
+    ASSERT_NE(cdl_block, std::string::npos);
+    fragment.insert(cdl_block + 18, "        this is not GLSL;\n");
+
+    const ViewerProgramBuild build = BuildViewerProgramWithFallback(kViewerVertexGlsl, fragment, Logger());
+    EXPECT_NE(build.program, 0u);
+    EXPECT_EQ(build.outcome, 1);
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[0].rfind("[Shader Error] Fragment shader compilation failed (viewer, with the CDL) on ", 0), 0u)
+        << log_[0];
+    EXPECT_NE(log_[0].find("):\n"), std::string::npos);
+    EXPECT_EQ(log_[1], "[Shader] viewer program rebuilt without the CDL (driver refused it)");
+}
+
+TEST_F(ViewerProgramGl, RefusedTwiceGivesNoProgram) {
+    std::string fragment = AssembleViewerFragmentText();
+    fragment.insert(fragment.find("void main()"), "this is not GLSL;\n");
+
+    const ViewerProgramBuild build = BuildViewerProgramWithFallback(kViewerVertexGlsl, fragment, Logger());
+    EXPECT_EQ(build.program, 0u);
+    EXPECT_EQ(build.outcome, 2);
+    ASSERT_EQ(log_.size(), 3u);
+    EXPECT_NE(log_[0].find("(viewer, with the CDL)"), std::string::npos);
+    EXPECT_NE(log_[1].find("(viewer, without the CDL)"), std::string::npos);
+    EXPECT_EQ(log_[2], "[Shader] viewer program refused twice: the picture is drawn without the grade (plain image)");
+}
+
+TEST_F(ViewerProgramGl, VertexAndLinkFailuresAreWordedByStage) {
+    EXPECT_EQ(CompileGlProgram("#version 130\nnot a shader\n", AssembleViewerFragmentText(), true, Logger()), 0u);
+    // Links fail when the fragment stage calls a function nobody defines.
+    EXPECT_EQ(CompileGlProgram(kViewerVertexGlsl,
+                               "#version 130\nout vec4 c; vec4 Missing(); void main() { c = Missing(); }\n", true,
+                               Logger()),
+              0u);
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[0].rfind("[Shader Error] Vertex shader compilation failed (viewer, with the CDL) on ", 0), 0u);
+    EXPECT_EQ(log_[1].rfind("[Shader Error] Program linking failed (viewer, with the CDL) on ", 0), 0u);
+    EXPECT_EQ(log_[1].find("(the driver gave no log)"), std::string::npos);
+}
+
+TEST_F(ViewerProgramGl, ShaderInfoLogIsShortAndEmptyWhenClean) {
+    const GlFunctions& gl = Gl();
+    const uint32_t broken = gl.glCreateShader(GL_FRAGMENT_SHADER);
+    std::string source = "#version 130\n";
+    for (int i = 0; i < 40; ++i) source += "undeclared_" + std::to_string(i) + " = 1;\n";
+    const char* text = source.c_str();
+    gl.glShaderSource(broken, 1, &text, nullptr);
+    gl.glCompileShader(broken);
+    const std::string log = ShaderInfoLog(broken);
+    EXPECT_FALSE(log.empty());
+    EXPECT_LE(log.size(), 400u);
+    EXPECT_EQ(log.find('\0'), std::string::npos);
+
+    const uint32_t clean = gl.glCreateShader(GL_FRAGMENT_SHADER);
+    const char* fine = "#version 130\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    gl.glShaderSource(clean, 1, &fine, nullptr);
+    gl.glCompileShader(clean);
+    EXPECT_EQ(ShaderInfoLog(clean), "");
+}
+
+// The driver is made to refuse every fragment stage that still has the CDL,
+// the way a driver with a broken compiler for that stage would.
+PFNGLGETSHADERIVPROC g_real_get_shader_iv = nullptr;
+bool g_refuse_every_fragment = false;
+
+void GetShaderIvRefusingTheCdl(GLuint shader, GLenum name, GLint* value) {
+    g_real_get_shader_iv(shader, name, value);
+    if (name != GL_COMPILE_STATUS) return;
+    GLint stage = 0;
+    g_real_get_shader_iv(shader, GL_SHADER_TYPE, &stage);
+    if (stage != GL_FRAGMENT_SHADER) return;
+    char source[65536] = {};
+    viewertest::Extra().glGetShaderSource(shader, sizeof source, nullptr, source);
+    if (g_refuse_every_fragment || std::string(source).find("#define VK_NO_CDL") == std::string::npos) {
+        *value = GL_FALSE;
+    }
+}
+
+class RefusingDriver : public ViewerProgramGl {
+protected:
+    void SetUp() override {
+        ViewerProgramGl::SetUp();
+        if (IsSkipped()) return;
+        g_real_get_shader_iv = Gl().glGetShaderiv;
+        Gl().glGetShaderiv = GetShaderIvRefusingTheCdl;
+    }
+    void TearDown() override {
+        if (!g_real_get_shader_iv) return;
+        Gl().glGetShaderiv = g_real_get_shader_iv;
+        g_refuse_every_fragment = false;
+        CompileViewerProgram();  // the process-wide results as the real driver gives them
+        TakeLogLines();
+    }
+};
+
+TEST_F(RefusingDriver, StartUpBuildKeepsTheProgramWithoutTheCdl) {
+    const uint32_t program = CompileViewerProgram();
+    EXPECT_NE(program, 0u);
+    EXPECT_FALSE(ViewerCdlAvailable());
+    EXPECT_EQ(ViewerShaderSources().fragment, AddShaderDefine(AssembleViewerFragmentText()));
+    EXPECT_EQ(Gl().glGetUniformLocation(program, "CdlOnA"), -1);
+    const std::vector<std::string> lines = TakeLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("[Shader Error] Fragment shader compilation failed (viewer, with the CDL) on ", 0), 0u);
+    EXPECT_EQ(lines[1], "[Shader] viewer program rebuilt without the CDL (driver refused it)");
+}
+
+TEST_F(RefusingDriver, StartUpBuildWithNoProgramKeepsTheFullText) {
+    g_refuse_every_fragment = true;
+    EXPECT_EQ(CompileViewerProgram(), 0u);
+    EXPECT_FALSE(ViewerCdlAvailable());
+    EXPECT_EQ(ViewerShaderSources().fragment, AssembleViewerFragmentText());
+}
+
+}  // namespace

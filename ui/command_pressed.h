@@ -1,0 +1,20 @@
+#pragma once
+// Whether a command of the command table fires in this interface frame: a
+// press made by the program, or one of its two key chords with exactly its
+// modifiers. Commands never fire while the keyboard belongs to a text field.
+#include <cstdint>
+
+// Ids the timeline uses.
+inline constexpr int32_t kCommandNextFrame = 1;
+inline constexpr int32_t kCommandPreviousFrame = 2;
+inline constexpr int32_t kCommandSetInPoint = 3;
+inline constexpr int32_t kCommandSetOutPoint = 4;
+inline constexpr int32_t kCommandTypeInPoint = 69;
+inline constexpr int32_t kCommandTypeOutPoint = 70;
+
+// True while the interface takes the keyboard: a text field has it.
+bool KeyboardTakenByUi();
+
+// `repeat`: a held chord fires again at the key repeat rate. Main thread,
+// inside a frame.
+bool IsCommandPressed(int32_t command, bool repeat);

@@ -1,0 +1,15 @@
+#pragma once
+// The two key maps (primary and secondary): the chord of each command id.
+#include <cstdint>
+#include <map>
+
+#include "foundation/key_binding.h"
+
+using Keymap = std::map<int32_t, KeyBinding>;
+
+// The process's maps. Main thread only.
+Keymap& PrimaryKeymap();
+Keymap& SecondaryKeymap();
+
+// The command's chord; unbound (key 0) for a command without an entry.
+KeyBinding BindingOf(const Keymap& keymap, int32_t command);

@@ -1,0 +1,29 @@
+#include "ui/theme_colour_alpha.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+constexpr uint32_t kAlphaShift = 24;
+constexpr uint32_t kRgbMask = 0x00FFFFFFu;
+
+}  // namespace
+
+uint32_t ThemePackedColour(int index) {
+    if (index >= 0 && index < kThemePackedColourCount) return ThemeColorU32(index);
+    return ThemeStyleColorU32(index, 1.0f);
+}
+
+uint32_t ThemeColorU32WithAlpha(int index, int alpha) {
+    const uint32_t byte = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
+    return (ThemePackedColour(index) & kRgbMask) | (byte << kAlphaShift);
+}
+
+uint32_t ThemePackedColourScaledAlpha(int index, float factor) {
+    const uint32_t colour = ThemePackedColour(index);
+    const float alpha = static_cast<float>(colour >> kAlphaShift) * std::clamp(factor, 0.0f, 1.0f);
+    return ThemeColorU32WithAlpha(index, static_cast<int>(std::lround(alpha)));
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Packed theme colours for any index: the packed table holds the first
+// indices only, the style table all of them.
+#include <cstdint>
+
+// The applied theme's colour of the index, packed (R in the lowest byte).
+uint32_t ThemePackedColour(int index);
+
+// The same colour with its alpha byte replaced by `alpha` (0..255).
+uint32_t ThemeColorU32WithAlpha(int index, int alpha);
+
+// The same colour with its alpha multiplied by `factor` (0..1).
+uint32_t ThemePackedColourScaledAlpha(int index, float factor);

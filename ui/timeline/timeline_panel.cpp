@@ -1,0 +1,336 @@
+#include "ui/timeline/timeline_panel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <imgui.h>
+
+#include "foundation/paths.h"
+#include "playback/annotation_tool.h"
+#include "playback/clip_file_list.h"
+#include "playback/frame_index_label.h"
+#include "playback/in_out_keys.h"
+#include "playback/playback_range.h"
+#include "playback/playlist_access.h"
+#include "playback/timeline_snapshot.h"
+#include "playback/timeline_sources.h"
+#include "settings/preference_store.h"
+#include "ui/command_pressed.h"
+#include "ui/fonts.h"
+#include "ui/interface_helpers.h"
+#include "ui/keyboard_layout.h"
+#include "ui/named_key_state.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
+#include "ui/themed_tabs.h"
+#include "ui/timeline/edit_band.h"
+#include "ui/timeline/playback_toolbar.h"
+#include "ui/timeline/timeline_panel_detail.h"
+#include "ui/timeline/timeline_panel_hooks.h"
+
+namespace {
+
+constexpr int32_t kTimelineDockedKind = 2;
+constexpr int kWindowBackground = 220;
+constexpr int kNoSequenceText = 225;
+constexpr float kItemSpacing = 4.0f;
+
+using timeline_panel_detail::TabFrame;
+
+TimelinePanelHooks& Hooks() {
+    static TimelinePanelHooks hooks;
+    return hooks;
+}
+
+ImVec4 StyleColour(int index) {
+    const ThemeColour c = ThemeStyleColor(index);
+    return ImVec4(c.r, c.g, c.b, c.a);
+}
+
+// The laser pointer ends when the user clicks elsewhere in the timeline; a
+// click on the laser's own toolbar button (where it was drawn last) keeps it.
+bool OverLaserButton() {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    for (const ToolbarControlRect& item : PlaybackToolbarLastDraw().out.items) {
+        if (item.control != kTlLaserPointer || !item.rect.drawn) continue;
+        const ToolbarRect& r = item.rect;
+        if (mouse.x >= r.x0 && mouse.x < r.x1 && mouse.y >= r.y0 && mouse.y < r.y1) return true;
+    }
+    return false;
+}
+
+void CancelLaserOnClick() {
+    if (ActiveAnnotationTool() != kAnnotationToolLaser) return;
+    if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) || !ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+        return;
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || OverLaserButton()) return;
+    ActiveAnnotationTool() = kAnnotationToolNone;
+}
+
+void DrawEditBandRow(TabFrame& frame) {
+    const float s = UiScale();
+    const float height = EditBandHeightFor(ImGui::GetFontSize(), s);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const EditBandRect rect{at.x, at.y, at.x + width, at.y + height};
+    static EditBandKeptState kept;
+    EditBandContext band;
+    band.current_row = CurrentRowIndex();
+    band.current_frame = timeline_panel_detail::CurrentFrame(frame);
+    band.displayed_frame = frame.start + band.current_frame;
+    band.row_title = FileNameOf(frame.context->track_a_path);
+    band.clip_fps = frame.fps;
+    band.drop_frame_preference = Preferences().timecode_drop_frame;
+    band.scale = s;
+    band.load_row = CurrentTimelineSources().load_row;
+    int32_t* current = frame.context->current_frame;
+    band.set_current_frame = [current](int32_t value) {
+        if (current != nullptr) *current = value;
+    };
+    DrawEditBandFor(band, kept, rect, false);
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + height + ImGui::GetStyle().ItemSpacing.y));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+}
+
+InOutKeys ReadInOutKeys() {
+    const ImGuiIO& io = ImGui::GetIO();
+    InOutKeys keys;
+    keys.set_in_command = IsCommandPressed(kCommandSetInPoint, true);
+    keys.set_out_command = IsCommandPressed(kCommandSetOutPoint, true);
+    keys.keyboard_taken = KeyboardTakenByUi();
+    keys.shift = io.KeyShift;
+    keys.ctrl = io.KeyCtrl;
+    keys.left_bracket = IsNamedKeyPressed(kKeyLeftBracket, true);
+    keys.right_bracket = IsNamedKeyPressed(kKeyRightBracket, true);
+    keys.key_9 = IsNamedKeyPressed(kKey0 + 9, true);
+    keys.key_0 = IsNamedKeyPressed(kKey0, true);
+    keys.key_5 = IsNamedKeyPressed(kKey0 + 5, true);
+    keys.key_minus = IsNamedKeyPressed(kKeyMinus, true);
+    return keys;
+}
+
+void HandleInOutKeys(const TabFrame& frame) {
+    const PanelTabHostState& host = PanelTabHost();
+    const bool ours = host.focused || host.hovered || ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) ||
+                      ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    if (!ours) return;
+    ApplyInOutRequest(CurrentPlaybackRange(), InOutRequestOf(ReadInOutKeys()),
+                      timeline_panel_detail::CurrentFrame(frame));
+}
+
+void DrawStripBackground(const TabFrame& frame) {
+    const TimelineRect& r = frame.layout.strip_background;
+    frame.draw_list->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), ThemeStyleColorU32(221, 1.0f),
+                                   frame.layout.strip_rounding);
+}
+
+void CallRangeStrip(const TabFrame& frame) {
+    if (!Hooks().range_strip) return;
+    TimelineStripCall call;
+    call.strip = frame.layout.strip;
+    call.header = frame.layout.header;
+    call.start_number = frame.start;
+    call.fps = frame.fps;
+    call.mouse_x = ImGui::GetIO().MousePos.x;
+    call.mouse_y = ImGui::GetIO().MousePos.y;
+    call.themed = frame.layout.themed;
+    call.frame_count = frame.count;
+    call.scale = frame.layout.s;
+    Hooks().range_strip(*frame.context, call);
+}
+
+void CallLegend(const TabFrame& frame) {
+    if (!Hooks().legend || frame.fit.legend_height <= 0.0f) return;
+    TimelineLegendCall call;
+    call.strip_left = frame.layout.strip.x0;
+    call.strip_width = frame.layout.strip.Width();
+    call.top = frame.layout.track_area_top + frame.fit.area_height;
+    call.height = frame.fit.legend_height;
+    Hooks().legend(call);
+}
+
+void PublishSnapshot(const TabFrame& frame, std::string range_text) {
+    TimelineInterfaceSnapshot& snapshot = TimelineSnapshot();
+    snapshot.show_b = frame.fit.show_b;
+    snapshot.audio_a = frame.fit.audio_a;
+    snapshot.audio_b = frame.fit.audio_b;
+    snapshot.strips = frame.fit.fits;
+    snapshot.tracks = frame.fit.rows;
+    snapshot.themed = frame.layout.themed;
+    if (!frame.layout.themed) return;
+    snapshot.frame = ImGui::GetFrameCount();
+    snapshot.left_column = frame.layout.left_column;
+    snapshot.strip = frame.layout.strip;
+    snapshot.header = frame.layout.header;
+    snapshot.current_badge = frame.current_label;
+    snapshot.current_text = frame.current_text;
+    snapshot.start_text = FrameIndexLabel(0, frame.start, frame.fps);
+    snapshot.end_text = frame.end_label;
+    snapshot.range_text = std::move(range_text);
+}
+
+std::string RangeTextOf(const TabFrame& frame) {
+    const std::string length = RangeLengthText(RangeSelectionLength(CurrentPlaybackRange()), frame.count, frame.fps);
+    return frame.layout.themed ? "range " + length : length;
+}
+
+// The Timeline tab's body from the playback toolbar down.
+void DrawTimelineBody(PlayerContext& context) {
+    const int64_t count = std::max<int64_t>(context.frame_count, 0);
+    if (count == 0) {
+        ImGui::TextColored(StyleColour(kNoSequenceText), "No sequence loaded.");
+        return;
+    }
+    const bool themed = UsesThemedStyle();
+    if (Hooks().playback_toolbar) {
+        Hooks().playback_toolbar(context, count);
+    } else {
+        RenderPlaybackToolbar(context, count);
+    }
+    const PlaybackToolbarRecord& toolbar = PlaybackToolbarLastDraw();
+    if (themed && toolbar.frame == ImGui::GetFrameCount()) {
+        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, toolbar.bottom_y));
+    }
+
+    TabFrame frame;
+    frame.context = &context;
+    frame.count = count;
+    frame.start = TimelineStartNumber();
+    frame.fps = ShownClipFps();
+    frame.timecode = Preferences().display_in_timecode;
+    frame.files_a = TrackClipFiles(0).Get();
+    frame.files_b = TrackClipFiles(1).Get();
+    if (TimelineShowsEditView()) DrawEditBandRow(frame);
+
+    HandleInOutKeys(frame);
+    ClampInOutPoints(count);
+
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 available = ImGui::GetContentRegionAvail();
+    TimelinePanelLayoutInput input;
+    input.themed = themed;
+    input.x0 = origin.x;
+    input.y0 = origin.y;
+    input.width = available.x;
+    input.scale = UiScale();
+    input.scrollbar_size = ImGui::GetStyle().ScrollbarSize;
+    input.timecode = frame.timecode;
+    frame.layout = LayOutTimelinePanel(input);
+    frame.content_height = available.y;
+    frame.draw_list = ImGui::GetWindowDrawList();
+    frame.font = themed && CurrentInterfaceFonts().main != nullptr ? CurrentInterfaceFonts().main : ImGui::GetFont();
+
+    const std::string range_text = RangeTextOf(frame);
+    DrawStripBackground(frame);
+    timeline_panel_detail::DrawStartNumber(frame);
+    timeline_panel_detail::DrawEndLabelButton(frame);
+    timeline_panel_detail::DrawRangeText(frame);
+    CallRangeStrip(frame);
+    timeline_panel_detail::DrawTrackArea(frame);
+    timeline_panel_detail::DrawPlayhead(frame);
+    timeline_panel_detail::DrawCurrentFrameLabel(frame);
+    timeline_panel_detail::DrawEndLabelText(frame);
+    if (themed) CallLegend(frame);
+    PublishSnapshot(frame, range_text);
+}
+
+void DrawTimelineTab(PlayerContext& context) {
+    TimelinePanelState& kept = TimelinePanelKept();
+    if (!TimelineFullScreen() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) kept.focused_tab = 0;
+    CancelLaserOnClick();
+    const bool themed = UsesThemedStyle();
+    TimelineInterfaceSnapshot& snapshot = TimelineSnapshot();
+    snapshot.cursor_y_before_body = ImGui::GetCursorScreenPos().y;
+    PanelTabBarHeader("##TabBody");
+    if (themed && ImGui::GetScrollY() <= 0.0f) {
+        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, ImGui::GetWindowPos().y));
+    }
+    snapshot.cursor_y_after_body = ImGui::GetCursorScreenPos().y;
+    snapshot.body_top = ImGui::GetWindowPos().y;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, StyleColour(kWindowBackground));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kItemSpacing, kItemSpacing));
+    DrawTimelineBody(context);
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+    ClosePanelTabBody();
+}
+
+void DrawCallableTab(const std::function<void()>& draw) {
+    PanelTabBarHeader("##TabBody");
+    if (draw) draw();
+    ClosePanelTabBody();
+}
+
+int TabFlags(bool& request) {
+    const int flags = request ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
+    request = false;
+    return flags;
+}
+
+}  // namespace
+
+void SetTimelinePanelHooks(TimelinePanelHooks hooks) { Hooks() = std::move(hooks); }
+
+const TimelinePanelHooks& CurrentTimelinePanelHooks() { return Hooks(); }
+
+TimelinePanelState& TimelinePanelKept() {
+    static TimelinePanelState state;
+    return state;
+}
+
+bool BeginTimelineWindow(bool* open, int flags) {
+    return ImGui::Begin("Timeline###Timeline & Version Board", open, flags);
+}
+
+int32_t timeline_panel_detail::CurrentFrame(const TabFrame& frame) {
+    return frame.context != nullptr && frame.context->current_frame != nullptr ? *frame.context->current_frame : 0;
+}
+
+void DrawTimelineContent(PlayerContext& context) {
+    if (Hooks().one_line && Hooks().one_line(context)) return;
+    if (Hooks().essential_docked && Hooks().essential_docked(kTimelineDockedKind, context)) return;
+    TimelinePanelState& kept = TimelinePanelKept();
+    if (!BeginThemedTabBar("TimelineVersionBoardTabs", ImGuiTabBarFlags_None)) return;
+    if (BeginThemedTabItem("Timeline", nullptr, TabFlags(kept.select_timeline))) {
+        DrawTimelineTab(context);
+        EndThemedTabItem();
+    }
+    if (BeginThemedTabItem("Contact Sheet", nullptr, ImGuiTabItemFlags_None)) {
+        DrawCallableTab(context.draw_contact_sheet);
+        EndThemedTabItem();
+    }
+    if (BeginThemedTabItem("Version Board", nullptr, TabFlags(kept.select_version_board))) {
+        if (!TimelineFullScreen() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows))
+            kept.focused_tab = 1;
+        DrawCallableTab(context.draw_version_board);
+        EndThemedTabItem();
+    }
+    const bool export_open = BeginThemedTabItem("Export", nullptr, ImGuiTabItemFlags_None);
+    TimelineInterfaceSnapshot& snapshot = TimelineSnapshot();
+    const ImVec2 tab_min = ImGui::GetItemRectMin();
+    const ImVec2 tab_max = ImGui::GetItemRectMax();
+    snapshot.export_tab = TimelineRect{tab_min.x, tab_min.y, tab_max.x, tab_max.y, true};
+    snapshot.export_tab_frame = ImGui::GetFrameCount();
+    if (export_open) {
+        DrawCallableTab(Hooks().export_tab);
+        EndThemedTabItem();
+    }
+    EndThemedTabBar();
+}
+
+void DrawEssentialThumbnailStrip(PlayerContext& context, ImDrawList* draw_list, const TimelineRect& rect,
+                                 float visible_left, float visible_right) {
+    if (!Hooks().thumbnail_strip) return;
+    ThumbnailStripCall call;
+    call.files_b = TrackClipFiles(1).Get();
+    call.files_a = TrackClipFiles(0).Get();
+    call.track = 0;
+    call.draw_list = draw_list;
+    call.strip_left = rect.x0;
+    call.strip_width = rect.Width();
+    call.top = rect.y0;
+    call.height = rect.Height();
+    call.in_x = std::max(visible_left, rect.x0);
+    call.out_x = std::min(visible_right, rect.x1);
+    Hooks().thumbnail_strip(context, call);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The timeline window: its tabs (Timeline, Contact Sheet, Version Board,
+// Export) and the Timeline tab, which shows the clip in time with the playback
+// toolbar, the edit band (edit view), the header row with the start number,
+// range length and end label, the range strip, the track rows, the playhead
+// and the current-frame label. Scrubbing the label moves the playhead frame by
+// frame. Main thread, once per interface frame.
+#include <array>
+#include <cstdint>
+
+#include "playback/player_context.h"
+#include "playback/timeline_panel_layout.h"
+
+struct ImDrawList;
+
+// What the panel keeps between frames (one record; a panel copy shares it).
+struct TimelinePanelState {
+    bool start_editing = false;        // the start number shows its field
+    int32_t frames_since_editing = 0;  // frames without the field since it last closed
+    int32_t start_edit_value = 0;
+    bool start_focus_pending = false;
+    bool select_timeline = false;  // one-frame requests of the main loop
+    bool select_version_board = false;
+    int32_t focused_tab = 0;                  // 0 the Timeline tab had the focus last, 1 the Version Board
+    std::array<bool, 2> audio_was_present{};  // per track, while presence is unknown
+};
+
+TimelinePanelState& TimelinePanelKept();
+
+// Begins the window "Timeline###Timeline & Version Board" (shown as
+// "Timeline"); returns whether it is shown. End it with ImGui::End.
+bool BeginTimelineWindow(bool* open, int flags);
+
+// The window's content, inside the window the caller began.
+void DrawTimelineContent(PlayerContext& context);
+
+// The essential transport panel's thumbnail strip: track A's thumbnails in the
+// rectangle, filled only between the visible x range's ends.
+void DrawEssentialThumbnailStrip(PlayerContext& context, ImDrawList* draw_list, const TimelineRect& rect,
+                                 float visible_left, float visible_right);

@@ -1,0 +1,145 @@
+// The Timeline tab's track area: how much room the rows get, and the hand-off
+// of row A (and row B while comparing) to the track rows.
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "media/decode/track_movie_state.h"
+#include "playback/ab_compare_state.h"
+#include "playback/clip_audio_presence.h"
+#include "playback/clip_file_list.h"
+#include "playback/playback_range.h"
+#include "playback/scrub_position.h"
+#include "playback/timeline_panel_texts.h"
+#include "playback/timeline_sources.h"
+#include "playback/track_area_fit.h"
+#include "playback/track_view_flags.h"
+#include "ui/timeline/timeline_panel.h"
+#include "ui/timeline/timeline_panel_detail.h"
+#include "ui/timeline/timeline_panel_hooks.h"
+#include "ui/theme_style.h"
+
+namespace timeline_panel_detail {
+namespace {
+
+std::string FirstFileOf(const SharedFileList& files) {
+    return files != nullptr && !files->empty() ? files->front() : std::string();
+}
+
+struct TrackMedia {
+    bool holds_movie = false;
+    std::string movie_path;
+};
+
+TrackMedia MediaOf(int track) {
+    TrackMovieState& movies = TrackMovies();
+    TrackMedia media;
+    media.holds_movie = track == 0 ? movies.movie_a.load() : movies.movie_b.load();
+    if (media.holds_movie) media.movie_path = movies.MoviePath(track);
+    return media;
+}
+
+bool AudioRowWanted(int track, const TrackMedia& media) {
+    AudioPresence presence;
+    if (!media.movie_path.empty()) presence = AudioPresenceOf(media.movie_path);
+    const int32_t state = TrackAudioState(!media.movie_path.empty(), presence.known, presence.has_audio);
+    const TrackViewFlags& flags = TimelineTracks().tracks[static_cast<size_t>(track)];
+    return UpdateAudioRowWanted(state, flags.expanded, flags.audio_row_shown,
+                                TimelinePanelKept().audio_was_present[static_cast<size_t>(track)]);
+}
+
+// The in point's left edge and the out point's right edge on the strip.
+void RangeEdges(const TabFrame& frame, float& in_x, float& out_x) {
+    const PlaybackRange& range = CurrentPlaybackRange();
+    const float left = frame.layout.strip.x0;
+    const float width = frame.layout.strip.Width();
+    const double count = static_cast<double>(frame.count);
+    in_x = static_cast<float>(range.in_point / count * width) + left;
+    out_x = static_cast<float>((range.out_point + 1.0) / count * width) + left;
+}
+
+void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& media_b, bool ab_mode) {
+    const TimelinePanelHooks& hooks = CurrentTimelinePanelHooks();
+    TrackRowContext row;
+    row.video_rows_height = frame.fit.video_rows_height;
+    row.video_rows = frame.fit.rows;
+    row.themed = frame.layout.themed;
+    row.audio_row_height = frame.fit.audio_row_height;
+    row.area_hovered = ImGui::IsWindowHovered();
+    row.strip_left = frame.layout.strip.x0;
+    row.strip_width = frame.layout.strip.Width();
+    row.running_y = ImGui::GetCursorScreenPos().y;
+    const bool b_sequence = frame.files_b != nullptr && !frame.files_b->empty();
+    row.track_b_has_media = !media_b.movie_path.empty() || b_sequence;
+    row.context = frame.context;
+    RangeEdges(frame, row.in_x, row.out_x);
+    row.content_left = frame.layout.x0;
+    row.content_width = frame.layout.width;
+    row.draw_list = frame.track_draw_list;
+    row.files_a = frame.files_a;
+    row.files_b = frame.files_b;
+    row.left_column = frame.layout.left_column;
+    row.track_b_has_movie_path = !media_b.movie_path.empty();
+    row.ab_with_empty_b = ab_mode && !row.track_b_has_media;
+    row.area_top = frame.area_top;
+    row.area_height = frame.fit.area_height;
+    frame.rows_bottom = row.running_y;
+    if (!frame.fit.fits || !hooks.track_row) return;
+
+    TimelineTrackFlags& flags = TimelineTracks();
+    TimelineTrackRowCall a;
+    a.letter = "A";
+    a.clip_label = TrackRowLabel(true, FirstFileOf(frame.files_a), media_a.holds_movie, media_a.movie_path);
+    a.track_a = true;
+    a.flags = &flags.tracks[0];
+    a.track_index = 0;
+    a.audio_row = frame.fit.audio_a;
+    hooks.track_row(a, row);
+    if (frame.fit.show_b) {
+        TimelineTrackRowCall b;
+        b.letter = "B";
+        b.clip_label = TrackRowLabel(false, FirstFileOf(frame.files_b), media_b.holds_movie, media_b.movie_path);
+        b.track_a = false;
+        b.flags = &flags.tracks[1];
+        b.track_index = 1;
+        b.audio_row = frame.fit.audio_b;
+        hooks.track_row(b, row);
+    }
+    frame.rows_bottom = row.running_y;
+}
+
+}  // namespace
+
+void DrawTrackArea(TabFrame& frame) {
+    const TrackMedia media_a = MediaOf(0);
+    const TrackMedia media_b = MediaOf(1);
+    const bool wanted_a = AudioRowWanted(0, media_a);
+    const bool wanted_b = AudioRowWanted(1, media_b);
+    const AbCompareState* compare = LiveCompareState();
+    const bool ab_mode = compare != nullptr && compare->ab_mode;
+
+    frame.area_top = frame.layout.track_area_top;
+    TrackAreaInput input;
+    input.themed = frame.layout.themed;
+    input.scale = frame.layout.s;
+    input.available = frame.layout.y0 + frame.content_height - frame.area_top;
+    input.ab_mode = ab_mode;
+    input.audio_a_wanted = wanted_a;
+    input.audio_b_wanted = wanted_b;
+    input.audio_row_min = frame.layout.audio_row_min;
+    frame.fit = FitTrackArea(input);
+    frame.line_x = PlayheadX(CurrentFrame(frame), frame.count, frame.layout.strip.x0, frame.layout.strip.Width());
+
+    ImGui::SetCursorScreenPos(ImVec2(frame.layout.x0, frame.area_top));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::BeginChild("##TimelineTracks", ImVec2(std::max(frame.layout.width, 1.0f), frame.fit.area_height), false);
+    frame.track_draw_list = ImGui::GetWindowDrawList();
+    frame.area_top = ImGui::GetCursorScreenPos().y;
+    DrawRows(frame, media_a, media_b, ab_mode);
+    ImGui::SetCursorScreenPos(ImVec2(frame.layout.x0, frame.area_top));
+    ImGui::Dummy(ImVec2(0.0f, std::max(frame.rows_bottom - frame.area_top, 0.0f)));
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+}
+
+}  // namespace timeline_panel_detail

@@ -1,0 +1,48 @@
+#include "viewer/presentation_mode.h"
+
+#include "viewer/view_mode_switch.h"
+
+PresentationState& CurrentPresentationState() {
+    static PresentationState state;
+    return state;
+}
+
+PresentationOutput UpdatePresentationMode(PresentationState& state, const PresentationInput& input) {
+    PresentationOutput out;
+    out.escape_consumed = input.escape_consumed;
+    const int32_t menu_request = state.menu_request;
+    state.menu_request = -1;
+    const bool escape_counts =
+        input.escape_pressed && !input.escape_consumed && !input.keyboard_taken && !input.popup_open;
+
+    if (state.on && !input.full_screen && !input.full_screen_enter_pending) {
+        state.on = false;
+        state.main_loop_flag = false;
+    }
+
+    bool wanted = state.on;
+    if (menu_request != -1) {
+        wanted = menu_request == 1;
+    } else if (input.toggle_pressed) {
+        wanted = !state.on;
+    } else if (escape_counts && state.on) {
+        wanted = false;
+        out.escape_consumed = true;
+    }
+    if (wanted == state.on) return out;
+
+    state.on = wanted;
+    state.main_loop_flag = false;
+    out.changed = true;
+    out.put_interface_away = true;
+    if (wanted) {
+        state.began_at = input.now;
+        state.full_screen_before = input.full_screen;
+        if (!input.full_screen) out.full_screen_request = 1;
+        out.press_play = !input.playing && !input.in_session && input.media_loaded;
+    } else if (!state.full_screen_before) {
+        out.full_screen_request = 0;
+    }
+    ReturnViewToPicture();
+    return out;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Presentation mode: full screen with the interface put away, always on the
+// picture. Toggled by command 98 "Toggle Presentation Mode", the View menu's
+// "Presentation Mode" and, while on, Escape.
+#include <cstdint>
+
+struct PresentationState {
+    bool on = false;
+    bool full_screen_before = false;  // full screen was already on when it began
+    bool main_loop_flag = false;      // the main loop's own flag, cleared whenever presentation starts or ends
+    double began_at = 0.0;            // window-clock seconds
+    int32_t menu_request = -1;        // one-shot from the View menu: -1 none, 0 leave, 1 enter
+};
+
+// The process's one record. Main thread only.
+PresentationState& CurrentPresentationState();
+
+// This frame's facts, gathered by the main loop.
+struct PresentationInput {
+    bool toggle_pressed = false;   // command 98 fired this frame
+    bool escape_pressed = false;   // Escape was pressed this frame
+    bool escape_consumed = false;  // something took this frame's Escape already
+    bool keyboard_taken = false;   // a text field has the keyboard
+    bool popup_open = false;
+    bool full_screen = false;
+    bool full_screen_enter_pending = false;
+    bool playing = false;
+    bool in_session = false;    // a review session is joined or hosted
+    bool media_loaded = false;  // rows in the playlist or frames on track A
+    double now = 0.0;
+};
+
+// What the main loop carries out after the step.
+struct PresentationOutput {
+    bool changed = false;
+    bool escape_consumed = false;       // the flag to carry on this frame
+    int32_t full_screen_request = -1;   // -1 none, 0 leave, 1 enter
+    bool put_interface_away = false;    // drop the paint tool, the drag-to-grade modes and the two paint-bar
+                                        // flags; hide the four side panels at once
+    bool press_play = false;            // press Play/Pause (command 0) for the next frame
+};
+
+// One frame of presentation mode. On a change the viewer also goes back to
+// the picture (contact-sheet layout off, SwitchViewMode). When presentation is
+// on but full screen ended by other means (and no entry is pending), it ends
+// quietly, with no change reported.
+PresentationOutput UpdatePresentationMode(PresentationState& state, const PresentationInput& input);

@@ -1,0 +1,18 @@
+#include "viewer/viewer_draw_cdl_refresh.h"
+
+#include <utility>
+
+namespace {
+
+std::function<void()>& Updater() {
+    static std::function<void()> updater;
+    return updater;
+}
+
+}  // namespace
+
+void UpdateViewerCdlState() {
+    if (Updater()) Updater()();
+}
+
+void SetViewerCdlStateUpdater(std::function<void()> updater) { Updater() = std::move(updater); }

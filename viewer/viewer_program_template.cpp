@@ -1,0 +1,391 @@
+#include "viewer/viewer_program_text.h"
+
+const std::string_view kViewerVertexGlsl = R"glsl(#version 130
+        uniform mat4 ProjMtx;
+        in vec2 Position;
+        in vec2 UV;
+        in vec4 Color;
+        out vec2 Frag_UV;
+        out vec4 Frag_Color;
+        void main()
+        {
+            Frag_UV = UV;
+            Frag_Color = Color;
+            gl_Position = ProjMtx * vec4(Position.xy, 0.0, 1.0);
+        }
+)glsl";
+
+// The whole built-in colour pipeline runs here, per pixel, at draw time:
+// nothing is baked into the picture textures, so a change of grade, space or
+// compare mode costs no upload. Colours are not divided by alpha: premultiplied
+// renders stay premultiplied (un-premultiplying brings back bright fringes).
+const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
+        uniform sampler2D Texture;
+        uniform sampler2D TextureB;
+        uniform sampler3D LUT3D;
+        uniform int ApplyLUT3D;
+        uniform int ABMode;
+        uniform float ABSwipe;
+        uniform vec2 ABDirectionVec;
+        uniform int FlipH;
+        uniform int FlipV;
+        uniform int Rotation;
+        uniform int ShowClipping;
+        uniform int ABDifference;
+        uniform float ABDiffThreshold;
+        uniform vec3 ABDiffColour;
+        uniform int ABDiffTrue;
+        uniform float ABDiffGain;
+
+        uniform float ExposureA;
+        uniform float GammaA;
+        uniform float BrightnessA;
+        uniform float ContrastA;
+        uniform float InBlackA;
+        uniform float InWhiteA;
+        uniform float InGammaA;
+        uniform float OutBlackA;
+        uniform float OutWhiteA;
+        uniform float HueA;
+        uniform float SaturationA;
+        uniform float TempA;
+        uniform float TintA;
+        uniform vec3 RGBMultA;
+        uniform vec3 OffsetA;
+        uniform int ChannelMaskA;
+        uniform int InputSpaceA;
+        uniform int DisplaySpaceA;
+        uniform int StagesOffA;
+
+        uniform float ExposureB;
+        uniform float GammaB;
+        uniform float BrightnessB;
+        uniform float ContrastB;
+        uniform float InBlackB;
+        uniform float InWhiteB;
+        uniform float InGammaB;
+        uniform float OutBlackB;
+        uniform float OutWhiteB;
+        uniform float HueB;
+        uniform float SaturationB;
+        uniform float TempB;
+        uniform float TintB;
+        uniform vec3 RGBMultB;
+        uniform vec3 OffsetB;
+        uniform int ChannelMaskB;
+        uniform int InputSpaceB;
+        uniform int DisplaySpaceB;
+        uniform int StagesOffB;
+
+        in vec2 Frag_UV;
+        in vec4 Frag_Color;
+        out vec4 Out_Color;
+
+        // Rows as written; `c * M` gives output channel i = dot(c, row i).
+        const mat3 AP0_to_AP1 = mat3(
+            1.451439, -0.236510, -0.214928,
+            -0.076553, 1.176229, -0.099676,
+            0.008316, -0.006032, 0.997715);
+        const mat3 sRGB_to_AP1 = mat3(
+            0.613097, 0.339523, 0.047379,
+            0.070193, 0.916353, 0.013454,
+            0.020615, 0.109592, 0.869792);
+        const mat3 AP1_to_sRGB = mat3(
+            1.705079, -0.621869, -0.083210,
+            -0.130255, 1.140802, -0.010546,
+            -0.024007, -0.128967, 1.152975);
+        const mat3 AP1_to_Rec2020 = mat3(
+            0.678768, 0.158306, 0.162925,
+            0.068997, 0.840614, 0.090389,
+            0.000000, 0.005479, 0.994521);
+        const mat3 AP1_to_DCIP3 = mat3(
+            1.127103, -0.102602, -0.024501,
+            -0.080536, 1.056073, 0.024463,
+            -0.005115, -0.011603, 1.016719);
+        const mat3 ProPhoto_to_AP1 = mat3(
+            0.702206, 0.297793, 0.0,
+            0.014565, 0.985434, 0.0,
+            0.0, 0.0, 1.0);
+        const mat3 AdobeRGB_to_AP1 = mat3(
+            0.857328274255, 0.093258322368, 0.049413403377,
+            0.098155795005, 0.887814308652, 0.014029896343,
+            0.028827932722, 0.064017169979, 0.907154897299);
+        const mat3 AWG3_to_AP0 = mat3(
+            0.680205505103, 0.236136601606, 0.083657893291,
+            0.085415129562, 1.017471074045, -0.102886203607,
+            0.002057009909, -0.062563452118, 1.060506442209);
+        const mat3 AWG4_to_AP0 = mat3(
+            0.750957362824734, 0.144422786709757, 0.104619850465509,
+            0.000821837079380, 1.007397584885003, -0.008219421964384,
+            -0.000499952143533, -0.000854177231437, 1.001354129374970);
+
+        const vec3 kLumaWeights = vec3(0.2126, 0.7152, 0.0722);
+
+        // Keeps the sign: negative values go through the grade and are only
+        // clamped by the display encodings, as on the CPU.
+        vec3 spow(vec3 x, float p)
+        {
+            return sign(x) * pow(abs(x), vec3(p));
+        }
+
+        vec3 SrgbDecode(vec3 c)
+        {
+            return mix(pow(max((c + 0.055) / 1.055, 0.0), vec3(2.4)), c / 12.92, lessThanEqual(c, vec3(0.04045)));
+        }
+
+        vec3 SrgbEncode(vec3 c)
+        {
+            return mix(1.055 * pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.4)) - 0.055, 12.92 * c,
+                       lessThanEqual(c, vec3(0.0031308)));
+        }
+
+        vec3 LogC3ToLinear(vec3 x)
+        {
+            const float cut = 0.010591;
+            const float a = 5.555556;
+            const float b = 0.052272;
+            const float c = 0.247190;
+            const float d = 0.385537;
+            const float e = 5.367655;
+            const float f = 0.092809;
+            return mix((x - f) / e, (pow(vec3(10.0), (x - d) / c) - b) / a, greaterThanEqual(x, vec3(e * cut + f)));
+        }
+
+        vec3 LogC4ToLinear(vec3 x)
+        {
+            const float a = 2231.8263090676883;   // (2^18 - 16) / 117.45
+            const float b = 0.9071358748778103;   // (1023 - 95) / 1023
+            const float c = 0.09286412512218964;  // 95 / 1023
+            const float s = 0.1135972086105891;   // 7 ln 2 2^(7 - 14 c / b) / (a b)
+            const float t = -0.01805699611991131; // (2^(6 - 14 c / b) - 64) / a
+            return mix((exp2(14.0 * (x - c) / b + 6.0) - 64.0) / a, x * s + t, lessThanEqual(x, vec3(0.0)));
+        }
+
+        vec3 ToLinearACEScg(vec3 c, int space)
+        {
+            if (space == 1) return SrgbDecode(c) * sRGB_to_AP1;
+            if (space == 2) return c * AP0_to_AP1;
+            if (space == 3) return mix(c, pow(max(c, 0.0), vec3(2.19921875)), greaterThan(c, vec3(0.0))) * AdobeRGB_to_AP1;
+            if (space == 4) return mix(pow(max(c, 0.0), vec3(1.8)), c / 16.0, lessThanEqual(c, vec3(0.031248))) * ProPhoto_to_AP1;
+            if (space == 5) return c * sRGB_to_AP1;
+            if (space == 6) return (LogC3ToLinear(c) * AWG3_to_AP0) * AP0_to_AP1;
+            if (space == 7) return (LogC4ToLinear(c) * AWG4_to_AP0) * AP0_to_AP1;
+            return c;
+        }
+
+        vec3 ACESFilm(vec3 x)
+        {
+            return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+        }
+
+        vec3 ACES2_0_LinearToneMap(vec3 x)
+        {
+            float lum = dot(x, kLumaWeights);
+            float lp = pow(max(lum, 0.0), 1.15);
+            float m = lp / (lp + pow(0.85, 1.15));
+            vec3 y = x * (m / max(lum, 1e-5));
+            float k = clamp((m - 0.1) / (1.2 - 0.1), 0.0, 1.0);
+            return mix(y, vec3(m), 0.4 * k);
+        }
+
+        vec3 FromLinearACEScg(vec3 c, int space)
+        {
+            if (space == 1) return SrgbEncode(c * AP1_to_sRGB);
+            if (space == 2) return pow(clamp(c * AP1_to_sRGB, 0.0, 1.0), vec3(1.0 / 2.4));
+            if (space == 3) return pow(clamp(c * AP1_to_DCIP3, 0.0, 1.0), vec3(1.0 / 2.6));
+            if (space == 4) {
+                vec3 r = c * AP1_to_Rec2020;
+                return mix(1.099 * pow(clamp(r, 0.0, 1.0), vec3(0.45)) - 0.099, 4.5 * r, lessThanEqual(r, vec3(0.0181)));
+            }
+            if (space == 5) return SrgbEncode(c * AP1_to_DCIP3);
+            if (space == 6) return ACESFilm(c * AP1_to_sRGB);
+            if (space == 7) return SrgbEncode(ACES2_0_LinearToneMap(c * AP1_to_sRGB));
+            return c;
+        }
+
+        // Branch-free HSV pair, hue in turns (0..1).
+        vec3 rgb2hsv(vec3 c)
+        {
+            vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
+            vec4 p = mix(vec4(c.bg, K.wz), vec4(c.gb, K.xy), step(c.b, c.g));
+            vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
+            float d = q.x - min(q.w, q.y);
+            float e = 1.0e-10;
+            return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
+        }
+
+        vec3 hsv2rgb(vec3 c)
+        {
+            vec3 p = abs(fract(c.xxx + vec3(1.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
+            return c.z * mix(vec3(1.0), clamp(p - 1.0, 0.0, 1.0), c.y);
+        }
+
+#ifndef VK_NO_CDL
+        uniform int CdlOnA;
+        uniform vec3 CdlSlopeA;
+        uniform vec3 CdlOffsetA;
+        uniform vec3 CdlPowerA;
+        uniform float CdlSatA;
+        uniform int CdlOnB;
+        uniform vec3 CdlSlopeB;
+        uniform vec3 CdlOffsetB;
+        uniform vec3 CdlPowerB;
+        uniform float CdlSatB;
+
+        // ASC CDL in ACEScct without clamping (the no-clamp style of the
+        // OpenColorIO CDL between its ACEScct conversions).
+        vec3 ApplyCdl(vec3 lin, vec3 slope, vec3 offset, vec3 power, float sat)
+        {
+            vec3 c = mix((log2(max(lin, 1e-30)) + 9.72) / 17.52, lin * 10.5402377416545 + 0.0729055341958355,
+                         lessThanEqual(lin, vec3(0.0078125)));
+            c = c * slope + offset;
+            c = mix(c, pow(max(c, 1e-30), power), greaterThan(c, vec3(0.0)));
+            float l = dot(c, kLumaWeights);
+            c = l + sat * (c - l);
+            return mix(exp2(17.52 * c - 9.72), (c - 0.0729055341958355) / 10.5402377416545,
+                       lessThanEqual(c, vec3(0.155251141552511)));
+        }
+#endif
+
+        // curves stage: ShaderWithCurves puts it here
+
+        // hue-range stage: ShaderWithHueRanges puts it here
+
+        // Mirror, then quarter turns; the result is the sampling coordinate,
+        // also used by the wipe.
+        vec2 PictureCoordinate(vec2 uv)
+        {
+            float u = FlipH == 1 ? 1.0 - uv.x : uv.x;
+            float v = FlipV == 1 ? 1.0 - uv.y : uv.y;
+            if (Rotation == 1) return vec2(v, 1.0 - u);
+            if (Rotation == 2) return vec2(1.0 - u, 1.0 - v);
+            if (Rotation == 3) return vec2(1.0 - v, u);
+            return vec2(u, v);
+        }
+
+        bool HasBadValue(vec3 c)
+        {
+            return any(isnan(c)) || any(isinf(c));
+        }
+
+        // The grade between the input and the display conversions, without the CDL.
+        vec3 GradeStages(vec3 c, int off, float temp, float tint, vec3 offset, vec3 rgbMult, float exposure,
+                         float inBlack, float inWhite, float inGamma, float outBlack, float outWhite,
+                         float brightness, float contrast, float hue, float saturation,
+                         int hueRangesOn, vec3 hueRanges[6], float hueLightness,
+                         int curveRow, int curvesOn, vec3 curveLo, vec3 curveHi, float gamma)
+        {
+            if ((off & 2) == 0) {
+                c.r += 0.15 * temp;
+                c.b -= 0.15 * temp;
+                c.g -= 0.15 * tint;
+                c += offset;
+            }
+            if ((off & 4) == 0) c *= rgbMult;
+            if ((off & 8) == 0) c *= exp2(exposure);
+            if ((off & 16) == 0) {
+                c = (c - inBlack) / max(inWhite - inBlack, 0.0001);
+                c = spow(c, 1.0 / inGamma);
+                c = c * (outWhite - outBlack) + outBlack;
+            }
+            if ((off & 32) == 0) c = (c - 0.5) * contrast + 0.5 + brightness;
+            if ((off & 64) == 0) {
+                if (hue != 0.0 || saturation != 1.0) {
+                    vec3 hsv = rgb2hsv(c);
+                    hsv.x = fract(hsv.x + hue / 360.0);
+                    hsv.y *= saturation;
+                    c = hsv2rgb(hsv);
+                }
+                if (hueRangesOn != 0) c = ApplyHueRanges(c, hueRanges, hueLightness);
+            }
+            if ((off & 128) == 0 && curvesOn != 0) c = ApplyCurves(c, curveRow, curvesOn, curveLo, curveHi);
+            if ((off & 256) == 0) c = spow(c, 1.0 / gamma);
+            return c;
+        }
+
+        vec4 ApplyChannelMask(vec4 c, int mask)
+        {
+            if (mask == 1) return vec4(c.rrr, 1.0);
+            if (mask == 2) return vec4(c.ggg, 1.0);
+            if (mask == 3) return vec4(c.bbb, 1.0);
+            if (mask == 4) return vec4(c.aaa, 1.0);
+            if (mask == 5) return vec4(vec3(dot(c.rgb, kLumaWeights)), 1.0);
+            return c;
+        }
+
+        vec3 ViewLut(vec3 c)
+        {
+            return texture(LUT3D, clamp(c, 0.0, 1.0)).rgb;
+        }
+
+        void main()
+        {
+            vec2 s = PictureCoordinate(Frag_UV);
+            vec4 colorA = Frag_Color * texture(Texture, s);
+            vec4 colorB = colorA;
+            if (ABMode == 1) colorB = Frag_Color * texture(TextureB, s);
+            if (HasBadValue(colorA.rgb)) colorA.rgb = vec3(0.0);
+            if (ABMode == 1 && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
+
+            if ((StagesOffA & 1) == 0) colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);
+            colorA.rgb = GradeStages(colorA.rgb, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
+                                     InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
+                                     HueA, SaturationA, HueRangesOnA, HueRangeA, HueLightnessA,
+                                     0, CurvesOnA, CurveLoSlopeA, CurveHiSlopeA, GammaA);
+#ifndef VK_NO_CDL
+            if (CdlOnA != 0) colorA.rgb = ApplyCdl(colorA.rgb, CdlSlopeA, CdlOffsetA, CdlPowerA, CdlSatA);
+#endif
+            if ((StagesOffA & 512) == 0) {
+                colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);
+                if (ApplyLUT3D == 1) colorA.rgb = ViewLut(colorA.rgb);
+            }
+            colorA = ApplyChannelMask(colorA, ChannelMaskA);
+
+            if (ABMode == 1) {
+                if ((StagesOffB & 1) == 0) colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);
+                colorB.rgb = GradeStages(colorB.rgb, StagesOffB, TempB, TintB, OffsetB, RGBMultB, ExposureB,
+                                         InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
+                                         HueB, SaturationB, HueRangesOnB, HueRangeB, HueLightnessB,
+                                         1, CurvesOnB, CurveLoSlopeB, CurveHiSlopeB, GammaB);
+#ifndef VK_NO_CDL
+                if (CdlOnB != 0) colorB.rgb = ApplyCdl(colorB.rgb, CdlSlopeB, CdlOffsetB, CdlPowerB, CdlSatB);
+#endif
+                if ((StagesOffB & 512) == 0) {
+                    colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);
+                    if (ApplyLUT3D == 1) colorB.rgb = ViewLut(colorB.rgb);
+                }
+                colorB = ApplyChannelMask(colorB, ChannelMaskB);
+            }
+
+            // Wipe: t runs from 0 to 1 across the picture along the direction,
+            // so ABSwipe 2 shows only A and -1 only B whatever the angle.
+            vec4 result = colorA;
+            if (ABMode == 1) {
+                vec2 d = ABDirectionVec;
+                float p = dot(s, d);
+                float pMin = min(0.0, d.x) + min(0.0, d.y);
+                float pMax = max(0.0, d.x) + max(0.0, d.y);
+                float t = (p - pMin) / max(0.0001, pMax - pMin);
+                if (t > ABSwipe) result = colorB;
+            }
+
+            if (ABDifference == 1 && ABMode == 1) {
+                vec3 diff = abs(colorA.rgb - colorB.rgb);
+                if (ABDiffTrue == 1) {
+                    result = vec4(clamp(diff * ABDiffGain, 0.0, 1.0), 1.0);
+                } else if (max(diff.r, max(diff.g, diff.b)) > ABDiffThreshold) {
+                    result = vec4(ABDiffColour, 1.0);
+                } else {
+                    float l = dot(clamp(colorA.rgb, 0.0, 1.0), kLumaWeights);
+                    result = vec4(vec3(l), 1.0);
+                }
+            }
+
+            if (ShowClipping == 1) {
+                if (any(greaterThan(result.rgb, vec3(1.0)))) result = vec4(1.0, 0.0, 0.0, 1.0);
+                else if (any(lessThan(result.rgb, vec3(0.0)))) result = vec4(0.0, 0.0, 1.0, 1.0);
+            }
+
+            Out_Color = vec4(result.rgb, 1.0);
+        }
+)glsl";
