@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "media/readers/file_kind_notice.h"
 #include "platform/audio_device.h"
 #include "playback/audio_playback.h"
 
@@ -21,8 +22,17 @@ void Sync(const AudioUpkeepContext& context, int64_t frame, bool exact) {
     if (context.read_position) SyncAudioToFrame(frame, exact, context.clock, *context.read_position);
 }
 
-void StartAgain(const AudioUpkeepContext& context) {
+void Notify(const AudioUpkeepContext& context, const std::string& text) {
+    if (context.notice) {
+        context.notice(text);
+    } else {
+        ShowNoticeThroughViewerSink(text);
+    }
+}
+
+bool StartAgain(const AudioUpkeepContext& context, AudioDeviceState& state) {
     std::string error;
+    state.last_attempt = context.now;
     const auto began = std::chrono::steady_clock::now();
     const bool started = context.device->Start(error);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
@@ -30,7 +40,10 @@ void StartAgain(const AudioUpkeepContext& context) {
         Log(context, "[Audio] device started again (" + std::to_string(took.count()) + " ms)");
     } else {
         Log(context, "[Audio] device did not start again: " + error);
+        if (!state.start_failed) Notify(context, "Sound could not start: " + error + ". Trying again while playing.");
     }
+    state.start_failed = !started;
+    return started;
 }
 
 }  // namespace
@@ -52,11 +65,10 @@ void ManageAudioDevice(bool playing, AudioDeviceState& state, int64_t frame, con
     if (needed) {
         state.last_needed = context.now;
         if (!state.running) {
-            // Running even when the start fails: no new attempt until the
-            // device has been stopped again after a quiet spell.
-            state.running = true;
+            // A refused start is tried again, but not more than once a second.
+            if (state.start_failed && context.now - state.last_attempt < kAudioDeviceRetrySeconds) return;
             Sync(context, frame, true);
-            StartAgain(context);
+            state.running = StartAgain(context, state);
             return;
         }
     } else if (state.running && context.now - state.last_needed >= kAudioDeviceIdleSeconds) {

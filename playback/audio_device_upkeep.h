@@ -6,6 +6,8 @@
 // audio callback reads.
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "foundation/debug_log.h"  // LogSink
 
@@ -13,10 +15,14 @@ class AudioDevice;
 
 // Seconds without need after which the device stops.
 inline constexpr double kAudioDeviceIdleSeconds = 3.0;
+// Least seconds between two attempts to start a device that refused to start.
+inline constexpr double kAudioDeviceRetrySeconds = 1.0;
 
 struct AudioDeviceState {
     bool running = false;      // started and not stopped since
     double last_needed = 0.0;  // window-clock seconds of the last step that needed the device
+    bool start_failed = false;         // the last attempt to start failed
+    double last_attempt = -1.0e9;      // window-clock seconds of the last attempt
 };
 
 // What the playback clock knows this step.
@@ -40,9 +46,14 @@ struct AudioUpkeepContext {
     bool laser_hum = false;                          // the pointer's hum option is on and the pointer shows
     AudioClockFacts clock;
     LogSink log;                                     // WriteDebugLog when empty
+    // Tells the user that the device failed to start (the viewer's notice);
+    // the notice sink of the media floor when empty.
+    std::function<void(const std::string&)> notice;
 };
 
 // One upkeep step, run once per main-loop step and once more in the step in
 // which playback starts. The device is needed while playing or while the
-// laser pointer hums.
+// laser pointer hums. A device that refuses to start is tried again at most
+// once a second while it is needed; the first failure of a run of failures is
+// shown to the user, every failure is logged.
 void ManageAudioDevice(bool playing, AudioDeviceState& state, int64_t frame, const AudioUpkeepContext& context);

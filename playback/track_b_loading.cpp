@@ -55,7 +55,7 @@ std::string ResolveSource(const std::string& path, std::string& refusal) {
     }
     std::error_code error;
     if (path.empty() || !fs::exists(path, error) || error) {
-        refusal = "Nothing exists at \"" + path + "\": check the path.";
+        refusal = "File not found: \"" + path + "\". Check the path.";
         return {};
     }
     std::string source = ProbeTrackBSource(path);

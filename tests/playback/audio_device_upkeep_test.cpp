@@ -98,20 +98,32 @@ TEST_F(UpkeepTest, TheLaserPointersHumKeepsTheDeviceRunning) {
     EXPECT_FALSE(device.IsRunning());
 }
 
-TEST_F(UpkeepTest, AFailedStartIsLoggedAndNotRetriedUntilStoppedAgain) {
-    ManageAudioDevice(false, state, 0, At(3.0));
+TEST_F(UpkeepTest, AFailedStartIsShownOnceAndRetriedAtMostOnceASecondWhileNeeded) {
+    std::vector<std::string> notices;
+    auto with_notice = [&](double now) {
+        AudioUpkeepContext context = At(now);
+        context.notice = [&](const std::string& text) { notices.push_back(text); };
+        return context;
+    };
+    ManageAudioDevice(false, state, 0, with_notice(3.0));
     device.RefuseStarts("device unplugged");
-    ManageAudioDevice(true, state, 0, At(4.0));
-    ManageAudioDevice(true, state, 0, At(4.1));
-    EXPECT_TRUE(state.running);
+    ManageAudioDevice(true, state, 0, with_notice(4.0));
+    ManageAudioDevice(true, state, 0, with_notice(4.5));  // too soon to try again
+    EXPECT_FALSE(state.running);
     EXPECT_FALSE(device.IsRunning());
     EXPECT_EQ(device.start_calls, 1);
     EXPECT_EQ(lines.back(), "[Audio] device did not start again: device unplugged");
-    device.RefuseStarts("");
-    ManageAudioDevice(false, state, 0, At(7.5));  // stopped after the quiet spell
-    ManageAudioDevice(true, state, 0, At(8.0));
-    EXPECT_TRUE(device.IsRunning());
+    ManageAudioDevice(true, state, 0, with_notice(5.0));  // a second later: tried again
     EXPECT_EQ(device.start_calls, 2);
+    ASSERT_EQ(notices.size(), 1u);  // shown once for the run of failures
+    EXPECT_NE(notices[0].find("device unplugged"), std::string::npos);
+    ManageAudioDevice(false, state, 0, with_notice(6.5));  // not needed: no attempt
+    EXPECT_EQ(device.start_calls, 2);
+    device.RefuseStarts("");
+    ManageAudioDevice(true, state, 0, with_notice(7.0));
+    EXPECT_TRUE(state.running);
+    EXPECT_TRUE(device.IsRunning());
+    EXPECT_EQ(device.start_calls, 3);
 }
 
 TEST_F(UpkeepTest, NothingAtAllWithoutADevice) {

@@ -96,8 +96,8 @@ TEST_F(TrackBLoadingTest, AnUnusableSourceIsRefusedWithItsReasonAndChangesNothin
     const std::string text = Make("notes.txt", "just words");
     const std::string empty = Make("empty.exr", "");
     const Case cases[] = {
-        {missing, "Nothing exists at \"" + missing + "\": check the path."},
-        {"", "Nothing exists at \"\": check the path."},
+        {missing, "File not found: \"" + missing + "\". Check the path."},
+        {"", "File not found: \"\". Check the path."},
         {folder, "The folder \"" + folder + "\" holds no picture or movie to load."},
         {text, NotReadableText(text)},
         {empty, "This file is empty, there is nothing to show: empty.exr"},

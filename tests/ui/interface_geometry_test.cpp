@@ -98,6 +98,7 @@ TEST(SmallHelpersTest, DashesNestedKeysAndNoteMemory) {
 TEST(SmallHelpersTest, DashedLineDrawsOneSegmentPerDash) {
     ImGuiContext* context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // a test leaves no imgui.ini behind
     io.DisplaySize = ImVec2(200.0f, 100.0f);
     unsigned char* pixels = nullptr;
     int width = 0;

@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         SKIP_WITHOUT_GL();
         context_ = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // a test leaves no imgui.ini behind
         ImGui::GetIO().DisplaySize = ImVec2(kDisplay, kDisplay);
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 130"));
         // Top row 1 2, bottom row 3 4, told apart by their red; linear in and out.

@@ -17,7 +17,6 @@
 #include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/timeline_panel_detail.h"
 #include "ui/timeline/timeline_panel_hooks.h"
-#include "ui/theme_style.h"
 
 namespace timeline_panel_detail {
 namespace {
