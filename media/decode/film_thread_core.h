@@ -60,6 +60,8 @@ private:
     float DesiredScale(bool movie);
     bool NeedsOpening(float desired) const;
     bool OpenClip(float desired);
+    void ReportOpenFailure();
+    void AdoptOpenedClip(float desired, bool retiered);
     void ForgetOpenClip();
     void PublishClipFigures();
     void ScanDecodedAhead();

@@ -2,7 +2,8 @@
 // What the film threads ask of the floors above them: the playlist, the row
 // loader, the GPU decode chooser, the export engine's seek timing, the audio
 // extractor and the memory status. The app installs the hooks at start; an
-// unset hook gives the answer of a player that has none of these.
+// unset hook gives the answer of a player that has none of these. Every hook
+// is called on a film thread (or on "qj-wave-b"), never on the main thread.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -54,8 +54,8 @@ bool FilmThreadCore::NeedsOpening(float desired) const {
 }
 
 bool FilmThreadCore::OpenClip(float desired) {
-    const bool retrying_failure = path_ == last_failed_path_ && current_video_.empty();
-    if (!retrying_failure) {
+    // A path that keeps failing is retried quietly.
+    if (path_ != last_failed_path_ || !current_video_.empty()) {
         WriteDebugLog(std::string(policy_.tag) + " target_video changed or proxy scale changed. current_video: '" +
                       current_video_ + "', target_video: '" + path_ +
                       "', opened_proxy_scale: " + SixDecimals(opened_proxy_scale_) +
@@ -76,27 +76,35 @@ bool FilmThreadCore::OpenClip(float desired) {
     } else {
         retiered = RescaleDecoderInPlace(*decoder_, scale_);
     }
-
     if (!retiered && !decoder_->Open(path_, 0, scale_, hardware)) {
-        if (path_ != last_failed_path_) {
-            last_failed_path_ = path_;
-            Print("[VideoThread] FAILED to open target_video");
-            WriteDebugLog(policy_.open_failure_line + path_);
-        }
-        memo_path_.clear();
-        memo_scale_ = -1.0f;
-        if (policy_.publishes_clip_identity) track_.intra_state.store(0);
-        // The decoder is closed now: the next turn opens the clip afresh.
-        ForgetOpenClip();
+        ReportOpenFailure();
         return false;
     }
-    last_failed_path_.clear();
+    AdoptOpenedClip(desired, retiered);
+    return true;
+}
 
+void FilmThreadCore::ReportOpenFailure() {
+    if (path_ != last_failed_path_) {
+        last_failed_path_ = path_;
+        Print("[VideoThread] FAILED to open target_video");
+        WriteDebugLog(policy_.open_failure_line + path_);
+    }
+    memo_path_.clear();  // the scale is asked for again
+    memo_scale_ = -1.0f;
+    if (policy_.publishes_clip_identity) track_.intra_state.store(0);
+    // The decoder is closed now: the next turn opens the clip afresh.
+    ForgetOpenClip();
+}
+
+void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
+    last_failed_path_.clear();
     const std::string count = std::to_string(decoder_->frameCount);
     if (policy_.narrates) {
-        Print("[VideoThread] Successfully opened target_video, total_frames=" + count);
-        WriteDebugLog(retiered ? "[VideoThread] Re-tiered in place, total_frames=" + count
-                               : "[VideoThread] Successfully opened target_video, total_frames=" + count);
+        // The log reaches standard output too: a printed line is written apart only when it differs.
+        const std::string opened = "[VideoThread] Successfully opened target_video, total_frames=" + count;
+        if (retiered) Print(opened);
+        WriteDebugLog(retiered ? "[VideoThread] Re-tiered in place, total_frames=" + count : opened);
     }
     current_video_ = path_;
     opened_proxy_scale_ = desired;
@@ -108,19 +116,15 @@ bool FilmThreadCore::OpenClip(float desired) {
         const bool camera_raw = decoder_->r3dOpen || decoder_->brawOpen || decoder_->arriOpen;
         track_.intra_state.store(decoder_->intraOnly && !camera_raw ? 1 : 0);
     }
-    if (retiered) seek_first_ = true;
+    if (retiered) seek_first_ = true;  // the decoder's position belongs to the old size
     ResetDecodeProblemRecord(policy_.track);
 
-    track_.seek_target.store(track_.dynamic_target.load());
-    track_.seek_requested.store(true);
+    RequestSeek(track_.dynamic_target.load());
     audio_through_ring_ =
         decoder_->HasAudio() && !(policy_.audio_whole_exception && AudioTakenWhole(current_video_));
     if (policy_.scans_decoded_ahead && !shared_.reverse.load() && !audio_through_ring_) ScanDecodedAhead();
     PublishClipFigures();
-    if (!track_.seek_requested.load()) {  // the main thread withdrew it
-        track_.seek_target.store(0);
-        track_.seek_requested.store(true);
-    }
+    if (!track_.seek_requested.load()) RequestSeek(0);  // the main thread withdrew it
 
     if (policy_.publishes_clip_identity) {
         std::lock_guard<std::mutex> lock(track_.metadata_mutex);
@@ -135,7 +139,6 @@ bool FilmThreadCore::OpenClip(float desired) {
     }
     StoreClipRecordAtOpen();
     if (policy_.makes_waveform) StartWaveform();
-    return true;
 }
 
 void FilmThreadCore::ForgetOpenClip() {

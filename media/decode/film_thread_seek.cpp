@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "foundation/debug_log.h"
-#include "foundation/main_loop_wake.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/film_audio_ring.h"
