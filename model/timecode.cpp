@@ -8,9 +8,15 @@ namespace {
 uint64_t NominalRate(double fps) {
     if (!std::isfinite(fps) || fps <= 0.0) return 24;
     const double rounded = std::round(fps);
-    if (rounded < 1.0) return 1;
+    if (rounded < 1.0) return 24;  // a rate below half a frame a second is no rate
     if (rounded > 1000.0) return 1000;  // no real rate is higher
     return static_cast<uint64_t>(rounded);
+}
+
+// Only 30000/1001 and 60000/1001 have a drop-frame form; a true 30 or 60
+// counts whole frames even when drop-frame is asked for.
+bool HasDropFrameForm(double fps) {
+    return std::fabs(fps - 30000.0 / 1001.0) <= 0.01 || std::fabs(fps - 60000.0 / 1001.0) <= 0.01;
 }
 
 // The frame count as the non-drop count that, split into fields, gives the
@@ -33,7 +39,7 @@ std::string FormatTimecode(int64_t frame, double fps, bool drop_frame) {
     const bool negative = frame < 0;
     // Unsigned negation is defined even for the most negative frame.
     uint64_t count = negative ? 0 - static_cast<uint64_t>(frame) : static_cast<uint64_t>(frame);
-    const bool dropping = drop_frame && (rate == 30 || rate == 60);
+    const bool dropping = drop_frame && HasDropFrameForm(fps);
     if (dropping) count = AddDroppedNumbers(count, rate);
     const uint64_t seconds = count / rate;
     char text[64];

@@ -2,6 +2,7 @@
 
 #include "model/timecode.h"
 #include "playback/drop_frame_choice.h"
+#include "playback/timecode_texts.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -38,9 +39,5 @@ std::string RangeLengthTextWith(int64_t selection, int64_t count, double fps, bo
 }
 
 std::string ShortTimecode(int64_t frames, double fps, bool drop_frame) {
-    std::string text = FormatTimecode(frames, fps, drop_frame);
-    const size_t last = text.find_last_of(":;");
-    if (last != std::string::npos) text.erase(last);
-    if (text.rfind("00:", 0) == 0) text.erase(0, 3);
-    return text;
+    return ShortTimecodeText(frames, fps, drop_frame);
 }

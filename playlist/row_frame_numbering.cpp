@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "media/readers/image_sequence.h"
+
 namespace {
 
 bool ReadWholeNumber(const std::string& text, int32_t& number) {
@@ -25,3 +27,9 @@ int32_t RowFrameNumbering::FirstFrameNumber(const RowFrameNumbering& numbering) 
     if (!numbering.single_picture && ReadWholeNumber(numbering.first_number_text, number)) return number;
     return numbering.default_start;
 }
+
+RowFrameNumbering::RowFrameNumbering(int32_t start, bool single, const std::string& path, int32_t default_start_number)
+    : start_frame(start),
+      single_picture(single),
+      first_number_text(single ? std::string() : FrameNumberTextOfPath(path)),
+      default_start(default_start_number) {}

@@ -9,6 +9,11 @@ struct RowFrameNumbering {
     std::string first_number_text;   // the number in the first file's name ("1001"); may be empty
     int32_t default_start = 1001;    // the preference for clips that carry none
 
+    RowFrameNumbering() = default;
+    // The number text is read from the path's file name unless the row is a
+    // single picture, whose name number is not a frame number.
+    RowFrameNumbering(int32_t start, bool single, const std::string& path, int32_t default_start_number);
+
     // The start frame set on the row when it is 0 or more; else the number in
     // the first file's name when the row is not a single picture and the text
     // is all digits within 0..2147483647; else the default start.

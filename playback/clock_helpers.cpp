@@ -1,0 +1,89 @@
+#include "playback/clock_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+int32_t ReadAheadFrameTarget(int32_t frames_ahead, double fps) {
+    double rate = fps > 0.0 ? std::ceil(fps) : 24.0;
+    rate = std::clamp(rate, 1.0, 1000000.0);  // keeps the sum inside int32
+    return static_cast<int32_t>(rate) + std::max(frames_ahead, 1);
+}
+
+int32_t FramesFittingCacheShare(int32_t limit, uint64_t budget_bytes, uint64_t frame_bytes) {
+    if (frame_bytes == 0) return limit;
+    const uint64_t share = static_cast<uint64_t>(0.15 * static_cast<double>(budget_bytes));
+    const uint64_t fitting = share / frame_bytes;
+    if (fitting == 0) return 1;
+    return static_cast<int32_t>(std::min<uint64_t>(fitting, static_cast<uint64_t>(std::max(limit, 1))));
+}
+
+int32_t StripIndexAt(float x, float width, int32_t count) {
+    const double span = std::max(static_cast<double>(count) - 1.0, 1.0);
+    const double picked = std::round(static_cast<double>(x) / static_cast<double>(width) * span);
+    // NaN and out-of-range picks fall to the strip's ends.
+    const int64_t index = picked > 0.0 ? static_cast<int64_t>(std::min(picked, 2147483647.0)) : 0;
+    return index < count ? static_cast<int32_t>(index) : count - 1;
+}
+
+int32_t RedrawFramesForWakeReasons(int32_t reason_bits, bool playing) {
+    int32_t frames = 0;
+    for (int32_t reason = 1; reason <= 10; ++reason) {
+        if ((reason_bits & (1 << reason)) == 0) continue;
+        int32_t wanted = 0;
+        if (reason <= 2) wanted = 2;                    // automation line, session message
+        else if (reason <= 6) wanted = playing ? 0 : 1; // playback draws these anyway
+        else if (reason == 7) wanted = 1;               // timeline
+        frames = std::max(frames, wanted);
+    }
+    return frames;
+}
+
+std::string MainLoopStateName(int32_t wait_state) {
+    switch (wait_state) {
+    case 0: return "asleep";
+    case 1: return "playing";
+    case 2: return "animating";
+    default: return "?";
+    }
+}
+
+int32_t WaitForCacheGate::Update(bool ready, bool wanted, double now, double time_out) {
+    if (!wanted || ready) {
+        *this = WaitForCacheGate{};
+        return kOff;
+    }
+    if (gave_up_) return kOff;
+    if (!waiting_) {
+        waiting_ = true;
+        start_ = now;
+        return kWaiting;
+    }
+    if (now - start_ > time_out) {
+        gave_up_ = true;
+        return kGaveUp;
+    }
+    return kWaiting;
+}
+
+int32_t ClickOrDrag::Update(bool pressed, int32_t id, bool held, float x, float scale) {
+    if (pressed && id != 0) {
+        id_ = id;
+        press_x_ = x;
+        dragging_ = false;
+    }
+    if (id_ == 0) return kIdle;
+    if (held) {
+        if (dragging_) return kDragging;
+        const float threshold = 4.0f * (scale > 0.0f ? scale : 1.0f);
+        if (std::fabs(x - press_x_) >= threshold) {
+            dragging_ = true;
+            return kDragging;
+        }
+        return kPressed;
+    }
+    const bool was_drag = dragging_;
+    id_ = 0;
+    dragging_ = false;
+    return was_drag ? kIdle : kClicked;
+}

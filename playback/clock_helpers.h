@@ -1,0 +1,60 @@
+#pragma once
+// Small helpers around the playback clock: read-ahead sizing, the
+// wait-for-cache gate, strip picks, the press/drag tracker, the redraw count
+// of wake reasons and the names of the main loop's wait states.
+#include <cstdint>
+#include <string>
+
+// Frames the off-screen fill worker wants ready: one second of frames (the
+// rate rounded up, 24 when not above 0) plus max(ahead, 1).
+int32_t ReadAheadFrameTarget(int32_t frames_ahead, double fps);
+
+// Frames that fit in 15 % of `budget_bytes`: between 1 and `limit`; the limit
+// itself when a frame's size is unknown (0).
+int32_t FramesFittingCacheShare(int32_t limit, uint64_t budget_bytes, uint64_t frame_bytes);
+
+// The item under `x` on a strip of `count` items; -1 for an empty strip.
+// Callers give a positive width.
+int32_t StripIndexAt(float x, float width, int32_t count);
+
+// Extra interface frames (0, 1 or 2) to draw for the wake reasons set in
+// `reason_bits` (bit r for reason r).
+int32_t RedrawFramesForWakeReasons(int32_t reason_bits, bool playing);
+
+// "asleep", "playing", "animating" for the wait states 0, 1, 2; else "?".
+std::string MainLoopStateName(int32_t wait_state);
+
+// Holds playback while the active clip has no frames to show yet, and gives
+// up after a time-out so an unreadable clip does not stall playback for ever.
+class WaitForCacheGate {
+public:
+    static constexpr int32_t kOff = 0;
+    static constexpr int32_t kWaiting = 1;
+    static constexpr int32_t kGaveUp = 2;  // returned once per wait
+
+    int32_t Update(bool ready, bool wanted, double now, double time_out);
+
+private:
+    bool waiting_ = false;
+    bool gave_up_ = false;
+    double start_ = 0.0;
+};
+
+// Tells a click from a drag of a pressed control.
+class ClickOrDrag {
+public:
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kPressed = 1;
+    static constexpr int32_t kDragging = 2;
+    static constexpr int32_t kClicked = 3;
+
+    // `pressed`: pressed this frame; `id`: the control (0 none); `held`: the
+    // button is still down; `x` the pointer position. A move of 4 pixels
+    // times the interface scale makes a drag.
+    int32_t Update(bool pressed, int32_t id, bool held, float x, float scale);
+
+private:
+    int32_t id_ = 0;
+    bool dragging_ = false;
+    float press_x_ = 0.0f;
+};

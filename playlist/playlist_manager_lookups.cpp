@@ -1,0 +1,54 @@
+#include <algorithm>
+#include <mutex>
+
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+std::string WithSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist) {
+    std::lock_guard lock(playlist.RowMutex);
+    std::vector<std::string> paths;
+    paths.reserve(playlist.size());
+    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
+    return paths;
+}
+
+}  // namespace
+
+int32_t PlaylistRowOfPath(const PlaylistManager& playlist, const std::string& path) {
+    if (path.empty()) return -1;
+    const std::string wanted = WithSlashes(path);
+    std::lock_guard lock(playlist.RowMutex);
+    for (uint64_t i = 0; i < playlist.size(); ++i) {
+        if (WithSlashes(playlist.at(i).path) == wanted) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t PlaylistRowOfPath(const std::string& path) { return PlaylistRowOfPath(Playlist(), path); }
+
+int32_t NeighbourPlaylistIndex(const PlaylistManager& playlist, int32_t step, bool wrap) {
+    const std::vector<std::string> paths = CopyRowPaths(playlist);
+    const int64_t n = static_cast<int64_t>(paths.size());
+    if (n == 0 || step == 0) return -1;
+    const int64_t current = CurrentRowIndex();
+    for (int64_t i = 1; i <= n; ++i) {
+        int64_t candidate = step > 0 ? current + i : current - i;
+        if (wrap) {
+            candidate = (n + candidate % n) % n;
+        } else if (candidate < 0 || candidate >= n) {
+            return -1;
+        }
+        if (candidate == current) return -1;  // came round to the current row
+        if (!paths[static_cast<size_t>(candidate)].empty()) return static_cast<int32_t>(candidate);
+    }
+    return -1;
+}
+
+int32_t NeighbourPlaylistIndex(int32_t step, bool wrap) { return NeighbourPlaylistIndex(Playlist(), step, wrap); }

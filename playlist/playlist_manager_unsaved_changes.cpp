@@ -1,0 +1,42 @@
+#include "playlist/playlist_manager_unsaved_changes.h"
+
+namespace {
+
+void AppendOrOverflow(std::vector<uint64_t>& list, uint8_t& overflowed, uint64_t row) {
+    if (overflowed) return;
+    if (list.size() < UnsavedChanges::kListCap) {
+        list.push_back(row);
+        return;
+    }
+    overflowed = 1;
+    list.clear();  // the flag now stands for every row
+}
+
+}  // namespace
+
+void UnsavedChanges::MarkItem(uint64_t row) {
+    ++change_count;
+    ++row_change_count;
+    AppendOrOverflow(list_a, list_a_overflowed, row);
+    AppendOrOverflow(list_b, list_b_overflowed, row);
+}
+
+void UnsavedChanges::MarkAll() {
+    ++change_count;
+    ++row_change_count;
+    dirty = 1;
+    list_a_overflowed = 1;
+    list_b_overflowed = 1;
+    list_a.clear();
+    list_b.clear();
+}
+
+UnsavedChanges& PlaylistUnsavedChanges() {
+    static auto* const record = new UnsavedChanges();
+    return *record;
+}
+
+AddContext& CurrentAddContext() {
+    thread_local AddContext context;
+    return context;
+}
