@@ -1,5 +1,4 @@
 #include "model/viewport_state.h"
-
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -7,6 +6,7 @@
 #include <utility>
 
 #include "foundation/text.h"
+#include "model/ab_compare_values.h"
 
 namespace {
 
@@ -61,12 +61,6 @@ bool CdlDiffers(bool present_a, const CdlValues& a, bool present_b, const CdlVal
     return present_a && !(a == b);
 }
 
-std::string AbViewWord(bool compare_on, int32_t compare_view) {
-    if (compare_on && compare_view == 0) return "a";
-    if (compare_on && compare_view == 2) return "b";
-    return "wipe";
-}
-
 }  // namespace
 
 ViewportState::ViewportState(const ViewportCapture& capture)
@@ -91,7 +85,7 @@ ViewportState::ViewportState(const ViewportCapture& capture)
       active_layer_idx_b(capture.active_layer_idx_b),
       video_path_b(SanitizeUtf8(capture.video_path_b)),
       sequence_first_path_b(SanitizeUtf8(capture.sequence_first_path_b)),
-      ab_view(AbViewWord(capture.ab_mode, capture.compare_view)),
+      ab_view(capture.ab_mode ? AbViewName(capture.compare_view) : "wipe"),
       input_space_name_a(SanitizeUtf8(capture.input_space_name_a)),
       input_space_name_b(SanitizeUtf8(capture.input_space_name_b)),
       ocio_config_id(SanitizeUtf8(capture.ocio_config_id)),
