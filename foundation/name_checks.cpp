@@ -38,6 +38,13 @@ std::size_t CharacterBoundaryAtOrBefore(std::string_view text, std::size_t limit
     return cut;
 }
 
+// Characters a shown name may not hold: invisible or reordering marks let a
+// name pass for another one.
+bool IsHiddenOrMisleadingCharacter(char16_t c) {
+    return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0xFFFD || c == 0x200E ||
+           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
 
 std::string CheckNameText(std::string_view text) {
@@ -73,4 +80,12 @@ std::string FirstLineClipped(std::string_view text) {
     constexpr std::string_view kEllipsis = "...";
     const std::size_t kept = CharacterBoundaryAtOrBefore(line, kLongestShownLineBytes - kEllipsis.size());
     return std::string(line.substr(0, kept)).append(kEllipsis);
+}
+
+bool IsCleanDisplayName(std::string_view text) {
+    constexpr std::size_t kLongestDisplayNameBytes = 128;
+    if (text.empty() || text.size() > kLongestDisplayNameBytes || !IsValidUtf8(text)) return false;
+    const std::u16string units = Utf8ToWide(text);
+    if (std::any_of(units.begin(), units.end(), IsHiddenOrMisleadingCharacter)) return false;
+    return std::any_of(units.begin(), units.end(), [](char16_t c) { return c != u' '; });
 }

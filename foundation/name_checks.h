@@ -36,6 +36,13 @@ bool IsValidUtf8(std::string_view text);
 // or "\") or "has a variable sign ($ or %)"; last "is not UTF-8".
 std::string CheckPathPartText(std::string_view text);
 
+// True for a person's name shown to others: 1 to 128 bytes of well-formed
+// UTF-8 with at least one character other than a blank and none of the
+// control, direction-override or replacement characters (U+0000-U+001F,
+// U+007F-U+009F, U+061C, U+FFFD, U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069) that could hide or disguise it.
+bool IsCleanDisplayName(std::string_view text);
+
 // The text up to its first carriage return or line feed. A line longer than
 // 200 bytes keeps at most its first 197 bytes, followed by "..."; the cut
 // never splits a UTF-8 character, so a well-formed text stays well-formed.

@@ -14,6 +14,9 @@ struct NoteAttachment {
     // Where the file lies on this computer, never written to JSON. For a guest's
     // picture still on the relay it holds the relay's id instead (see IsRelayAttachmentId).
     std::string local_path;
+    // The copy beside a playlist file, relative to its folder, as the document
+    // named it ("file"); only read, the document's writer sets it afresh.
+    std::string file;
 
     bool operator==(const NoteAttachment&) const = default;
 };

@@ -6,11 +6,27 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/guest_note.h"
+#include "model/note_passage.h"
 #include "model/note_attachment.h"
 
 // True when the passage is meaningful: `note_in` at least 0 and `note_out`
 // from `note_in` to 10,000,000.
 bool HasNotePassage(int32_t note_in, int32_t note_out);
+
+// The object's "note_in" and "note_out": `note_in` must be a frame number from
+// 0 to 10,000,000, `note_out` (absent: the same as `note_in`) one not below
+// it; anything else gives no passage.
+NotePassage ReadNotePassage(const nlohmann::json& object);
+
+// The accepted attachments of an "attachments" value, at most 8: `sha256` of
+// 64 hexadecimal digits, `bytes` from 1 byte to 16 MiB, `width` and `height`
+// from 1 to 8192, `name` of at most 128 bytes, `content_type` a string, and
+// the optional `file`. A value that is not an array gives none.
+std::vector<NoteAttachment> ReadNoteAttachments(const nlohmann::json& value);
+
+// The guest notes read from the objects of a "guest_notes" value; a member of
+// the wrong type keeps its default, other elements are skipped.
+std::vector<GuestNote> ReadGuestNotes(const nlohmann::json& value);
 
 // Adds "note_in" and "note_out" to `object` when the passage is meaningful.
 void WriteNotePassage(nlohmann::json& object, int32_t note_in, int32_t note_out);

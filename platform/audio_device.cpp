@@ -9,6 +9,10 @@
 
 namespace {
 
+// SDL does not say how many periods its back ends queue; the usual double
+// buffering is assumed.
+constexpr int32_t kAssumedPeriods = 2;
+
 class SdlAudioDevice final : public AudioDevice {
 public:
     explicit SdlAudioDevice(AudioPullCallback pull) : pull_(std::move(pull)) {}
@@ -28,7 +32,7 @@ public:
         wanted.freq = kAudioDeviceRate;
         wanted.format = AUDIO_F32SYS;
         wanted.channels = kAudioDeviceChannels;
-        wanted.samples = 1024;
+        wanted.samples = kAudioDevicePeriodFrames;
         wanted.callback = &SdlAudioDevice::Fill;
         wanted.userdata = this;
         SDL_AudioSpec obtained{};
@@ -38,6 +42,7 @@ public:
             error = SDL_GetError();
             return false;
         }
+        latency_frames_ = static_cast<int32_t>(obtained.samples) * kAssumedPeriods;
         return true;
     }
 
@@ -62,6 +67,7 @@ public:
     }
 
     bool IsRunning() const override { return running_; }
+    int32_t LatencyFrames() const override { return latency_frames_; }
 
 private:
     static void Fill(void* user, Uint8* stream, int bytes) {
@@ -74,6 +80,7 @@ private:
     AudioPullCallback pull_;
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_up_ = false;
+    int32_t latency_frames_ = 0;
     std::atomic<bool> running_{false};
 };
 

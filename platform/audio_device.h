@@ -10,6 +10,8 @@
 
 inline constexpr int32_t kAudioDeviceRate = 48000;
 inline constexpr int32_t kAudioDeviceChannels = 2;
+// Frames the callback is asked for at a time: small, for low latency.
+inline constexpr int32_t kAudioDevicePeriodFrames = 256;
 
 // Fills `frames` interleaved stereo frames at `out`, which arrives zeroed.
 // Runs on the device's thread: no lock, no allocation, no waiting.
@@ -24,6 +26,9 @@ public:
     // callback is not running and does not run again until the next Start.
     virtual void Stop() = 0;
     virtual bool IsRunning() const = 0;
+    // Frames between the callback's output and the listener: the period the
+    // device asks for times the periods it keeps queued; 0 when unknown.
+    virtual int32_t LatencyFrames() const = 0;
 };
 
 // Opens the system's default output, paused. Null, with the audio library's

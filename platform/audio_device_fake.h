@@ -14,6 +14,7 @@ public:
     bool Start(std::string& error) override;
     void Stop() override;
     bool IsRunning() const override { return running_; }
+    int32_t LatencyFrames() const override { return latency_frames; }
 
     // The next starts fail with this text (an empty text lets them succeed again).
     void RefuseStarts(std::string error) { refusal_ = std::move(error); }
@@ -22,6 +23,7 @@ public:
     // while stopped (the callback is not called).
     std::vector<float> Pull(int32_t frames);
 
+    int32_t latency_frames = 0;
     int32_t start_calls = 0;
     int32_t stop_calls = 0;
 

@@ -52,9 +52,9 @@ FileReplaceResult Fail(FileReplaceResult result, FileReplaceFailure failure, int
 }  // namespace
 
 FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view contents,
-                                     FileAccess access) {
+                                     FileAccess access, std::string_view temporary_suffix) {
     FileReplaceResult result;
-    result.temporary_path = path + ".tmp";
+    result.temporary_path = path + std::string(temporary_suffix);
     const char* temporary = result.temporary_path.c_str();
 
     // A leftover of an interrupted write (or a link planted in its place) is

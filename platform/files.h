@@ -16,16 +16,17 @@ enum class FileAccess { Shared, OwnerOnly };
 
 struct FileReplaceResult {
     FileReplaceFailure failure = FileReplaceFailure::None;
-    std::string temporary_path;  // the target's path followed by ".tmp"
+    std::string temporary_path;  // the target's path followed by the temporary suffix
     std::string error;           // the system's message for the failing step
 
     bool Succeeded() const { return failure == FileReplaceFailure::None; }
 };
 
-// Writes `contents` to `path` + ".tmp" (created afresh, never through a link),
+// Writes `contents` to `path` + `temporary_suffix` (created afresh, never through a link),
 // flushes it to disk, renames it over `path` and flushes the folder, so a reader
 // or a crash sees either the old file or the whole new one. On any failure the
 // old file is left as it was and the temporary file is removed. Writers of one
 // path are expected to take turns: a leftover temporary file is deleted first.
 FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view contents,
-                                     FileAccess access = FileAccess::Shared);
+                                     FileAccess access = FileAccess::Shared,
+                                     std::string_view temporary_suffix = ".tmp");

@@ -72,6 +72,13 @@ std::string WholeTrackNotKeptLine(double duration_seconds) {
            " s exceeds the budget); ring buffer serves it";
 }
 
+bool StoredWaveformComplete(bool marked_present, std::size_t points, int64_t frame_count, double frame_rate) {
+    if (!marked_present || points == 0) return false;
+    const double rate = frame_rate > 0.0 ? frame_rate : 24.0;
+    const auto wanted = static_cast<int64_t>(0.9 * (static_cast<double>(frame_count) * 375.0 / rate));
+    return static_cast<int64_t>(points) >= wanted;
+}
+
 void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hooks) {
     FFmpegDecoder decoder;
     if (!decoder.Open(job.path, 1, 1.0f, false)) return;
@@ -90,7 +97,7 @@ void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hoo
     const ClipAudioOutput output{keep_whole ? samples.get() : nullptr, &waveform, FrameLimit(duration, keep_whole)};
     if (ExtractClipAudio(decoder, output)) {
         if (keep_whole) {
-            KeepWholeAudioTrack(job.path, std::move(samples));
+            KeepWholeTrackAudio(job.path, std::move(samples));
         } else {
             Log(hooks, WholeTrackNotKeptLine(duration));
         }

@@ -3,6 +3,7 @@
 // sound track to 48 kHz stereo float. A track that fits the budget is kept
 // whole for playback; a longer one is left to the streaming ring. The row's
 // waveform is built either way and handed to the timeline and the playlist.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,12 @@ bool KeepsWholeAudioTrack(double duration_seconds);
 
 // "[Audio] whole track not kept (<whole seconds> s exceeds the budget); ring buffer serves it".
 std::string WholeTrackNotKeptLine(double duration_seconds);
+
+// True when a row's stored waveform can be shown as it is, so the extraction
+// need not build it again: the row marks one as present and it holds at least
+// 0.9 x (frame count x 375 / frame rate) points, truncated (375 points a
+// second; 24 fps when the rate is not above 0).
+bool StoredWaveformComplete(bool marked_present, std::size_t points, int64_t frame_count, double frame_rate);
 
 // The body of the thread: open, decode, hand over, close. A clip that does not
 // open, has no sound or is decoded by a camera-raw back end (RED, Blackmagic)

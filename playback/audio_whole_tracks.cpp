@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/paths.h"
+#include "media/decode/film_thread_shared.h"
 
 namespace {
 
@@ -11,43 +12,87 @@ int64_t BytesOf(const AudioSamples& samples) {
     return samples ? static_cast<int64_t>(samples->size() * sizeof(float)) : 0;
 }
 
+void MoveToBack(std::deque<std::string>& order, const std::string& key) {
+    std::erase(order, key);
+    order.push_back(key);
+}
+
 }  // namespace
 
-WholeAudioTrackStore::WholeAudioTrackStore(int64_t budget_bytes) : budget_bytes_(budget_bytes) {}
+WholeTrackAudioCache::WholeTrackAudioCache(int64_t budget_bytes) : budget_bytes_(budget_bytes) {}
 
-void WholeAudioTrackStore::Keep(const std::string& path, AudioSamples samples) {
-    if (!samples) return;
-    std::string key = NormalizePathKey(path);
+void WholeTrackAudioCache::Keep(const std::string& path, AudioSamples samples, const std::string& shown_path) {
+    if (!samples || samples->empty()) return;
+    const std::string key = NormalizePathKey(path);
+    const bool shown = !shown_path.empty() && NormalizePathKey(shown_path) == key;
     std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [&key](const Entry& entry) { return entry.key == key; });
-    entries_.push_back({std::move(key), std::move(samples)});
-    int64_t held = 0;
-    for (const Entry& entry : entries_) held += BytesOf(entry.samples);
-    std::size_t drop = 0;
-    while (held > budget_bytes_ && drop + 1 < entries_.size()) held -= BytesOf(entries_[drop++].samples);
-    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(drop));
+    if (const auto old = entries_.find(key); old != entries_.end()) bytes_ -= BytesOf(old->second);
+    entries_[key] = samples;
+    MoveToBack(order_, key);
+    bytes_ += BytesOf(samples);
+    while (bytes_ > budget_bytes_ && order_.size() > 1) {
+        const auto oldest = entries_.find(order_.front());
+        bytes_ -= BytesOf(oldest->second);
+        entries_.erase(oldest);
+        order_.pop_front();
+    }
+    if (shown) {
+        current_key_ = key;
+        current_samples_ = std::move(samples);
+    }
 }
 
-AudioSamples WholeAudioTrackStore::Find(const std::string& path) const {
+bool WholeTrackAudioCache::TakeIntoCurrent(const std::string& path) {
     const std::string key = NormalizePathKey(path);
     std::lock_guard lock(mutex_);
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [&key](const Entry& entry) { return entry.key == key; });
-    return found == entries_.end() ? nullptr : found->samples;
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) return false;
+    current_key_ = key;
+    current_samples_ = found->second;
+    MoveToBack(order_, key);
+    return true;
 }
 
-int64_t WholeAudioTrackStore::BytesHeld() const {
+void WholeTrackAudioCache::ClearCurrent() {
+    AudioSamples released;  // freed after the lock is let go
     std::lock_guard lock(mutex_);
-    int64_t held = 0;
-    for (const Entry& entry : entries_) held += BytesOf(entry.samples);
-    return held;
+    current_key_.clear();
+    released = std::move(current_samples_);
 }
 
-WholeAudioTrackStore& WholeAudioTracks() {
-    static WholeAudioTrackStore store;
-    return store;
+AudioSamples WholeTrackAudioCache::CurrentSamples() const {
+    std::lock_guard lock(mutex_);
+    return current_samples_;
 }
 
-void KeepWholeAudioTrack(const std::string& path, AudioSamples samples) {
-    WholeAudioTracks().Keep(path, std::move(samples));
+std::string WholeTrackAudioCache::CurrentKey() const {
+    std::lock_guard lock(mutex_);
+    return current_key_;
 }
+
+AudioSamples WholeTrackAudioCache::Find(const std::string& path) const {
+    const std::string key = NormalizePathKey(path);
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? nullptr : found->second;
+}
+
+int64_t WholeTrackAudioCache::BytesHeld() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+WholeTrackAudioCache& WholeAudioTracks() {
+    static WholeTrackAudioCache cache;
+    return cache;
+}
+
+void KeepWholeTrackAudio(const std::string& path, AudioSamples samples) {
+    // The clip on track A is read under the player's path lock, released before the audio mutex.
+    const std::string shown = FilmThreads().TargetVideo(kFilmTrackA);
+    WholeAudioTracks().Keep(path, std::move(samples), shown);
+}
+
+bool TakeWholeTrackFromCache(const std::string& path) { return WholeAudioTracks().TakeIntoCurrent(path); }
+
+void ClearCurrentClipAudio() { WholeAudioTracks().ClearCurrent(); }

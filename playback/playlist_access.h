@@ -9,7 +9,7 @@
 #include <string>
 
 #include "media/decode/clip_list_hooks.h"
-#include "playback/note_passage.h"
+#include "model/note_passage.h"
 
 struct PlaylistAccessHooks {
     // A row's note passage, read under the playlist lock; (-1, -1) out of range.

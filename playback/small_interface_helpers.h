@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/note_passage.h"
+#include "model/note_passage.h"
 #include "settings/atomic_preference.h"
 
 // 1 for NaN, 0.001 below 0.001, 10000 above 10000, else the value.

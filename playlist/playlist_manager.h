@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "model/playlist_item.h"
+#include "playlist/autosave_hooks.h"
+#include "playlist/kept_notes.h"
 
 // One path-mapping rule of a tracker site: a prefix and what replaces it on
 // each system. Applied when a playlist file is read.
@@ -26,6 +28,11 @@ struct RowInputSpaceChoice {
     int32_t config = -1;     // the configuration stamp the name belongs to
     uint8_t provenance = 0;  // where the choice came from; 0 for none
 };
+
+struct RowThumbnailCacheThumbnail;
+struct ClipProbeFacts;
+struct MissingMediaEntry;  // relinking
+struct RelinkFind;
 
 class PlaylistManager {
 public:
@@ -58,6 +65,76 @@ public:
     // Places a copy of a ready-made row at the end.
     void AppendRowAsIs(const PlaylistItem& row);
 
+    // Adding media rows (bodies in playlist_manager_add_rows.cpp). The file
+    // is read and probed before RowMutex is taken, so other threads never
+    // wait on the disk for an add; the row is then placed under the lock.
+    // `queue_path_request` is false only while a playlist document loads.
+    void AddMedia(const std::string& path, const std::string& proxy_session, bool queue_path_request);
+    // Places an unprobed row (frames 0) for the path and answers its index;
+    // the caller asks for a clip probe, whose result ApplyClipProbeResult takes.
+    int32_t Append(const std::string& path);
+    // Fills the hinted row, or else the first unprobed row of that path, with
+    // a probe that finished on a probe thread; dropped when no such row is left.
+    void ApplyClipProbeResult(uint64_t row_hint, const std::string& path, const ClipProbeFacts& facts,
+                              const std::string& proxy_session, bool queue_path_request);
+    // Registers a placed row with the thumbnail, naming, proxy and path-request
+    // services, then autosaves.
+    void FinishAddedRow(uint64_t index, const std::string& path, const std::string& slashed_path,
+                        const std::string& proxy_session, bool queue_path_request);
+
+    // Row thumbnail cache: the rows' timeline thumbnails and waveforms kept in
+    // files beside `anchor` (a playlist file or "session_config.json").
+    // Save and Load expect RowMutex held; the Locked and Reload forms take it.
+    void SaveThumbnailCache(const std::string& anchor);
+    void SaveThumbnailCacheLocked(const std::string& anchor);
+    void LoadThumbnailCache(const std::string& anchor);
+    void ReloadThumbnailCache(const std::string& anchor);
+    void AddCachedThumbnail(uint64_t index, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail);
+    // Stores a freshly uploaded timeline texture; false (nothing changed) when
+    // the row is gone or now shows other media than `path`.
+    bool AddTimelineThumbnail(uint64_t index, const std::string& path, int32_t layer, int32_t frame,
+                              uint32_t texture);
+    // Gives `texture` back to the texture guard unless some row still shows it.
+    void ReleaseTextureIfUnused(uint32_t texture, const std::string& label);
+
+    // Kept notes of removed rows (bodies in playlist_manager_kept_notes.cpp).
+    // A removed row's notes wait under its media key (MediaKeyOf) until a row
+    // of the same media is back; every member takes RowMutex.
+    KeptNotesSummary KeepNotesOfRow(uint64_t index);
+    KeptNotesSummary EraseKeepingNotes(uint64_t index);
+    // Frames with drawings, plus 1 when the entry has a note; 0 without one.
+    int32_t KeptNotesCount(const std::string& key) const;
+    KeptNotesCounts KeptNotesCountForRelink(const std::string& key) const;
+    // Moves when kept notes are replaced wholesale (a clear that kept
+    // something, a merge from a document); not a count.
+    int32_t KeptNotesGeneration() const;
+    KeptNotesCopy CopyKeptNotes(const std::string& key) const;
+    // The drawings of the entry, made when absent. The reference is for the
+    // main thread, which alone removes entries.
+    KeptDrawings& KeptDrawingsFor(const std::string& key, const std::string& path);
+    bool MoveKeptDrawingsToRow(const std::string& key, RowDrawings& row_drawings);
+    // The per-tick pass: hands each entry to the first row of its media.
+    std::vector<KeptNotesSummary> RestoreKeptNotes();
+    KeptNotesSummary DeleteNotesOfMedia(const std::string& key);
+    // Merges a "clip_annotations" array into the kept notes; rows are untouched.
+    void MergeNotesJson(const nlohmann::json& value);
+    KeptNotesMap kept_notes;  // under RowMutex
+
+    // Reordering, removing and clearing rows (bodies in
+    // playlist_manager_row_edits.cpp). The destructor clears with
+    // shutting_down set: notes are kept, no texture is freed.
+    ~PlaylistManager();
+    // `to` counts in the list without the moved row; past the end appends.
+    void Move(uint64_t from, uint64_t to);
+    // Removes the row without keeping its notes (EraseKeepingNotes keeps them).
+    void erase(uint64_t index);
+    // Keeps the notes of every row, then removes all rows.
+    void clear();
+    void InsertRowAt(uint64_t position, const PlaylistItem& row);
+    // Puts back a kept entry as CopyKeptNotes took it; false when the key has
+    // no entry now.
+    bool SetKeptNotesEntry(const std::string& key, const KeptNotesCopy& copy);
+
     // Guards the rows and every plain member below.
     mutable std::recursive_mutex RowMutex;
 
@@ -71,9 +148,32 @@ public:
     int64_t last_written_count = 0;  // these three only under autosave_write_mutex
     int64_t last_seen_count = 0;
     int64_t first_seen_time = 0;
+
+    // Autosave: changes count; the qj-autosave thread (playlist/autosave_thread.h)
+    // writes the document. Bodies in playlist_manager_autosave.cpp.
+    // Counts one change, or writes at once while no autosave thread runs.
+    void AutoSave();
+    // One round of the autosave thread; `force` writes whatever is unwritten.
+    void AutoSaveTick(bool force);
+    AutoSaveHooks autosave_hooks = DefaultAutoSaveHooks();  // set before the thread starts
+    bool autosave_failure_reported = false;  // under autosave_write_mutex
+
     std::function<std::vector<PathRule>()> path_rules_provider;
     std::set<std::string> MissingMediaPaths;
     int32_t relink_prompt_count = 0;
+
+    // Path rules and relinking of missing media (bodies in
+    // playlist_manager_path_rules.cpp and playlist_manager_relink.cpp).
+    // The rules of path_rules_provider, none without one; takes no lock.
+    std::vector<PathRule> CurrentPathRules() const;
+    // Rows whose path a load found missing, in playlist order, then kept
+    // notes of missing media that no row shows (index kKeptNotesRelinkIndex).
+    std::vector<MissingMediaEntry> MissingMedia() const;
+    // Applies each search result to the row that still has the old path, or
+    // moves kept notes; answers the row of each applied result, -1 for notes.
+    std::vector<int32_t> ApplyRelinks(const std::vector<RelinkFind>& results);
+    bool RelinkRow(uint64_t index, const std::string& new_path, const ClipProbeFacts& facts);
+    bool RelinkKeptNotes(const std::string& old_path, const std::string& new_path);
     // Moves whenever the set or order of rows changes; read without the lock.
     std::atomic<int64_t> generation{0};
     uint8_t paths_relative = 0;

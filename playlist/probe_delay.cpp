@@ -21,7 +21,7 @@ int32_t ProbeDelayMillisecondsOf(const char* value) {
 }
 }  // namespace detail
 
-void ProbeDelay() {
+void ApplyTestProbeDelay() {
     static const int32_t delay = detail::ProbeDelayMillisecondsOf(std::getenv("DOVRANE_TEST_PROBE_DELAY_MS"));
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
 }

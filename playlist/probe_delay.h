@@ -5,7 +5,7 @@
 
 // Sleeps the milliseconds given in DOVRANE_TEST_PROBE_DELAY_MS (read once per
 // process); no delay when it is unset, 0 or not a plain decimal number.
-void ProbeDelay();
+void ApplyTestProbeDelay();
 
 namespace detail {
 // The delay a value of the variable asks for: digits only, at most 60000.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 #include "foundation/paths.h"
+#include "foundation/sequence_frame_digits.h"
 #include "media/readers/image_sequence.h"
+#include "playlist/content_check.h"
+#include "playlist/probe_delay.h"
+#include "playlist/sequence_files_confirm.h"
 
 namespace fs = std::filesystem;
 
@@ -24,9 +27,9 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 }
 
 // The numbered names of the folder's regular files and their full paths;
-// reading stops at the first error and keeps what it found.
-void ReadNumberedNames(const std::string& folder, std::vector<std::string>& names,
-                       std::vector<std::optional<std::string>>& paths) {
+// reading stops at the first error and keeps what it found. Only the type of
+// an entry is asked for, so a pipe in the folder is never opened.
+void ReadNumberedNames(const std::string& folder, std::vector<std::string>& names, std::vector<std::string>& paths) {
     std::error_code error;
     const std::string listed = folder.empty() ? std::string(".") : folder;
     for (fs::directory_iterator it(listed, error); !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -39,35 +42,116 @@ void ReadNumberedNames(const std::string& folder, std::vector<std::string>& name
         if (!regular) continue;
         std::string name = it->path().filename().string();
         if (!FrameDigitsOfName(name)) continue;
-        paths.emplace_back(JoinFolder(folder, name));
+        paths.push_back(JoinFolder(folder, name));
         names.push_back(std::move(name));
     }
 }
 
-}  // namespace
+bool IsListed(const std::string& normal) {
+    return FrameDigitsOfName(FileNameOf(normal)) && !IsVideoExtension(LowerExtensionOf(normal)) &&
+           !IsSinglePicturePath(normal);
+}
 
-std::vector<std::string> ListSequenceFiles(const std::string& path) {
-    const std::string normal = NormalizePathKey(path);
+std::vector<std::string> ListFolderSequence(const std::string& normal) {
     const std::string name = FileNameOf(normal);
-    const bool numbered = FrameDigitsOfName(name).has_value();
-    if (!numbered || IsVideoExtension(LowerExtensionOf(normal))) return {normal};
-
     std::vector<std::string> names;
-    std::vector<std::optional<std::string>> paths;
+    std::vector<std::string> paths;
     ReadNumberedNames(FolderOf(normal), names, paths);
     // File names keep their case here: "Shot.0001.exr" is not "shot.0001.exr".
     std::size_t index = std::find(names.begin(), names.end(), name) - names.begin();
     if (index == names.size()) {
         names.push_back(name);
-        paths.emplace_back(std::nullopt);
+        paths.emplace_back();  // the given file is gone: no path, unknown size
     }
-
-    const std::vector<int64_t> groups = SequenceGroupsOfPaths(names, false);
     std::vector<std::string> files;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (groups[i] == groups[index] && paths[i]) files.push_back(*paths[i]);
+    for (std::size_t member : SequenceMembersOf(names, index, false, paths)) {
+        if (!paths[member].empty()) files.push_back(paths[member]);
     }
+    return files;
+}
+
+}  // namespace
+
+SinglePicturePathSet& SinglePicturePaths() {
+    static SinglePicturePathSet* set = new SinglePicturePathSet();  // threads may still ask at exit
+    return *set;
+}
+
+void SetSinglePicturePath(const std::string& path, bool single) {
+    const std::string key = NormalizePathKey(path);
+    SinglePicturePathSet& set = SinglePicturePaths();
+    std::lock_guard<std::mutex> lock(set.mutex);
+    if (single) {
+        set.paths.insert(key);
+    } else {
+        set.paths.erase(key);
+    }
+}
+
+bool IsSinglePicturePath(const std::string& path) {
+    const std::string key = NormalizePathKey(path);
+    SinglePicturePathSet& set = SinglePicturePaths();
+    std::lock_guard<std::mutex> lock(set.mutex);
+    return set.paths.count(key) > 0;
+}
+
+std::vector<std::string> ListSequenceFiles(const std::string& path) {
+    ApplyTestProbeDelay();
+    if (ClipProbeFacts content; ProbeByContent(path, content) && content.is_video) return {path};
+
+    const std::string normal = NormalizePathKey(path);
+    std::vector<std::string> files = IsListed(normal) ? ListFolderSequence(normal) : std::vector<std::string>{normal};
     if (files.empty() && ExistsFollowingLinks(path)) files.push_back(normal);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::vector<std::size_t> SequenceMembersOf(const std::vector<std::string>& names, std::size_t index, bool fold_case,
+                                           const std::vector<std::string>& paths) {
+    if (index >= names.size()) return {};
+    const std::vector<int64_t> groups = SequenceGroupsOfPaths(names, fold_case);
+    std::vector<std::size_t> members;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (groups[i] == groups[index]) members.push_back(i);
+    }
+    std::stable_sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
+        const uint32_t na = FrameNumberOfName(names[a], fold_case);
+        const uint32_t nb = FrameNumberOfName(names[b], fold_case);
+        return na != nb ? na < nb : names[a] < names[b];
+    });
+    if (members.size() < 2) return members;
+    std::vector<std::string> member_names;
+    member_names.reserve(members.size());
+    for (std::size_t member : members) member_names.push_back(names[member]);
+    if (ConfirmSequenceGroup(member_names, fold_case, paths, members)) return members;
+    return {index};
+}
+
+bool IsGrownListing(std::vector<std::string> old, std::vector<std::string> fresh) {
+    if (fresh.size() <= old.size()) return false;
+    std::sort(old.begin(), old.end());
+    std::sort(fresh.begin(), fresh.end());
+    return std::includes(fresh.begin(), fresh.end(), old.begin(), old.end());
+}
+
+std::vector<std::string> RelistGrownSequence(const std::vector<std::string>& files) {
+    if (files.empty()) return {};
+    std::vector<std::string> fresh = ListSequenceFiles(files.front());
+    std::vector<std::string> old;
+    old.reserve(files.size());
+    for (const std::string& file : files) old.push_back(NormalizePathKey(file));
+    if (IsGrownListing(old, fresh)) return fresh;
+    return {};
+}
+
+ClipProbeFacts ProbeClip(const std::string& path, bool is_video) {
+    if (ClipProbeFacts content; ProbeByContent(path, content)) return content;
+    if (is_video) return ProbeMovieFacts(path);
+    ClipProbeFacts facts;
+    facts.ok = true;
+    const std::vector<std::string> files = ListSequenceFiles(path);
+    facts.frame_count = static_cast<int32_t>(files.size());
+    if (!files.empty()) facts.first_file = files.front();
+    if (files.size() == 1) facts.quarter_turns = PictureQuarterTurnsOf(files.front());
+    return facts;
 }

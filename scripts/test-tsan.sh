@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the cache, decode and foundation tests with ThreadSanitizer and runs
-# the concurrency tests of the frame caches and film threads. Not part of the
+# Builds the cache, decode, foundation and playback tests with ThreadSanitizer and runs
+# the concurrency tests of the frame caches, film threads and playback sound. Not part of the
 # default CI run (a sanitized build takes its own few minutes).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

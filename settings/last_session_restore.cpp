@@ -134,14 +134,6 @@ void ApplyLastSessionViewState(const nlohmann::json& last_session, const LastSes
     }
 }
 
-uint32_t FramingGuidesWord(const FramingGuidesChoice& guides) {
-    const int32_t opacity = std::clamp(guides.opacity, 0, kMaxOpacity);
-    uint32_t word = guides.mask & kMaskBits;
-    if (guides.safe_areas) word |= kSafeAreasBit;
-    if (guides.center_cross) word |= kCentreCrossBit;
-    return word | (static_cast<uint32_t>(opacity) << 8);
-}
-
 std::deque<std::string>& DeferredProbeList() {
     static std::deque<std::string> paths;
     return paths;

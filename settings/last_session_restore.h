@@ -36,9 +36,6 @@ LastSessionRestoreResult RestoreLastSession(const nlohmann::json& last_session,
 void ApplyLastSessionViewState();
 void ApplyLastSessionViewState(const nlohmann::json& last_session, const LastSessionRestoreHooks& hooks);
 
-// The framing-guides word of the playlist: mask index in bits 0-2, safe areas
-// bit 3, centre cross bit 4, opacity percent (clamped to 0..100) in bits 8-15.
-uint32_t FramingGuidesWord(const FramingGuidesChoice& guides);
 
 // Rows whose clip probe waits until the first picture of the opened row is on
 // screen, front first. Main thread only; the main loop takes them one by one.

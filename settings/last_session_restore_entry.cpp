@@ -62,8 +62,8 @@ void ReadNote(const nlohmann::json& entry, PlaylistItem& row) {
     }
     NotePassage passage;
     if (!row.notes.empty()) passage = ReadNotePassage(entry);
-    row.note_in = passage.in;
-    row.note_out = passage.out;
+    row.note_in = passage.first;
+    row.note_out = passage.last;
 }
 
 void ReadNoteLists(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers) {
@@ -167,18 +167,6 @@ void ReadInputSpaceName(const nlohmann::json& entry, int32_t input_space_code, P
     row.input_space_name = name;
     row.input_space_name_for = input_space_code;
     row.input_space_name_flag = kInputSpaceNameRestored;
-}
-
-NotePassage ReadNotePassage(const nlohmann::json& entry) {
-    NotePassage passage;
-    if (!entry.is_object()) return passage;
-    for (auto [key, target] : {std::pair{"note_in", &passage.in}, std::pair{"note_out", &passage.out}}) {
-        const int64_t value = IntegerOr(entry, key, -1);
-        const bool fits = value >= std::numeric_limits<int32_t>::min() &&
-                          value <= std::numeric_limits<int32_t>::max();
-        *target = fits ? static_cast<int32_t>(value) : -1;
-    }
-    return passage;
 }
 
 int32_t FrameNumberOfDrawingsKey(std::string_view key) {

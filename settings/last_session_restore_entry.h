@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/note_json.h"
 #include "model/playlist_item.h"
 #include "settings/last_session_restore_hooks.h"
 
@@ -22,14 +23,6 @@ void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row,
 // input-space code it belongs to and marks it as restored (flag 2). Otherwise
 // the row is left as it was.
 void ReadInputSpaceName(const nlohmann::json& entry, int32_t input_space_code, PlaylistItem& row);
-
-struct NotePassage {
-    int32_t in = -1;
-    int32_t out = -1;
-};
-
-// The entry's "note_in" and "note_out", each -1 unless it holds an integer.
-NotePassage ReadNotePassage(const nlohmann::json& entry);
 
 // A drawings key as a frame number: optional white space and sign, then decimal
 // digits (anything after them is ignored). Throws std::invalid_argument when no

@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/frame_annotations.h"
+#include "model/framing_guides.h"
 #include "model/grading_params.h"
 #include "model/guest_note.h"
 #include "model/note_attachment.h"
@@ -32,12 +33,7 @@ struct ItemStateReaders {
 };
 
 // The framing guides as their JSON reader gives them.
-struct FramingGuidesChoice {
-    uint32_t mask = 0;  // 0 none, then 1.85, 2.39, 16:9, 4:3, 1:1
-    bool safe_areas = false;
-    bool center_cross = false;
-    int32_t opacity = 60;  // percent
-};
+using FramingGuidesChoice = FramingGuides;
 
 struct LastSessionRestoreHooks {
     ItemStateReaders readers;

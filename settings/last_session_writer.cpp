@@ -80,14 +80,6 @@ nlohmann::json BuildLastSession(int32_t playhead) {
     return last;
 }
 
-bool FramingGuidesDifferFromDefaults(uint32_t word) {
-    const uint32_t mask = word & 0x7u;
-    const uint32_t opacity = std::min((word >> 8) & 0xFFu, kMaxOpacity);
-    const bool has_mask = mask >= 1 && mask <= kLastMaskIndex;
-    return has_mask || (word & kSafeAreasBit) != 0 || (word & kCentreCrossBit) != 0 ||
-           opacity != kDefaultOpacity;
-}
-
 bool ResumeOfferStillStandsOverEmptyPlaylist() {
     const bool offer_present = CallOr(CurrentLiveSessionHooks().resume_offer_present, false);
     return offer_present && RowMediaPaths().empty();

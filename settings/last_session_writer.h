@@ -5,17 +5,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/framing_guides.h"
+
 // The rows with a media path, each as its item-state entry (with its picture
 // layer when one is to be kept), the open row's position among them, the
 // playhead, the playlist-wide notes, the open playlist file, the time of the
 // save, the framing guides when they differ from the defaults, and track B.
 nlohmann::json BuildLastSession(int32_t playhead);
-
-// Whether the playlist's framing-guides word (mask index in bits 0-2, safe areas
-// bit 3, centre cross bit 4, opacity percent in bits 8-15) differs from the
-// defaults: no mask, no safe areas, no cross, opacity 60. A mask index above 5
-// counts as none and an opacity above 100 as 100.
-bool FramingGuidesDifferFromDefaults(uint32_t word);
 
 // The resume card still offers the loaded session and the playlist is empty:
 // the save then writes the loaded `last_session` back unchanged.

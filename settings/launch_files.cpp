@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "foundation/paths.h"
-#include "settings/launch_files_sequence.h"
+#include "foundation/sequence_frame_digits.h"
 
 namespace {
 

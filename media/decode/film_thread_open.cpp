@@ -149,7 +149,7 @@ void FilmThreadCore::ForgetOpenClip() {
 }
 
 void FilmThreadCore::PublishClipFigures() {
-    track_.audio_write_pos.store(decoder_->HasAudio() ? 0 : kNoAudioWritePosition);
+    track_.audio_ring.SetWriteHead(decoder_->HasAudio() ? 0 : kNoAudioWritePosition);
     track_.total_frames.store(static_cast<int32_t>(std::clamp<int64_t>(decoder_->frameCount, 0, std::numeric_limits<int32_t>::max())));
     if (policy_.publishes_clip_identity) {
         track_.frame_rate.store(decoder_->frameRate > 0.0 ? decoder_->frameRate : 24.0);

@@ -134,8 +134,8 @@ void FilmThreadCore::NoteSeekLanding(int32_t frame) {
     track_.dropping_after_seek.store(dropping_);
     if (policy_.seeks_move_audio) {
         const double rate = decoder_->frameRate > 0.0 ? decoder_->frameRate : 24.0;
-        track_.audio_write_pos.store(decoder_->HasAudio() ? static_cast<int64_t>(frame / rate * kAudioRingRate)
-                                                          : kNoAudioWritePosition);
+        track_.audio_ring.SetWriteHead(decoder_->HasAudio() ? static_cast<int64_t>(frame / rate * kAudioRingRate)
+                                                            : kNoAudioWritePosition);
     }
     Verbose("[VideoThread] SeekToFrame completed, next_frame_to_read=" + std::to_string(next_frame_to_read_));
     if (policy_.seeks_move_audio) ClearAudioRing(track_);

@@ -4,7 +4,7 @@
 #include "media/decode/decode_records.h"
 #include "media/decode/frame_ready_queue.h"
 
-FilmTrackShared::FilmTrackShared() : audio_ring(static_cast<size_t>(kAudioRingFrames) * 2, 0.0f) {}
+FilmTrackShared::FilmTrackShared() { audio_ring.SetWriteHead(kNoAudioWritePosition); }
 
 FilmThreadShared::FilmThreadShared()
     : movies(&TrackMovies()), frames_ready(&FramesReady()), run_flag(&RunningFlag()), clip_records(&ClipRecords()) {}

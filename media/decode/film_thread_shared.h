@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "media/decode/audio_ring.h"
 #include "media/decode/track_movie_state.h"
 
 class ClipRecordStore;
@@ -33,7 +34,7 @@ inline constexpr int kFilmTrackB = 1;
 // The audio ring of a film decoder: 30 s of 48 kHz stereo float frames.
 inline constexpr int64_t kAudioRingFrames = 1440000;
 inline constexpr int32_t kAudioRingRate = 48000;
-// `audio_write_pos` of a clip without an audio stream: "everything is there".
+// The ring's write head for a clip without an audio stream: "everything is there".
 inline constexpr int64_t kNoAudioWritePosition = 999999999999;
 
 // A grade's input or display space left as it is.
@@ -53,13 +54,11 @@ struct FilmTrackShared {
     // ---- Written by the film thread ----
     std::atomic<bool> dropping_after_seek{false};  // frames before the seek target are dropped
 
-    // The film decoder's audio for clips whose audio is not extracted whole:
-    // kAudioRingFrames stereo frames (interleaved), allocated once. Writers and
-    // the zeroing after a seek hold `audio_ring_mutex`.
-    std::mutex audio_ring_mutex;
-    std::vector<float> audio_ring;
-    // Sample index (48 kHz) up to which the ring holds audio.
-    std::atomic<int64_t> audio_write_pos{kNoAudioWritePosition};
+    // The film decoder's audio for clips whose audio is not kept whole:
+    // kAudioRingFrames stereo frames, allocated once; the audio callback reads
+    // it without a lock. Its write head is the sample index (48 kHz) up to
+    // which it holds audio.
+    AudioRing audio_ring{kAudioRingFrames};
 
     // The published figures of the open clip.
     std::atomic<int32_t> total_frames{0};

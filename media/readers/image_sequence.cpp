@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxFrameDigits = 9;
-constexpr std::size_t kMinGluedDigits = 4;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsCleanSeparator(char c) { return c == '.' || c == ' ' || c == '-' || c == '_'; }
-
 std::size_t LastSeparatorOf(std::string_view path) { return path.find_last_of("/\\"); }
 
 std::string_view NameOf(std::string_view path) {
@@ -120,62 +113,6 @@ void KeyGroupMembers(const NumberedGroup& group, std::vector<std::string>& keys)
 }
 
 }  // namespace
-
-std::optional<FrameDigits> FrameDigitsOfName(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
-    std::size_t start = dot;
-    while (start > 0 && IsDigit(name[start - 1]) && dot - start <= kMaxFrameDigits) --start;
-    const std::size_t length = dot - start;
-    if (length == 0 || length > kMaxFrameDigits) return std::nullopt;
-    FrameDigits digits{start, length, start == 0 || IsCleanSeparator(name[start - 1])};
-    if (digits.cleanly_separated) return digits;
-    if (length < kMinGluedDigits) return std::nullopt;
-    std::size_t version_pos = 0;
-    std::size_t version_length = 0;
-    if (FindVersionToken(name, version_pos, version_length) && version_pos + version_length == dot) {
-        return std::nullopt;  // the digits are a version number, not a frame
-    }
-    return digits;
-}
-
-bool FindSequenceFrameDigits(std::string_view name, std::size_t& pos, std::size_t& length) {
-    const std::optional<FrameDigits> digits = FrameDigitsOfName(name);
-    if (!digits) return false;
-    pos = digits->pos;
-    length = digits->length;
-    return true;
-}
-
-bool FindVersionToken(std::string_view name, std::size_t& pos, std::size_t& length) {
-    bool found = false;
-    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
-        const bool letter = name[i] == 'v' || name[i] == 'V';
-        const bool starts_word = i == 0 || name[i - 1] == '_' || name[i - 1] == '.' || name[i - 1] == '-';
-        if (!letter || !starts_word || !IsDigit(name[i + 1])) continue;
-        std::size_t end = i + 1;
-        while (end < name.size() && IsDigit(name[end])) ++end;
-        pos = i;
-        length = end - i;
-        found = true;
-    }
-    return found;
-}
-
-std::string SequenceKeyOfPath(std::string_view path) {
-    const std::size_t cut = LastSeparatorOf(path);
-    const std::string_view folder = cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
-    const std::string_view name = NameOf(path);
-    std::string key = std::string(folder) + "|";
-    if (const std::optional<FrameDigits> digits = FrameDigitsOfName(name)) {
-        key += name.substr(0, digits->pos);
-        key += "|";
-        key += name.substr(digits->pos + digits->length);
-    } else {
-        key += name;
-    }
-    return key;
-}
 
 std::string FrameNumberTextOfPath(std::string_view path) {
     const std::string_view name = NameOf(path);

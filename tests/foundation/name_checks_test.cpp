@@ -111,3 +111,28 @@ TEST(FirstLineClipped, NeverCutsACharacterInTwo) {
 }
 
 }  // namespace
+
+TEST(IsCleanDisplayNameTest, AcceptsOrdinaryNamesAndRefusesHiddenOrMisleadingOnes) {
+    struct Case {
+        std::string text;
+        bool clean;
+    };
+    const Case cases[] = {
+        {"Ana", true},
+        {"Zoë Müller", true},
+        {std::string(128, 'a'), true},
+        {std::string(129, 'a'), false},
+        {"", false},
+        {"   ", false},
+        {"a\tb", false},
+        {"a\x7F", false},
+        {"a\xC2\x85", false},          // U+0085, a C1 control
+        {"a\xE2\x80\x8E", false},      // U+200E left-to-right mark
+        {"a\xE2\x80\xAE" "b", false},  // U+202E right-to-left override
+        {"a\xE2\x81\xA9", false},      // U+2069
+        {"a\xD8\x9C", false},          // U+061C
+        {"a\xEF\xBF\xBD", false},      // U+FFFD
+        {"a\xC3", false},              // cut character
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsCleanDisplayName(c.text), c.clean) << c.text;
+}

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "model/note_json.h"
 
 namespace {
 
@@ -116,3 +119,59 @@ TEST(NoteRecords, JobMovesIntoTheWorkerWithItsCallback) {
 }
 
 }  // namespace
+
+TEST(NoteJsonReadTest, PassageNeedsValidFramesInOrder) {
+    struct Case {
+        const char* json;
+        int32_t in, out;
+    };
+    const Case cases[] = {
+        {R"({"note_in":3,"note_out":9})", 3, 9},  {R"({"note_in":3})", 3, 3},
+        {R"({"note_in":9,"note_out":3})", -1, -1}, {R"({"note_in":-1,"note_out":3})", -1, -1},
+        {R"({"note_in":2.5})", -1, -1},            {R"({"note_in":4294967299})", -1, -1},
+        {R"({"note_in":0,"note_out":10000001})", -1, -1}, {R"({"note_out":3})", -1, -1},
+        {R"([1,2])", -1, -1},
+    };
+    for (const Case& c : cases) {
+        const NotePassage p = ReadNotePassage(nlohmann::json::parse(c.json));
+        EXPECT_EQ(p.first, c.in) << c.json;
+        EXPECT_EQ(p.last, c.out) << c.json;
+    }
+}
+
+TEST(NoteJsonReadTest, AttachmentsAreCheckedAndCapped) {
+    const std::string sha(64, 'a');
+    auto attachment = [&](nlohmann::json changes) {
+        nlohmann::json a = {{"sha256", sha}, {"name", "n.png"}, {"content_type", "image/png"},
+                            {"bytes", 10}, {"width", 4}, {"height", 3}, {"file", "x_attachments/a.png"}};
+        if (changes.is_object()) a.update(changes);
+        return a;
+    };
+    nlohmann::json list = nlohmann::json::array({attachment({}), attachment({{"sha256", "abc"}}),
+                                                 attachment({{"bytes", 16 * 1024 * 1024 + 1}}),
+                                                 attachment({{"width", 8193}}), attachment({{"name", std::string(129, 'n')}}),
+                                                 attachment({{"content_type", nullptr}}), attachment({{"height", 1.5}}), 7});
+    const auto accepted = ReadNoteAttachments(list);
+    ASSERT_EQ(accepted.size(), 1u);
+    EXPECT_EQ(accepted[0].file, "x_attachments/a.png");
+    EXPECT_EQ(accepted[0].width, 4);
+    nlohmann::json many = nlohmann::json::array();
+    for (int i = 0; i < 12; ++i) many.push_back(attachment({}));
+    EXPECT_EQ(ReadNoteAttachments(many).size(), 8u);
+    EXPECT_TRUE(ReadNoteAttachments(nlohmann::json::object()).empty());
+}
+
+TEST(NoteJsonReadTest, GuestNotesRoundTrip) {
+    GuestNote note;
+    note.note_id = "n1";
+    note.author_id = "a1";
+    note.author_name = "Ana";
+    note.text = "too dark";
+    note.rev = 3;
+    note.client_ts = 1700000000;
+    note.attachments.push_back({std::string(64, 'b'), "p.png", "image/png", 5, 2, 2, "", ""});
+    const auto back = ReadGuestNotes(WriteGuestNotes({note}));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], note);
+    EXPECT_TRUE(ReadGuestNotes(nlohmann::json::parse(R"([5, {"rev":"x","text":1}])"))[0].text.empty());
+}

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio_device_fake.h"
-#include "playback/audio_playback.h"
+#include "media/decode/audio_ring.h"
+#include "playback/playback_audio.h"
 
 namespace {
 
@@ -36,20 +37,25 @@ TEST(SyncAudioToFrameTest, PositionFromTheFrameAndTheAudioRate) {
 }
 
 struct UpkeepTest : ::testing::Test {
-    PlaybackAudioFeed feed;
-    FakeAudioDevice device{[this](float* out, int32_t frames) { MixPlaybackAudio(feed, out, frames); }};
+    AudioRing ring{64};
+    PlaybackAudioState audio{&ring, nullptr, nullptr};
+    std::atomic<int32_t> frame{0};
+    std::atomic<bool> playing{true};
+    std::atomic<float> fps{24.0f};
+    FakeAudioDevice device{[this](float* out, int32_t frames) { MixPlaybackAudio(audio, out, frames); }};
     AudioDeviceState state{.running = true, .last_needed = 0.0};
     std::vector<std::string> lines;
 
     void SetUp() override {
         std::string error;
+        audio.PublishClock(&frame, &playing, nullptr, &fps);
         ASSERT_TRUE(device.Start(error));  // as at start-up
         device.start_calls = 0;
     }
     AudioUpkeepContext At(double now, bool laser_hum = false) {
         AudioUpkeepContext context;
         context.device = &device;
-        context.read_position = &feed.read_position;
+        context.read_position = &audio.sample_position;
         context.now = now;
         context.laser_hum = laser_hum;
         context.clock = {.playback_fps = 24.0, .accumulator_known = true, .accumulator = 0.0, .media_fps = 24.0};
@@ -75,19 +81,20 @@ TEST_F(UpkeepTest, StartsInTheStepPlaybackBeginsAtThePicturesPlace) {
     ManageAudioDevice(false, state, 0, At(5.0));
     ASSERT_FALSE(state.running);
     ManageAudioDevice(false, state, 240, At(6.0));  // stopped: the position follows the picture
-    EXPECT_EQ(feed.read_position.load(), 480000);
+    EXPECT_EQ(audio.sample_position.load(), 480000);
     ManageAudioDevice(true, state, 241, At(6.5));
     EXPECT_TRUE(state.running);
     EXPECT_TRUE(device.IsRunning());
     EXPECT_EQ(device.start_calls, 1);
     EXPECT_DOUBLE_EQ(state.last_needed, 6.5);
-    EXPECT_EQ(feed.read_position.load(), 482000);
+    EXPECT_EQ(audio.sample_position.load(), 482000);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].rfind("[Audio] device started again (", 0), 0u) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].size() - 4), " ms)");
     // The device now pulls from where the picture is.
+    frame = 241;
     EXPECT_EQ(device.Pull(4).size(), 8u);
-    EXPECT_EQ(feed.read_position.load(), 482004);
+    EXPECT_EQ(audio.sample_position.load(), 482004);
 }
 
 TEST_F(UpkeepTest, TheLaserPointersHumKeepsTheDeviceRunning) {
@@ -129,12 +136,12 @@ TEST_F(UpkeepTest, AFailedStartIsShownOnceAndRetriedAtMostOnceASecondWhileNeeded
 TEST_F(UpkeepTest, NothingAtAllWithoutADevice) {
     AudioUpkeepContext context = At(100.0);
     context.device = nullptr;
-    feed.read_position = 5;
+    audio.sample_position = 5;
     ManageAudioDevice(false, state, 240, context);
     ManageAudioDevice(true, state, 240, context);
     EXPECT_TRUE(state.running);
     EXPECT_DOUBLE_EQ(state.last_needed, 0.0);
-    EXPECT_EQ(feed.read_position.load(), 5);
+    EXPECT_EQ(audio.sample_position.load(), 5);
     EXPECT_TRUE(lines.empty());
 }
 

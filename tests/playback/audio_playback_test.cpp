@@ -1,5 +1,5 @@
 // The sound the audio callback reads: the ring's window, the whole track and
-// track B while comparing.
+// track B while comparing; the cache of whole tracks and the current one.
 #include "playback/audio_playback.h"
 
 #include <memory>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "playback/audio_extract.h"
 #include "playback/audio_whole_tracks.h"
 
 namespace {
@@ -65,19 +66,20 @@ TEST(AudioRingTest, AWriteLongerThanTheRingKeepsTheNewestFrames) {
 }
 
 struct PlaybackAudioTest : ::testing::Test {
-    std::shared_ptr<AudioRing> ring_a = std::make_shared<AudioRing>(16);
-    std::shared_ptr<AudioRing> ring_b = std::make_shared<AudioRing>(16);
+    AudioRing ring_a{16};
+    AudioRing ring_b{16};
+    AudioRing silent{0};
 
     void SetUp() override {
         const std::vector<float> a = IndexedFrames(0, 10);
-        ring_a->Write(a.data(), 10, 0);
+        ring_a.Write(a.data(), 10, 0);
         std::vector<float> b(20, 0.5f);
-        ring_b->Write(b.data(), 10, 0);
+        ring_b.Write(b.data(), 10, 0);
     }
     PlaybackAudio Audio() const {
         PlaybackAudio audio;
-        audio.ring_a = ring_a;
-        audio.ring_b = ring_b;
+        audio.ring_a = &ring_a;
+        audio.ring_b = &ring_b;
         return audio;
     }
 };
@@ -96,42 +98,74 @@ TEST_F(PlaybackAudioTest, TrackAFromItsRingAndBOnlyWhileComparing) {
     EXPECT_EQ(Sample(audio, 10), (std::pair{0.0f, 0.0f}));  // at the head: silence
 }
 
-TEST_F(PlaybackAudioTest, AWholeTrackServesTrackAUpToItsLength) {
+TEST_F(PlaybackAudioTest, AWholeTrackServesTrackAAndTheRingWhatLiesPastIt) {
     PlaybackAudio audio = Audio();
-    audio.whole_a = std::make_shared<const std::vector<float>>(IndexedFrames(1000, 40));
+    audio.whole_a = std::make_shared<const std::vector<float>>(IndexedFrames(1000, 4));
     EXPECT_EQ(Sample(audio, 0), (std::pair{1000.0f, -1000.0f}));
-    EXPECT_EQ(Sample(audio, 39), (std::pair{1039.0f, -1039.0f}));  // far past the ring's window
-    EXPECT_EQ(Sample(audio, 40), (std::pair{0.0f, 0.0f}));         // index equal to the length
-    audio.ring_a = std::make_shared<AudioRing>(0);                  // A without sound
+    EXPECT_EQ(Sample(audio, 3), (std::pair{1003.0f, -1003.0f}));
+    EXPECT_EQ(Sample(audio, 4), (std::pair{4.0f, -4.0f}));      // past the track: the ring's frame
+    EXPECT_EQ(Sample(audio, 40), (std::pair{0.0f, 0.0f}));      // past both
+    audio.ring_a = &silent;                                      // A without sound
     EXPECT_EQ(Sample(audio, 0), (std::pair{0.0f, 0.0f}));
 }
 
-TEST_F(PlaybackAudioTest, MixerReadsFromThePositionAndMovesIt) {
-    PlaybackAudioFeed feed;
-    feed.Publish(Audio());
-    feed.read_position = 7;
-    std::vector<float> out(8, -9.0f);
-    MixPlaybackAudio(feed, out.data(), 4);
-    EXPECT_EQ(out, (std::vector<float>{7, -7, 8, -8, 9, -9, 0, 0}));
-    EXPECT_EQ(feed.read_position.load(), 11);
+TEST(WholeTrackAudioCacheTest, DropsTheLeastRecentlyUsedButAlwaysKeepsTheNewest) {
+    WholeTrackAudioCache cache(100 * sizeof(float));
+    auto Samples = [](std::size_t floats) { return std::make_shared<const std::vector<float>>(floats, 0.25f); };
+    cache.Keep("/m/one.mov", Samples(40), "");
+    cache.Keep("/m/two.mov", Samples(40), "");
+    EXPECT_TRUE(cache.TakeIntoCurrent("/m/one.mov"));  // taking makes it the most recent
+    cache.Keep("/m/three.mov", Samples(40), "");
+    EXPECT_EQ(cache.Find("/m/two.mov"), nullptr);
+    EXPECT_NE(cache.Find("/m/one.mov"), nullptr);
+    cache.Keep("/m/one.mov", Samples(20), "");  // a refiled key counts once
+    EXPECT_EQ(cache.BytesHeld(), static_cast<int64_t>(60 * sizeof(float)));
+    cache.Keep("/m/huge.mov", Samples(500), "");
+    EXPECT_NE(cache.Find("/m/huge.mov"), nullptr);
+    EXPECT_EQ(cache.Find("/m/one.mov"), nullptr);
+    EXPECT_EQ(cache.Find("/m/three.mov"), nullptr);
+    EXPECT_EQ(cache.BytesHeld(), static_cast<int64_t>(500 * sizeof(float)));
+    // Keys keep their letter case; separators are normalised.
+    EXPECT_EQ(cache.Find("/M/huge.mov"), nullptr);
+    EXPECT_NE(cache.Find("\\m\\huge.mov"), nullptr);
+    cache.Keep("/m/empty.mov", std::make_shared<const std::vector<float>>(), "/m/empty.mov");
+    EXPECT_EQ(cache.Find("/m/empty.mov"), nullptr);
 }
 
-TEST(WholeAudioTrackStoreTest, DropsTheOldestButAlwaysKeepsTheNewest) {
-    WholeAudioTrackStore store(100 * sizeof(float));
-    auto Samples = [](std::size_t floats) { return std::make_shared<const std::vector<float>>(floats, 0.25f); };
-    store.Keep("/m/one.mov", Samples(40));
-    store.Keep("/m/two.mov", Samples(40));
-    EXPECT_NE(store.Find("/m/one.mov"), nullptr);
-    store.Keep("/m/three.mov", Samples(40));
-    EXPECT_EQ(store.Find("/m/one.mov"), nullptr);
-    EXPECT_NE(store.Find("/m/two.mov"), nullptr);
-    store.Keep("/m/huge.mov", Samples(500));
-    EXPECT_NE(store.Find("/m/huge.mov"), nullptr);
-    EXPECT_EQ(store.Find("/m/three.mov"), nullptr);
-    EXPECT_EQ(store.BytesHeld(), static_cast<int64_t>(500 * sizeof(float)));
-    // Keys keep their letter case; separators are normalised.
-    EXPECT_EQ(store.Find("/M/huge.mov"), nullptr);
-    EXPECT_NE(store.Find("\\m\\huge.mov"), nullptr);
+TEST(WholeTrackAudioCacheTest, OnlyTheClipOnScreenBecomesCurrent) {
+    WholeTrackAudioCache cache;
+    const auto first = std::make_shared<const std::vector<float>>(8, 0.5f);
+    cache.Keep("/m/shown.mov", first, "/m/shown.mov");
+    EXPECT_EQ(cache.CurrentSamples(), first);
+    // A track that arrives after its clip left the screen fills the cache only.
+    cache.Keep("/m/gone.mov", std::make_shared<const std::vector<float>>(8, 0.1f), "/m/shown.mov");
+    EXPECT_EQ(cache.CurrentSamples(), first);
+    cache.ClearCurrent();
+    EXPECT_EQ(cache.CurrentSamples(), nullptr);
+    EXPECT_EQ(cache.CurrentKey(), "");
+    EXPECT_FALSE(cache.TakeIntoCurrent("/m/never.mov"));
+    EXPECT_TRUE(cache.TakeIntoCurrent("/m/gone.mov"));
+    EXPECT_EQ(cache.CurrentKey(), "/m/gone.mov");
+}
+
+TEST(StoredWaveformCompleteTest, NinetyPercentOfTheExpectedPoints) {
+    struct Case {
+        bool present;
+        std::size_t points;
+        int64_t frames;
+        double rate;
+        bool complete;
+    };
+    // 240 frames at 24 fps: 10 s, 3750 points expected, 3375 enough.
+    const Case cases[] = {
+        {true, 3375, 240, 24.0, true},  {true, 3374, 240, 24.0, false}, {false, 5000, 240, 24.0, false},
+        {true, 0, 0, 24.0, false},      {true, 3375, 240, 0.0, true},   {true, 1687, 240, 48.0, true},
+        {true, 1686, 240, 48.0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoredWaveformComplete(c.present, c.points, c.frames, c.rate), c.complete)
+            << c.points << " points, " << c.frames << " frames at " << c.rate;
+    }
 }
 
 }  // namespace

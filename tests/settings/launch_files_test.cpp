@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/path_rules.h"
-#include "settings/launch_files_sequence.h"
 
 namespace {
 
@@ -58,38 +57,6 @@ TEST(FindRowOfSameClip, TheFinalTestDecidesBetweenFramesButNotForTheSameFile) {
     asked.clear();
     EXPECT_EQ(FindRowOfSameClip("/s/v1/plate.0001.exr", rows, IsSequencePicture, false, true, only_second), 0);
     EXPECT_TRUE(asked.empty());
-}
-
-TEST(FindSequenceFrameDigits, FindsTheNumberBeforeTheExtensionButNotAVersion) {
-    struct Case {
-        const char* name;
-        bool found;
-        std::size_t position;
-        std::size_t length;
-    };
-    const Case cases[] = {
-        {"shot.0001.exr", true, 5, 4},
-        {"shot_0001.exr", true, 5, 4},
-        {"shotv012.exr", true, 5, 3},
-        {"shot_v012.exr", false, 0, 0},
-        {"V3.exr", false, 0, 0},
-        {"shot.v012.exr", false, 0, 0},
-        {"frame123456789.exr", true, 5, 9},
-        {"frame1234567890.exr", false, 0, 0},
-        {"plate.exr", false, 0, 0},
-        {"0042", true, 0, 4},
-    };
-    for (const Case& c : cases) {
-        std::size_t position = 99;
-        std::size_t length = 99;
-        EXPECT_EQ(FindSequenceFrameDigits(c.name, position, length), c.found) << c.name;
-        if (c.found) {
-            EXPECT_EQ(position, c.position) << c.name;
-            EXPECT_EQ(length, c.length) << c.name;
-        }
-    }
-    EXPECT_EQ(SequenceKeyOfPath("/s/a/shot.0001.exr"), "/s/a|shot..exr");
-    EXPECT_EQ(SequenceKeyOfPath("/s/a/shot_v012.exr"), "/s/a|shot_v012.exr");
 }
 
 TEST(InsertPositionAfterCurrent, GoesRightAfterTheCurrentRowOrAtTheEnd) {

@@ -86,6 +86,14 @@ TEST(FilmThreadRefusals, AFrameRefusedTwiceIsSkipped) {
     EXPECT_EQ(record.skipped, 1);
 }
 
+// The slot of absolute sample `index`, whatever its age.
+float LeftAt(const FilmTrackShared& track, int64_t index) {
+    float left = -1.0f;
+    float right = -1.0f;
+    track.audio_ring.ReadFrame(index, true, left, right);
+    return left;
+}
+
 TEST(FilmThreadAudioRing, SoundBeforeTheSeekTargetIsLeftOut) {
     auto track = std::make_unique<FilmTrackShared>();
     const std::vector<float> block(2 * 100, 0.5f);
@@ -93,20 +101,20 @@ TEST(FilmThreadAudioRing, SoundBeforeTheSeekTargetIsLeftOut) {
     track->seek_target.store(10);
     track->dropping_after_seek.store(true);
     FeedAudioRing(*track, block.data(), 100, 19800, 24.0);  // wholly before the target
-    EXPECT_EQ(track->audio_write_pos.load(), kNoAudioWritePosition);
-    EXPECT_EQ(track->audio_ring[2 * 19850], 0.0f);
+    EXPECT_EQ(track->audio_ring.WriteHead(), kNoAudioWritePosition);
+    EXPECT_EQ(LeftAt(*track, 19850), 0.0f);
 
     FeedAudioRing(*track, block.data(), 100, 19950, 24.0);  // straddles it
-    EXPECT_EQ(track->audio_write_pos.load(), 20050);
-    EXPECT_EQ(track->audio_ring[2 * 19990], 0.0f);
-    EXPECT_EQ(track->audio_ring[2 * 20000], 0.5f);
+    EXPECT_EQ(track->audio_ring.WriteHead(), 20050);
+    EXPECT_EQ(LeftAt(*track, 19990), 0.0f);
+    EXPECT_EQ(LeftAt(*track, 20000), 0.5f);
 
     track->dropping_after_seek.store(false);
     FeedAudioRing(*track, block.data(), 100, kAudioRingFrames - 50, 24.0);  // wraps round the ring
-    EXPECT_EQ(track->audio_ring[2 * 49 + 1], 0.5f);
-    EXPECT_EQ(track->audio_write_pos.load(), kAudioRingFrames + 50);
+    EXPECT_EQ(LeftAt(*track, 49), 0.5f);
+    EXPECT_EQ(track->audio_ring.WriteHead(), kAudioRingFrames + 50);
     ClearAudioRing(*track);
-    EXPECT_EQ(track->audio_ring[2 * 49 + 1], 0.0f);
+    EXPECT_EQ(LeftAt(*track, 49), 0.0f);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST_F(FilmThreadFixture, FilmThreadOpeningPublishesTheClip) {
     EXPECT_DOUBLE_EQ(track.frame_rate.load(), 24.0);
     EXPECT_EQ(track.source_width.load(), 160);
     EXPECT_EQ(track.source_height.load(), 120);
-    EXPECT_EQ(track.audio_write_pos.load(), kNoAudioWritePosition);
+    EXPECT_EQ(track.audio_ring.WriteHead(), kNoAudioWritePosition);
     EXPECT_EQ(track.intra_state.load(), 0);  // long GOP
     EXPECT_EQ(track.clip_key_hash.load(), ClipKeyHash(path));
     EXPECT_TRUE(track.clip_ready.load());

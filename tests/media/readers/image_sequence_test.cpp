@@ -27,50 +27,7 @@ std::vector<std::string> Numbered(const std::string& prefix, const std::vector<i
     return paths;
 }
 
-TEST(FrameDigitsTest, FollowsTheFrameDigitRule) {
-    struct Case {
-        const char* name;
-        std::optional<FrameDigits> digits;
-    };
-    const std::vector<Case> cases = {
-        {"plate.0001.exr", FrameDigits{6, 4, true}},
-        {"plate0001.exr", FrameDigits{5, 4, false}},
-        {"plate12.exr", std::nullopt},
-        {"comp_v0012.exr", std::nullopt},          // the digits end the version token
-        {"comp_V0012.exr", std::nullopt},
-        {"render_v003.1001.exr", FrameDigits{12, 4, true}},
-        {"compv0012.exr", FrameDigits{5, 4, false}},  // "v" glued to a word is no version token
-        {".0001", std::nullopt},
-        {"frame0001.", std::nullopt},
-        {"0042.dpx", FrameDigits{0, 4, true}},
-        {"shot 7.png", FrameDigits{5, 1, true}},
-        {"a-123456789.exr", FrameDigits{2, 9, true}},
-        {"a-1234567890.exr", std::nullopt},         // 10 digits are no frame number
-        {"noext", std::nullopt},
-        {"plate.exr", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const std::optional<FrameDigits> digits = FrameDigitsOfName(c.name);
-        ASSERT_EQ(digits.has_value(), c.digits.has_value()) << c.name;
-        if (!digits) continue;
-        EXPECT_EQ(digits->pos, c.digits->pos) << c.name;
-        EXPECT_EQ(digits->length, c.digits->length) << c.name;
-        EXPECT_EQ(digits->cleanly_separated, c.digits->cleanly_separated) << c.name;
-    }
-    std::size_t pos = 0, length = 0;
-    ASSERT_TRUE(FindVersionToken("shot_v01_comp_V0012.exr", pos, length));
-    EXPECT_EQ(std::string("shot_v01_comp_V0012.exr").substr(pos, length), "V0012");
-    EXPECT_FALSE(FindVersionToken("vector.exr", pos, length));
-}
-
 TEST(SequenceKeysTest, NamesSequencesAndFramesWithoutChangingCaseOrSeparators) {
-    EXPECT_EQ(SequenceKeyOfPath("noext"), "|noext");
-    EXPECT_EQ(SequenceKeyOfPath("C:/x/seq.12.tif"), "C:/x|seq.|.tif");
-    EXPECT_EQ(SequenceKeyOfPath("D:\\shots\\a\\plate.0001.exr"), "D:\\shots\\a|plate.|.exr");
-    EXPECT_EQ(SequenceKeyOfPath("/Shots/A/Plate.0001.EXR"), "/Shots/A|Plate.|.EXR");
-    EXPECT_EQ(SequenceKeyOfPath("/shots/comp_v0012.exr"), "/shots|comp_v0012.exr");
-    EXPECT_EQ(SequenceKeyOfPath("/shots/a.0001.exr"), SequenceKeyOfPath("/shots/a.0250.exr"));
-
     EXPECT_EQ(FrameNumberTextOfPath("C:/v001/plate.0042.exr"), "0042");
     EXPECT_EQ(FrameNumberTextOfPath("C:/shots.0001/plate.exr"), "");
     EXPECT_EQ(FrameNumberTextOfPath("C:\\shots\\plate.-0007.exr"), "0007");

@@ -1,17 +1,20 @@
 #pragma once
-// A ring of 48 kHz stereo float sound that a producer fills at absolute sample
-// positions while the audio callback reads behind it. Frame i lives in slot
-// i mod capacity; the write head is the absolute index one past the last frame
-// written. The callback takes no lock: samples are relaxed atomics and the
-// head is published with release order after the samples it covers, so a
-// reader that keeps inside the window (head - capacity, head) sees whole frames.
+// A ring of 48 kHz stereo float sound that a film decoder fills at absolute
+// sample positions while the audio callback reads behind it. Frame i lives in
+// slot i mod capacity; the write head is the absolute index one past the last
+// frame written. Writers (the film thread, and the zero-fill when another clip
+// becomes current) take the ring's own lock; the callback takes none: samples
+// are relaxed atomics and the head is published with release order after the
+// samples it covers, so a reader that keeps inside the window
+// (head - capacity, head) sees whole frames.
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class AudioRing {
 public:
-    // `capacity_frames` stereo frames; 0 makes a ring that holds nothing.
+    // `capacity_frames` stereo frames, zero-filled; 0 makes a ring that holds nothing.
     explicit AudioRing(int64_t capacity_frames);
 
     int64_t CapacityFrames() const { return capacity_; }
@@ -22,9 +25,13 @@ public:
     // comes at once only the newest frames are kept. The decoder's audio sink
     // has this shape.
     void Write(const float* samples, int32_t count, int64_t position);
+    // Moves the head without writing (a clip opened, or a seek).
+    void SetWriteHead(int64_t head);
+    // Zero-fills every slot; the head stays.
+    void Clear();
 
     // True with the frame at absolute index `index` when the window holds it:
-    // below the head and no more than the capacity behind it. `any_age` skips
+    // below the head and less than the capacity behind it. `any_age` skips
     // the window test (reverse playback reads whatever the slot holds).
     bool ReadFrame(int64_t index, bool any_age, float& left, float& right) const;
 
@@ -32,4 +39,5 @@ private:
     int64_t capacity_ = 0;
     std::unique_ptr<std::atomic<float>[]> samples_;
     std::atomic<int64_t> write_head_{0};
+    std::mutex writer_mutex_;
 };

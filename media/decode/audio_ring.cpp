@@ -1,4 +1,4 @@
-#include "playback/audio_ring.h"
+#include "media/decode/audio_ring.h"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@ AudioRing::AudioRing(int64_t capacity_frames) : capacity_(std::max<int64_t>(capa
 
 void AudioRing::Write(const float* samples, int32_t count, int64_t position) {
     if (capacity_ == 0 || samples == nullptr || count <= 0 || position < 0) return;
+    std::lock_guard lock(writer_mutex_);
     const int64_t skipped = std::max<int64_t>(count - capacity_, 0);
     for (int64_t frame = skipped; frame < count; ++frame) {
         const int64_t slot = (position + frame) % capacity_;
@@ -15,6 +16,16 @@ void AudioRing::Write(const float* samples, int32_t count, int64_t position) {
         samples_[slot * 2 + 1].store(samples[frame * 2 + 1], std::memory_order_relaxed);
     }
     write_head_.store(position + count, std::memory_order_release);
+}
+
+void AudioRing::SetWriteHead(int64_t head) {
+    std::lock_guard lock(writer_mutex_);
+    write_head_.store(head, std::memory_order_release);
+}
+
+void AudioRing::Clear() {
+    std::lock_guard lock(writer_mutex_);
+    for (int64_t i = 0; i < capacity_ * 2; ++i) samples_[i].store(0.0f, std::memory_order_relaxed);
 }
 
 bool AudioRing::ReadFrame(int64_t index, bool any_age, float& left, float& right) const {

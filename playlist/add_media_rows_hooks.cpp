@@ -1,0 +1,45 @@
+#include "playlist/add_media_rows_hooks.h"
+
+#include <utility>
+
+#include "media/readers/installed_hooks.h"
+
+namespace {
+
+InstalledHooks<PlaylistSwfRender>& SwfRenderSlot() {
+    static InstalledHooks<PlaylistSwfRender> slot;
+    return slot;
+}
+
+InstalledHooks<PlaylistNotice>& NoticeSlot() {
+    static InstalledHooks<PlaylistNotice> slot;
+    return slot;
+}
+
+InstalledHooks<AddedRowServices>& ServicesSlot() {
+    static InstalledHooks<AddedRowServices> slot;
+    return slot;
+}
+
+}  // namespace
+
+void SetPlaylistSwfRenderHook(PlaylistSwfRender hook) { SwfRenderSlot().Install(std::move(hook)); }
+
+void SetPlaylistNoticeHook(PlaylistNotice hook) { NoticeSlot().Install(std::move(hook)); }
+
+bool RenderSwfThroughHook(const std::string& swf_path, std::string& first_frame, int32_t& frame_count,
+                          double& frame_rate, std::string& error) {
+    const auto render = SwfRenderSlot().Current();
+    const bool rendered = *render && (*render)(swf_path, first_frame, frame_count, frame_rate, error);
+    if (!rendered && error.empty()) error = "no renderer";
+    return rendered;
+}
+
+void ShowPlaylistNotice(const std::string& text) {
+    const auto notice = NoticeSlot().Current();
+    if (*notice) (*notice)(text);
+}
+
+void SetAddedRowServices(AddedRowServices services) { ServicesSlot().Install(std::move(services)); }
+
+std::shared_ptr<const AddedRowServices> CurrentAddedRowServices() { return ServicesSlot().Current(); }

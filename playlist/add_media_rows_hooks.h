@@ -1,0 +1,49 @@
+#pragma once
+// What adding media rows needs of the floors above the playlist (the viewer,
+// the colour pipeline, the naming rules, the review session) and of the Flash
+// exporter. Start-up installs them right after the compression cache opens;
+// until then each one is skipped. Safe from any thread: a caller takes a
+// shared copy and calls it outside the slot's lock.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct PlaylistItem;
+
+// Renders a Flash file to numbered pictures. True with the first frame's
+// path, the frame count and the rate; false with an error text.
+using PlaylistSwfRender = std::function<bool(const std::string& swf_path, std::string& first_frame,
+                                             int32_t& frame_count, double& frame_rate, std::string& error)>;
+// Shows a sentence to the user (a viewer notice).
+using PlaylistNotice = std::function<void(const std::string& text)>;
+
+void SetPlaylistSwfRenderHook(PlaylistSwfRender hook);
+void SetPlaylistNoticeHook(PlaylistNotice hook);
+
+// Calls the render hook; false with "no renderer" as the error when none is
+// installed or it gave no reason.
+bool RenderSwfThroughHook(const std::string& swf_path, std::string& first_frame, int32_t& frame_count,
+                          double& frame_rate, std::string& error);
+// Passes the text to the notice hook; nothing when none is installed.
+void ShowPlaylistNotice(const std::string& text);
+
+// The services an added row is registered with once it is placed.
+struct AddedRowServices {
+    // Chooses the row's input colour space for its thumbnails.
+    std::function<void(PlaylistItem& row)> resolve_thumbnail_input_space;
+    // Parses the row's path into its sequence, shot, department and version.
+    std::function<void(PlaylistItem& row)> apply_naming_rules;
+    // True while this player hosts a review session.
+    std::function<bool()> hosting_review_session;
+    // The active session's name; empty when no session is active.
+    std::function<std::string()> active_session_name;
+    // Queues a proxy transcode of the row's source for the session.
+    std::function<void(int32_t row, const std::string& source, const std::string& session)> queue_proxy_transcode;
+    // Asks the colour pipeline to look at the row's path.
+    std::function<void(int32_t row, const std::string& path)> queue_row_path_request;
+};
+
+void SetAddedRowServices(AddedRowServices services);
+// The services installed last; empty ones before any install.
+std::shared_ptr<const AddedRowServices> CurrentAddedRowServices();

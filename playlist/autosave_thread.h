@@ -1,0 +1,41 @@
+#pragma once
+// The thread "qj-autosave": every 200 ms one autosave tick of the playlist, at
+// below-normal priority, until the running flag is cleared or Stop is called.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "playlist/autosave_hooks.h"
+
+class PlaylistManager;
+
+class AutoSaveThread {
+public:
+    AutoSaveThread() = default;
+    ~AutoSaveThread();  // Stop when still running
+    AutoSaveThread(const AutoSaveThread&) = delete;
+    AutoSaveThread& operator=(const AutoSaveThread&) = delete;
+
+    // Installs the hooks, turns the playlist's AutoSave into a mere count (for
+    // good) and starts the thread. Call it before any playlist is loaded.
+    // `running` is the process's running flag; it must outlive the thread.
+    void Start(PlaylistManager& playlist, const std::atomic<bool>& running, AutoSaveHooks hooks);
+
+    // Wakes the thread at once, joins it (it ends after one last tick) and then
+    // writes whatever is still unwritten with a forced tick. Nothing without Start.
+    void Stop();
+
+private:
+    void Run();
+    bool KeepsRunning() const;
+    // Sleeps one half period unless the thread is to end; false when it is.
+    bool SleepWhileRunning();
+
+    PlaylistManager* playlist_ = nullptr;
+    const std::atomic<bool>* running_ = nullptr;
+    std::mutex wake_mutex_;
+    std::condition_variable wake_;
+    bool stop_requested_ = false;  // under wake_mutex_
+    std::thread thread_;
+};

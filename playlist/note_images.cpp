@@ -1,0 +1,159 @@
+#include "playlist/note_images.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "media/readers/file_kind_helpers.h"
+#include "model/note_json.h"
+#include "playlist/document_paths.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string WithSlashes(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+bool IsLowerHexSha256(std::string_view text) {
+    return text.size() == 64 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Applies `visit` to every attachments array of the document's rows and kept
+// notes, guest notes included.
+template <typename Json, typename Visit>
+void ForEachEntry(Json& document, Visit visit) {
+    if (!document.is_object()) return;
+    for (const char* key : {"playlist", "clip_annotations"}) {
+        auto found = document.find(key);
+        if (found == document.end() || !found->is_array()) continue;
+        for (auto& entry : *found) visit(entry);
+    }
+}
+
+template <typename Json, typename Visit>
+void ForEachAttachmentList(Json& entry, Visit visit) {
+    if (!entry.is_object()) return;
+    auto attachments = entry.find("attachments");
+    if (attachments != entry.end() && attachments->is_array()) visit(*attachments);
+    auto guests = entry.find("guest_notes");
+    if (guests == entry.end() || !guests->is_array()) return;
+    for (auto& guest : *guests) {
+        if (!guest.is_object()) continue;
+        auto guest_attachments = guest.find("attachments");
+        if (guest_attachments != guest.end() && guest_attachments->is_array()) visit(*guest_attachments);
+    }
+}
+
+}  // namespace
+
+std::string AttachmentsFolderBeside(std::string_view playlist_path) {
+    const size_t slash = playlist_path.find_last_of("/\\");
+    std::string name(slash == std::string_view::npos ? playlist_path : playlist_path.substr(slash + 1));
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    if (name.empty()) name = "playlist";
+    return name + "_attachments";
+}
+
+bool IsSafeRelativeFile(std::string_view file) {
+    if (file.empty() || file.size() > 512) return false;
+    if (file[0] == '/' || file[0] == '\\' || file.find(':') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= file.size()) {
+        const size_t end = std::min(file.find_first_of("/\\", start), file.size());
+        if (file.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string NoteImageFileName(std::string_view sha256, std::string_view content_type) {
+    std::string name(sha256);
+    switch (PictureKindFromMime(content_type)) {
+        case PictureMimeKind::Png: return name + ".png";
+        case PictureMimeKind::Jpeg: return name + ".jpg";
+        case PictureMimeKind::Webp: return name + ".webp";
+        case PictureMimeKind::Exr: return name + ".exr";
+        case PictureMimeKind::Tiff: return name + ".tif";
+        case PictureMimeKind::Other: break;
+    }
+    return name;
+}
+
+void SetAttachmentFiles(json& document, const std::string& playlist_path) {
+    const std::string folder = AttachmentsFolderBeside(playlist_path);
+    ForEachEntry(document, [&](json& entry) { SetEntryNoteImageFiles(entry, folder); });
+}
+
+void SetEntryNoteImageFiles(json& entry, const std::string& images_folder) {
+    ForEachAttachmentList(entry, [&](json& list) { SetAttachmentListFiles(list, images_folder); });
+}
+
+void SetAttachmentListFiles(json& attachments, const std::string& images_folder) {
+    if (!attachments.is_array()) return;
+    for (json& attachment : attachments) {
+        if (!attachment.is_object()) continue;
+        auto sha = attachment.find("sha256");
+        auto type = attachment.find("content_type");
+        if (sha == attachment.end() || type == attachment.end() || !sha->is_string() || !type->is_string()) continue;
+        attachment["file"] =
+            images_folder + "/" + NoteImageFileName(sha->get<std::string>(), type->get<std::string>());
+    }
+}
+
+std::vector<NoteImageCandidates> CollectNoteImageFiles(const json& document, const std::string& playlist_path) {
+    std::vector<NoteImageCandidates> images;
+    ForEachEntry(document, [&](const json& entry) { CollectEntryNoteImages(entry, playlist_path, images); });
+    return images;
+}
+
+void CollectEntryNoteImages(const json& entry, const std::string& playlist_path,
+                            std::vector<NoteImageCandidates>& images) {
+    ForEachAttachmentList(entry, [&](const json& list) { CollectAttachmentListFiles(list, playlist_path, images); });
+}
+
+void CollectAttachmentListFiles(const json& attachments, const std::string& playlist_path,
+                                std::vector<NoteImageCandidates>& images) {
+    for (const NoteAttachment& attachment : ReadNoteAttachments(attachments)) {
+        const bool known = std::any_of(images.begin(), images.end(),
+                                       [&](const NoteImageCandidates& image) { return image.sha256 == attachment.sha256; });
+        if (!known) images.push_back({attachment.sha256, NoteImageCandidatePaths(attachment, playlist_path)});
+    }
+}
+
+std::vector<std::string> NoteImageCandidatePaths(const NoteAttachment& attachment, const std::string& playlist_path) {
+    std::vector<std::string> paths;
+    if (playlist_path.empty()) return paths;
+    const std::string folder = FolderOfPath(playlist_path, true);
+    // A "file" from the document is only a name inside the playlist's folder;
+    // one that is absolute or climbs out with ".." is never used.
+    if (IsSafeRelativeFile(attachment.file)) paths.push_back(WithSlashes(JoinFolderPath(folder, attachment.file)));
+    const std::string beside = WithSlashes(JoinFolderPath(
+        JoinFolderPath(folder, AttachmentsFolderBeside(playlist_path)),
+        NoteImageFileName(attachment.sha256, attachment.content_type)));
+    if (std::find(paths.begin(), paths.end(), beside) == paths.end()) paths.push_back(beside);
+    return paths;
+}
+
+void AddKnownNoteImagePaths(KnownNoteImagePaths& known, const std::string& sha256,
+                            const std::vector<std::string>& paths) {
+    if (!IsLowerHexSha256(sha256)) return;
+    auto image = known.images.find(sha256);
+    if (image == known.images.end()) {
+        if (known.images.size() >= kMaxKnownNoteImages) return;
+        image = known.images.emplace(sha256, std::vector<std::string>{}).first;
+    }
+    bool added = false;
+    for (const std::string& path : paths) {
+        std::vector<std::string>& listed = image->second;
+        if (listed.size() >= kMaxKnownPathsPerImage) break;
+        if (std::find(listed.begin(), listed.end(), path) != listed.end()) continue;
+        listed.push_back(path);
+        added = true;
+    }
+    if (added) ++known.change_count;
+}

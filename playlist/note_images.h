@@ -1,0 +1,76 @@
+#pragma once
+// The note images that travel with a playlist file: the folder beside the
+// file that holds their copies, the name of each copy, the "file" key that a
+// saved document gives each attachment, and the files a loaded document may
+// have beside it for each image.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/note_attachment.h"
+
+// The name (not a path) of the images folder beside a playlist file: its file
+// name without the last extension ("playlist" when nothing is left) followed
+// by "_attachments".
+std::string AttachmentsFolderBeside(std::string_view playlist_path);
+
+// True for 1 to 512 bytes that do not start with "/" or "\", hold no ":" and
+// no ".." part: a name that stays inside the folder it is joined to.
+bool IsSafeRelativeFile(std::string_view file);
+
+// The attachment's sha256 followed by the extension of its picture type
+// (".png", ".jpg", ".webp", ".exr", ".tif"); no extension for other types.
+std::string NoteImageFileName(std::string_view sha256, std::string_view content_type);
+
+// ---- Saving: the "file" key -------------------------------------------------------
+
+// Gives every attachment of the rows ("playlist") and kept notes
+// ("clip_annotations") of the document, guest notes included, the "file" key
+// images folder + "/" + image file name, for the document written to
+// `playlist_path`. Attachments without a string sha256 and content_type are
+// left as they are.
+void SetAttachmentFiles(nlohmann::json& document, const std::string& playlist_path);
+void SetEntryNoteImageFiles(nlohmann::json& entry, const std::string& images_folder);
+void SetAttachmentListFiles(nlohmann::json& attachments, const std::string& images_folder);
+
+// ---- Loading: where each image may be -----------------------------------------------
+
+struct NoteImageCandidates {
+    std::string sha256;
+    std::vector<std::string> paths;  // in the order they are worth trying
+};
+
+// One element per distinct sha256 of the document's accepted attachments, in
+// the order met, with the files beside `playlist_path` that may hold it: the
+// attachment's own "file" when it stays inside the playlist's folder, then
+// the copy in the images folder. Paths are written with "/".
+std::vector<NoteImageCandidates> CollectNoteImageFiles(const nlohmann::json& document,
+                                                       const std::string& playlist_path);
+void CollectEntryNoteImages(const nlohmann::json& entry, const std::string& playlist_path,
+                            std::vector<NoteImageCandidates>& images);
+void CollectAttachmentListFiles(const nlohmann::json& attachments, const std::string& playlist_path,
+                                std::vector<NoteImageCandidates>& images);
+std::vector<std::string> NoteImageCandidatePaths(const NoteAttachment& attachment, const std::string& playlist_path);
+
+// ---- The store's record of known files ---------------------------------------------------
+
+// Files known to hold each image, by sha256. The note-image store keeps one
+// and changes it only under its own lock.
+struct KnownNoteImagePaths {
+    std::map<std::string, std::vector<std::string>> images;
+    uint64_t change_count = 0;  // moves whenever a path is added
+};
+
+inline constexpr size_t kMaxKnownNoteImages = 4096;
+inline constexpr size_t kMaxKnownPathsPerImage = 8;
+
+// Records the paths for the image: ignored unless `sha256` is 64 lower-case
+// hexadecimal digits; a new image is taken only while fewer than
+// kMaxKnownNoteImages are known; each image keeps its first
+// kMaxKnownPathsPerImage distinct paths.
+void AddKnownNoteImagePaths(KnownNoteImagePaths& known, const std::string& sha256,
+                            const std::vector<std::string>& paths);

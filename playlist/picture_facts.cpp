@@ -1,0 +1,111 @@
+#include "playlist/picture_facts.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <utility>
+
+#include <OpenImageIO/imageio.h>
+
+#include "foundation/text.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "platform/file_identity.h"
+#include "playlist/probe_delay.h"
+
+namespace {
+
+// Enough for the frames and stills of a long review without growing forever.
+constexpr std::size_t kMostCachedPictures = 4096;
+
+struct PictureSizeCache {
+    std::mutex mutex;
+    std::map<std::string, PictureSize> sizes;
+};
+
+// Never destroyed: decode and thumbnail threads may still ask at exit.
+PictureSizeCache& SizeCache() {
+    static PictureSizeCache* cache = new PictureSizeCache();
+    return *cache;
+}
+
+// Reads only the header; the library's error text is fetched when the open
+// fails, so it does not pile up on this thread.
+PictureSize ReadPictureSize(const std::string& path) {
+    PictureSize size;
+    try {
+        std::unique_ptr<OIIO::ImageInput> reader = OIIO::ImageInput::open(path);
+        if (!reader) {
+            (void)OIIO::geterror(true);
+            return size;
+        }
+        const OIIO::ImageSpec& spec = reader->spec();
+        size.width = spec.full_width > 0 ? spec.full_width : spec.width;
+        size.height = spec.full_height > 0 ? spec.full_height : spec.height;
+        size.orientation = spec.get_int_attribute("Orientation", 1);
+        if (size.orientation >= 5 && size.orientation <= 8) std::swap(size.width, size.height);
+        reader->close();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return PictureSize{};
+    }
+    return size;
+}
+
+// A file rewritten on disk gets a new key, so its new size is read.
+std::string SizeKeyOf(const std::string& path, const FileIdentity& identity) {
+    if (identity.type == FileEntryType::Missing) return path + "|?";
+    return path + "|" + std::to_string(identity.modified_ns);
+}
+
+}  // namespace
+
+PictureSize PictureSizeOf(const std::string& path) {
+    const FileIdentity identity = ReadFileIdentity(path);
+    const std::string key = SizeKeyOf(path, identity);
+    PictureSizeCache& cache = SizeCache();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        const auto found = cache.sizes.find(key);
+        if (found != cache.sizes.end()) return found->second;
+    }
+    // A pipe or device is never opened: opening a FIFO blocks until a writer comes.
+    PictureSize size;
+    if (identity.type == FileEntryType::RegularFile && !EndsWithNoCase(path, ".kvbx")) {
+        size = ReadPictureSize(path);
+    }
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.sizes.size() >= kMostCachedPictures) cache.sizes.clear();
+    cache.sizes[key] = size;
+    return size;
+}
+
+int32_t PictureQuarterTurnsOf(const std::string& path) {
+    switch (PictureSizeOf(path).orientation) {
+        case 6: return 1;
+        case 3: return 2;
+        case 8: return 3;
+        default: return 0;
+    }
+}
+
+ClipProbeFacts ProbeMovieFacts(const std::string& path) {
+    ApplyTestProbeDelay();
+    ClipProbeFacts facts;
+    facts.is_video = true;
+    // A pipe or device is never handed to the decoder: opening one can block.
+    if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return facts;
+    FFmpegDecoder decoder;
+    facts.ok = decoder.Open(path, 1, 1.0f, false);
+    if (facts.ok) {
+        facts.frame_count =
+            static_cast<int32_t>(std::clamp<int64_t>(decoder.frameCount, 0, std::numeric_limits<int32_t>::max()));
+        facts.frame_rate = decoder.frameRate;
+    }
+    return facts;
+}

@@ -1,0 +1,204 @@
+#include "playlist/playlist_document.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "foundation/text.h"
+#include "playlist/media_key.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kTryBackup =
+    " Open a backup copy of the playlist, or the autosave, instead.";
+
+constexpr std::string_view kRootKeys[] = {"clip_annotations", "current_idx", "framing_guides",
+                                          "paths_relative", "playlist"};
+constexpr std::string_view kRowKeys[] = {
+    "annotations",   "attachments", "cdl",          "color_space_user_set", "custom_fps",
+    "custom_par",    "fit_mode",    "flip_h",       "flip_v",               "grading",
+    "guest_notes",   "has_saved_settings",          "in_frame",             "input_space_name",
+    "is_video",      "note_in",     "note_out",     "notes",                "out_frame",
+    "pan_x",         "pan_y",       "par_idx",      "path",                 "rotation",
+    "single_frame",  "source_swf",  "start_frame",  "status",               "target_fps_idx",
+    "x_tracking",    "zoom",
+};
+constexpr std::string_view kKeptEntryKeys[] = {"annotations", "attachments", "note_in", "note_out",
+                                               "notes",       "path",        "shot"};
+
+template <std::size_t N>
+json UnknownMembers(const json& object, const std::string_view (&known)[N]) {
+    json unknown = json::object();
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) unknown[key] = value;
+    }
+    return unknown;
+}
+
+// The byte offset at which arrays and objects first nest deeper than the
+// limit, or npos. Runs before the parse, so that no reader, copy or compare
+// ever walks a value deeper than that.
+std::size_t OffsetOfTooDeepNesting(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return at;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+PlaylistDocumentParse Failure(PlaylistDocumentProblem problem, std::string message) {
+    PlaylistDocumentParse result;
+    result.problem = problem;
+    result.message = std::move(message);
+    return result;
+}
+
+// A row that a load adds: one with media, or one without media that a tracker
+// item stands for.
+bool RowIsAdded(const PlaylistItem& row) {
+    return !row.path.empty() || !row.x_tracking.tracker_kind.empty();
+}
+
+void ReadRows(const json& rows, PlaylistDocument& document) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const json& element = rows[index];
+        PlaylistDocumentRow row;
+        const auto path = element.find("path");
+        if (path != element.end()) row.item.path = path->get<std::string>();
+        try {
+            ReadPlaylistRowJson(element, row.item, document.warnings);
+        } catch (const std::exception& error) {
+            throw std::runtime_error("row " + std::to_string(index + 1) +
+                                     " holds a value this player cannot read (" + error.what() + ")");
+        }
+        if (!RowIsAdded(row.item)) continue;
+        row.unknown_keys = UnknownMembers(element, kRowKeys);
+        document.rows.push_back(std::move(row));
+    }
+}
+
+// "current_idx" when it is an integer, clamped to the rows read.
+void ReadCurrentIndex(const json& root, PlaylistDocument& document) {
+    const auto found = root.find("current_idx");
+    if (found == root.end() || !found->is_number_integer()) return;
+    const int64_t last = static_cast<int64_t>(document.rows.size()) - 1;
+    int64_t index = std::numeric_limits<int64_t>::max();
+    if (!found->is_number_unsigned()) index = found->get<int64_t>();
+    else if (found->get<uint64_t>() < static_cast<uint64_t>(index)) index = found->get<int64_t>();
+    index = std::max<int64_t>(std::min(index, last), -1);
+    document.current_idx = static_cast<int32_t>(index);
+    document.has_current_idx = true;
+}
+
+void ReadKeptNotes(const json& value, PlaylistDocument& document) {
+    if (!value.is_array()) {
+        // Nothing this version can merge; it goes back into the file as it came.
+        document.unknown_keys["clip_annotations"] = value;
+        return;
+    }
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const json& element = value[index];
+        if (!element.is_object()) continue;
+        const auto path = element.find("path");
+        if (path == element.end() || !path->is_string()) continue;
+        const std::string key = MediaKeyOf(path->get_ref<const std::string&>());
+        try {
+            MergeKeptNotesEntryJson(document.kept_notes[key], element);
+        } catch (const std::exception& error) {
+            document.warnings.push_back("clip_annotations entry " + std::to_string(index + 1) + " (" +
+                                        SanitizeUtf8(path->get_ref<const std::string&>()) +
+                                        "): " + error.what() + ", left out");
+        }
+        json unknown = UnknownMembers(element, kKeptEntryKeys);
+        if (!unknown.empty()) document.kept_notes_unknown_keys[key].update(unknown);
+    }
+}
+
+PlaylistDocument ReadDocument(const json& root) {
+    PlaylistDocument document;
+    document.unknown_keys = UnknownMembers(root, kRootKeys);
+    ReadRows(root.at("playlist"), document);
+    ReadCurrentIndex(root, document);
+    document.paths_relative = ReadBoolKey(root, "paths_relative");
+    const auto guides = root.find("framing_guides");
+    if (guides != root.end()) document.framing_guides = *guides;
+    const auto kept = root.find("clip_annotations");
+    if (kept != root.end()) ReadKeptNotes(*kept, document);
+    return document;
+}
+
+}  // namespace
+
+PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
+    if (!text.empty() && static_cast<unsigned char>(text[0]) == 0xEF) {
+        if (text.substr(0, kByteOrderMark.size()) != kByteOrderMark) {
+            return Failure(PlaylistDocumentProblem::kNotJson,
+                           "The file is not a playlist document: it starts with a broken byte-order "
+                           "mark (the byte 0xEF without 0xBB 0xBF after it)." + std::string(kTryBackup));
+        }
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    const std::size_t too_deep = OffsetOfTooDeepNesting(text, kMaxPlaylistDocumentDepth);
+    if (too_deep != std::string_view::npos) {
+        return Failure(PlaylistDocumentProblem::kNotJson,
+                       "The playlist document nests lists and objects more than " +
+                           std::to_string(kMaxPlaylistDocumentDepth) + " levels deep (at byte " +
+                           std::to_string(too_deep) + "); at most " +
+                           std::to_string(kMaxPlaylistDocumentDepth) +
+                           " are allowed, so the file is refused." + std::string(kTryBackup));
+    }
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::exception& error) {
+        return Failure(PlaylistDocumentProblem::kNotJson,
+                       "The file is not a playlist document: its text is not valid JSON (" +
+                           std::string(error.what()) + ")." + std::string(kTryBackup));
+    }
+    if (!root.is_object() || !root.contains("playlist")) {
+        return Failure(PlaylistDocumentProblem::kNotAPlaylist,
+                       "The file holds JSON but not a playlist: it has no \"playlist\" list. Open a "
+                       ".qjl file saved by this player.");
+    }
+    std::string problem = ValidatePlaylistJson(root);
+    if (!problem.empty()) return Failure(PlaylistDocumentProblem::kRefused, std::move(problem));
+    PlaylistDocumentParse result;
+    try {
+        result.document = ReadDocument(root);
+    } catch (const std::exception& error) {
+        return Failure(PlaylistDocumentProblem::kRefused, error.what());
+    }
+    return result;
+}
+
+bool PlaylistJsonSingleFrame(const json& document, const std::string& path) {
+    if (!document.is_object()) return false;
+    const auto rows = document.find("playlist");
+    if (rows == document.end() || !rows->is_array()) return false;
+    for (const json& row : *rows) {
+        if (!row.is_object()) continue;
+        const auto found = row.find("path");
+        if (found == row.end() || !found->is_string() || found->get_ref<const std::string&>() != path) {
+            continue;
+        }
+        return ReadBoolKey(row, "single_frame");
+    }
+    return false;
+}

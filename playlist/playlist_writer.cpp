@@ -1,0 +1,124 @@
+#include "playlist/playlist_writer.h"
+
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "colour/grade_json.h"
+#include "foundation/text.h"
+#include "model/note_json.h"
+#include "model/playlist_item_note.h"
+#include "model/shot_cdl.h"
+#include "model/stroke_json.h"
+#include "model/tracking_metadata_json.h"
+#include "playlist/kept_notes.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// Adds the members of `kept` that `object` lacks; the object's own win.
+void AddMissingMembers(json& object, const json& kept) {
+    if (!kept.is_object()) return;
+    for (const auto& [key, value] : kept.items()) {
+        if (!object.contains(key)) object[key] = value;
+    }
+}
+
+}  // namespace
+
+json WritePlaylistRowJson(const PlaylistItem& row) {
+    const std::string note = PlaylistItemNoteText(row);
+    json object = {
+        {"path", EscapeNonUtf8Path(row.path)},
+        {"in_frame", row.in_frame},
+        {"out_frame", row.out_frame},
+        {"notes", SanitizeUtf8(note)},
+        {"is_video", row.is_video},
+        {"color_space_user_set", row.color_space_user_set},
+        {"status", row.status},
+        {"target_fps_idx", row.target_fps_idx},
+        {"custom_fps", row.custom_fps},
+        {"has_saved_settings", row.has_saved_settings},
+        {"annotations", WriteAnnotationsJson(row.annotations)},
+    };
+    if (!row.source_swf.empty()) object["source_swf"] = EscapeNonUtf8Path(row.source_swf);
+    if (row.start_frame >= 0) object["start_frame"] = row.start_frame;
+    if (row.single_frame) object["single_frame"] = true;
+    if (!note.empty()) WriteNotePassage(object, row.note_in, row.note_out);
+    if (!row.guest_notes.empty()) object["guest_notes"] = WriteGuestNotes(row.guest_notes);
+    if (!row.attachments.empty()) object["attachments"] = WriteNoteAttachments(row.attachments);
+    if (row.has_saved_settings) WriteSavedViewSettingsJson(object, row);
+    if (row.cdl.present) {
+        object["cdl"] = CdlStateToJson(row.cdl);
+    } else if (!row.cdl.extra.is_null()) {
+        object["cdl"] = row.cdl.extra;  // refused when read: written back as it came
+    }
+    if (TrackingHasAny(row.x_tracking)) object["x_tracking"] = TrackingMetadataJsonOf(row.x_tracking);
+    return object;
+}
+
+json WritePlaylistRowJson(const PlaylistDocumentRow& row) {
+    json object = WritePlaylistRowJson(row.item);
+    AddMissingMembers(object, row.unknown_keys);
+    return object;
+}
+
+void WriteSavedViewSettingsJson(json& object, const PlaylistItem& row) {
+    object["par_idx"] = row.par_idx;
+    object["custom_par"] = row.custom_par;
+    object["zoom"] = row.zoom;
+    object["pan_x"] = row.pan_x;
+    object["pan_y"] = row.pan_y;
+    object["fit_mode"] = row.fit_mode;
+    object["flip_h"] = row.flip_h;
+    object["flip_v"] = row.flip_v;
+    object["rotation"] = row.rotation;
+    object["grading"] = GradeToJson(row.grading, false);
+    // A name chosen for another input space no longer describes this grade.
+    if (!row.input_space_name.empty() && row.input_space_name_for == row.grading.input_space) {
+        object["input_space_name"] = SanitizeUtf8(row.input_space_name);
+    }
+}
+
+json WriteAnnotationsJson(const RowDrawings& drawings) {
+    json object = json::object();
+    for (const auto& [frame, record] : drawings) {
+        json strokes = json::array();
+        for (const Stroke& stroke : record.strokes) {
+            json value;
+            WriteStrokeShape(value, stroke);
+            strokes.push_back(std::move(value));
+        }
+        object[std::to_string(frame)] = {{"strokes", std::move(strokes)}};
+    }
+    return object;
+}
+
+json WritePlaylistHeaderJson(int32_t current_idx, json rows, const json& kept_notes,
+                             const json& framing_guides) {
+    json root = {{"current_idx", current_idx}, {"playlist", std::move(rows)}};
+    if (kept_notes.is_array() && !kept_notes.empty()) root["clip_annotations"] = kept_notes;
+    if (framing_guides.is_object()) root["framing_guides"] = framing_guides;
+    return root;
+}
+
+json WritePlaylistDocumentJson(const PlaylistDocument& document) {
+    json rows = json::array();
+    for (const PlaylistDocumentRow& row : document.rows) rows.push_back(WritePlaylistRowJson(row));
+    json kept = json::array();
+    for (const auto& [key, entry] : document.kept_notes) {
+        json element = WriteKeptNotesEntryJson(entry);
+        if (element.is_null()) continue;
+        element["path"] = EscapeNonUtf8Path(entry.path);
+        const auto unknown = document.kept_notes_unknown_keys.find(key);
+        if (unknown != document.kept_notes_unknown_keys.end()) AddMissingMembers(element, unknown->second);
+        kept.push_back(std::move(element));
+    }
+    json root = WritePlaylistHeaderJson(document.current_idx, std::move(rows), kept, document.framing_guides);
+    if (!document.framing_guides.is_null()) root["framing_guides"] = document.framing_guides;
+    if (document.paths_relative) root["paths_relative"] = true;
+    AddMissingMembers(root, document.unknown_keys);
+    return root;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Writing the playlist document: the row, tracking and header objects that
+// other writers reuse (the autosave snapshot, the session configuration), the
+// whole document from its record, and its two text forms.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/playlist_item.h"
+#include "playlist/playlist_document.h"
+
+// The row object: the keys every row has, then those that apply. Media paths
+// that are not UTF-8 are written with escapes (EscapeNonUtf8Path); other texts
+// are made valid UTF-8.
+nlohmann::json WritePlaylistRowJson(const PlaylistItem& row);
+// The same with the row's kept unknown members added where the row object
+// has no member of that name.
+nlohmann::json WritePlaylistRowJson(const PlaylistDocumentRow& row);
+
+// Adds the view-setting keys of a row with saved settings: pixel aspect,
+// zoom, pan, fit, flips, rotation, the grade in its full form and the input
+// space name when it was chosen for the grade's input space.
+void WriteSavedViewSettingsJson(nlohmann::json& object, const PlaylistItem& row);
+
+// The "annotations" object: one member per frame, frames with an empty
+// stroke list included, keyed by the frame number in decimal.
+nlohmann::json WriteAnnotationsJson(const RowDrawings& drawings);
+
+// The root object: "current_idx" and "playlist" always, "clip_annotations"
+// when the kept-notes array is not empty, "framing_guides" when it is an
+// object (the caller leaves it null for the default guides).
+nlohmann::json WritePlaylistHeaderJson(int32_t current_idx, nlohmann::json rows,
+                                       const nlohmann::json& kept_notes,
+                                       const nlohmann::json& framing_guides);
+
+// The whole document of a record, its kept unknown members included, so that
+// a parsed document writes back everything it held.
+nlohmann::json WritePlaylistDocumentJson(const PlaylistDocument& document);
+
+enum class PlaylistTextForm {
+    kKept,      // a file people keep: 4 blanks per level, one final line feed
+    kCompact,   // the autosave: one line, no blank outside strings, no line feed
+};
+
+// The document's text. Keys come out in byte order; non-ASCII characters are
+// written as they are. Never fails: a byte that is not UTF-8 and escaped no
+// escape before becomes U+FFFD.
+std::string PlaylistDocumentText(const nlohmann::json& document, PlaylistTextForm form);
+
+// A path as a UTF-8 text: valid UTF-8 comes back unchanged; each byte of an
+// ill-formed sequence becomes "%" and two upper-case hex digits, and the first
+// such path of the process is logged. Saving never fails on a file name that
+// is not UTF-8; the escaped path shows as missing media when the file is read
+// again, and can be relinked.
+std::string EscapeNonUtf8Path(std::string_view path);

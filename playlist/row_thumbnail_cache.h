@@ -1,0 +1,56 @@
+#pragma once
+// Keeps the rows' timeline thumbnails and waveforms in step with their cache
+// files beside a playlist (or beside "session_config.json" for the last
+// session): what this process last wrote or read, and the services that turn
+// a cached picture into a texture. The cache operations themselves are
+// members of PlaylistManager.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "playlist/row_thumbnail_cache_file.h"
+
+struct PlaylistItem;
+
+// What this process last wrote to or read from each cache file, by path, so
+// that unchanged rows are not written again. Memory only; empty after a start.
+class ThumbnailCacheMemo {
+public:
+    // written: the path's entry becomes `fingerprint`; otherwise it is forgotten.
+    void Set(const std::string& path, uint64_t fingerprint, bool written);
+    bool Holds(const std::string& path, uint64_t fingerprint) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, uint64_t> fingerprints_;
+};
+
+// The process's memo.
+ThumbnailCacheMemo& RowThumbnailCacheMemo();
+
+// Colour services of the decode side that cached pictures go through before
+// they become textures; installed once at start. Without `grade` no cached
+// picture gets a texture (the timeline decodes it again later).
+struct RowThumbnailGrading {
+    // Chooses the row's thumbnail input colour space once; true when it did now.
+    std::function<bool(PlaylistItem& row)> resolve_input_space;
+    // Applies the row's grade and input space to `pixels` (RGBA floats, taken
+    // over; width and height may change) and gives the picture to upload;
+    // false when there is nothing to upload.
+    std::function<bool(std::vector<float>& pixels, int32_t& width, int32_t& height, const PlaylistItem& row,
+                       std::vector<float>& upload)>
+        grade;
+};
+
+void SetRowThumbnailGrading(RowThumbnailGrading grading);
+RowThumbnailGrading CurrentRowThumbnailGrading();
+
+// Files larger than this are not read: a row keeps at most 512 MiB of
+// thumbnail pictures (over all rows, in fact) plus its waveform.
+inline constexpr uint64_t kRowThumbnailCacheMaxFileBytes = 1ull << 30;
+
+// The most bytes of kept thumbnail pictures over all rows.
+inline constexpr int64_t kKeptThumbnailBytesLimit = 536870912;

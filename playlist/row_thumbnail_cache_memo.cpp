@@ -1,0 +1,45 @@
+#include "playlist/row_thumbnail_cache.h"
+
+void ThumbnailCacheMemo::Set(const std::string& path, uint64_t fingerprint, bool written) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (written) {
+        fingerprints_[path] = fingerprint;
+    } else {
+        fingerprints_.erase(path);
+    }
+}
+
+bool ThumbnailCacheMemo::Holds(const std::string& path, uint64_t fingerprint) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto entry = fingerprints_.find(path);
+    return entry != fingerprints_.end() && entry->second == fingerprint;
+}
+
+ThumbnailCacheMemo& RowThumbnailCacheMemo() {
+    static ThumbnailCacheMemo memo;
+    return memo;
+}
+
+namespace {
+
+struct InstalledGrading {
+    std::mutex mutex;
+    RowThumbnailGrading grading;
+};
+
+InstalledGrading& Installed() {
+    static InstalledGrading installed;
+    return installed;
+}
+
+}  // namespace
+
+void SetRowThumbnailGrading(RowThumbnailGrading grading) {
+    std::lock_guard<std::mutex> lock(Installed().mutex);
+    Installed().grading = std::move(grading);
+}
+
+RowThumbnailGrading CurrentRowThumbnailGrading() {
+    std::lock_guard<std::mutex> lock(Installed().mutex);
+    return Installed().grading;
+}

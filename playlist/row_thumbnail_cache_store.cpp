@@ -1,0 +1,239 @@
+// The playlist manager's side of the row thumbnail cache: writing changed rows'
+// files, pruning files of rows that are gone, reading files back into rows,
+// and storing timeline textures so that a row never keeps one of other media.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+#include "foundation/debug_log.h"
+#include "media/cache/texture_guard.h"
+#include "model/thumbnail_acceptance.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_thumbnail_cache.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HoldsAnyTimelineFrame(const PlaylistItem& row) {
+    for (const auto& [layer, frames] : row.timeline_textures) {
+        if (!frames.empty()) return true;
+    }
+    return false;
+}
+
+bool TableHoldsTexture(const std::map<int32_t, FrameValueMap>& table, uint32_t texture) {
+    for (const auto& [layer, frames] : table) {
+        for (const auto& [frame, held] : frames) {
+            if (held == texture) return true;
+        }
+    }
+    return false;
+}
+
+bool EntryExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// Writes the file in place (a torn file is refused by the reader and written
+// again at the next save); true when every byte reached the file.
+bool WriteRowFile(const fs::path& path, const PlaylistItem& row) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) return false;
+    WriteRowThumbnailCacheFile(out, row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
+    if (!out.good()) return false;
+    out.close();
+    return !out.fail();
+}
+
+// Reads a row file; false for a missing, empty, oversized or refused file.
+bool ReadRowFile(const fs::path& path, RowThumbnailCacheRecord& record) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in.is_open()) return false;
+    const std::streamoff end = in.tellg();
+    if (end < 1 || static_cast<uint64_t>(end) > kRowThumbnailCacheMaxFileBytes) return false;
+    in.seekg(0);
+    return in.good() && ReadRowThumbnailCacheFile(in, static_cast<uint64_t>(end), record);
+}
+
+// Deletes the row files whose index is not below `row_count`; other names stay.
+// A listing error stops the pruning quietly: the next save tries again.
+void PruneRowFilesFrom(const fs::path& folder, uint64_t row_count) {
+    std::vector<fs::path> surplus;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const int64_t index = IsRowThumbnailCacheFileName(entry->path().filename().string());
+        if (index >= 0 && static_cast<uint64_t>(index) >= row_count) surplus.push_back(entry->path());
+    }
+    for (const fs::path& path : surplus) fs::remove(path, error);
+}
+
+int64_t KeptThumbnailBytesOfAllRows(const std::vector<PlaylistItem>& rows) {
+    return std::accumulate(rows.begin(), rows.end(), int64_t{0},
+                           [](int64_t sum, const PlaylistItem& row) { return sum + row.kept_thumb_bytes; });
+}
+
+// Keeps the picture in the row unless the rows together would pass their
+// budget for kept pictures; replacing a kept picture counts only the difference.
+void KeepPicture(PlaylistItem& row, int64_t all_rows_bytes, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail) {
+    std::vector<float>& kept = row.kept_thumb_pixels[layer][thumbnail.frame];
+    const int64_t old_bytes = static_cast<int64_t>(kept.size() * sizeof(float));
+    const int64_t new_bytes = static_cast<int64_t>(thumbnail.pixels.size() * sizeof(float));
+    if (all_rows_bytes - old_bytes + new_bytes > kKeptThumbnailBytesLimit) {
+        if (kept.empty()) {
+            auto& frames = row.kept_thumb_pixels[layer];
+            frames.erase(thumbnail.frame);
+            if (frames.empty()) row.kept_thumb_pixels.erase(layer);
+        }
+        return;
+    }
+    kept = thumbnail.pixels;
+    row.kept_thumb_bytes += new_bytes - old_bytes;
+    row.kept_thumb_sizes[layer][thumbnail.frame] = {thumbnail.width, thumbnail.height};
+}
+
+}  // namespace
+
+void PlaylistManager::SaveThumbnailCache(const std::string& anchor) {
+    std::lock_guard lock(RowMutex);
+    const auto started = std::chrono::steady_clock::now();
+    const fs::path folder(ThumbnailCacheFolderOf(anchor));
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return;  // the playlist itself is saved; its cache is only a help
+
+    ThumbnailCacheMemo& memo = RowThumbnailCacheMemo();
+    int64_t written = 0;
+    int64_t unchanged = 0;
+    for (uint64_t i = 0; i < rows_.size(); ++i) {
+        const PlaylistItem& row = rows_[i];
+        const fs::path file = folder / RowThumbnailCacheFileName(i);
+        const std::string key = file.string();
+        if (row.waveform.empty() && !HoldsAnyTimelineFrame(row)) {
+            fs::remove(file, error);
+            memo.Set(key, 0, false);
+            continue;
+        }
+        const uint64_t fingerprint =
+            RowThumbnailCacheFingerprint(row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
+        if (memo.Holds(key, fingerprint) && EntryExists(file)) {
+            ++unchanged;
+            continue;
+        }
+        const bool good = WriteRowFile(file, row);
+        memo.Set(key, fingerprint, good);
+        if (good) ++written;
+    }
+    if (written > 0) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started);
+        WriteDebugLog("[ThumbCache] " + std::to_string(written) + " row file(s) written, " +
+                      std::to_string(unchanged) + " unchanged, in " + std::to_string(elapsed.count()) + " ms");
+    }
+    PruneRowFilesFrom(folder, rows_.size());
+}
+
+void PlaylistManager::SaveThumbnailCacheLocked(const std::string& anchor) {
+    std::lock_guard lock(RowMutex);
+    SaveThumbnailCache(anchor);
+}
+
+void PlaylistManager::LoadThumbnailCache(const std::string& anchor) {
+    std::lock_guard lock(RowMutex);
+    const fs::path folder(ThumbnailCacheFolderOf(anchor));
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return;
+
+    for (uint64_t i = 0; i < rows_.size(); ++i) {
+        const fs::path file = folder / RowThumbnailCacheFileName(i);
+        RowThumbnailCacheRecord record;
+        if (!ReadRowFile(file, record)) continue;
+        // Another media, or rows moved since the file was written: leave the
+        // file for the next save to replace.
+        if (!SameThumbnailPath(record.key, rows_[i].path)) continue;
+        RowThumbnailCacheMemo().Set(file.string(), RowThumbnailCacheRecordFingerprint(record), true);
+
+        if (!record.waveform.empty()) {
+            rows_[i].waveform = std::move(record.waveform);
+            rows_[i].waveform_ready = true;
+        }
+        for (const RowThumbnailCacheLayer& layer : record.layers) {
+            for (const RowThumbnailCacheThumbnail& thumbnail : layer.thumbnails) {
+                AddCachedThumbnail(i, layer.layer_id, thumbnail);
+            }
+            // Frames that now have a texture need no decode by the pre-generation.
+            PlaylistItem& row = rows_[i];
+            for (const auto& [frame, texture] : row.timeline_textures[layer.layer_id]) {
+                if (texture != 0) row.thumbed_frames[frame] = true;
+            }
+        }
+    }
+}
+
+void PlaylistManager::ReloadThumbnailCache(const std::string& anchor) {
+    std::lock_guard lock(RowMutex);
+    const RowThumbnailGrading grading = CurrentRowThumbnailGrading();
+    if (grading.resolve_input_space) {
+        for (PlaylistItem& row : rows_) grading.resolve_input_space(row);
+    }
+    LoadThumbnailCache(anchor);
+}
+
+void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
+                                         const RowThumbnailCacheThumbnail& thumbnail) {
+    std::lock_guard lock(RowMutex);
+    if (index >= rows_.size() || !thumbnail.whole_words ||
+        JudgeKeptPixels(thumbnail.pixels.size(), thumbnail.width, thumbnail.height) != KeptPixelsVerdict::kKeep) {
+        return;
+    }
+    KeepPicture(rows_[index], KeptThumbnailBytesOfAllRows(rows_), layer, thumbnail);
+
+    const RowThumbnailGrading grading = CurrentRowThumbnailGrading();
+    if (!grading.grade) return;
+    std::vector<float> pixels = thumbnail.pixels;
+    int32_t width = thumbnail.width;
+    int32_t height = thumbnail.height;
+    std::vector<float> upload;
+    if (!grading.grade(pixels, width, height, rows_[index], upload)) return;
+
+    TextureGuard& guard = TextureGuardInstance();
+    std::function<uint32_t(int32_t, int32_t, const std::vector<float>&)> create_texture;
+    {
+        std::lock_guard guard_lock(guard.mutex);
+        create_texture = guard.create_texture;
+    }
+    if (!create_texture) return;
+    const uint32_t texture = create_texture(width, height, upload);
+    if (texture == 0) return;
+
+    uint32_t& slot = rows_[index].timeline_textures[layer][thumbnail.frame];
+    const uint32_t previous = slot;
+    slot = texture;
+    AdoptGuardedTexture(guard, texture);
+    if (previous != 0 && previous != texture) ReleaseTextureIfUnused(previous, "PlaylistManager cache load");
+}
+
+bool PlaylistManager::AddTimelineThumbnail(uint64_t index, const std::string& path, int32_t layer, int32_t frame,
+                                           uint32_t texture) {
+    std::lock_guard lock(RowMutex);
+    if (index >= rows_.size() || !SameThumbnailPath(rows_[index].path, path)) return false;
+    uint32_t& slot = rows_[index].timeline_textures[layer][frame];
+    const uint32_t previous = slot;
+    slot = texture;
+    AdoptTexture(texture);
+    if (previous != 0 && previous != texture) {
+        ReleaseTextureIfUnused(previous, "PlaylistManager::AddTimelineThumbnail");
+    }
+    return true;
+}
+
+void PlaylistManager::ReleaseTextureIfUnused(uint32_t texture, const std::string& label) {
+    std::lock_guard lock(RowMutex);
+    if (texture == 0) return;
+    for (const PlaylistItem& row : rows_) {
+        if (TableHoldsTexture(row.timeline_textures, texture)) return;
+    }
+    ReleaseGuardedTexture(texture, label);
+}

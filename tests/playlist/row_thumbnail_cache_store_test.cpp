@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "media/cache/texture_guard.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_thumbnail_cache.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Rows with a waveform and one kept 1 x 1 picture on layer 0, frame 4.
+PlaylistItem CachedRow(const std::string& path, float shade) {
+    PlaylistItem row = PlaylistItemForPath(path);
+    row.waveform = {shade, shade / 2};
+    row.waveform_ready = true;
+    row.kept_thumb_pixels[0][4] = {shade, shade, shade, 1.0f};
+    row.kept_thumb_sizes[0][4] = {1, 1};
+    row.timeline_textures[0][4] = 900;
+    return row;
+}
+
+class RowThumbnailCacheStoreTest : public ::testing::Test {
+protected:
+    testsupport::TempDir temp_;
+    testsupport::ScopedEnv appdata_{"APPDATA", temp_.Path().string()};
+    std::string anchor_ = (temp_ / "day3.qjl").string();
+    fs::path folder_ = temp_ / "day3_cache";
+    uint32_t next_texture_ = 100;
+    std::vector<uint32_t> deleted_;
+
+    void SetUp() override {
+        // Grading passes pictures through; each created texture gets a new id.
+        SetRowThumbnailGrading({nullptr, [](std::vector<float>& pixels, int32_t&, int32_t&, const PlaylistItem&,
+                                            std::vector<float>& upload) {
+                                    upload = std::move(pixels);
+                                    return true;
+                                }});
+        TextureGuard& guard = TextureGuardInstance();
+        std::lock_guard lock(guard.mutex);
+        guard.create_texture = [this](int32_t, int32_t, const std::vector<float>&) { return next_texture_++; };
+        guard.delete_texture = [this](uint32_t texture) { deleted_.push_back(texture); };
+    }
+
+    void TearDown() override {
+        SetRowThumbnailGrading({});
+        TextureGuard& guard = TextureGuardInstance();
+        std::lock_guard lock(guard.mutex);
+        guard.create_texture = nullptr;
+        guard.delete_texture = nullptr;
+    }
+
+    static void AddRows(PlaylistManager& playlist, const std::vector<PlaylistItem>& rows) {
+        for (const PlaylistItem& row : rows) playlist.AppendRowAsIs(row);
+    }
+
+    static RowThumbnailCacheThumbnail Thumbnail(int32_t frame, int32_t width, int32_t height, size_t values) {
+        return {frame, width, height, true, std::vector<float>(values, 0.5f)};
+    }
+};
+
+TEST_F(RowThumbnailCacheStoreTest, SavedRowsComeBackIntoAFreshPlaylist) {
+    PlaylistManager saved;
+    PlaylistItem bare = PlaylistItemForPath("/media/bare.mov");  // nothing to keep: no file
+    AddRows(saved, {CachedRow("/media/a.mov", 0.2f), bare, CachedRow("/media/c.mov", 0.6f)});
+    saved.SaveThumbnailCache(anchor_);
+    EXPECT_TRUE(fs::exists(folder_ / "item_0.bin"));
+    EXPECT_FALSE(fs::exists(folder_ / "item_1.bin"));
+    EXPECT_TRUE(fs::exists(folder_ / "item_2.bin"));
+
+    PlaylistManager opened;
+    AddRows(opened, {PlaylistItemForPath("/media/a.mov"), bare, PlaylistItemForPath("/media/c.mov")});
+    opened.LoadThumbnailCache(anchor_);
+    for (uint64_t i : {0u, 2u}) {
+        const PlaylistItem& row = opened.at(i);
+        const PlaylistItem& original = saved.at(i);
+        EXPECT_EQ(row.waveform, original.waveform);
+        EXPECT_TRUE(row.waveform_ready);
+        EXPECT_EQ(row.kept_thumb_pixels, original.kept_thumb_pixels);
+        EXPECT_EQ(row.kept_thumb_sizes, original.kept_thumb_sizes);
+        EXPECT_EQ(row.kept_thumb_bytes, 16);
+        EXPECT_NE(row.timeline_textures.at(0).at(4), 0u);
+        EXPECT_TRUE(row.thumbed_frames.at(4));
+    }
+    EXPECT_TRUE(opened.at(1).waveform.empty());
+
+    // What was read counts as written: saving the opened rows rewrites nothing.
+    testsupport::WriteWholeFile(folder_ / "item_2.bin", "mark");
+    opened.SaveThumbnailCache(anchor_);
+    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "item_2.bin"), "mark");
+}
+
+TEST_F(RowThumbnailCacheStoreTest, OnlyChangedOrMissingFilesAreWrittenAgain) {
+    PlaylistManager playlist;
+    AddRows(playlist, {CachedRow("/media/a.mov", 0.2f), CachedRow("/media/b.mov", 0.4f)});
+    playlist.SaveThumbnailCache(anchor_);
+
+    // Marks stand in for the files: a save that leaves a mark did not write.
+    testsupport::WriteWholeFile(folder_ / "item_0.bin", "mark");
+    testsupport::WriteWholeFile(folder_ / "item_1.bin", "mark");
+    playlist.at(1).waveform.push_back(0.9f);
+    playlist.SaveThumbnailCache(anchor_);
+    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "item_0.bin"), "mark");
+    EXPECT_NE(testsupport::ReadWholeFile(folder_ / "item_1.bin"), "mark");
+
+    fs::remove(folder_ / "item_0.bin");
+    playlist.SaveThumbnailCache(anchor_);
+    EXPECT_TRUE(fs::exists(folder_ / "item_0.bin"));
+
+    // A row that lost everything loses its file.
+    playlist.at(0).waveform.clear();
+    playlist.at(0).timeline_textures.clear();
+    playlist.SaveThumbnailCache(anchor_);
+    EXPECT_FALSE(fs::exists(folder_ / "item_0.bin"));
+}
+
+TEST_F(RowThumbnailCacheStoreTest, FilesOfRowsPastTheEndAreRemovedAndOtherFilesStay) {
+    PlaylistManager five;
+    for (int i = 0; i < 5; ++i) AddRows(five, {CachedRow("/media/" + std::to_string(i) + ".mov", 0.1f * i)});
+    five.SaveThumbnailCache(anchor_);
+    testsupport::WriteWholeFile(folder_ / "notes.txt", "keep");
+
+    PlaylistManager three;
+    for (int i = 0; i < 3; ++i) AddRows(three, {five.at(i)});
+    three.SaveThumbnailCache(anchor_);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"item_0.bin", "item_1.bin", "item_2.bin", "notes.txt"}));
+}
+
+TEST_F(RowThumbnailCacheStoreTest, MovedRowsSkipFilesOfOtherMediaUntilTheNextSave) {
+    PlaylistManager before;
+    AddRows(before, {CachedRow("/media/a.mov", 0.2f), CachedRow("/media/b.mov", 0.4f)});
+    before.SaveThumbnailCache(anchor_);
+
+    // Row 0 moved to the end.
+    PlaylistManager moved;
+    AddRows(moved, {PlaylistItemForPath("/media/b.mov"), PlaylistItemForPath("/media/a.mov")});
+    moved.LoadThumbnailCache(anchor_);
+    EXPECT_TRUE(moved.at(0).waveform.empty());
+    EXPECT_TRUE(moved.at(1).kept_thumb_pixels.empty());
+
+    // Saved after the move with their data, each row file holds its own key again.
+    PlaylistManager resaved;
+    AddRows(resaved, {before.at(1), before.at(0)});
+    resaved.SaveThumbnailCache(anchor_);
+    PlaylistManager reopened;
+    AddRows(reopened, {PlaylistItemForPath("/media/b.mov"), PlaylistItemForPath("/media/a.mov")});
+    reopened.LoadThumbnailCache(anchor_);
+    EXPECT_EQ(reopened.at(0).waveform, before.at(1).waveform);
+    EXPECT_EQ(reopened.at(1).waveform, before.at(0).waveform);
+}
+
+TEST_F(RowThumbnailCacheStoreTest, BackslashKeysMatchAndDamagedFilesAreSkipped) {
+    fs::create_directories(folder_);
+    {
+        std::ofstream out(folder_ / "item_0.bin", std::ios::binary);
+        WriteRowThumbnailCacheFile(out, "\\\\server\\media\\a.mov", {0.3f}, {}, {});
+    }
+    testsupport::WriteWholeFile(folder_ / "item_1.bin", "QJLC\x04");
+    PlaylistManager playlist;
+    AddRows(playlist, {PlaylistItemForPath("//server/media/a.mov"), PlaylistItemForPath("/media/b.mov")});
+    playlist.LoadThumbnailCache(anchor_);
+    EXPECT_EQ(playlist.at(0).waveform, std::vector<float>{0.3f});
+    EXPECT_TRUE(playlist.at(1).waveform.empty());
+    EXPECT_FALSE(playlist.at(1).waveform_ready);
+}
+
+TEST_F(RowThumbnailCacheStoreTest, CachedPicturesMustMatchTheirSize) {
+    PlaylistManager playlist;
+    AddRows(playlist, {PlaylistItemForPath("/media/a.mov")});
+    playlist.AddCachedThumbnail(0, 1, Thumbnail(7, 4, 2, 31));
+    RowThumbnailCacheThumbnail torn = Thumbnail(8, 4, 2, 32);
+    torn.whole_words = false;
+    playlist.AddCachedThumbnail(0, 1, torn);
+    EXPECT_TRUE(playlist.at(0).kept_thumb_pixels.empty());
+    EXPECT_TRUE(playlist.at(0).timeline_textures.empty());
+
+    playlist.AddCachedThumbnail(0, 1, Thumbnail(7, 4, 2, 32));
+    EXPECT_EQ(playlist.at(0).kept_thumb_pixels.at(1).at(7).size(), 32u);
+    EXPECT_EQ(playlist.at(0).kept_thumb_sizes.at(1).at(7), std::make_pair(4, 2));
+    EXPECT_EQ(playlist.at(0).timeline_textures.at(1).at(7), 100u);
+
+    // Without a grader the picture is kept but gets no texture.
+    SetRowThumbnailGrading({});
+    playlist.AddCachedThumbnail(0, 1, Thumbnail(9, 1, 1, 4));
+    EXPECT_EQ(playlist.at(0).kept_thumb_pixels.at(1).count(9), 1u);
+    EXPECT_EQ(playlist.at(0).timeline_textures.at(1).count(9), 0u);
+}
+
+TEST_F(RowThumbnailCacheStoreTest, TexturesAreStoredOnlyForTheSameMediaAndFreedWhenUnused) {
+    PlaylistManager playlist;
+    AddRows(playlist, {PlaylistItemForPath("/media/a.mov"), PlaylistItemForPath("/media/a.mov"),
+                       PlaylistItemForPath("/media/b.mov")});
+    EXPECT_FALSE(playlist.AddTimelineThumbnail(2, "/media/a.mov", 0, 1, 5));
+    EXPECT_TRUE(playlist.at(2).timeline_textures.empty());
+    EXPECT_FALSE(playlist.AddTimelineThumbnail(3, "/media/a.mov", 0, 1, 5));
+
+    // The same media twice shares texture 5: replacing it in one row keeps it.
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/media/a.mov", 0, 1, 5));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "\\media\\a.mov", 0, 1, 5));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/media/a.mov", 0, 1, 6));
+    EXPECT_TRUE(deleted_.empty());
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/media/a.mov", 0, 1, 7));
+    EXPECT_EQ(deleted_, std::vector<uint32_t>{5});
+    EXPECT_EQ(playlist.at(1).timeline_textures.at(0).at(1), 7u);
+
+    playlist.ReleaseTextureIfUnused(0, "test");
+    playlist.ReleaseTextureIfUnused(6, "test");  // row 0 holds it
+    EXPECT_EQ(deleted_, std::vector<uint32_t>{5});
+
+    PlaylistManager empty;
+    empty.ReleaseTextureIfUnused(0, "test");
+    empty.ReleaseTextureIfUnused(8, "test");
+    EXPECT_EQ(deleted_, (std::vector<uint32_t>{5, 8}));
+}
+
+TEST_F(RowThumbnailCacheStoreTest, AnUnusableCacheFolderLeavesTheSaveSilent) {
+    testsupport::WriteWholeFile(folder_, "a file where the folder belongs");
+    PlaylistManager playlist;
+    AddRows(playlist, {CachedRow("/media/a.mov", 0.2f)});
+    playlist.SaveThumbnailCache(anchor_);
+    playlist.LoadThumbnailCache(anchor_);
+    EXPECT_EQ(testsupport::ReadWholeFile(folder_), "a file where the folder belongs");
+}
+
+}  // namespace
