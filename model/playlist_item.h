@@ -96,7 +96,11 @@ struct PlaylistItem {
     bool upload_ready = false;
     std::string upload_url;  // pre-signed address, valid when upload_ready
     TrackingMetadata x_tracking;
+    int64_t tracker_media_id = -1;  // the tracker's id of the row's media; -1 for none
     int64_t preview_size = -1;  // bytes of the tracker preview; -1: unknown
+    // Members of the row's object in a playlist document that this version
+    // does not read; written back unchanged so a newer player's data survives.
+    nlohmann::json document_unknown_keys;
 };
 
 // A default row whose `path` is the given path.

@@ -92,7 +92,7 @@ TrackingMetadata TrackingMetadataFromJson(const json& value) {
     if (auto it = value.find("shotgrid_version_id"); it != value.end()) t.shotgrid_version_id = ReadLegacyId(*it);
     if (auto it = value.find("studio_status_of"); it != value.end()) t.studio_status_of = ReadStatusOf(*it);
     if (auto it = value.find("published"); it != value.end()) ReadPublished(*it, t.published);
-    t.extra = json::object();
+    // `extra` stays null unless there is something to keep, as in a fresh record.
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (!IsKnownKey(it.key())) t.extra[it.key()] = it.value();
     }

@@ -82,3 +82,19 @@ FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view c
     SyncFolder(FolderOfPath(path));
     return result;
 }
+
+bool WriteFileInPlaceNoFollow(const std::string& path, std::string_view contents, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    int error_number = 0;
+    const bool written = WriteAll(fd, contents, error_number);
+    if (::close(fd) != 0 && written) error_number = errno;
+    if (!written || error_number != 0) {
+        error = SystemMessage(error_number);
+        return false;
+    }
+    return true;
+}

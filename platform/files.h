@@ -30,3 +30,9 @@ struct FileReplaceResult {
 FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view contents,
                                      FileAccess access = FileAccess::Shared,
                                      std::string_view temporary_suffix = ".tmp");
+
+// Writes `contents` over the file at `path` in place (created when absent),
+// never through a symbolic link: a link planted under the name makes the
+// write fail instead of changing the file it points to. False with the
+// system's message in `error` on any failure.
+bool WriteFileInPlaceNoFollow(const std::string& path, std::string_view contents, std::string& error);

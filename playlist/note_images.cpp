@@ -1,6 +1,7 @@
 #include "playlist/note_images.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -156,4 +157,33 @@ void AddKnownNoteImagePaths(KnownNoteImagePaths& known, const std::string& sha25
         added = true;
     }
     if (added) ++known.change_count;
+}
+
+namespace {
+
+std::mutex& NoteImagePathsHookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+NoteImagePathsHook& NoteImagePathsHookSlot() {
+    static NoteImagePathsHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetNoteImagePathsHook(NoteImagePathsHook hook) {
+    std::lock_guard lock(NoteImagePathsHookMutex());
+    NoteImagePathsHookSlot() = std::move(hook);
+}
+
+void OfferNoteImagePaths(const std::vector<NoteImageCandidates>& images) {
+    NoteImagePathsHook hook;
+    {
+        std::lock_guard lock(NoteImagePathsHookMutex());
+        hook = NoteImagePathsHookSlot();
+    }
+    if (!hook) return;
+    for (const NoteImageCandidates& image : images) hook(image.sha256, image.paths);
 }

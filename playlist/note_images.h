@@ -4,6 +4,7 @@
 // saved document gives each attachment, and the files a loaded document may
 // have beside it for each image.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -72,5 +73,11 @@ inline constexpr size_t kMaxKnownPathsPerImage = 8;
 // hexadecimal digits; a new image is taken only while fewer than
 // kMaxKnownNoteImages are known; each image keeps its first
 // kMaxKnownPathsPerImage distinct paths.
+// Where a load hands the candidate files of each image: the note-image store
+// installs itself here; nothing happens before it does.
+using NoteImagePathsHook = std::function<void(const std::string& sha256, const std::vector<std::string>& paths)>;
+void SetNoteImagePathsHook(NoteImagePathsHook hook);
+void OfferNoteImagePaths(const std::vector<NoteImageCandidates>& images);
+
 void AddKnownNoteImagePaths(KnownNoteImagePaths& known, const std::string& sha256,
                             const std::vector<std::string>& paths);

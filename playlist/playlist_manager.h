@@ -135,6 +135,15 @@ public:
     // no entry now.
     bool SetKeptNotesEntry(const std::string& key, const KeptNotesCopy& copy);
 
+    // The playlist as a document (bodies in playlist_manager_document.cpp).
+    // Loads a ".qjl" file: append false replaces the playlist, true adds the
+    // document's rows after the existing ones. The whole document is read
+    // and checked before anything changes: false, with the playlist as it
+    // was, for a file that cannot be read, is not a playlist or is refused.
+    bool LoadFromJson(const std::string& path, bool append);
+    // Every row, the current row, kept notes and framing guides.
+    nlohmann::json ToJson() const;
+
     // Guards the rows and every plain member below.
     mutable std::recursive_mutex RowMutex;
 

@@ -1,5 +1,6 @@
 #include "playlist/playlist_writer.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,11 @@ void AddMissingMembers(json& object, const json& kept) {
     }
 }
 
+// JSON has no NaN or infinity: such a value would be written as null, which
+// the reader refuses, and the whole playlist would no longer open. The
+// member's default is written instead.
+float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+
 }  // namespace
 
 json WritePlaylistRowJson(const PlaylistItem& row) {
@@ -39,7 +45,7 @@ json WritePlaylistRowJson(const PlaylistItem& row) {
         {"color_space_user_set", row.color_space_user_set},
         {"status", row.status},
         {"target_fps_idx", row.target_fps_idx},
-        {"custom_fps", row.custom_fps},
+        {"custom_fps", FiniteOr(row.custom_fps, 24.0f)},
         {"has_saved_settings", row.has_saved_settings},
         {"annotations", WriteAnnotationsJson(row.annotations)},
     };
@@ -56,6 +62,7 @@ json WritePlaylistRowJson(const PlaylistItem& row) {
         object["cdl"] = row.cdl.extra;  // refused when read: written back as it came
     }
     if (TrackingHasAny(row.x_tracking)) object["x_tracking"] = TrackingMetadataJsonOf(row.x_tracking);
+    if (row.document_unknown_keys.is_object()) AddMissingMembers(object, row.document_unknown_keys);
     return object;
 }
 
@@ -67,10 +74,10 @@ json WritePlaylistRowJson(const PlaylistDocumentRow& row) {
 
 void WriteSavedViewSettingsJson(json& object, const PlaylistItem& row) {
     object["par_idx"] = row.par_idx;
-    object["custom_par"] = row.custom_par;
-    object["zoom"] = row.zoom;
-    object["pan_x"] = row.pan_x;
-    object["pan_y"] = row.pan_y;
+    object["custom_par"] = FiniteOr(row.custom_par, 1.0f);
+    object["zoom"] = FiniteOr(row.zoom, 1.0f);
+    object["pan_x"] = FiniteOr(row.pan_x, 0.0f);
+    object["pan_y"] = FiniteOr(row.pan_y, 0.0f);
     object["fit_mode"] = row.fit_mode;
     object["flip_h"] = row.flip_h;
     object["flip_v"] = row.flip_v;

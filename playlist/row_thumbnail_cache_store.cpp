@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <sstream>
 
 #include "foundation/debug_log.h"
 #include "media/cache/texture_guard.h"
 #include "model/thumbnail_acceptance.h"
+#include "platform/files.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_cache.h"
 
@@ -38,14 +40,15 @@ bool EntryExists(const fs::path& path) {
 }
 
 // Writes the file in place (a torn file is refused by the reader and written
-// again at the next save); true when every byte reached the file.
+// again at the next save); true when every byte reached the file. The folder
+// sits beside a playlist that may be shared, so the write never follows a
+// link someone placed under the file's name.
 bool WriteRowFile(const fs::path& path, const PlaylistItem& row) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return false;
+    std::ostringstream out(std::ios::binary);
     WriteRowThumbnailCacheFile(out, row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
     if (!out.good()) return false;
-    out.close();
-    return !out.fail();
+    std::string error;
+    return WriteFileInPlaceNoFollow(path.string(), out.view(), error);
 }
 
 // Reads a row file; false for a missing, empty, oversized or refused file.

@@ -25,6 +25,9 @@ void Wire(NoteAttachmentStore& store) {
     store.background_runner_hook = RunOnNoteImageWorker;
     store.missing_images_hook = ReportMissingNoteImages;
     store.copy_delay_ms = NoteCopyDelayMs();
+    SetNoteImagePathsHook([&store](const std::string& sha256, const std::vector<std::string>& paths) {
+        store.AddKnownPaths(sha256, paths);
+    });
 }
 
 NoteAttachmentStore& MakeWiredStore() {
@@ -41,6 +44,11 @@ NoteAttachmentStore& MakeWiredStore() {
 NoteAttachmentStore& TheNoteAttachmentStore() {
     static NoteAttachmentStore& store = MakeWiredStore();
     return store;
+}
+
+void NoteAttachmentStore::AddKnownPaths(const std::string& sha256, const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mutex);
+    AddKnownNoteImagePaths(known_paths, sha256, paths);
 }
 
 std::string NoteAttachmentsFolder() { return ProfileFolder() + "/note_attachments"; }

@@ -7,6 +7,9 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "playlist/note_images.h"
 
 struct NoteAttachmentStore {
     std::mutex mutex;
@@ -14,6 +17,11 @@ struct NoteAttachmentStore {
     std::function<void(std::function<void()>)> background_runner_hook;
     std::function<void(int32_t)> missing_images_hook;                   // takes a count of images
     int32_t copy_delay_ms = 0;                                          // 0..5000
+    // Files beside loaded playlists that may hold an image the store lacks.
+    KnownNoteImagePaths known_paths;
+
+    // Records candidate files of one image, under `mutex`.
+    void AddKnownPaths(const std::string& sha256, const std::vector<std::string>& paths);
 };
 
 // The store, made and wired on first use (and before main when linked in):

@@ -124,3 +124,18 @@ TEST(ReplaceFileDurably, TemporaryThatCannotBeCreatedIsAnOpenFailure) {
     const FileReplaceResult missing = ReplaceFileDurably((dir / "no/such/folder.json").string(), "x");
     EXPECT_EQ(missing.failure, FileReplaceFailure::OpenTemporary);
 }
+
+TEST(WriteFileInPlaceNoFollowTest, WritesFilesButNeverThroughALink) {
+    testsupport::TempDir dir;
+    const std::string file = (dir / "a.bin").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileInPlaceNoFollow(file, "first", error)) << error;
+    ASSERT_TRUE(WriteFileInPlaceNoFollow(file, "2nd", error)) << error;
+    EXPECT_EQ(testsupport::ReadWholeFile(file), "2nd");
+    const std::string target = (dir / "target").string();
+    testsupport::WriteWholeFile(target, "untouched");
+    std::filesystem::create_symlink(target, dir / "link");
+    EXPECT_FALSE(WriteFileInPlaceNoFollow((dir / "link").string(), "x", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(testsupport::ReadWholeFile(target), "untouched");
+}

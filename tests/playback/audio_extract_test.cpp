@@ -2,10 +2,6 @@
 // comes out as 48 kHz stereo of the right length and pitch.
 #include "playback/audio_extract.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,29 +12,10 @@
 #include "playback/audio_clip_decode.h"
 #include "playback/audio_waveforms.h"
 #include "playback/audio_whole_tracks.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
-extern char** environ;
-
 namespace {
-
-// Runs a program from an argument vector (no shell) with its output thrown away.
-int RunProgram(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 const std::vector<std::string> kFFmpeg = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
 const std::string kTinyVideo = "color=c=0x3366CC:size=16x16:rate=24:duration=1";
@@ -73,7 +50,7 @@ protected:
                                      "sine=frequency=1000:sample_rate=44100", "-t", "1", "-c:v", "mjpeg",
                                      "-c:a", "pcm_s16le", out})
                           : Command({"-f", "lavfi", "-i", kTinyVideo, "-c:v", "mjpeg", out});
-            if (RunProgram(command) == 0) path = out;
+            if (testsupport::RunProgram(command) == 0) path = out;
         }
         return path;
     }

@@ -95,7 +95,6 @@ PlaylistItem TrackerRowWithoutMedia() {
     row.x_tracking.tracker_kind = "ftrack";
     row.x_tracking.shot_name = "sh030";
     row.x_tracking.version_id = "v1";
-    row.x_tracking.extra = json::object();  // what a read leaves when nothing was unknown
     row.display_name = "sh030";  // what a load names such a row
     row.version_label = "v1";
     return row;

@@ -229,4 +229,15 @@ TEST_F(RowThumbnailCacheStoreTest, AnUnusableCacheFolderLeavesTheSaveSilent) {
     EXPECT_EQ(testsupport::ReadWholeFile(folder_), "a file where the folder belongs");
 }
 
+TEST_F(RowThumbnailCacheStoreTest, ALinkPlantedUnderAFileNameIsNeverWrittenThrough) {
+    const fs::path outside = temp_ / "someone_elses_file";
+    testsupport::WriteWholeFile(outside, "keep me");
+    fs::create_directories(folder_);
+    fs::create_symlink(outside, folder_ / "item_0.bin");
+    PlaylistManager playlist;
+    AddRows(playlist, {CachedRow("/media/a.mov", 0.2f)});
+    playlist.SaveThumbnailCache(anchor_);
+    EXPECT_EQ(testsupport::ReadWholeFile(outside), "keep me");
+}
+
 }  // namespace

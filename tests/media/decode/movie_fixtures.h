@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
+
 class FFmpegDecoder;
 
 namespace moviefixtures {
@@ -29,9 +31,7 @@ enum class Clip {
 // The clip's path (made on first use; the test fails when ffmpeg fails).
 const std::string& PathOf(Clip clip);
 
-// Runs a program from an argument vector (no shell) with its output thrown
-// away; its exit code, or -1 when it could not run.
-int RunProgram(const std::vector<std::string>& arguments);
+using testsupport::RunProgram;
 
 // A folder private to this test program, removed at exit.
 const std::string& ScratchFolder();

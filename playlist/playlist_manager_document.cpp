@@ -1,0 +1,203 @@
+// Loading a playlist document into the manager, and the manager as a document.
+//
+// A load works in two halves so that a refused document changes nothing and
+// no other thread waits on the disk: first, without RowMutex, the file is
+// read, parsed, checked whole, its paths resolved and its media probed; then,
+// under RowMutex, the prepared rows are placed and filled.
+#include "playlist/playlist_manager_document.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "model/framing_guides.h"
+#include "model/tracking_metadata_json.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/current_playlist_file.h"
+#include "playlist/document_paths.h"
+#include "playlist/kept_notes.h"
+#include "playlist/note_images.h"
+#include "playlist/playlist_document.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "playlist/playlist_writer.h"
+#include "playlist/relink_search.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::optional<std::string> ReadFileText(const std::string& path) {
+    if (!PathExists(path) || MediaPathRefusalOf(path) != MediaPathRefusal::None) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return std::move(text).str();
+}
+
+std::string StringMember(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool HasTrackerKind(const json& element) {
+    auto it = element.find("x_tracking");
+    return it != element.end() && !TrackingMetadataFromJson(*it).tracker_kind.empty();
+}
+
+// One row of the document on its way in: its element, its kept unknown
+// members and, for a row with media, the row as added and probed.
+struct IncomingRow {
+    const json* element = nullptr;
+    json unknown_keys;
+    std::optional<PreparedMediaRow> media;
+    std::string path;  // the media path as resolved; empty for a row without media
+};
+
+// The rows the document adds, in order. Paths are resolved and media probed
+// here, before any lock; paths found nowhere go to `missing`.
+std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDocument& document,
+                                             DocumentPathContext& paths, std::vector<std::string>& missing) {
+    std::vector<IncomingRow> incoming;
+    std::size_t document_row = 0;
+    for (const json& element : root.at("playlist")) {
+        const std::string written = StringMember(element, "path");
+        const bool tracker_row = HasTrackerKind(element);
+        if (written.empty() && !tracker_row) continue;  // the document reader skipped it too
+        IncomingRow row;
+        row.element = &element;
+        if (document_row < document.rows.size()) row.unknown_keys = document.rows[document_row].unknown_keys;
+        ++document_row;
+
+        if (!written.empty()) {
+            paths.media_missing = false;
+            row.path = ResolveLoadedPath(written, paths);
+            if (paths.media_missing) missing.push_back(row.path);
+        }
+        if (row.path.empty() && !tracker_row) continue;  // a refused web address
+        if (!row.path.empty()) {
+            CurrentAddContext() = AddContext{row.path, ReadBoolKey(element, "single_frame") ? 1 : 0};
+            row.media = PrepareMediaRow(row.path);
+        }
+        incoming.push_back(std::move(row));
+    }
+    return incoming;
+}
+
+// "clip_annotations" with each entry's path resolved like a row's.
+json ResolvedKeptNotes(const json& value, DocumentPathContext& paths) {
+    json resolved = value;
+    if (!resolved.is_array()) return resolved;
+    for (json& entry : resolved) {
+        if (!entry.is_object()) continue;
+        auto path = entry.find("path");
+        if (path != entry.end() && path->is_string()) *path = ResolveLoadedPath(path->get<std::string>(), paths);
+    }
+    return resolved;
+}
+
+void LogRefusal(const std::string& path, const std::string& message) {
+    WriteDebugLog("[LoadFromJson] " + SanitizeUtf8(path) + ": " + message + "; the open playlist is left as it was");
+}
+
+}  // namespace
+
+void LoadWarning(const std::string& text) { WriteDebugLog("[LoadFromJson] " + text); }
+
+json WritePlaylistRootJson(const PlaylistManager& playlist, int32_t current_row, json rows) {
+    const json guides = FramingGuidesDifferFromDefaults(playlist.framing_guides_word)
+                            ? FramingGuidesToJson(FramingGuidesOfWord(playlist.framing_guides_word))
+                            : json();
+    return WritePlaylistHeaderJson(current_row, std::move(rows), WriteKeptNotesArrayJson(playlist.kept_notes), guides);
+}
+
+json PlaylistManager::ToJson() const {
+    std::lock_guard lock(RowMutex);
+    json rows = json::array();
+    for (const PlaylistItem& row : rows_) rows.push_back(WritePlaylistRowJson(row));
+    json root = WritePlaylistRootJson(*this, CurrentRowIndex(), std::move(rows));
+    if (paths_relative) root["paths_relative"] = true;
+    return root;
+}
+
+bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
+    const std::optional<std::string> text = ReadFileText(path);
+    if (!text) return false;
+    PlaylistDocumentParse parsed = ParsePlaylistDocument(*text);
+    if (parsed.problem == PlaylistDocumentProblem::kNotAPlaylist) return false;
+    if (!parsed.ok()) {
+        LogRefusal(path, parsed.message);
+        return false;
+    }
+    for (const std::string& warning : parsed.document.warnings) LoadWarning(warning);
+    // The text was just accepted whole; the raw form keeps what the record
+    // does not (each row's element, the kept notes and attachments as written).
+    const json root = json::parse(*text, nullptr, false);
+    const PlaylistDocument& document = parsed.document;
+
+    DocumentPathContext paths{FolderOfPath(path, true), CurrentPathRules(), nullptr, false};
+    std::vector<std::string> missing;
+    std::vector<IncomingRow> incoming = PrepareIncomingRows(root, document, paths, missing);
+    const auto kept = root.find("clip_annotations");
+    const json kept_notes = kept != root.end() ? ResolvedKeptNotes(*kept, paths) : json();
+    const std::vector<NoteImageCandidates> note_images = CollectNoteImageFiles(root, path);
+    for (const IncomingRow& row : incoming) {
+        if (row.media && !row.media->notice.empty()) ShowPlaylistNotice(row.media->notice);
+    }
+
+    std::lock_guard lock(RowMutex);
+    if (!append) {
+        clear();
+        SetCurrentPlaylistFile(path);
+        if (document.has_current_idx) SetCurrentRowIndex(document.current_idx);
+        paths_relative = document.paths_relative ? 1 : 0;
+        framing_guides_word = FramingGuidesWord(FramingGuidesFromJson(json{{"framing_guides", document.framing_guides}}));
+        MissingMediaPaths.clear();
+    }
+    MissingMediaPaths.insert(missing.begin(), missing.end());
+    const uint64_t first_new = rows_.size();
+    std::vector<std::string> warnings;  // the parse already logged these
+    for (IncomingRow& row : incoming) {
+        rows_.push_back(row.media ? std::move(row.media->row) : PlaylistItem{});
+        generation.fetch_add(1);
+        const uint64_t index = rows_.size() - 1;
+        if (row.media) FinishAddedRow(index, row.path, NormalizePathKey(row.path), std::string(), false);
+        PlaylistItem& added = rows_[index];
+        const bool is_video = added.is_video;  // the media's kind, as found now
+        ReadPlaylistRowJson(*row.element, added, warnings);
+        added.is_video = row.media ? is_video : false;
+        added.document_unknown_keys = std::move(row.unknown_keys);
+    }
+    if (!append) {
+        const int32_t last = static_cast<int32_t>(rows_.size()) - 1;
+        SetCurrentRowIndex(std::max(-1, std::min(CurrentRowIndex(), last)));
+    }
+    LoadThumbnailCache(path);
+    const auto services = CurrentAddedRowServices();
+    for (uint64_t index = first_new; index < rows_.size(); ++index) {
+        if (!rows_[index].path.empty() && services->queue_row_path_request)
+            services->queue_row_path_request(static_cast<int32_t>(index), rows_[index].path);
+    }
+    if (!kept_notes.is_null()) MergeNotesJson(kept_notes);
+    OfferNoteImagePaths(note_images);
+    if (!append) {
+        UnsavedChanges& unsaved = PlaylistUnsavedChanges();
+        ++unsaved.row_change_count;
+        ++unsaved.change_count;
+        unsaved.dirty = 0;
+    }
+    if (!missing.empty() && !MissingMedia().empty()) ++relink_prompt_count;
+    AutoSave();
+    return true;
+}

@@ -1,0 +1,276 @@
+// Loading a playlist document into the manager: a playlist of a movie, a
+// sequence and a tracker row survives save and load; refused documents leave
+// the open playlist and its autosave alone; append mode keeps the playlist's
+// own settings.
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imageio.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/framing_guides.h"
+#include "playback/playlist_access.h"
+#include "playlist/current_playlist_file.h"
+#include "playlist/kept_notes.h"
+#include "playlist/media_key.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "playlist/playlist_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+bool MakeMovie(const fs::path& path) {
+    return testsupport::RunProgram({"ffmpeg", "-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                    "testsrc=size=64x48:rate=25", "-frames:v", "10", "-c:v", "libx264", "-pix_fmt",
+                                    "yuv420p", path.string()}) == 0;
+}
+
+void MakePicture(const fs::path& path) {
+    OIIO::ImageSpec spec(8, 4, 3, OIIO::TypeDesc::UINT8);
+    std::vector<uint8_t> pixels(8 * 4 * 3, 90);
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
+    ASSERT_TRUE(out && out->open(path.string(), spec));
+    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::UINT8, pixels.data()));
+    ASSERT_TRUE(out->close());
+}
+
+void WriteText(const fs::path& path, const std::string& text) { testsupport::WriteWholeFile(path, text); }
+
+Stroke LineStroke() {
+    Stroke stroke;
+    stroke.points = {{0.1f, 0.2f, 1.0f}, {0.3f, 0.4f, 0.5f}};
+    stroke.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    stroke.author = {"Ana", 0x336699};
+    return stroke;
+}
+
+class PlaylistLoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        media_ = new testsupport::TempDir;
+        movie_ok_ = MakeMovie(*media_ / "plate_v002.mp4");
+        for (int frame = 1001; frame <= 1003; ++frame) MakePicture(*media_ / ("comp." + std::to_string(frame) + ".png"));
+    }
+    static void TearDownTestSuite() { delete media_; }
+
+    void SetUp() override {
+        SetCurrentRowIndex(-1);
+        SetCurrentPlaylistFile("");
+        for (PlaylistManager* playlist : {&source_, &target_}) {
+            playlist->autosave_path = (dir_ / "autosave.qjl").string();
+            playlist->autosave_thread_on = 1;  // AutoSave only counts a change
+        }
+    }
+
+    std::string Movie() const { return (*media_ / "plate_v002.mp4").string(); }
+    std::string SequenceFrame() const { return (*media_ / "comp.1002.png").string(); }
+
+    // A document of the source playlist, written where a user keeps it.
+    std::string Save(const std::string& name) {
+        const std::string path = (dir_ / name).string();
+        WriteText(path, PlaylistDocumentText(source_.ToJson(), PlaylistTextForm::kKept));
+        return path;
+    }
+
+    static testsupport::TempDir* media_;
+    static bool movie_ok_;
+    testsupport::TempDir dir_;
+    PlaylistManager source_;
+    PlaylistManager target_;
+};
+
+testsupport::TempDir* PlaylistLoad::media_ = nullptr;
+bool PlaylistLoad::movie_ok_ = false;
+
+TEST_F(PlaylistLoad, MoviesSequencesAndTrackerRowsRoundTripMemberByMember) {
+    ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
+    source_.AddMedia(Movie(), "", false);
+    source_.AddMedia(SequenceFrame(), "", false);
+    PlaylistItem tracker_row;
+    tracker_row.x_tracking.tracker_kind = "kitsu";
+    tracker_row.x_tracking.shot_name = "sh020";
+    tracker_row.x_tracking.version_id = "v004";
+    tracker_row.x_tracking.extra = json{{"site_only", {{"deep", {1, 2}}}}};
+    source_.AppendRowAsIs(tracker_row);
+    {
+        PlaylistItem& movie = source_.at(0);
+        movie.notes = "grain too strong";
+        movie.note_in = 2;
+        movie.note_out = 5;
+        movie.status = kStatusApproved;
+        movie.in_frame = 1;
+        movie.out_frame = 8;
+        movie.has_saved_settings = true;
+        movie.zoom = 2.5f;
+        movie.flip_h = true;
+        movie.rotation = 1;
+        movie.grading.exposure = 0.5f;
+        movie.grading.curves.channels[kCurveBlue].count = 3;
+        movie.grading.curves.channels[kCurveBlue].points = {{{0.0f, 0.0f}, {0.5f, 0.4f}, {1.0f, 1.0f}}};
+        movie.annotations[3].strokes = {LineStroke()};
+        movie.x_tracking.shot_id = "42";
+        movie.x_tracking.tracker_kind = "flow";
+        PlaylistItem& sequence = source_.at(1);
+        sequence.annotations[-2].strokes = {LineStroke()};
+        sequence.target_fps_idx = 2;
+    }
+    KeptNotes kept;
+    kept.path = (*media_ / "gone_v001.mov").string();
+    kept.text = "kept note";
+    source_.kept_notes[MediaKeyOf(kept.path)] = kept;
+    source_.framing_guides_word = FramingGuidesWord({2, true, false, 75});
+    SetCurrentRowIndex(1);
+
+    const std::string path = Save("day1.qjl");
+    SetCurrentRowIndex(-1);
+    ASSERT_TRUE(target_.LoadFromJson(path, false));
+
+    ASSERT_EQ(target_.size(), 3u);
+    for (uint64_t i = 0; i < 3; ++i) {
+        const PlaylistItem& a = source_.at(i);
+        const PlaylistItem& b = target_.at(i);
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(b.path, a.path);
+        EXPECT_EQ(b.notes, a.notes);
+        EXPECT_EQ(b.note_in, a.note_in);
+        EXPECT_EQ(b.note_out, a.note_out);
+        EXPECT_EQ(b.status, a.status);
+        EXPECT_EQ(b.in_frame, a.in_frame);
+        EXPECT_EQ(b.out_frame, a.out_frame);
+        EXPECT_EQ(b.has_saved_settings, a.has_saved_settings);
+        EXPECT_EQ(b.zoom, a.zoom);
+        EXPECT_EQ(b.flip_h, a.flip_h);
+        EXPECT_EQ(b.rotation, a.rotation);
+        EXPECT_EQ(b.grading, a.grading);
+        EXPECT_EQ(b.x_tracking, a.x_tracking);
+        EXPECT_EQ(b.target_fps_idx, a.target_fps_idx);
+        EXPECT_EQ(b.is_video, a.is_video);
+        EXPECT_EQ(b.duration, a.duration);
+        EXPECT_EQ(b.single_frame, a.single_frame);
+        ASSERT_EQ(b.annotations.size(), a.annotations.size());
+        for (const auto& [frame, drawings] : a.annotations) {
+            ASSERT_EQ(b.annotations.count(frame), 1u) << frame;
+            ASSERT_EQ(b.annotations.at(frame).strokes.size(), drawings.strokes.size());
+            EXPECT_EQ(b.annotations.at(frame).strokes[0].points.size(), drawings.strokes[0].points.size());
+            EXPECT_EQ(b.annotations.at(frame).strokes[0].author.name, "Ana");
+        }
+        EXPECT_EQ(WritePlaylistRowJson(b), WritePlaylistRowJson(a));
+    }
+    EXPECT_EQ(target_.at(1).duration, 3);  // the sequence came back as a sequence
+    EXPECT_EQ(target_.at(2).display_name, "sh020");
+    EXPECT_EQ(target_.at(2).version_label, "v004");
+    EXPECT_EQ(CurrentRowIndex(), 1);
+    EXPECT_EQ(CurrentPlaylistFile(), path);
+    EXPECT_EQ(target_.framing_guides_word, source_.framing_guides_word);
+    ASSERT_EQ(target_.kept_notes.count(MediaKeyOf(kept.path)), 1u);
+    EXPECT_EQ(target_.kept_notes.at(MediaKeyOf(kept.path)).text, "kept note");
+    EXPECT_EQ(PlaylistUnsavedChanges().dirty, 0);
+    // Saving what was loaded gives the same document.
+    EXPECT_EQ(target_.ToJson(), source_.ToJson());
+}
+
+TEST_F(PlaylistLoad, UnknownMembersSurviveALoadAndASave) {
+    const std::string path = (dir_ / "newer.qjl").string();
+    WriteText(path, json{{"playlist", {{{"path", SequenceFrame()}, {"future_key", {{"a", 1}}}}}},
+                         {"current_idx", 0}}
+                        .dump());
+    ASSERT_TRUE(target_.LoadFromJson(path, false));
+    EXPECT_EQ(target_.ToJson()["playlist"][0]["future_key"], json({{"a", 1}}));
+}
+
+TEST_F(PlaylistLoad, RefusedDocumentsChangeNothing) {
+    source_.AddMedia(SequenceFrame(), "", false);
+    SetCurrentRowIndex(0);
+    const std::string autosave = (dir_ / "autosave.qjl").string();
+    WriteText(autosave, "previous autosave");
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"array", "[1, 2]"},
+        {"damaged", "{"},
+        {"second row a number", R"({"playlist": [{"path": "/a"}, 5]})"},
+        {"has_saved_settings a text", R"({"playlist": [{"path": "/a", "has_saved_settings": "yes"}]})"},
+        {"flip_h a number", R"({"playlist": [{"path": "/a", "has_saved_settings": true, "flip_h": 1}]})"},
+        {"in_frame out of range", R"({"playlist": [{"path": "/a", "in_frame": 1e20}]})"},
+        {"nested too deep", R"({"playlist": [{"path": "/a", "x": )" + std::string(200, '[') + std::string(200, ']') + "}]}"},
+        {"not UTF-8", "{\"playlist\": [{\"path\": \"/a\xFF\"}]}"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir_ / "bad.qjl").string();
+        WriteText(path, c.text);
+        EXPECT_FALSE(source_.LoadFromJson(path, false)) << c.name;
+        EXPECT_EQ(source_.size(), 1u) << c.name;
+        EXPECT_EQ(CurrentRowIndex(), 0) << c.name;
+    }
+    EXPECT_FALSE(source_.LoadFromJson((dir_ / "missing.qjl").string(), false));
+    EXPECT_FALSE(source_.LoadFromJson(dir_.Path().string(), false));  // a folder
+    EXPECT_EQ(testsupport::ReadWholeFile(autosave), "previous autosave");
+}
+
+TEST_F(PlaylistLoad, AppendKeepsThePlaylistsOwnSettings) {
+    for (int i = 0; i < 4; ++i) source_.AddMedia(SequenceFrame(), "", false);
+    source_.framing_guides_word = FramingGuidesWord({1, false, false, 60});
+    SetCurrentRowIndex(3);
+    SetCurrentPlaylistFile("/kept/open.qjl");
+    const std::string path = (dir_ / "more.qjl").string();
+    WriteText(path, json{{"playlist", {{{"path", SequenceFrame()}}, {{"path", "relative/missing.png"}}}},
+                         {"current_idx", 0},
+                         {"paths_relative", true},
+                         {"framing_guides", FramingGuidesToJson({4, true, true, 10})}}
+                        .dump());
+    ASSERT_TRUE(source_.LoadFromJson(path, true));
+    EXPECT_EQ(source_.size(), 6u);
+    EXPECT_EQ(CurrentRowIndex(), 3);
+    EXPECT_EQ(CurrentPlaylistFile(), "/kept/open.qjl");
+    EXPECT_EQ(source_.framing_guides_word, FramingGuidesWord({1, false, false, 60}));
+    EXPECT_EQ(source_.paths_relative, 0);
+    // A relative path is joined to the document's folder, and missing media
+    // asks for the relink window.
+    EXPECT_EQ(source_.at(5).path, (dir_ / "relative/missing.png").string());
+    EXPECT_EQ(source_.MissingMediaPaths.count(source_.at(5).path), 1u);
+    EXPECT_EQ(source_.relink_prompt_count, 1);
+}
+
+TEST_F(PlaylistLoad, CurrentRowAndRowRulesOfTheDocument) {
+    struct Case {
+        const char* current;
+        int32_t before;
+        int32_t after;
+    };
+    const Case cases[] = {{"7", -1, 2}, {"1.5", 1, 1}, {"1.5", 9, 2}, {"-4", 0, -1}};
+    for (const Case& c : cases) {
+        SetCurrentRowIndex(c.before);
+        const std::string path = (dir_ / "rows.qjl").string();
+        WriteText(path, std::string(R"({"current_idx": )") + c.current + R"(, "playlist": [
+            {"path": ")" + SequenceFrame() + R"(", "status": 5, "annotations": {"12abc": {"strokes": []}, "x1": {}, "07": {"strokes": [{}]}, "7": {"strokes": []}}},
+            {"x_tracking": {"shot_id": "9"}},
+            {"x_tracking": {"tracker_kind": "ftrack", "shot_name": "sh1", "version_id": "v2"}},
+            {"path": ")" + SequenceFrame() + R"(", "single_frame": true}]})");
+        ASSERT_TRUE(target_.LoadFromJson(path, false)) << c.current;
+        ASSERT_EQ(target_.size(), 3u);
+        EXPECT_EQ(CurrentRowIndex(), c.after) << c.current;
+        const PlaylistItem& first = target_.at(0);
+        EXPECT_EQ(first.status, kStatusPending);
+        EXPECT_EQ(first.annotations.count(12), 1u);
+        EXPECT_EQ(first.annotations.count(7), 1u);
+        EXPECT_TRUE(first.annotations.at(7).strokes.empty());  // "7" comes after "07"
+        EXPECT_EQ(first.duration, 3);                          // no single_frame: loaded as a sequence
+        EXPECT_EQ(target_.at(1).path, "");
+        EXPECT_EQ(target_.at(1).display_name, "sh1");
+        EXPECT_EQ(target_.at(2).duration, 1);  // single_frame: the picture alone
+    }
+}
+
+}  // namespace

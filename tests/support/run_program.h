@@ -1,0 +1,13 @@
+#pragma once
+// Running a tool (ffmpeg, oiiotool) from a test to make sample media.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Runs the program from an argument vector (no shell), searched on PATH, with
+// no input and its output thrown away. The exit status; -1 when it could not
+// start or did not exit normally.
+int RunProgram(const std::vector<std::string>& arguments);
+
+}  // namespace testsupport
