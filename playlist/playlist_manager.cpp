@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/profile_folder.h"
+#include "playlist/path_rules_file.h"
 
 namespace {
 
@@ -11,16 +12,23 @@ std::string WithSlashes(std::string path) {
     return path;
 }
 
-std::string AutosavePathInProfile() {
+std::string InProfile(const char* name) {
     std::string folder;
     std::string error;
     if (!FindProfileFolder(folder, error)) return {};
-    return folder + "/autosave.qjl";
+    return folder + "/" + name;
+}
+
+// Read at every call, so edits to the tracker sites count at the next load.
+std::vector<PathRule> PathRulesOfTrackerSites() {
+    const std::string file = InProfile("trackers.json");
+    return file.empty() ? std::vector<PathRule>() : ReadPathRulesFile(file);
 }
 
 }  // namespace
 
-PlaylistManager::PlaylistManager() : autosave_path(AutosavePathInProfile()) {}
+PlaylistManager::PlaylistManager()
+    : autosave_path(InProfile("autosave.qjl")), path_rules_provider(PathRulesOfTrackerSites) {}
 
 PlaylistItem& PlaylistManager::at(uint64_t index) {
     std::lock_guard lock(RowMutex);

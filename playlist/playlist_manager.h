@@ -65,6 +65,15 @@ public:
     // Places a copy of a ready-made row at the end.
     void AppendRowAsIs(const PlaylistItem& row);
 
+    // For worker threads (bodies in playlist_manager_row_setters.cpp).
+    // What a render needs of the row, copied; a default row out of range.
+    PlaylistItem ItemColorStateAt(uint64_t index) const;
+    // The extraction thread's waveform; false out of range.
+    bool SetRowAudioWaveform(uint64_t index, std::vector<float> waveform);
+    // Marks the row of `source_path` (the hinted one, else the first with
+    // that exact path) as uploaded to `url`; false when no row has the path.
+    bool SetRowProxyUpload(uint64_t index, const std::string& source_path, const std::string& url);
+
     // Adding media rows (bodies in playlist_manager_add_rows.cpp). The file
     // is read and probed before RowMutex is taken, so other threads never
     // wait on the disk for an add; the row is then placed under the lock.

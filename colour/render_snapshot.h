@@ -1,0 +1,10 @@
+#pragma once
+// What a background render (a thumbnail, a pre-generated frame) needs of a
+// playlist row, copied out so the worker never holds a reference into the
+// playlist while it works.
+#include "model/playlist_item.h"
+
+// A new row holding only the path, the range and numbering fields, the grade
+// block (grade and CDL), the input colour-space choice and the tracking data
+// the colour configuration's context is built from.
+PlaylistItem SnapshotItemForRender(const PlaylistItem& row);
