@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct RowInputSpaceChoice {
 };
 
 struct RowThumbnailCacheThumbnail;
+struct RowThumbnailCacheRecord;
 struct ClipProbeFacts;
 struct MissingMediaEntry;  // relinking
 struct RelinkFind;
@@ -93,10 +95,15 @@ public:
 
     // Row thumbnail cache: the rows' timeline thumbnails and waveforms kept in
     // files beside `anchor` (a playlist file or "session_config.json").
-    // Save and Load expect RowMutex held; the Locked and Reload forms take it.
+    // Save expects RowMutex held; the Locked and Reload forms take it. Load
+    // reads the files without the lock and applies them under it, so it must
+    // not be called with the lock held (ReadThumbnailCacheRecords then
+    // ApplyThumbnailCacheRecords is the form for a caller that will lock).
     void SaveThumbnailCache(const std::string& anchor);
     void SaveThumbnailCacheLocked(const std::string& anchor);
     void LoadThumbnailCache(const std::string& anchor);
+    void ApplyThumbnailCacheRecords(const std::string& anchor,
+                                    std::vector<std::optional<RowThumbnailCacheRecord>> records);
     void ReloadThumbnailCache(const std::string& anchor);
     void AddCachedThumbnail(uint64_t index, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail);
     // Stores a freshly uploaded timeline texture; false (nothing changed) when

@@ -31,6 +31,7 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/playlist_writer.h"
 #include "playlist/relink_search.h"
+#include "playlist/row_thumbnail_cache.h"
 
 using nlohmann::json;
 
@@ -155,6 +156,17 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
     for (const IncomingRow& row : incoming) {
         if (row.media && !row.media->notice.empty()) ShowPlaylistNotice(row.media->notice);
     }
+    // The thumbnail cache files are read now, for the rows as they will
+    // stand; applying them under the lock matches every row's path again.
+    std::vector<std::string> final_paths;
+    if (append) {
+        std::lock_guard lock(RowMutex);
+        for (uint64_t i = 0; i < rows_.size(); ++i) final_paths.push_back(rows_[i].path);
+    }
+    for (const IncomingRow& row : incoming) {
+        final_paths.push_back(row.media ? row.media->row.path : std::string());
+    }
+    auto thumbnail_records = ReadThumbnailCacheRecords(path, final_paths);
 
     std::lock_guard lock(RowMutex);
     if (!append) {
@@ -183,7 +195,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
         const int32_t last = static_cast<int32_t>(rows_.size()) - 1;
         SetCurrentRowIndex(std::max(-1, std::min(CurrentRowIndex(), last)));
     }
-    LoadThumbnailCache(path);
+    ApplyThumbnailCacheRecords(path, std::move(thumbnail_records));
     const auto services = CurrentAddedRowServices();
     for (uint64_t index = first_new; index < rows_.size(); ++index) {
         if (!rows_[index].path.empty() && services->queue_row_path_request)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,3 +55,9 @@ inline constexpr uint64_t kRowThumbnailCacheMaxFileBytes = 1ull << 30;
 
 // The most bytes of kept thumbnail pictures over all rows.
 inline constexpr int64_t kKeptThumbnailBytesLimit = 536870912;
+
+// The cache files beside `anchor` for rows with these paths, by row index;
+// none for a row whose file is missing, refused or of other media. Reads the
+// disk and takes no lock.
+std::vector<std::optional<RowThumbnailCacheRecord>> ReadThumbnailCacheRecords(
+    const std::string& anchor, const std::vector<std::string>& row_paths);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 #include "foundation/debug_log.h"
@@ -143,21 +144,31 @@ void PlaylistManager::SaveThumbnailCacheLocked(const std::string& anchor) {
     SaveThumbnailCache(anchor);
 }
 
-void PlaylistManager::LoadThumbnailCache(const std::string& anchor) {
-    std::lock_guard lock(RowMutex);
+std::vector<std::optional<RowThumbnailCacheRecord>> ReadThumbnailCacheRecords(
+    const std::string& anchor, const std::vector<std::string>& row_paths) {
+    std::vector<std::optional<RowThumbnailCacheRecord>> records(row_paths.size());
     const fs::path folder(ThumbnailCacheFolderOf(anchor));
     std::error_code error;
-    if (!fs::is_directory(folder, error)) return;
-
-    for (uint64_t i = 0; i < rows_.size(); ++i) {
-        const fs::path file = folder / RowThumbnailCacheFileName(i);
+    if (!fs::is_directory(folder, error)) return records;
+    for (uint64_t i = 0; i < row_paths.size(); ++i) {
         RowThumbnailCacheRecord record;
-        if (!ReadRowFile(file, record)) continue;
+        if (!ReadRowFile(folder / RowThumbnailCacheFileName(i), record)) continue;
         // Another media, or rows moved since the file was written: leave the
         // file for the next save to replace.
-        if (!SameThumbnailPath(record.key, rows_[i].path)) continue;
-        RowThumbnailCacheMemo().Set(file.string(), RowThumbnailCacheRecordFingerprint(record), true);
+        if (SameThumbnailPath(record.key, row_paths[i])) records[i] = std::move(record);
+    }
+    return records;
+}
 
+void PlaylistManager::ApplyThumbnailCacheRecords(const std::string& anchor,
+                                                 std::vector<std::optional<RowThumbnailCacheRecord>> records) {
+    std::lock_guard lock(RowMutex);
+    const fs::path folder(ThumbnailCacheFolderOf(anchor));
+    for (uint64_t i = 0; i < records.size() && i < rows_.size(); ++i) {
+        if (!records[i] || !SameThumbnailPath(records[i]->key, rows_[i].path)) continue;  // rows changed meanwhile
+        RowThumbnailCacheRecord& record = *records[i];
+        RowThumbnailCacheMemo().Set((folder / RowThumbnailCacheFileName(i)).string(),
+                                    RowThumbnailCacheRecordFingerprint(record), true);
         if (!record.waveform.empty()) {
             rows_[i].waveform = std::move(record.waveform);
             rows_[i].waveform_ready = true;
@@ -175,11 +186,24 @@ void PlaylistManager::LoadThumbnailCache(const std::string& anchor) {
     }
 }
 
+void PlaylistManager::LoadThumbnailCache(const std::string& anchor) {
+    // The files are read without the row lock (they may be large); the rows
+    // are matched again when the records are applied.
+    std::vector<std::string> paths;
+    {
+        std::lock_guard lock(RowMutex);
+        for (const PlaylistItem& row : rows_) paths.push_back(row.path);
+    }
+    ApplyThumbnailCacheRecords(anchor, ReadThumbnailCacheRecords(anchor, paths));
+}
+
 void PlaylistManager::ReloadThumbnailCache(const std::string& anchor) {
-    std::lock_guard lock(RowMutex);
-    const RowThumbnailGrading grading = CurrentRowThumbnailGrading();
-    if (grading.resolve_input_space) {
-        for (PlaylistItem& row : rows_) grading.resolve_input_space(row);
+    {
+        std::lock_guard lock(RowMutex);
+        const RowThumbnailGrading grading = CurrentRowThumbnailGrading();
+        if (grading.resolve_input_space) {
+            for (PlaylistItem& row : rows_) grading.resolve_input_space(row);
+        }
     }
     LoadThumbnailCache(anchor);
 }

@@ -131,9 +131,14 @@ TEST_F(PlaylistLoad, MoviesSequencesAndTrackerRowsRoundTripMemberByMember) {
     source_.framing_guides_word = FramingGuidesWord({2, true, false, 75});
     SetCurrentRowIndex(1);
 
+    source_.at(0).waveform = {0.25f, 0.5f};
+    source_.at(0).waveform_ready = true;
+
     const std::string path = Save("day1.qjl");
+    source_.SaveThumbnailCacheLocked(path);
     SetCurrentRowIndex(-1);
     ASSERT_TRUE(target_.LoadFromJson(path, false));
+    EXPECT_EQ(target_.at(0).waveform, source_.at(0).waveform);  // from the cache file beside the document
 
     ASSERT_EQ(target_.size(), 3u);
     for (uint64_t i = 0; i < 3; ++i) {
