@@ -11,6 +11,7 @@
 #include "model/note_json.h"
 #include "model/playlist_item_note.h"
 #include "model/shot_cdl.h"
+#include "model/stroke_json.h"
 
 namespace {
 
@@ -57,14 +58,10 @@ void WriteViewSettings(nlohmann::json& entry, const PlaylistItem& row,
 
 nlohmann::json StrokesToJson(const std::vector<Stroke>& strokes, const ItemStateJsonHooks& hooks) {
     nlohmann::json array = nlohmann::json::array();
-    static std::atomic<bool> logged{false};
-    if (!hooks.write_stroke_shape) {
-        if (!strokes.empty()) LogMissingHookOnce(logged, "stroke");
-        return array;
-    }
     for (const Stroke& stroke : strokes) {
         nlohmann::json object;
-        hooks.write_stroke_shape(object, stroke);
+        if (hooks.write_stroke_shape) hooks.write_stroke_shape(object, stroke);
+        else WriteStrokeShape(object, stroke);
         array.push_back(std::move(object));
     }
     return array;

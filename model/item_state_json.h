@@ -15,7 +15,7 @@
 struct ItemStateJsonHooks {
     // The grade's JSON object in its full form ("mask" and both spaces included).
     std::function<nlohmann::json(const GradingParams&)> grade_to_json;
-    // Makes the JSON value the stroke's object.
+    // Makes the JSON value the stroke's object; empty: WriteStrokeShape.
     std::function<void(nlohmann::json&, const Stroke&)> write_stroke_shape;
 };
 

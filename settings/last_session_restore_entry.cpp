@@ -13,6 +13,7 @@
 #include "model/item_state_json.h"
 #include "model/playlist_item_note.h"
 #include "model/shot_cdl.h"
+#include "model/stroke_json.h"
 
 namespace {
 
@@ -67,17 +68,14 @@ void ReadNote(const nlohmann::json& entry, PlaylistItem& row) {
 }
 
 void ReadNoteLists(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers) {
-    static std::atomic<bool> guest_logged{false};
-    static std::atomic<bool> attachments_logged{false};
     const auto guests = entry.find("guest_notes");
     if (guests != entry.end() && guests->is_array()) {
-        if (readers.read_guest_notes) row.guest_notes = readers.read_guest_notes(*guests);
-        else LogMissingReaderOnce(guest_logged, "guest-note");
+        row.guest_notes = readers.read_guest_notes ? readers.read_guest_notes(*guests) : ReadGuestNotes(*guests);
     }
     const auto attachments = entry.find("attachments");
     if (attachments != entry.end() && attachments->is_array()) {
-        if (readers.read_note_attachments) row.attachments = readers.read_note_attachments(*attachments);
-        else LogMissingReaderOnce(attachments_logged, "note-attachment");
+        row.attachments = readers.read_note_attachments ? readers.read_note_attachments(*attachments)
+                                                        : ReadNoteAttachments(*attachments);
     }
 }
 
@@ -116,14 +114,15 @@ void ReadCdl(const nlohmann::json& entry, PlaylistItem& row) {
 void ReadDrawings(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers) {
     const auto found = entry.find("annotations");
     if (found == entry.end() || !found->is_object()) return;
-    static std::atomic<bool> logged{false};
-    if (!readers.read_frame_strokes) {
-        if (!found->empty()) LogMissingReaderOnce(logged, "drawing");
-        return;
-    }
     for (const auto& [key, drawings] : found->items()) {
         const int32_t frame = FrameNumberOfDrawingsKey(key);
-        row.annotations[frame] = readers.read_frame_strokes(drawings);
+        if (readers.read_frame_strokes) {
+            row.annotations[frame] = readers.read_frame_strokes(drawings);
+        } else {
+            FrameAnnotations read;
+            ReadFrameStrokes(drawings, read.strokes);
+            row.annotations[frame] = std::move(read);
+        }
     }
 }
 

@@ -22,7 +22,9 @@ struct PlaylistItem;
 
 // The readers of the parts of an item-state entry whose JSON form belongs to
 // the grading, drawing and notes code. Each may throw the JSON library's
-// errors for a value of the wrong kind; the restore catches them.
+// errors for a value of the wrong kind; the restore catches them. An empty
+// drawing, guest-note or attachment reader means the model's own reader; the
+// grade reader lives above the settings and must be set.
 struct ItemStateReaders {
     std::function<GradingParams(const nlohmann::json& grade)> grade_from_json;
     // One frame's drawings object (its "strokes" array).
