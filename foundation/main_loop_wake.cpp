@@ -1,8 +1,11 @@
 #include "foundation/main_loop_wake.h"
 
 #include <atomic>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -13,6 +16,9 @@ std::atomic<uint32_t> g_wake_word{0};
 // a concurrent replacement.
 std::mutex g_callback_mutex;
 std::shared_ptr<std::function<void(uint32_t)>> g_callback;
+
+// Main-thread only: the requests of the frame being built.
+FrameRedrawRequests g_frame_requests;
 
 std::shared_ptr<std::function<void(uint32_t)>> CurrentCallback() {
     std::lock_guard<std::mutex> lock(g_callback_mutex);
@@ -44,3 +50,23 @@ void SetMainLoopWakeCallback(std::function<void(uint32_t word)> callback) {
 uint32_t TakeMainLoopWakeWord() { return g_wake_word.exchange(0, std::memory_order_acq_rel); }
 
 uint32_t PeekMainLoopWakeWord() { return g_wake_word.load(std::memory_order_acquire); }
+
+const char* WakeReasonName(int reason) {
+    static constexpr const char* kNames[] = {"none",  "ipc",   "session", "decode",    "thumbnail", "cache",
+                                             "other", "input", "playback", "scheduled", "safety"};
+    if (reason < 0 || reason >= static_cast<int>(std::size(kNames))) return "?";
+    return kNames[reason];
+}
+
+void RequestAnimation(std::string_view name) {
+    g_frame_requests.animation = true;
+    g_frame_requests.animation_name.assign(name);
+}
+
+void ScheduleRedrawAt(double window_system_time) {
+    if (!std::isfinite(window_system_time)) return;  // a NaN would stick and hide later requests
+    double& wake = g_frame_requests.wake_time;
+    if (wake < 0.0 || wake > window_system_time) wake = window_system_time;
+}
+
+FrameRedrawRequests TakeFrameRedrawRequests() { return std::exchange(g_frame_requests, FrameRedrawRequests{}); }

@@ -6,6 +6,8 @@
 // per tick to learn why it woke.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 // Reason numbers (bit positions of the wake word).
 enum class WakeReason : int {
@@ -39,3 +41,25 @@ uint32_t TakeMainLoopWakeWord();
 
 // The word as it stands (for status answers and tests).
 uint32_t PeekMainLoopWakeWord();
+
+// The name the status answer reports for a reason: "none" … "safety" for 0 to
+// 10, "?" for anything else.
+const char* WakeReasonName(int reason);
+
+// Redraw requests made during one frame on the main thread (no locks). The
+// frame end takes them into the wait's inputs and so clears them.
+struct FrameRedrawRequests {
+    bool animation = false;      // draw the next frame without sleeping
+    std::string animation_name;  // the last request's text
+    double wake_time = -1.0;     // window-system time to wake at the latest; -1 none
+};
+
+// Asks that the next frame be drawn without sleeping; the name says who asked.
+void RequestAnimation(std::string_view name);
+
+// Asks for a wake at the given window-system time at the latest; the earliest
+// request of a frame wins.
+void ScheduleRedrawAt(double window_system_time);
+
+// Returns this frame's requests and resets them.
+FrameRedrawRequests TakeFrameRedrawRequests();

@@ -143,8 +143,8 @@ TEST_F(ItemStateJsonTest, AnnotationsKeyedByFrameIncludingEmptyAndNegative) {
 
 TEST_F(ItemStateJsonTest, GuestNotesAndAttachmentsUseTheNoteForms) {
     PlaylistItem row;
-    const NoteAttachment stored{std::string(64, 'b'), "p.png", "image/png", 99, 10, 20, "/local"};
-    const NoteAttachment on_relay{"", "q.png", "image/png", 5, 0, 0, "att-" + std::string(32, 'c')};
+    const NoteAttachment stored{std::string(64, 'b'), "p.png", "image/png", 99, 10, 20, "/local", ""};
+    const NoteAttachment on_relay{"", "q.png", "image/png", 5, 0, 0, "att-" + std::string(32, 'c'), ""};
     row.attachments = {stored};
     row.guest_notes.push_back(GuestNote{"n", "a", "Ann", "look", 4, 1700, {stored, on_relay}});
     row.guest_notes.push_back(GuestNote{"m", "b", "Bo", "ok", 1, 1800, {on_relay}});
@@ -185,7 +185,7 @@ TEST_F(ItemStateJsonTest, NonUtf8TextsSerialiseWithoutThrowing) {
     row.has_saved_settings = true;
     row.input_space_name = std::string("\xc0");
     row.input_space_name_for = row.grading.input_space;
-    row.attachments.push_back(NoteAttachment{"", std::string("\xe9.png"), "image/png", 1, 1, 1, ""});
+    row.attachments.push_back(NoteAttachment{"", std::string("\xe9.png"), "image/png", 1, 1, 1, "", ""});
     row.guest_notes.push_back(GuestNote{"n", "a", std::string("J\xf6rg"), "t", 1, 1, {}});
 
     std::string text;

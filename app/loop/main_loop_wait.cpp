@@ -1,0 +1,225 @@
+#include "app/loop/main_loop_wait.h"
+
+#include "foundation/main_loop_wake.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr double kSafetyTimeout = 1.0;        // bounds anything that changes state without a wake
+constexpr double kAfterDueSlack = 0.0015;     // wake just after the frame is due, not just before
+constexpr double kShortestSleep = 0.0005;     // shorter waits are not worth a sleep: poll
+constexpr double kEarlyWakeMargin = 0.001;    // a wait that ended this much early was woken
+constexpr double kInputHoldSeconds = 1.0;     // keep polling this long after queued input
+constexpr double kScheduledTolerance = 1e-6;  // clock rounding at the requested time
+constexpr double kSlowClipShare = 0.9;        // below this share of the refresh rate, sleep between frames
+
+constexpr int kFirstCountedReason = static_cast<int>(WakeReason::Ipc);
+constexpr int kLastCountedReason = static_cast<int>(WakeReason::Safety);
+
+int ReasonWeight(int reason, bool playing) {
+    switch (static_cast<WakeReason>(reason)) {
+        case WakeReason::Ipc:
+        case WakeReason::Session:
+            return 2;
+        case WakeReason::Decode:
+        case WakeReason::Thumbnail:
+        case WakeReason::Cache:
+        case WakeReason::Other:
+            return playing ? 0 : 1;  // playback already draws every frame
+        case WakeReason::Input:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int LowestCountedReason(uint32_t bits) {
+    for (int reason = kFirstCountedReason; reason <= kLastCountedReason; ++reason) {
+        if (bits & (uint32_t{1} << reason)) return reason;
+    }
+    return 0;
+}
+
+void CountWake(FrameWaitState& state, WakeReason reason) {
+    state.last_wake = static_cast<int32_t>(reason);
+    ++state.wake_counts[static_cast<size_t>(reason)];
+}
+
+// Folds taken wake bits into forced polls and the counts.
+void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
+    state.forced_polls = std::max(state.forced_polls, static_cast<int32_t>(WakeWeight(bits, playing)));
+    if (int reason = LowestCountedReason(bits)) CountWake(state, static_cast<WakeReason>(reason));
+}
+
+void SetTimerResolution(FrameWaitState& state, const MainLoopWaitHooks& hooks, bool raised) {
+    if (state.timer_resolution_raised == raised) return;
+    if (hooks.set_timer_resolution) hooks.set_timer_resolution(raised);
+    state.timer_resolution_raised = raised;
+}
+
+void PollOnce(FrameWaitState& state, const MainLoopWaitHooks& hooks, bool playing) {
+    SetTimerResolution(state, hooks, false);
+    hooks.poll_events();
+    AbsorbWakeBits(state, TakeMainLoopWakeWord(), playing);
+}
+
+// A virtual display reports 0 Hz; the wait then assumes a common monitor so a
+// slow clip still sleeps between its frames instead of spinning.
+double UsableRefreshRate(double reported) {
+    return reported > 0.0 && std::isfinite(reported) ? reported : kAssumedRefreshRate;
+}
+
+struct SleepPlan {
+    FrameWaitMode mode = FrameWaitMode::Asleep;
+    double timeout = kSafetyTimeout;
+};
+
+SleepPlan PlanSleep(const FrameWaitState& state, double now) {
+    SleepPlan plan;
+    if (state.playing) {
+        plan.mode = FrameWaitMode::Playing;
+        plan.timeout = 0.0;  // a clip near the display rate polls every frame
+        const bool slow_clip = state.clip_rate > 0.0 &&
+                               state.clip_rate < kSlowClipShare * UsableRefreshRate(state.refresh_rate);
+        if (slow_clip && state.next_frame_due >= 0.0) {
+            plan.timeout = std::clamp(state.next_frame_due - now + kAfterDueSlack, 0.0, kSafetyTimeout);
+        }
+    }
+    if (state.wake_time >= 0.0) plan.timeout = std::min(plan.timeout, std::max(state.wake_time - now, 0.0));
+    return plan;
+}
+
+bool MustPoll(const FrameWaitState& state, double now) {
+    return state.busy || state.animation || state.forced_polls > 0 || now - state.last_input_time < kInputHoldSeconds;
+}
+
+FrameWaitState g_state;
+MainLoopWaitHooks g_hooks;
+
+}  // namespace
+
+int WakeWeight(uint32_t bits, bool playing) {
+    int weight = 0;
+    for (int reason = 0; reason < 32; ++reason) {
+        if (bits & (uint32_t{1} << reason)) weight = std::max(weight, ReasonWeight(reason, playing));
+    }
+    return weight;
+}
+
+void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
+    state.slept = 0.0;
+    for (;;) {
+        const bool playing = state.playing;
+        const double now = hooks.clock();
+        if (MustPoll(state, now)) {
+            state.state = FrameWaitMode::Animating;
+            PollOnce(state, hooks, playing);
+            return;
+        }
+        const SleepPlan plan = PlanSleep(state, now);
+        state.state = plan.mode;
+        if (plan.timeout < kShortestSleep) {
+            PollOnce(state, hooks, playing);
+            return;
+        }
+        SetTimerResolution(state, hooks, plan.mode == FrameWaitMode::Playing);
+
+        const double before = hooks.clock();
+        hooks.wait_events(plan.timeout);
+        // This pass's own sleep decides whether it ended early; the total is
+        // what the status answer shows.
+        const double this_sleep = std::max(hooks.clock() - before, 0.0);
+        state.slept += this_sleep;
+
+        if (const uint32_t bits = TakeMainLoopWakeWord(); bits != 0) {
+            AbsorbWakeBits(state, bits, playing);
+            const bool ends_wait = (bits >> static_cast<int>(WakeReason::Input)) != 0 || WakeWeight(bits, playing) > 0;
+            if (ends_wait) return;
+            continue;  // only frame producers while playing: the next frame is drawn on time anyway
+        }
+        if (plan.timeout > this_sleep + kEarlyWakeMargin) {  // a window event ended the wait
+            const bool input = hooks.has_queued_input && hooks.has_queued_input();
+            if (!input && playing) continue;
+            CountWake(state, WakeReason::Input);
+            return;
+        }
+        if (state.wake_time >= 0.0 && now + plan.timeout + kScheduledTolerance >= state.wake_time) {
+            CountWake(state, WakeReason::Scheduled);
+            return;
+        }
+        if (playing) {
+            if (state.next_frame_due > hooks.clock()) continue;
+            CountWake(state, WakeReason::Playback);
+            return;
+        }
+        CountWake(state, WakeReason::Safety);
+        return;
+    }
+}
+
+void RecordFrameForWait(FrameWaitState& state, double now, bool playing, double next_frame_due, double clip_rate,
+                        double refresh_rate, bool busy) {
+    state.playing = playing;
+    state.next_frame_due = next_frame_due;
+    state.clip_rate = clip_rate;
+    state.refresh_rate = refresh_rate;
+    state.busy = busy;
+
+    FrameRedrawRequests requests = TakeFrameRedrawRequests();
+    state.animation = requests.animation;
+    state.animation_name = requests.animation ? std::move(requests.animation_name) : std::string();
+    state.wake_time = requests.wake_time;
+
+    if (state.forced_polls > 0) --state.forced_polls;
+
+    state.frame_times[static_cast<size_t>(state.ring_position)] = now;
+    state.ring_position = (state.ring_position + 1) % FrameWaitState::kRingSize;
+    state.ring_count = std::min(state.ring_count + 1, FrameWaitState::kRingSize);
+    ++state.total_frames;
+}
+
+void NoteInterfaceInput(FrameWaitState& state, double now, bool has_queued_input) {
+    if (has_queued_input) state.last_input_time = now;
+}
+
+FrameWaitState& MainFrameWaitState() { return g_state; }
+
+void InstallMainLoopWaitHooks(MainLoopWaitHooks hooks) { g_hooks = std::move(hooks); }
+
+void WaitForNextFrame() {
+    if (!g_hooks.clock || !g_hooks.poll_events || !g_hooks.wait_events) return;
+    WaitForNextFrame(g_state, g_hooks);
+}
+
+void RecordFrameForWait(bool playing, double next_frame_due, double clip_rate, double refresh_rate, bool busy) {
+    const double now = g_hooks.clock ? g_hooks.clock() : 0.0;
+    RecordFrameForWait(g_state, now, playing, next_frame_due, clip_rate, refresh_rate, busy);
+}
+
+void NoteInterfaceInput() {
+    if (!g_hooks.clock || !g_hooks.has_queued_input) return;
+    NoteInterfaceInput(g_state, g_hooks.clock(), g_hooks.has_queued_input());
+}
+
+MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input) {
+    MainLoopWaitHooks hooks;
+    hooks.clock = [] { return glfwGetTime(); };
+    hooks.poll_events = [] { glfwPollEvents(); };
+    hooks.wait_events = [](double timeout) { glfwWaitEventsTimeout(timeout); };
+    hooks.has_queued_input = std::move(has_queued_input);
+    // Linux sleeps already wake within well under a millisecond: no timer
+    // resolution to raise, so set_timer_resolution stays empty.
+    return hooks;
+}
+
+void InstallWindowSystemWake(std::function<void()> post_empty_event) {
+    if (!post_empty_event) post_empty_event = [] { glfwPostEmptyEvent(); };
+    SetMainLoopWakeCallback([post = std::move(post_empty_event)](uint32_t) { post(); });
+}
+
+void RemoveWindowSystemWake() { SetMainLoopWakeCallback({}); }

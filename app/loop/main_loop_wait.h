@@ -1,0 +1,91 @@
+#pragma once
+// The main loop's wait at the top of every tick: poll the window system when
+// something is moving, otherwise sleep in its event wait until the next
+// playback frame is due, a requested wake time comes, another thread wakes the
+// loop (the wake word), or the 1 s safety time-out ends. The window system and
+// the clocks come in as callables so the decision runs without a window.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the wait does with the window system; set once at start-up.
+struct MainLoopWaitHooks {
+    std::function<double()> clock;                   // window-system clock, seconds
+    std::function<void()> poll_events;               // process pending events, no wait
+    std::function<void(double)> wait_events;         // wait for events up to a time-out in seconds
+    std::function<bool()> has_queued_input;          // the interface has queued input events
+    std::function<void(bool)> set_timer_resolution;  // fine system timer on/off; may be empty
+};
+
+enum class FrameWaitMode : int32_t { Asleep = 0, Playing = 1, Animating = 2 };
+
+// Inputs, outputs, wake counts and the frame-time ring of the wait. Main
+// thread only; the status answer reads it.
+struct FrameWaitState {
+    static constexpr int kRingSize = 512;
+    static constexpr int kReasonCount = 11;  // counts are kept for reasons 1 to 10
+
+    // Inputs, written at each frame end by RecordFrameForWait.
+    bool playing = false;
+    double next_frame_due = -1.0;  // window-system seconds; -1 none
+    double clip_rate = 0.0;
+    double refresh_rate = 0.0;  // as reported; 0 or less means unknown
+    bool busy = false;
+    bool animation = false;
+    std::string animation_name;
+    double wake_time = -1.0;  // -1 none
+
+    double last_input_time = -1.0e9;  // far past: no recent input at start
+    int32_t forced_polls = 0;
+
+    // Outputs of the last wait.
+    FrameWaitMode state = FrameWaitMode::Asleep;
+    int32_t last_wake = 0;  // a WakeReason number
+    std::array<uint64_t, kReasonCount> wake_counts{};
+    double slept = 0.0;  // seconds slept in the last call
+    bool timer_resolution_raised = false;
+
+    // Window-system times of the last frame ends.
+    std::array<double, kRingSize> frame_times{};
+    int32_t ring_position = 0;  // next slot to write
+    int32_t ring_count = 0;     // at most kRingSize
+    uint64_t total_frames = 0;
+};
+
+// The refresh rate the wait assumes when the monitor reports none (0 Hz under
+// a virtual display).
+constexpr double kAssumedRefreshRate = 60.0;
+
+// How many polled frames a wake with these bits asks for.
+int WakeWeight(uint32_t bits, bool playing);
+
+// Sleeps or polls once per tick as described at the top; records why it ended.
+void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks);
+
+// The frame end: stores the inputs of the next wait, moves in this frame's
+// animation and wake-time requests, lowers forced polls and appends `now` to
+// the frame-time ring.
+void RecordFrameForWait(FrameWaitState& state, double now, bool playing, double next_frame_due, double clip_rate,
+                        double refresh_rate, bool busy);
+
+// Before the interface frame starts: queued input keeps the loop polling for
+// a second after it.
+void NoteInterfaceInput(FrameWaitState& state, double now, bool has_queued_input);
+
+// The process-wide state and hooks the running player uses.
+FrameWaitState& MainFrameWaitState();
+void InstallMainLoopWaitHooks(MainLoopWaitHooks hooks);
+void WaitForNextFrame();
+void RecordFrameForWait(bool playing, double next_frame_due, double clip_rate, double refresh_rate, bool busy);
+void NoteInterfaceInput();
+
+// The window library's hooks (its clock, event poll and timed event wait).
+// Queued interface input is the interface's business and is passed in.
+MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input);
+
+// Makes a wake from any thread post an empty window event, ending the main
+// thread's event wait. Empty installs the window library's own poster.
+void InstallWindowSystemWake(std::function<void()> post_empty_event = {});
+// Cleared first at shutdown: later wakes only set bits.
+void RemoveWindowSystemWake();

@@ -1,0 +1,24 @@
+#include "maintenance/crash_reports.h"
+
+#include "foundation/debug_log.h"
+#include "platform/crash_handler.h"
+
+#include <csignal>
+#include <cstdlib>
+
+bool InstallCrashHandler(const std::string& profile_folder, const std::string& version, CrashFlush flush) {
+    std::string error;
+    if (InstallFatalSignalHandlers(profile_folder + "/crashes", version, flush, error)) return true;
+    WriteDebugLog("[Crash] no crash handler: " + error);
+    return false;
+}
+
+bool CrashHandlerWanted() {
+    const char* value = std::getenv("DOVRANEPLAYER_NO_CRASH_HANDLER");
+    return value == nullptr || value[0] == '\0' || std::string(value) == "0";
+}
+
+void CrashOnPurpose() {
+    std::raise(SIGSEGV);
+    std::abort();  // only when SIGSEGV is ignored
+}

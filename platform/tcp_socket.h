@@ -1,0 +1,83 @@
+#pragma once
+// Loopback TCP sockets for local tools: a listener that binds 127.0.0.1 only,
+// accepted and connected streams, a wait for readability that a wake pipe can
+// cut short, and bounded writes. Nothing here ever listens beyond loopback.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One owned socket descriptor; closed when the object goes. Move-only.
+class TcpSocket {
+public:
+    TcpSocket() = default;
+    explicit TcpSocket(int descriptor) : descriptor_(descriptor) {}
+    ~TcpSocket() { Close(); }
+    TcpSocket(TcpSocket&& other) noexcept;
+    TcpSocket& operator=(TcpSocket&& other) noexcept;
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+
+    bool IsOpen() const { return descriptor_ >= 0; }
+    int Descriptor() const { return descriptor_; }
+    void Close();
+
+private:
+    int descriptor_ = -1;
+};
+
+// Binds 127.0.0.1:port (0 lets the system choose) with SO_REUSEADDR, so a
+// restarted program gets its port back while the old connections linger, and
+// listens. Fills the bound port. False with a sentence when the port cannot be used.
+bool ListenOnLoopback(uint16_t port, TcpSocket& listener, uint16_t& boundPort, std::string& error);
+
+// Accepts one waiting client of the listener; false when none could be taken.
+bool AcceptLoopbackClient(const TcpSocket& listener, TcpSocket& client);
+
+// Ends both directions of a stream without closing the descriptor, so a
+// thread waiting on it wakes and reads the end; safe while others hold it.
+void ShutdownSocket(const TcpSocket& socket);
+
+// Connects to 127.0.0.1:port (tools and tests); false with a sentence.
+bool ConnectToLoopback(uint16_t port, TcpSocket& client, std::string& error);
+
+// Outcome of one read.
+enum class SocketReadStatus { Data, Closed, Failed };
+
+// Reads what is available, at most `capacity` bytes, into `buffer`; a read
+// the system interrupted is retried. `count` holds the bytes read on Data (0
+// when a non-blocking socket had nothing after all).
+SocketReadStatus ReadSomeFromSocket(const TcpSocket& socket, char* buffer, std::size_t capacity,
+                                    std::size_t& count);
+
+// Writes all of `data`, waiting at most `timeoutMs` in all for the peer to
+// take it. Never raises SIGPIPE. False when the peer is gone or too slow (part
+// of the data may then have been sent).
+bool WriteToSocketWithin(const TcpSocket& socket, std::string_view data, int timeoutMs);
+
+// A self-pipe that wakes a thread waiting in WaitForReadableSockets.
+class SocketWakePipe {
+public:
+    SocketWakePipe();
+    ~SocketWakePipe();
+    SocketWakePipe(const SocketWakePipe&) = delete;
+    SocketWakePipe& operator=(const SocketWakePipe&) = delete;
+
+    bool IsOpen() const { return readEnd_ >= 0 && writeEnd_ >= 0; }
+    // Safe from any thread, any number of times.
+    void Signal();
+    // Empties the pipe; the waiting side calls it after a wake.
+    void Drain();
+    int ReadDescriptor() const { return readEnd_; }
+
+private:
+    int readEnd_ = -1;
+    int writeEnd_ = -1;
+};
+
+// Waits until one of the sockets is readable, the wake pipe was signalled or
+// `timeoutMs` passed (-1 waits without end). `readable[i]` tells about
+// sockets[i]; the result is true when the wake pipe fired.
+bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, SocketWakePipe& wake,
+                            int timeoutMs, std::vector<bool>& readable);

@@ -1,0 +1,315 @@
+#include "app/loop/main_loop_wait.h"
+
+#include "foundation/main_loop_wake.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kPlayback = static_cast<int>(WakeReason::Playback);
+constexpr int kScheduled = static_cast<int>(WakeReason::Scheduled);
+constexpr int kSafety = static_cast<int>(WakeReason::Safety);
+constexpr int kInput = static_cast<int>(WakeReason::Input);
+constexpr int kDecode = static_cast<int>(WakeReason::Decode);
+constexpr int kIpc = static_cast<int>(WakeReason::Ipc);
+
+// A window system on a fake clock: each wait runs the next scripted event, or
+// when none is left sleeps the whole time-out.
+struct FakeWindowSystem {
+    double now = 100.0;
+    std::vector<double> waits;  // time-outs asked for
+    int polls = 0;
+    bool queued_input = false;
+    std::vector<bool> timer_resolution_changes;
+    std::deque<std::function<void(double timeout)>> script;
+
+    MainLoopWaitHooks Hooks() {
+        MainLoopWaitHooks hooks;
+        hooks.clock = [this] { return now; };
+        hooks.poll_events = [this] { ++polls; };
+        hooks.wait_events = [this](double timeout) {
+            waits.push_back(timeout);
+            if (script.empty()) {
+                now += timeout;
+                return;
+            }
+            auto step = std::move(script.front());
+            script.pop_front();
+            step(timeout);
+        };
+        hooks.has_queued_input = [this] { return queued_input; };
+        hooks.set_timer_resolution = [this](bool on) { timer_resolution_changes.push_back(on); };
+        return hooks;
+    }
+};
+
+struct MainLoopWaitTest : ::testing::Test {
+    FakeWindowSystem window;
+    MainLoopWaitHooks hooks = window.Hooks();
+    FrameWaitState state;
+
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear() {
+        SetMainLoopWakeCallback({});
+        TakeMainLoopWakeWord();
+        TakeFrameRedrawRequests();
+    }
+    void EndFrame(bool playing, double due = -1.0, double clip_rate = 24.0, double refresh = 60.0) {
+        RecordFrameForWait(state, window.now, playing, due, clip_rate, refresh, false);
+    }
+    void Wait() { WaitForNextFrame(state, hooks); }
+};
+
+// How long one wait sleeps for a given frame end; nullopt means it polls.
+struct SleepCase {
+    const char* name;
+    bool playing;
+    double clip_rate;
+    double refresh;
+    double due_in;   // seconds after now; below 0 means none
+    double wake_in;  // requested wake time after now; NaN means none
+    std::optional<double> sleep;
+};
+
+TEST_F(MainLoopWaitTest, SleepsUntilTheNextReasonOrPolls) {
+    const double none = std::nan("");
+    const SleepCase cases[] = {
+        {"24 fps on 60 Hz sleeps until just after the frame is due", true, 24, 60, 0.030, none, 0.0315},
+        {"60 fps on 60 Hz polls every frame", true, 60, 60, 0.010, none, std::nullopt},
+        {"0 Hz is taken as 60 Hz, so a 24 fps clip still sleeps", true, 24, 0, 0.030, none, 0.0315},
+        {"60 fps with 0 Hz polls as on 60 Hz", true, 60, 0, 0.010, none, std::nullopt},
+        {"a frame already due polls", true, 24, 60, -0.5, none, std::nullopt},
+        {"a due time far ahead is capped at the safety time-out", true, 1, 60, 5.0, none, 1.0},
+        {"idle waits the safety time-out", false, 24, 60, -1, none, 1.0},
+        {"a requested wake shortens an idle wait", false, 24, 60, -1, 0.2, 0.2},
+        {"a requested wake shortens a playing wait", true, 24, 60, 0.030, 0.010, 0.010},
+        {"a requested wake in the past polls", false, 24, 60, -1, -0.5, std::nullopt},
+    };
+    for (const SleepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        state = FrameWaitState{};
+        window.waits.clear();
+        window.polls = 0;
+        if (!std::isnan(c.wake_in)) ScheduleRedrawAt(window.now + c.wake_in);
+        const double due = c.due_in == -1 ? -1.0 : window.now + c.due_in;
+        EndFrame(c.playing, due, c.clip_rate, c.refresh);
+        Wait();
+        if (c.sleep) {
+            ASSERT_FALSE(window.waits.empty());
+            EXPECT_NEAR(window.waits[0], *c.sleep, 1e-9) << "the first sleep";
+            EXPECT_EQ(window.polls, 0);
+        } else {
+            EXPECT_TRUE(window.waits.empty());
+            EXPECT_EQ(window.polls, 1);
+        }
+        EXPECT_EQ(state.state, c.playing ? FrameWaitMode::Playing : FrameWaitMode::Asleep);
+    }
+}
+
+TEST_F(MainLoopWaitTest, HowATimedOutWaitIsNamed) {
+    EndFrame(true, window.now + 0.030);
+    Wait();
+    EXPECT_EQ(state.last_wake, kPlayback);
+    EXPECT_NEAR(state.slept, 0.0315, 1e-9);
+    EXPECT_EQ(window.timer_resolution_changes, std::vector<bool>{true}) << "fine timer held while playback sleeps";
+
+    ScheduleRedrawAt(window.now + 0.2);
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(state.last_wake, kScheduled);
+    EXPECT_EQ(state.state, FrameWaitMode::Asleep);
+    EXPECT_EQ(window.timer_resolution_changes, (std::vector<bool>{true, false})) << "released while idle";
+
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(state.last_wake, kSafety);
+    EXPECT_NEAR(state.slept, 1.0, 1e-9);
+    EXPECT_EQ(state.wake_counts[kPlayback], 1u);
+    EXPECT_EQ(state.wake_counts[kScheduled], 1u);
+    EXPECT_EQ(state.wake_counts[kSafety], 1u);
+}
+
+TEST_F(MainLoopWaitTest, FrameProducerWakeEndsAnIdleWaitButNotAPlayingOne) {
+    auto decode_after_5ms = [this](double) {
+        window.now += 0.005;
+        RequestMainLoopWake(WakeReason::Decode);
+    };
+
+    window.script.push_back(decode_after_5ms);
+    EndFrame(true, window.now + 0.030);
+    Wait();
+    EXPECT_EQ(window.waits.size(), 2u) << "went back to sleep until the frame was due";
+    EXPECT_EQ(state.last_wake, kPlayback);
+    EXPECT_EQ(state.wake_counts[kDecode], 1u);
+    EXPECT_NEAR(state.slept, 0.0315, 1e-9);
+    EXPECT_EQ(state.forced_polls, 0);
+
+    window.waits.clear();
+    window.script.push_back(decode_after_5ms);
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(window.waits.size(), 1u);
+    EXPECT_EQ(state.last_wake, kDecode);
+    EXPECT_EQ(state.forced_polls, 1);
+}
+
+TEST_F(MainLoopWaitTest, WakeWeightDecidesHowManyFollowingTicksPoll) {
+    // An automation line asks for two polled frames: the tick that handles it
+    // and the one after, which carries its answer's effects to the screen.
+    window.script.push_back([](double) { RequestMainLoopWake(WakeReason::Ipc); });
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(state.forced_polls, 2);
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(window.polls, 1);
+    EXPECT_EQ(state.state, FrameWaitMode::Animating);
+
+    // Input weighs one: the next tick sleeps again.
+    window.polls = 0;
+    window.waits.clear();
+    EndFrame(false);
+    window.script.push_back([](double) { RequestMainLoopWake(WakeReason::Input); });
+    Wait();
+    EXPECT_EQ(state.forced_polls, 1);
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(window.polls, 0);
+    EXPECT_EQ(window.waits.size(), 2u);
+}
+
+TEST_F(MainLoopWaitTest, EarlyWindowEventCountsAsInputAndInputKeepsPollingForASecond) {
+    window.script.push_back([this](double) {
+        window.now += 0.1;
+        window.queued_input = true;
+    });
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(state.last_wake, kInput);
+
+    NoteInterfaceInput(state, window.now, window.queued_input);
+    window.queued_input = false;
+    const double input_time = window.now;
+    for (double later : {0.5, 0.99}) {
+        window.now = input_time + later;
+        EndFrame(false);
+        Wait();
+        EXPECT_EQ(state.state, FrameWaitMode::Animating) << later;
+    }
+    window.now = input_time + 1.01;
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(state.state, FrameWaitMode::Asleep);
+}
+
+TEST_F(MainLoopWaitTest, EarlyWindowEventWithoutInputKeepsAPlayingWaitGoing) {
+    window.script.push_back([this](double) { window.now += 0.005; });
+    EndFrame(true, window.now + 0.030);
+    Wait();
+    EXPECT_EQ(window.waits.size(), 2u);
+    EXPECT_EQ(state.last_wake, kPlayback);
+    EXPECT_EQ(state.wake_counts[kInput], 0u);
+}
+
+TEST_F(MainLoopWaitTest, AnimationRequestPollsOneFrameAndKeepsItsName) {
+    RequestAnimation("panel");
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(window.polls, 1);
+    EXPECT_EQ(state.state, FrameWaitMode::Animating);
+    EXPECT_EQ(state.animation_name, "panel");
+
+    ScheduleRedrawAt(window.now + 0.5);
+    ScheduleRedrawAt(window.now + 0.3);
+    ScheduleRedrawAt(window.now + 0.4);
+    EndFrame(false);
+    EXPECT_FALSE(state.animation);
+    EXPECT_EQ(state.animation_name, "");
+    EXPECT_DOUBLE_EQ(state.wake_time, window.now + 0.3) << "the earliest request of the frame wins";
+    EndFrame(false);
+    EXPECT_EQ(state.wake_time, -1.0) << "requests last one frame";
+}
+
+TEST_F(MainLoopWaitTest, FrameTimeRingKeepsTheLast512) {
+    const int frames = FrameWaitState::kRingSize + 3;
+    for (int i = 0; i < frames; ++i) {
+        window.now = i;
+        EndFrame(false);
+    }
+    EXPECT_EQ(state.ring_count, FrameWaitState::kRingSize);
+    EXPECT_EQ(state.ring_position, 3);
+    EXPECT_EQ(state.total_frames, static_cast<uint64_t>(frames));
+    EXPECT_EQ(state.frame_times[2], frames - 1.0);
+    EXPECT_EQ(state.frame_times[3], 3.0) << "the oldest kept frame is next to be overwritten";
+}
+
+// A real event wait on a condition variable: the posted empty event is what
+// ends it, as with the window library.
+struct BlockingWindowSystem {
+    std::mutex mutex;
+    std::condition_variable posted_cv;
+    bool posted = false;
+    int posts = 0;
+
+    void Post() {
+        std::lock_guard lock(mutex);
+        posted = true;
+        ++posts;
+        posted_cv.notify_all();
+    }
+    void WaitFor(double timeout) {
+        std::unique_lock lock(mutex);
+        posted_cv.wait_for(lock, std::chrono::duration<double>(timeout), [this] { return posted; });
+        posted = false;
+    }
+};
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+TEST_F(MainLoopWaitTest, WakeFromOtherThreadsEndsTheSleepWithOnePostedEvent) {
+    BlockingWindowSystem window_system;
+    InstallWindowSystemWake([&] { window_system.Post(); });
+    hooks.clock = SteadySeconds;
+    hooks.wait_events = [&](double timeout) { window_system.WaitFor(timeout); };
+
+    // Both wakes land before the loop looks: one event, both bits counted once.
+    RequestMainLoopWake(WakeReason::Ipc);
+    RequestMainLoopWake(WakeReason::Session);
+    EXPECT_EQ(window_system.posts, 1);
+    RecordFrameForWait(state, SteadySeconds(), false, -1, 0, 60, false);
+    Wait();
+    EXPECT_EQ(state.last_wake, kIpc);
+    EXPECT_EQ(state.wake_counts[kIpc], 1u);
+
+    state.forced_polls = 0;
+    const double start = SteadySeconds();
+    std::thread waker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        RequestMainLoopWake(WakeReason::Ipc);
+    });
+    Wait();
+    waker.join();
+    EXPECT_LT(SteadySeconds() - start, 0.9) << "the idle wait would have run 1 s";
+    EXPECT_EQ(state.last_wake, kIpc);
+    EXPECT_EQ(state.wake_counts[kIpc], 2u);
+    EXPECT_EQ(window_system.posts, 2);
+
+    RemoveWindowSystemWake();
+    RequestMainLoopWake(WakeReason::Ipc);
+    EXPECT_EQ(window_system.posts, 2) << "after removal a wake only sets its bit";
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "automation/automation_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "automation/web_request_detector.h"
+#include "foundation/main_loop_wake.h"
+#include "platform/tcp_socket.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A script on the other end of the port.
+class TestClient {
+public:
+    explicit TestClient(uint16_t port) {
+        std::string error;
+        EXPECT_TRUE(ConnectToLoopback(port, socket_, error)) << error;
+    }
+
+    void Send(const std::string& bytes) { ASSERT_TRUE(WriteToSocketWithin(socket_, bytes, 2000)); }
+
+    // The next line without its newline; nullopt when the server closed the
+    // connection or nothing came within the wait.
+    std::optional<std::string> ReadLine(std::chrono::milliseconds wait = 2000ms) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (auto newline = buffer_.find('\n'); newline != std::string::npos) {
+                std::string line = buffer_.substr(0, newline);
+                buffer_.erase(0, newline + 1);
+                return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            std::vector<bool> readable;
+            if (left.count() <= 0) return std::nullopt;
+            WaitForReadableSockets({&socket_}, wake_, static_cast<int>(left.count()), readable);
+            if (!readable[0]) continue;
+            char chunk[4096];
+            std::size_t count = 0;
+            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, count) != SocketReadStatus::Data) return std::nullopt;
+            buffer_.append(chunk, count);
+        }
+    }
+
+    bool ClosedByServer() {
+        char byte;
+        std::size_t count = 0;
+        std::vector<bool> readable;
+        WaitForReadableSockets({&socket_}, wake_, 2000, readable);
+        return readable[0] && ReadSomeFromSocket(socket_, &byte, 1, count) != SocketReadStatus::Data;
+    }
+
+    void Close() { socket_.Close(); }
+
+private:
+    TcpSocket socket_;
+    SocketWakePipe wake_;
+    std::string buffer_;
+};
+
+class AutomationServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TakeMainLoopWakeWord();
+        std::string error;
+        ASSERT_TRUE(server_.Start(0, error)) << error;
+        ASSERT_NE(server_.Port(), 0);
+    }
+
+    // What the main loop does: take the next line, waiting a little for the
+    // server's thread to queue it.
+    std::optional<std::string> TakeLineWithin(std::chrono::milliseconds wait = 2000ms) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        std::string line;
+        while (!TakeIpcRequestLine(server_, line)) {
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(2ms);
+        }
+        return line;
+    }
+
+    void WaitForClients(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (server_.ConnectedClientCount() != count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(2ms);
+        ASSERT_EQ(server_.ConnectedClientCount(), count);
+    }
+
+    IpcServer server_;
+};
+
+TEST_F(AutomationServerTest, LinesAreFramedQueuedWithAWakeAndAnsweredToTheSender) {
+    TestClient client(server_.Port());
+    // Two lines in one write, a CR LF line, and a line split across writes.
+    client.Send("{\"cmd\":\"play\"}\n{\"cmd\":\"pause\"}\r\n\n{\"cmd\":");
+    std::this_thread::sleep_for(20ms);
+    client.Send("\"seek\",\"frame\":3}\n");
+
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"play\"}");
+    EXPECT_NE(TakeMainLoopWakeWord() & (1u << static_cast<int>(WakeReason::Ipc)), 0u);
+    EXPECT_EQ(server_.CurrentConnectionNumber(), 1u);
+    const uint64_t sentBefore = IpcServer::SentLineCountOfThisThread();
+    server_.SendEvent("{\"cmd\":\"play\",\"status\":\"ok\"}");
+    EXPECT_EQ(IpcServer::SentLineCountOfThisThread(), sentBefore + 1);
+    EXPECT_EQ(client.ReadLine(), "{\"cmd\":\"play\",\"status\":\"ok\"}");
+
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"pause\"}");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"seek\",\"frame\":3}");
+    std::string none;
+    EXPECT_FALSE(TakeIpcRequestLine(server_, none));
+    EXPECT_EQ(server_.CurrentConnectionNumber(), 0u);
+}
+
+TEST_F(AutomationServerTest, EachClientGetsItsOwnAnswerAndEventsReachAll) {
+    TestClient first(server_.Port());
+    WaitForClients(1);
+    TestClient second(server_.Port());
+    WaitForClients(2);
+    second.Send("{\"cmd\":\"from-second\"}\n");
+    ASSERT_EQ(TakeLineWithin(), "{\"cmd\":\"from-second\"}");
+    first.Send("{\"cmd\":\"from-first\"}\n");
+    server_.SendEvent("answer-second");
+    ASSERT_EQ(TakeLineWithin(), "{\"cmd\":\"from-first\"}");
+    server_.SendEvent("answer-first");
+
+    EXPECT_EQ(first.ReadLine(), "answer-first");
+    EXPECT_EQ(second.ReadLine(), "answer-second");
+
+    // Once no line is being answered, a line is an event for everyone.
+    std::string none;
+    ASSERT_FALSE(TakeIpcRequestLine(server_, none));
+    server_.SendEvent("{\"event\":\"pause\"}");
+    EXPECT_EQ(first.ReadLine(), "{\"event\":\"pause\"}");
+    EXPECT_EQ(second.ReadLine(), "{\"event\":\"pause\"}");
+}
+
+TEST_F(AutomationServerTest, AnswerToAClientThatLeftIsDropped) {
+    {
+        TestClient client(server_.Port());
+        client.Send("{\"cmd\":\"status\"}\n");
+        ASSERT_TRUE(TakeLineWithin().has_value());
+    }
+    WaitForClients(0);
+    EXPECT_EQ(server_.CurrentConnectionNumber(), 0u);
+    server_.SendEvent("{\"status\":\"ok\"}");  // must neither crash nor raise SIGPIPE
+    TestClient next(server_.Port());
+    next.Send("{\"cmd\":\"status\"}\n");
+    ASSERT_TRUE(TakeLineWithin().has_value());
+    EXPECT_EQ(server_.CurrentConnectionNumber(), 2u);
+}
+
+TEST_F(AutomationServerTest, HugeLineIsAnsweredWithAnErrorAndTheConnectionGoesOn) {
+    TestClient client(server_.Port());
+    const std::string atLimit(kMaxIpcLineBytes, 'x');
+    // One over the limit arriving with its newline, then one far over it that
+    // the server must refuse before the newline comes.
+    client.Send(atLimit + "y\n");
+    client.Send(std::string(3 * kMaxIpcLineBytes, 'z'));
+    client.Send("\n" + atLimit + "\n{\"cmd\":\"status\"}\n");
+
+    for (int i = 0; i < 2; ++i) {
+        auto answer = client.ReadLine(5000ms);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_NE(answer->find("\"status\":\"error\""), std::string::npos) << *answer;
+        EXPECT_NE(answer->find("longer than 1048576 bytes"), std::string::npos) << *answer;
+    }
+    auto taken = TakeLineWithin(5000ms);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(*taken, atLimit);
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    std::string none;
+    EXPECT_FALSE(TakeIpcRequestLine(server_, none));
+}
+
+TEST_F(AutomationServerTest, WebRequestIsRefusedAndChangesNothing) {
+    TestClient browser(server_.Port());
+    browser.Send(
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1:5556\r\nOrigin: http://evil.example\r\n"
+        "Content-Type: text/plain\r\n\r\n{\"cmd\":\"quit\"}\n");
+    EXPECT_TRUE(browser.ClosedByServer());
+    std::string none;
+    EXPECT_FALSE(TakeIpcRequestLine(server_, none));
+    WaitForClients(0);
+
+    // A header line alone (a request line the detector did not know) is refused too.
+    TestClient other(server_.Port());
+    other.Send("{\"cmd\":\"status\"}\nHost: 127.0.0.1\r\n{\"cmd\":\"quit\"}\n");
+    EXPECT_TRUE(other.ClosedByServer());
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    EXPECT_FALSE(TakeIpcRequestLine(server_, none));
+}
+
+TEST(WebRequestDetector, TellsHttpFromCommandLines) {
+    struct Case {
+        const char* line;
+        bool web;
+    };
+    const Case cases[] = {
+        {"GET / HTTP/1.1", true},
+        {"POST /api HTTP/1.1", true},
+        {"OPTIONS * HTTP/1.1", true},
+        {"PUT /x HTTP/1.1", true},
+        {"Host: 127.0.0.1:5556", true},
+        {"origin: http://example.com", true},
+        {"ORIGIN: null", true},
+        {"{\"cmd\":\"GET \"}", false},
+        {"{\"cmd\":\"status\",\"host\":\"x\"}", false},
+        {"GETTER", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LooksLikeWebRequest(c.line), c.web) << c.line;
+}
+
+TEST_F(AutomationServerTest, PortInUseIsReportedAsAnError) {
+    IpcServer second;
+    std::string error;
+    EXPECT_FALSE(second.Start(server_.Port(), error));
+    EXPECT_NE(error.find(std::to_string(server_.Port())), std::string::npos) << error;
+    EXPECT_FALSE(second.IsRunning());
+
+    error.clear();
+    EXPECT_FALSE(server_.Start(0, error));  // already running
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(AutomationServerTest, StopWithAConnectedClientReturnsPromptlyAndClosesIt) {
+    TestClient client(server_.Port());
+    client.Send("{\"cmd\":\"half a li");
+    WaitForClients(1);
+    const auto started = std::chrono::steady_clock::now();
+    server_.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_FALSE(server_.IsRunning());
+    EXPECT_TRUE(client.ClosedByServer());
+
+    // The port is free again at once and the server can start anew.
+    std::string error;
+    IpcServer again;
+    EXPECT_TRUE(again.Start(server_.Port(), error)) << error;
+}
+
+}  // namespace
