@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/text.h"
+#include "model/json_members.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ bool IsHexSha256(const std::string& text) {
     return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
            });
-}
-
-std::string StringOr(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // A whole number within lo..hi; `fallback` for anything else, so a huge or
@@ -43,10 +39,10 @@ int64_t IntegerWithin(const nlohmann::json& object, const char* key, int64_t lo,
 
 bool ReadAttachment(const nlohmann::json& object, NoteAttachment& out) {
     if (!object.is_object()) return false;
-    out.sha256 = StringOr(object, "sha256");
-    out.name = StringOr(object, "name");
-    out.content_type = StringOr(object, "content_type");
-    out.file = StringOr(object, "file");
+    out.sha256 = JsonStringOr(object, "sha256");
+    out.name = JsonStringOr(object, "name");
+    out.content_type = JsonStringOr(object, "content_type");
+    out.file = JsonStringOr(object, "file");
     out.bytes = IntegerWithin(object, "bytes", 1, kLargestAttachmentBytes, 0);
     out.width = static_cast<int32_t>(IntegerWithin(object, "width", 1, kLargestAttachmentSide, 0));
     out.height = static_cast<int32_t>(IntegerWithin(object, "height", 1, kLargestAttachmentSide, 0));
@@ -144,10 +140,10 @@ std::vector<GuestNote> ReadGuestNotes(const nlohmann::json& value) {
     for (const nlohmann::json& element : value) {
         if (!element.is_object()) continue;
         GuestNote note;
-        note.note_id = StringOr(element, "note_id");
-        note.author_id = StringOr(element, "author_id");
-        note.author_name = StringOr(element, "author_name");
-        note.text = StringOr(element, "text");
+        note.note_id = JsonStringOr(element, "note_id");
+        note.author_id = JsonStringOr(element, "author_id");
+        note.author_name = JsonStringOr(element, "author_name");
+        note.text = JsonStringOr(element, "text");
         note.rev = IntegerWithin(element, "rev", INT64_MIN, INT64_MAX, 0);
         const auto client_ts = element.find("client_ts");
         if (client_ts != element.end() && client_ts->is_number()) {

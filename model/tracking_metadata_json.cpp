@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/json_members.h"
+
 using nlohmann::json;
 
 namespace {
@@ -18,11 +20,6 @@ constexpr std::array<std::string_view, 15> kKnownKeys = {
 
 bool IsKnownKey(const std::string& key) {
     return std::find(kKnownKeys.begin(), kKnownKeys.end(), key) != kKnownKeys.end();
-}
-
-std::string StringMember(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // Any JSON number, fractions cut toward zero; out of range is clamped.
@@ -50,10 +47,10 @@ int32_t ReadStatusOf(const json& value) {
 
 void ReadPublished(const json& value, PublishedNote& published) {
     if (!value.is_object()) return;
-    published.note_id = StringMember(value, "note_id");
-    published.hash = StringMember(value, "hash");
-    published.at = StringMember(value, "at");
-    published.content = StringMember(value, "content");
+    published.note_id = JsonStringOr(value, "note_id");
+    published.hash = JsonStringOr(value, "hash");
+    published.at = JsonStringOr(value, "at");
+    published.content = JsonStringOr(value, "content");
 }
 
 bool HasPublished(const PublishedNote& p) {
@@ -77,18 +74,18 @@ bool TrackingHasAny(const TrackingMetadata& t) {
 TrackingMetadata TrackingMetadataFromJson(const json& value) {
     TrackingMetadata t;
     if (!value.is_object()) return t;
-    t.shot_id = StringMember(value, "shot_id");
-    t.shot_name = StringMember(value, "shot_name");
-    t.version_id = StringMember(value, "version_id");
-    t.ftrack_id = StringMember(value, "ftrack_id");
-    t.artist = StringMember(value, "artist");
-    t.task = StringMember(value, "task");
-    t.tracker_kind = StringMember(value, "tracker_kind");
-    t.tracker_site = StringMember(value, "tracker_site");
-    t.task_id = StringMember(value, "task_id");
-    t.playlist_id = StringMember(value, "playlist_id");
-    t.media_ref = StringMember(value, "media_ref");
-    t.studio_status = StringMember(value, "studio_status");
+    t.shot_id = JsonStringOr(value, "shot_id");
+    t.shot_name = JsonStringOr(value, "shot_name");
+    t.version_id = JsonStringOr(value, "version_id");
+    t.ftrack_id = JsonStringOr(value, "ftrack_id");
+    t.artist = JsonStringOr(value, "artist");
+    t.task = JsonStringOr(value, "task");
+    t.tracker_kind = JsonStringOr(value, "tracker_kind");
+    t.tracker_site = JsonStringOr(value, "tracker_site");
+    t.task_id = JsonStringOr(value, "task_id");
+    t.playlist_id = JsonStringOr(value, "playlist_id");
+    t.media_ref = JsonStringOr(value, "media_ref");
+    t.studio_status = JsonStringOr(value, "studio_status");
     if (auto it = value.find("shotgrid_version_id"); it != value.end()) t.shotgrid_version_id = ReadLegacyId(*it);
     if (auto it = value.find("studio_status_of"); it != value.end()) t.studio_status_of = ReadStatusOf(*it);
     if (auto it = value.find("published"); it != value.end()) ReadPublished(*it, t.published);

@@ -5,18 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/json_members.h"
+
 using nlohmann::json;
 
 namespace {
 
-std::string StringOr(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 bool IsKeptSite(const json& site) {
-    if (!site.is_object() || StringOr(site, "id").empty()) return false;
-    const std::string kind = StringOr(site, "kind");
+    if (!site.is_object() || JsonStringOr(site, "id").empty()) return false;
+    const std::string kind = JsonStringOr(site, "kind");
     return kind == "kitsu" || kind == "ftrack" || kind == "flow";
 }
 
@@ -31,9 +28,9 @@ void AppendSiteRules(const json& site, std::vector<PathRule>& rules) {
         rule.from = from->get<std::string>();
         auto to = element.find("to");
         if (to != element.end() && to->is_object()) {
-            rule.to_windows = StringOr(*to, "windows");
-            rule.to_linux = StringOr(*to, "linux");
-            rule.to_macos = StringOr(*to, "macos");
+            rule.to_windows = JsonStringOr(*to, "windows");
+            rule.to_linux = JsonStringOr(*to, "linux");
+            rule.to_macos = JsonStringOr(*to, "macos");
         }
         rules.push_back(std::move(rule));
     }

@@ -18,6 +18,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/framing_guides.h"
+#include "model/json_members.h"
 #include "model/tracking_metadata_json.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows.h"
@@ -47,11 +48,6 @@ std::optional<std::string> ReadFileText(const std::string& path) {
     return std::move(text).str();
 }
 
-std::string StringMember(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 bool HasTrackerKind(const json& element) {
     auto it = element.find("x_tracking");
     return it != element.end() && !TrackingMetadataFromJson(*it).tracker_kind.empty();
@@ -73,7 +69,7 @@ std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDoc
     std::vector<IncomingRow> incoming;
     std::size_t document_row = 0;
     for (const json& element : root.at("playlist")) {
-        const std::string written = StringMember(element, "path");
+        const std::string written = JsonStringOr(element, "path");
         const bool tracker_row = HasTrackerKind(element);
         if (written.empty() && !tracker_row) continue;  // the document reader skipped it too
         IncomingRow row;
