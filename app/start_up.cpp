@@ -1,12 +1,26 @@
 #include "app/start_up.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <GLFW/glfw3.h>
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/main_loop_wait.h"
+#include "app/startup/launch_options.h"
+#include "app/startup/shutdown_order.h"
+#include "app/startup/window_start_up.h"
+#include "automation/automation_server.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
+#include "maintenance/crash_reports.h"
+#include "maintenance/launch_handoff.h"
 #include "platform/threads.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "settings/last_session_object.h"
@@ -20,6 +34,27 @@
 namespace {
 
 constexpr const char* kPlayerVersion = "1.0.0630";
+
+// Modes whose engines are not in this build answer a plain refusal, never a
+// success with nothing behind it.
+int RefuseSingleShotLaunch() {
+    std::fputs("Single-shot mode is not available in this build; start the player without \"--singleshot\".\n", stderr);
+    return kExitNotAvailable;
+}
+
+int RefuseHeadlessExport() {
+    WriteDebugLog("[Startup] \"--export\" refused: the headless export is not available in this build");
+    FlushDebugLog();
+    std::fputs("Headless export is not available in this build; start the player without \"--export\".\n", stderr);
+    return kExitNotAvailable;
+}
+
+// The handler is on unless DOVRANEPLAYER_NO_CRASH_HANDLER says otherwise.
+void InstallCrashHandlerWhenWanted() {
+    if (!CrashHandlerWanted()) return;
+    std::string folder, error;
+    if (FindProfileFolder(folder, error)) InstallCrashHandler(folder, kPlayerVersion, FlushLogForCrash);
+}
 
 void LogProfileMigration() {
     const FolderMigrationReport& report = MigrateProfileOnce();
@@ -41,33 +76,161 @@ void InstallLiveSessionHooks() {
     SetLiveSessionHooks(std::move(hooks));
 }
 
-void LogLaunchFiles(const std::vector<std::string>& files) {
-    for (const std::string& file : files)
-        WriteDebugLog("[Startup] launch file: " + file + " (playback arrives with the main loop; nothing is opened yet)");
-}
-
-// The close steps, in order: the settings, then the playback history (so the
-// final playhead reaches it); the log flush is last so no final line is lost.
-void CloseDown(int32_t playhead) {
-    SaveSettingsAtClose(playhead);
-    WriteDebugLog("[Startup] closed cleanly");
-    FlushDebugLog();
-}
-
-}  // namespace
-
-int RunPlayer(int argc, char** argv) {
-    SetCurrentThreadName("qj-main");
-    std::vector<std::string> files(argv + (argc > 0 ? 1 : 0), argv + argc);
-
-    LogProfileMigration();
-    WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + ", profile folder " + DescribeProfileFolder());
+void LoadSettingsAndLists() {
     LoadRecentLists();
     StartPlaybackHistory();
     InstallGpuDecodePreferences();
     InstallLiveSessionHooks();
     LoadSessionConfig();
-    LogLaunchFiles(files);
-    CloseDown(0);
+}
+
+void LogLaunchFiles(const std::vector<std::string>& files) {
+    for (const std::string& file : files) WriteDebugLog("[Startup] launch file: " + file);
+}
+
+// The loop of this run; made by the services step, taken apart by the shutdown.
+std::unique_ptr<PlayerLoop>& RunningLoop() {
+    static std::unique_ptr<PlayerLoop> loop;
+    return loop;
+}
+
+void StartLoopServices(const LaunchOptions& options, MainWindow& window, MainLoopState& state, PlayerServices& services) {
+    RunningLoop() = std::make_unique<PlayerLoop>(state, window.window);
+    std::string error;
+    if (!StartPlayerLoop(*RunningLoop(), options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        state.quit = true;
+    }
+    services = RunningLoop()->owner.services;
+}
+
+void RunTicksUntilQuit(MainWindow&, MainLoopState& state, PlayerServices&) {
+    PlayerLoop& loop = *RunningLoop();
+    while (!state.quit) RunPlayerTick(loop);
+}
+
+// Step 0: the settings and the last session, then the interface layout.
+void SaveProfileSessionAndLayout(int32_t current_frame) {
+    SaveSettingsAtClose(current_frame);
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr)
+        ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
+}
+
+void StopSingleInstanceChannel() {
+    std::size_t files = 0;
+    for (const std::vector<std::string>& list : StopSingleInstanceServer()) files += list.size();
+    if (files > 0)
+        WriteDebugLog("[Instance] closing: " + std::to_string(files) +
+                      " file(s) received and not opened yet were not opened");
+}
+
+void EndOfRun(const PlayerRunSteps& steps) {
+    WriteDebugLog("[Startup] closed cleanly");
+    FlushDebugLog();
+    if (steps.end_process) steps.end_process();
+}
+
+ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services) {
+    ShutdownHooks hooks;
+    hooks.hide_windows = [&] {
+        if (steps.hide_window) steps.hide_window(window);
+    };
+    hooks.remove_wake = RemoveWindowSystemWake;
+    hooks.threads_to_join = [] {
+        std::vector<ThreadToJoin> threads;
+        if (!RunningLoop()) return threads;
+        PlayerServicesOwner& owner = RunningLoop()->owner;
+        threads.push_back({&owner.film_a, "the film thread of track A"});
+        threads.push_back({&owner.film_b, "the film thread of track B"});
+        return threads;
+    };
+    hooks.run_close_step = [&](CloseStep step, int32_t current_frame, std::chrono::steady_clock::time_point) {
+        switch (step) {
+            case CloseStep::ProfileSessionLayout: SaveProfileSessionAndLayout(current_frame); break;
+            case CloseStep::SingleInstance: StopSingleInstanceChannel(); break;
+            case CloseStep::AutomationServer:
+                if (RunningLoop()) StopAutomationServer(RunningLoop()->owner);
+                else if (services.ipc != nullptr) services.ipc->Stop();
+                break;
+            case CloseStep::Services:
+                if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);
+                break;
+            case CloseStep::DiskCacheFiles:
+                if (RunningLoop()) CloseDiskCache(RunningLoop()->owner);
+                break;
+            case CloseStep::EndOfProcess: EndOfRun(steps); break;
+            default: break;  // the services of the other steps are not started by this build yet
+        }
+    };
+    return hooks;
+}
+
+}  // namespace
+
+bool WantsSingleShotLauncher(const std::vector<std::string>& arguments) {
+    bool single_shot = false;
+    for (const std::string& argument : arguments) {
+        if (argument == "--singleshot-child") return false;
+        if (argument == "--singleshot") single_shot = true;
+    }
+    return single_shot;
+}
+
+PlayerRunSteps PlayerRunStepsForProcess() {
+    PlayerRunSteps steps;
+    steps.hand_off = HandLaunchToRunningPlayer;
+    steps.start_window = [](MainWindow& window, std::string& error) {
+        if (!StartMainWindow(window, error)) return false;
+        InstallWindowSystemWake();
+        return true;
+    };
+    steps.start_services = StartLoopServices;
+    steps.run_loop = RunTicksUntilQuit;
+    steps.hide_window = [](MainWindow& window) {
+        if (window.window != nullptr) glfwHideWindow(window.window);
+    };
+    // No static destructors: workers left behind may still use what they own.
+    steps.end_process = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    return steps;
+}
+
+int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
+    const std::vector<std::string> arguments = CollectArguments(argc, argv);
+    if (WantsSingleShotLauncher(arguments)) return RefuseSingleShotLaunch();
+
+    SetCurrentThreadName("qj-main");
+    InstallCrashHandlerWhenWanted();
+    LogProfileMigration();
+    WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + ", profile folder " + DescribeProfileFolder());
+    if (steps.hand_off && steps.hand_off(argc, argv)) {
+        FlushDebugLog();
+        return kExitHandedToRunningPlayer;
+    }
+
+    LoadSettingsAndLists();
+    const LaunchOptions options = ParseLaunchOptions(arguments);
+    if (options.headless_export) return RefuseHeadlessExport();
+    LogLaunchFiles(options.files);
+
+    MainWindow window;
+    std::string error;
+    if (!steps.start_window(window, error)) {
+        WriteDebugLog("[Startup] " + error);
+        FlushDebugLog();
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kExitNoWindow;
+    }
+    MainLoopState state;
+    state.ui_scale = window.ui_scale;
+    PlayerServices services;
+    steps.start_services(options, window, state, services);
+    steps.run_loop(window, state, services);
+
+    RunShutdownOrder(PlayerShutdownHooks(steps, window, services), state.current_frame);
     return 0;
 }
+
+int RunPlayer(int argc, char** argv) { return RunPlayerWith(argc, argv, PlayerRunStepsForProcess()); }

@@ -139,6 +139,12 @@ void FlushDebugLog() {
     writer.last_flush_ns = SteadyNowNs();
 }
 
+void FlushLogForCrash() {
+    LogWriter& writer = Writer();
+    std::unique_lock<std::mutex> lock(writer.mutex, std::try_to_lock);
+    if (lock.owns_lock()) FlushUnderLock(writer);
+}
+
 bool RotateDebugLog(std::ofstream& stream, const std::string& path) {
     stream.close();
     std::error_code code;

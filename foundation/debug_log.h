@@ -30,6 +30,10 @@ bool IsVerboseLogging();
 // last step so that the final lines of a run reach the disk.
 void FlushDebugLog();
 
+// The crash handler's flush: gets the written tail to disk unless another
+// thread holds the log (it may be the one that crashed), never waiting.
+void FlushLogForCrash();
+
 // Closes the stream, renames path to path + ".1" (replacing it) and reopens
 // path for appending; true when the rename succeeded. Used by the writer.
 bool RotateDebugLog(std::ofstream& stream, const std::string& path);

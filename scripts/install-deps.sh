@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   nlohmann-json3-dev libconcurrentqueue-dev libssl-dev
-  libimgui-dev libglfw3-dev libgl-dev
+  libimgui-dev libglfw3-dev libgl-dev libstb-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
   libsdl2-dev libsndfile1-dev

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/main_loop_state.h"
+#include "app/startup/window_start_up.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,15 +21,44 @@ protected:
     testsupport::ScopedEnv env{"APPDATA", appdata.Path().string()};
     std::filesystem::path profile = appdata / "DovraneReview";
 
-    int Run() {
-        char name[] = "DovraneReview";
-        char* argv[] = {name, nullptr};
-        return RunPlayer(1, argv);
+    // What the run reached, with the display, the other player and the
+    // process end stood in for.
+    bool handed_off = false;
+    bool window_asked = false;
+    bool window_fails = false;
+    int loop_runs = 0;
+    bool process_ended = false;
+
+    PlayerRunSteps FakeSteps() {
+        PlayerRunSteps steps;
+        steps.hand_off = [this](int, const char* const*) { return handed_off; };
+        steps.start_window = [this](MainWindow&, std::string& error) {
+            window_asked = true;
+            if (window_fails) error = "no window";
+            return !window_fails;
+        };
+        steps.start_services = [](const LaunchOptions&, MainWindow&, MainLoopState&, PlayerServices&) {};
+        steps.run_loop = [this](MainWindow&, MainLoopState& state, PlayerServices&) {
+            ++loop_runs;
+            state.current_frame = 0;
+        };
+        steps.end_process = [this] { process_ended = true; };
+        return steps;
+    }
+
+    int Run(std::vector<std::string> arguments = {}) {
+        arguments.insert(arguments.begin(), "DovraneReview");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        return RunPlayerWith(static_cast<int>(arguments.size()), argv.data(), FakeSteps());
     }
 };
 
 TEST_F(PlayerRun, FirstRunCreatesProfileLogAndSettings) {
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(loop_runs, 1);
+    EXPECT_TRUE(process_ended);
     const std::string log = ReadWholeFile(profile / "player_debug.log");
     EXPECT_NE(log.find("[Startup] Dovrane Review 1.0.0630"), std::string::npos);
     EXPECT_NE(log.find("[Startup] closed cleanly\n"), std::string::npos);  // flushed at close
@@ -60,6 +91,33 @@ TEST_F(PlayerRun, MigratesTheOlderProfileAndLogsIt) {
     EXPECT_EQ(ReadWholeFile(profile / "keymap.json"), "{}");
     EXPECT_NE(ReadWholeFile(profile / "player_debug.log").find("[Profile] copied the DovranePlayer folder"),
               std::string::npos);
+}
+
+// The launches that end before the main loop, with their exit statuses.
+TEST_F(PlayerRun, EarlyExitsOpenNoWindow) {
+    handed_off = true;
+    EXPECT_EQ(Run({"/shots/a.mov"}), kExitHandedToRunningPlayer);
+    handed_off = false;
+    EXPECT_EQ(Run({"--ipc-port", "6000", "--export", "job.json"}), kExitNotAvailable);
+    EXPECT_EQ(Run({"--singleshot", "/shots/a.mov"}), kExitNotAvailable);
+    EXPECT_FALSE(window_asked);
+    EXPECT_EQ(loop_runs, 0);
+    EXPECT_FALSE(process_ended);
+}
+
+TEST_F(PlayerRun, AWindowThatCannotBeMadeEndsWithOne) {
+    window_fails = true;
+    EXPECT_EQ(Run(), kExitNoWindow);
+    EXPECT_EQ(loop_runs, 0);
+    EXPECT_FALSE(process_ended);
+}
+
+TEST(WantsSingleShotLauncher, TheChildSwitchWinsInEitherOrder) {
+    using Args = std::vector<std::string>;
+    EXPECT_TRUE(WantsSingleShotLauncher(Args{"a.mov", "--singleshot"}));
+    EXPECT_FALSE(WantsSingleShotLauncher(Args{"--singleshot", "--singleshot-child"}));
+    EXPECT_FALSE(WantsSingleShotLauncher(Args{"--singleshot-child", "--singleshot"}));
+    EXPECT_FALSE(WantsSingleShotLauncher(Args{"a.mov"}));
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+#include "app/automation/command_dispatch.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "app/automation/automation_console.h"
+#include "app/loop/main_loop_state.h"
+#include "automation/automation_server.h"
+#include "automation/ipc_answers.h"
+#include "maintenance/pipeline_requests.h"
+#include "tracker/ipc_argument_sizes.h"
+
+namespace {
+
+constexpr std::size_t kAnswerCommandLimit = 64;
+
+// Answers of socket lines go back to the client whose line is handled.
+class ServerAnswerSink final : public AnswerSink {
+public:
+    explicit ServerAnswerSink(IpcServer& server) : server_(server) {}
+    void Send(const std::string& line) override { server_.SendEvent(line); }
+    uint64_t SentCount() const override { return IpcServer::SentLineCountOfThisThread(); }
+
+private:
+    IpcServer& server_;
+};
+
+// Answers of console lines go to the console's ring. Lines a handler sends
+// through the server meanwhile count as answered too.
+class ConsoleAnswerSink final : public AnswerSink {
+public:
+    explicit ConsoleAnswerSink(AutomationConsole& console) : console_(console) {}
+    void Send(const std::string& line) override {
+        ++sent_;
+        console_.PushAnswer(line);
+    }
+    uint64_t SentCount() const override { return sent_ + IpcServer::SentLineCountOfThisThread(); }
+
+private:
+    AutomationConsole& console_;
+    uint64_t sent_ = 0;
+};
+
+void WriteToStandardError(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+bool HasTrackingObject(const nlohmann::json& request) {
+    const auto found = request.find("x_tracking");
+    return found != request.end() && found->is_object();
+}
+
+std::string PreCheckRefusalAnswer(const std::string& command, const std::string& reason) {
+    const nlohmann::json answer = {{"cmd", command}, {"reason", reason}, {"status", "error"}};
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Runs the handler of the request's command, or answers it as unknown.
+void RunCommand(const CommandTable& table, IpcRequest& request, MainLoopState& state, PlayerServices& services,
+                CommandHooks& hooks) {
+    const auto found = table.handlers.find(request.Command());
+    if (found == table.handlers.end() || !found->second) {
+        request.Send(IpcUnknownCommandAnswer(request.Command()));
+        return;
+    }
+    std::string answer = found->second(request, state, services, hooks);
+    if (!answer.empty()) request.Send(answer);
+}
+
+void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection,
+                           MainLoopState& state, PlayerServices& services, CommandHooks& hooks,
+                           DispatchState& dispatch) {
+    const std::string& command = request.Command();
+    if (IsTrackedPipelineRequest(command, HasTrackingObject(request.Json())) && connection != 0)
+        dispatch.pipeline_connection = connection;
+    // "play" is the one command answered before the pre-check: it must never wait on it.
+    if (command != "play") {
+        const std::string refusal = CheckIpcArgumentSizes(command, request.Json());
+        if (!refusal.empty()) {
+            request.Send(PreCheckRefusalAnswer(command, refusal));
+            return;
+        }
+    }
+    RunCommand(table, request, state, services, hooks);
+}
+
+}  // namespace
+
+IpcRequest::IpcRequest(AnswerSink& sink, std::string_view line) : sink_(sink) {
+    accepted_ = ParseIpcRequest(line, request_, command_, refusal_);
+    answer_mark_ = sink_.SentCount();
+}
+
+IpcRequest::~IpcRequest() {
+    if (Answered()) return;
+    try {
+        if (accepted_) {
+            const std::string cut = CutForAnswer(command_, kAnswerCommandLimit);
+            sink_.Send(IpcErrorAnswer(command_,
+                                      cut + ": a required field is missing, nothing was done (see api/README.md)"));
+        } else {
+            sink_.Send(refusal_);
+        }
+    } catch (...) {
+        // The request ends whatever its sending does; the client may be gone.
+    }
+}
+
+void IpcRequest::Send(const std::string& line) { sink_.Send(line); }
+
+bool IpcRequest::Answered() const { return sink_.SentCount() != answer_mark_; }
+
+void IpcRequest::Fail(std::string_view text) {
+    if (Answered()) return;
+    sink_.Send(accepted_ ? IpcFailureAnswer(command_, text) : refusal_);
+}
+
+void RegisterCommand(CommandTable& table, std::string name, CommandHandler handler) {
+    table.handlers.insert_or_assign(std::move(name), std::move(handler));
+}
+
+void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
+                          MainLoopState& state, PlayerServices& services, CommandHooks& hooks,
+                          DispatchState& dispatch) {
+    IpcRequest request(sink, line);
+    if (!request.Accepted()) {
+        WriteToStandardError("IPC request refused: " + request.RefusalAnswer() + "\n");
+        return;
+    }
+    try {
+        HandleAcceptedRequest(table, request, connection, state, services, hooks, dispatch);
+    } catch (const std::exception& error) {
+        WriteToStandardError("IPC command " + request.Command() + " failed: " + error.what() + "\n");
+        request.Fail(error.what());
+    } catch (...) {
+        WriteToStandardError("IPC command " + request.Command() + " failed.\n");
+        request.Fail("unknown exception");
+    }
+}
+
+void DispatchAutomationCommands(const CommandTable& table, AutomationConsole* console, MainLoopState& state,
+                                PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch) {
+    std::string line;
+    for (;;) {
+        if (console != nullptr && console->TakeLine(line)) {
+            ConsoleAnswerSink sink(*console);
+            // A console line has no socket client of its own, so it marks no pipeline client.
+            HandleAutomationLine(table, line, sink, 0, state, services, hooks, dispatch);
+            continue;
+        }
+        if (services.ipc == nullptr || !TakeIpcRequestLine(*services.ipc, line)) return;
+        ServerAnswerSink sink(*services.ipc);
+        HandleAutomationLine(table, line, sink, services.ipc->CurrentConnectionNumber(), state, services, hooks,
+                             dispatch);
+    }
+}

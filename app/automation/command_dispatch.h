@@ -1,0 +1,92 @@
+#pragma once
+// The automation dispatcher: each tick it takes the lines that scripts sent
+// (console lines first, then the socket's), turns each into an IpcRequest,
+// runs the handler registered under the command's name and makes sure every
+// request gets exactly one answer line.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>  // IpcRequest holds the parsed request by value
+
+class IpcServer;
+class AutomationConsole;
+struct MainLoopState;
+struct PlayerServices;
+struct CommandHooks;  // app/automation/command_hooks.h
+
+// Where the answers of one request go, and how many lines went there so far
+// (the request compares the count to learn whether it was answered).
+class AnswerSink {
+public:
+    virtual ~AnswerSink() = default;
+    virtual void Send(const std::string& line) = 0;
+    virtual uint64_t SentCount() const = 0;
+};
+
+// The request being handled: built from one line, ended (and, when nothing
+// was sent, answered with the fallback or refusal answer) by its destructor.
+class IpcRequest {
+public:
+    IpcRequest(AnswerSink& sink, std::string_view line);
+    ~IpcRequest();
+    IpcRequest(const IpcRequest&) = delete;
+    IpcRequest& operator=(const IpcRequest&) = delete;
+
+    bool Accepted() const { return accepted_; }
+    const std::string& Command() const { return command_; }
+    const nlohmann::json& Json() const { return request_; }
+    const std::string& RefusalAnswer() const { return refusal_; }
+
+    // Sends one line to the requester now (a handler that must answer before
+    // doing something else, such as "quit").
+    void Send(const std::string& line);
+    // True once any line was sent since the request was built.
+    bool Answered() const;
+    // The failure answer, once, when nothing was sent yet.
+    void Fail(std::string_view text);
+
+private:
+    AnswerSink& sink_;
+    nlohmann::json request_;
+    std::string command_;
+    std::string refusal_;
+    bool accepted_ = false;
+    uint64_t answer_mark_ = 0;
+};
+
+// A command handler: returns its answer line, or an empty text when it sent
+// its answer itself through IpcRequest::Send or wants the fallback answer
+// (the convention for a missing required argument).
+using CommandHandler = std::function<std::string(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&)>;
+
+// Command names to handlers; matching is exact and case-sensitive.
+struct CommandTable {
+    std::map<std::string, CommandHandler, std::less<>> handlers;
+};
+
+// Adds (or replaces) the handler of one command name.
+void RegisterCommand(CommandTable& table, std::string name, CommandHandler handler);
+
+// The dispatcher's own state between ticks.
+struct DispatchState {
+    // The connection number of the client that last sent "build-matrix" or a
+    // "playlist-add" with an "x_tracking" object; 0 = none. Never cleared here.
+    uint64_t pipeline_connection = 0;
+};
+
+// Handles one line end to end: parse, pipeline note, "play", argument
+// pre-check, the handler (or the unknown-command answer), failure answers.
+// `connection` is the socket client's current connection number.
+void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
+                          MainLoopState& state, PlayerServices& services, CommandHooks& hooks,
+                          DispatchState& dispatch);
+
+// Tick: after the received session messages and handed-over files, before the
+// frame-change events and the pending drop. Takes every waiting line (the
+// console's first, then services.ipc's) until none is left; answers of console
+// lines go to the console's answer ring, the others back to the socket.
+void DispatchAutomationCommands(const CommandTable& table, AutomationConsole* console, MainLoopState& state,
+                                PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch);

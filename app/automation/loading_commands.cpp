@@ -1,0 +1,265 @@
+#include "app/automation/loading_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/automation/command_hooks.h"
+#include "app/loop/main_loop_state.h"
+#include "model/tracking_metadata_json.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_row_edits.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kNotSupported = "This format is not supported in this build.";
+
+std::string OkAnswer(const std::string& command) {
+    return "{\"status\":\"ok\",\"cmd\":\"" + command + "\"}";
+}
+
+std::string MissingPathAnswer(const std::string& command) {
+    return "{\"status\":\"error\",\"cmd\":\"" + command + "\",\"reason\":\"missing 'path' field\"}";
+}
+
+std::string PathErrorAnswer(const std::string& command, const std::string& path, const std::string& reason) {
+    return json{{"cmd", command}, {"path", path}, {"reason", reason}, {"status", "error"}}.dump();
+}
+
+// An error while testing counts as absent.
+bool PathExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::u8path(path), error) && !error;
+}
+
+bool IsSupported(const CommandHooks& hooks, const std::string& path) {
+    return !hooks.is_supported_media || hooks.is_supported_media(path);
+}
+
+bool EndsWithSwf(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".swf";
+}
+
+void AddMedia(PlaylistManager& playlist, CommandHooks& hooks, const std::string& path) {
+    if (hooks.add_media_to_playlist)
+        hooks.add_media_to_playlist(path);
+    else
+        playlist.AddMedia(path, "", true);
+}
+
+// The row that shows the path, else a new one; -1 while a Flash file renders.
+// `probe` tells whether the row still waits for its clip probe.
+int32_t FindOrAddRow(PlaylistManager& playlist, CommandHooks& hooks, const std::string& path, bool& probe) {
+    probe = false;
+    if (const int32_t existing = PlaylistRowOfPath(playlist, path); existing >= 0) return existing;
+    if (EndsWithSwf(path)) {
+        const uint64_t before = playlist.size();
+        AddMedia(playlist, hooks, path);
+        return playlist.size() > before ? static_cast<int32_t>(playlist.size() - 1) : -1;
+    }
+    probe = true;
+    return playlist.Append(path);
+}
+
+std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+    const json& body = request.Json();
+    const auto given = body.find("path");
+    if (given == body.end()) return MissingPathAnswer("open");
+    std::string path = given->get<std::string>();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!PathExists(path)) return PathErrorAnswer("open", path, "file not found");
+    if (!IsSupported(hooks, path)) return PathErrorAnswer("open", path, kNotSupported);
+    if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
+    if (hooks.add_recent_media) hooks.add_recent_media(path);
+    bool probe = false;
+    const int32_t index = FindOrAddRow(*services.playlist, hooks, path, probe);
+    if (index < 0) return PathErrorAnswer("open", path, "still rendering, no playlist item yet");
+    if (hooks.load_playlist_item) hooks.load_playlist_item(index);
+    if (probe && hooks.request_clip_probe) hooks.request_clip_probe(index);
+    return json{{"cmd", "open"}, {"path", path}, {"playlist_idx", index}, {"status", "ok"}}.dump();
+}
+
+// The document is read and checked before the playlist changes, so a file
+// that is refused leaves the rows as they were.
+std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+    const json& body = request.Json();
+    const auto given = body.find("path");
+    if (given == body.end()) return MissingPathAnswer("load-playlist");
+    const std::string path = given->get<std::string>();
+    if (!PathExists(path)) return PathErrorAnswer("load-playlist", path, "file not found");
+    if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
+    if (!services.playlist->LoadFromJson(path, false)) {
+        return PathErrorAnswer("load-playlist", path,
+                               "the file could not be read as a playlist (.qjl); the playlist was left as it was");
+    }
+    if (hooks.add_recent_playlist) hooks.add_recent_playlist(path);
+    if (hooks.playlist_replaced) hooks.playlist_replaced();
+    return json{{"cmd", "load-playlist"}, {"path", path}, {"status", "ok"}}.dump();
+}
+
+std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+    const json& body = request.Json();
+    const auto given = body.find("path");
+    if (given == body.end()) return {};
+    const std::string path = given->get<std::string>();
+    // Refused as a drop refuses them, instead of leaving a row that can never play.
+    if (!PathExists(path)) return PathErrorAnswer("playlist-add", path, "file not found");
+    if (!IsSupported(hooks, path)) return PathErrorAnswer("playlist-add", path, kNotSupported);
+    if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
+    PlaylistManager& playlist = *services.playlist;
+    const uint64_t before = playlist.size();
+    AddMedia(playlist, hooks, path);
+    json answer = {{"cmd", "playlist-add"}, {"status", "ok"}};
+    if (playlist.size() == before + 1) {
+        if (const auto tracking = body.find("x_tracking"); tracking != body.end() && tracking->is_object()) {
+            std::lock_guard lock(playlist.RowMutex);
+            playlist.at(before).x_tracking = TrackingMetadataFromJson(*tracking);
+        }
+        answer["index"] = before;
+    }
+    if (before == 0 && !playlist.empty() && hooks.load_playlist_item) hooks.load_playlist_item(0);
+    return answer.dump();
+}
+
+// The row index of "index" when it is a JSON integer naming a row; none otherwise.
+std::optional<int32_t> RowIndexArgument(const json& value, const PlaylistManager& playlist) {
+    if (!value.is_number_integer()) return std::nullopt;
+    if (value.is_number_unsigned() ? value.get<uint64_t>() >= playlist.size()
+                                   : (value.get<int64_t>() < 0 ||
+                                      static_cast<uint64_t>(value.get<int64_t>()) >= playlist.size()))
+        return std::nullopt;
+    return static_cast<int32_t>(value.get<int64_t>());
+}
+
+std::string PlaylistPlay(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+    const json& body = request.Json();
+    const auto given = body.find("index");
+    if (given == body.end()) return {};
+    if (services.playlist != nullptr) {
+        const std::optional<int32_t> row = RowIndexArgument(*given, *services.playlist);
+        if (row && hooks.load_playlist_item) hooks.load_playlist_item(*row);
+    }
+    return OkAnswer("playlist-play");
+}
+
+std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+    const json& body = request.Json();
+    const auto given = body.find("index");
+    if (given == body.end()) return {};
+    if (services.playlist != nullptr) {
+        const std::optional<int32_t> row = RowIndexArgument(*given, *services.playlist);
+        if (row && hooks.remove_playlist_row) hooks.remove_playlist_row(*row);
+    }
+    return OkAnswer("playlist-remove");
+}
+
+std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+    const json& body = request.Json();
+    if (!body.contains("from") || !body.contains("to")) return {};
+    const int64_t from = body["from"].get<int32_t>();
+    const int64_t to = body["to"].get<int32_t>();
+    if (services.playlist == nullptr) return OkAnswer("playlist-move");
+    PlaylistManager& playlist = *services.playlist;
+    const auto count = static_cast<int64_t>(playlist.size());
+    // "to" is the place before which the row goes, counted with the row still in.
+    const bool moves = from >= 0 && from < count && to >= 0 && to <= count && to != from && from != to - 1;
+    if (moves) {
+        if (hooks.drop_active_item) hooks.drop_active_item();
+        const int64_t dest = from < to ? to - 1 : to;
+        MoveRowKeepingCurrent(playlist, static_cast<uint64_t>(from), static_cast<uint64_t>(dest));
+    }
+    return OkAnswer("playlist-move");
+}
+
+std::vector<std::string> DroppedPaths(const json& body) {
+    std::vector<std::string> paths;
+    if (const auto list = body.find("paths"); list != body.end() && list->is_array()) {
+        for (const json& element : *list)
+            if (element.is_string()) paths.push_back(element.get<std::string>());
+    }
+    if (const auto single = body.find("path"); single != body.end() && single->is_string())
+        paths.push_back(single->get<std::string>());
+    return paths;
+}
+
+std::optional<ScreenPoint> DropPoint(const json& body, const std::string& at, CommandHooks& hooks) {
+    if (at == "track_a" || at == "track_b") {
+        return hooks.track_header_centre ? hooks.track_header_centre(at == "track_a" ? 0 : 1) : std::nullopt;
+    }
+    if (at == "viewport_b") return hooks.track_b_side_point ? hooks.track_b_side_point() : std::nullopt;
+    if (body.contains("x") && body.contains("y")) return ScreenPoint{body["x"].get<float>(), body["y"].get<float>()};
+    return std::nullopt;
+}
+
+const char* DropTargetName(int32_t drop_mode) {
+    switch (drop_mode) {
+        case 2: return "load_on_track_b";
+        case 1: return "insert_after_current";
+        default: return "default";
+    }
+}
+
+std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+    const json& body = request.Json();
+    json answer = {{"cmd", "drop"}};
+    const std::vector<std::string> paths = DroppedPaths(body);
+    const std::string at = body.contains("at") ? body["at"].get<std::string>() : std::string();
+    const std::optional<ScreenPoint> point = DropPoint(body, at, hooks);
+    if (paths.empty()) {
+        answer["status"] = "error";
+        answer["reason"] = "missing 'paths'";
+        return answer.dump();
+    }
+    if (!at.empty() && !point) {
+        answer["status"] = "error";
+        answer["reason"] = "'" + at + "' is not on screen";
+        return answer.dump();
+    }
+    const bool was_pending = state.pending_drop.has_value();
+    const DropOutcome outcome = hooks.handle_window_drop ? hooks.handle_window_drop(state, paths, point) : DropOutcome{};
+    answer["status"] = "ok";
+    answer["target"] = DropTargetName(outcome.drop_mode);
+    if (!outcome.refused.empty()) {
+        answer["refused"] = outcome.refused;
+        if (!state.pending_drop.has_value() || (was_pending && outcome.refused.size() == paths.size())) {
+            answer["status"] = "error";
+            answer["reason"] = kNotSupported;
+            answer["path"] = outcome.refused.front();
+        }
+    }
+    if (point) {
+        answer["x"] = point->x;
+        answer["y"] = point->y;
+    }
+    return answer.dump();
+}
+
+}  // namespace
+
+void RegisterLoadingCommands(CommandTable& table) {
+    RegisterCommand(table, "open", Open);
+    RegisterCommand(table, "load", Open);
+    RegisterCommand(table, "load-playlist", LoadPlaylist);
+    RegisterCommand(table, "playlist-add", PlaylistAdd);
+    RegisterCommand(table, "playlist-play", PlaylistPlay);
+    RegisterCommand(table, "playlist-remove", PlaylistRemove);
+    RegisterCommand(table, "playlist-move", PlaylistMove);
+    RegisterCommand(table, "playlist-clear", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks& hooks) {
+        if (hooks.clear_playlist_and_caches) hooks.clear_playlist_and_caches();
+        return OkAnswer("playlist-clear");
+    });
+    RegisterCommand(table, "drop", Drop);
+}

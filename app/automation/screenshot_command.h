@@ -1,0 +1,39 @@
+#pragma once
+// The "screenshot" automation command: one frame of the row on screen,
+// decoded privately (the playback decoders, caches and view are left alone)
+// and written as an 8-bit RGBA PNG.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+class PlaylistManager;
+
+// What the command reads of the player at the moment it runs.
+struct ScreenshotSource {
+    const PlaylistManager* playlist = nullptr;
+    int32_t current_row = -1;  // the row on track A; -1 for none
+    int32_t playhead = 0;      // the frame used when the request names none
+    bool flip_h = false;       // the view's flips, so the picture is written as shown
+    bool flip_v = false;
+};
+
+// A decoded frame as 8-bit RGBA, rows top to bottom.
+struct ScreenshotPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Decodes frame `frame` of the clip at `path` (a movie when `is_video`, else a
+// picture or image sequence). False for a frame outside the clip or any
+// failure to open, seek, read or decode: never the picture of another frame.
+bool DecodeScreenshotFrame(const std::string& path, bool is_video, int64_t frame, ScreenshotPicture& picture);
+
+// Mirrors the picture in place.
+void FlipScreenshotPicture(ScreenshotPicture& picture, bool flip_h, bool flip_v);
+
+// Runs the command and returns its answer line. A member of the wrong JSON
+// type throws the JSON library's type error, which the dispatcher answers.
+std::string HandleScreenshotCommand(const nlohmann::json& request, const ScreenshotSource& source);

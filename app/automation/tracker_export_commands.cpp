@@ -1,0 +1,121 @@
+#include "app/automation/tracker_export_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/screenshot_command.h"
+#include "app/loop/main_loop_state.h"
+#include "automation/ipc_answers.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kTrackerCommands = {
+    "tracker-sites",    "tracker-connect",         "tracker-disconnect",     "tracker-projects", "tracker-playlists",
+    "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel"};
+
+constexpr std::array<std::string_view, 7> kExportCommands = {"export-notes",   "export-notes-file", "export",
+                                                             "export-status",  "export-cancel",     "export-presets",
+                                                             "export-recipe"};
+
+constexpr std::array<std::string_view, 15> kSecretKeys = {
+    "key",           "apikey",         "api_key", "api-key",   "password",        "token",
+    "access_token",  "refresh_token",  "client_secret",        "secret",          "ftrack-api-key",
+    "signature",     "x-amz-signature", "x-amz-credential",    "x-amz-security-token"};
+
+std::string Lowered(std::string_view text) {
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+}
+
+bool PlaylistIsEmpty(const PlaylistManager* playlist) { return playlist == nullptr || playlist->empty(); }
+
+std::string ExportNotesAnswer(const nlohmann::json& request, const PlaylistManager* playlist) {
+    if (!request.contains("output_dir"))
+        return R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})";
+    if (PlaylistIsEmpty(playlist)) return R"({"status":"error","cmd":"export-notes","reason":"playlist is empty"})";
+    return IpcErrorAnswer("export-notes", kNotAvailableInThisBuild);
+}
+
+// The notes-file checks, in the order the notes exporter makes them.
+std::string NotesFileRefusal(const nlohmann::json& request, const PlaylistManager* playlist) {
+    const auto format = request.find("format");
+    const std::string format_word = format != request.end() && format->is_string() ? Lowered(format->get<std::string>()) : "";
+    if (format_word != "pdf" && format_word != "csv" && format_word != "html")
+        return R"('format' must be "pdf", "csv" or "html")";
+    const auto path = request.find("path");
+    const std::filesystem::path file = path != request.end() && path->is_string() ? path->get<std::string>() : "";
+    const std::string extension = Lowered(file.extension().string());
+    if (!file.is_absolute() || (extension != ".pdf" && extension != ".csv" && extension != ".html"))
+        return "'path' must be an absolute path ending in .pdf, .csv or .html";
+    const auto track = request.find("track");
+    if (track != request.end() && track->is_number_integer() && track->get<int64_t>() != 0 && track->get<int64_t>() != 1)
+        return "'track' must be 0 or 1";
+    if (PlaylistIsEmpty(playlist)) return "playlist is empty";
+    return kNotAvailableInThisBuild;
+}
+
+ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServices& services) {
+    ScreenshotSource source;
+    source.playlist = services.playlist;
+    source.current_row = CurrentRowIndex();
+    source.playhead = state.current_frame;
+    if (services.playlist && source.current_row >= 0) {
+        const PlaylistItem row = services.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
+        source.flip_h = row.flip_h;
+        source.flip_v = row.flip_v;
+    }
+    return source;
+}
+
+}  // namespace
+
+bool RequestCarriesSecret(const nlohmann::json& request) {
+    if (!request.is_object()) return false;
+    for (const auto& item : request.items()) {
+        const std::string key = Lowered(item.key());
+        if (std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end()) return true;
+    }
+    return false;
+}
+
+std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request) {
+    if (RequestCarriesSecret(request)) return IpcErrorAnswer(command, kNoSecretThroughIpc);
+    if (std::find(kTrackerCommands.begin(), kTrackerCommands.end(), command) == kTrackerCommands.end())
+        return IpcErrorAnswer(command, "unknown tracker command");
+    return IpcErrorAnswer(command, kNotAvailableInThisBuild);
+}
+
+std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
+                                const PlaylistManager* playlist) {
+    if (command == "export-notes") return ExportNotesAnswer(request, playlist);
+    if (command == "export-notes-file") return IpcErrorAnswer(command, NotesFileRefusal(request, playlist));
+    return IpcErrorAnswer(command, kNotAvailableInThisBuild);
+}
+
+void RegisterTrackerExportCommands(CommandTable& table) {
+    for (std::string_view name : kTrackerCommands) {
+        RegisterCommand(table, std::string(name),
+                        [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+                            return HandleTrackerCommand(request.Command(), request.Json());
+                        });
+    }
+    for (std::string_view name : kExportCommands) {
+        RegisterCommand(table, std::string(name),
+                        [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+                            return HandleExportCommand(request.Command(), request.Json(), services.playlist);
+                        });
+    }
+    RegisterCommand(table, "screenshot",
+                    [](IpcRequest& request, MainLoopState& state, PlayerServices& services, CommandHooks&) {
+                        return HandleScreenshotCommand(request.Json(), ScreenshotSourceOf(state, services));
+                    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The automation commands that talk to a production tracker, export notes,
+// movies and image sequences, and take a still picture of a frame.
+//
+// This build has neither the tracker framework nor the export engine: their
+// commands check what they can and then refuse plainly, so a script never
+// takes a refusal for work that was started.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct CommandTable;
+class PlaylistManager;
+
+// The reason every tracker and export command gives while its subsystem is
+// missing from the build.
+inline constexpr const char* kNotAvailableInThisBuild = "not available in this build";
+
+// The reason a tracker request is refused for carrying a secret.
+inline constexpr const char* kNoSecretThroughIpc =
+    "no secret goes through the IPC: use the credential store (File > Tracker..., Remember) or "
+    "DOVRANE_TRACKER_<ID>_SECRET";
+
+// True when one of the request's top-level keys, compared without regard to
+// case, names a password, key, token, secret or signature.
+bool RequestCarriesSecret(const nlohmann::json& request);
+
+// The answer of the nine "tracker-..." commands: the secret refusal first,
+// then the unknown-command refusal, then the build's refusal.
+std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request);
+
+// The answers of "export-notes", "export-notes-file", "export",
+// "export-status", "export-cancel", "export-presets" and "export-recipe":
+// each command's own argument checks, then the build's refusal.
+std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
+                                const PlaylistManager* playlist);
+
+// Registers the tracker, export and "screenshot" handlers.
+void RegisterTrackerExportCommands(CommandTable& table);

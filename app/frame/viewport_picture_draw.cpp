@@ -1,0 +1,156 @@
+// The viewport picture added to the interface frame: the textures uploaded
+// this tick drawn through the viewer's draw callback.
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "app/frame/viewport_picture.h"
+#include "app/loop/displayed_frames.h"
+#include "app/loop/main_loop_state.h"
+#include "media/readers/picture_attributes_aspect.h"
+#include "viewer/viewer_draw.h"
+#include "viewer/viewer_draw_callback.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+ImTextureID AsTextureId(uint32_t texture) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)); }
+
+// The split the viewer program reads: 2 shows A alone, -1 B alone.
+float WipeSplitParameter(const MainLoopState& state) {
+    if (state.ab_view == 0) return 2.0f;
+    if (state.ab_view == 2) return -1.0f;
+    return state.wipe_position;
+}
+
+// The A/B part of the live draw state, from the compare switches of the loop.
+void FillAbDrawState(const MainLoopState& state, const DisplayedFramesState& shown, ViewerDrawState& draw) {
+    draw.ab_mode = state.ab_compare_on ? 1 : 0;
+    const bool b_shown = shown.has_picture_b && shown.track_b.texture != 0;
+    draw.texture_b = state.ab_compare_on ? (b_shown ? shown.track_b.texture : BlackTexture()) : 0;
+    draw.wipe_position = state.ab_compare_on ? WipeSplitParameter(state) : 2.0f;
+    draw.wipe_angle = state.wipe_angle;
+}
+
+ViewportPointer ReadPointer() {
+    const ImGuiIO& io = ImGui::GetIO();
+    ViewportPointer pointer;
+    pointer.hovered = ImGui::IsWindowHovered();
+    pointer.wheel = io.MouseWheel;
+    pointer.mouse = {io.MousePos.x, io.MousePos.y};
+    pointer.delta = {io.MouseDelta.x, io.MouseDelta.y};
+    pointer.left_dragging = ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    pointer.middle_dragging = ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
+    pointer.middle_double_clicked = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Middle);
+    return pointer;
+}
+
+PictureExtent DisplaySizeForShownA(const MainLoopState& state, const DisplayedFramesState& shown,
+                                 const ViewportPictureInputs& inputs) {
+    const bool hold_without_frame = inputs.hold_holding && state.shown_frame_a < 0;
+    const float scale =
+        PictureDecodeScale(shown.choice.picture_a.get(), hold_without_frame, shown.shown_scale_a, inputs.proxy_scale);
+    const PictureExtent full = FullResolutionSize(shown.shown_width_a, shown.shown_height_a, scale);
+    const float aspect = EffectivePixelAspect(std::round(full.width), std::round(full.height));
+    return DisplaySizeOf(full, aspect, MainViewerDrawState().rotation);
+}
+
+PresentFacts FactsOf(const MainLoopState& state, const DisplayedFramesState& shown,
+                     const ViewportPictureInputs& inputs) {
+    PresentFacts facts;
+    facts.no_picture = state.ab_compare_on ? (!shown.has_picture_a && !shown.has_picture_b) : !shown.has_picture_a;
+    facts.hold_holding = inputs.hold_holding;
+    facts.switching = state.playlist_transitioning || state.awaiting_first_picture;
+    facts.a_valid = shown.track_a.texture != 0 && shown.shown_width_a >= 2 && shown.shown_height_a >= 2;
+    facts.on_a = state.shown_frame_a >= 0;
+    return facts;
+}
+
+void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, ViewportPictureState& picture) {
+    ViewerDrawState& draw = MainViewerDrawState();
+    FillAbDrawState(state, shown, draw);
+    // Without a viewer program (the driver refused it) the picture is a plain
+    // image, the flips done by the texture coordinates.
+    const bool programmed = draw.program != 0;
+    ImVec2 uv0(0.0f, 0.0f);
+    ImVec2 uv1(1.0f, 1.0f);
+    if (!programmed) {
+        if (draw.flip_h) std::swap(uv0.x, uv1.x);
+        if (draw.flip_v) std::swap(uv0.y, uv1.y);
+    }
+    const uint32_t texture =
+        shown.has_picture_a && shown.track_a.texture != 0 ? shown.track_a.texture : BlackTexture();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (programmed) list->AddCallback(DrawViewerPicture, &draw);
+    ImGui::Image(AsTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);
+    if (programmed) list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    picture.picture_drawn = true;
+    if (picture.present_kind == PresentKind::HeldPicture) {
+        picture.presented = {shown.has_picture_a, -1, false};
+    } else {
+        picture.presented = {shown.has_picture_a, state.shown_frame_a, !shown.track_a.forced_reupload};
+    }
+}
+
+void DrawBackgroundOnly(const DisplayedFramesState& shown, ViewportPictureState& picture, bool no_picture) {
+    // The theme's viewport background: the window's own background colour
+    // until the theme table names one.
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_WindowBg);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 size(picture.on_screen_size.width, picture.on_screen_size.height);
+    if (shown.track_a.texture == 0) {
+        const ImVec2 min = ImGui::GetWindowPos();
+        const ImVec2 window = ImGui::GetWindowSize();
+        list->AddRectFilled(min, ImVec2(min.x + window.x, min.y + window.y), colour);
+    } else {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), colour);
+    }
+    ImGui::Dummy(size);
+    picture.presented = {!no_picture && shown.has_picture_a, -1, false};
+}
+
+}  // namespace
+
+void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown, ViewportPictureState& picture,
+                         const ViewportPictureInputs& inputs) {
+    picture.picture_drawn = false;
+    if (inputs.playable_frame_count <= 0) {
+        picture.present_kind = PresentKind::BackgroundOnly;
+        picture.presented = {};
+        return;  // the empty viewer takes the window
+    }
+    picture.display_size = DisplaySizeForShownA(state, shown, inputs);
+
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 framebuffer_scale = ImGui::GetIO().DisplayFramebufferScale;
+    picture.pixel_width.store(static_cast<int32_t>(avail.x * framebuffer_scale.x));
+    picture.pixel_height.store(static_cast<int32_t>(avail.y * framebuffer_scale.y));
+    if (avail.x <= 0.0f || avail.y <= 0.0f) return;
+
+    const ImVec2 window = ImGui::GetWindowPos();
+    const ImVec2 cursor = ImGui::GetCursorPos();
+    const PictureExtent avail_size{avail.x, avail.y};
+    const ViewportPoint centre{window.x + cursor.x + avail.x * 0.5f, window.y + cursor.y + avail.y * 0.5f};
+    ApplyViewportZoomAndPan(state.view, picture.second_view, picture.display_size, avail_size, centre, ReadPointer(),
+                            picture.grade_drag, inputs.edit_grade);
+    picture.on_screen_size = {picture.display_size.width * state.view.zoom,
+                              picture.display_size.height * state.view.zoom};
+    const ViewportPoint at = PicturePlacement({cursor.x, cursor.y}, state.view, avail_size, picture.on_screen_size);
+    ImGui::SetCursorPos(ImVec2(at.x, at.y));
+
+    const PresentFacts facts = FactsOf(state, shown, inputs);
+    picture.present_kind = ChoosePresentKind(facts);
+    if (picture.present_kind == PresentKind::BackgroundOnly) {
+        DrawBackgroundOnly(shown, picture, facts.no_picture);
+    } else {
+        DrawPicture(state, shown, picture);
+    }
+
+    picture.picture_hovered = ImGui::IsItemHovered();
+    picture.picture_hovered_through_popups = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup);
+    const ImVec2 item = ImGui::GetItemRectMin();
+    state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
+}

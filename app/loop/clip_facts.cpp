@@ -1,0 +1,299 @@
+#include "app/loop/clip_facts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_set>
+
+#include "app/loop/main_loop_state.h"
+#include "foundation/paths.h"
+#include "media/cache/normalize_slashes.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/track_movie_state.h"
+#include "model/playlist_item.h"
+#include "playback/clip_file_list.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+constexpr const char* kDefaultCachePathA = "seq";
+constexpr const char* kDefaultCachePathB = "seq_b";
+constexpr const char* kTrackBSequencePrefix = "seq_b_";
+
+// Warm candidates added each tick beyond the priority entries: few while
+// playing so the hints stay cheap, many while paused.
+constexpr size_t kWarmRotationPlaying = 4;
+constexpr size_t kWarmRotationPaused = 128;
+
+constexpr double kPausedDeltaCap = 0.1;
+
+bool RowIsValid(const PlaylistManager& playlist, int32_t row) {
+    return row >= 0 && static_cast<uint64_t>(row) < playlist.size();
+}
+
+}  // namespace
+
+TrackSource ReadTrackSource(int track, const FilmThreadShared* film) {
+    TrackSource source;
+    const TrackMovieState& movies = TrackMovies();
+    source.is_movie = track == 0 ? movies.movie_a.load() : movies.movie_b.load();
+    if (source.is_movie) {
+        source.movie_path = movies.MoviePath(track);
+        if (film != nullptr) source.movie_frame_count = film->tracks[track == 0 ? 0 : 1].total_frames.load();
+    }
+    const SharedFileList files = TrackClipFiles(track).Get();
+    source.sequence_count = static_cast<int32_t>(files->size());
+    if (!files->empty()) source.first_file = files->front();
+    return source;
+}
+
+int32_t TrackFrameCount(const TrackSource& track) {
+    return std::max(0, track.is_movie ? track.movie_frame_count : track.sequence_count);
+}
+
+uint64_t PlayableFrameCount(int32_t count_a, int32_t count_b, bool ab_compare_on) {
+    const int32_t playable = ab_compare_on ? std::max(count_a, count_b) : count_a;
+    return static_cast<uint64_t>(std::max(0, playable));
+}
+
+std::string CachePathOfTrackA(const TrackSource& a, const std::string& current_row_path) {
+    std::string path = kDefaultCachePathA;
+    if (a.is_movie && !a.movie_path.empty()) {
+        path = a.movie_path;
+    } else if (!current_row_path.empty()) {
+        path = current_row_path;
+    } else if (!a.first_file.empty()) {
+        path = a.first_file;
+    }
+    return NormalizeSlashesMove(std::move(path));
+}
+
+std::string CachePathOfTrackB(const TrackSource& b) {
+    std::string path = kDefaultCachePathB;
+    if (b.is_movie && !b.movie_path.empty()) {
+        path = b.movie_path;
+    } else if (!b.first_file.empty()) {
+        path = kTrackBSequencePrefix + b.first_file;
+    }
+    return NormalizeSlashesMove(std::move(path));
+}
+
+std::string KeyPathOfTrack(const TrackSource& track, bool trackB) {
+    if (track.is_movie && !track.movie_path.empty()) return NormalizePathKey(track.movie_path);
+    if (track.first_file.empty()) return {};
+    return NormalizePathKey(trackB ? kTrackBSequencePrefix + track.first_file : track.first_file);
+}
+
+const std::vector<std::string>& RelatedClipsMemo::Ask(const std::string& cache_path_a, int64_t playlist_revision_now,
+                                                      int64_t second_revision_now, const Collect& collect) {
+    if (valid && playlist_revision == playlist_revision_now && second_revision == second_revision_now &&
+        computed_for == cache_path_a) {
+        return paths;
+    }
+    paths = collect ? collect(cache_path_a) : std::vector<std::string>{};
+    playlist_revision = playlist_revision_now;
+    second_revision = second_revision_now;
+    computed_for = cache_path_a;
+    ++recompute_count;
+    valid = true;
+    return paths;
+}
+
+PreloadPlan BuildPreloadPlan(const std::vector<PreloadRow>& rows, const std::vector<std::string>& related,
+                             const std::string& cache_path_a, int32_t current_row) {
+    PreloadPlan plan;
+    std::unordered_map<std::string, int32_t> row_counts;
+    for (const PreloadRow& row : rows) {
+        if (!row.path.empty()) row_counts.emplace(row.path, row.frame_count);
+    }
+    std::unordered_set<std::string> taken{cache_path_a};
+    auto take = [&](const std::string& path, int32_t frames) {
+        if (path.empty() || !taken.insert(path).second) return false;
+        plan.candidates.push_back(path);
+        plan.frame_counts[path] = std::max(1, frames);
+        return true;
+    };
+    for (const std::string& path : related) {
+        const auto row = row_counts.find(path);
+        if (row != row_counts.end() && take(path, row->second)) ++plan.priority_count;
+    }
+    const size_t count = rows.size();
+    const size_t start = current_row >= 0 && static_cast<size_t>(current_row) < count ? current_row + 1 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const PreloadRow& row = rows[(start + i) % count];
+        take(row.path, row.frame_count);
+    }
+    return plan;
+}
+
+bool PreloadPlanIsCurrent(const PreloadPlanInputs& kept, const PreloadPlanInputs& now) { return kept == now; }
+
+std::vector<std::string> PickWarmPaths(const std::vector<std::string>& candidates, size_t priority_count,
+                                       size_t count, size_t& cursor) {
+    priority_count = std::min(priority_count, candidates.size());
+    std::vector<std::string> picked(candidates.begin(), candidates.begin() + priority_count);
+    const size_t remainder = candidates.size() - priority_count;
+    if (remainder == 0) {
+        cursor = 0;
+        return picked;
+    }
+    const size_t take = std::min(count, remainder);
+    cursor %= remainder;
+    for (size_t i = 0; i < take; ++i) picked.push_back(candidates[priority_count + (cursor + i) % remainder]);
+    cursor = (cursor + count) % remainder;
+    return picked;
+}
+
+int32_t WarmClipFrameCount(int32_t plan_count, int32_t listed_files) {
+    if (listed_files > 0) return listed_files;
+    return std::max(1, plan_count);
+}
+
+void EstablishTrackFacts(const TrackSource& a, const TrackSource& b, bool ab_compare_on,
+                         const std::string& current_row_path, ClipFacts& facts) {
+    facts.frame_count_a = TrackFrameCount(a);
+    facts.frame_count_b = TrackFrameCount(b);
+    facts.playable_count = PlayableFrameCount(facts.frame_count_a, facts.frame_count_b, ab_compare_on);
+    facts.layer_a = a.is_movie ? 0 : a.layer;
+    facts.layer_b = b.is_movie ? 0 : b.layer;
+    facts.cache_path_a = CachePathOfTrackA(a, current_row_path);
+    facts.cache_path_b = CachePathOfTrackB(b);
+    facts.key_path_a = KeyPathOfTrack(a, false);
+    facts.key_path_b = KeyPathOfTrack(b, true);
+}
+
+void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager& playlist, int32_t current_row) {
+    const int64_t count = static_cast<int64_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX));
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const bool valid = RowIsValid(playlist, current_row);
+    const bool changed = current_row != facts.previous_row || facts.playable_count != facts.previous_playable_count;
+    if (changed && valid) {
+        const PlaylistItem& row = playlist.at(static_cast<uint64_t>(current_row));
+        // A row written for a longer clip (or by hand) may name frames the
+        // clip lacks: the in point stays inside the clip and an out point
+        // past its end means "the last frame".
+        int32_t in_point = std::max(0, row.in_frame);
+        if (count > 0) in_point = static_cast<int32_t>(std::min<int64_t>(in_point, count - 1));
+        int32_t out_point = row.out_frame;
+        if (out_point < 0 || (count > 0 && out_point >= count) || out_point < in_point) out_point = -1;
+        state.in_point = in_point;
+        state.out_point = out_point;
+    } else if (valid) {
+        PlaylistItem& row = playlist.at(static_cast<uint64_t>(current_row));
+        if (row.duration >= 1 && static_cast<uint64_t>(row.duration) == facts.playable_count) {
+            const int32_t in_frame = state.in_point < 1 ? -1 : state.in_point;
+            const int32_t out_frame =
+                (state.out_point < 0 || state.out_point >= row.duration - 1) ? -1 : state.out_point;
+            if (row.in_frame != in_frame) row.in_frame = in_frame;
+            if (row.out_frame != out_frame) row.out_frame = out_frame;
+        }
+    }
+    facts.previous_row = current_row;
+    facts.previous_playable_count = facts.playable_count;
+}
+
+void RefreshPreloadPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
+                        const WarmClipHooks& hooks, ClipFacts& facts) {
+    PreloadPlanState& preload = facts.preload;
+    PreloadPlanInputs now;
+    now.playlist_revision = hooks.playlist_revision;
+    now.second_revision = hooks.second_revision;
+    now.cache_path_a = facts.cache_path_a;
+    now.related = facts.related.Ask(facts.cache_path_a, hooks.playlist_revision, hooks.second_revision,
+                                    hooks.collect_related);
+    now.current_row = a_is_movie ? -1 : current_row;
+    if (!preload.valid || !PreloadPlanIsCurrent(preload.inputs, now)) {
+        std::vector<PreloadRow> rows;
+        {
+            std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+            rows.reserve(playlist.size());
+            for (uint64_t i = 0; i < playlist.size(); ++i) {
+                const PlaylistItem& item = playlist.at(i);
+                rows.push_back({NormalizeSlashesMove(item.path), item.duration, item.is_video});
+            }
+        }
+        preload.plan = BuildPreloadPlan(rows, now.related, facts.cache_path_a, current_row);
+        preload.inputs = std::move(now);
+        preload.valid = true;
+        ++preload.generation;
+    }
+
+    preload.warm.clear();
+    if (state.playlist_transitioning || state.awaiting_first_picture) return;
+    const size_t rotation = state.playing ? kWarmRotationPlaying : kWarmRotationPaused;
+    for (std::string& path :
+         PickWarmPaths(preload.plan.candidates, preload.plan.priority_count, rotation, preload.cursor)) {
+        if (path.empty()) continue;
+        const auto planned = preload.plan.frame_counts.find(path);
+        const int32_t plan_count = planned == preload.plan.frame_counts.end() ? 0 : planned->second;
+        const int32_t listed = hooks.listed_files ? hooks.listed_files(path) : 0;
+        preload.warm.emplace_back(std::move(path), WarmClipFrameCount(plan_count, listed));
+    }
+}
+
+int32_t FramesKeptBehind(uint64_t limit, uint64_t shown_frame_bytes, double frame_rate) {
+    const int64_t by_rate = frame_rate > 0.0 ? static_cast<int64_t>(std::ceil(frame_rate)) : 24;
+    int64_t keep = by_rate;
+    if (shown_frame_bytes > 0) keep = std::min<int64_t>(keep, static_cast<int64_t>(limit / 10 / shown_frame_bytes));
+    return static_cast<int32_t>(std::clamp<int64_t>(keep, 0, INT32_MAX));
+}
+
+void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const CacheHintInputs& inputs,
+                      RAMCache& cache) {
+    const int32_t playable = static_cast<int32_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX));
+    // The warm clips travel with the playhead of A: the cache ranks frames of
+    // listed clips above frames of clips nobody asked for.
+    std::vector<std::string> warm_paths;
+    warm_paths.reserve(facts.preload.plan.frame_counts.size());
+    for (const auto& [path, frames] : facts.preload.plan.frame_counts) warm_paths.push_back(path);
+    cache.SetPlaybackContext(facts.cache_path_a, warm_paths, nullptr, state.current_frame, playable, facts.layer_a);
+
+    const bool b_on_screen =
+        state.ab_compare_on && facts.frame_count_b > 0 && facts.cache_path_b != facts.cache_path_a;
+    const int32_t frame_b = b_on_screen
+                                ? std::clamp<int64_t>(static_cast<int64_t>(state.current_frame) + inputs.track_b_offset,
+                                                      0, facts.frame_count_b - 1)
+                                : 0;
+    cache.SetTrackBClip(b_on_screen ? facts.cache_path_b : std::string(), facts.layer_b, static_cast<int32_t>(frame_b),
+                        facts.frame_count_b);
+
+    cache.SetReverse(state.playing && state.reverse);
+    cache.SetLoop(state.playing && state.loop_mode == LoopMode::SingleVideo);
+    cache.SetLimit(inputs.user_limit);
+
+    PlayRange range;
+    range.on = state.playing;
+    if (state.loop_mode == LoopMode::PingPong) {
+        range.mode = 2;
+    } else if (state.loop_mode == LoopMode::SingleVideo) {
+        range.mode = 1;
+    } else if (state.playlist_playback) {
+        range.mode = inputs.clip_wraps_in_playlist ? 1 : 0;
+    } else {
+        range.mode = state.loop_mode == LoopMode::Off ? 0 : 1;
+    }
+    range.reverse = state.reverse;
+    range.in_point = state.in_point;
+    range.out_point = state.out_point;
+    range.offset = inputs.track_b_offset;
+    range.behind_window = FramesKeptBehind(cache.EffectiveLimit(), inputs.shown_frame_bytes, inputs.frame_rate);
+    cache.SetPlayRange(range);
+}
+
+void StepTickClock(bool playing, double now, ClipFacts& facts, const std::function<void()>& on_playback_start) {
+    double last = facts.tick_time;
+    if (!facts.tick_clock_started) {
+        last = now;
+        facts.tick_clock_started = true;
+    }
+    if (playing && !facts.was_playing) {
+        if (on_playback_start) on_playback_start();
+        last = now;
+    }
+    facts.was_playing = playing;
+    double delta = now - last;
+    if (!playing) delta = std::min(delta, kPausedDeltaCap);
+    facts.delta_seconds = delta;
+    facts.tick_time = now;
+}

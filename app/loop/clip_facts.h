@@ -1,0 +1,190 @@
+#pragma once
+// The facts of the clips on screen that every tick establishes before the
+// clock runs: the frame counts of tracks A and B, the in and out points of
+// the current row, the cache and key paths of both tracks, the plan of other
+// clips the RAM cache keeps warm, the hints the cache ranks its frames by,
+// and the tick's delta time. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class PlaylistManager;
+class RAMCache;
+struct FilmThreadShared;
+struct MainLoopState;
+
+// What a track holds, copied out of the shared track records once a tick.
+struct TrackSource {
+    bool is_movie = false;
+    std::string movie_path;
+    int32_t movie_frame_count = 0;
+    int32_t sequence_count = 0;  // files of the track's image-sequence list
+    std::string first_file;      // the key of the frame list: its first file
+    int32_t layer = 0;           // the picture layer shown
+};
+
+// Reads track 0 (A) or 1 (B) from the process's track records; the movie's
+// frame count comes from `film` (0 when null).
+TrackSource ReadTrackSource(int track, const FilmThreadShared* film);
+
+// The movie's frame count for a movie, else the files of its sequence.
+int32_t TrackFrameCount(const TrackSource& track);
+// A's count, or the larger of A's and B's while A/B compare is on.
+uint64_t PlayableFrameCount(int32_t count_a, int32_t count_b, bool ab_compare_on);
+
+// Cache path of track A: its movie path, else the current row's path (empty
+// when there is no valid current row), else the first file of its list;
+// "seq" when none of these exists. Slashes only.
+std::string CachePathOfTrackA(const TrackSource& a, const std::string& current_row_path);
+// Cache path of track B: its movie path, else "seq_b_" and its first file;
+// "seq_b" for an empty track. Slashes only.
+std::string CachePathOfTrackB(const TrackSource& b);
+// The path a decoded frame of the track carries (normalised like FrameID
+// paths): the movie path or the first file; empty for an empty track. Track
+// B's sequence frames are keyed under its sequence key.
+std::string KeyPathOfTrack(const TrackSource& track, bool trackB);
+
+// The list of clips related to A's clip, computed again only when the
+// playlist's revisions or A's cache path moved.
+struct RelatedClipsMemo {
+    std::vector<std::string> paths;
+    bool valid = false;
+    int64_t playlist_revision = 0;
+    int64_t second_revision = 0;
+    std::string computed_for;
+    uint64_t recompute_count = 0;
+
+    using Collect = std::function<std::vector<std::string>(const std::string& cache_path_a)>;
+    const std::vector<std::string>& Ask(const std::string& cache_path_a, int64_t playlist_revision_now,
+                                        int64_t second_revision_now, const Collect& collect);
+};
+
+// One row as the preload plan sees it.
+struct PreloadRow {
+    std::string path;  // slashed; empty when the row has none
+    int32_t frame_count = 0;
+    bool is_movie = false;
+};
+
+// The clips the RAM cache keeps warm beside the one on screen: the priority
+// entries first (the related clips), then the rest in playlist order after
+// the current row.
+struct PreloadPlan {
+    std::vector<std::string> candidates;
+    size_t priority_count = 0;
+    std::unordered_map<std::string, int32_t> frame_counts;  // clip path -> frames
+};
+
+// Builds the plan from the rows: related clips that are rows first, then the
+// rows after `current_row` (wrapping); A's own clip and rows without a path
+// are left out; each clip once.
+PreloadPlan BuildPreloadPlan(const std::vector<PreloadRow>& rows, const std::vector<std::string>& related,
+                             const std::string& cache_path_a, int32_t current_row);
+
+// The inputs a plan was built from; a plan is stale when any moved.
+struct PreloadPlanInputs {
+    int64_t playlist_revision = 0;
+    int64_t second_revision = 0;
+    std::string cache_path_a;
+    std::vector<std::string> related;
+    int32_t current_row = -1;  // -1 for a movie on A
+    bool operator==(const PreloadPlanInputs&) const = default;
+};
+
+bool PreloadPlanIsCurrent(const PreloadPlanInputs& kept, const PreloadPlanInputs& now);
+
+// The priority entries, then `count` further candidates taken in turn from
+// `cursor` (all of them when fewer remain); the cursor moves on by `count`
+// modulo the remainder.
+std::vector<std::string> PickWarmPaths(const std::vector<std::string>& candidates, size_t priority_count,
+                                       size_t count, size_t& cursor);
+
+// The frames of a warm clip: the files its listing found, else the plan's
+// count, at least 1.
+int32_t WarmClipFrameCount(int32_t plan_count, int32_t listed_files);
+
+// The process's preload plan and this tick's warm list.
+struct PreloadPlanState {
+    PreloadPlan plan;
+    PreloadPlanInputs inputs;
+    bool valid = false;
+    uint64_t generation = 0;
+    size_t cursor = 0;
+    std::vector<std::pair<std::string, int32_t>> warm;  // clip path, frames
+};
+
+// Everything this area keeps between ticks.
+struct ClipFacts {
+    int32_t frame_count_a = 0;
+    int32_t frame_count_b = 0;
+    uint64_t playable_count = 0;
+    int32_t layer_a = 0;
+    int32_t layer_b = 0;
+
+    // The row and playable count of the previous tick, for the in/out restore.
+    int64_t previous_row = -2;
+    uint64_t previous_playable_count = 0;
+
+    std::string cache_path_a = "seq";
+    std::string cache_path_b = "seq_b";
+    std::string key_path_a;
+    std::string key_path_b;
+
+    RelatedClipsMemo related;
+    PreloadPlanState preload;
+
+    // Tick clock.
+    bool tick_clock_started = false;
+    bool was_playing = false;
+    double tick_time = 0.0;
+    double delta_seconds = 0.0;
+};
+
+// Step 1 and 3 of the facts: counts, cache and key paths of both tracks.
+// Runs first in the facts stretch, after the panels step around full screen.
+void EstablishTrackFacts(const TrackSource& a, const TrackSource& b, bool ab_compare_on,
+                         const std::string& current_row_path, ClipFacts& facts);
+
+// Restores the row's in and out points when the row or the playable count
+// changed, else writes the points back into the row. Runs right after
+// EstablishTrackFacts (the stepping keys come next).
+void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager& playlist, int32_t current_row);
+
+// What the plan and warm-list step needs from outside this area.
+struct WarmClipHooks {
+    RelatedClipsMemo::Collect collect_related;
+    // Frame files the sequence listing cache holds for a clip (0 unknown).
+    std::function<int32_t(const std::string& clip_path)> listed_files;
+    int64_t playlist_revision = 0;
+    int64_t second_revision = 0;
+};
+
+// Rebuilds the preload plan when stale and picks this tick's warm list.
+// Runs after SyncRowInOutPoints.
+void RefreshPreloadPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
+                        const WarmClipHooks& hooks, ClipFacts& facts);
+
+// Frames kept behind the playhead: the smaller of limit / 10 / frame bytes
+// and the rate rounded up (24 for a rate not above 0), at least 0.
+int32_t FramesKeptBehind(uint64_t limit, uint64_t shown_frame_bytes, double frame_rate);
+
+// What the RAM cache's ranking needs that the loop state does not hold.
+struct CacheHintInputs {
+    uint64_t user_limit = 0;        // the user's byte limit (read atomically by the caller)
+    uint64_t shown_frame_bytes = 0;
+    double frame_rate = 24.0;
+    int32_t track_b_offset = 0;     // TrackBFrameOffset
+    bool clip_wraps_in_playlist = false;  // the shot-wait decision would replay the clip
+};
+
+// Hands the cache its hints for this tick. Runs after RefreshPreloadPlan.
+void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const CacheHintInputs& inputs,
+                      RAMCache& cache);
+
+// The tick time and delta: the delta is capped at 0.1 s while paused; the
+// first tick of playback starts the clock afresh (`on_playback_start` runs
+// then, e.g. to start the audio device). Runs after the decoded-frame intake.
+void StepTickClock(bool playing, double now, ClipFacts& facts, const std::function<void()>& on_playback_start);

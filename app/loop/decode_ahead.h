@@ -1,0 +1,94 @@
+#pragma once
+// Decode-ahead: each tick, after the clock and the uploads, the main loop asks
+// the decode workers for the image-sequence frames the viewer will need next
+// (the frame on screen now, a window ahead while playing, around the playhead
+// while paused) and uses spare RAM-cache room to warm other layers of the
+// frame on screen, the start of the next playlist rows and the first frames of
+// the shot that plays next. Movies are read ahead by their film threads and
+// get no per-frame requests here. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class FrameRequestQueues;
+class RAMCache;
+struct ClipFacts;
+struct FrameRequestContext;
+struct MainLoopState;
+
+// Per-tick caps of the preloading.
+inline constexpr int32_t kAheadWindowFrames = 25;
+inline constexpr int32_t kBehindWindowFrames = 10;
+inline constexpr int32_t kOtherLayerRequests = 24;
+inline constexpr int32_t kNextRowRequests = 24;
+inline constexpr int32_t kNextShotRequests = 4;
+
+// Decode modes published for the decoders.
+inline constexpr int32_t kDecodeModeIdle = 0;
+inline constexpr int32_t kDecodeModeSequencePlayback = 3;
+inline constexpr int32_t kDecodeModeTrackHidden = 6;
+
+// How track B takes part in the requests.
+enum class AbRequestMode : int32_t { NoB = 0, BShown = 1, BFirst = 2 };
+
+AbRequestMode AbRequestModeOf(bool ab_compare_on, int32_t frame_count_b, int32_t ab_view);
+
+// The frames a window visits: `steps` steps from `from` in the play
+// direction within [in, out]; a step past an end wraps to the other end when
+// `wrap`, otherwise the walk stops there.
+std::vector<int32_t> StepThroughRange(int32_t from, int32_t steps, bool reverse, int32_t in, int32_t out, bool wrap);
+
+// The other layers of a picture in the order layer + 1, layer - 1, layer + 2,
+// layer - 2, ... within 0 .. count - 1.
+std::vector<int32_t> OtherLayersOrder(int32_t layer, int32_t count);
+
+// True when `amount` is not 0 and used + amount stays within a tenth of budget.
+bool FitsInTenthOfBudget(uint64_t used, uint64_t amount, uint64_t budget);
+
+// The frames of a row warmed ahead of its turn: 0, then N - 1, then by
+// halving steps (s, 3s, 5s, ... for s the largest power of two below N, then
+// s / 2, ..., 1); each frame once.
+std::vector<int32_t> RowPreloadOrder(int32_t frame_count);
+
+// One playlist row as the preloading sees it.
+struct PreloadRowFacts {
+    std::string path;
+    int32_t frame_count = 0;
+    bool is_movie = false;
+    int32_t preload_frames = 0;  // the precache plan's frames for the row; -2 excluded
+};
+
+struct DecodeAheadHooks {
+    // Requests a frame of track A (trackB false) or B, or of `path` when not
+    // empty, at priority 0 low, 1 ahead, 2 now (RequestFrame's contract).
+    std::function<bool(int32_t frame, bool trackB, const std::string& path, int32_t priority)> schedule;
+    // The decode scale a clip path is decoded at.
+    std::function<float(const std::string& path)> proxy_scale_for;
+    std::function<void(int32_t mode_a, int32_t mode_b)> publish_decode_modes;
+    // The paused fills of the clips on screen and around track B; optional.
+    std::function<void(bool cache_below_95_percent, AbRequestMode mode)> fill_idle_clips;
+    std::function<void()> preload_near_track_b;
+    // Playlist rows, read under the playlist's lock; optional.
+    std::function<std::vector<PreloadRowFacts>()> rows;
+    std::function<void(int32_t row, const std::string& path)> start_video_cache_fill;
+    // The row that plays next and the frames planned for it; false when none.
+    std::function<bool(PreloadRowFacts& row, int32_t& planned_frames)> next_shot;
+};
+
+struct DecodeAheadInputs {
+    int32_t track_b_offset = 0;
+    bool a_is_movie = false;
+    bool b_is_movie = false;
+    int32_t current_row = -1;
+    float proxy_scale = 1.0f;                // the scale in effect for A's clip
+    std::vector<std::string> layers_of_a;    // empty for a movie
+};
+
+// Runs after the clock and the uploads (and after publishing to the film
+// threads): requests this tick's frames in priority order.
+void RequestFramesAhead(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
+                        RAMCache& cache, FrameRequestQueues& requests, const DecodeAheadHooks& hooks);
+
+// The schedule hook over the guarded request path of the decoders.
+std::function<bool(int32_t, bool, const std::string&, int32_t)> ScheduleThrough(const FrameRequestContext& context);

@@ -1,0 +1,105 @@
+// The direct upload of the shown pictures through the viewer's GL table.
+#include <cstddef>
+
+#include "app/loop/displayed_frames.h"
+#include "viewer/gl_functions.h"
+
+namespace {
+
+size_t BytesPerSample(int32_t gl_type) {
+    switch (gl_type) {
+    case kGlFloat: return 4;
+    case kGlHalfFloat:
+    case kGlUnsignedShort: return 2;
+    default: return 1;
+    }
+}
+
+// The bytes a plain picture needs: rows are tightly packed (RGB rows are
+// read with an alignment of 1, RGBA rows are always a multiple of 4).
+size_t PlainPictureBytes(const FrameData& picture, const TextureFormat& format) {
+    const size_t channels = format.pixel_format == kGlRgb ? 3 : 4;
+    return static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * channels *
+           BytesPerSample(picture.gl_type);
+}
+
+bool CreateTexture(TrackTexture& track) {
+    GlFunctions& gl = Gl();
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    if (texture == 0) return false;
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    track = TrackTexture{};
+    track.texture = texture;
+    return true;
+}
+
+bool SendPixels(const FrameData& picture, const TextureFormat& format, bool full_allocation) {
+    GlFunctions& gl = Gl();
+    const void* data = picture.pixels->data();
+    if (picture.kind != kFrameKindCpuPixels) {
+        // Compressed pictures carry their GL format as the kind tag.
+        if (!gl.glCompressedTexImage2D || picture.byte_size <= 0 ||
+            static_cast<size_t>(picture.byte_size) > picture.pixels->size())
+            return false;
+        gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLenum>(picture.kind), picture.width,
+                                  picture.height, 0, static_cast<GLsizei>(picture.byte_size), data);
+        return true;
+    }
+    // A short buffer would make the driver read past its end.
+    if (picture.pixels->size() < PlainPictureBytes(picture, format)) return false;
+    if (full_allocation) {
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, format.internal_format, picture.width, picture.height, 0,
+                        static_cast<GLenum>(format.pixel_format), static_cast<GLenum>(format.pixel_type), data);
+        return true;
+    }
+    if (!gl.glTexSubImage2D) return false;
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height,
+                       static_cast<GLenum>(format.pixel_format), static_cast<GLenum>(format.pixel_type), data);
+    return true;
+}
+
+}  // namespace
+
+bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture) {
+    GlFunctions& gl = Gl();
+    if (!gl.glGenTextures || !gl.glBindTexture || !gl.glTexImage2D || !gl.glPixelStorei || !gl.glGetError)
+        return false;
+    if (!picture.pixels || picture.width < 1 || picture.height < 1) return false;
+    const bool created = track.texture == 0;
+    if (created && !CreateTexture(track)) return false;
+
+    const TextureFormat format = ChooseTextureFormat(picture);
+    const bool full_allocation = NeedsFullAllocation(track, picture, created);
+    while (gl.glGetError() != GL_NO_ERROR) {
+    }
+    gl.glBindTexture(GL_TEXTURE_2D, track.texture);
+    if (gl.glBindBuffer) gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, format.unpack_alignment);
+    const bool sent = SendPixels(picture, format, full_allocation);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (!sent || gl.glGetError() != GL_NO_ERROR) return false;
+    if (full_allocation) {
+        track.width = picture.width;
+        track.height = picture.height;
+        track.gl_type = picture.gl_type;
+        track.gl_format = format.pixel_format;
+    }
+    return true;
+}
+
+TextureUploadHooks MakeGlTextureUploadHooks() {
+    TextureUploadHooks hooks;
+    hooks.upload = UploadPictureToTexture;
+    hooks.delete_texture = [](uint32_t texture) {
+        if (!Gl().glDeleteTextures) return;
+        const GLuint name = texture;
+        Gl().glDeleteTextures(1, &name);
+    };
+    return hooks;
+}

@@ -1,0 +1,51 @@
+#include "app/loop/frame_end.h"
+
+#include "app/loop/main_loop_state.h"
+#include "foundation/main_loop_wake.h"
+
+namespace {
+
+void CallIfSet(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void ScheduleGuestStreamRedraw(const FrameEndFacts& facts, const FrameEndHooks& hooks, double now) {
+    if (!hooks.guest_stream_next_wake_in) return;
+    const double wake_in = hooks.guest_stream_next_wake_in(facts.playback_advances);
+    if (wake_in >= 0.0) ScheduleRedrawAt(now + wake_in);
+}
+
+// The pacer's read of the monitor is shared with the wait's inputs, so both
+// see the same rate and the monitor is asked at most every 2 s.
+void RefreshRateWhenStale(FramePacingState& pacing, const FrameEndHooks& hooks, double now) {
+    if (!hooks.monitor_refresh_rate || now - pacing.last_refresh_read <= kRefreshReadEverySeconds) return;
+    pacing.refresh_rate = hooks.monitor_refresh_rate();
+    pacing.last_refresh_read = now;
+}
+
+void SwapPaced(FramePacingState& pacing, const FrameEndHooks& hooks) {
+    CallIfSet(hooks.prepare_swap);
+    if (const double delay = PresentDelay(pacing, hooks.clock()); delay > 0.0 && hooks.sleep) hooks.sleep(delay);
+    CallIfSet(hooks.swap_buffers);
+    CallIfSet(hooks.flush_compositor);
+    pacing.last_present = hooks.clock();
+}
+
+}  // namespace
+
+void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts,
+                  const FrameEndHooks& hooks) {
+    CallIfSet(hooks.render);
+    CallIfSet(hooks.publish_viewport_to_stream);
+    CallIfSet(hooks.render_extra_viewports);
+
+    const double now = hooks.clock();
+    ScheduleGuestStreamRedraw(facts, hooks, now);
+    RefreshRateWhenStale(pacing, hooks, now);
+    RecordFrameForWait(state.wait, now, facts.playback_advances,
+                       facts.playback_advances ? facts.next_frame_due : -1.0, facts.clip_rate, pacing.refresh_rate,
+                       facts.busy);
+    PaceAndCountFrame(pacing, facts.pacing, now, hooks.monitor_refresh_rate, hooks.verbose_log);
+    if (hooks.publish_playing) hooks.publish_playing(state.playing);
+    SwapPaced(pacing, hooks);
+}

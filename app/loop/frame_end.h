@@ -1,0 +1,56 @@
+#pragma once
+// The end of every tick after the interface is built: render the interface,
+// feed the guest stream, record the next wait's inputs, pace and count the
+// frame, then swap and flush. The window and the GL work come in as a hooks
+// record (GlfwFrameEndHooks for the running player; fakes in tests).
+#include <functional>
+
+#include "app/loop/frame_pacing.h"
+#include "foundation/debug_log.h"  // LogSink
+
+struct MainLoopState;
+struct GLFWwindow;
+struct ThemeColour;
+
+struct FrameEndHooks {
+    std::function<double()> clock;  // window-system clock, seconds; required
+    // Finishes the interface frame and draws it into the window's framebuffer
+    // (viewport set to the framebuffer, cleared to the viewport background).
+    std::function<void()> render;
+    std::function<void()> publish_viewport_to_stream;
+    std::function<void()> render_extra_viewports;
+    // Seconds until the guest stream needs its next picture; below 0 while
+    // not streaming or when it needs none.
+    std::function<double(bool playback_advances)> guest_stream_next_wake_in;
+    std::function<double()> monitor_refresh_rate;  // Hz as the monitor reports it; 0 when unknown
+    std::function<void(bool playing)> publish_playing;
+    std::function<void()> prepare_swap;  // swap interval and full-screen refit
+    std::function<void()> swap_buffers;
+    std::function<void()> flush_compositor;
+    std::function<void(double seconds)> sleep;  // the pacer's own timer
+    LogSink verbose_log;                        // WriteVerboseLog when empty
+};
+
+// What the rest of the tick knows about this frame.
+struct FrameEndFacts {
+    bool busy = false;  // an item active, text input, a mouse button down, a switch or a fresh decode pending
+    bool playback_advances = false;
+    double next_frame_due = -1.0;  // window-system seconds; -1 when not advancing
+    double clip_rate = 0.0;
+    PacingFacts pacing;
+};
+
+// Last in the tick, after the write-back and the re-grade uploads: renders,
+// records the inputs of the next wait, paces and counts the frame, publishes
+// the playing flag, and swaps. Under an unknown refresh rate the swap waits
+// out the pacer's own timer first.
+void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts,
+                  const FrameEndHooks& hooks);
+
+// The window library's and the interface's hooks for `window`: interface
+// render with the OpenGL back end over `background` (the theme's viewport
+// background; black when empty), the monitor's reported rate (0 under a
+// virtual display), swap interval 1, buffer swap and a thread sleep. The
+// guest stream, the extra viewports and the playing flag are the caller's to
+// add.
+FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()> background);

@@ -1,0 +1,49 @@
+#include "app/loop/frame_end.h"
+
+#include "ui/theme_palette.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// The monitor that holds the window (full screen) or else the primary one.
+// A virtual display reports 0 Hz; that is passed on as unknown rather than
+// replaced by a guess, so the pacer keeps its own timer.
+double ReportedRefreshRate(GLFWwindow* window) {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window);
+    if (monitor == nullptr) monitor = glfwGetPrimaryMonitor();
+    if (monitor == nullptr) return 0.0;
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    return mode != nullptr ? static_cast<double>(mode->refreshRate) : 0.0;
+}
+
+void RenderInterface(GLFWwindow* window, const std::function<ThemeColour()>& background) {
+    ImGui::Render();
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    glViewport(0, 0, width, height);
+    const ThemeColour clear = background ? background() : ThemeColour{0.0f, 0.0f, 0.0f, 1.0f};
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace
+
+FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()> background) {
+    FrameEndHooks hooks;
+    hooks.clock = [] { return glfwGetTime(); };
+    hooks.render = [window, background = std::move(background)] { RenderInterface(window, background); };
+    hooks.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
+    hooks.prepare_swap = [] { glfwSwapInterval(1); };
+    hooks.swap_buffers = [window] { glfwSwapBuffers(window); };
+    hooks.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
+    return hooks;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Pacing of presented frames and their statistics. A monitor that reports a
+// refresh rate of 1 Hz or less (0 Hz under a virtual display, where buffer
+// swaps do not block either) counts as unknown: the pacer then keeps its own
+// timer and presents no faster than kAssumedRefreshRate, so neither playback
+// nor a busy interface spins the processor.
+#include <cstdint>
+#include <functional>
+
+#include "foundation/debug_log.h"  // LogSink
+
+// The monitor's refresh rate is read again after this many seconds.
+inline constexpr double kRefreshReadEverySeconds = 2.0;
+// The frame budget never drops below this.
+inline constexpr double kLeastFrameBudget = 0.002;
+
+// Main thread only.
+struct FramePacingState {
+    double refresh_rate = 0.0;          // as last read; 0 or less while never read
+    double last_refresh_read = -1.0e9;  // window-clock seconds
+    double frame_budget = 1.0 / 60.0;   // seconds, as last published
+    double last_present = -1.0;         // window-clock seconds of the last swap; -1 none
+
+    // Presentation statistics of playing frames.
+    uint64_t frames_shown = 0;
+    uint64_t frames_repeated = 0;  // the same clip frame presented again
+    uint64_t frames_dropped = 0;   // clip frames skipped between two presents
+    int32_t last_presented_frame = -1;
+};
+
+struct PacingFacts {
+    // Playing, a decoded picture shown, the frame lock off, no switch pending
+    // and the current frame inside the playable count.
+    bool presenting_playing_frame = false;
+    int32_t shown_frame_a = -1;
+    double clip_rate = 0.0;  // frames a second; unknown when not above 0
+};
+
+// True when the reported rate can be trusted to pace presents.
+bool RefreshRateKnown(double refresh_rate);
+
+// max(kLeastFrameBudget, min(1 / clip rate, 1.5 x refresh period)); the period
+// is 1/60 s while the refresh rate is unknown, and the clip term is left out
+// while the clip rate is.
+double FrameBudget(double clip_rate, double refresh_rate);
+
+// Seconds to wait before the swap: 0 while the monitor's rate is known (the
+// swap waits for it); otherwise what is left of one assumed refresh period
+// since the last present.
+double PresentDelay(const FramePacingState& state, double now);
+
+// The budget published for other threads (decode and film threads read it).
+double PublishedFrameBudget();
+
+// Just before the swap, once per tick: reads the refresh rate again every
+// kRefreshReadEverySeconds, publishes the frame budget, counts the frame and
+// logs a playing frame that came later than twice the budget.
+void PaceAndCountFrame(FramePacingState& state, const PacingFacts& facts, double now,
+                       const std::function<double()>& read_refresh_rate, const LogSink& verbose_log = {});

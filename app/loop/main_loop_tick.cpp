@@ -1,0 +1,41 @@
+#include "app/loop/main_loop_tick.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+namespace {
+
+bool InterfaceHasQueuedInput() {
+    return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
+}
+
+}  // namespace
+
+MainLoopWaitHooks PlayerMainLoopWaitHooks() { return GlfwMainLoopWaitHooks(InterfaceHasQueuedInput); }
+
+void BeginInterfaceFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+}
+
+void BeginViewportWindow(MainLoopState& state) {
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(main->WorkPos);
+    ImGui::SetNextWindowSize(main->WorkSize);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                        ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::Begin("Viewport", nullptr, kFlags);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 size = ImGui::GetContentRegionAvail();
+    state.picture_rect = PictureRect{origin.x, origin.y, size.x, size.y};
+}
+
+void EndViewportWindow() {
+    ImGui::End();
+    ImGui::PopStyleVar();
+}

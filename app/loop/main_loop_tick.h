@@ -1,0 +1,18 @@
+#pragma once
+// The window-system pieces of a tick: the wait hooks of the player's window,
+// the start of the interface frame and the viewport window the picture,
+// overlays and pointer work draw into.
+#include "app/loop/main_loop_state.h"
+#include "app/loop/main_loop_wait.h"
+
+// The wait hooks of the player's window: the window library's clock, poll and
+// event wait, with the interface's queued characters as queued input.
+MainLoopWaitHooks PlayerMainLoopWaitHooks();
+
+// Starts the interface frame (back ends first, then the interface).
+void BeginInterfaceFrame();
+
+// The viewport fills the window; without docking it is one fixed window.
+// Begin records its content area as the picture rectangle.
+void BeginViewportWindow(MainLoopState& state);
+void EndViewportWindow();

@@ -1,0 +1,155 @@
+#include "app/loop/media_switch.h"
+
+#include <utility>
+
+#include "app/loop/playback_clock_step.h"
+#include "foundation/debug_log.h"
+#include "media/decode/film_thread_shared.h"
+
+namespace {
+
+constexpr int32_t kRowSwitchPending = 2;
+
+int32_t CallOr(const std::function<int32_t()>& hook, int32_t fallback) { return hook ? hook() : fallback; }
+
+bool IsValidRow(int32_t row, int32_t count) { return row >= 0 && row < count; }
+
+// Media dropped on a playlist that has rows: they go in after the current
+// row (at the end without one) and the first of them is shown.
+void InsertAfterCurrentRow(const std::vector<std::string>& media, const MediaSwitchHooks& hooks) {
+    const int32_t count_before = CallOr(hooks.row_count, 0);
+    const int32_t current = CallOr(hooks.current_row, -1);
+    const int32_t insert_at = IsValidRow(current, count_before) ? current + 1 : count_before;
+    int32_t added = 0;
+    for (const std::string& path : media) {
+        if (hooks.add_media && hooks.add_media(path)) ++added;
+    }
+    if (added == 0) return;
+    if (insert_at != count_before && hooks.move_added_rows) hooks.move_added_rows(count_before, insert_at, added);
+    if (hooks.load_playlist_item) hooks.load_playlist_item(insert_at);
+}
+
+// A drop in place of the playlist: its playlist files open, its media are
+// added, and the current row of an opened playlist (else row 0) is shown.
+void FillPlaylist(const std::vector<std::string>& playlists, const std::vector<std::string>& media,
+                  const MediaSwitchHooks& hooks) {
+    for (const std::string& path : playlists) {
+        if (hooks.open_playlist_file) hooks.open_playlist_file(path);
+    }
+    const int32_t row_to_use = playlists.empty() ? -1 : CallOr(hooks.current_row, -1);
+    for (const std::string& path : media) {
+        if (hooks.add_media) hooks.add_media(path);
+    }
+    const int32_t count = CallOr(hooks.row_count, 0);
+    if (count <= 0 || !hooks.load_playlist_item) return;
+    hooks.load_playlist_item(IsValidRow(row_to_use, count) ? row_to_use : 0);
+}
+
+void PublishPlayheadForAudio(const MainLoopState& state, PlaybackOutlets& outlets) {
+    outlets.audio_playhead.store(state.current_frame);
+}
+
+// Without a kept B the comparison ends with the switch.
+void LetGoOfTrackB(MainLoopState& state, MediaSwitchState& media, bool keep_b, const MediaSwitchHooks& hooks) {
+    media.keep_track_b = false;
+    media.last_pinned_b_switch = keep_b ? "kept" : "cleared";
+    state.edit_target = 0;
+    if (keep_b) return;
+    state.ab_compare_on = false;
+    if (hooks.clear_track_b) hooks.clear_track_b();
+}
+
+// The per-clip state of the player starts over for the new clip.
+void ResetPerClipState(MainLoopState& state, PlaybackOutlets& outlets, const MediaSwitchHooks& hooks) {
+    if (hooks.reset_track_a_caches) hooks.reset_track_a_caches();
+    state.shown_frame_a = -1;
+    state.shown_frame_b = -1;
+    state.in_point = 0;
+    state.out_point = -1;
+    if (!state.playlist_transitioning) state.current_frame = 0;
+    state.view.zoom = 1.0f;
+    state.view.pan_x = 0.0f;
+    state.view.pan_y = 0.0f;
+    PublishPlayheadForAudio(state, outlets);
+    RaiseReseekRequest(outlets, kFilmTrackA, state.current_frame);
+}
+
+void RestoreRowSettings(MainLoopState& state, MediaSwitchState& media, int32_t row, const MediaSwitchHooks& hooks) {
+    const int32_t count = CallOr(hooks.row_count, 0);
+    std::optional<SwitchRowFacts> facts;
+    if (IsValidRow(row, count) && hooks.row_facts) facts = hooks.row_facts(row);
+    if (facts) {
+        media.fps_preset_index = facts->target_fps_idx;
+        media.custom_fps = facts->custom_fps;
+    }
+    // A new clip is fitted to the window unless its row keeps its own view.
+    state.view = (facts && facts->has_saved_settings) ? facts->view : ViewState{};
+}
+
+}  // namespace
+
+void ApplyPendingDrop(MainLoopState& state, const MediaSwitchHooks& hooks) {
+    if (!state.pending_drop) return;
+    // Taken out first, so a drop is applied exactly once whatever the hooks do.
+    const PendingDrop drop = std::move(*state.pending_drop);
+    state.pending_drop.reset();
+
+    std::vector<std::string> playlists;
+    std::vector<std::string> media;
+    for (const std::string& path : drop.paths) {
+        (hooks.is_playlist_file && hooks.is_playlist_file(path) ? playlists : media).push_back(path);
+    }
+    const bool playlist_was_empty = CallOr(hooks.row_count, 0) == 0;
+    if (drop.replace || playlist_was_empty) {
+        FillPlaylist(playlists, media, hooks);
+        return;
+    }
+    // Playlist files dropped on a playlist with rows are not merged into it.
+    for (const std::string& path : playlists) WriteDebugLog("[Drop] playlist file left out of a non-empty playlist: " + path);
+    InsertAfterCurrentRow(media, hooks);
+}
+
+void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
+                       const MediaSwitchHooks& hooks) {
+    if (state.switch_state != kRowSwitchPending || state.switch_probe) return;
+    state.switch_state = 0;
+    const bool keep_b = media.keep_track_b && hooks.track_b_has_source && hooks.track_b_has_source();
+    const int32_t saved_edit_target = state.edit_target;
+    LetGoOfTrackB(state, media, keep_b, hooks);
+
+    ResetPerClipState(state, outlets, hooks);
+    state.awaiting_first_picture = true;
+    if (media.switch_start_time > 0.0 && hooks.seconds_since_start) {
+        const auto ms = static_cast<int64_t>((hooks.seconds_since_start() - media.switch_start_time) * 1000.0);
+        WriteDebugLog("[Switch] media swap block reached at " + std::to_string(ms) + " ms");
+    }
+    const int32_t row = CallOr(hooks.current_row, -1);
+    RestoreRowSettings(state, media, row, hooks);
+    if (hooks.load_incoming_on_track_a) hooks.load_incoming_on_track_a(media.incoming, row);
+    media.last_switch_row = row;
+    state.shown_frame_a = -1;
+
+    // Playback goes on across a playlist transition in playlist playback, and
+    // when the switch was asked to play (a launch with files); else it stops
+    // on the new clip's first frame.
+    const bool keep_playing = state.playlist_transitioning && state.playlist_playback && state.playing;
+    if (!state.playlist_transitioning) state.current_frame = 0;
+    state.playing = keep_playing || media.play_after_switch;
+    media.play_after_switch = false;
+
+    if (keep_b) {
+        state.edit_target = saved_edit_target;
+        state.shown_frame_b = -1;
+        if (hooks.restore_track_b) hooks.restore_track_b();
+    }
+    state.pending_drop.reset();
+}
+
+void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
+                        const MediaSwitchHooks& hooks) {
+    ApplyPendingDrop(state, hooks);
+    if (hooks.apply_clip_probe_results) hooks.apply_clip_probe_results(state);
+    SwapMediaOnTrackA(state, media, outlets, hooks);
+    if (!state.ab_compare_on) state.ab_view = 1;
+    if (hooks.after_swap_upkeep) hooks.after_swap_upkeep();
+}

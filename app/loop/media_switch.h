@@ -1,0 +1,97 @@
+#pragma once
+// Applies a pending drop of files and carries out a pending row switch: the
+// clip on track A is replaced by the incoming media and the per-clip state of
+// the player is reset, or restored from the playlist row. A switch is asked
+// for by the row loader (switch state 2) and carried out here once the new
+// clip's probe has landed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/loop/main_loop_state.h"
+
+struct PlaybackOutlets;
+
+// The media the row loader (or a drop) asks track A to show next.
+struct IncomingMedia {
+    bool movie = false;
+    std::string movie_path;
+    std::shared_ptr<const std::vector<std::string>> frame_files;  // an image sequence's files
+};
+
+// The saved per-clip settings of a playlist row that the switch restores.
+struct SwitchRowFacts {
+    int32_t target_fps_idx = 1;
+    double custom_fps = 0.0;
+    bool has_saved_settings = false;  // the view below is the row's own
+    ViewState view;
+};
+
+// Main-thread state of the media switch besides MainLoopState's.
+struct MediaSwitchState {
+    IncomingMedia incoming;
+    // Set by whoever asks for the new clip to play at once (a launch with
+    // files and start_playback_on_open); the swap takes it.
+    bool play_after_switch = false;
+    bool keep_track_b = false;        // B is pinned: the switch leaves it
+    double switch_start_time = 0.0;   // seconds since start; 0 none (set by the row loader)
+    int32_t last_switch_row = -1;
+    std::string last_pinned_b_switch;  // "kept" or "cleared" after a switch
+    // The frame-rate choice of the shown clip (copied from the row).
+    int32_t fps_preset_index = 1;
+    double custom_fps = 0.0;
+};
+
+// The services of other areas the drop and the swap call. Empty members do
+// nothing (and answer no, none or -1).
+struct MediaSwitchHooks {
+    // Playlist.
+    std::function<int32_t()> row_count;
+    std::function<int32_t()> current_row;
+    std::function<bool(const std::string& path)> is_playlist_file;
+    std::function<void(const std::string& path)> open_playlist_file;  // in place of the playlist
+    std::function<bool(const std::string& path)> add_media;           // true when a row was added
+    // Moves rows [from, from + count) to start at `to`, under the playlist's
+    // and track A's frame-index locks, and queues their thumbnails.
+    std::function<void(int32_t from, int32_t to, int32_t count)> move_added_rows;
+    std::function<void(int32_t row)> load_playlist_item;  // not forced
+    std::function<std::optional<SwitchRowFacts>(int32_t row)> row_facts;
+
+    // Probes: lands finished probes and clears the state's switch-probe flag
+    // when the pending switch's probe is among them.
+    std::function<void(MainLoopState& state)> apply_clip_probe_results;
+
+    // Track B.
+    std::function<bool()> track_b_has_source;
+    std::function<void()> clear_track_b;    // B's clip, pin, cached frames and strip textures
+    std::function<void()> restore_track_b;  // kept B: its layer, index map, playhead and re-seek
+
+    // Track A (run in this order, under track A's frame-index lock).
+    std::function<void()> reset_track_a_caches;  // cache limit, index map, queued requests and results
+    std::function<void(const IncomingMedia& media, int32_t row)> load_incoming_on_track_a;
+
+    // Every tick after the swap step: metadata track, difference band, kept notes, B's row upkeep.
+    std::function<void()> after_swap_upkeep;
+
+    std::function<double()> seconds_since_start;
+};
+
+// Tick, right after the frame-change events: applies the pending drop once
+// (it is taken out of the state first), lands the probes and, when a row
+// switch waits and its probe has landed, swaps the media on track A.
+void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
+                        const MediaSwitchHooks& hooks);
+
+// The pending drop alone (part of RunMediaSwitchStep). A drop that replaces
+// the playlist, or lands on an empty one, opens its playlist files and adds
+// its media, then shows the first usable row; otherwise its media go in after
+// the current row and the first of them is shown.
+void ApplyPendingDrop(MainLoopState& state, const MediaSwitchHooks& hooks);
+
+// The media swap alone (part of RunMediaSwitchStep): runs only while a row
+// switch is pending and its probe has landed.
+void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
+                       const MediaSwitchHooks& hooks);

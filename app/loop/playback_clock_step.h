@@ -1,0 +1,167 @@
+#pragma once
+// The playback clock's stretch of the tick: it decides whether playback may
+// advance, steps the playhead by whole frames at the clip's rate inside the in
+// and out points, handles the end of the range (stop, loop, ping-pong, next
+// playlist row, a replay of a shot that missed frames) and, after the frames
+// were uploaded, publishes the playhead to the audio callback and the film
+// threads. The accumulator and the pacing are the ones of
+// playback/playback_clock.h; this file only drives them once per tick.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "playback/clock_helpers.h"
+
+struct MainLoopState;
+struct FilmThreadShared;
+struct PlaybackAudioState;
+
+// ---- Shot wait: replaying a shot whose frames did not all reach the cache ----
+
+// Decisions at a shot's end in playlist playback.
+inline constexpr int32_t kShotEndAdvance = 0;
+inline constexpr int32_t kShotEndLoop = 1;
+inline constexpr int32_t kShotEndAdvanceStalled = 2;
+
+// One per process; a fresh record for every shot the playlist switches to.
+struct ShotWaitState {
+    int32_t missed_this_pass = 0;
+    int32_t missed_last_pass = -1;  // -1: no earlier pass
+    int32_t passes = 0;
+    int32_t stalled_passes = 0;
+    int32_t last_counted_frame = -1;
+    int32_t held_frame = -1;
+    std::string last_end = "none";
+    int32_t loops_waiting = 0;
+    int32_t advances_incomplete = 0;
+
+    // A replay starts: this pass's misses become the last pass's.
+    void BeginReplayPass();
+    // A frame that was due but not ready; counted once per frame.
+    void CountMissedFrame(int32_t frame);
+    // The frame the playhead waits on (a hold is not a miss).
+    void MarkHeldFrame(int32_t frame);
+};
+
+// kShotEndAdvance when the preference says not to wait or nothing was missed;
+// kShotEndLoop while passes improve; kShotEndAdvanceStalled after three passes
+// that did not.
+int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWaitState& shot);
+// "loop", "advance-stalled", else "advance".
+const char* ShotEndName(int32_t decision);
+
+// The next frame after a ping-pong turn at the range end; flips `reverse`.
+// An empty or one-frame range answers the smaller point and keeps direction.
+int32_t PingPongTurn(int32_t in_point, int32_t out_point, bool& reverse);
+
+// Whether the playhead moved 1 to 60 frames on in the play direction
+// (modulo the frame count): playback, not a jump. False without a last frame.
+bool IsPlaybackAdvance(int32_t current, int32_t last, int64_t frame_count, bool reverse);
+
+// ---- What the clock publishes for other threads ----
+
+// The published copies of the playhead. The audio callback reads the first
+// four through PlaybackAudioState::PublishClock; the film threads read their
+// dynamic targets and re-seek requests in `film`.
+struct PlaybackOutlets {
+    std::atomic<int32_t> audio_playhead{0};
+    std::atomic<int32_t> track_b_playhead{0};
+    std::atomic<bool> playing{false};
+    std::atomic<double> accumulator{0.0};
+    std::atomic<float> fps{24.0f};
+    std::atomic<bool> own_stall{false};
+    // The stall flag the audio reads; `own_stall` until connected.
+    std::atomic<bool>* video_stall = &own_stall;
+    FilmThreadShared* film = nullptr;  // null: no film threads (tests, start-up)
+};
+
+// Once at start-up: hands the audio callback the outlets' clock and stall flag
+// and points the re-seek requests at the film threads.
+void ConnectPlaybackOutlets(PlaybackOutlets& outlets, PlaybackAudioState& audio, FilmThreadShared* film);
+
+// Asks a track's film thread to seek to `frame` again (track 0 A, 1 B).
+void RaiseReseekRequest(PlaybackOutlets& outlets, int track, int32_t frame);
+
+// ---- The clock's own state and inputs ----
+
+// Main-thread state of the clock besides MainLoopState's.
+struct PlaybackClockStepState {
+    WaitForCacheGate gate;
+    double gate_wait_start = -1.0;  // when the gate began waiting; -1 not waiting
+    bool gate_hold_reported = false;
+    double transition_start = 0.0;
+    uint64_t tick_counter = 0;
+    double last_position_save = -1.0;
+    ShotWaitState shot_wait;
+
+    // Outputs of the latest tick.
+    double fps = 24.0;
+    int32_t gate_result = WaitForCacheGate::kOff;
+    bool hold = false;
+    int32_t step_count = 0;
+    double next_frame_due = -1.0;  // tick clock seconds; -1 no frame due
+
+    // Jump check and request flush.
+    int32_t last_frame_seen = -1;
+    int32_t previous_tick_frame = -1;
+    bool was_scrubbing = false;
+};
+
+// Facts of this tick the clock reads (gathered by the clip-facts stretch).
+struct ClockTickFacts {
+    double tick_time = 0.0;
+    double tick_delta = 0.0;
+    int32_t interface_frame = 0;
+    int64_t playable_count = 0;  // A's count, or the larger of A's and B's in A/B compare
+    int32_t track_a_count = 0;
+    bool track_a_movie = false;
+    bool track_b_movie = false;
+    bool track_a_frame_locked = false;
+    int32_t fps_preset_index = 1;  // the current row's target_fps_idx
+    double custom_fps = 0.0;
+    bool metadata_a = false;  // the film threads' latches
+    bool metadata_b = false;
+    int32_t playlist_rows = 0;
+    int32_t current_row = -1;
+    std::string current_row_path;
+    bool loop_toggle = false;
+    bool dont_wait_incomplete_shots = false;
+    bool preload_all_to_ram = true;
+    bool scrubbing = false;
+    bool primary_released = false;  // the primary mouse button went up this tick
+    int32_t track_b_offset = 0;
+};
+
+// The services of other areas the clock calls. An empty member counts as
+// "no": no hold, no neighbour row (-1), nothing cached, nothing to do.
+struct ClockStepHooks {
+    std::function<void(const std::string& path, int32_t frame, int32_t count)> remember_clip_position;
+    std::function<bool(bool playing, int32_t gate_result, int32_t current_frame)> start_of_play_buffer_hold;
+    std::function<bool(bool playing, int32_t current_frame)> steps_playback_hold;
+    std::function<bool(int32_t step_count, double& accumulator, double frame_duration)> steps_limit_advance;
+    std::function<bool(double now, double fps)> follower_end_hold;
+    std::function<bool(double now, double fps)> still_picture_end_hold;
+    std::function<int32_t(int32_t direction, bool wrap)> neighbour_playlist_index;
+    std::function<void(int32_t row)> load_playlist_item;  // not forced; starts a fresh ShotWaitState
+    std::function<void(const std::string& how)> log_switch_shown;
+    std::function<bool(int track, int32_t frame)> frame_cached_at_scale;  // layer 0, proxy scale in effect
+    std::function<void()> drain_frame_requests;                          // in-flight entries too
+    std::function<void(int32_t frame)> note_seek_timing_requested;
+    std::function<void()> keep_cache_fill_of_track_b;
+};
+
+// Tick, after the decoded-frame intake and before the frame fetch and upload:
+// frame rate, position save, gate, hold and the stepping of the playhead.
+void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                         PlaybackOutlets& outlets, const ClockStepHooks& hooks);
+
+// Tick, once the frame to show on track A is known: counts the frames a shot
+// missed (or held) for the shot-wait decision.
+void NoteShotWaitFrame(const MainLoopState& state, PlaybackClockStepState& clock, bool track_a_frame_locked,
+                       int32_t frame_to_show, bool frame_ready);
+
+// Tick, after the uploads: the jump check, publishing the playhead to the
+// audio and the film threads, the scrub end and the request flush.
+void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                                PlaybackOutlets& outlets, const ClockStepHooks& hooks);

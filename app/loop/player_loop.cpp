@@ -1,0 +1,321 @@
+#include "app/loop/player_loop.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "app/automation/loading_commands.h"
+#include "app/automation/tracker_export_commands.h"
+#include "app/automation/transport_commands.h"
+#include "app/loop/main_loop_tick.h"
+#include "foundation/debug_log.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_ready_queue.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/frame_requests_guarded.h"
+#include "media/decode/track_b_alignment.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/clip_file_list.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/sequence_files.h"
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    std::error_code code;
+    return std::filesystem::is_regular_file(path, code);
+}
+
+// The row's media as the swap puts it on track A.
+IncomingMedia IncomingMediaOfRow(const PlaylistItem& row) {
+    IncomingMedia media;
+    media.movie = row.is_video;
+    if (row.is_video) {
+        media.movie_path = row.path;
+        return media;
+    }
+    media.frame_files = std::make_shared<const std::vector<std::string>>(
+        row.single_frame ? std::vector<std::string>{row.path} : ListSequenceFiles(row.path));
+    return media;
+}
+
+// Track A shows the incoming media: a movie goes to its film thread, an image
+// sequence to the decode workers through its file list.
+void PutMediaOnTrackA(const IncomingMedia& media) {
+    FilmThreadShared& film = FilmThreads();
+    film.Track(0).clip_ready.store(false);
+    if (media.movie) {
+        TrackClipFiles(0).Assign({});
+        TrackMovies().SetMovie(0, true, media.movie_path);
+        return;
+    }
+    TrackMovies().SetMovie(0, false, "");
+    TrackClipFiles(0).Share(media.frame_files);
+}
+
+void ConnectUpkeep(PlayerLoop& loop) {
+    TickUpkeepHooks& hooks = loop.upkeep_hooks;
+    hooks.seconds_since_start = SecondsSinceStart;
+    hooks.load_playlist_item = [&loop](int32_t row, bool force) { LoadPlaylistItem(loop, row, force); };
+    const MainLoopWaitHooks wait = PlayerMainLoopWaitHooks();
+    hooks.wait_for_next_frame = [&loop, wait] { WaitForNextFrame(loop.state.wait, wait); };
+    hooks.window_should_close = [&loop] { return glfwWindowShouldClose(loop.window) == GLFW_TRUE; };
+    hooks.ram_cache_fill_step = [] {};
+}
+
+void ConnectSession(PlayerLoop& loop) {
+    SessionStepHooks& hooks = loop.session_hooks;
+    hooks.interface_time = [] { return ImGui::GetTime(); };
+    hooks.window_time = glfwGetTime;
+    hooks.raise_reseek_a = [&loop] { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); };
+    hooks.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
+}
+
+int32_t TrackAFrameCount() { return TrackFrameCount(ReadTrackSource(0, &FilmThreads())); }
+
+void ConnectCommands(PlayerLoop& loop) {
+    RegisterTransportCommands(loop.commands);
+    RegisterLoadingCommands(loop.commands);
+    RegisterTrackerExportCommands(loop.commands);
+
+    CommandHooks& hooks = loop.command_hooks;
+    hooks.track_a_frame_count = TrackAFrameCount;
+    hooks.seek_track_a = [&loop](int32_t frame) {
+        loop.owner.outlets.audio_playhead.store(frame);
+        RaiseReseekRequest(loop.owner.outlets, 0, frame);
+    };
+    hooks.request_track_a_reseek = [&loop] { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); };
+    hooks.shown_row_frames = [&loop]() -> std::optional<ShownRowFrames> {
+        if (CurrentRowOnScreen() < 0) return std::nullopt;
+        return ShownRowFrames{CurrentFirstFrameNumber(), std::max(loop.facts.frame_count_a, 0)};
+    };
+    hooks.write_log = WriteDebugLog;
+    hooks.is_supported_media = FileExists;
+    hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.add_media_to_playlist = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
+    hooks.playlist_replaced = [&loop] {
+        if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
+    };
+    hooks.remove_playlist_row = [](int32_t row) { Playlist().erase(static_cast<uint64_t>(row)); };
+    hooks.clear_playlist_and_caches = [] { Playlist().clear(); };
+}
+
+void ConnectEvents(PlayerLoop& loop) {
+    loop.event_hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    loop.event_hooks.display_frame = [](int32_t frame) { return frame + CurrentFirstFrameNumber(); };
+    loop.event_hooks.tick_automation = [&loop] { TickIpcStartRetry(loop.owner, std::chrono::steady_clock::now()); };
+}
+
+void ConnectMediaSwitch(PlayerLoop& loop) {
+    MediaSwitchHooks& hooks = loop.switch_hooks;
+    hooks.row_count = [] { return static_cast<int32_t>(Playlist().size()); };
+    hooks.current_row = CurrentRowIndex;
+    hooks.add_media = [](const std::string& path) {
+        const uint64_t before = Playlist().size();
+        Playlist().AddMedia(path, "", true);
+        return Playlist().size() > before;
+    };
+    hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.row_facts = [](int32_t row) -> std::optional<SwitchRowFacts> {
+        if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return std::nullopt;
+        const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+        SwitchRowFacts facts;
+        facts.target_fps_idx = item.target_fps_idx;
+        facts.custom_fps = item.custom_fps;
+        facts.has_saved_settings = item.has_saved_settings;
+        facts.view = ViewState{item.fit_mode, item.zoom, item.pan_x, item.pan_y};
+        return facts;
+    };
+    hooks.load_incoming_on_track_a = [](const IncomingMedia& media, int32_t) { PutMediaOnTrackA(media); };
+    hooks.seconds_since_start = SecondsSinceStart;
+}
+
+void ConnectClock(PlayerLoop& loop) {
+    ClockStepHooks& hooks = loop.clock_hooks;
+    hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) {
+        return NeighbourPlaylistIndex(direction, wrap);
+    };
+    hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.frame_cached_at_scale = [&loop](int track, int32_t frame) {
+        const std::string& path = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
+        const float scale = ProxyScaleFor(path, track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(), false);
+        return loop.owner.ram_cache != nullptr && loop.owner.ram_cache->HasFrameAtScale(FrameID{path, frame, 0}, scale);
+    };
+}
+
+void ConnectFrameEnd(PlayerLoop& loop) {
+    loop.frame_end_hooks = GlfwFrameEndHooks(loop.window, {});
+    loop.frame_end_hooks.publish_playing = [&loop](bool playing) { loop.owner.outlets.playing.store(playing); };
+}
+
+// The request path of this tick for the decode-ahead.
+struct TickRequestContext {
+    FrameRequestContext context;
+    std::unordered_map<std::string, int32_t> counts;
+};
+
+void TakeClipFacts(PlayerLoop& loop) {
+    const TrackSource a = ReadTrackSource(0, &FilmThreads());
+    const TrackSource b = ReadTrackSource(1, &FilmThreads());
+    const int32_t row = CurrentRowOnScreen();
+    EstablishTrackFacts(a, b, loop.state.ab_compare_on, CurrentRowMediaPath(), loop.facts);
+    SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row);
+    CacheHintInputs hints;
+    hints.user_limit = loop.owner.ram_cache->Limit();
+    SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
+    TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);
+    StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
+}
+
+// A movie's latch rises when its film thread has opened the clip; an image
+// sequence is ready once its files are listed.
+bool MetadataLatch(int track, int32_t frame_count) {
+    const bool movie = track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load();
+    return movie ? FilmThreads().Track(track).clip_ready.load() : frame_count > 0;
+}
+
+ClockTickFacts ClockFactsOf(const PlayerLoop& loop) {
+    ClockTickFacts facts;
+    facts.tick_time = loop.facts.tick_time;
+    facts.tick_delta = loop.facts.delta_seconds;
+    facts.interface_frame = ImGui::GetFrameCount();
+    facts.playable_count = static_cast<int64_t>(loop.facts.playable_count);
+    facts.track_a_count = loop.facts.frame_count_a;
+    facts.track_a_movie = TrackMovies().movie_a.load();
+    facts.track_b_movie = TrackMovies().movie_b.load();
+    facts.metadata_a = MetadataLatch(0, loop.facts.frame_count_a);
+    facts.metadata_b = MetadataLatch(1, loop.facts.frame_count_b);
+    facts.fps_preset_index = loop.media.fps_preset_index;
+    facts.custom_fps = loop.media.custom_fps;
+    facts.playlist_rows = static_cast<int32_t>(Playlist().size());
+    facts.current_row = CurrentRowOnScreen();
+    facts.current_row_path = CurrentRowMediaPath();
+    facts.loop_toggle = loop.state.loop_mode != LoopMode::Off;
+    facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
+    return facts;
+}
+
+DisplayedClips DisplayedClipsOf(const ClipFacts& facts) {
+    DisplayedClips clips;
+    clips.path_a = facts.key_path_a;
+    clips.path_b = facts.key_path_b;
+    clips.frame_count_a = facts.frame_count_a;
+    clips.frame_count_b = facts.frame_count_b;
+    clips.layer_a = facts.layer_a;
+    clips.layer_b = facts.layer_b;
+    return clips;
+}
+
+void RequestDecodeAhead(PlayerLoop& loop) {
+    FrameRequestContext context;
+    context.frame_count_a = &loop.facts.frame_count_a;
+    context.frame_count_b = &loop.facts.frame_count_b;
+    context.media_key_a = &loop.facts.key_path_a;
+    context.media_key_b = &loop.facts.key_path_b;
+    context.ram_cache = loop.owner.ram_cache.get();
+    DecodeAheadHooks hooks = loop.ahead_hooks;
+    hooks.schedule = ScheduleThrough(context);
+    DecodeAheadInputs inputs;
+    inputs.a_is_movie = TrackMovies().movie_a.load();
+    inputs.b_is_movie = TrackMovies().movie_b.load();
+    inputs.current_row = CurrentRowOnScreen();
+    RequestFramesAhead(loop.state, loop.facts, inputs, *loop.owner.ram_cache, FrameRequests(), hooks);
+}
+
+void DrawViewport(PlayerLoop& loop) {
+    BeginViewportWindow(loop.state);
+    ViewportPictureInputs inputs;
+    inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
+    DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    EndViewportWindow();
+}
+
+FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
+    FrameEndFacts facts;
+    const ImGuiIO& io = ImGui::GetIO();
+    facts.busy = ImGui::IsAnyItemActive() || io.WantTextInput || ImGui::IsAnyMouseDown() ||
+                 loop.state.switch_state != 0 || loop.state.awaiting_first_picture;
+    facts.playback_advances = loop.state.playing;
+    facts.next_frame_due = loop.clock.next_frame_due;
+    facts.clip_rate = loop.clock.fps;
+    facts.pacing.presenting_playing_frame = loop.state.playing && loop.state.shown_frame_a >= 0;
+    facts.pacing.shown_frame_a = loop.state.shown_frame_a;
+    facts.pacing.clip_rate = loop.clock.fps;
+    return facts;
+}
+
+}  // namespace
+
+PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window) : state(loop_state), window(main_window) {}
+
+void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force) {
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    WriteDebugLog("[LoadPlaylistItem] idx=" + std::to_string(row) + ", path=" + item.path +
+                  ", is_video=" + (item.is_video ? "1" : "0") + (force ? ", forced" : ""));
+    SetCurrentRowIndex(row);
+    loop.media.incoming = IncomingMediaOfRow(item);
+    loop.media.switch_start_time = SecondsSinceStart();
+    loop.state.switch_state = 2;
+    loop.state.playlist_transitioning = true;
+    loop.state.awaiting_first_picture = true;
+    loop.state.current_frame = 0;
+    loop.shown.dropped_frames.store(0);
+    loop.clock.shot_wait = ShotWaitState{};
+}
+
+bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error) {
+    PlayerStartOptions start;
+    start.launch = options;
+    start.wake_callback = [](uint32_t) { glfwPostEmptyEvent(); };
+    start.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    // The hooks first: the first playlist's row switch goes through them.
+    ConnectUpkeep(loop);
+    ConnectSession(loop);
+    ConnectCommands(loop);
+    ConnectEvents(loop);
+    ConnectMediaSwitch(loop);
+    ConnectClock(loop);
+    ConnectFrameEnd(loop);
+    loop.upload_hooks = MakeGlTextureUploadHooks();
+    if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
+    loop.media.play_after_switch = loop.owner.facts.play_after_switch;
+    return true;
+}
+
+void RunPlayerTick(PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    if (!RunTickHead(state, loop.upkeep, loop.upkeep_hooks)) return;
+    HandleCloseRequest(state, loop.upkeep_hooks);
+    if (state.quit) return;
+    TakeWorkerResults(loop.upkeep_hooks);
+
+    RunSessionStep(state, loop.session, loop.session_tick, nullptr, loop.session_hooks);
+    PlayerServices& services = loop.owner.services;
+    DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
+    if (state.quit) return;
+
+    SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
+    PublishFilmTargets(state, 0, &FilmThreads());
+    RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
+
+    TakeClipFacts(loop);
+    const ClockTickFacts clock_facts = ClockFactsOf(loop);
+    AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
+    const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
+    UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
+                          loop.upload_hooks);
+    NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
+    PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
+    RequestDecodeAhead(loop);
+
+    NoteInterfaceInput(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty());
+    BeginInterfaceFrame();
+    DrawViewport(loop);
+    PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The player's loop as one object: the main-loop state with the state of
+// every area of the tick, the services the start-up made, and the hooks that
+// join the areas to those services. RunPlayerTick runs the tick's areas in
+// their fixed order.
+#include <memory>
+
+#include "app/automation/automation_console.h"
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_hooks.h"
+#include "app/frame/viewport_picture.h"
+#include "app/loop/clip_facts.h"
+#include "app/loop/decode_ahead.h"
+#include "app/loop/decode_intake.h"
+#include "app/loop/displayed_frames.h"
+#include "app/loop/frame_change_events.h"
+#include "app/loop/frame_end.h"
+#include "app/loop/frame_pacing.h"
+#include "app/loop/main_loop_state.h"
+#include "app/loop/media_switch.h"
+#include "app/loop/playback_clock_step.h"
+#include "app/loop/tick_upkeep.h"
+#include "app/session/session_messages.h"
+#include "app/startup/player_services_start_up.h"
+
+struct GLFWwindow;
+
+struct PlayerLoop {
+    PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window);
+
+    MainLoopState& state;
+    GLFWwindow* window;
+    PlayerServicesOwner owner;
+
+    TickUpkeepState upkeep;
+    ClipFacts facts;
+    PlaybackClockStepState clock;
+    MediaSwitchState media;
+    FrameChangeReportState reported;
+    DisplayedFramesState shown;
+    ViewportPictureState picture;
+    FramePacingState pacing;
+    SessionState session;
+    SessionTickState session_tick;
+    AutomationConsole console;
+    CommandTable commands;
+    DispatchState dispatch;
+
+    TickUpkeepHooks upkeep_hooks;
+    SessionStepHooks session_hooks;
+    CommandHooks command_hooks;
+    FrameChangeEventHooks event_hooks;
+    MediaSwitchHooks switch_hooks;
+    DecodeIntakeHooks intake_hooks;
+    ClockStepHooks clock_hooks;
+    TextureUploadHooks upload_hooks;
+    DecodeAheadHooks ahead_hooks;
+    FrameEndHooks frame_end_hooks;
+};
+
+// Switches track A to a playlist row: the row becomes the current row and a
+// row switch is left for the media switch of the next tick, which swaps the
+// clip once the row's probe is in. A row outside the playlist is ignored.
+void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force);
+
+// Starts the services, joins every area to them and opens the first
+// playlist. False with a sentence when a worker could not start.
+bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error);
+
+// One tick of the main loop.
+void RunPlayerTick(PlayerLoop& loop);

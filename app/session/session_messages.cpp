@@ -1,0 +1,286 @@
+#include "app/session/session_messages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+
+#include "app/loop/main_loop_state.h"
+#include "foundation/debug_log.h"
+#include "foundation/text.h"
+#include "session/session_message_readers.h"
+#include "session/sync_client.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kPresenceIntervalSeconds = 2.0;
+constexpr int32_t kFollowerSeekTolerance = 2;
+constexpr uint64_t kLoggedIgnoredViews = 5;
+
+double Now(const std::function<double()>& clock) { return clock ? clock() : 0.0; }
+
+void Toast(const SessionStepHooks& hooks, const std::string& text, const char* colour_key) {
+    if (hooks.toast) hooks.toast(text, colour_key);
+}
+
+// The local seat's record: its flags take the local values, or it is added.
+Participant& RefreshLocalParticipant(SessionState& session) {
+    const bool host_seat = session.runs_session_server || !session.local.host_token.empty();
+    if (Participant* existing = FindParticipant(session.participants, session.local.sender_id)) {
+        existing->hand_raised = session.local.hand_raised;
+        existing->is_muted = session.local.muted;
+        existing->is_synced = session.sync_locked;
+        return *existing;
+    }
+    Participant local;
+    local.sender_id = session.local.sender_id;
+    local.name = session.local.name;
+    local.initials = session.local.initials;
+    local.email = session.local.email;
+    local.colour = session.local.colour;
+    local.is_synced = session.sync_locked;
+    local.hand_raised = session.local.hand_raised;
+    local.is_muted = session.local.muted;
+    AddParticipant(session.participants, local, host_seat);
+    return session.participants.back();
+}
+
+void ApplyTransport(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
+    const TransportMessage transport = ReadTransportMessage(message);
+    if (!ParticipantIsDriver(session.participants, transport.sender_id)) return;
+    session.pilot.playing = transport.is_playing;
+    session.pilot.reverse = transport.is_playing_reverse;
+    if (transport.frame >= 0) session.pilot.frame = transport.frame;
+    if (!session.sync_locked) return;
+    const int32_t jump = TransportJumpFrame(state.playing, state.reverse, transport.is_playing,
+                                            transport.is_playing_reverse, transport.frame);
+    state.playing = transport.is_playing;
+    state.reverse = transport.is_playing_reverse;
+    if (jump >= 0) {
+        session.stall.start = -1.0;
+        state.current_frame = jump;
+    }
+    if (!transport.is_playing && transport.frame >= 0) {
+        state.current_frame = transport.frame;
+        if (hooks.raise_reseek_a) hooks.raise_reseek_a();
+    }
+}
+
+void ApplySeek(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
+    const SeekMessage seek = ReadSeekMessage(message);
+    if (!ParticipantIsDriver(session.participants, seek.sender_id)) return;
+    session.pilot.frame = seek.frame;
+    if (!session.sync_locked) return;
+    const FollowerSeek decision =
+        DecideFollowerSeek(session.stall, Now(hooks.window_time), state.current_frame, state.playing, state.reverse,
+                           seek.frame, state.in_point, static_cast<int32_t>(state.loop_mode), hooks.preload_all_to_ram,
+                           kFollowerSeekTolerance);
+    if (!decision.apply) return;
+    state.current_frame = decision.frame;
+    if (decision.reseek && hooks.raise_reseek_a) hooks.raise_reseek_a();
+}
+
+void ApplyViewState(const json& message, SessionState& session) {
+    const std::string sender = message.at("sender_id").get<std::string>();
+    if (ParticipantIsDriver(session.participants, sender)) {
+        ++session.views_received;
+        session.pilot_view = message;
+        session.pilot_view_held = true;
+        return;
+    }
+    if (++session.views_ignored <= kLoggedIgnoredViews) {
+        WriteDebugLog("[Session] viewport from " + SanitizeUtf8(sender) +
+                      " ignored: this seat does not know it as the driver");
+    }
+}
+
+void ApplyDeparture(const PresenceMessage& presence, SessionState& session, const SessionStepHooks& hooks) {
+    std::string label = presence.sender_id;
+    if (const Participant* known = FindParticipant(session.participants, presence.sender_id)) label = known->name;
+    if (presence.sender_id != session.local.sender_id && hooks.notify_presence)
+        Toast(hooks, label + " disconnected", "notify_error");
+    std::erase_if(session.participants, [&](const Participant& p) { return p.sender_id == presence.sender_id; });
+}
+
+void CopyPresence(const PresenceMessage& presence, Participant& seat) {
+    seat.name = presence.name;
+    seat.initials = presence.initials;
+    seat.email = presence.email;
+    seat.colour = presence.colour;
+    seat.is_driver = presence.is_driver;
+    seat.hand_raised = presence.hand_raised;
+    seat.is_muted = presence.is_muted;
+    seat.is_synced = presence.is_synced;
+}
+
+void ApplyPresence(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
+    const PresenceMessage presence = ReadPresenceMessage(message);
+    if (presence.is_disconnecting) return ApplyDeparture(presence, session, hooks);
+    const bool remote = presence.sender_id != session.local.sender_id;
+    bool known = false;
+    for (Participant& seat : session.participants) {
+        if (seat.sender_id != presence.sender_id) {
+            if (presence.is_driver) seat.is_driver = false;  // one pilot at a time
+            continue;
+        }
+        if (known) continue;
+        known = true;
+        if (!seat.hand_raised && presence.hand_raised && remote && hooks.notify_hand_raises)
+            Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
+        if (!seat.is_driver && presence.is_driver && remote && hooks.notify_driver_changes)
+            Toast(hooks, presence.name + " is now piloting the session 🎬", "notify_info");
+        CopyPresence(presence, seat);
+    }
+    if (known) return;
+    if (remote) WriteDebugLog("[Session] participant joined: " + presence.name + " (" + presence.initials + ")");
+    if (hooks.notify_presence) Toast(hooks, presence.name + " connected", "notify_success");
+    if (presence.hand_raised && hooks.notify_hand_raises) Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
+    if (presence.is_driver && hooks.notify_driver_changes)
+        Toast(hooks, presence.name + " is now piloting the session 🎬", "notify_info");
+    Participant seat;
+    seat.sender_id = presence.sender_id;
+    CopyPresence(presence, seat);
+    session.participants.push_back(seat);
+    if (hooks.send_state_to_peers) hooks.send_state_to_peers(false, state.current_frame);
+}
+
+bool IsPilotOnlyType(SessionMessageType type) {
+    return type == SessionMessageType::Transport || type == SessionMessageType::Seek ||
+           type == SessionMessageType::Navigation || type == SessionMessageType::PlaylistSync ||
+           type == SessionMessageType::Viewport;
+}
+
+void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState& session,
+                        const SessionStepHooks& hooks) {
+    const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
+    if (IsPilotOnlyType(type) &&
+        LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
+        return;  // this seat drives: nobody else moves it
+    switch (type) {
+        case SessionMessageType::Transport: return ApplyTransport(message, state, session, hooks);
+        case SessionMessageType::Seek: return ApplySeek(message, state, session, hooks);
+        case SessionMessageType::Viewport: return ApplyViewState(message, session);
+        case SessionMessageType::Presence: return ApplyPresence(message, state, session, hooks);
+        case SessionMessageType::PaintSettings: return;  // no effect in this step
+        default:
+            // Navigation, playlists, drawings, laser pointers, chat and voice
+            // need services this build does not have yet.
+            ++session.not_applied;
+            return;
+    }
+}
+
+void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& client, const SessionStepHooks& hooks) {
+    try {
+        RefreshLocalParticipant(session);
+        client.Send(BuildPresenceText(session, true, Now(hooks.interface_time)));
+        session.opening_presence_sent = true;
+        session.error_text.clear();
+        WriteDebugLog("[Session] opening presence sent as " + session.local.name + " (" + session.local.initials + ")");
+        if (hooks.send_state_to_peers) hooks.send_state_to_peers(true, state.current_frame);
+    } catch (const std::exception& error) {
+        if (!session.opening_presence_sent)
+            session.error_text = std::string("Could not authenticate with the session: ") + error.what();
+    }
+}
+
+void LoseConnection(SessionState& session, const SyncClient* client) {
+    const std::string reason = client ? client->CloseReason() : std::string();
+    WriteDebugLog(reason.empty() ? "[Session] connection closed" : "[Session] connection closed: " + SanitizeUtf8(reason));
+    session.opening_presence_sent = false;
+    if (reason != "session ended") return;  // stays active, shown as not connected
+    session.session_active = false;
+    session.runs_session_server = false;
+    session.pilot = PilotTransportState{};
+    session.pilot_view_held = false;
+    session.sync_locked = true;
+}
+
+void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& client, const SessionStepHooks& hooks) {
+    const double now = Now(hooks.interface_time);
+    if (!session.session_active || now - tick.last_presence_time <= kPresenceIntervalSeconds) return;
+    try {
+        RefreshLocalParticipant(session);
+        client.Send(BuildPresenceText(session, false, now));
+    } catch (...) {
+        // The next heartbeat is due in two seconds all the same.
+    }
+    tick.last_presence_time = now;
+}
+
+}  // namespace
+
+int32_t TransportJumpFrame(bool local_playing, bool local_reverse, bool pilot_playing, bool pilot_reverse,
+                           int32_t frame) {
+    if (local_playing && pilot_playing && local_reverse != pilot_reverse) return frame < 0 ? -1 : frame;
+    return -1;
+}
+
+FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhead, bool playing, bool reverse,
+                                int32_t frame, int32_t in_point, int32_t loop_mode, bool preload_all_to_ram,
+                                int32_t tolerance) {
+    const int64_t distance = std::llabs(int64_t{playhead} - int64_t{frame});
+    const bool recent = stall.start >= 0.0 && now - stall.last_stalled_tick <= stall.window_seconds &&
+                        stall.last_stalled_tick - stall.start < 0.5;
+    const bool ahead = reverse ? frame > playhead : frame < playhead;
+    if (playing && distance <= tolerance && !(recent && ahead)) return {};
+    FollowerSeek decision;
+    decision.apply = true;
+    decision.frame = frame < 0 ? 0 : frame;
+    stall.start = -1.0;
+    const bool keeps_preloaded_run = playing && !reverse && preload_all_to_ram &&
+                                     ((loop_mode == 1 && frame == in_point) || (recent && ahead));
+    decision.reseek = !keeps_preloaded_run;
+    return decision;
+}
+
+std::string BuildPresenceText(const SessionState& session, bool opening, double timestamp) {
+    const Participant* local = FindParticipant(session.participants, session.local.sender_id);
+    json presence{{"type", "presence"},
+                  {"session_id", session.local.session_id},
+                  {"sender_id", session.local.sender_id},
+                  {"timestamp", timestamp},
+                  {"name", session.local.name},
+                  {"initials", session.local.initials},
+                  {"email", session.local.email},
+                  {"color_r", session.local.colour[0]},
+                  {"color_g", session.local.colour[1]},
+                  {"color_b", session.local.colour[2]},
+                  {"color_a", session.local.colour[3]},
+                  {"is_driver", local != nullptr && local->is_driver},
+                  {"hand_raised", session.local.hand_raised},
+                  {"is_muted", session.local.muted},
+                  {"is_synced", session.sync_locked},
+                  {"is_disconnecting", false}};
+    if (opening) {
+        presence["password"] = session.local.password;
+        if (!session.local.host_token.empty()) presence["host_token"] = session.local.host_token;
+    }
+    return presence.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionState& session,
+                         const SessionStepHooks& hooks) {
+    try {
+        ApplyParsedMessage(json::parse(text), state, session, hooks);
+    } catch (const std::exception& error) {
+        std::printf("JSON parse error: %s\n", error.what());
+        std::fflush(stdout);
+    }
+}
+
+void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickState& tick, SyncClient* client,
+                    const SessionStepHooks& hooks) {
+    const bool connected = client != nullptr && client->IsConnected();
+    if (connected && !tick.connected_last_tick) OpenConnection(state, session, *client, hooks);
+    if (!connected && tick.connected_last_tick) LoseConnection(session, client);
+    tick.connected_last_tick = connected;
+    if (!connected) return;
+
+    const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : state.tick_count;
+    std::string text;
+    while (TakeNextSessionMessage(session.batch, *client, frame, text)) ApplySessionMessage(text, state, session, hooks);
+    SendHeartbeat(session, tick, *client, hooks);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The session step of the main loop: notices the session link opening and
+// closing, introduces this seat, applies every session message received
+// since the last interface frame on the main thread, and sends this seat's
+// periodic presence.
+//
+// Only the pilot (the driving seat) moves the player: transport, seek,
+// navigation, playlist and view messages from any other seat change nothing,
+// and none of them apply while this seat drives.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>  // SessionState keeps the pilot's last view by value
+
+#include "session/session_message_batch.h"
+#include "session/session_participants.h"
+
+struct MainLoopState;
+class SyncClient;
+
+// Kept between ticks.
+struct SessionTickState {
+    bool connected_last_tick = false;
+    uint64_t missing_clips_reported = 0;
+    double last_presence_time = 0.0;  // interface clock
+};
+
+// The pilot's transport as last received; shown by the session panels.
+struct PilotTransportState {
+    bool playing = false;
+    bool reverse = false;
+    int32_t frame = 0;
+};
+
+// A following seat's stall, kept by the playback clock.
+struct FollowerStall {
+    double start = -1.0;          // -1 when not stalled
+    double last_stalled_tick = -1.0;
+    double window_seconds = 0.25;
+};
+
+// This seat as the session knows it.
+struct LocalSeat {
+    std::string session_id;
+    std::string sender_id;
+    std::string name;
+    std::string initials;
+    std::string email;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    bool hand_raised = false;
+    bool muted = false;
+    std::string password;   // given when joining; sent only in the opening presence
+    std::string host_token; // non-empty: this seat holds a host token
+};
+
+// The session state of the main loop.
+struct SessionState {
+    bool session_active = false;
+    bool sync_locked = true;  // this seat follows the pilot
+    bool runs_session_server = false;
+    bool opening_presence_sent = false;
+    std::string error_text;
+    LocalSeat local;
+    std::vector<Participant> participants;
+    PilotTransportState pilot;
+    FollowerStall stall;
+    nlohmann::json pilot_view;  // the pilot's last view state
+    bool pilot_view_held = false;
+    uint64_t views_received = 0;
+    uint64_t views_ignored = 0;  // sent by a seat not known as the driver
+    uint64_t not_applied = 0;    // messages of kinds this build does not apply yet
+    SessionMessageBatch batch;
+};
+
+// What the step needs of the rest of the player.
+struct SessionStepHooks {
+    std::function<double()> interface_time;       // seconds, the interface clock
+    std::function<double()> window_time;          // seconds, the window system's clock
+    std::function<void()> raise_reseek_a;         // track A's film thread seeks again
+    std::function<uint64_t()> interface_frame;    // the number of the interface frame
+    std::function<void(bool opening, int32_t playhead)> send_state_to_peers;  // may be empty
+    std::function<void(const std::string& text, const char* colour_key)> toast;  // may be empty
+    bool preload_all_to_ram = false;
+    bool notify_presence = true;
+    bool notify_hand_raises = true;
+    bool notify_driver_changes = true;
+};
+
+// When both seats play and their directions differ, the pilot's frame (-1
+// when negative); otherwise -1.
+int32_t TransportJumpFrame(bool local_playing, bool local_reverse, bool pilot_playing, bool pilot_reverse,
+                           int32_t frame);
+
+struct FollowerSeek {
+    bool apply = false;
+    int32_t frame = 0;
+    bool reseek = false;
+};
+// Whether a following seat takes the pilot's seek: a playing follower within
+// `tolerance` frames keeps going unless it is ahead during a recent stall.
+FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhead, bool playing, bool reverse,
+                                int32_t frame, int32_t in_point, int32_t loop_mode, bool preload_all_to_ram,
+                                int32_t tolerance);
+
+// The presence of this seat as sent; `opening` adds the password and host
+// token fields that only the opening presence carries.
+std::string BuildPresenceText(const SessionState& session, bool opening, double timestamp);
+
+// Applies one received text. A text that is not JSON, lacks a required key or
+// has a value of the wrong type changes nothing: "JSON parse error: " and the
+// library's text go to standard output.
+void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionState& session,
+                         const SessionStepHooks& hooks);
+
+// Tick: after the frame-ready notices, before the handed-over files and the
+// automation lines. `client` may be null (no session client).
+void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickState& tick, SyncClient* client,
+                    const SessionStepHooks& hooks);

@@ -1,0 +1,136 @@
+#include "app/startup/first_playlist.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "platform/path_rules.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/playlist_manager.h"
+#include "settings/last_session_object.h"
+#include "settings/recent_lists.h"
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+bool IsPlaylistDocument(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return extension == ".qjl" || extension == ".json";
+}
+
+bool PathExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(path), error);
+}
+
+void ReportMissing(const std::string& path) {
+    WriteDebugLog("[Startup] launch file not found: " + path);
+    ShowPlaylistNotice("The file given on the command line does not exist: " + path);
+}
+
+// Edit lists come with the timeline import; until then they are refused plainly.
+bool OpenPlaylistOrEditFile(PlaylistManager& playlist, const std::string& path) {
+    if (IsPlaylistDocument(path) && playlist.LoadFromJson(path, true)) return true;
+    const std::string reason = IsPlaylistDocument(path)
+                                   ? "The playlist could not be opened (unreadable or not a valid playlist): "
+                                   : "Edit lists (.otio, .edl, .csv) cannot be opened in this build: ";
+    WriteDebugLog("[Startup] " + reason + path);
+    ShowPlaylistNotice(reason + path);
+    return false;
+}
+
+void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& inputs, FirstPlaylistResult& result) {
+    for (const std::string& path : inputs.launch_files) {
+        if (!PathExists(path)) {
+            result.missing.push_back(path);
+            ReportMissing(path);
+        } else if (IsPlaylistOrEditFile(path)) {
+            if (!OpenPlaylistOrEditFile(playlist, path)) result.refused.push_back(path);
+        } else {
+            AddRecentMedia(path);
+            playlist.AddMedia(path, std::string(), true);
+        }
+    }
+    if (!playlist.empty() && inputs.load_row) {
+        inputs.load_row(0);
+        result.first_row_loaded = true;
+    }
+    WriteDebugLog("[Session] " + std::to_string(inputs.launch_files.size()) +
+                  " file(s) on the command line: a new playlist, the last session is neither restored nor offered");
+}
+
+}  // namespace
+
+std::vector<std::string> DistinctPaths(const std::vector<std::string>& paths) {
+    std::vector<std::string> distinct;
+    std::set<std::string> keys;
+    for (const std::string& path : paths)
+        if (keys.insert(NormalizePathLexically(path, kPathKeysFoldCase)).second) distinct.push_back(path);
+    return distinct;
+}
+
+StartupOpen ChooseStartupOpen(bool has_launch_files, bool has_last_session, bool reopened_after_update,
+                              int32_t startup_behavior) {
+    if (has_launch_files) return StartupOpen::LaunchFiles;
+    if (!has_last_session) return StartupOpen::Nothing;
+    if (reopened_after_update) return StartupOpen::Restore;
+    if (startup_behavior == 2) return StartupOpen::Nothing;
+    return StartupOpen::OfferReopen;
+}
+
+bool IsPlaylistOrEditFile(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return IsPlaylistDocument(path) || extension == ".otio" || extension == ".edl" || extension == ".csv";
+}
+
+bool HasLastSessionPlaylist() {
+    const nlohmann::json& session = LastSessionObject();
+    if (!session.is_object()) return false;
+    const auto playlist = session.find("playlist");
+    return playlist != session.end() && playlist->is_array() && !playlist->empty();
+}
+
+std::vector<std::string> LastSessionPlaylistPaths() {
+    std::vector<std::string> paths;
+    if (!HasLastSessionPlaylist()) return paths;
+    for (const nlohmann::json& entry : LastSessionObject()["playlist"]) {
+        if (!entry.is_object()) continue;
+        const auto path = entry.find("path");
+        if (path != entry.end() && path->is_string()) paths.push_back(path->get<std::string>());
+    }
+    return paths;
+}
+
+FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlaylistInputs& inputs) {
+    FirstPlaylistResult result;
+    const bool has_last_session = !inputs.singleshot_child && HasLastSessionPlaylist();
+    result.choice = ChooseStartupOpen(!inputs.launch_files.empty(), has_last_session, inputs.reopened_after_update,
+                                      inputs.startup_behavior);
+    switch (result.choice) {
+        case StartupOpen::LaunchFiles:
+            OpenLaunchFiles(playlist, inputs, result);
+            break;
+        case StartupOpen::Restore:
+            result.restore_paths = LastSessionPlaylistPaths();
+            result.restore_pending = true;
+            break;
+        case StartupOpen::OfferReopen:
+            result.restore_offer_pending = true;
+            break;
+        case StartupOpen::Nothing:
+            break;
+    }
+    return result;
+}

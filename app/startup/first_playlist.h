@@ -1,0 +1,55 @@
+#pragma once
+// What the player opens first: the files of the command line, else the last
+// session (restored or offered), else nothing.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class PlaylistManager;
+
+// The paths in order, each dropped when its key (the lexically normal form,
+// with this system's letter-case rule) equals an earlier one's.
+std::vector<std::string> DistinctPaths(const std::vector<std::string>& paths);
+
+enum class StartupOpen : int32_t { Nothing = 0, LaunchFiles = 1, Restore = 2, OfferReopen = 3 };
+
+// Launch files win; without a last session nothing opens; a player reopened
+// by its own update restores without asking; startup_behavior 2 ("Start
+// empty") opens nothing; otherwise the reopen is offered.
+StartupOpen ChooseStartupOpen(bool has_launch_files, bool has_last_session, bool reopened_after_update,
+                              int32_t startup_behavior);
+
+// ".qjl", ".json", ".otio", ".edl" or ".csv" in any letter case.
+bool IsPlaylistOrEditFile(const std::string& path);
+
+// True when the last session object has a non-empty "playlist" array.
+bool HasLastSessionPlaylist();
+// The "path" texts of the last session's "playlist" entries, in order.
+std::vector<std::string> LastSessionPlaylistPaths();
+
+struct FirstPlaylistInputs {
+    std::vector<std::string> launch_files;  // already distinct
+    bool singleshot_child = false;
+    bool reopened_after_update = false;
+    int32_t startup_behavior = 0;
+    // Switches the player to a row (not forced); called for row 0 when the
+    // launch files left the playlist with rows.
+    std::function<void(int32_t row)> load_row;
+};
+
+struct FirstPlaylistResult {
+    StartupOpen choice = StartupOpen::Nothing;
+    std::vector<std::string> missing;  // launch files that do not exist: reported, not added
+    std::vector<std::string> refused;  // playlist or edit files that could not be opened
+    bool first_row_loaded = false;
+    // Restore: the paths to reopen in the loop; offer: the prompt is pending.
+    std::vector<std::string> restore_paths;
+    bool restore_pending = false;
+    bool restore_offer_pending = false;
+};
+
+// Decides and opens the first playlist. A launch file that does not exist is
+// reported to the user and the log and left out of the playlist and the
+// recent media; a playlist file is read whole and added only when valid.
+FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlaylistInputs& inputs);

@@ -1,0 +1,279 @@
+#include "app/startup/player_services_start_up.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/startup/bounded_join.h"
+#include "app/startup/service_hooks.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/running_flag.h"
+#include "media/cache/disk_cache.h"
+#include "media/cache/memory_budget.h"
+#include "media/cache/memory_pool.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/film_thread.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_ready_queue.h"
+#include "platform/audio_device.h"
+#include "platform/threads.h"
+#include "playback/playback_audio.h"
+#include "playback/playback_audio_device.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "viewer/viewer_notice.h"
+
+namespace {
+
+constexpr uint64_t kFramePoolBytes = 0x80000000ull;  // 2 GiB
+constexpr std::chrono::milliseconds kIpcRetryPeriod{250};
+constexpr std::chrono::milliseconds kIpcRetrySpan{4000};
+
+void CreateFrameMemory(PlayerServicesOwner& owner) {
+    DetectMachineRam();
+    owner.pool = std::make_unique<MemoryPool>(kFramePoolBytes);
+    owner.disk_cache = std::make_unique<DiskCache>();
+    owner.ram_cache = std::make_unique<RAMCache>(StartupRamCacheLimit(), owner.pool.get());
+    owner.ram_cache->SetDiskCache(owner.disk_cache.get());
+    FilmThreads().ram_cache.store(owner.ram_cache.get());
+    FilmThreads().disk_cache.store(owner.disk_cache.get());
+}
+
+void FillServices(PlayerServicesOwner& owner) {
+    owner.services.playlist = &Playlist();
+    owner.services.ram_cache = owner.ram_cache.get();
+    owner.services.pool = owner.pool.get();
+    owner.services.disk_cache = owner.disk_cache.get();
+    owner.services.frames_ready = &FramesReady();
+    owner.services.film = &FilmThreads();
+    owner.services.ipc = &owner.ipc;
+}
+
+void StartDecodeWorkers(PlayerServicesOwner& owner, int32_t requested) {
+    const int32_t count =
+        requested > 0 ? requested : DecodePoolSize(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    DecodeWorkerEnvironment environment;
+    environment.running = &RunningFlag();
+    environment.pool = owner.pool.get();
+    environment.ram_cache = owner.ram_cache.get();
+    environment.disk_cache = owner.disk_cache.get();
+    owner.decode_workers.Start(environment, count);
+    owner.facts.decode_worker_count = count;
+}
+
+void StartFilmThreads(PlayerServicesOwner& owner) {
+    owner.film_a = StartFilmThread(FilmThreads(), 0, owner.pool.get());
+    owner.film_b = StartFilmThread(FilmThreads(), kFilmTrackB, owner.pool.get());
+}
+
+void StartAutoSave(PlayerServicesOwner& owner) {
+    AutoSaveHooks hooks = DefaultAutoSaveHooks();
+    hooks.notice = ShowViewerNotice;
+    owner.autosave.Start(Playlist(), RunningFlag(), std::move(hooks));
+}
+
+// Without a device the player runs silent; nothing else depends on it.
+void OpenAudio(PlayerServicesOwner& owner) {
+    PlaybackAudioState& audio = PlaybackAudioShared();
+    owner.audio = OpenPlaybackAudioDevice(audio, DebugLogSink());
+    owner.facts.audio_device_open = owner.audio != nullptr;
+}
+
+void KeepLaunchFacts(PlayerServicesOwner& owner, const LaunchOptions& launch) {
+    owner.facts.launch_files = DistinctPaths(launch.files);
+    owner.facts.singleshot_child = launch.singleshot_child;
+    owner.facts.fullscreen_test = launch.fullscreen_test;
+    owner.facts.automation_port_given = launch.automation_port_given;
+    owner.facts.review_dir = launch.review_dir;
+}
+
+void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
+    if (launch.singleshot_child && !launch.automation_port_given) return;
+    const auto port = static_cast<uint16_t>(launch.automation_port);
+    std::string error;
+    if (StartIpcServer(owner.ipc, port, error)) {
+        WriteDebugLog("[IPC] listening on 127.0.0.1:" + std::to_string(port));
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    owner.ipc_retry = IpcStartRetry{true, port, now + kIpcRetrySpan, now + kIpcRetryPeriod};
+    WriteDebugLog("[IPC] port " + std::to_string(port) +
+                  " is taken (a player closing may still hold it): tried again for ~4 s (" + error + ")");
+}
+
+// The settings are read now; the RAM limit and the spill store follow them.
+void ApplyLoadedSettings(PlayerServicesOwner& owner) {
+    LoadSessionConfig();
+    LivePreferences& preferences = Preferences();
+    const int32_t largest = std::max(1, HardCeilingGiB());
+    preferences.ram_limit_gb = std::clamp(
+        EffectiveRamLimitGb(preferences.ram_limit_gb, preferences.ram_limit_chosen, largest), 1, largest);
+    UpdateRamCacheLimit(*owner.ram_cache, false);
+    ApplyDiskCachePreferences(*owner.disk_cache);
+    if (owner.disk_cache->IsEnabled() && owner.disk_cache->ClearsOnExit()) owner.disk_cache->RemoveStoreFiles();
+}
+
+std::function<void(int32_t)> RowLoader(MainLoopState& state, const PlayerStartOptions& options) {
+    if (options.load_row) return options.load_row;
+    return [&state](int32_t row) {
+        SetCurrentRowIndex(row);
+        state.switch_state = 2;
+        state.awaiting_first_picture = true;
+    };
+}
+
+// A launch with files plays when start_playback_on_open is on and a clip
+// was loaded; the media switch keeps it playing through its reset.
+void OpenFirstPlaylistInto(PlayerServicesOwner& owner, MainLoopState& state, const PlayerStartOptions& options) {
+    state.current_frame = 0;
+    state.playing = false;
+    FirstPlaylistInputs inputs;
+    inputs.launch_files = owner.facts.launch_files;
+    inputs.singleshot_child = owner.facts.singleshot_child;
+    inputs.startup_behavior = Preferences().startup_behavior;
+    inputs.load_row = owner.context.load_row;
+    owner.facts.first_playlist = OpenFirstPlaylist(Playlist(), inputs);
+
+    const bool loaded = owner.facts.first_playlist.first_row_loaded;
+    owner.facts.play_after_switch = loaded && Preferences().start_playback_on_open;
+    state.playing = owner.facts.play_after_switch;
+    if (loaded && options.launch.start_frame >= 0) {
+        state.current_frame = options.launch.start_frame;
+        FilmTrackShared& track_a = FilmThreads().Track(0);
+        track_a.seek_target.store(options.launch.start_frame);
+        track_a.seek_requested.store(true);
+    }
+}
+
+void FillPlayerContext(PlayerServicesOwner& owner, MainLoopState& state, const PlayerStartOptions& options) {
+    PlayerContext& context = owner.context;
+    context.current_frame = &state.current_frame;
+    context.playing = &state.playing;
+    context.shown_frame_a = &state.shown_frame_a;
+    context.shown_frame_b = &state.shown_frame_b;
+    context.ram_cache = owner.ram_cache.get();
+    context.pool = owner.pool.get();
+    context.load_row = RowLoader(state, options);
+}
+
+}  // namespace
+
+PlayerServicesOwner::PlayerServicesOwner() = default;
+
+PlayerServicesOwner::~PlayerServicesOwner() {
+    if (started) StopPlayerServices(*this);
+}
+
+bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const PlayerStartOptions& options,
+                         std::string& error) {
+    owner.started = true;
+    RunningFlag().store(true);
+    try {
+        CreateFrameMemory(owner);
+        FillServices(owner);
+        InstallServiceHooks(Playlist(), owner.ram_cache.get());
+        SetCurrentThreadName("qj-main");
+        StartDecodeWorkers(owner, options.decode_workers);
+        StartFilmThreads(owner);
+        StartAutoSave(owner);
+    } catch (const std::system_error& failure) {
+        error = std::string("A worker thread of the player could not be started: ") + failure.what() +
+                ". Close other programs to free system resources and start the player again.";
+        WriteDebugLog("[Startup] " + error);
+        return false;
+    }
+    // The playhead reaches the audio callback and the film threads, with or without a device.
+    ConnectPlaybackOutlets(owner.outlets, PlaybackAudioShared(), &FilmThreads());
+    if (options.open_audio) OpenAudio(owner);
+    KeepLaunchFacts(owner, options.launch);
+    StartAutomation(owner, options.launch);
+    ApplyLoadedSettings(owner);
+    FillPlayerContext(owner, state, options);
+    OpenFirstPlaylistInto(owner, state, options);
+    if (options.wake_callback) SetMainLoopWakeCallback(options.wake_callback);
+    return true;
+}
+
+void TickIpcStartRetry(PlayerServicesOwner& owner, std::chrono::steady_clock::time_point now) {
+    IpcStartRetry& retry = owner.ipc_retry;
+    if (!retry.armed || now < retry.next_try_at) return;
+    std::string error;
+    if (StartIpcServer(owner.ipc, retry.port, error)) {
+        retry.armed = false;
+        WriteDebugLog("[IPC] listening on 127.0.0.1:" + std::to_string(retry.port));
+        return;
+    }
+    if (now >= retry.give_up_at) {
+        retry.armed = false;
+        WriteDebugLog("[IPC] port " + std::to_string(retry.port) +
+                      " stayed taken: the player runs without the automation channel (" + error + ")");
+        return;
+    }
+    retry.next_try_at = now + kIpcRetryPeriod;
+}
+
+void StopAutomationServer(PlayerServicesOwner& owner) {
+    owner.ipc_retry.armed = false;
+    owner.ipc.Stop();
+}
+
+void ClearRunningFlag() { RunningFlag().store(false); }
+
+bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit) {
+    const bool a = JoinWithin(owner.film_a, limit, "qj-video-a");
+    const bool b = JoinWithin(owner.film_b, limit, "qj-video-b");
+    if (!a || !b) owner.workers_left_behind = true;
+    return a && b;
+}
+
+void StopDecodeWorkers(PlayerServicesOwner& owner) { owner.decode_workers.Stop(); }
+
+void StopAutoSave(PlayerServicesOwner& owner) { owner.autosave.Stop(); }
+
+void CloseAudioDevice(PlayerServicesOwner& owner) {
+    if (owner.audio) owner.audio->Stop();
+    owner.audio.reset();
+    owner.facts.audio_device_open = false;
+    PlaybackAudioShared().PublishClock(nullptr, nullptr, nullptr, nullptr);
+}
+
+void CloseDiskCache(PlayerServicesOwner& owner) {
+    if (!owner.disk_cache) return;
+    CloseDiskCacheWithoutDraining(*owner.disk_cache);
+    owner.disk_cache->ClearOnExitIfAsked();
+}
+
+void ReleaseFrameMemory(PlayerServicesOwner& owner) {
+    // A thread left behind may still read these: they stay until the process ends.
+    if (owner.workers_left_behind) {
+        (void)owner.ram_cache.release();
+        (void)owner.disk_cache.release();
+        (void)owner.pool.release();
+        return;
+    }
+    RemoveServiceHooks();
+    FilmThreads().ram_cache.store(nullptr);
+    FilmThreads().disk_cache.store(nullptr);
+    owner.context.ram_cache = nullptr;
+    owner.context.pool = nullptr;
+    owner.services.ram_cache = nullptr;
+    owner.services.disk_cache = nullptr;
+    owner.services.pool = nullptr;
+    owner.ram_cache.reset();
+    owner.disk_cache.reset();
+    owner.pool.reset();
+}
+
+void StopPlayerServices(PlayerServicesOwner& owner) {
+    StopAutomationServer(owner);
+    ClearRunningFlag();
+    JoinFilmThreads(owner, kFilmThreadJoinLimit);
+    StopDecodeWorkers(owner);
+    StopAutoSave(owner);
+    CloseAudioDevice(owner);
+    CloseDiskCache(owner);
+    ReleaseFrameMemory(owner);
+    owner.started = false;
+}

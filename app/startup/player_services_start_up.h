@@ -1,0 +1,122 @@
+#pragma once
+// The second half of the start-up: the frame memory and caches, the worker
+// threads, the sound device, the automation server, the settings, the first
+// playlist and the record every panel receives. The close takes it apart in
+// steps so that the shutdown order can interleave them with its own.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/loop/main_loop_state.h"
+#include "app/loop/playback_clock_step.h"
+#include "app/startup/first_playlist.h"
+#include "app/startup/launch_options.h"
+#include "app/startup/player_context.h"
+#include "automation/automation_server.h"
+#include "media/decode/decode_workers.h"
+#include "playlist/autosave_thread.h"
+
+class AudioDevice;
+
+struct PlayerStartOptions {
+    LaunchOptions launch;
+    int32_t decode_workers = -1;  // -1: from the logical processors (4 to 24)
+    bool open_audio = true;
+    // Posts an empty window event so a wake from any thread ends the wait.
+    std::function<void(uint32_t word)> wake_callback;
+    // Switches the player to a row (not forced). Empty: the row becomes the
+    // current row and a row switch is left pending for the media switch.
+    std::function<void(int32_t row)> load_row;
+};
+
+// The automation port was taken at start: tried again every 0.25 s for ~4 s.
+struct IpcStartRetry {
+    bool armed = false;
+    uint16_t port = 0;
+    std::chrono::steady_clock::time_point give_up_at{};
+    std::chrono::steady_clock::time_point next_try_at{};
+};
+
+// What the start-up decided, read by the loop and the close.
+struct StartupFacts {
+    std::vector<std::string> launch_files;  // distinct, in order
+    FirstPlaylistResult first_playlist;
+    // A launch with files plays once its first clip is on screen (when
+    // start_playback_on_open); the media switch starts playback for it.
+    bool play_after_switch = false;
+    bool audio_device_open = false;
+    int32_t decode_worker_count = 0;
+    bool singleshot_child = false;
+    bool fullscreen_test = false;
+    bool automation_port_given = false;
+    std::string review_dir;
+};
+
+// Owns every object of the run; PlayerServices and PlayerContext point into it.
+struct PlayerServicesOwner {
+    PlayerServicesOwner();
+    ~PlayerServicesOwner();  // StopPlayerServices when still started
+    PlayerServicesOwner(const PlayerServicesOwner&) = delete;
+    PlayerServicesOwner& operator=(const PlayerServicesOwner&) = delete;
+
+    std::unique_ptr<MemoryPool> pool;
+    std::unique_ptr<DiskCache> disk_cache;
+    std::unique_ptr<RAMCache> ram_cache;
+    DecodeThreads decode_workers;
+    std::thread film_a;
+    std::thread film_b;
+    AutoSaveThread autosave;
+    IpcServer ipc;
+    IpcStartRetry ipc_retry;
+    std::unique_ptr<AudioDevice> audio;
+    PlaybackOutlets outlets;  // the playhead as the audio callback and film threads see it
+
+    PlayerServices services;
+    PlayerContext context;
+    StartupFacts facts;
+    bool started = false;
+    bool workers_left_behind = false;  // a bounded join overran
+};
+
+// Runs the start-up over the loop's state. False with a sentence when a
+// worker thread could not be started (the caller ends the launch; the
+// owner's destructor takes down what did start).
+bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const PlayerStartOptions& options,
+                         std::string& error);
+
+// Tick head, while the retry is armed: tries the automation port again when
+// its time came; logs the listening port or, after the last try, that the
+// player runs without automation. While it stays armed the wait must not
+// sleep past owner.ipc_retry.next_try_at (the caller schedules that wake).
+void TickIpcStartRetry(PlayerServicesOwner& owner, std::chrono::steady_clock::time_point now);
+
+// ---- The close steps, in the order StopPlayerServices runs them ----
+
+// Closes the listener and every automation client and joins its thread.
+void StopAutomationServer(PlayerServicesOwner& owner);
+// Clears the process's running flag: every worker ends its loop.
+void ClearRunningFlag();
+// Joins both film threads, each within `limit`; false when one was left behind.
+bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit);
+// Wakes and joins the decode workers.
+void StopDecodeWorkers(PlayerServicesOwner& owner);
+// Joins "qj-autosave" and writes what is still unwritten.
+void StopAutoSave(PlayerServicesOwner& owner);
+// Stops the sound device and withdraws the published clock.
+void CloseAudioDevice(PlayerServicesOwner& owner);
+// Stops the spill writer without draining it, then removes the spill files
+// when the user asked for that on exit.
+void CloseDiskCache(PlayerServicesOwner& owner);
+// Withdraws the hooks and published addresses of the caches and frees them;
+// kept alive instead when a worker was left behind.
+void ReleaseFrameMemory(PlayerServicesOwner& owner);
+
+inline constexpr std::chrono::milliseconds kFilmThreadJoinLimit{2000};
+
+// Every step above, in order. Safe to call twice.
+void StopPlayerServices(PlayerServicesOwner& owner);

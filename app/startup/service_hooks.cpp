@@ -1,0 +1,134 @@
+#include "app/startup/service_hooks.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/decoder_hand_over_slot.h"
+#include "colour/grade_json.h"
+#include "media/cache/memory_shortage.h"
+#include "media/decode/clip_list_hooks.h"
+#include "media/decode/film_thread_hooks.h"
+#include "media/readers/flash_render_hooks.h"
+#include "media/readers/image_sequence_rows.h"
+#include "model/item_state_json.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_clip_list_hooks.h"
+#include "playlist/row_thumbnail_cache.h"
+#include "playlist/tracker_items.h"
+#include "settings/last_session_restore_hooks.h"
+#include "settings/preference_store.h"
+#include "viewer/viewer_notice.h"
+
+namespace {
+
+bool RowInRange(const PlaylistManager& playlist, int32_t row) {
+    return row >= 0 && static_cast<uint64_t>(row) < playlist.size();
+}
+
+// The row's path under the playlist's lock; empty out of range.
+std::string RowPath(PlaylistManager& playlist, int32_t row) {
+    std::lock_guard lock(playlist.RowMutex);
+    return RowInRange(playlist, row) ? playlist.at(static_cast<uint64_t>(row)).path : std::string();
+}
+
+NotePassage RowNotePassage(PlaylistManager& playlist, int32_t row) {
+    std::lock_guard lock(playlist.RowMutex);
+    if (!RowInRange(playlist, row)) return {};
+    const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+    return NotePassage{item.note_in, item.note_out};
+}
+
+// The thumbnail input space is chosen once per row. Until the colour
+// pipeline's per-row guess joins, the choice is the row's own (its default).
+bool ResolveThumbnailInputSpaceOnce(PlaylistItem& row) {
+    if (row.input_space_resolved) return false;
+    row.input_space_resolved = true;
+    return true;
+}
+
+void InstallReaderHooks(PlaylistManager& playlist) {
+    SequenceRowHooks rows;
+    rows.row_count = [&playlist] { return static_cast<int32_t>(playlist.size()); };
+    rows.row_path = [&playlist](int32_t row) { return RowPath(playlist, row); };
+    rows.hand_over_key = HeldHandOverKey;
+    SetSequenceRowHooks(std::move(rows));
+
+    PlaylistClipListSources sources;
+    sources.default_start_number = [] { return Preferences().default_start_number; };
+    sources.interface_frame = []() -> std::optional<uint64_t> { return std::nullopt; };
+    InstallPlaylistClipListHooks(playlist, std::move(sources));
+
+    PlaylistAccessHooks access;
+    access.row_note_passage = [&playlist](int32_t row) { return RowNotePassage(playlist, row); };
+    SetPlaylistAccessHooks(std::move(access));
+}
+
+void InstallPlaylistHooks(PlaylistManager& playlist) {
+    SetPlaylistNoticeHook(ShowViewerNotice);
+    SetPlaylistSwfRenderHook([](const std::string& swf, std::string& first_frame, int32_t& frame_count,
+                                double& frame_rate, std::string& error) {
+        return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error);
+    });
+    AddedRowServices services;
+    services.resolve_thumbnail_input_space = [](PlaylistItem& row) { ResolveThumbnailInputSpaceOnce(row); };
+    services.hosting_review_session = [] { return false; };
+    services.active_session_name = [] { return std::string(); };
+    SetAddedRowServices(std::move(services));
+
+    TrackerItemsHooks tracker;
+    tracker.clear_playlist_and_caches = [&playlist] {
+        playlist.clear();
+        SetCurrentRowIndex(-1);
+    };
+    SetTrackerItemsHooks(std::move(tracker));
+
+    // Without a grade service no cached thumbnail becomes a texture: the
+    // timeline decodes those pictures again, with their grade.
+    RowThumbnailGrading grading;
+    grading.resolve_input_space = ResolveThumbnailInputSpaceOnce;
+    SetRowThumbnailGrading(std::move(grading));
+}
+
+void InstallGradeJsonHooks() {
+    ItemStateJsonHooks writers;
+    writers.grade_to_json = [](const GradingParams& grade) { return GradeToJson(grade, false); };
+    SetItemStateJsonHooks(std::move(writers));
+
+    LastSessionRestoreHooks restore = CurrentLastSessionRestoreHooks();
+    restore.readers.grade_from_json = GradeFromJson;
+    SetLastSessionRestoreHooks(std::move(restore));
+}
+
+void InstallFilmThreadHooks(PlaylistManager& playlist) {
+    FilmThreadHooks film;
+    film.current_row_colour_space_user_set = [&playlist] {
+        const int32_t row = CurrentRowOnScreen();
+        return row >= 0 && playlist.IsColorSpaceUserSet(static_cast<uint64_t>(row));
+    };
+    SetFilmThreadHooks(std::move(film));
+}
+
+}  // namespace
+
+void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
+    InstallReaderHooks(playlist);
+    InstallPlaylistHooks(playlist);
+    InstallGradeJsonHooks();
+    InstallFilmThreadHooks(playlist);
+    SetMemoryRulesCache(ram_cache);
+}
+
+void RemoveServiceHooks() {
+    SetMemoryRulesCache(nullptr);
+    SetFilmThreadHooks({});
+    SetClipListHooks({});
+    SetSequenceRowHooks({});
+    SetPlaylistAccessHooks({});
+    SetTrackerItemsHooks({});
+    SetAddedRowServices({});
+}

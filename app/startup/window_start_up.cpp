@@ -1,0 +1,127 @@
+#include "app/startup/window_start_up.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "settings/early_dpi_scale.h"
+#include "settings/window_placement_restore.h"
+#include "ui/theme_style.h"
+#include "ui/window_placement_glfw.h"
+#include "viewer/gl_functions.h"
+#include "viewer/viewer_program.h"
+
+namespace {
+
+// Both outlive every frame: the placement code keeps the window adapter for
+// its saves, and the interface keeps a pointer to the layout path.
+std::unique_ptr<GlfwMainWindow> g_placement_window;
+std::string g_layout_path;
+
+void PrintGlfwError(int code, const char* description) {
+    std::fprintf(stderr, "GLFW Error %d: %s\n", code, description != nullptr ? description : "");
+}
+
+GLFWwindow* CreateFramelessWindow() {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    // The player draws its own title bar.
+    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+    return glfwCreateWindow(kMainWindowWidth, kMainWindowHeight, kMainWindowTitle, nullptr, nullptr);
+}
+
+// Applies the saved placement (or centres the window) and shows the window,
+// maximised when the placement asks for it.
+bool PlaceAndShowWindow(GLFWwindow* window) {
+    g_placement_window = std::make_unique<GlfwMainWindow>(window, [] { return false; });
+    const bool maximised = RestoreWindowPlacement(g_placement_window.get(), GlfwMainWindow::PrimaryMonitor());
+    if (maximised) glfwMaximizeWindow(window);
+    glfwShowWindow(window);
+    return maximised;
+}
+
+std::string GlText(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text != nullptr ? text : "";
+}
+
+void PrepareOpenGl(GLFWwindow* window) {
+    glfwMakeContextCurrent(window);
+    // Presents wait for the display's refresh; where swaps do not block (a
+    // virtual display) the frame pacing keeps its own time.
+    glfwSwapInterval(1);
+    LoadGlFunctions(glfwGetProcAddress);
+    const std::string vendor = GlText(GL_VENDOR);
+    if (!vendor.empty()) WriteDebugLog("OpenGL Vendor: " + vendor + ", Renderer: " + GlText(GL_RENDERER));
+}
+
+float ReadInterfaceScale() {
+    const float saved = ReadEarlyDpiScale();
+    return saved > 0.0f ? saved : 1.0f;
+}
+
+void CreateInterfaceContext(GLFWwindow* window, float ui_scale) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    std::string profile, error;
+    if (FindProfileFolder(profile, error)) {
+        g_layout_path = InterfaceLayoutPath(profile);
+        ImGui::GetIO().IniFilename = g_layout_path.c_str();
+    } else {
+        // No usable profile folder: the layout is not written anywhere else.
+        WriteDebugLog("[Startup] the interface layout is not kept: " + error);
+        ImGui::GetIO().IniFilename = nullptr;
+    }
+    SetUiScale(ui_scale);
+    ImGui::StyleColorsDark();
+    ApplyUiStyleMetrics(ui_scale);
+    // The back end chains to callbacks installed before it.
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init(kInterfaceShaderVersion);
+}
+
+}  // namespace
+
+std::string InterfaceLayoutPath(const std::string& profile_folder) {
+    return profile_folder + "/" + kInterfaceLayoutFileName;
+}
+
+bool StartMainWindow(MainWindow& out, std::string& error) {
+    glfwSetErrorCallback(PrintGlfwError);
+    if (glfwInit() != GLFW_TRUE) {
+        error = "The window system could not be started (is a display available?).";
+        return false;
+    }
+    GLFWwindow* window = CreateFramelessWindow();
+    if (window == nullptr) {
+        error = "The main window with an OpenGL 3.0 context could not be created.";
+        return false;
+    }
+    out.window = window;
+    out.maximised = PlaceAndShowWindow(window);
+    PrepareOpenGl(window);
+    out.viewer_program = CompileViewerProgram();
+    out.ui_scale = ReadInterfaceScale();
+    CreateInterfaceContext(window, out.ui_scale);
+    return true;
+}
+
+void TearDownMainWindow(MainWindow& window) {
+    if (ImGui::GetCurrentContext() != nullptr) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplGlfw_Shutdown();
+        ImGui::DestroyContext();
+    }
+    RestoreWindowPlacement(nullptr, std::nullopt);
+    g_placement_window.reset();
+    if (window.window != nullptr) glfwDestroyWindow(window.window);
+    window = MainWindow{};
+    glfwTerminate();
+}

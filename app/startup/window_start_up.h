@@ -1,0 +1,39 @@
+#pragma once
+// The main window and the interface context, made once at start-up on the
+// main thread: a frameless 1280 by 720 window with an OpenGL 3.0 context, put
+// back where the user left it, the viewer program, and the interface with its
+// layout file "imgui.ini" in the profile folder. The Dear ImGui of our
+// platform has no docking or secondary viewports: fixed layouts stand in.
+#include <cstdint>
+#include <string>
+
+struct GLFWwindow;
+
+inline constexpr int kMainWindowWidth = 1280;
+inline constexpr int kMainWindowHeight = 720;
+inline constexpr char kMainWindowTitle[] = "Dovrane Review";
+// The interface renderer's shader language line, matching the 3.0 context.
+inline constexpr char kInterfaceShaderVersion[] = "#version 130";
+inline constexpr char kInterfaceLayoutFileName[] = "imgui.ini";
+
+// What the start-up made; it lives until the process ends.
+struct MainWindow {
+    GLFWwindow* window = nullptr;
+    uint32_t viewer_program = 0;  // 0 when the driver refused it (plain picture)
+    float ui_scale = 1.0f;        // 1.0 = 100 percent
+    bool maximised = false;       // the saved placement asked for it
+};
+
+// "<profile folder>/imgui.ini".
+std::string InterfaceLayoutPath(const std::string& profile_folder);
+
+// Starts the window library, creates and places the window, shows it, makes
+// its context current, loads the GL functions, compiles the viewer program
+// and creates the interface context with its back ends. False with a sentence
+// in `error` when the window library or the window cannot be made (the run
+// then ends with status 1); the window library's own text is on standard error.
+bool StartMainWindow(MainWindow& out, std::string& error);
+
+// Undoes StartMainWindow: for test programs only. The player leaves the
+// window and the interface context to the process end.
+void TearDownMainWindow(MainWindow& window);

@@ -1,0 +1,202 @@
+#include "app/loop/clip_facts.h"
+
+#include "app/loop/main_loop_state.h"
+#include "media/cache/ram_cache.h"
+#include "model/playlist_item.h"
+#include "playlist/playlist_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TrackSource Sequence(const std::string& first_file, int32_t count) {
+    TrackSource source;
+    source.first_file = first_file;
+    source.sequence_count = count;
+    return source;
+}
+
+TrackSource Movie(const std::string& path, int32_t count) {
+    TrackSource source;
+    source.is_movie = true;
+    source.movie_path = path;
+    source.movie_frame_count = count;
+    return source;
+}
+
+PlaylistItem Row(const std::string& path, int32_t duration, int32_t in_frame = -1, int32_t out_frame = -1) {
+    PlaylistItem row;
+    row.path = path;
+    row.duration = duration;
+    row.in_frame = in_frame;
+    row.out_frame = out_frame;
+    return row;
+}
+
+TEST(ClipFactsTest, CountsAndPathsOfBothTracks) {
+    ClipFacts facts;
+    EstablishTrackFacts(Movie("C:\\Shots\\A.mov", 100), Sequence("D:\\b\\B.0001.exr", 150), true, "", facts);
+    EXPECT_EQ(facts.frame_count_a, 100);
+    EXPECT_EQ(facts.frame_count_b, 150);
+    EXPECT_EQ(facts.playable_count, 150u);  // compare on: the longer track
+    EXPECT_EQ(facts.cache_path_a, "C:/Shots/A.mov");
+    EXPECT_EQ(facts.cache_path_b, "seq_b_D:/b/B.0001.exr");
+    EXPECT_EQ(facts.key_path_a, FrameID("C:/Shots/A.mov").path);
+    EXPECT_EQ(facts.key_path_b, FrameID("seq_b_D:/b/B.0001.exr").path);
+
+    EstablishTrackFacts(Sequence("/s/a.0001.exr", 40), TrackSource{}, false, "/rows/a.0001.exr", facts);
+    EXPECT_EQ(facts.playable_count, 40u);
+    EXPECT_EQ(facts.cache_path_a, "/rows/a.0001.exr");  // the current row's path wins for a sequence
+    EXPECT_EQ(facts.cache_path_b, "seq_b");
+    EXPECT_TRUE(facts.key_path_b.empty());
+
+    EstablishTrackFacts(TrackSource{}, TrackSource{}, false, "", facts);
+    EXPECT_EQ(facts.cache_path_a, "seq");
+    EXPECT_EQ(facts.playable_count, 0u);
+}
+
+struct InOutFixture : ::testing::Test {
+    PlaylistManager playlist;
+    MainLoopState state;
+    ClipFacts facts;
+
+    InOutFixture() {
+        playlist.AppendRowAsIs(Row("/a.mov", 50, 10, 40));
+        playlist.AppendRowAsIs(Row("/b.mov", 30, 5, -1));
+        playlist.AppendRowAsIs(Row("/c.mov", 20, 35, 90));  // points past the clip's end
+    }
+
+    void Tick(int32_t row) {
+        facts.playable_count = static_cast<uint64_t>(playlist.at(static_cast<uint64_t>(row)).duration);
+        SyncRowInOutPoints(state, facts, playlist, row);
+    }
+};
+
+TEST_F(InOutFixture, ChangingRowsRestoresTheRowsPointsAndEditsAreWrittenBack) {
+    Tick(0);
+    EXPECT_EQ(state.in_point, 10);
+    EXPECT_EQ(state.out_point, 40);
+
+    state.in_point = 12;
+    state.out_point = 49;  // the last frame is stored as "not set"
+    Tick(0);
+    EXPECT_EQ(playlist.at(0).in_frame, 12);
+    EXPECT_EQ(playlist.at(0).out_frame, -1);
+
+    state.in_point = 0;
+    Tick(0);
+    EXPECT_EQ(playlist.at(0).in_frame, -1);
+
+    Tick(1);
+    EXPECT_EQ(state.in_point, 5);
+    EXPECT_EQ(state.out_point, -1);
+    EXPECT_EQ(playlist.at(0).in_frame, -1);  // the old row is left as it was
+}
+
+TEST_F(InOutFixture, PointsOutsideTheClipAreClampedToIt) {
+    Tick(2);
+    EXPECT_EQ(state.in_point, 19);
+    EXPECT_EQ(state.out_point, -1);
+}
+
+TEST(RelatedClipsMemoTest, ComputesAgainOnlyWhenAnInputMoved) {
+    RelatedClipsMemo memo;
+    int calls = 0;
+    const RelatedClipsMemo::Collect collect = [&](const std::string& path) {
+        ++calls;
+        return std::vector<std::string>{path + "_v2"};
+    };
+    EXPECT_EQ(memo.Ask("/a", 1, 1, collect), std::vector<std::string>{"/a_v2"});
+    memo.Ask("/a", 1, 1, collect);
+    EXPECT_EQ(calls, 1);
+    memo.Ask("/a", 2, 1, collect);
+    memo.Ask("/a", 2, 3, collect);
+    memo.Ask("/b", 2, 3, collect);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(memo.recompute_count, 4u);
+}
+
+TEST(PreloadPlanTest, RelatedClipsFirstThenTheRowsAfterTheCurrentOne) {
+    const std::vector<PreloadRow> rows = {{"/a", 10, false}, {"/b", 20, false}, {"", 5, false},
+                                          {"/c", 0, true},   {"/d", 40, false}};
+    const PreloadPlan plan = BuildPreloadPlan(rows, {"/d", "/unknown"}, "/b", 1);
+    EXPECT_EQ(plan.candidates, (std::vector<std::string>{"/d", "/c", "/a"}));
+    EXPECT_EQ(plan.priority_count, 1u);
+    EXPECT_EQ(plan.frame_counts.at("/c"), 1);  // a clip counts at least one frame
+    EXPECT_EQ(plan.frame_counts.at("/d"), 40);
+}
+
+TEST(PreloadPlanTest, WarmPathsRotateThroughTheCandidates) {
+    const std::vector<std::string> candidates = {"p", "a", "b", "c"};
+    size_t cursor = 0;
+    EXPECT_EQ(PickWarmPaths(candidates, 1, 2, cursor), (std::vector<std::string>{"p", "a", "b"}));
+    EXPECT_EQ(PickWarmPaths(candidates, 1, 2, cursor), (std::vector<std::string>{"p", "c", "a"}));
+    EXPECT_EQ(PickWarmPaths(candidates, 1, 128, cursor), (std::vector<std::string>{"p", "b", "c", "a"}));
+
+    EXPECT_EQ(WarmClipFrameCount(10, 12), 12);
+    EXPECT_EQ(WarmClipFrameCount(10, 0), 10);
+    EXPECT_EQ(WarmClipFrameCount(0, 0), 1);
+}
+
+TEST(PreloadPlanTest, RefreshBuildsOnceAndEmptiesTheWarmListDuringASwitch) {
+    PlaylistManager playlist;
+    playlist.AppendRowAsIs(Row("/a.mov", 50));
+    playlist.AppendRowAsIs(Row("/b.mov", 30));
+    MainLoopState state;
+    ClipFacts facts;
+    facts.cache_path_a = "/a.mov";
+    WarmClipHooks hooks;
+    hooks.playlist_revision = 7;
+
+    RefreshPreloadPlan(state, playlist, 0, true, hooks, facts);
+    RefreshPreloadPlan(state, playlist, 0, true, hooks, facts);
+    EXPECT_EQ(facts.preload.generation, 1u);
+    ASSERT_EQ(facts.preload.warm.size(), 1u);
+    EXPECT_EQ(facts.preload.warm[0], (std::pair<std::string, int32_t>{"/b.mov", 30}));
+
+    hooks.playlist_revision = 8;
+    state.awaiting_first_picture = true;
+    RefreshPreloadPlan(state, playlist, 0, true, hooks, facts);
+    EXPECT_EQ(facts.preload.generation, 2u);
+    EXPECT_TRUE(facts.preload.warm.empty());
+}
+
+TEST(TickClockTest, DeltaStartsAtZeroWithPlaybackAndIsCappedWhilePaused) {
+    ClipFacts facts;
+    int starts = 0;
+    const auto start = [&] { ++starts; };
+    StepTickClock(false, 10.0, facts, start);
+    EXPECT_DOUBLE_EQ(facts.delta_seconds, 0.0);
+    StepTickClock(false, 15.0, facts, start);  // a 5 s stall while paused
+    EXPECT_DOUBLE_EQ(facts.delta_seconds, 0.1);
+    StepTickClock(true, 20.0, facts, start);
+    EXPECT_DOUBLE_EQ(facts.delta_seconds, 0.0);
+    EXPECT_EQ(starts, 1);
+    StepTickClock(true, 20.5, facts, start);  // unlimited while playing
+    EXPECT_DOUBLE_EQ(facts.delta_seconds, 0.5);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST(RamCacheHintsTest, FramesKeptBehindAndTheHintsReachTheCache) {
+    EXPECT_EQ(FramesKeptBehind(100000, 10, 23.976), 24);
+    EXPECT_EQ(FramesKeptBehind(100000, 10, 0.0), 24);
+    EXPECT_EQ(FramesKeptBehind(1000, 50, 24.0), 2);
+    EXPECT_EQ(FramesKeptBehind(1000, 0, 60.0), 60);
+
+    RAMCache cache(64ull << 20, nullptr);
+    MainLoopState state;
+    state.ab_compare_on = true;
+    ClipFacts facts;
+    EstablishTrackFacts(Sequence("/a.0001.exr", 10), Sequence("/b.0001.exr", 10), true, "", facts);
+    const int32_t generation = cache.ContextGeneration();
+    CacheHintInputs inputs;
+    inputs.user_limit = 32ull << 20;
+    SetRamCacheHints(state, facts, inputs, cache);
+    EXPECT_EQ(cache.Limit(), 32ull << 20);
+    EXPECT_GT(cache.ContextGeneration(), generation);  // the clips on screen changed
+}
+
+}  // namespace

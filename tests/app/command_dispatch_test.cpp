@@ -1,0 +1,239 @@
+// The automation dispatcher: every line gets exactly one answer, refused
+// lines and unknown commands get their error answers, the size pre-check
+// refuses oversized pipeline data, a throwing handler ends in the failure
+// answer, and console lines are answered into the console's ring.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/automation_console.h"
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_hooks.h"
+#include "app/loop/main_loop_state.h"
+#include "automation/automation_server.h"
+#include "platform/tcp_socket.h"
+
+namespace {
+
+using nlohmann::json;
+
+class RecordingSink final : public AnswerSink {
+public:
+    void Send(const std::string& line) override { lines.push_back(line); }
+    uint64_t SentCount() const override { return lines.size(); }
+    std::vector<std::string> lines;
+};
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterCommand(table_, "silent", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+            return std::string();
+        });
+        RegisterCommand(table_, "echo", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+            return json{{"cmd", request.Command()}, {"status", "ok"}}.dump();
+        });
+        RegisterCommand(table_, "needs-number",
+                        [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+                            return std::to_string(request.Json().at("n").get<int>());
+                        });
+        RegisterCommand(table_, "throws-other",
+                        [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) -> std::string { throw 7; });
+        RegisterCommand(table_, "bad-utf8", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+            return json{{"cmd", "bad-utf8"}, {"reason", std::string("\xFF")}}.dump();
+        });
+        RegisterCommand(table_, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+            state.playing = true;
+            return std::string("{\"status\":\"ok\",\"cmd\":\"play\"}");
+        });
+        RegisterCommand(table_, "playlist-add", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+            return std::string("added");
+        });
+        RegisterCommand(table_, "build-matrix", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+            return std::string("built");
+        });
+    }
+
+    // The one answer a line gets.
+    std::string AnswerTo(const std::string& line, uint64_t connection = 0) {
+        RecordingSink sink;
+        HandleAutomationLine(table_, line, sink, connection, state_, services_, hooks_, dispatch_);
+        EXPECT_EQ(sink.lines.size(), 1u) << line;
+        return sink.lines.empty() ? std::string() : sink.lines.front();
+    }
+
+    CommandTable table_;
+    MainLoopState state_;
+    PlayerServices services_;
+    CommandHooks hooks_;
+    DispatchState dispatch_;
+};
+
+TEST_F(Dispatch, EveryLineGetsExactlyOneAnswer) {
+    const std::string missing = R"j({"cmd":"silent","reason":"silent: a required field is missing, nothing was done (see api/README.md)","status":"error"})j";
+    const std::string long_command(100, 'x');
+    const std::string cut = std::string(61, 'x') + "...";
+    struct Case {
+        std::string line;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"[1]", R"({"reason":"a request must be a JSON object with a \"cmd\" string","status":"error"})"},
+        {R"({"cmd":""})", R"({"reason":"\"cmd\" must be a non-empty string","status":"error"})"},
+        {R"({"cmd":5})", R"({"reason":"\"cmd\" must be a non-empty string","status":"error"})"},
+        {R"({"frame":1})", R"({"reason":"missing \"cmd\": a request must be a JSON object with a \"cmd\" string","status":"error"})"},
+        {R"({"cmd":"echo"})", R"({"cmd":"echo","status":"ok"})"},
+        {R"({"cmd":"silent"})", missing},
+        {R"({"cmd":"Echo"})", R"({"cmd":"Echo","reason":"unknown command: Echo","status":"error"})"},
+        {R"({"cmd":")" + long_command + R"("})",
+         R"({"cmd":")" + cut + R"(","reason":"unknown command: )" + cut + R"(","status":"error"})"},
+        {R"({"cmd":"needs-number","n":3})", "3"},
+        {R"({"cmd":"throws-other"})", R"({"cmd":"throws-other","reason":"throws-other failed: unknown exception","status":"error"})"},
+        {R"({"cmd":"play"})", R"({"status":"ok","cmd":"play"})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.line), c.answer) << c.line;
+    EXPECT_TRUE(state_.playing);
+}
+
+TEST_F(Dispatch, MalformedLineNamesTheBytePosition) {
+    const json answer = json::parse(AnswerTo("hello"));
+    EXPECT_FALSE(answer.contains("cmd"));
+    EXPECT_EQ(answer["status"], "error");
+    EXPECT_EQ(answer["reason"].get<std::string>().rfind("invalid JSON at byte ", 0), 0u);
+}
+
+TEST_F(Dispatch, WrongJsonTypeAndUnwritableAnswerEndInTheFailureAnswer) {
+    const json wrong_type = json::parse(AnswerTo(R"({"cmd":"needs-number","n":"ten"})"));
+    EXPECT_EQ(wrong_type["cmd"], "needs-number");
+    EXPECT_EQ(wrong_type["status"], "error");
+    const std::string reason = wrong_type["reason"];
+    EXPECT_EQ(reason.rfind("needs-number failed: ", 0), 0u);
+    EXPECT_NE(reason.find("type must be number"), std::string::npos) << reason;
+
+    const json unwritable = json::parse(AnswerTo(R"({"cmd":"bad-utf8"})"));
+    EXPECT_EQ(unwritable["reason"].get<std::string>().rfind("bad-utf8 failed: ", 0), 0u);
+}
+
+TEST_F(Dispatch, PreCheckRefusesOversizedPipelineData) {
+    const auto nested = [](int levels) {
+        json value = json::object();
+        for (int level = 1; level < levels; ++level) value = json::array({value});
+        return value;
+    };
+    json department;
+    department[std::string(5000, 'd')] = json::object();
+    struct Case {
+        json request;
+        std::string reason;  // empty: passes to the handler
+    };
+    const Case cases[] = {
+        {{{"cmd", "playlist-add"}, {"path", std::string(4097, 'p')}}, "path is 4097 bytes, more than 4096"},
+        {{{"cmd", "playlist-add"}, {"path", std::string(4096, 'p')}}, ""},
+        {{{"cmd", "playlist-add"}, {"path", "/a"}, {"x_tracking", nested(9)}}, "x_tracking nests deeper than 8 levels"},
+        {{{"cmd", "playlist-add"}, {"path", "/a"}, {"x_tracking", nested(8)}}, ""},
+        {{{"cmd", "playlist-add"}, {"path", "/a"}, {"x_tracking", {{"note", std::string(70000, 'n')}}}},
+         "x_tracking is 70011 bytes, more than 65536"},
+        {{{"cmd", "build-matrix"}, {"sequence", "sq"}, {"shots", {{{"name", "s"}, {"departments", department}}}}},
+         "a department's name is 5000 bytes, more than 4096"},
+        {{{"cmd", "build-matrix"},
+          {"sequence", "sq"},
+          {"shots", {{{"name", "s"}, {"departments", {{"comp", {{{"version_id", std::string(257, 'v')}}}}}}}}}},
+         "version_id is 257 bytes, more than 256"},
+        {{{"cmd", "build-matrix"}, {"sequence", "sq"}, {"shots", {{{"id", std::string(300, 'i')}}}}},
+         "id is 300 bytes, more than 256"},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = AnswerTo(c.request.dump());
+        const std::string command = c.request["cmd"];
+        if (c.reason.empty()) {
+            EXPECT_EQ(answer, command == "playlist-add" ? "added" : "built") << c.request.dump().substr(0, 80);
+        } else {
+            EXPECT_EQ(answer, json({{"cmd", command}, {"reason", c.reason}, {"status", "error"}}).dump());
+        }
+    }
+}
+
+TEST_F(Dispatch, PipelineClientIsTheSenderOfTrackedRequests) {
+    AnswerTo(R"({"cmd":"playlist-add","path":"/a","x_tracking":"text"})", 4);
+    EXPECT_EQ(dispatch_.pipeline_connection, 0u);
+    AnswerTo(R"({"cmd":"playlist-add","path":"/a","x_tracking":{}})", 4);
+    EXPECT_EQ(dispatch_.pipeline_connection, 4u);
+    AnswerTo(R"({"cmd":"build-matrix","sequence":"sq"})", 0);  // a console line: no client to note
+    EXPECT_EQ(dispatch_.pipeline_connection, 4u);
+    AnswerTo(R"({"cmd":"build-matrix","sequence":"sq"})", 6);
+    EXPECT_EQ(dispatch_.pipeline_connection, 6u);
+}
+
+TEST_F(Dispatch, HandlerThatAnswersItselfGetsNoSecondAnswer) {
+    RegisterCommand(table_, "self", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        request.Send("first");
+        request.Fail("too late");
+        return std::string();
+    });
+    EXPECT_EQ(AnswerTo(R"({"cmd":"self"})"), "first");
+}
+
+TEST(AutomationConsoleTest, QueueHolds64LinesAndRingKeepsTheNewest256) {
+    AutomationConsole console;
+    for (int line = 0; line < 64; ++line) EXPECT_TRUE(console.Submit("line"));
+    EXPECT_FALSE(console.Submit("one too many"));
+    for (int answer = 0; answer < 300; ++answer) console.PushAnswer(std::to_string(answer));
+    const std::vector<std::string> answers = console.Answers();
+    ASSERT_EQ(answers.size(), 256u);
+    EXPECT_EQ(answers.front(), "44");
+    EXPECT_EQ(answers.back(), "299");
+}
+
+// Reads what the server sent until `count` lines arrived or about 2 s passed.
+std::vector<std::string> ReadLines(const TcpSocket& socket, std::size_t count) {
+    SocketWakePipe wake;
+    std::string received;
+    std::vector<std::string> lines;
+    for (int round = 0; round < 100 && lines.size() < count; ++round) {
+        std::vector<bool> readable;
+        WaitForReadableSockets({&socket}, wake, 20, readable);
+        if (readable.empty() || !readable[0]) continue;
+        char buffer[4096];
+        std::size_t got = 0;
+        if (ReadSomeFromSocket(socket, buffer, sizeof buffer, got) != SocketReadStatus::Data) break;
+        received.append(buffer, got);
+        std::size_t newline;
+        while ((newline = received.find('\n')) != std::string::npos) {
+            lines.push_back(received.substr(0, newline));
+            received.erase(0, newline + 1);
+        }
+    }
+    return lines;
+}
+
+TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
+    IpcServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    TcpSocket client;
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), client, error)) << error;
+    const std::string lines = "{\"cmd\":\"echo\"}\n[1]\n{\"cmd\":\"nope\"}\n";
+    ASSERT_TRUE(WriteToSocketWithin(client, lines, 1000));
+    AutomationConsole console;
+    ASSERT_TRUE(console.Submit(R"({"cmd":"echo","from":"console"})"));
+    services_.ipc = &server;
+
+    // The server's thread queues the lines; dispatch until all three were answered.
+    std::vector<std::string> answers;
+    for (int round = 0; round < 20 && answers.size() < 3; ++round) {
+        DispatchAutomationCommands(table_, &console, state_, services_, hooks_, dispatch_);
+        for (std::string& line : ReadLines(client, 3 - answers.size())) answers.push_back(line);
+    }
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], R"({"cmd":"echo","status":"ok"})");
+    EXPECT_EQ(answers[1], R"({"reason":"a request must be a JSON object with a \"cmd\" string","status":"error"})");
+    EXPECT_EQ(answers[2], R"({"cmd":"nope","reason":"unknown command: nope","status":"error"})");
+    EXPECT_EQ(console.Answers(), std::vector<std::string>{R"({"cmd":"echo","status":"ok"})"});
+    server.Stop();
+}
+
+}  // namespace

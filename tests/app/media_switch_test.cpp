@@ -1,0 +1,202 @@
+#include "app/loop/media_switch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/loop/playback_clock_step.h"
+#include "media/decode/film_thread_shared.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// One record for the whole program: building it allocates the audio rings.
+FilmThreadShared& TestFilm() {
+    static FilmThreadShared* film = new FilmThreadShared();
+    film->Track(kFilmTrackA).seek_requested = false;
+    film->Track(kFilmTrackB).seek_requested = false;
+    return *film;
+}
+
+// A playlist of paths standing in for the playlist manager.
+class MediaSwitchTest : public ::testing::Test {
+protected:
+    testsupport::TempDir appdata_;
+    testsupport::ScopedEnv env_{"APPDATA", appdata_.Path().string()};
+
+    MainLoopState state;
+    MediaSwitchState media;
+    PlaybackOutlets outlets;
+    FilmThreadShared* film = &TestFilm();
+    MediaSwitchHooks hooks;
+
+    std::vector<std::string> rows;
+    int32_t current_row = -1;
+    std::vector<int32_t> loaded;
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    int clear_b_calls = 0;
+    int restore_b_calls = 0;
+    std::vector<int32_t> incoming_rows;
+    bool b_has_source = true;
+
+    void SetUp() override {
+        outlets.film = film;
+        hooks.row_count = [this] { return static_cast<int32_t>(rows.size()); };
+        hooks.current_row = [this] { return current_row; };
+        hooks.is_playlist_file = [](const std::string& path) { return path.ends_with(".qjl"); };
+        hooks.open_playlist_file = [this](const std::string&) {
+            rows = {"p0.mov", "p1.mov", "p2.mov"};
+            current_row = 1;
+        };
+        hooks.add_media = [this](const std::string& path) {
+            if (path.ends_with(".txt")) return false;  // refused
+            rows.push_back(path);
+            return true;
+        };
+        hooks.move_added_rows = [this](int32_t from, int32_t to, int32_t count) {
+            moves.emplace_back(from, to);
+            std::vector<std::string> added(rows.begin() + from, rows.begin() + from + count);
+            rows.erase(rows.begin() + from, rows.begin() + from + count);
+            rows.insert(rows.begin() + to, added.begin(), added.end());
+        };
+        hooks.load_playlist_item = [this](int32_t row) { loaded.push_back(row); };
+        hooks.row_facts = [](int32_t) {
+            SwitchRowFacts facts;
+            facts.target_fps_idx = 2;
+            return std::optional<SwitchRowFacts>(facts);
+        };
+        hooks.apply_clip_probe_results = [](MainLoopState& s) { s.switch_probe = false; };
+        hooks.track_b_has_source = [this] { return b_has_source; };
+        hooks.clear_track_b = [this] { ++clear_b_calls; };
+        hooks.restore_track_b = [this] { ++restore_b_calls; };
+        hooks.load_incoming_on_track_a = [this](const IncomingMedia&, int32_t row) { incoming_rows.push_back(row); };
+    }
+
+    // A clip was on screen with its own state when the row loader asked for row 1.
+    void PrepareRowSwitch() {
+        rows = {"a.mov", "b.mov"};
+        current_row = 1;
+        state.in_point = 10;
+        state.out_point = 20;
+        state.current_frame = 15;
+        state.shown_frame_a = 15;
+        state.shown_frame_b = 15;
+        state.view.zoom = 3.0f;
+        state.view.fit = false;
+        state.ab_compare_on = true;
+        state.edit_target = 1;
+        state.playing = true;
+        state.switch_state = 2;
+        media.incoming.movie = true;
+        media.incoming.movie_path = "b.mov";
+    }
+};
+
+TEST_F(MediaSwitchTest, DroppedMediaGoAfterTheCurrentRowOnce) {
+    rows = {"r0", "r1", "r2", "r3", "r4"};
+    current_row = 2;
+    state.pending_drop = PendingDrop{{"x.mov", "bad.txt", "y.mov", "z.mov"}, false};
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    EXPECT_EQ(rows, (std::vector<std::string>{"r0", "r1", "r2", "x.mov", "y.mov", "z.mov", "r3", "r4"}));
+    EXPECT_EQ(moves.size(), 1u);
+    EXPECT_EQ(loaded, std::vector<int32_t>{3});
+    EXPECT_FALSE(state.pending_drop.has_value());
+}
+
+TEST_F(MediaSwitchTest, DropInPlaceOfThePlaylistShowsTheOpenedPlaylistsRow) {
+    state.pending_drop = PendingDrop{{"cut.qjl", "extra.mov"}, true};
+    ApplyPendingDrop(state, hooks);
+    EXPECT_EQ(rows.size(), 4u);
+    EXPECT_EQ(loaded, std::vector<int32_t>{1});
+
+    // Media alone on an empty playlist: the first row.
+    rows.clear();
+    current_row = -1;
+    loaded.clear();
+    state.pending_drop = PendingDrop{{"one.mov"}, false};
+    ApplyPendingDrop(state, hooks);
+    EXPECT_EQ(loaded, std::vector<int32_t>{0});
+}
+
+TEST_F(MediaSwitchTest, RowSwitchWaitsForItsProbeThenResetsPerClipState) {
+    PrepareRowSwitch();
+    state.switch_probe = true;
+    MediaSwitchHooks waiting = hooks;
+    waiting.apply_clip_probe_results = nullptr;  // the probe is still out
+    RunMediaSwitchStep(state, media, outlets, waiting);
+    EXPECT_EQ(state.switch_state, 2);
+    EXPECT_EQ(state.in_point, 10);
+
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    EXPECT_EQ(state.switch_state, 0);
+    EXPECT_EQ(state.in_point, 0);
+    EXPECT_EQ(state.out_point, -1);
+    EXPECT_EQ(state.current_frame, 0);
+    EXPECT_EQ(state.shown_frame_a, -1);
+    EXPECT_EQ(state.shown_frame_b, -1);
+    EXPECT_EQ(state.view.zoom, 1.0f);
+    EXPECT_TRUE(state.view.fit);
+    EXPECT_FALSE(state.playing);
+    EXPECT_FALSE(state.ab_compare_on);
+    EXPECT_EQ(state.ab_view, 1);
+    EXPECT_EQ(state.edit_target, 0);
+    EXPECT_TRUE(state.awaiting_first_picture);
+    EXPECT_EQ(media.fps_preset_index, 2);
+    EXPECT_EQ(media.last_pinned_b_switch, "cleared");
+    EXPECT_EQ(clear_b_calls, 1);
+    EXPECT_EQ(incoming_rows, std::vector<int32_t>{1});
+    EXPECT_TRUE(film->Track(kFilmTrackA).seek_requested.load());
+    EXPECT_EQ(outlets.audio_playhead.load(), 0);
+
+    // Done once: the next tick changes nothing.
+    state.in_point = 4;
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    EXPECT_EQ(state.in_point, 4);
+    EXPECT_EQ(incoming_rows.size(), 1u);
+}
+
+TEST_F(MediaSwitchTest, PinnedTrackBIsKept) {
+    PrepareRowSwitch();
+    media.keep_track_b = true;
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    EXPECT_TRUE(state.ab_compare_on);
+    EXPECT_EQ(state.edit_target, 1);
+    EXPECT_EQ(media.last_pinned_b_switch, "kept");
+    EXPECT_EQ(restore_b_calls, 1);
+    EXPECT_EQ(clear_b_calls, 0);
+    EXPECT_FALSE(media.keep_track_b);
+}
+
+TEST_F(MediaSwitchTest, WhetherTheNewClipPlays) {
+    struct Case {
+        const char* name;
+        bool play_after_switch;
+        bool transitioning;
+        bool playlist_playback;
+        bool playing_after;
+        int32_t frame_after;
+    };
+    const Case cases[] = {
+        {"an ordinary switch stops", false, false, false, false, 0},
+        {"a launch with files asks to play", true, false, false, true, 0},
+        {"a playlist transition in playlist playback goes on", false, true, true, true, 15},
+        {"a transition without playlist playback stops", false, true, false, false, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = MainLoopState{};
+        PrepareRowSwitch();
+        media.play_after_switch = c.play_after_switch;
+        state.playlist_transitioning = c.transitioning;
+        state.playlist_playback = c.playlist_playback;
+        RunMediaSwitchStep(state, media, outlets, hooks);
+        EXPECT_EQ(state.playing, c.playing_after);
+        EXPECT_EQ(state.current_frame, c.frame_after);
+        EXPECT_FALSE(media.play_after_switch);
+    }
+}
+
+}  // namespace

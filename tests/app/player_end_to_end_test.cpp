@@ -1,0 +1,207 @@
+// The whole player under the test display: it opens a generated movie, shows
+// its first frame, and a script drives it over the automation port the way a
+// pipeline tool does — play, pause, seek, screenshot, loading other media and
+// quitting through the normal shutdown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "tests/app/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::PlayerProcess;
+
+constexpr double kClipRate = 24.0;
+
+// A 160x90 movie of 72 frames whose frame N is one flat colour: red 4N,
+// green 128, blue 255 - 4N, so any frame can be told from the others.
+bool MakeRampMovie(const std::filesystem::path& path) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "nullsrc=s=160x90:r=24:d=3,format=rgb24,"
+                                    "geq=r='min(255\\,N*4)':g=128:b='max(0\\,255-N*4)'",
+                                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "24", path.string()}) == 0;
+}
+
+bool MakeSequence(const std::filesystem::path& pattern) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "nullsrc=s=160x90:r=24:d=1,format=rgb24,geq=r=200:g='N*20':b=40",
+                                    "-frames:v", "10", "-start_number", "1001", pattern.string()}) == 0;
+}
+
+// A picture read back as 8-bit RGB through ffmpeg's PPM writer.
+struct Rgb8Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+bool ReadPpm(const std::filesystem::path& path, Rgb8Picture& picture) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+    if (magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0) return false;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+    in.read(reinterpret_cast<char*>(picture.pixels.data()), static_cast<std::streamsize>(picture.pixels.size()));
+    return static_cast<std::size_t>(in.gcount()) == picture.pixels.size();
+}
+
+// One frame of a media file (or a whole picture file) as RGB, by ffmpeg.
+bool DecodeWithFfmpeg(const std::filesystem::path& media, int frame, const std::filesystem::path& ppm,
+                      Rgb8Picture& picture) {
+    const std::string select = "select=eq(n\\," + std::to_string(frame) + ")";
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", media.string(), "-vf", select,
+                                    "-frames:v", "1", "-c:v", "ppm", "-f", "image2", ppm.string()}) == 0 &&
+           ReadPpm(ppm, picture);
+}
+
+double MeanAbsoluteDifference(const Rgb8Picture& a, const Rgb8Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1e9;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+    return sum / static_cast<double>(a.pixels.size());
+}
+
+// How many pixels of the whole display are within `tolerance` of a colour.
+int CountScreenPixelsNear(const std::filesystem::path& folder, int r, int g, int b, int tolerance) {
+    const std::filesystem::path grab = folder / "screen.ppm";
+    if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
+                                 "-frames:v", "1", "-c:v", "ppm", "-f", "image2", grab.string()}) != 0)
+        return -1;
+    Rgb8Picture screen;
+    if (!ReadPpm(grab, screen)) return -1;
+    int near = 0;
+    for (std::size_t i = 0; i + 2 < screen.pixels.size(); i += 3)
+        if (std::abs(screen.pixels[i] - r) <= tolerance && std::abs(screen.pixels[i + 1] - g) <= tolerance &&
+            std::abs(screen.pixels[i + 2] - b) <= tolerance)
+            ++near;
+    return near;
+}
+
+std::vector<int> FramesOf(const std::vector<testsupport::ReceivedLine>& events) {
+    std::vector<int> frames;
+    for (const auto& line : events)
+        if (line.value.value("event", "") == "frame_changed") frames.push_back(line.value.value("frame", -1));
+    return frames;
+}
+
+class PlayerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_TRUE(MakeRampMovie(dir_ / "ramp.mp4"));
+        port_ = testsupport::PickFreeLoopbackPort();
+        ASSERT_NE(port_, 0);
+    }
+
+    json AskOk(PlayerProcess& player, const json& command) {
+        const auto answer = player.Ask(command, 20s);
+        EXPECT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();
+        if (!answer) return json::object();
+        EXPECT_EQ(answer->value("status", ""), "ok") << command.dump() << " -> " << answer->dump();
+        return *answer;
+    }
+
+    // The screenshot of `frame` of the current row compared with ffmpeg's own.
+    void ExpectScreenshotMatches(PlayerProcess& player, const std::filesystem::path& media, int frame,
+                                 int media_frame) {
+        const std::filesystem::path png = dir_ / ("shot" + std::to_string(frame) + ".png");
+        const json answer = AskOk(player, {{"cmd", "screenshot"}, {"output", png.string()}, {"frame", frame}});
+        EXPECT_EQ(answer.value("frame", -1), frame);
+        Rgb8Picture ours, reference;
+        ASSERT_TRUE(DecodeWithFfmpeg(png, 0, dir_ / "ours.ppm", ours));
+        ASSERT_TRUE(DecodeWithFfmpeg(media, media_frame, dir_ / "reference.ppm", reference));
+        EXPECT_LT(MeanAbsoluteDifference(ours, reference), 3.0) << "frame " << frame << " of " << media;
+    }
+
+    testsupport::TempDir dir_;
+    uint16_t port_ = 0;
+};
+
+TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
+    PlayerProcess player(dir_.Path(), {(dir_ / "ramp.mp4").string(), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+
+    // A launch with files starts playing (start_playback_on_open is on by default).
+    EXPECT_GE(FramesOf(player.TakeEvents(1500ms)).size(), 2u) << "the launch did not start playing";
+
+    // Paused on frame 0, its picture (blue 255, green 128, red 0) fills a good part of the window.
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "seek"}, {"frame", 0}});
+    int shown = 0;
+    for (int attempt = 0; attempt < 50 && shown < 2000; ++attempt, std::this_thread::sleep_for(200ms))
+        shown = CountScreenPixelsNear(dir_.Path(), 0, 128, 255, 24);
+    EXPECT_GE(shown, 2000) << "the first frame is not on screen\n" << player.Log();
+
+    // Play: the playhead advances at about the clip's rate.
+    AskOk(player, {{"cmd", "play"}});
+    const auto played = player.TakeEvents(1500ms);
+    const std::vector<int> frames = FramesOf(played);
+    ASSERT_GE(frames.size(), 2u) << player.Log();
+    std::size_t first = 0;
+    while (first < played.size() && played[first].value.value("event", "") != "frame_changed") ++first;
+    const double seconds = std::chrono::duration<double>(played.back().when - played[first].when).count();
+    const double rate = (frames.back() - frames.front()) / std::max(seconds, 1e-3);
+    EXPECT_GT(rate, kClipRate * 0.5);
+    EXPECT_LT(rate, kClipRate * 1.5);
+
+    // Pause: the playhead stands still.
+    AskOk(player, {{"cmd", "pause"}});
+    player.TakeEvents(300ms);
+    EXPECT_TRUE(FramesOf(player.TakeEvents(600ms)).empty());
+
+    // Seek lands on exactly the frame asked; a frame beyond 32 bits is refused.
+    EXPECT_EQ(AskOk(player, {{"cmd", "seek"}, {"frame", 30}}).value("frame", -1), 30);
+    const std::vector<int> after_seek = FramesOf(player.TakeEvents(500ms));
+    ASSERT_FALSE(after_seek.empty());
+    EXPECT_EQ(after_seek.back(), 30);
+    const auto refused = player.Ask({{"cmd", "seek"}, {"frame", 10000000000LL}}, 20s);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value("status", ""), "error");
+
+    // Screenshots are the decoder's own frames; a frame outside the clip is refused.
+    ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 30, 30);
+    ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 0, 0);
+    const auto outside = player.Ask(
+        {{"cmd", "screenshot"}, {"output", (dir_ / "outside.png").string()}, {"frame", 500}}, 20s);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->value("reason", ""), "failed to decode frame");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "outside.png"));
+
+    // A second movie and an image sequence load and become the current row.
+    ASSERT_TRUE(MakeRampMovie(dir_ / "second.mp4"));
+    AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "second.mp4").string()}});
+    ExpectScreenshotMatches(player, dir_ / "second.mp4", 12, 12);
+    ASSERT_TRUE(MakeSequence(dir_ / "seq.%04d.png"));
+    AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "seq.1001.png").string()}});
+    ExpectScreenshotMatches(player, dir_ / "seq.1004.png", 3, 0);
+
+    // Quit runs the shutdown order and the process ends with status 0.
+    AskOk(player, {{"cmd", "quit"}});
+    const auto status = player.WaitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << "the player did not end\n" << player.Log();
+    EXPECT_EQ(*status, 0) << player.Log();
+}
+
+TEST_F(PlayerEndToEnd, MalformedAndUnknownLinesAreAnsweredWithErrors) {
+    PlayerProcess player(dir_.Path(), {(dir_ / "ramp.mp4").string(), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    for (const json& command : {json{{"cmd", "no-such-command"}}, json{{"cmd", "seek"}, {"frame", "ten"}},
+                                json{{"cmd", "open"}, {"path", (dir_ / "missing.mov").string()}}}) {
+        const auto answer = player.Ask(command, 20s);
+        ASSERT_TRUE(answer) << command.dump();
+        EXPECT_EQ(answer->value("status", ""), "error") << command.dump() << " -> " << answer->dump();
+    }
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "tests/app/player_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+// The parent's environment with the player's private folders put in.
+std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("APPDATA=", 0) == 0 || text.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
+            text.rfind("XDG_CONFIG_HOME=", 0) == 0)
+            continue;
+        entries.push_back(text);
+    }
+    entries.push_back("APPDATA=" + (home / "profile").string());
+    entries.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    entries.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+    return entries;
+}
+
+std::vector<char*> PointersOf(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments)
+    : home_(home) {
+    std::filesystem::create_directories(home / "profile");
+    std::filesystem::create_directories(home / "config");
+    std::filesystem::create_directories(home / "run");
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+
+    std::vector<std::string> argv_texts{DOVRANE_PLAYER_PATH};
+    argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env_texts = ChildEnvironment(home);
+    std::vector<char*> argv = PointersOf(argv_texts);
+    std::vector<char*> envp = PointersOf(env_texts);
+
+    const std::string log_path = (home / "player.log").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+PlayerProcess::~PlayerProcess() {
+    socket_.Close();
+    if (pid_ > 0 && !WaitForExit(std::chrono::milliseconds(100))) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool PlayerProcess::Connect(uint16_t port, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::string error;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ConnectToLoopback(port, socket_, error)) return true;
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, ReceivedLine& line) {
+    while (true) {
+        const std::size_t end = buffer_.find('\n');
+        if (end != std::string::npos) {
+            const std::string text = buffer_.substr(0, end);
+            buffer_.erase(0, end + 1);
+            line.value = nlohmann::json::parse(text, nullptr, false);
+            line.when = std::chrono::steady_clock::now();
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !socket_.IsOpen()) return false;
+        pollfd waiting{socket_.Descriptor(), POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
+        char chunk[4096];
+        std::size_t count = 0;
+        if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, count) != SocketReadStatus::Data) {
+            socket_.Close();
+            return false;
+        }
+        buffer_.append(chunk, count);
+    }
+}
+
+std::optional<nlohmann::json> PlayerProcess::Ask(const nlohmann::json& command,
+                                                 std::chrono::milliseconds patience) {
+    if (!WriteToSocketWithin(socket_, command.dump() + "\n", 2000)) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    ReceivedLine line;
+    while (ReadLine(deadline, line)) {
+        if (line.value.is_object() && line.value.contains("event")) {
+            events_.push_back(line);
+            continue;
+        }
+        return line.value;
+    }
+    return std::nullopt;
+}
+
+std::vector<ReceivedLine> PlayerProcess::TakeEvents(std::chrono::milliseconds span) {
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    ReceivedLine line;
+    while (ReadLine(deadline, line))
+        if (line.value.is_object() && line.value.contains("event")) events_.push_back(line);
+    std::vector<ReceivedLine> taken;
+    taken.swap(events_);
+    return taken;
+}
+
+std::optional<int> PlayerProcess::WaitForExit(std::chrono::milliseconds patience) {
+    if (pid_ <= 0) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    do {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+std::string PlayerProcess::Log() const { return ReadWholeFile(home_ / "player.log"); }
+
+uint16_t PickFreeLoopbackPort() {
+    TcpSocket listener;
+    uint16_t port = 0;
+    std::string error;
+    if (!ListenOnLoopback(0, listener, port, error)) return 0;
+    return port;
+}
+
+}  // namespace testsupport

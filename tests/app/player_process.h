@@ -1,0 +1,62 @@
+#pragma once
+// Runs the real player as a child process under the test's display and talks
+// to it over its automation port, the way a pipeline script does.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/tcp_socket.h"
+
+namespace testsupport {
+
+// One line received from the player, with the time it arrived.
+struct ReceivedLine {
+    nlohmann::json value;
+    std::chrono::steady_clock::time_point when;
+};
+
+class PlayerProcess {
+public:
+    // Starts the player with `arguments` and a private profile and runtime
+    // folder under `home`; its output goes to home/player.log.
+    PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments);
+    ~PlayerProcess();
+    PlayerProcess(const PlayerProcess&) = delete;
+    PlayerProcess& operator=(const PlayerProcess&) = delete;
+
+    // Connects to the automation port, retrying while the player starts.
+    bool Connect(uint16_t port, std::chrono::milliseconds patience);
+
+    // Sends one command and returns its answer (the first line that is not
+    // an event); events met on the way are kept for TakeEvents.
+    std::optional<nlohmann::json> Ask(const nlohmann::json& command, std::chrono::milliseconds patience);
+
+    // Reads for `span` and returns every event received so far.
+    std::vector<ReceivedLine> TakeEvents(std::chrono::milliseconds span);
+
+    // Waits for the process to end; its exit status, or nullopt on time-out.
+    std::optional<int> WaitForExit(std::chrono::milliseconds patience);
+
+    std::string Log() const;
+
+private:
+    bool ReadLine(std::chrono::steady_clock::time_point deadline, ReceivedLine& line);
+
+    std::filesystem::path home_;
+    pid_t pid_ = -1;
+    TcpSocket socket_;
+    std::string buffer_;
+    std::vector<ReceivedLine> events_;
+};
+
+// A loopback port that was free a moment ago.
+uint16_t PickFreeLoopbackPort();
+
+}  // namespace testsupport

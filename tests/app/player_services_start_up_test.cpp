@@ -1,0 +1,253 @@
+// The start-up of the player's services and its first playlist, headless:
+// no window, no GL, no sound card (the audio device is left out or fails).
+#include "app/startup/player_services_start_up.h"
+
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "foundation/running_flag.h"
+#include "media/decode/film_thread_shared.h"
+#include "platform/tcp_socket.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::ReadWholeFile;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
+
+size_t ThreadCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+uint16_t FreeLoopbackPort() {
+    TcpSocket probe;
+    uint16_t port = 0;
+    std::string error;
+    EXPECT_TRUE(ListenOnLoopback(0, probe, port, error)) << error;
+    return port;  // the probe closes here; the port stays free for the test
+}
+
+// Each test runs in its own process under ctest; the profile, the cache and
+// the settings live in a private folder.
+class PlayerServicesStart : public ::testing::Test {
+protected:
+    TempDir home;
+    ScopedEnv appdata{"APPDATA", home.Path().string()};
+    ScopedEnv config{"XDG_CONFIG_HOME", (home / "config").string()};
+    ScopedEnv cache{"XDG_CACHE_HOME", (home / "cache").string()};
+    MainLoopState state;
+    PlayerStartOptions options;
+
+    PlayerServicesStart() {
+        options.open_audio = false;
+        options.decode_workers = 2;
+        options.launch.automation_port = FreeLoopbackPort();
+    }
+
+    std::string Media(const std::string& name) {
+        const std::filesystem::path path = home / name;
+        WriteWholeFile(path, "not really a picture");
+        return path.string();
+    }
+
+    void WriteSettings(const nlohmann::json& settings) {
+        std::string folder, error;
+        ASSERT_TRUE(FindProfileFolder(folder, error)) << error;
+        WriteWholeFile(std::filesystem::path(folder) / "session_config.json", settings.dump());
+    }
+
+    void Start(PlayerServicesOwner& owner) {
+        std::string error;
+        ASSERT_TRUE(StartPlayerServices(owner, state, options, error)) << error;
+    }
+};
+
+TEST_F(PlayerServicesStart, LaunchFilesBecomeTheFirstPlaylistAndPlay) {
+    const std::string a = Media("a.png"), b = Media("b.png");
+    const std::string missing = (home / "gone.png").string();
+    options.launch.files = {a, b, a, missing};
+    PlayerServicesOwner owner;
+    Start(owner);
+
+    EXPECT_EQ(owner.facts.launch_files, (std::vector<std::string>{a, b, missing}));
+    EXPECT_EQ(owner.facts.first_playlist.choice, StartupOpen::LaunchFiles);
+    EXPECT_EQ(owner.facts.first_playlist.missing, std::vector<std::string>{missing});
+    ASSERT_EQ(Playlist().size(), 2u);
+    EXPECT_EQ(Playlist().at(0).path, a);
+    EXPECT_EQ(Playlist().at(1).path, b);
+    EXPECT_EQ(CurrentRowIndex(), 0);
+    EXPECT_EQ(state.switch_state, 2);
+    EXPECT_TRUE(state.playing);
+    EXPECT_TRUE(owner.facts.play_after_switch);
+
+    // Every service is reachable through the loop's record and the panels'.
+    const PlayerServices& services = owner.services;
+    EXPECT_TRUE(services.playlist && services.ram_cache && services.pool && services.disk_cache &&
+                services.frames_ready && services.film && services.ipc);
+    EXPECT_EQ(owner.context.current_frame, &state.current_frame);
+    EXPECT_EQ(owner.context.ram_cache, services.ram_cache);
+    EXPECT_EQ(owner.facts.decode_worker_count, 2);
+    EXPECT_TRUE(owner.film_a.joinable() && owner.film_b.joinable());
+
+    StopPlayerServices(owner);
+    FlushDebugLog();
+    std::string folder, error;
+    ASSERT_TRUE(FindProfileFolder(folder, error));
+    const std::string log = ReadWholeFile(std::filesystem::path(folder) / "player_debug.log");
+    EXPECT_NE(log.find("[Startup] launch file not found: " + missing), std::string::npos);
+    EXPECT_NE(log.find("[Session] 3 file(s) on the command line"), std::string::npos);
+}
+
+TEST_F(PlayerServicesStart, StartPlaybackOnOpenOffStartsPausedAtTheAskedFrame) {
+    WriteSettings({{"start_playback_on_open", false}});
+    options.launch.files = {Media("clip.png")};
+    options.launch.start_frame = 12;
+    PlayerServicesOwner owner;
+    Start(owner);
+    EXPECT_FALSE(state.playing);
+    EXPECT_FALSE(owner.facts.play_after_switch);
+    EXPECT_EQ(state.current_frame, 12);
+    EXPECT_TRUE(FilmThreads().Track(0).seek_requested.load());
+    EXPECT_EQ(FilmThreads().Track(0).seek_target.load(), 12);
+}
+
+TEST_F(PlayerServicesStart, OnlyMissingFilesOpenNothingAndDoNotPlay) {
+    options.launch.files = {(home / "nowhere.mov").string()};
+    PlayerServicesOwner owner;
+    Start(owner);
+    EXPECT_TRUE(Playlist().empty());
+    EXPECT_FALSE(owner.facts.first_playlist.first_row_loaded);
+    EXPECT_FALSE(state.playing);
+    EXPECT_EQ(state.switch_state, 0);
+}
+
+TEST_F(PlayerServicesStart, AutomationServerAnswersOnLoopbackAndStopsFirst) {
+    PlayerServicesOwner owner;
+    Start(owner);
+    ASSERT_TRUE(owner.ipc.IsRunning());
+    const uint16_t port = owner.ipc.Port();
+    EXPECT_EQ(port, options.launch.automation_port);
+
+    TcpSocket client;
+    std::string error;
+    ASSERT_TRUE(ConnectToLoopback(port, client, error)) << error;
+    ASSERT_TRUE(WriteToSocketWithin(client, "{\"cmd\":\"ping\"}\n", 1000));
+    std::string line;
+    for (int i = 0; i < 200 && !owner.ipc.TakeLine(line); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(line, "{\"cmd\":\"ping\"}");
+    owner.ipc.SendEvent("{\"status\":\"ok\"}");
+    char buffer[64];
+    size_t count = 0;
+    ASSERT_EQ(ReadSomeFromSocket(client, buffer, sizeof buffer, count), SocketReadStatus::Data);
+    EXPECT_EQ(std::string(buffer, count), "{\"status\":\"ok\"}\n");
+
+    StopAutomationServer(owner);
+    TcpSocket late;
+    EXPECT_FALSE(ConnectToLoopback(port, late, error));
+}
+
+TEST_F(PlayerServicesStart, SingleShotChildOpensTheAutomationPortOnlyWhenGiven) {
+    options.launch.singleshot_child = true;
+    {
+        PlayerServicesOwner owner;
+        Start(owner);
+        EXPECT_FALSE(owner.ipc.IsRunning());
+        EXPECT_FALSE(owner.ipc_retry.armed);
+    }
+    options.launch.automation_port_given = true;
+    PlayerServicesOwner owner;
+    Start(owner);
+    EXPECT_TRUE(owner.ipc.IsRunning());
+}
+
+TEST_F(PlayerServicesStart, ATakenPortIsTriedAgainUntilItFrees) {
+    TcpSocket holder;
+    uint16_t port = 0;
+    std::string error;
+    ASSERT_TRUE(ListenOnLoopback(0, holder, port, error)) << error;
+    options.launch.automation_port = port;
+    PlayerServicesOwner owner;
+    Start(owner);
+    EXPECT_FALSE(owner.ipc.IsRunning());
+    ASSERT_TRUE(owner.ipc_retry.armed);
+
+    auto now = owner.ipc_retry.next_try_at;
+    TickIpcStartRetry(owner, now);  // still taken: armed for the next try
+    EXPECT_TRUE(owner.ipc_retry.armed);
+    holder.Close();
+    TickIpcStartRetry(owner, owner.ipc_retry.next_try_at);
+    EXPECT_FALSE(owner.ipc_retry.armed);
+    EXPECT_TRUE(owner.ipc.IsRunning());
+    EXPECT_EQ(owner.ipc.Port(), port);
+}
+
+TEST_F(PlayerServicesStart, NoSoundDeviceDoesNotStopTheStart) {
+    ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-driver"};
+    options.open_audio = true;
+    PlayerServicesOwner owner;
+    Start(owner);
+    EXPECT_FALSE(owner.facts.audio_device_open);
+    EXPECT_TRUE(owner.ipc.IsRunning());
+}
+
+TEST_F(PlayerServicesStart, StoppingLeavesNoThreadBehind) {
+    options.launch.files = {Media("a.png")};
+    // A first run starts what the process keeps for good (the log writer and
+    // the like); the second must end exactly where it began.
+    {
+        PlayerServicesOwner warm_up;
+        Start(warm_up);
+    }
+    RunningFlag().store(true);
+    Playlist().clear();
+    const size_t before = ThreadCount();
+    PlayerServicesOwner owner;
+    Start(owner);
+    EXPECT_GT(ThreadCount(), before + 4);  // decode workers, film threads, autosave, automation
+    StopPlayerServices(owner);
+    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_FALSE(RunningFlag().load());
+    EXPECT_EQ(FilmThreads().ram_cache.load(), nullptr);
+    StopPlayerServices(owner);  // a second stop changes nothing
+}
+
+TEST(DistinctPaths, KeepsTheFirstOfPathsWithTheSameNormalForm) {
+    const std::vector<std::string> paths = {"/m/a.mov", "/m/./a.mov", "/m/x/../a.mov", "/m//a.mov", "/m/A.mov",
+                                            "/m/b.mov"};
+    // Letter case tells files apart on this system.
+    EXPECT_EQ(DistinctPaths(paths), (std::vector<std::string>{"/m/a.mov", "/m/A.mov", "/m/b.mov"}));
+}
+
+TEST(ChooseStartupOpen, FollowsFilesSessionUpdateAndPreference) {
+    struct Case {
+        bool files, session, reopened;
+        int32_t behaviour;
+        StartupOpen expected;
+    };
+    const Case cases[] = {
+        {true, true, true, 2, StartupOpen::LaunchFiles},   {false, false, true, 0, StartupOpen::Nothing},
+        {false, true, true, 2, StartupOpen::Restore},      {false, true, false, 2, StartupOpen::Nothing},
+        {false, true, false, 0, StartupOpen::OfferReopen},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseStartupOpen(c.files, c.session, c.reopened, c.behaviour), c.expected)
+            << c.files << c.session << c.reopened << c.behaviour;
+}
+
+TEST(IsPlaylistOrEditFile, KnowsTheDocumentKindsInAnyCase) {
+    for (const char* path : {"a.qjl", "b.JSON", "c.otio", "d.Edl", "e.csv"}) EXPECT_TRUE(IsPlaylistOrEditFile(path)) << path;
+    for (const char* path : {"a.mov", "b.exr", "qjl", "folder/"}) EXPECT_FALSE(IsPlaylistOrEditFile(path)) << path;
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "app/session/session_messages.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/main_loop_state.h"
+#include "session/sync_client.h"
+
+namespace {
+
+using nlohmann::json;
+
+Participant Seat(const std::string& id, bool driver) {
+    Participant seat;
+    seat.sender_id = id;
+    seat.name = "Seat " + id;
+    seat.is_driver = driver;
+    return seat;
+}
+
+json Presence(const std::string& id, bool driver) {
+    return {{"type", "presence"}, {"sender_id", id},      {"name", "Name " + id}, {"initials", "N"},
+            {"email", ""},        {"color_r", 1.0},        {"color_g", 0.5},       {"color_b", 0.25},
+            {"color_a", 1.0},     {"is_driver", driver},   {"hand_raised", false}, {"is_muted", false},
+            {"is_synced", true}};
+}
+
+json Transport(const std::string& id, bool playing, bool reverse, int frame) {
+    return {{"type", "transport"}, {"sender_id", id}, {"is_playing", playing},
+            {"is_playing_reverse", reverse}, {"speed", 1.0}, {"frame", frame}};
+}
+
+class SessionMessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session_.session_active = true;
+        session_.local.sender_id = "me";
+        session_.local.name = "Me";
+        session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
+        hooks_.raise_reseek_a = [this] { ++reseeks_; };
+        hooks_.toast = [this](const std::string& text, const char*) { toasts_.push_back(text); };
+        hooks_.interface_time = [this] { return clock_; };
+        hooks_.interface_frame = [this] { return frame_; };
+        state_.current_frame = 10;
+    }
+
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+
+    MainLoopState state_;
+    SessionState session_;
+    SessionStepHooks hooks_;
+    int reseeks_ = 0;
+    std::vector<std::string> toasts_;
+    double clock_ = 100.0;
+    uint64_t frame_ = 1;
+};
+
+TEST_F(SessionMessagesTest, OnlyThePilotMovesTheFollower) {
+    Apply(Transport("guest", false, false, 40));
+    Apply(json{{"type", "seek"}, {"sender_id", "guest"}, {"frame", 40}});
+    Apply(Transport("", false, false, 40));
+    EXPECT_EQ(state_.current_frame, 10);
+    EXPECT_EQ(reseeks_, 0);
+
+    Apply(Transport("pilot", false, false, 40));
+    EXPECT_EQ(state_.current_frame, 40);
+    EXPECT_EQ(reseeks_, 1);
+    Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 55}});
+    EXPECT_EQ(state_.current_frame, 55);
+    EXPECT_EQ(session_.pilot.frame, 55);
+}
+
+TEST_F(SessionMessagesTest, WhileThisSeatDrivesPilotMessagesChangeNothing) {
+    session_.participants = {Seat("me", true), Seat("pilot", true)};
+    Apply(Transport("pilot", true, true, 40));
+    Apply(json{{"type", "viewport"}, {"sender_id", "pilot"}});
+    EXPECT_FALSE(state_.playing);
+    EXPECT_EQ(state_.current_frame, 10);
+    EXPECT_EQ(session_.views_received, 0u);
+    // Presence still applies.
+    Apply(Presence("newcomer", false));
+    EXPECT_EQ(session_.participants.size(), 3u);
+}
+
+TEST_F(SessionMessagesTest, SyncLockOffStoresThePilotButLeavesThePlayhead) {
+    session_.sync_locked = false;
+    Apply(Transport("pilot", true, false, 70));
+    EXPECT_TRUE(session_.pilot.playing);
+    EXPECT_EQ(session_.pilot.frame, 70);
+    EXPECT_FALSE(state_.playing);
+    EXPECT_EQ(state_.current_frame, 10);
+}
+
+TEST_F(SessionMessagesTest, TransportJumpsOnlyWhenDirectionsDiffer) {
+    state_.playing = true;
+    session_.stall.start = 3.0;
+    Apply(Transport("pilot", true, false, 30));  // same direction: no jump
+    EXPECT_EQ(state_.current_frame, 10);
+    Apply(Transport("pilot", true, true, 30));  // reverse against forward: jump
+    EXPECT_EQ(state_.current_frame, 30);
+    EXPECT_TRUE(state_.reverse);
+    EXPECT_EQ(session_.stall.start, -1.0);
+    Apply(Transport("pilot", false, true, -1));  // stop without moving
+    EXPECT_FALSE(state_.playing);
+    EXPECT_EQ(state_.current_frame, 30);
+}
+
+TEST_F(SessionMessagesTest, BadMessagesAreDroppedWhole) {
+    testing::internal::CaptureStdout();
+    ApplySessionMessage("{not json", state_, session_, hooks_);
+    Apply(json{{"type", "whatever"}, {"sender_id", "pilot"}});  // reads as transport, lacks its keys
+    Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", "12"}});
+    Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", int64_t{1} << 33}});
+    Apply(json{{"sender_id", "pilot"}});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(state_.current_frame, 10);
+    std::size_t lines = 0;
+    for (std::size_t at = printed.find("JSON parse error: "); at != std::string::npos;
+         at = printed.find("JSON parse error: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 5u);
+}
+
+TEST_F(SessionMessagesTest, PresenceKeepsOnePilotAndTracksDepartures) {
+    Apply(Presence("guest", true));  // a known seat takes the pilot's place
+    EXPECT_TRUE(session_.participants[2].is_driver);
+    EXPECT_FALSE(session_.participants[1].is_driver);
+    EXPECT_EQ(session_.participants[2].name, "Name guest");
+    EXPECT_EQ(toasts_, std::vector<std::string>{"Name guest is now piloting the session 🎬"});
+
+    toasts_.clear();
+    Apply(json{{"type", "presence"}, {"sender_id", "stranger"}, {"name", "x"}, {"initials", "x"}, {"email", ""},
+               {"color_r", 0}, {"color_g", 0}, {"color_b", 0}, {"color_a", 1}, {"is_driver", false},
+               {"hand_raised", false}, {"is_muted", false}, {"is_synced", true}, {"is_disconnecting", true}});
+    EXPECT_EQ(toasts_, std::vector<std::string>{"stranger disconnected"});
+
+    json own = Presence("me", false);
+    own["hand_raised"] = true;
+    toasts_.clear();
+    Apply(own);  // this seat's echo updates its record but raises no toast
+    EXPECT_TRUE(session_.participants[0].hand_raised);
+    EXPECT_TRUE(toasts_.empty());
+}
+
+TEST_F(SessionMessagesTest, ViewStatesFromOtherSeatsAreCountedAsIgnored) {
+    Apply(json{{"type", "viewport"}, {"sender_id", "guest"}});
+    Apply(json{{"type", "viewport"}, {"sender_id", "pilot"}, {"zoom", 2.0}});
+    EXPECT_EQ(session_.views_ignored, 1u);
+    EXPECT_EQ(session_.views_received, 1u);
+    EXPECT_TRUE(session_.pilot_view_held);
+}
+
+TEST(FollowerSeekDecision, FollowsTheDesignRules) {
+    FollowerStall stall;
+    // A playing follower within the tolerance keeps going.
+    EXPECT_FALSE(DecideFollowerSeek(stall, 0, 10, true, false, 12, 0, 1, false, 2).apply);
+    // Beyond it, or paused, it takes the frame and seeks again.
+    FollowerSeek far = DecideFollowerSeek(stall, 0, 10, true, false, 13, 0, 1, false, 2);
+    EXPECT_TRUE(far.apply && far.reseek);
+    EXPECT_EQ(far.frame, 13);
+    FollowerSeek paused = DecideFollowerSeek(stall, 0, 10, false, false, -4, 0, 1, false, 2);
+    EXPECT_EQ(paused.frame, 0);
+    // A preloaded forward loop back to the in point needs no seek.
+    EXPECT_FALSE(DecideFollowerSeek(stall, 0, 90, true, false, 5, 5, 1, true, 2).reseek);
+    EXPECT_EQ(TransportJumpFrame(true, false, true, true, -3), -1);
+    EXPECT_EQ(TransportJumpFrame(true, false, false, true, 8), -1);
+}
+
+TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
+    std::vector<std::string> sent;
+    SyncClient client(1, [&](const std::string& text) {
+        sent.push_back(text);
+        return true;
+    });
+    SessionTickState tick;
+    session_.participants = {Seat("pilot", true)};
+    session_.local.password = "pw";
+
+    client.QueueReceived(Transport("pilot", false, false, 33).dump());
+    RunSessionStep(state_, session_, tick, &client, hooks_);  // not connected: nothing taken
+    EXPECT_EQ(state_.current_frame, 10);
+
+    client.SetConnected(true);
+    tick.last_presence_time = clock_;  // the heartbeat is not due yet
+    RunSessionStep(state_, session_, tick, &client, hooks_);
+    EXPECT_EQ(state_.current_frame, 33);
+    ASSERT_EQ(sent.size(), 1u);  // the opening presence; the heartbeat is due later
+    const json opening = json::parse(sent[0]);
+    EXPECT_EQ(opening.at("type"), "presence");
+    EXPECT_EQ(opening.at("password"), "pw");
+    EXPECT_TRUE(session_.opening_presence_sent);
+    EXPECT_NE(FindParticipant(session_.participants, "me"), nullptr);
+
+    // One refill per interface frame: a text queued later waits for the next frame.
+    client.QueueReceived(Transport("pilot", false, false, 44).dump());
+    RunSessionStep(state_, session_, tick, &client, hooks_);
+    EXPECT_EQ(state_.current_frame, 33);
+    frame_ = 2;
+    clock_ += 2.5;
+    RunSessionStep(state_, session_, tick, &client, hooks_);
+    EXPECT_EQ(state_.current_frame, 44);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_FALSE(json::parse(sent[1]).contains("password"));
+
+    client.SetConnected(false, "session ended");
+    RunSessionStep(state_, session_, tick, &client, hooks_);
+    EXPECT_FALSE(session_.session_active);
+    EXPECT_FALSE(session_.opening_presence_sent);
+}
+
+}  // namespace

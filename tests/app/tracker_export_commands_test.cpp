@@ -1,0 +1,102 @@
+#include "app/automation/tracker_export_commands.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Refusal(const std::string& command, const std::string& reason) {
+    return {{"status", "error"}, {"cmd", command}, {"reason", reason}};
+}
+
+TEST(TrackerCommands, SecretsAreRefusedBeforeAnythingElse) {
+    for (const char* key : {"Password", "KEY", "api-key", "X-Amz-Signature", "client_secret"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-connect", {{"site", "a"}, {key, "x"}})),
+                  Refusal("tracker-connect", kNoSecretThroughIpc));
+        EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", {{key, 1}})),
+                  Refusal("tracker-bogus", kNoSecretThroughIpc));
+    }
+    // Keys that merely contain a secret word pass this check.
+    EXPECT_FALSE(RequestCarriesSecret({{"keyframe", 1}, {"site", "a"}}));
+}
+
+TEST(TrackerCommands, EveryCommandRefusesPlainly) {
+    for (const char* command : {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects",
+                                "tracker-playlists", "tracker-load-playlist", "tracker-publish",
+                                "tracker-download-media", "tracker-cancel"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(json::parse(HandleTrackerCommand(command, json::object())),
+                  Refusal(command, "not available in this build"));
+    }
+    EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", json::object())),
+              Refusal("tracker-bogus", "unknown tracker command"));
+}
+
+TEST(ExportCommands, NotesExportChecksComeFirst) {
+    PlaylistManager playlist;
+    EXPECT_EQ(HandleExportCommand("export-notes", json::object(), &playlist),
+              R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})");
+    EXPECT_EQ(HandleExportCommand("export-notes", {{"output_dir", "/tmp/x"}}, &playlist),
+              R"({"status":"error","cmd":"export-notes","reason":"playlist is empty"})");
+    playlist.AppendRowAsIs(PlaylistItemForPath("/show/a.mov"));
+    EXPECT_EQ(json::parse(HandleExportCommand("export-notes", {{"output_dir", "/tmp/x"}}, &playlist)),
+              Refusal("export-notes", "not available in this build"));
+}
+
+TEST(ExportCommands, NotesFileChecksInOrder) {
+    PlaylistManager empty;
+    PlaylistManager one;
+    one.AppendRowAsIs(PlaylistItemForPath("/show/a.mov"));
+    struct Case {
+        json request;
+        const PlaylistManager* playlist;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {json::object(), &one, R"('format' must be "pdf", "csv" or "html")"},
+        {{{"format", 3}, {"path", "/out/n.pdf"}}, &one, R"('format' must be "pdf", "csv" or "html")"},
+        {{{"format", "PDF"}, {"path", "notes.pdf"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "/out/notes.txt"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", 2}}, &one, "'track' must be 0 or 1"},
+        {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", "B"}}, &empty, "playlist is empty"},
+        {{{"format", "html"}, {"path", "/out/notes.HTML"}, {"track", 1}}, &one, "not available in this build"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.dump());
+        EXPECT_EQ(json::parse(HandleExportCommand("export-notes-file", c.request, c.playlist)),
+                  Refusal("export-notes-file", c.reason));
+    }
+}
+
+TEST(ExportCommands, NoneClaimsWorkThatIsNotDone) {
+    PlaylistManager playlist;
+    playlist.AppendRowAsIs(PlaylistItemForPath("/show/a.mov"));
+    for (const char* command : {"export", "export-status", "export-cancel", "export-presets", "export-recipe"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(json::parse(HandleExportCommand(command, {{"format", "exr"}, {"action", "list"}}, &playlist)),
+                  Refusal(command, "not available in this build"));
+    }
+}
+
+TEST(TrackerExportRegistration, RegistersEveryCommand) {
+    CommandTable table;
+    RegisterTrackerExportCommands(table);
+    for (const char* command :
+         {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects", "tracker-playlists",
+          "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel", "export-notes",
+          "export-notes-file", "export", "export-status", "export-cancel", "export-presets", "export-recipe",
+          "screenshot"}) {
+        EXPECT_EQ(table.handlers.count(command), 1u) << command;
+    }
+    EXPECT_EQ(table.handlers.size(), 17u);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The main window and the interface under a virtual display (the ticks drawn
+// into it are exercised by the end-to-end test). Skipped without a display.
+#include "app/startup/window_start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    testsupport::TempDir appdata;
+    testsupport::ScopedEnv env{"APPDATA", appdata.Path().string()};
+    const auto profile = appdata / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    testsupport::WriteWholeFile(profile / "session_config.json", R"({"dpi_scale": 1.5})");
+
+    MainWindow main;
+    std::string error;
+    ASSERT_TRUE(StartMainWindow(main, error)) << error;
+    ImGuiIO& io = ImGui::GetIO();
+    ASSERT_NE(io.IniFilename, nullptr);
+    EXPECT_EQ(std::string(io.IniFilename), (profile / "imgui.ini").string());
+    io.IniFilename = nullptr;  // the test writes no layout
+
+    EXPECT_EQ(glfwGetWindowAttrib(main.window, GLFW_DECORATED), GLFW_FALSE);
+    EXPECT_EQ(glfwGetWindowAttrib(main.window, GLFW_VISIBLE), GLFW_TRUE);
+    EXPECT_GE(glfwGetWindowAttrib(main.window, GLFW_CONTEXT_VERSION_MAJOR), 3);
+    EXPECT_EQ(glfwGetCurrentContext(), main.window);
+    EXPECT_NE(main.viewer_program, 0u);
+    EXPECT_FLOAT_EQ(main.ui_scale, 1.5f);
+
+    TearDownMainWindow(main);
+    EXPECT_FALSE(std::filesystem::exists(profile / "imgui.ini"));
+}
+
+}  // namespace
