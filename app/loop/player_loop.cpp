@@ -1,7 +1,6 @@
 #include "app/loop/player_loop.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -10,7 +9,11 @@
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/transport_commands.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/window_drop.h"
+#include "app/startup/first_playlist.h"
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "maintenance/crash_reports.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/film_thread_shared.h"
@@ -23,13 +26,9 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
+#include "settings/recent_lists.h"
 
 namespace {
-
-bool FileExists(const std::string& path) {
-    std::error_code code;
-    return std::filesystem::is_regular_file(path, code);
-}
 
 // The row's media as the swap puts it on track A.
 IncomingMedia IncomingMediaOfRow(const PlaylistItem& row) {
@@ -95,7 +94,11 @@ void ConnectCommands(PlayerLoop& loop) {
         return ShownRowFrames{CurrentFirstFrameNumber(), std::max(loop.facts.frame_count_a, 0)};
     };
     hooks.write_log = WriteDebugLog;
-    hooks.is_supported_media = FileExists;
+    hooks.is_supported_media = IsSupportedMediaFile;
+    hooks.add_recent_media = AddRecentMedia;
+    hooks.add_recent_playlist = AddRecentPlaylist;
+    hooks.handle_window_drop = [](MainLoopState& state, const std::vector<std::string>& paths,
+                                  std::optional<ScreenPoint>) { return HandleWindowDrop(state, paths); };
     hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
     hooks.add_media_to_playlist = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
     hooks.playlist_replaced = [&loop] {
@@ -115,6 +118,12 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     MediaSwitchHooks& hooks = loop.switch_hooks;
     hooks.row_count = [] { return static_cast<int32_t>(Playlist().size()); };
     hooks.current_row = CurrentRowIndex;
+    hooks.is_playlist_file = IsPlaylistOrEditFile;
+    hooks.open_playlist_file = [&loop](const std::string& path) {
+        if (!Playlist().LoadFromJson(path, false)) return;
+        AddRecentPlaylist(path);
+        if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
+    };
     hooks.add_media = [](const std::string& path) {
         const uint64_t before = Playlist().size();
         Playlist().AddMedia(path, "", true);
@@ -284,6 +293,15 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectFrameEnd(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
+    if (options.self_crash) {
+        WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
+        FlushDebugLog();
+        CrashOnPurpose();
+    }
+    InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
+        HandleWindowDrop(loop.state, paths);
+        RequestMainLoopWake(WakeReason::Input);
+    });
     loop.media.play_after_switch = loop.owner.facts.play_after_switch;
     return true;
 }

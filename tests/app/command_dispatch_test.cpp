@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/recording_sink.h"
 #include "app/automation/automation_console.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
@@ -21,12 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-class RecordingSink final : public AnswerSink {
-public:
-    void Send(const std::string& line) override { lines.push_back(line); }
-    uint64_t SentCount() const override { return lines.size(); }
-    std::vector<std::string> lines;
-};
+using testsupport::RecordingSink;
 
 class Dispatch : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/recording_sink.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/loading_commands.h"
@@ -21,12 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-class RecordingSink final : public AnswerSink {
-public:
-    void Send(const std::string& line) override { lines.push_back(line); }
-    uint64_t SentCount() const override { return lines.size(); }
-    std::vector<std::string> lines;
-};
+using testsupport::RecordingSink;
 
 class Loading : public ::testing::Test {
 protected:

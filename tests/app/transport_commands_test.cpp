@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/recording_sink.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/transport_commands.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-class RecordingSink final : public AnswerSink {
-public:
-    void Send(const std::string& line) override { lines.push_back(line); }
-    uint64_t SentCount() const override { return lines.size(); }
-    std::vector<std::string> lines;
-};
+using testsupport::RecordingSink;
 
 class Transport : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "tests/app/player_process.h"
+#include "tests/app/end_to_end/player_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

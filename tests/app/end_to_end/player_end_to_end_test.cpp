@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/app/player_process.h"
+#include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -142,16 +142,17 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     EXPECT_GE(shown, 2000) << "the first frame is not on screen\n" << player.Log();
 
     // Play: the playhead advances at about the clip's rate.
+    player.TakeEvents(300ms);  // what came before play
     AskOk(player, {{"cmd", "play"}});
-    const auto played = player.TakeEvents(1500ms);
-    const std::vector<int> frames = FramesOf(played);
-    ASSERT_GE(frames.size(), 2u) << player.Log();
-    std::size_t first = 0;
-    while (first < played.size() && played[first].value.value("event", "") != "frame_changed") ++first;
-    const double seconds = std::chrono::duration<double>(played.back().when - played[first].when).count();
+    std::vector<testsupport::ReceivedLine> moves;
+    for (const auto& line : player.TakeEvents(1500ms))
+        if (line.value.value("event", "") == "frame_changed") moves.push_back(line);
+    ASSERT_GE(moves.size(), 2u) << player.Log();
+    const std::vector<int> frames = FramesOf(moves);
+    const double seconds = std::chrono::duration<double>(moves.back().when - moves.front().when).count();
     const double rate = (frames.back() - frames.front()) / std::max(seconds, 1e-3);
-    EXPECT_GT(rate, kClipRate * 0.5);
-    EXPECT_LT(rate, kClipRate * 1.5);
+    EXPECT_GT(rate, kClipRate * 0.5) << ::testing::PrintToString(frames) << " in " << seconds << " s";
+    EXPECT_LT(rate, kClipRate * 1.5) << ::testing::PrintToString(frames) << " in " << seconds << " s";
 
     // Pause: the playhead stands still.
     AskOk(player, {{"cmd", "pause"}});
@@ -184,6 +185,12 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "seq.1001.png").string()}});
     ExpectScreenshotMatches(player, dir_ / "seq.1004.png", 3, 0);
 
+    // A dropped movie joins the playlist and goes on screen.
+    std::filesystem::copy_file(dir_ / "ramp.mp4", dir_ / "dropped.mp4");
+    AskOk(player, {{"cmd", "drop"}, {"paths", {(dir_ / "dropped.mp4").string()}}});
+    player.TakeEvents(500ms);
+    ExpectScreenshotMatches(player, dir_ / "dropped.mp4", 40, 40);
+
     // Quit runs the shutdown order and the process ends with status 0.
     AskOk(player, {{"cmd", "quit"}});
     const auto status = player.WaitForExit(30s);
@@ -195,7 +202,8 @@ TEST_F(PlayerEndToEnd, MalformedAndUnknownLinesAreAnsweredWithErrors) {
     PlayerProcess player(dir_.Path(), {(dir_ / "ramp.mp4").string(), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     for (const json& command : {json{{"cmd", "no-such-command"}}, json{{"cmd", "seek"}, {"frame", "ten"}},
-                                json{{"cmd", "open"}, {"path", (dir_ / "missing.mov").string()}}}) {
+                                json{{"cmd", "open"}, {"path", (dir_ / "missing.mov").string()}},
+                                json{{"cmd", "drop"}, {"paths", {(dir_ / "missing.mov").string()}}}}) {
         const auto answer = player.Ask(command, 20s);
         ASSERT_TRUE(answer) << command.dump();
         EXPECT_EQ(answer->value("status", ""), "error") << command.dump() << " -> " << answer->dump();
