@@ -14,6 +14,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/startup/launch_options.h"
+#include "app/startup/library_set_up.h"
 #include "app/startup/shutdown_order.h"
 #include "app/startup/window_start_up.h"
 #include "automation/automation_server.h"
@@ -142,6 +143,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         PlayerServicesOwner& owner = RunningLoop()->owner;
         threads.push_back({&owner.film_a, "the film thread of track A"});
         threads.push_back({&owner.film_b, "the film thread of track B"});
+        threads.push_back({&owner.sequence_watcher, "the sequence watcher"});
         return threads;
     };
     hooks.run_close_step = [&](CloseStep step, int32_t current_frame, std::chrono::steady_clock::time_point) {
@@ -210,6 +212,7 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
         return kExitHandedToRunningPlayer;
     }
 
+    PrepareLibrariesAndLists();
     LoadSettingsAndLists();
     const LaunchOptions options = ParseLaunchOptions(arguments);
     if (options.headless_export) return RefuseHeadlessExport();

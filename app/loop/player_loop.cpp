@@ -7,12 +7,15 @@
 
 #include "app/automation/loading_commands.h"
 #include "app/automation/tracker_export_commands.h"
+#include "app/automation/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/row_write_back.h"
 #include "app/loop/window_drop.h"
 #include "app/startup/first_playlist.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/toasts.h"
 #include "maintenance/crash_reports.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
@@ -27,6 +30,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -57,6 +61,40 @@ void PutMediaOnTrackA(const IncomingMedia& media) {
     TrackClipFiles(0).Share(media.frame_files);
 }
 
+// The shown row's look goes to the viewer when its clip comes on screen.
+void ShowRowLook(int32_t row) {
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    ViewerDrawState& viewer = MainViewerDrawState();
+    viewer.grade_a = item.grading;
+    viewer.flip_h = item.flip_h;
+    viewer.flip_v = item.flip_v;
+    viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
+}
+
+// At the frame end the live look and view of the shown clip go back into its
+// row, so the row keeps them when the playlist moves on and is saved.
+void WriteBackShownRow(PlayerLoop& loop) {
+    const MainLoopState& state = loop.state;
+    const int32_t row = CurrentRowOnScreen();
+    if (row < 0 || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture) return;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (static_cast<uint64_t>(row) >= playlist.size()) return;
+    PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+    LiveLook look;
+    look.grade = viewer.grade_a;
+    look.par_idx = item.par_idx;
+    look.custom_par = item.custom_par;
+    look.flip_h = viewer.flip_h;
+    look.flip_v = viewer.flip_v;
+    look.rotation = viewer.rotation * 90;
+    look.target_fps_idx = loop.media.fps_preset_index;
+    look.custom_fps = static_cast<float>(loop.media.custom_fps);
+    WriteBackRowState(look, state.view, item);
+}
+
 void ConnectUpkeep(PlayerLoop& loop) {
     TickUpkeepHooks& hooks = loop.upkeep_hooks;
     hooks.seconds_since_start = SecondsSinceStart;
@@ -73,6 +111,12 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.window_time = glfwGetTime;
     hooks.raise_reseek_a = [&loop] { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); };
     hooks.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
+    hooks.toast = [](const std::string& text, const char*) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); };
+    hooks.playlist = &Playlist();
+    hooks.current_row = CurrentRowIndex;
+    hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, true); };
+    hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
+    hooks.add_media = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
 }
 
 int32_t TrackAFrameCount() { return TrackFrameCount(ReadTrackSource(0, &FilmThreads())); }
@@ -81,6 +125,7 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterTransportCommands(loop.commands);
     RegisterLoadingCommands(loop.commands);
     RegisterTrackerExportCommands(loop.commands);
+    RegisterVersionMatrixCommands(loop.commands);
 
     CommandHooks& hooks = loop.command_hooks;
     hooks.track_a_frame_count = TrackAFrameCount;
@@ -140,7 +185,10 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
         facts.view = ViewState{item.fit_mode, item.zoom, item.pan_x, item.pan_y};
         return facts;
     };
-    hooks.load_incoming_on_track_a = [](const IncomingMedia& media, int32_t) { PutMediaOnTrackA(media); };
+    hooks.load_incoming_on_track_a = [](const IncomingMedia& media, int32_t row) {
+        PutMediaOnTrackA(media);
+        ShowRowLook(row);
+    };
     hooks.seconds_since_start = SecondsSinceStart;
 }
 
@@ -335,5 +383,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteInterfaceInput(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty());
     BeginInterfaceFrame();
     DrawViewport(loop);
+    WriteBackShownRow(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
 }

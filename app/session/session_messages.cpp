@@ -5,7 +5,12 @@
 #include <exception>
 #include <string_view>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_pilot_rows.h"
+#include "model/stroke_json.h"
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
 #include "session/session_message_readers.h"
@@ -146,6 +151,59 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     if (hooks.send_state_to_peers) hooks.send_state_to_peers(false, state.current_frame);
 }
 
+constexpr float kMaxLaserSize = 2000.0f;  // picture pixels
+
+void ApplyLaser(const json& message, const MainLoopState& state, SessionState& session,
+                const SessionStepHooks& hooks) {
+    const LaserPointerMessage laser = ReadLaserPointerMessage(message);
+    // Only seats of the session point; an unknown id would grow the map.
+    if (FindParticipant(session.participants, laser.sender_id) == nullptr) return;
+    const float scaled = ScaleLaserSize(laser.size, laser.plate_h, state.picture_rect.height);
+    const float size = std::isfinite(scaled) ? std::clamp(scaled, 0.0f, kMaxLaserSize) : laser.size;
+    ApplyLaserPointer(*session.lasers, session.local.session_id, laser.sender_id, laser.x, laser.y, laser.is_active,
+                      size, laser.color, Now(hooks.interface_time));
+}
+
+void ApplyChat(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    const ChatMessageRecord chat = ReadChatMessage(message);
+    ChatEntry entry;
+    entry.time_of_day = ChatTimeOfDay();
+    entry.sender_name = BoundedUtf8(chat.sender_name, kChatNameLimitBytes);
+    entry.sender_id = chat.sender_id;
+    entry.text = BoundedUtf8(chat.text, kChatTextLimitBytes);
+    entry.is_host = chat.is_host;
+    entry.parent_sender_name = BoundedUtf8(chat.parent_sender_name, kChatNameLimitBytes);
+    entry.parent_text = BoundedUtf8(chat.parent_text, kChatTextLimitBytes);
+    entry.colour = hooks.chat_sender_unknown_colour;
+    if (const Participant* seat = FindParticipant(session.participants, chat.sender_id)) entry.colour = seat->colour;
+    const std::string toast = entry.sender_name + ": " + ChatPreview(entry.text);
+    AppendChatMessage(session.chat, std::move(entry));
+    if (chat.sender_id != session.local.sender_id && hooks.notify_chat_messages) Toast(hooks, toast, "notify_chat");
+}
+
+void ApplyReaction(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    const ChatReactionMessage reaction = ReadChatReactionMessage(message);
+    if (reaction.emoji_name.empty() || reaction.emoji_name.size() > 64 || SanitizeUtf8(reaction.emoji_name) != reaction.emoji_name)
+        return;
+    if (!ApplyChatReaction(session.chat, reaction.message_idx, reaction.sender_id, reaction.emoji_name,
+                           reaction.is_add))
+        return;
+    if (reaction.is_add && reaction.sender_id != session.local.sender_id && hooks.notify_reactions)
+        Toast(hooks, BoundedUtf8(reaction.sender_id, kChatNameLimitBytes) + " reacted with " + reaction.emoji_name,
+              "notify_reaction");
+}
+
+void ApplyChatPictureDrawing(const json& message, SessionState& session) {
+    const auto name = message.find("image_name");
+    if (name == message.end() || name->is_null()) return;
+    const std::string image_name = name->get<std::string>();
+    if (image_name.empty() || image_name.size() > kChatNameLimitBytes || !message.contains("strokes")) return;
+    CheckReceivedStrokeCounts(message);
+    std::vector<Stroke> strokes;
+    ReadFrameStrokes(message, strokes);
+    StoreChatPictureDrawing(session.chat, image_name, std::move(strokes));
+}
+
 bool IsPilotOnlyType(SessionMessageType type) {
     return type == SessionMessageType::Transport || type == SessionMessageType::Seek ||
            type == SessionMessageType::Navigation || type == SessionMessageType::PlaylistSync ||
@@ -163,10 +221,16 @@ void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState&
         case SessionMessageType::Seek: return ApplySeek(message, state, session, hooks);
         case SessionMessageType::Viewport: return ApplyViewState(message, session);
         case SessionMessageType::Presence: return ApplyPresence(message, state, session, hooks);
+        case SessionMessageType::Navigation: return ApplyNavigation(message, session, hooks);
+        case SessionMessageType::PlaylistSync: return ApplyPlaylistSync(message, session, hooks);
+        case SessionMessageType::AnnotationSync: return ApplyStrokesSync(message, session, hooks);
+        case SessionMessageType::LaserPointer: return ApplyLaser(message, state, session, hooks);
+        case SessionMessageType::ChatMessage: return ApplyChat(message, session, hooks);
+        case SessionMessageType::ChatReaction: return ApplyReaction(message, session, hooks);
+        case SessionMessageType::ChatImageDraw: return ApplyChatPictureDrawing(message, session);
         case SessionMessageType::PaintSettings: return;  // no effect in this step
-        default:
-            // Navigation, playlists, drawings, laser pointers, chat and voice
-            // need services this build does not have yet.
+        case SessionMessageType::ChatAudio:
+            // Voice needs the voice engine, which this build does not have yet.
             ++session.not_applied;
             return;
     }

@@ -10,21 +10,24 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>  // SessionState keeps the pilot's last view by value
 
+#include "app/session/session_chat.h"
+#include "app/session/session_lasers.h"
 #include "session/session_message_batch.h"
 #include "session/session_participants.h"
 
 struct MainLoopState;
 class SyncClient;
+class PlaylistManager;
 
 // Kept between ticks.
 struct SessionTickState {
     bool connected_last_tick = false;
-    uint64_t missing_clips_reported = 0;
     double last_presence_time = 0.0;  // interface clock
 };
 
@@ -73,6 +76,17 @@ struct SessionState {
     uint64_t views_ignored = 0;  // sent by a seat not known as the driver
     uint64_t not_applied = 0;    // messages of kinds this build does not apply yet
     SessionMessageBatch batch;
+    // The pilot's row as its last navigation named it, and the local row
+    // showing the same clip (-1 when none); drawings are mapped through them.
+    int32_t pilot_playlist_index = -1;
+    int32_t pilot_local_row = -1;
+    // Labels of the pilot's clips that are not on this machine, and how many
+    // were last reported in a toast.
+    std::vector<std::string> missing_clips;
+    uint64_t missing_clips_reported = 0;
+    SessionChat chat;
+    // Shared with the viewport's laser drawing and "laser-status".
+    std::shared_ptr<SessionLasers> lasers = std::make_shared<SessionLasers>();
 };
 
 // What the step needs of the rest of the player.
@@ -87,6 +101,22 @@ struct SessionStepHooks {
     bool notify_presence = true;
     bool notify_hand_raises = true;
     bool notify_driver_changes = true;
+    bool notify_chat_messages = true;
+    bool notify_reactions = true;
+    std::array<float, 4> chat_sender_unknown_colour{0.7f, 0.7f, 0.7f, 1.0f};  // the theme's colour
+
+    // The rows the pilot's navigation, clip list and drawings reach; none of
+    // those messages changes anything while it is null.
+    PlaylistManager* playlist = nullptr;
+    std::function<int32_t()> current_row;              // -1 when none
+    std::function<void(int32_t row)> load_row;          // switches rows, forced
+    std::function<int32_t()> shown_layer_a;             // the layer shown on track A
+    std::function<void(int32_t layer)> select_layer_a;  // ignores a layer the picture lacks
+    std::function<void()> forget_clip_colour_info;
+    std::function<void(const std::string& path)> add_media;  // a checked, existing media file
+    std::function<void(int32_t row)> mark_row_unsaved;
+    std::function<void(int32_t row, int32_t frame)> refresh_row_thumbnail;  // a finished drawing
+    std::function<bool(int32_t track, int32_t frame)> local_stroke_in_progress;
 };
 
 // When both seats play and their directions differ, the pilot's frame (-1

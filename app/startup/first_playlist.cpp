@@ -8,12 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/startup/launch_file_groups.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "platform/path_rules.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"
+#include "maintenance/launch_handoff.h"
 #include "settings/last_session_object.h"
+#include "settings/last_session_restore_labels.h"
+#include "settings/previous_session.h"
+#include "settings/previous_session_set_aside.h"
 #include "settings/recent_lists.h"
 
 namespace {
@@ -51,9 +56,46 @@ bool OpenPlaylistOrEditFile(PlaylistManager& playlist, const std::string& path) 
     return false;
 }
 
-void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& inputs, FirstPlaylistResult& result) {
-    for (const std::string& path : inputs.launch_files) {
-        if (!PathExists(path)) {
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(path), error);
+}
+
+void OpenLaunchFolder(const FirstPlaylistInputs& inputs, const std::string& path, FirstPlaylistResult& result) {
+    if (inputs.drop_path) {
+        inputs.drop_path(path);
+        return;
+    }
+    result.refused.push_back(path);
+    const std::string reason = "Folders given on the command line cannot be opened in this build: ";
+    WriteDebugLog("[Startup] " + reason + path);
+    ShowPlaylistNotice(reason + path + ". Give the files themselves instead.");
+}
+
+std::string WorkingFolder(const FirstPlaylistInputs& inputs) {
+    if (!inputs.working_folder.empty()) return inputs.working_folder;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
+
+// The launch replaces the last session: it is kept as the previous-session
+// playlist first, unless the launch opens that very file.
+bool SetAsideForLaunch(const FirstPlaylistInputs& inputs, const std::vector<std::string>& absolute_paths) {
+    const std::string previous =
+        inputs.previous_session_path.empty() ? PreviousSessionPlaylistPath() : inputs.previous_session_path;
+    return SetAsideLastSessionForLaunch(LastSessionObject(), absolute_paths, previous);
+}
+
+void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& inputs, bool has_last_session,
+                     FirstPlaylistResult& result) {
+    const std::vector<std::string> absolute = AbsoluteLaunchPaths(inputs.launch_files, WorkingFolder(inputs));
+    if (has_last_session) result.last_session_set_aside = SetAsideForLaunch(inputs, absolute);
+    result.opened_paths = GroupFilesIntoSequences(absolute);
+    for (const std::string& path : result.opened_paths) {
+        if (IsFolder(path)) {
+            OpenLaunchFolder(inputs, path, result);
+        } else if (!PathExists(path)) {
             result.missing.push_back(path);
             ReportMissing(path);
         } else if (IsPlaylistOrEditFile(path)) {
@@ -113,6 +155,13 @@ std::vector<std::string> LastSessionPlaylistPaths() {
     return paths;
 }
 
+RestoreOffer PrepareRestoreOffer() {
+    RestoreOffer offer;
+    offer.shot_count = static_cast<int32_t>(LastSessionPlaylistPaths().size());
+    offer.closed_label = LastSessionClosedLabel(LastSessionObject());
+    return offer;
+}
+
 FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlaylistInputs& inputs) {
     FirstPlaylistResult result;
     const bool has_last_session = !inputs.singleshot_child && HasLastSessionPlaylist();
@@ -120,7 +169,7 @@ FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlay
                                       inputs.startup_behavior);
     switch (result.choice) {
         case StartupOpen::LaunchFiles:
-            OpenLaunchFiles(playlist, inputs, result);
+            OpenLaunchFiles(playlist, inputs, has_last_session, result);
             break;
         case StartupOpen::Restore:
             result.restore_paths = LastSessionPlaylistPaths();
@@ -128,6 +177,7 @@ FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlay
             break;
         case StartupOpen::OfferReopen:
             result.restore_offer_pending = true;
+            result.restore_offer = PrepareRestoreOffer();
             break;
         case StartupOpen::Nothing:
             break;

@@ -33,13 +33,33 @@ struct FirstPlaylistInputs {
     bool singleshot_child = false;
     bool reopened_after_update = false;
     int32_t startup_behavior = 0;
+    // Relative launch paths are made absolute against it (empty: the
+    // process's working folder).
+    std::string working_folder;
+    // Where a displaced last session is kept (empty: PreviousSessionPlaylistPath()).
+    std::string previous_session_path;
     // Switches the player to a row (not forced); called for row 0 when the
     // launch files left the playlist with rows.
     std::function<void(int32_t row)> load_row;
+    // Hands a launch folder to the window's drop handling; without it a
+    // folder is refused with a notice.
+    std::function<void(const std::string& path)> drop_path;
 };
+
+// What the reopen prompt shows of the last session.
+struct RestoreOffer {
+    int32_t shot_count = 0;     // entries of its "playlist" that name a path
+    std::string closed_label;   // "closed 5 min ago" and the like; empty without a saved time
+};
+
+// The offer record of the last session kept by the settings load.
+RestoreOffer PrepareRestoreOffer();
 
 struct FirstPlaylistResult {
     StartupOpen choice = StartupOpen::Nothing;
+    // The launch files as opened: absolute, one path per picture sequence.
+    std::vector<std::string> opened_paths;
+    bool last_session_set_aside = false;
     std::vector<std::string> missing;  // launch files that do not exist: reported, not added
     std::vector<std::string> refused;  // playlist or edit files that could not be opened
     bool first_row_loaded = false;
@@ -47,9 +67,12 @@ struct FirstPlaylistResult {
     std::vector<std::string> restore_paths;
     bool restore_pending = false;
     bool restore_offer_pending = false;
+    RestoreOffer restore_offer;  // filled when the offer is pending
 };
 
-// Decides and opens the first playlist. A launch file that does not exist is
-// reported to the user and the log and left out of the playlist and the
+// Decides and opens the first playlist. Launch files displace a last session
+// (kept as the previous-session playlist unless they open that file), are
+// made absolute and grouped into sequences. A launch file that does not exist
+// is reported to the user and the log and left out of the playlist and the
 // recent media; a playlist file is read whole and added only when valid.
 FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlaylistInputs& inputs);

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "app/startup/bounded_join.h"
+#include "app/startup/crash_report_offer.h"
+#include "app/startup/update_check_start.h"
 #include "app/startup/service_hooks.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -15,6 +17,7 @@
 #include "media/decode/film_thread.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/frame_ready_queue.h"
+#include "media/readers/sequence_watcher.h"
 #include "platform/audio_device.h"
 #include "platform/threads.h"
 #include "playback/playback_audio.h"
@@ -67,6 +70,10 @@ void StartFilmThreads(PlayerServicesOwner& owner) {
     owner.film_a = StartFilmThread(FilmThreads(), 0, owner.pool.get());
     owner.film_b = StartFilmThread(FilmThreads(), kFilmTrackB, owner.pool.get());
 }
+
+// Thumbnail, contact-sheet and pre-generation workers come with their
+// subsystems; the sequence watcher is the next long-lived worker.
+void StartSequenceWatcher(PlayerServicesOwner& owner) { owner.sequence_watcher = std::thread(SequenceWatcherThread); }
 
 void StartAutoSave(PlayerServicesOwner& owner) {
     AutoSaveHooks hooks = DefaultAutoSaveHooks();
@@ -177,6 +184,7 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
         SetCurrentThreadName("qj-main");
         StartDecodeWorkers(owner, options.decode_workers);
         StartFilmThreads(owner);
+        StartSequenceWatcher(owner);
         StartAutoSave(owner);
     } catch (const std::system_error& failure) {
         error = std::string("A worker thread of the player could not be started: ") + failure.what() +
@@ -190,6 +198,8 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
     KeepLaunchFacts(owner, options.launch);
     StartAutomation(owner, options.launch);
     ApplyLoadedSettings(owner);
+    StartUpdateCheckAtLaunch(owner.facts.automation_port_given);
+    owner.facts.crash_report_offered = OfferCrashReport();
     FillPlayerContext(owner, state, options);
     OpenFirstPlaylistInto(owner, state, options);
     if (options.wake_callback) SetMainLoopWakeCallback(options.wake_callback);
@@ -226,6 +236,12 @@ bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit
     const bool b = JoinWithin(owner.film_b, limit, "qj-video-b");
     if (!a || !b) owner.workers_left_behind = true;
     return a && b;
+}
+
+bool JoinSequenceWatcher(PlayerServicesOwner& owner, std::chrono::milliseconds limit) {
+    if (JoinWithin(owner.sequence_watcher, limit, "qj-seq-watch")) return true;
+    owner.workers_left_behind = true;
+    return false;
 }
 
 void StopDecodeWorkers(PlayerServicesOwner& owner) { owner.decode_workers.Stop(); }
@@ -270,6 +286,7 @@ void StopPlayerServices(PlayerServicesOwner& owner) {
     StopAutomationServer(owner);
     ClearRunningFlag();
     JoinFilmThreads(owner, kFilmThreadJoinLimit);
+    JoinSequenceWatcher(owner, kSequenceWatcherJoinLimit);
     StopDecodeWorkers(owner);
     StopAutoSave(owner);
     CloseAudioDevice(owner);

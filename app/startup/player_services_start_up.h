@@ -55,6 +55,7 @@ struct StartupFacts {
     bool fullscreen_test = false;
     bool automation_port_given = false;
     std::string review_dir;
+    bool crash_report_offered = false;
 };
 
 // Owns every object of the run; PlayerServices and PlayerContext point into it.
@@ -70,6 +71,7 @@ struct PlayerServicesOwner {
     DecodeThreads decode_workers;
     std::thread film_a;
     std::thread film_b;
+    std::thread sequence_watcher;  // "qj-seq-watch"
     AutoSaveThread autosave;
     IpcServer ipc;
     IpcStartRetry ipc_retry;
@@ -103,6 +105,9 @@ void StopAutomationServer(PlayerServicesOwner& owner);
 void ClearRunningFlag();
 // Joins both film threads, each within `limit`; false when one was left behind.
 bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit);
+// Joins "qj-seq-watch" within `limit` (it ends within 100 ms of the flag);
+// false when it was left behind.
+bool JoinSequenceWatcher(PlayerServicesOwner& owner, std::chrono::milliseconds limit);
 // Wakes and joins the decode workers.
 void StopDecodeWorkers(PlayerServicesOwner& owner);
 // Joins "qj-autosave" and writes what is still unwritten.
@@ -117,6 +122,7 @@ void CloseDiskCache(PlayerServicesOwner& owner);
 void ReleaseFrameMemory(PlayerServicesOwner& owner);
 
 inline constexpr std::chrono::milliseconds kFilmThreadJoinLimit{2000};
+inline constexpr std::chrono::milliseconds kSequenceWatcherJoinLimit{2000};
 
 // Every step above, in order. Safe to call twice.
 void StopPlayerServices(PlayerServicesOwner& owner);

@@ -8,10 +8,14 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "app/startup/gpu_start_up.h"
+#include "app/startup/interface_layout_files.h"
+#include "app/startup/primary_monitor_size.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
-#include "settings/early_dpi_scale.h"
 #include "settings/window_placement_restore.h"
+#include "ui/theme.h"
+#include "ui/theme_follow_system.h"
 #include "ui/theme_style.h"
 #include "ui/window_placement_glfw.h"
 #include "viewer/gl_functions.h"
@@ -26,6 +30,12 @@ std::string g_layout_path;
 
 void PrintGlfwError(int code, const char* description) {
     std::fprintf(stderr, "GLFW Error %d: %s\n", code, description != nullptr ? description : "");
+}
+
+void StorePrimaryMonitorVideoMode() {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode != nullptr) StorePrimaryMonitorSize(mode->width, mode->height);
 }
 
 GLFWwindow* CreateFramelessWindow() {
@@ -47,31 +57,23 @@ bool PlaceAndShowWindow(GLFWwindow* window) {
     return maximised;
 }
 
-std::string GlText(GLenum name) {
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
-    return text != nullptr ? text : "";
-}
-
 void PrepareOpenGl(GLFWwindow* window) {
     glfwMakeContextCurrent(window);
     // Presents wait for the display's refresh; where swaps do not block (a
     // virtual display) the frame pacing keeps its own time.
     glfwSwapInterval(1);
     LoadGlFunctions(glfwGetProcAddress);
-    const std::string vendor = GlText(GL_VENDOR);
-    if (!vendor.empty()) WriteDebugLog("OpenGL Vendor: " + vendor + ", Renderer: " + GlText(GL_RENDERER));
+    ApplyGlDriverTexts(ReadGlDriverTexts());
 }
 
-float ReadInterfaceScale() {
-    const float saved = ReadEarlyDpiScale();
-    return saved > 0.0f ? saved : 1.0f;
-}
-
-void CreateInterfaceContext(GLFWwindow* window, float ui_scale) {
+void CreateInterfaceContext(GLFWwindow* window) {
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
     std::string profile, error;
-    if (FindProfileFolder(profile, error)) {
+    const bool has_profile = FindProfileFolder(profile, error);
+    // The layout files are settled before the context reads "imgui.ini".
+    if (has_profile && PrepareInterfaceLayoutFiles(profile)) RequestFactoryLayout();
+    ImGuiContext* context = ImGui::CreateContext();
+    if (has_profile) {
         g_layout_path = InterfaceLayoutPath(profile);
         ImGui::GetIO().IniFilename = g_layout_path.c_str();
     } else {
@@ -79,9 +81,11 @@ void CreateInterfaceContext(GLFWwindow* window, float ui_scale) {
         WriteDebugLog("[Startup] the interface layout is not kept: " + error);
         ImGui::GetIO().IniFilename = nullptr;
     }
-    SetUiScale(ui_scale);
-    ImGui::StyleColorsDark();
-    ApplyUiStyleMetrics(ui_scale);
+    // The interface scale, the chosen and applied theme, the fonts at that
+    // scale and the style; then the first reading of the desktop's light or
+    // dark setting starts (it is collected by a later frame).
+    SetUpThemeAtStart(context);
+    FollowSystemTheme(glfwGetTime());
     // The back end chains to callbacks installed before it.
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init(kInterfaceShaderVersion);
@@ -99,6 +103,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
         error = "The window system could not be started (is a display available?).";
         return false;
     }
+    StorePrimaryMonitorVideoMode();
     GLFWwindow* window = CreateFramelessWindow();
     if (window == nullptr) {
         error = "The main window with an OpenGL 3.0 context could not be created.";
@@ -108,8 +113,8 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     out.maximised = PlaceAndShowWindow(window);
     PrepareOpenGl(window);
     out.viewer_program = CompileViewerProgram();
-    out.ui_scale = ReadInterfaceScale();
-    CreateInterfaceContext(window, out.ui_scale);
+    CreateInterfaceContext(window);
+    out.ui_scale = UiScale();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // no window, no GL, no sound card (the audio device is left out or fails).
 #include "app/startup/player_services_start_up.h"
 
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "foundation/running_flag.h"
 #include "media/decode/film_thread_shared.h"
 #include "platform/tcp_socket.h"
+#include "settings/session_config.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
@@ -220,6 +222,102 @@ TEST_F(PlayerServicesStart, StoppingLeavesNoThreadBehind) {
     EXPECT_FALSE(RunningFlag().load());
     EXPECT_EQ(FilmThreads().ram_cache.load(), nullptr);
     StopPlayerServices(owner);  // a second stop changes nothing
+}
+
+std::string ProfileFolder() {
+    std::string folder, error;
+    EXPECT_TRUE(FindProfileFolder(folder, error)) << error;
+    return folder;
+}
+
+std::string ReadLog() {
+    FlushDebugLog();
+    return ReadWholeFile(std::filesystem::path(ProfileFolder()) / "player_debug.log");
+}
+
+TEST_F(PlayerServicesStart, AnAutomationLaunchSkipsTheUpdateCheckAndOffersACrashReportOnce) {
+    const std::string report = "crash-" + std::to_string(std::time(nullptr) - 60) + "-4242.txt";
+    const std::filesystem::path crashes = std::filesystem::path(ProfileFolder()) / "crashes";
+    std::filesystem::create_directories(crashes);
+    WriteWholeFile(crashes / report, "report");
+    options.launch.automation_port_given = true;
+    {
+        PlayerServicesOwner owner;
+        Start(owner);
+        EXPECT_TRUE(owner.facts.crash_report_offered);
+        EXPECT_TRUE(owner.sequence_watcher.joinable());
+    }
+    PlayerServicesOwner again;
+    Start(again);
+    EXPECT_FALSE(again.facts.crash_report_offered);
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("[Update] launched with --ipc-port: the update check is skipped"), std::string::npos);
+    EXPECT_NE(log.find("[SendLog] the last run closed unexpectedly (" + report + "): asking whether to send it"),
+              std::string::npos);
+}
+
+// The first playlist over a kept last session, called directly so the
+// working folder and the previous-session file are the test's own.
+class FirstPlaylistOverLastSession : public PlayerServicesStart {
+protected:
+    FirstPlaylistInputs inputs;
+    std::string previous;
+
+    FirstPlaylistOverLastSession() {
+        const nlohmann::json last = {{"playlist", {{{"path", "/old/a.mov"}}, {{"path", "/old/b.mov"}}, {{"x", 1}}}},
+                                     {"saved_at", static_cast<int64_t>(std::time(nullptr)) - 120}};
+        WriteSettings({{"last_session", last}});
+        LoadSessionConfig();
+        Playlist().clear();
+        previous = (home / "previous_session.qjl").string();
+        inputs.working_folder = home.Path().string();
+        inputs.previous_session_path = previous;
+    }
+};
+
+TEST_F(FirstPlaylistOverLastSession, RelativeFramesOfASequenceOpenAsOneRowAndSetTheSessionAside) {
+    for (const char* name : {"shot.0001.exr", "shot.0002.exr", "shot.0003.exr"}) Media(name);
+    inputs.launch_files = {"shot.0002.exr", "shot.0001.exr", "./shot.0003.exr"};
+    const FirstPlaylistResult result = OpenFirstPlaylist(Playlist(), inputs);
+    EXPECT_EQ(result.choice, StartupOpen::LaunchFiles);
+    EXPECT_EQ(result.opened_paths, std::vector<std::string>{(home / "shot.0002.exr").string()});
+    ASSERT_EQ(Playlist().size(), 1u);
+    EXPECT_EQ(Playlist().at(0).path, (home / "shot.0002.exr").string());
+    EXPECT_TRUE(result.last_session_set_aside);
+    EXPECT_TRUE(std::filesystem::exists(previous));
+}
+
+TEST_F(FirstPlaylistOverLastSession, ALaunchOfThePreviousSessionFileLeavesItAsItIs) {
+    WriteWholeFile(previous, "kept");
+    inputs.launch_files = {"previous_session.qjl"};
+    const FirstPlaylistResult result = OpenFirstPlaylist(Playlist(), inputs);
+    EXPECT_FALSE(result.last_session_set_aside);
+    EXPECT_EQ(ReadWholeFile(previous), "kept");
+    EXPECT_NE(ReadLog().find("[Session] this launch opens " + previous + " itself"), std::string::npos);
+}
+
+TEST_F(FirstPlaylistOverLastSession, WithoutFilesTheOfferCountsTheShotsAndSaysWhenItClosed) {
+    const FirstPlaylistResult result = OpenFirstPlaylist(Playlist(), inputs);
+    EXPECT_EQ(result.choice, StartupOpen::OfferReopen);
+    EXPECT_TRUE(result.restore_offer_pending);
+    EXPECT_EQ(result.restore_offer.shot_count, 2);
+    EXPECT_EQ(result.restore_offer.closed_label, "closed 2 min ago");
+    EXPECT_FALSE(std::filesystem::exists(previous));
+}
+
+TEST_F(FirstPlaylistOverLastSession, ALaunchFolderGoesToTheDropHandlingOrIsRefused) {
+    std::filesystem::create_directories(home / "renders");
+    const std::string folder = (home / "renders").string();
+    inputs.launch_files = {"renders"};
+    FirstPlaylistResult refused = OpenFirstPlaylist(Playlist(), inputs);
+    EXPECT_EQ(refused.refused, std::vector<std::string>{folder});
+    EXPECT_TRUE(Playlist().empty());
+
+    std::vector<std::string> dropped;
+    inputs.drop_path = [&](const std::string& path) { dropped.push_back(path); };
+    const FirstPlaylistResult handed = OpenFirstPlaylist(Playlist(), inputs);
+    EXPECT_TRUE(handed.refused.empty());
+    EXPECT_EQ(dropped, std::vector<std::string>{folder});
 }
 
 TEST(DistinctPaths, KeepsTheFirstOfPathsWithTheSameNormalForm) {

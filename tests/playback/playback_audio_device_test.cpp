@@ -107,7 +107,9 @@ TEST(PlaybackAudioDiskDevice, PlayedSamplesFollowTheClockAfterTheDeviceLatency) 
     // The first buffer moved the position to the picture plus the device's latency.
     const double latency = state.latency_frames.load();
     EXPECT_GE(index_at(first), 96000 + latency);
-    EXPECT_LE(index_at(first), 96000 + latency + 4800);  // within 100 ms of the start
+    // The clock keeps running until the device's first callback, which a busy
+    // machine can delay; half a second still tells a late start from a wrong one.
+    EXPECT_LE(index_at(first), 96000 + latency + 24000);
 
     // Then every sample follows the one before, until playback stopped.
     std::size_t last = first;

@@ -196,6 +196,9 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     const auto status = player.WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "the player did not end\n" << player.Log();
     EXPECT_EQ(*status, 0) << player.Log();
+    const std::string log = player.Log();
+    EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
+    EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
 }
 
 TEST_F(PlayerEndToEnd, MalformedAndUnknownLinesAreAnsweredWithErrors) {

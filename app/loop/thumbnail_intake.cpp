@@ -1,0 +1,101 @@
+#include "app/loop/thumbnail_intake.h"
+
+#include <mutex>
+
+#include "app/loop/frame_notices.h"  // KeepTimelineThumbnailPicture
+#include "app/loop/thumbnail_strips.h"
+#include "media/cache/texture_guard.h"
+#include "model/playlist_item.h"
+#include "model/thumbnail_acceptance.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+constexpr const char* kTrackBTextureTag = "track B";
+
+uint32_t Upload(const ThumbnailTextureHooks& textures, int32_t width, int32_t height, int32_t gl_type,
+                const std::vector<uint8_t>& pixels) {
+    if (!textures.upload) return 0;
+    const ThumbnailPicture picture{width, height, gl_type, pixels.data(), pixels.size()};
+    if (!IsUploadablePicture(picture)) return 0;
+    return textures.upload(picture);
+}
+
+void DeleteUnowned(const ThumbnailTextureHooks& textures, uint32_t texture) {
+    if (texture != 0 && textures.delete_texture) textures.delete_texture(texture);
+}
+
+bool FileTimelineThumbnail(PlaylistManager& playlist, TimelineThumbnailMap& shown, const ThumbnailIntakeHooks& hooks,
+                           const ReadyTimelineThumbnail& thumbnail, uint32_t texture) {
+    if (thumbnail.row < 0) return false;
+    const uint64_t index = static_cast<uint64_t>(thumbnail.row);
+    std::lock_guard lock(playlist.RowMutex);
+    // The manager refuses a row that is gone or shows other media now.
+    if (!playlist.AddTimelineThumbnail(index, thumbnail.path, thumbnail.layer, thumbnail.frame, texture)) return false;
+    KeepTimelineThumbnailPicture(playlist.at(index), thumbnail.layer, thumbnail.frame, thumbnail.kept_pixels,
+                                 thumbnail.kept_width, thumbnail.kept_height);
+    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
+    const int32_t layer_a = hooks.track_layer ? hooks.track_layer(0) : 0;
+    // The row owns the texture; the shown map only points at it.
+    if (thumbnail.row == current && thumbnail.layer == layer_a) StoreTimelineTexture(shown, thumbnail.frame, texture);
+    return true;
+}
+
+// A strip picture made for a clip that has left track B since it was asked for.
+bool IsForAnotherClip(const ReadyStripThumbnail& thumbnail, const ThumbnailIntakeHooks& hooks) {
+    if (thumbnail.path.empty()) return false;
+    const std::string first = hooks.first_file_of_track_b ? hooks.first_file_of_track_b() : std::string();
+    return !SameThumbnailPath(thumbnail.path, first);
+}
+
+}  // namespace
+
+void TakeTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown,
+                            const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result, int32_t budget) {
+    if (!hooks.take_timeline) return;
+    for (int32_t taken = 0; taken < budget; ++taken) {
+        std::optional<ReadyTimelineThumbnail> thumbnail = hooks.take_timeline();
+        if (!thumbnail) return;
+        ++result.timeline_taken;
+        const uint32_t texture =
+            Upload(hooks.textures, thumbnail->width, thumbnail->height, thumbnail->gl_type, thumbnail->pixels);
+        if (texture == 0) continue;
+        if (FileTimelineThumbnail(playlist, shown, hooks, *thumbnail, texture)) {
+            ++result.timeline_filed;
+        } else {
+            DeleteUnowned(hooks.textures, texture);
+        }
+    }
+}
+
+void TakeStripThumbnails(TrackBStrip& strip, const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result,
+                         int32_t budget) {
+    if (!hooks.take_strip) return;
+    for (int32_t taken = 0; taken < budget; ++taken) {
+        std::optional<ReadyStripThumbnail> thumbnail = hooks.take_strip();
+        if (!thumbnail) return;
+        ++result.strip_taken;
+        if (IsForAnotherClip(*thumbnail, hooks)) continue;
+        const uint32_t texture =
+            Upload(hooks.textures, thumbnail->width, thumbnail->height, kGlUnsignedByte, thumbnail->pixels);
+        if (texture == 0) continue;
+        AdoptTexture(texture);
+        for (const uint32_t replaced : StoreStripTexture(strip, thumbnail->layer, thumbnail->frame, texture)) {
+            ReleaseGuardedTexture(replaced, kTrackBTextureTag);
+        }
+        if (hooks.keep_strip_picture) hooks.keep_strip_picture(*thumbnail);
+        {
+            std::lock_guard lock(strip.mutex);
+            if (thumbnail->generation != strip.generation) strip.stale = true;
+        }
+        ++result.strip_filed;
+    }
+}
+
+ThumbnailIntakeResult TakeReadyThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown, TrackBStrip& strip,
+                                          const ThumbnailIntakeHooks& hooks) {
+    ThumbnailIntakeResult result;
+    TakeTimelineThumbnails(playlist, shown, hooks, result);
+    TakeStripThumbnails(strip, hooks, result);
+    return result;
+}

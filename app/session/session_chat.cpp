@@ -1,0 +1,86 @@
+#include "app/session/session_chat.h"
+
+#include <algorithm>
+#include <ctime>
+#include <utility>
+
+#include "foundation/text.h"
+
+namespace {
+
+constexpr std::size_t kPreviewBytes = 30;
+
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The longest prefix of at most `limit` bytes that ends on a character start.
+std::string CutAtCharacter(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && IsContinuationByte(text[end])) --end;
+    return text.substr(0, end);
+}
+
+void RemoveFirst(std::vector<std::string>& list, const std::string& value) {
+    auto found = std::find(list.begin(), list.end(), value);
+    if (found != list.end()) list.erase(found);
+}
+
+}  // namespace
+
+void AppendChatMessage(SessionChat& chat, ChatEntry entry) {
+    chat.history.push_back(std::move(entry));
+    while (chat.history.size() > kChatHistoryLimit) chat.history.pop_front();
+}
+
+std::string BoundedUtf8(const std::string& text, std::size_t limit) {
+    return CutAtCharacter(SanitizeUtf8(text), limit);
+}
+
+std::string ChatPreview(const std::string& text) {
+    if (text.size() <= kPreviewBytes) return text;
+    return CutAtCharacter(text, kPreviewBytes) + "...";
+}
+
+bool ApplyChatReaction(SessionChat& chat, int64_t message_idx, const std::string& sender_id,
+                       const std::string& emoji_name, bool is_add) {
+    if (message_idx < 0 || message_idx >= static_cast<int64_t>(chat.history.size())) return false;
+    std::vector<ChatReaction>& reactions = chat.history[static_cast<std::size_t>(message_idx)].reactions;
+    if (is_add) {
+        for (ChatReaction& other : reactions)
+            if (other.emoji_name != emoji_name) RemoveFirst(other.sender_ids, sender_id);
+    }
+    auto same = std::find_if(reactions.begin(), reactions.end(),
+                             [&](const ChatReaction& r) { return r.emoji_name == emoji_name; });
+    if (same != reactions.end()) {
+        if (!is_add) {
+            RemoveFirst(same->sender_ids, sender_id);
+        } else if (std::find(same->sender_ids.begin(), same->sender_ids.end(), sender_id) == same->sender_ids.end() &&
+                   same->sender_ids.size() < kChatReactionSenders) {
+            same->sender_ids.push_back(sender_id);
+        }
+    } else if (is_add && reactions.size() < kChatReactionsPerEntry) {
+        reactions.push_back({emoji_name, {sender_id}});
+    }
+    std::erase_if(reactions, [](const ChatReaction& r) { return r.sender_ids.empty(); });
+    return true;
+}
+
+bool StoreChatPictureDrawing(SessionChat& chat, const std::string& image_name, std::vector<Stroke> strokes) {
+    auto known = chat.picture_drawings.find(image_name);
+    if (known != chat.picture_drawings.end()) {
+        known->second = std::move(strokes);
+        return true;
+    }
+    if (chat.picture_drawings.size() >= kChatPictureLimit) return false;
+    chat.picture_drawings.emplace(image_name, std::move(strokes));
+    return true;
+}
+
+std::string ChatTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The other seats' laser pointers. The session step writes them; the
+// viewport's laser drawing ages and draws the trails and "laser-status"
+// reports the pointers. All three take `SessionLasers::mutex`.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+// One seat's pointer as last received.
+struct LaserPointerState {
+    float x = 0.0f;  // fractions of the picture
+    float y = 0.0f;
+    bool active = false;
+    float size = 10.0f;  // already scaled to this seat's picture
+    uint32_t color = 0xff0000ffu;
+    double time = 0.0;  // interface clock of the last message
+    uint64_t message_count = 0;
+};
+
+struct LaserTrailSample {
+    float x = 0.0f;
+    float y = 0.0f;
+    double time = 0.0;
+};
+
+struct RemoteLaserTrail {
+    float x = 0.0f;
+    float y = 0.0f;
+    float size = 10.0f;
+    uint32_t color = 0xff0000ffu;
+    double time = 0.0;
+    std::deque<LaserTrailSample> samples;
+};
+
+struct SessionLasers {
+    std::mutex mutex;
+    std::string session_id;  // the session the pointers belong to
+    std::map<std::string, LaserPointerState> pointers;
+    std::map<std::string, RemoteLaserTrail> trails;
+};
+
+// A trail keeps at most this many samples even while nothing draws it (a
+// hidden viewport does not age the trails).
+inline constexpr std::size_t kMaxLaserTrailSamples = 256;
+
+// size × local / sender when the sender's height is > 0 and the local
+// height is a finite number >= 1; else the size unchanged.
+float ScaleLaserSize(float size, float sender_plate_height, float local_picture_height);
+
+// A pointer of another session empties the map first; then the sender's
+// entry is made or updated. Call with the mutex held.
+void UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
+                      float x, float y, bool active, float size, uint32_t color, double time);
+
+// One received pointer, under the mutex: the state above, then the sender's
+// trail grows by one sample, or goes away when the pointer is put down.
+void ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
+                       float x, float y, bool active, float size, uint32_t color, double time);

@@ -1,0 +1,178 @@
+#include "app/session/session_pilot_rows.h"
+
+#include <array>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/session/session_messages.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "model/item_state_json.h"
+#include "model/stroke_json.h"
+#include "playlist/playlist_manager.h"
+#include "session/session_message_readers.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 32> kMediaExtensions = {
+    "mp4", "mov", "avi", "mkv", "webm", "mpg", "mpeg", "wmv", "flv", "ts",  "m4v", "mxf", "vob", "3gp", "ogv", "r3d",
+    "braw", "ari", "swf", "exr", "dpx", "cin", "tif", "tiff", "png", "jpg", "jpeg", "tga", "hdr", "bmp", "psd", "kvbx"};
+
+constexpr std::size_t kMaxPathBytes = 4096;
+
+// The rows' paths, copied under the rows' lock.
+std::vector<std::string> CopyRowPaths(PlaylistManager& playlist) {
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    std::vector<std::string> paths;
+    paths.reserve(playlist.size());
+    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
+    return paths;
+}
+
+bool FromFollowedPilot(const std::string& sender_id, const SessionState& session) {
+    return ParticipantIsDriver(session.participants, sender_id) && session.sync_locked;
+}
+
+void Toast(const SessionStepHooks& hooks, const std::string& text, const char* colour_key) {
+    if (hooks.toast) hooks.toast(text, colour_key);
+}
+
+bool HasControlCharacter(const std::string& text) {
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code == 0x7F) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::string& path, const std::string& name) {
+    if (!path.empty()) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] == path) return static_cast<int32_t>(i);
+    }
+    const std::string wanted = ToLowerAscii(name.empty() ? FileNameOf(path) : name);
+    if (wanted.empty()) return -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (ToLowerAscii(FileNameOf(rows[i])) == wanted) return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool HasSupportedMediaExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string extension = ToLowerAscii(std::string_view(path).substr(dot + 1));
+    for (const std::string_view known : kMediaExtensions)
+        if (extension == known) return true;
+    return false;
+}
+
+bool IsOpenableSessionMediaPath(const std::string& path) {
+    if (path.empty() || path.size() > kMaxPathBytes || path.front() != '/') return false;
+    if (HasControlCharacter(path) || SanitizeUtf8(path) != path) return false;
+    if (!HasSupportedMediaExtension(path)) return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), error) && !error;
+}
+
+int32_t MapPilotPlaylistIndex(int32_t index, int32_t pilot_index, int32_t pilot_local_row, uint64_t row_count) {
+    if (index < 0) return -1;
+    if (index == pilot_index && pilot_local_row >= 0 && static_cast<uint64_t>(pilot_local_row) < row_count)
+        return pilot_local_row;
+    return static_cast<uint64_t>(index) < row_count ? index : -1;
+}
+
+std::vector<Stroke> MergeReceivedStrokes(std::vector<Stroke> received, const std::vector<Stroke>& existing,
+                                         bool local_stroke_in_progress, bool local_seat_drives) {
+    if (!local_seat_drives && local_stroke_in_progress && !existing.empty()) received.push_back(existing.back());
+    return received;
+}
+
+void ApplyNavigation(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+    const NavigationMessage navigation = ReadNavigationMessage(message);
+    if (!ParticipantIsDriver(session.participants, navigation.sender_id) || hooks.playlist == nullptr) return;
+    const std::vector<std::string> rows = CopyRowPaths(*hooks.playlist);
+    // Remembered whether or not this seat follows, so the pilot's drawings
+    // land on the right row either way.
+    session.pilot_playlist_index = navigation.playlist_idx;
+    session.pilot_local_row = FindMatchingPathIndex(rows, navigation.path, navigation.item_id);
+    if (!session.sync_locked) return;
+
+    const int32_t index = session.pilot_local_row;
+    if (index < 0) {
+        Toast(hooks, "Pilot moved to " + BoundedUtf8(navigation.item_id, 256) + ", not available here",
+              "notify_warning");
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
+        if (static_cast<uint64_t>(index) >= hooks.playlist->size()) return;  // the row went meanwhile
+        hooks.playlist->at(static_cast<uint64_t>(index)).start_frame = ReadStartFrameKey(message);
+    }
+    if (hooks.forget_clip_colour_info) hooks.forget_clip_colour_info();
+    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
+    if (index != current && hooks.load_row) hooks.load_row(index);
+    const int32_t shown_layer = hooks.shown_layer_a ? hooks.shown_layer_a() : 0;
+    if (navigation.layer_idx >= 0 && navigation.layer_idx != shown_layer && hooks.select_layer_a)
+        hooks.select_layer_a(navigation.layer_idx);
+}
+
+void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+    const PlaylistSyncMessage sync = ReadPlaylistSyncMessage(message);
+    if (!FromFollowedPilot(sync.sender_id, session) || hooks.playlist == nullptr) return;
+    std::vector<std::string> rows = CopyRowPaths(*hooks.playlist);
+    session.missing_clips.clear();
+    for (std::size_t i = 0; i < sync.paths.size(); ++i) {
+        const std::string& path = sync.paths[i];
+        const bool named = i < sync.names.size() && !sync.names[i].empty();
+        const std::string label = BoundedUtf8(named ? sync.names[i] : FileNameOf(path), 1024);
+        if (FindMatchingPathIndex(rows, path, label) >= 0) continue;
+        if (IsOpenableSessionMediaPath(path) && hooks.add_media) {
+            hooks.add_media(path);
+            rows.push_back(path);
+        } else {
+            session.missing_clips.push_back(label);
+        }
+    }
+    const uint64_t missing = session.missing_clips.size();
+    if (missing > 0 && missing != session.missing_clips_reported)
+        Toast(hooks, std::to_string(missing) + " clips of the session are not on this machine (see Review Session panel)",
+              "notify_warning");
+    session.missing_clips_reported = missing;
+}
+
+void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+    const StrokesMessage strokes = ReadStrokesMessage(message);
+    if (strokes.sender_id == session.local.sender_id || !ParticipantIsDriver(session.participants, strokes.sender_id))
+        return;
+    if (hooks.playlist == nullptr || strokes.frame < 0) return;
+    if (strokes.track_idx != 0) {
+        ++session.not_applied;  // drawings on track B need the compare track's notes
+        return;
+    }
+    std::vector<Stroke> received;
+    ReadFrameStrokes(message, received);  // a malformed stroke throws: the message changes nothing
+    const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
+    const bool drawing_here =
+        hooks.local_stroke_in_progress && hooks.local_stroke_in_progress(strokes.track_idx, strokes.frame);
+    int32_t row = -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
+        row = MapPilotPlaylistIndex(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row,
+                                    hooks.playlist->size());
+        if (row < 0) return;
+        FrameAnnotations& entry = hooks.playlist->at(static_cast<uint64_t>(row)).annotations[strokes.frame];
+        entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, row == current && drawing_here, drives);
+        entry.undo.clear();
+        entry.redo.clear();
+    }
+    if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
+    if (strokes.is_final && hooks.refresh_row_thumbnail) hooks.refresh_row_thumbnail(row, strokes.frame);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The pilot's clips among this seat's rows: finding the pilot's clip here,
+// following its moves, taking its list of clips and its drawings.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/stroke.h"
+
+struct SessionState;
+struct SessionStepHooks;
+
+// The index of the same path; else the first row whose file name equals
+// `name` (or, with `name` empty, the path's file name), ignoring ASCII case;
+// -1 when none.
+int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::string& path, const std::string& name);
+
+// True when the lower-cased text after the last "." is one of the media
+// extensions the player opens.
+bool HasSupportedMediaExtension(const std::string& path);
+
+// Whether a path a peer sent may be opened here: an absolute path of valid
+// UTF-8 without control characters, with a media extension, naming a regular
+// file. Devices, pipes, folders and URLs never qualify.
+bool IsOpenableSessionMediaPath(const std::string& path);
+
+// -1 for a negative index; the local row of the pilot's clip when the index
+// is the pilot's and that row is valid; the index itself when below the row
+// count; else -1.
+int32_t MapPilotPlaylistIndex(int32_t index, int32_t pilot_index, int32_t pilot_local_row, uint64_t row_count);
+
+// The strokes a received drawing leaves on a frame: the received ones, plus
+// the local stroke being drawn on that very frame (the last existing one),
+// kept on top, when this seat does not drive.
+std::vector<Stroke> MergeReceivedStrokes(std::vector<Stroke> received, const std::vector<Stroke>& existing,
+                                         bool local_stroke_in_progress, bool local_seat_drives);
+
+// The handlers of "navigation", "playlist_sync" and "annotation_sync". The
+// first two expect the caller to have refused them while this seat drives.
+void ApplyNavigation(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);

@@ -1,0 +1,50 @@
+#include "app/startup/library_set_up.h"
+
+#include <OpenImageIO/imageio.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/avutil.h>
+#include <libavutil/log.h>
+}
+
+#include "foundation/debug_log.h"
+#include "foundation/folder_migration.h"
+#include "media/decode/decode_scratch.h"
+#include "ui/keymap_file.h"
+
+namespace {
+
+void MoveCompressionCacheFolder(const LibrarySetUpHooks& hooks) {
+    if (!hooks.compression_cache_roots) return;
+    std::string legacy_root, current_root;
+    if (!hooks.compression_cache_roots(legacy_root, current_root)) return;
+    const FolderMigrationReport report = MigrateCompressionCacheFolder(legacy_root, current_root);
+    if (!report.text.empty()) WriteDebugLog(report.text);
+}
+
+}  // namespace
+
+void LimitImageLibraryThreads() {
+    OIIO::attribute("threads", 1);
+    OIIO::attribute("exr:threads", 1);
+}
+
+void QuietMovieLibrary() { av_log_set_level(AV_LOG_QUIET); }
+
+std::string MovieLibraryVersionLine() {
+    const unsigned version = avcodec_version();
+    return std::string("FFmpeg ") + av_version_info() + " (libavcodec " + std::to_string(version >> 16) + "." +
+           std::to_string((version >> 8) & 0xFFu) + ")";
+}
+
+void PrepareLibrariesAndLists(const LibrarySetUpHooks& hooks) {
+    MoveCompressionCacheFolder(hooks);
+    InstallExrBlockPoolRoutines();
+    // The default keymap file; bindings of older files are brought up to date
+    // by the full reader once it exists.
+    LoadKeymap("", true);
+    LimitImageLibraryThreads();
+    QuietMovieLibrary();
+    WriteDebugLog(MovieLibraryVersionLine());
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Texture fakes for the thumbnail tests: uploads hand out numbered names and
+// remember what they were given; deletes, direct or through the process's
+// texture guard, are recorded.
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "app/loop/thumbnail_textures.h"
+#include "media/cache/texture_guard.h"
+
+namespace testsupport {
+
+class FakeThumbnailTextures {
+public:
+    FakeThumbnailTextures() {
+        TextureGuard& guard = TextureGuardInstance();
+        std::lock_guard lock(guard.mutex);
+        guard.on = false;
+        guard.delete_texture = [this](uint32_t texture) { released.push_back(texture); };
+    }
+    ~FakeThumbnailTextures() {
+        TextureGuard& guard = TextureGuardInstance();
+        std::lock_guard lock(guard.mutex);
+        guard.delete_texture = nullptr;
+    }
+
+    ThumbnailTextureHooks Hooks() {
+        ThumbnailTextureHooks hooks;
+        hooks.upload = [this](const ThumbnailPicture& picture) {
+            uploads.push_back(picture);
+            return next_name++;
+        };
+        hooks.delete_texture = [this](uint32_t texture) { deleted.push_back(texture); };
+        return hooks;
+    }
+
+    uint32_t next_name = 100;
+    std::vector<ThumbnailPicture> uploads;
+    std::vector<uint32_t> deleted;   // deleted directly: never owned
+    std::vector<uint32_t> released;  // released through the texture guard
+};
+
+// A queue the handlers take from, front first.
+template <typename T>
+auto TakeFrom(std::deque<T>& queue) {
+    return [&queue]() -> std::optional<T> {
+        if (queue.empty()) return std::nullopt;
+        T front = std::move(queue.front());
+        queue.pop_front();
+        return front;
+    };
+}
+
+}  // namespace testsupport

@@ -1,0 +1,6 @@
+#include "versions/naming_rules.h"
+
+NamingRules& TheNamingRules() {
+    static NamingRules rules;
+    return rules;
+}

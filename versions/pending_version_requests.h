@@ -1,0 +1,28 @@
+#pragma once
+// The versions the player asked the pipeline for and that have not arrived
+// yet, keyed by the version's identifier. Touched on the main thread only;
+// the writers that run beside a matrix change hold VersionMatrixMutex.
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct VersionMatrix;
+
+struct PendingVersionRequest {
+    int32_t track = 0;          // 0 track A, 1 track B
+    double requested_at = 0.0;  // seconds of the steady clock
+    std::string text;           // what the asker gave
+};
+
+struct PendingVersionRequests {
+    std::map<std::string, PendingVersionRequest> requests;
+    uint64_t changes = 0;  // moves when an identifier comes or goes
+
+    // True when the identifier is new (the caller asks the pipeline only then).
+    bool Put(const std::string& version_id, int32_t track, double requested_at, const std::string& text);
+    bool Contains(const std::string& version_id) const;
+    // Drops every request whose identifier no longer names a version of the matrix.
+    void PruneMissing(const VersionMatrix& matrix);
+};
+
+PendingVersionRequests& ThePendingVersionRequests();

@@ -1,0 +1,67 @@
+#pragma once
+// The player's index of every shot's versions: sequence, shot, department,
+// then the department's versions, each with the playlist row that plays it.
+// One instance for the process, guarded by VersionMatrixMutex; every change
+// moves VersionMatrixGeneration so that readers know to rebuild their views.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "model/playlist_item.h"
+
+// One version of a department.
+struct MatchedShot {
+    std::string version_id;  // the pipeline's identifier; may be empty
+    std::string name;        // the label shown
+    PlaylistItem item;       // the row that plays it: its path and review status
+    bool available = false;  // the media is on this computer
+};
+
+struct VersionMatrix {
+    struct Department {
+        std::string id;
+        std::vector<MatchedShot> versions;  // in order of first arrival
+        int32_t active_version = 0;         // readers treat an index out of range as 0
+    };
+    struct Shot {
+        std::string id;
+        std::map<std::string, Department> departments;
+    };
+    struct Sequence {
+        std::string id;
+        std::map<std::string, Shot> shots;
+    };
+
+    // Ordered by the names' bytes.
+    std::map<std::string, Sequence> sequences;
+
+    // Takes every version playing `path` out of every department but
+    // (sequence, shot, department), so one media path lives in one place.
+    // Departments, shots and sequences emptied by it are erased. Gives the
+    // number of versions removed.
+    int32_t RemovePathElsewhere(const std::string& path, const std::string& sequence, const std::string& shot,
+                                const std::string& department);
+};
+
+// Where a version was found by its identifier.
+struct VersionMatrixPlace {
+    std::string sequence;
+    std::string shot;
+    std::string department;
+};
+
+// The first version whose identifier equals `version_id`, walking the maps in
+// order; none for an empty identifier. The caller holds VersionMatrixMutex
+// while it uses the pointer.
+MatchedShot* FindInVersionMatrix(VersionMatrix& matrix, const std::string& version_id,
+                                 VersionMatrixPlace* place = nullptr);
+const MatchedShot* FindInVersionMatrix(const VersionMatrix& matrix, const std::string& version_id,
+                                       VersionMatrixPlace* place = nullptr);
+
+// The process's matrix, its mutex (not recursive) and its change count.
+VersionMatrix& TheVersionMatrix();
+std::mutex& VersionMatrixMutex();
+std::atomic<uint64_t>& VersionMatrixGeneration();
