@@ -10,18 +10,13 @@
 #include "app/session/session_lasers.h"
 #include "app/session/session_messages.h"
 
+#include "tests/app/session_seats.h"
+
 namespace {
 
 using nlohmann::json;
 
-Participant Seat(const std::string& id, bool driver) {
-    Participant seat;
-    seat.sender_id = id;
-    seat.name = "Seat " + id;
-    seat.is_driver = driver;
-    seat.colour = {0.1f, 0.2f, 0.3f, 1.0f};
-    return seat;
-}
+using testsupport::Seat;
 
 class ChatAndLaserTest : public ::testing::Test {
 protected:

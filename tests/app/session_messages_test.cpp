@@ -10,17 +10,13 @@
 #include "app/loop/main_loop_state.h"
 #include "session/sync_client.h"
 
+#include "tests/app/session_seats.h"
+
 namespace {
 
 using nlohmann::json;
 
-Participant Seat(const std::string& id, bool driver) {
-    Participant seat;
-    seat.sender_id = id;
-    seat.name = "Seat " + id;
-    seat.is_driver = driver;
-    return seat;
-}
+using testsupport::Seat;
 
 json Presence(const std::string& id, bool driver) {
     return {{"type", "presence"}, {"sender_id", id},      {"name", "Name " + id}, {"initials", "N"},

@@ -10,19 +10,14 @@
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "playlist/playlist_manager.h"
+#include "tests/app/session_seats.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using nlohmann::json;
 
-Participant Seat(const std::string& id, bool driver) {
-    Participant seat;
-    seat.sender_id = id;
-    seat.name = "Seat " + id;
-    seat.is_driver = driver;
-    return seat;
-}
+using testsupport::Seat;
 
 PlaylistItem Row(const std::string& path) {
     PlaylistItem row;
