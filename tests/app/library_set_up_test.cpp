@@ -40,7 +40,9 @@ TEST_F(LibrarySetUp, LibrariesRunSingleThreadedAndQuiet) {
     ASSERT_TRUE(OIIO::getattribute("threads", threads));
     EXPECT_EQ(threads, 1);
     // The OpenEXR plugin keeps "exr:threads" to itself where it gives no read-back.
-    if (OIIO::getattribute("exr:threads", exr_threads)) EXPECT_EQ(exr_threads, 1);
+    if (OIIO::getattribute("exr:threads", exr_threads)) {
+        EXPECT_EQ(exr_threads, 1);
+    }
     EXPECT_EQ(av_log_get_level(), AV_LOG_QUIET);
 
     const std::string line = MovieLibraryVersionLine();
