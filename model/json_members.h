@@ -8,3 +8,9 @@
 // The member's text when `object` is an object holding a string under `key`;
 // otherwise an empty text.
 std::string JsonStringOr(const nlohmann::json& object, const char* key);
+// The same with the text to give otherwise.
+std::string JsonStringOr(const nlohmann::json& object, const char* key, const std::string& fallback);
+
+// The member's value when `object` is an object holding a boolean under
+// `key`; otherwise `fallback`.
+bool JsonBoolOr(const nlohmann::json& object, const char* key, bool fallback);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/json_members.h"
 #include "model/tracking_metadata_json.h"
 
 namespace {
@@ -24,18 +25,6 @@ void ReadBoardVersionSpec(const nlohmann::json& value, std::vector<BoardVersionS
 }
 
 }  // namespace
-
-std::string JsonStringOr(const nlohmann::json& object, const char* key, const std::string& fallback) {
-    if (!object.is_object()) return fallback;
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : fallback;
-}
-
-bool JsonBoolOr(const nlohmann::json& object, const char* key, bool fallback) {
-    if (!object.is_object()) return fallback;
-    const auto found = object.find(key);
-    return found != object.end() && found->is_boolean() ? found->get<bool>() : fallback;
-}
 
 std::vector<BoardVersionSpec> ReadBoardVersionSpecs(const nlohmann::json& versions) {
     std::vector<BoardVersionSpec> list;

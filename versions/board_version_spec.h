@@ -21,10 +21,6 @@ struct BoardVersionSpec {
     TrackingMetadata tracking;
 };
 
-// The value at `key` when `object` is an object holding a value of that type, else `fallback`.
-std::string JsonStringOr(const nlohmann::json& object, const char* key, const std::string& fallback);
-bool JsonBoolOr(const nlohmann::json& object, const char* key, bool fallback);
-
 // The records of a department's versions value: an array's elements in
 // order, or the value itself. Values that are not objects, and available
 // versions without a path, give no record.
