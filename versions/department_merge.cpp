@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/tracking_metadata_json.h"
-#include "versions/board_version_spec.h"
+#include "versions/board_version_entry.h"
 #include "versions/version_matrix.h"
 
 namespace {
@@ -18,27 +18,27 @@ std::string WithForwardSlashes(std::string path) {
 
 // The playlist row of the version's path, added when the playlist has none;
 // none when the playlist would not take it. Row paths compare as stored.
-std::optional<int32_t> RowOfVersion(const BoardVersionSpec& spec, const MatrixPlaylistHooks& hooks) {
-    const std::string key = WithForwardSlashes(spec.path);
+std::optional<int32_t> RowOfVersion(const BoardVersionEntry& version_entry, const MatrixPlaylistHooks& hooks) {
+    const std::string key = WithForwardSlashes(version_entry.path);
     const int32_t count = hooks.row_count();
     for (int32_t row = 0; row < count; ++row)
         if (hooks.row_path(row) == key) return row;
-    hooks.add_path(spec.path);
+    hooks.add_path(version_entry.path);
     if (hooks.row_count() <= count) return std::nullopt;
     return count;
 }
 
-std::optional<MatchedShot> MatchedShotOf(const BoardVersionSpec& spec, const std::string& shot,
+std::optional<MatchedShot> MatchedShotOf(const BoardVersionEntry& version_entry, const std::string& shot,
                                          const MatrixPlaylistHooks& hooks) {
-    MatchedShot version{spec.version_id, spec.version, PlaylistItem{}, spec.available};
-    if (!spec.playlist) {
-        version.item = PlaylistItemFromBoardVersion(spec, shot);
+    MatchedShot version{version_entry.version_id, version_entry.version, PlaylistItem{}, version_entry.available};
+    if (!version_entry.playlist) {
+        version.item = PlaylistItemFromBoardVersion(version_entry, shot);
         return version;
     }
-    const std::optional<int32_t> row = RowOfVersion(spec, hooks);
+    const std::optional<int32_t> row = RowOfVersion(version_entry, hooks);
     if (!row) return std::nullopt;
     // A row that already has tracking data keeps it.
-    if (TrackingHasAny(spec.tracking) && !hooks.row_has_tracking(*row)) hooks.set_row_tracking(*row, spec.tracking);
+    if (TrackingHasAny(version_entry.tracking) && !hooks.row_has_tracking(*row)) hooks.set_row_tracking(*row, version_entry.tracking);
     version.item = hooks.copy_row(*row);
     return version;
 }
@@ -53,24 +53,24 @@ std::vector<MatchedShot>::iterator FindSameVersion(std::vector<MatchedShot>& ver
 
 }  // namespace
 
-PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionSpec& spec, const std::string& shot) {
-    PlaylistItem item = PlaylistItemForPath(spec.path);
+PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionEntry& version_entry, const std::string& shot) {
+    PlaylistItem item = PlaylistItemForPath(version_entry.path);
     item.display_name = shot;
-    item.version_label = spec.version;
-    item.x_tracking = spec.tracking;
+    item.version_label = version_entry.version;
+    item.x_tracking = version_entry.tracking;
     return item;
 }
 
 void MatrixTakeDepartmentVersions(VersionMatrix& matrix, const std::string& sequence, const std::string& shot,
                                   const std::string& department, const nlohmann::json& versions,
                                   const MatrixPlaylistHooks& hooks, std::atomic<uint64_t>& generation) {
-    for (const BoardVersionSpec& spec : ReadBoardVersionSpecs(versions)) {
-        std::optional<MatchedShot> incoming = MatchedShotOf(spec, shot, hooks);
+    for (const BoardVersionEntry& version_entry : ReadBoardVersionEntries(versions)) {
+        std::optional<MatchedShot> incoming = MatchedShotOf(version_entry, shot, hooks);
         if (!incoming) continue;  // the playlist refused the path
         if (!incoming->item.path.empty())
             matrix.RemovePathElsewhere(incoming->item.path, sequence, shot, department);
         VersionMatrix::Department& entry = matrix.sequences[sequence].shots[shot].departments[department];
-        if (!spec.id.empty()) entry.id = spec.id;
+        if (!version_entry.id.empty()) entry.id = version_entry.id;
         auto same = FindSameVersion(entry.versions, *incoming);
         if (same != entry.versions.end()) {
             *same = std::move(*incoming);
@@ -78,7 +78,7 @@ void MatrixTakeDepartmentVersions(VersionMatrix& matrix, const std::string& sequ
             entry.versions.push_back(std::move(*incoming));
             same = std::prev(entry.versions.end());
         }
-        if (spec.active) entry.active_version = static_cast<int32_t>(same - entry.versions.begin());
+        if (version_entry.active) entry.active_version = static_cast<int32_t>(same - entry.versions.begin());
         generation.fetch_add(1);
     }
 }

@@ -13,7 +13,7 @@
 #include "model/tracking_metadata.h"
 
 struct VersionMatrix;
-struct BoardVersionSpec;
+struct BoardVersionEntry;
 
 struct MatrixPlaylistHooks {
     std::function<int32_t()> row_count;
@@ -27,7 +27,7 @@ struct MatrixPlaylistHooks {
 };
 
 // The row a version that is not in the playlist is shown with.
-PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionSpec& spec, const std::string& shot);
+PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionEntry& entry, const std::string& shot);
 
 // Merges one department's versions value (one version object or an array of
 // them) into department (sequence, shot, department), creating the entries,

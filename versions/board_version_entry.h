@@ -10,7 +10,7 @@
 
 #include "model/tracking_metadata.h"
 
-struct BoardVersionSpec {
+struct BoardVersionEntry {
     std::string version = "v01";  // the label
     std::string path;             // the media path
     std::string version_id;
@@ -24,4 +24,4 @@ struct BoardVersionSpec {
 // The records of a department's versions value: an array's elements in
 // order, or the value itself. Values that are not objects, and available
 // versions without a path, give no record.
-std::vector<BoardVersionSpec> ReadBoardVersionSpecs(const nlohmann::json& versions);
+std::vector<BoardVersionEntry> ReadBoardVersionEntries(const nlohmann::json& versions);

@@ -1,0 +1,37 @@
+#include "versions/board_version_entry.h"
+
+#include <nlohmann/json.hpp>
+
+#include "model/json_members.h"
+#include "model/tracking_metadata_json.h"
+
+namespace {
+
+void ReadBoardVersionEntry(const nlohmann::json& value, std::vector<BoardVersionEntry>& list) {
+    if (!value.is_object()) return;
+    BoardVersionEntry entry;
+    entry.version = JsonStringOr(value, "version", "v01");
+    entry.path = JsonStringOr(value, "path", "");
+    entry.version_id = JsonStringOr(value, "version_id", "");
+    entry.id = JsonStringOr(value, "id", "");
+    entry.available = JsonBoolOr(value, "available", true);
+    entry.playlist = entry.available && JsonBoolOr(value, "playlist", true);
+    entry.active = JsonBoolOr(value, "active", false);
+    if (const auto tracking = value.find("x_tracking"); tracking != value.end())
+        entry.tracking = TrackingMetadataFromJson(*tracking);
+    // An available version with no path has nothing to play.
+    if (entry.available && entry.path.empty()) return;
+    list.push_back(std::move(entry));
+}
+
+}  // namespace
+
+std::vector<BoardVersionEntry> ReadBoardVersionEntries(const nlohmann::json& versions) {
+    std::vector<BoardVersionEntry> list;
+    if (versions.is_array()) {
+        for (const auto& element : versions) ReadBoardVersionEntry(element, list);
+    } else {
+        ReadBoardVersionEntry(versions, list);
+    }
+    return list;
+}
