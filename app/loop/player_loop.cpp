@@ -34,6 +34,19 @@
 
 namespace {
 
+bool IsPlaylistRow(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
+
+// The row switch as the panels, commands and clock ask for it.
+std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force) {
+    return [&loop, force](int32_t row) { LoadPlaylistItem(loop, row, force); };
+}
+
+// The row on screen this tick, read once for the clock and the requests.
+struct TickRow {
+    int32_t index = -1;
+    std::string path;
+};
+
 // The row's media as the swap puts it on track A.
 IncomingMedia IncomingMediaOfRow(const PlaylistItem& row) {
     IncomingMedia media;
@@ -63,7 +76,7 @@ void PutMediaOnTrackA(const IncomingMedia& media) {
 
 // The shown row's look goes to the viewer when its clip comes on screen.
 void ShowRowLook(int32_t row) {
-    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+    if (!IsPlaylistRow(row)) return;
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     ViewerDrawState& viewer = MainViewerDrawState();
     viewer.grade_a = item.grading;
@@ -114,7 +127,7 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.toast = [](const std::string& text, const char*) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); };
     hooks.playlist = &Playlist();
     hooks.current_row = CurrentRowIndex;
-    hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, true); };
+    hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
     hooks.add_media = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
 }
@@ -144,7 +157,7 @@ void ConnectCommands(PlayerLoop& loop) {
     hooks.add_recent_playlist = AddRecentPlaylist;
     hooks.handle_window_drop = [](MainLoopState& state, const std::vector<std::string>& paths,
                                   std::optional<ScreenPoint>) { return HandleWindowDrop(state, paths); };
-    hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.load_playlist_item = RowLoader(loop, false);
     hooks.add_media_to_playlist = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
     hooks.playlist_replaced = [&loop] {
         if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
@@ -174,9 +187,9 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
         Playlist().AddMedia(path, "", true);
         return Playlist().size() > before;
     };
-    hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.load_playlist_item = RowLoader(loop, false);
     hooks.row_facts = [](int32_t row) -> std::optional<SwitchRowFacts> {
-        if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return std::nullopt;
+        if (!IsPlaylistRow(row)) return std::nullopt;
         const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
         SwitchRowFacts facts;
         facts.target_fps_idx = item.target_fps_idx;
@@ -197,7 +210,7 @@ void ConnectClock(PlayerLoop& loop) {
     hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) {
         return NeighbourPlaylistIndex(direction, wrap);
     };
-    hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.load_playlist_item = RowLoader(loop, false);
     hooks.frame_cached_at_scale = [&loop](int track, int32_t frame) {
         const std::string& path = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
         const float scale = ProxyScaleFor(path, track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(), false);
@@ -216,17 +229,18 @@ struct TickRequestContext {
     std::unordered_map<std::string, int32_t> counts;
 };
 
-void TakeClipFacts(PlayerLoop& loop) {
+TickRow TakeClipFacts(PlayerLoop& loop) {
     const TrackSource a = ReadTrackSource(0, &FilmThreads());
     const TrackSource b = ReadTrackSource(1, &FilmThreads());
-    const int32_t row = CurrentRowOnScreen();
-    EstablishTrackFacts(a, b, loop.state.ab_compare_on, CurrentRowMediaPath(), loop.facts);
-    SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row);
+    const TickRow row{CurrentRowOnScreen(), CurrentRowMediaPath()};
+    EstablishTrackFacts(a, b, loop.state.ab_compare_on, row.path, loop.facts);
+    SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
+    return row;
 }
 
 // A movie's latch rises when its film thread has opened the clip; an image
@@ -236,7 +250,7 @@ bool MetadataLatch(int track, int32_t frame_count) {
     return movie ? FilmThreads().Track(track).clip_ready.load() : frame_count > 0;
 }
 
-ClockTickFacts ClockFactsOf(const PlayerLoop& loop) {
+ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     ClockTickFacts facts;
     facts.tick_time = loop.facts.tick_time;
     facts.tick_delta = loop.facts.delta_seconds;
@@ -250,8 +264,8 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop) {
     facts.fps_preset_index = loop.media.fps_preset_index;
     facts.custom_fps = loop.media.custom_fps;
     facts.playlist_rows = static_cast<int32_t>(Playlist().size());
-    facts.current_row = CurrentRowOnScreen();
-    facts.current_row_path = CurrentRowMediaPath();
+    facts.current_row = row.index;
+    facts.current_row_path = row.path;
     facts.loop_toggle = loop.state.loop_mode != LoopMode::Off;
     facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
     return facts;
@@ -311,7 +325,7 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
 PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window) : state(loop_state), window(main_window) {}
 
 void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force) {
-    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+    if (!IsPlaylistRow(row)) return;
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     WriteDebugLog("[LoadPlaylistItem] idx=" + std::to_string(row) + ", path=" + item.path +
                   ", is_video=" + (item.is_video ? "1" : "0") + (force ? ", forced" : ""));
@@ -330,7 +344,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     PlayerStartOptions start;
     start.launch = options;
     start.wake_callback = [](uint32_t) { glfwPostEmptyEvent(); };
-    start.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    start.load_row = RowLoader(loop, false);
     // The hooks first: the first playlist's row switch goes through them.
     ConnectUpkeep(loop);
     ConnectSession(loop);
@@ -370,8 +384,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishFilmTargets(state, 0, &FilmThreads());
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
 
-    TakeClipFacts(loop);
-    const ClockTickFacts clock_facts = ClockFactsOf(loop);
+    const TickRow row = TakeClipFacts(loop);
+    const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
