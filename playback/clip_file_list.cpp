@@ -25,6 +25,14 @@ SharedFileList ClipFileList::Get() const {
     return files_ ? files_ : EmptyList();
 }
 
+bool ClipFileList::ReplaceIfUnchanged(const SharedFileList& expected, std::vector<std::string> files) {
+    auto replacement = std::make_shared<const std::vector<std::string>>(std::move(files));
+    std::lock_guard<std::mutex> lock(mutex_);
+    if ((files_ ? files_ : EmptyList()) != expected) return false;
+    files_ = std::move(replacement);
+    return true;
+}
+
 std::string ClipFileList::FirstPath() const {
     const SharedFileList files = Get();
     return files->empty() ? std::string() : files->front();

@@ -20,6 +20,9 @@ public:
     void Assign(std::vector<std::string> files);
     // The list as it is now; never null.
     SharedFileList Get() const;
+    // Publishes `files` only while the list still is `expected` (a clip loaded
+    // in the meantime wins); true when replaced.
+    bool ReplaceIfUnchanged(const SharedFileList& expected, std::vector<std::string> files);
     // The first file, or "" when the list is empty.
     std::string FirstPath() const;
     bool IsEmpty() const;

@@ -10,15 +10,21 @@
 #include "colour/grade_json.h"
 #include "media/cache/memory_shortage.h"
 #include "media/decode/clip_list_hooks.h"
+#include "media/decode/decode_workers_hooks.h"
+#include "media/decode/track_movie_state.h"
 #include "media/decode/film_thread_hooks.h"
 #include "media/readers/flash_render_hooks.h"
 #include "media/readers/image_sequence_rows.h"
+#include "media/readers/sequence_watcher.h"
 #include "model/item_state_json.h"
+#include "foundation/main_loop_wake.h"
+#include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/row_thumbnail_cache.h"
+#include "playlist/sequence_files.h"
 #include "playlist/tracker_items.h"
 #include "settings/last_session_restore_hooks.h"
 #include "settings/preference_store.h"
@@ -113,6 +119,49 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
     SetFilmThreadHooks(std::move(film));
 }
 
+WatchedTrack WatchedTrackOf(int track) {
+    WatchedTrack watched;
+    watched.shows_movie = [track] { return track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(); };
+    watched.snapshot = [track] { return TrackClipFiles(track).Get(); };
+    watched.replace_if_unchanged = [track](const SharedFileList& expected, std::vector<std::string> listing) {
+        return TrackClipFiles(track).ReplaceIfUnchanged(expected, std::move(listing));
+    };
+    return watched;
+}
+
+// The watcher keeps a sequence on screen current while frames are still
+// being written; the decode workers list sequences with the same rule.
+// Track B is watched while it holds a sequence (it only does in A/B mode).
+void InstallSequenceHooks() {
+    SequenceWatchHooks watch;
+    watch.list_sequence_files = ListSequenceFiles;
+    watch.relist_if_grown = RelistGrownSequence;
+    watch.ab_mode_on = [] { return !TrackClipFiles(1).IsEmpty(); };
+    watch.track_a = WatchedTrackOf(0);
+    watch.track_b = WatchedTrackOf(1);
+    SetSequenceWatchHooks(std::move(watch));
+}
+
+void InstallDecodeWorkerHooks(PlaylistManager& playlist) {
+    DecodeWorkerHooks decode;
+    decode.list_sequence_files = ListSequenceFiles;
+    decode.current_row_path = [&playlist]() -> std::optional<std::string> {
+        const int32_t row = CurrentRowOnScreen();
+        if (row < 0) return std::nullopt;
+        std::string path = RowPath(playlist, row);
+        if (path.empty()) return std::nullopt;
+        return path;
+    };
+    decode.track_a_first_frame = [] { return TrackClipFiles(0).FirstPath(); };
+    decode.row_colour_space_user_set = [&playlist] {
+        const int32_t row = CurrentRowOnScreen();
+        return row >= 0 && playlist.IsColorSpaceUserSet(static_cast<uint64_t>(row));
+    };
+    // A decoded frame waiting in the queue must not wait for the next input event.
+    decode.request_wake = [](uint32_t reason) { RequestMainLoopWake(static_cast<int>(reason)); };
+    SetDecodeWorkerHooks(std::move(decode));
+}
+
 }  // namespace
 
 void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
@@ -120,12 +169,16 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallPlaylistHooks(playlist);
     InstallGradeJsonHooks();
     InstallFilmThreadHooks(playlist);
+    InstallDecodeWorkerHooks(playlist);
+    InstallSequenceHooks();
     SetMemoryRulesCache(ram_cache);
 }
 
 void RemoveServiceHooks() {
     SetMemoryRulesCache(nullptr);
     SetFilmThreadHooks({});
+    SetDecodeWorkerHooks({});
+    SetSequenceWatchHooks({});
     SetClipListHooks({});
     SetSequenceRowHooks({});
     SetPlaylistAccessHooks({});
