@@ -21,6 +21,11 @@ InstalledHooks<AddedRowServices>& ServicesSlot() {
     return slot;
 }
 
+InstalledHooks<FlashRenderHooks>& FlashSlot() {
+    static InstalledHooks<FlashRenderHooks> slot;
+    return slot;
+}
+
 }  // namespace
 
 void SetPlaylistSwfRenderHook(PlaylistSwfRender hook) { SwfRenderSlot().Install(std::move(hook)); }
@@ -43,3 +48,7 @@ void ShowPlaylistNotice(const std::string& text) {
 void SetAddedRowServices(AddedRowServices services) { ServicesSlot().Install(std::move(services)); }
 
 std::shared_ptr<const AddedRowServices> CurrentAddedRowServices() { return ServicesSlot().Current(); }
+
+void SetFlashRenderHooks(FlashRenderHooks hooks) { FlashSlot().Install(std::move(hooks)); }
+
+std::shared_ptr<const FlashRenderHooks> CurrentFlashRenderHooks() { return FlashSlot().Current(); }

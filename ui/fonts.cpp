@@ -1,6 +1,7 @@
 #include "ui/fonts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -10,10 +11,10 @@
 #include <imgui.h>
 #include <stb_truetype.h>
 
+#include "foundation/debug_log.h"
 #include "settings/interface_state_appearance.h"
-#include "ui/fonts_files.h"
-#include "ui/theme_context_scope.h"
 #include "ui/theme.h"
+#include "ui/theme_context_scope.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr ImWchar kDigitRanges[] = {0x0030, 0x0039, 0};
 class FontFileData {
 public:
     explicit FontFileData(const std::string& path) {
+        if (path.empty()) return;
         std::ifstream in(path, std::ios::binary);
         if (!in) return;
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -68,17 +70,36 @@ void NameConfig(ImFontConfig& config, const std::string& path, float size_pixels
     std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", file.c_str(), size_pixels);
 }
 
-ImFont* AddBuiltInFace(float size_pixels) {
+// The library's own face. It sets its own glyph offset, so the wanted one is
+// put into the face's configuration after the add (the atlas is not built yet).
+ImFont* AddBuiltInFace(float size_pixels, float glyph_offset_y) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     ImFontConfig config;
     config.SizePixels = size_pixels;
-    return ImGui::GetIO().Fonts->AddFontDefault(&config);
+    ImFont* font = atlas->AddFontDefault(&config);
+    if (font != nullptr && !atlas->ConfigData.empty()) atlas->ConfigData.back().GlyphOffset.y = glyph_offset_y;
+    return font;
 }
 
-ImFont* AddFirstLoadingFace(const std::vector<std::string>& candidates, float size_pixels) {
-    for (const std::string& path : candidates) {
-        if (ImFont* face = AddThemedFace(nullptr, ThemeFaceSpec{path, {}}, size_pixels, 0.0f)) return face;
+ImFont* AddFace(const std::string& path, float size_pixels, float glyph_offset_y) {
+    return AddThemedFace(nullptr, ThemeFaceSpec{path, {}}, size_pixels, glyph_offset_y);
+}
+
+void LoadTextToolFonts(InterfaceFontHandles& fonts, const InterfaceFontSources& sources, float size,
+                       float offset) {
+    fonts.text_tool[0].fill(fonts.main);
+    for (int family = 1; family < kTextToolFamilyCount; ++family) {
+        for (int style = 0; style < kTextToolStyleCount; ++style) {
+            const std::string path = sources.text_tool_path ? sources.text_tool_path(family, style) : std::string();
+            ImFont* font = FirstExistingFile({path}).empty() ? nullptr : AddFace(path, size, offset);
+            fonts.text_tool[static_cast<std::size_t>(family)][static_cast<std::size_t>(style)] =
+                font != nullptr ? font : fonts.main;
+        }
     }
-    return nullptr;
+}
+
+std::string LoadedPathOr(const std::string& path, const ImFont* font, const char* otherwise) {
+    return font != nullptr ? path : std::string(otherwise);
 }
 
 }  // namespace
@@ -112,37 +133,107 @@ ImFont* AddThemedFace(ImGuiContext* context, const ThemeFaceSpec& spec, float si
     return font;
 }
 
+ImFont* LoadFontWithDigitFace(ImGuiContext* context, const InterfaceFontFiles& files, float size_pixels,
+                              float glyph_offset_y) {
+    return AddThemedFace(context, ThemeFaceSpec{files.regular, files.digits}, size_pixels, glyph_offset_y);
+}
+
 InterfaceFontHandles& CurrentInterfaceFonts() {
     static InterfaceFontHandles handles;
     return handles;
 }
 
-ImFont* SmallFont() { return CurrentInterfaceFonts().small; }
+ImFont* UiFont() { return CurrentInterfaceFonts().main; }
+ImFont* UiFontPlain() { return CurrentInterfaceFonts().plain; }
+ImFont* UiMonoFont() { return CurrentInterfaceFonts().mono; }
+ImFont* LockupFont600() { return CurrentInterfaceFonts().lockup_600; }
+ImFont* LockupFont300() { return CurrentInterfaceFonts().lockup_300; }
 
-void LoadInterfaceFonts(ImGuiContext* context, float font_scale) {
-    const ImGuiContextScope scope(context);
-    InterfaceFontHandles& fonts = CurrentInterfaceFonts();
-    fonts.main = nullptr;
-    fonts.small = nullptr;
-
-    if (ActiveThemeId() != kThemeClassic) {
-        const float size = kInterfaceFontPixels * font_scale;
-        for (const std::string& path : InterfaceFaceCandidates()) {
-            fonts.main = AddThemedFace(nullptr, ThemeFaceSpec{path, {}}, size, 0.0f);
-            if (fonts.main == nullptr) continue;
-            fonts.small = AddThemedFace(nullptr, ThemeFaceSpec{path, {}}, size * kSmallFontFactor, 0.0f);
-            return;
-        }
-    }
-    // The classic look, or no interface face on this system.
-    fonts.main = AddBuiltInFace(kBuiltInFontPixels * font_scale);
-    fonts.small = AddBuiltInFace(kBuiltInFontPixels * font_scale * kSmallFontFactor);
+ImFont* TextToolFont(int family, bool bold, bool italic) {
+    const int clamped = std::clamp(family, 0, kTextToolFamilyCount - 1);
+    return CurrentInterfaceFonts()
+        .text_tool[static_cast<std::size_t>(clamped)][static_cast<std::size_t>(TextToolStyleIndex(bold, italic))];
 }
 
-void LoadBrandFonts(ImGuiContext* context, float font_scale) {
+InterfaceFontMetrics InterfaceFontMetricsFor(float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    InterfaceFontMetrics metrics;
+    metrics.base = kInterfaceFontPixels * s;
+    metrics.mono = std::round(metrics.base * kMonoFontFactor);
+    metrics.own_face_offset = -2.75f * s;
+    metrics.own_plain_offset = 0.75f * s;
+    metrics.stand_in_offset = -3.5f * s;
+    return metrics;
+}
+
+InterfaceFontSources DefaultInterfaceFontSources() {
+    InterfaceFontSources sources;
+    sources.files = FindInterfaceFontFiles();
+    sources.stand_ins = InterfaceFaceStandIns(false);
+    sources.text_tool_path = TextToolFontPath;
+    sources.classic = ActiveThemeId() == kThemeClassic;
+    return sources;
+}
+
+void LoadInterfaceFontsFrom(ImGuiContext* context, float scale, const InterfaceFontSources& sources) {
     const ImGuiContextScope scope(context);
+    const InterfaceFontMetrics metrics = InterfaceFontMetricsFor(scale);
     InterfaceFontHandles& fonts = CurrentInterfaceFonts();
-    const float size = kBrandFontPixels * font_scale;
-    fonts.brand_semibold = AddFirstLoadingFace(BrandFontCandidates(0), size);
-    fonts.brand_light = AddFirstLoadingFace(BrandFontCandidates(1), size);
+    fonts.main = fonts.plain = fonts.mono = nullptr;
+    fonts.text_tool = {};
+
+    // Only the first existing stand-in is tried: a missing system face costs no failed load.
+    const std::string stand_in = FirstExistingFile(sources.stand_ins);
+    if (sources.classic) {
+        fonts.main = AddBuiltInFace(kBuiltInFontPixels * (scale > 0.0f ? scale : 1.0f), 0.0f);
+        fonts.plain = fonts.main;
+    } else {
+        fonts.main = LoadFontWithDigitFace(nullptr, sources.files, metrics.base, metrics.own_face_offset);
+        if (fonts.main == nullptr && !stand_in.empty()) fonts.main = AddFace(stand_in, metrics.base, metrics.stand_in_offset);
+        if (fonts.main == nullptr) fonts.main = AddBuiltInFace(metrics.base, metrics.stand_in_offset);
+
+        fonts.plain = LoadFontWithDigitFace(nullptr, sources.files, metrics.base, metrics.own_plain_offset);
+        if (fonts.plain == nullptr && !stand_in.empty()) fonts.plain = AddFace(stand_in, metrics.base, 0.0f);
+        if (fonts.plain == nullptr) fonts.plain = fonts.main;
+    }
+    if (!sources.files.mono.empty()) fonts.mono = AddFace(sources.files.mono, metrics.mono, 0.0f);
+    LoadTextToolFonts(fonts, sources, metrics.base, metrics.stand_in_offset);
+}
+
+void LoadInterfaceFonts(ImGuiContext* context, float scale) {
+    LoadInterfaceFontsFrom(context, scale, DefaultInterfaceFontSources());
+}
+
+float BrandFontPixels(float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    return std::floor(36.399998f * s + 0.5f);
+}
+
+BrandFontSources DefaultBrandFontSources() {
+    BrandFontSources sources;
+    sources.files = FindInterfaceFontFiles();
+    sources.face_600 = LockupFaceCandidates(0, false);
+    sources.face_300 = LockupFaceCandidates(1, false);
+    return sources;
+}
+
+std::string LoadBrandFontsFrom(ImGuiContext* context, float scale, const BrandFontSources& sources) {
+    const ImGuiContextScope scope(context);
+    const float size = BrandFontPixels(scale);
+    const std::string path_600 =
+        !sources.files.semibold.empty() ? sources.files.semibold : FirstExistingFile(sources.face_600);
+    const std::string path_300 = !sources.files.light.empty() ? sources.files.light : FirstExistingFile(sources.face_300);
+    ImFont* face_600 = AddFace(path_600, size, 0.0f);
+    ImFont* face_300 = AddFace(path_300, size, 0.0f);
+
+    InterfaceFontHandles& fonts = CurrentInterfaceFonts();
+    fonts.lockup_600 = face_600 != nullptr ? face_600 : fonts.plain;
+    fonts.lockup_300 = face_300 != nullptr ? face_300 : fonts.plain;
+    return "[Brand] lockup fonts at " + std::to_string(static_cast<long>(size)) + " px: 600 = " +
+           LoadedPathOr(path_600, face_600, "the regular font (no bold face found)") + ", 300 = " +
+           LoadedPathOr(path_300, face_300, "the regular font");
+}
+
+void LoadBrandFonts(ImGuiContext* context, float scale) {
+    WriteDebugLog(LoadBrandFontsFrom(context, scale, DefaultBrandFontSources()));
 }

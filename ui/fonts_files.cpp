@@ -1,11 +1,12 @@
 #include "ui/fonts_files.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
-#include "platform/font_dirs.h"
+#include "foundation/resource_file.h"
 
 namespace {
 
@@ -28,7 +29,107 @@ void SearchFolder(const std::string& folder, std::map<std::string, std::string>&
     }
 }
 
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(std::filesystem::status(path, error));
+}
+
+std::string ResolvedIfExists(const ResourceResolver& resolve, const char* relative) {
+    const std::string path = resolve ? resolve(relative) : std::string();
+    return Exists(path) ? path : std::string();
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation/";
+constexpr const char* kMsCore = "/usr/share/fonts/truetype/msttcorefonts/";
+
 }  // namespace
+
+InterfaceFontFiles FindInterfaceFontFiles(const ResourceResolver& resolve) {
+    InterfaceFontFiles files;
+    files.regular = ResolvedIfExists(resolve, "fonts/geist/Geist-Regular.ttf");
+    files.digits = ResolvedIfExists(resolve, "fonts/geist/GeistMono-Regular.ttf");
+    files.mono = files.digits;
+    files.semibold = ResolvedIfExists(resolve, "fonts/geist/Geist-SemiBold.ttf");
+    files.light = ResolvedIfExists(resolve, "fonts/geist/Geist-Light.ttf");
+    return files;
+}
+
+InterfaceFontFiles FindInterfaceFontFiles() {
+    return FindInterfaceFontFiles([](const std::string& relative) { return FindResourceFile(relative); });
+}
+
+std::vector<std::string> LinuxFontCandidates(const std::string& path) {
+    std::vector<std::string> candidates{path};
+    const std::string root = "/usr/share/fonts/truetype/";
+    if (!StartsWith(path, root)) return candidates;
+    const std::string rest = path.substr(root.size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 >= rest.size()) return candidates;
+    const std::string folder = rest.substr(0, slash);
+    const std::string file = rest.substr(slash + 1);
+    if (file.find('/') != std::string::npos) return candidates;
+
+    using Family = std::pair<const char*, const char*>;
+    if (folder == "liberation") {
+        for (const auto& [prefix, name] : {Family{"LiberationSans", "sans"}, Family{"LiberationSerif", "serif"},
+                                           Family{"LiberationMono", "mono"}}) {
+            if (!StartsWith(file, prefix)) continue;
+            candidates.push_back(std::string("/usr/share/fonts/liberation-") + name + "/" + file);
+            break;
+        }
+    } else if (folder == "dejavu") {
+        for (const auto& [prefix, name] : {Family{"DejaVuSansMono", "sans-mono"}, Family{"DejaVuSans", "sans"},
+                                           Family{"DejaVuSerif", "serif"}}) {
+            if (!StartsWith(file, prefix)) continue;
+            candidates.push_back(std::string("/usr/share/fonts/dejavu-") + name + "-fonts/" + file);
+            break;
+        }
+    }
+    candidates.push_back("/usr/share/fonts/" + folder + "/" + file);
+    return candidates;
+}
+
+std::vector<std::string> LockupFaceCandidates(int face, bool windows) {
+    if (windows) {
+        if (face == 0) return {"C:\\Windows\\Fonts\\segoeuisb.ttf", "C:\\Windows\\Fonts\\segoeuib.ttf"};
+        if (face == 1) return {"C:\\Windows\\Fonts\\segoeuil.ttf", "C:\\Windows\\Fonts\\segoeuisl.ttf"};
+        return {};
+    }
+    if (face != 0) return {};
+    std::vector<std::string> candidates = LinuxFontCandidates(std::string(kLiberation) + "LiberationSans-Bold.ttf");
+    Append(candidates, LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    return candidates;
+}
+
+std::vector<std::string> InterfaceFaceStandIns(bool windows) {
+    if (windows) return {"C:\\Windows\\Fonts\\segoeui.ttf", "C:\\Windows\\Fonts\\arial.ttf"};
+    std::vector<std::string> candidates = LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    Append(candidates, LinuxFontCandidates(std::string(kLiberation) + "LiberationSans-Regular.ttf"));
+    return candidates;
+}
+
+int TextToolStyleIndex(bool bold, bool italic) { return (italic ? 2 : 0) + (bold ? 1 : 0); }
+
+std::string TextToolFontPath(int family, int style) {
+    if (family < 1 || family >= kTextToolFamilyCount || style < 0 || style >= kTextToolStyleCount) return {};
+    static const std::array<std::array<const char*, kTextToolStyleCount>, kTextToolFamilyCount - 1> kFiles{{
+        {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+         "LiberationSans-BoldItalic.ttf"},
+        {"LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+         "LiberationSerif-BoldItalic.ttf"},
+        {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
+         "LiberationMono-BoldItalic.ttf"},
+        {"comic.ttf", "comicbd.ttf", "comici.ttf", "comicz.ttf"},
+    }};
+    const char* folder = family == 4 ? kMsCore : kLiberation;
+    return std::string(folder) + kFiles[static_cast<std::size_t>(family - 1)][static_cast<std::size_t>(style)];
+}
 
 std::vector<std::string> FindFontFiles(const std::vector<std::string>& names, const std::vector<std::string>& folders) {
     std::map<std::string, std::string> wanted;
@@ -46,17 +147,10 @@ std::vector<std::string> FindFontFiles(const std::vector<std::string>& names, co
     return found;
 }
 
-std::vector<std::string> BrandFontCandidateNames(int weight) {
-    if (weight == 0) return {"segoeuisb.ttf", "segoeuib.ttf", "NotoSans-SemiBold.ttf", "DejaVuSans-Bold.ttf"};
-    if (weight == 1) return {"segoeuil.ttf", "segoeuisl.ttf", "NotoSans-Light.ttf", "DejaVuSans-ExtraLight.ttf"};
+std::string FirstExistingFile(const std::vector<std::string>& candidates) {
+    for (const std::string& path : candidates) {
+        std::error_code error;
+        if (!path.empty() && std::filesystem::is_regular_file(path, error)) return path;
+    }
     return {};
-}
-
-std::vector<std::string> BrandFontCandidates(int weight) {
-    return FindFontFiles(BrandFontCandidateNames(weight), FontDirs());
-}
-
-std::vector<std::string> InterfaceFaceCandidates() {
-    return FindFontFiles({"segoeui.ttf", "NotoSans-Regular.ttf", "DejaVuSans.ttf", "LiberationSans-Regular.ttf"},
-                         FontDirs());
 }

@@ -7,8 +7,14 @@
 
 #include "ui/theme_style.h"
 
+namespace {
+
+float Scale(float scale) { return scale > 0.0f ? scale : 1.0f; }
+
+}  // namespace
+
 PanelTabBarMetrics PanelTabBarMetricsFor(float font_size, float scale) {
-    const float s = scale > 0.0f ? scale : 1.0f;
+    const float s = Scale(scale);
     PanelTabBarMetrics metrics;
     metrics.vertical_padding = std::max(0.0f, std::ceil((std::round(24.0f * s) - font_size) / 2.0f));
     metrics.bar_height = font_size + 2.0f * metrics.vertical_padding;
@@ -19,3 +25,17 @@ PanelTabBarMetrics PanelTabBarMetricsFor(float font_size, float scale) {
 }
 
 PanelTabBarMetrics CurrentPanelTabBarMetrics() { return PanelTabBarMetricsFor(ImGui::GetFontSize(), UiScale()); }
+
+float HeaderButtonRoom(float gap, float height, std::optional<int> own_button_count) {
+    if (!own_button_count) return (gap + height) * 3.0f + gap;
+    if (*own_button_count < 0) return 0.0f;
+    return (gap + height) * static_cast<float>(*own_button_count + 1) + gap;
+}
+
+float PanelMenuRightInset(float gap, float height, std::optional<int> own_button_count) {
+    if (!own_button_count) return (gap + height) * 2.0f + gap;
+    if (*own_button_count <= 0) return 0.0f;
+    return (gap + height) * static_cast<float>(*own_button_count) + gap;
+}
+
+float SelectedTabUnderline(float scale) { return std::max(1.0f, std::round(2.0f * Scale(scale))); }

@@ -9,8 +9,8 @@
 
 struct ImGuiContext;
 
-// The applied theme: 0 classic, 1 dark, 2 light, 4 neon; never 3 ("system" is
-// resolved). Dark until start-up sets it. Main thread.
+// The applied theme: 1 dark, 2 light, 4 neon; never 3 ("system" is resolved).
+// Dark until start-up sets it. Main thread.
 int32_t ActiveThemeId();
 void SetActiveThemeId(int32_t id);
 
@@ -21,11 +21,13 @@ struct ThemeChangeCounters {
 ThemeChangeCounters ThemeChangeCountsSoFar();
 
 // What a theme change offers to the layers above: the new palette's default
-// paint colours. Each owner adopts the colour only while the user has not
-// chosen one. A hook left empty is skipped.
+// paint colours (each owner adopts the colour only while the user has not
+// chosen one), and the refill of the panels' font block once the new atlas
+// is built. A hook left empty is skipped.
 struct ThemeChangeHooks {
-    std::function<void(const ThemeColour&)> offer_paint_colour;
-    std::function<void(const ThemeColour&)> offer_contact_sheet_paint_colour;
+    std::function<void(const ThemeColour&)> offer_paint_colour;                // slot 18
+    std::function<void(const ThemeColour&)> offer_contact_sheet_paint_colour;  // slot 337: new note items
+    std::function<void()> fill_font_block;
 };
 void SetThemeChangeHooks(ThemeChangeHooks hooks);
 

@@ -12,10 +12,7 @@ constexpr uint32_t kRgbMask = 0x00FFFFFFu;
 
 }  // namespace
 
-uint32_t ThemePackedColour(int index) {
-    if (index >= 0 && index < kThemePackedColourCount) return ThemeColorU32(index);
-    return ThemeStyleColorU32(index, 1.0f);
-}
+uint32_t ThemePackedColour(int index) { return ThemeColorU32(index); }
 
 uint32_t ThemeColorU32WithAlpha(int index, int alpha) {
     const uint32_t byte = static_cast<uint32_t>(std::clamp(alpha, 0, 255));

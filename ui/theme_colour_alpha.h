@@ -1,6 +1,5 @@
 #pragma once
-// Packed theme colours for any index: the packed table holds the first
-// indices only, the style table all of them.
+// Packed theme colours with a replaced or scaled alpha byte.
 #include <cstdint>
 
 // The applied theme's colour of the index, packed (R in the lowest byte).

@@ -11,6 +11,7 @@
 #include "foundation/thread_names.h"
 #include "platform/desktop_theme.h"
 #include "settings/interface_state_appearance.h"
+#include "ui/theme_names.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct PendingReading {
 struct Following {
     int32_t reading = kSystemThemeUnknown;
     bool has_read = false;
+    bool ever_logged = false;
     double last_read = 0.0;
     std::shared_ptr<PendingReading> pending;
     SystemThemeReader reader;
@@ -37,17 +39,11 @@ Following& State() {
     return state;
 }
 
-const char* ReadingWord(int32_t reading) {
-    if (reading == kSystemThemeDark) return "dark";
-    if (reading == kSystemThemeLight) return "light";
-    return "unknown";
-}
-
 void StartReading(Following& state, double now_seconds) {
     auto pending = std::make_shared<PendingReading>();
     pending->started_at = now_seconds;
     state.pending = pending;
-    SystemThemeReader reader = state.reader ? state.reader : SystemThemeReader(ReadSystemThemeSetting);
+    SystemThemeReader reader = state.reader ? state.reader : SystemThemeReader(ReadSystemLightTheme);
     // Detached: a reading still running when the player exits is simply abandoned.
     StartNamedThread("qj-theme-read", [pending, reader = std::move(reader)] {
         pending->reading.store(reader());
@@ -60,15 +56,18 @@ void CollectReading(Following& state) {
     state.has_read = true;
     state.last_read = state.pending->started_at;
     state.pending.reset();
-    if (reading == state.reading) return;
+    // The first reading is logged even when it is "unknown", so that a desktop
+    // that never answers still leaves one line saying why the look is dark.
+    if (state.ever_logged && reading == state.reading) return;
+    state.ever_logged = true;
     state.reading = reading;
-    WriteDebugLog(std::string("[Theme] system setting: ") + ReadingWord(reading) + " -> " +
-                  AppearanceWord(ResolveThemeId(kThemeSystem, reading)));
+    WriteDebugLog(std::string("[Theme] system setting: ") + SystemThemeName(reading) + " -> " +
+                  ThemeConfigName(ResolveThemeId(kThemeSystem, reading)));
 }
 
 }  // namespace
 
-int32_t ReadSystemThemeSetting() {
+int32_t ReadSystemLightTheme() {
     switch (ReadDesktopColourScheme()) {
         case DesktopColourScheme::Dark: return kSystemThemeDark;
         case DesktopColourScheme::Light: return kSystemThemeLight;
@@ -77,9 +76,15 @@ int32_t ReadSystemThemeSetting() {
     return kSystemThemeUnknown;
 }
 
+int32_t ReadSystemThemeSetting() { return ReadSystemLightTheme(); }
+
 int32_t SystemThemeReading() { return State().reading; }
 
-void FollowSystemTheme(double now_seconds) {
+bool SystemThemeKnown() { return State().has_read; }
+
+void FollowSystemTheme(double now_seconds) { PollSystemTheme(now_seconds); }
+
+void PollSystemTheme(double now_seconds) {
     Following& state = State();
     if (ChosenThemeId() != kThemeSystem) {
         state.has_read = false;

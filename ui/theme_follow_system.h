@@ -12,12 +12,17 @@
 
 // The last reading: kSystemThemeLight, kSystemThemeDark or kSystemThemeUnknown.
 int32_t SystemThemeReading();
+// True once a reading has been collected while "system" is requested; false
+// again as soon as another theme is requested.
+bool SystemThemeKnown();
 
-// Called every frame with the present time in seconds, before
-// ApplyThemeIfChanged. While the chosen theme is "system" it collects a
-// finished reading (logging a change) and starts the next one when due; for
-// any other chosen theme it only forgets that it has read, so that choosing
-// "system" again reads at once.
+// Called at start-up and then every frame with the window library's clock in
+// seconds, before ApplyThemeIfChanged. While the chosen theme is "system" it
+// collects a finished reading (logging the first one and every change) and
+// starts the next one when due; for any other chosen theme it only forgets
+// that it has read, so that choosing "system" again reads at once.
+void PollSystemTheme(double now_seconds);
+// The same poll under its older name.
 void FollowSystemTheme(double now_seconds);
 
 // Where the reading comes from; empty means the desktop's own setting. The
@@ -25,8 +30,10 @@ void FollowSystemTheme(double now_seconds);
 using SystemThemeReader = std::function<int32_t()>;
 void SetSystemThemeReader(SystemThemeReader reader);
 
-// The desktop's setting through the platform layer, as a reading.
-int32_t ReadSystemThemeSetting();
+// The desktop's setting through the platform layer, as a reading: light,
+// dark, or unknown when the desktop gives no usable answer.
+int32_t ReadSystemLightTheme();
+int32_t ReadSystemThemeSetting();  // the same, older name
 
 namespace detail {
 // Back to the state before the first frame (tests).

@@ -1,30 +1,40 @@
 #pragma once
-// The colours of each theme. Panels look colours up by index, the same index
-// in every theme, so a theme change only swaps the table.
-#include <array>
+// The colours of each theme. Panels look colours up by slot number, the same
+// slot in every theme, so a theme change only swaps the tables. Slots 0 to 41
+// are the base roles that the style and the widget kit use; the slots above
+// are feature colours, each read by one feature's drawing code.
 #include <cstdint>
 
-// Indices of the packed table (R, G, B, A bytes, R in the lowest byte as the
-// interface library packs them).
+inline constexpr int kThemeColourSlotCount = 383;
+
+// Named slots that several panels read.
+inline constexpr int kThemeDeepestBackground = 0;
+inline constexpr int kThemeWindowBackground = 1;
+inline constexpr int kThemeRaisedSurface = 2;
+inline constexpr int kThemeFieldBackground = 3;
 inline constexpr int kThemeSeparator = 5;
 inline constexpr int kThemeBorder = 6;
 inline constexpr int kThemeText = 7;
 inline constexpr int kThemeSecondaryText = 8;
 inline constexpr int kThemeDimText = 9;
+inline constexpr int kThemeDisabledText = 10;
 inline constexpr int kThemeAccent = 11;
 inline constexpr int kThemeAccentFill = 12;
 inline constexpr int kThemeTextOnAccent = 13;
 inline constexpr int kThemeGreen = 19;
+inline constexpr int kThemeNegative = 25;
+inline constexpr int kThemeViewerBackground = 26;
+inline constexpr int kThemeFieldHovered = 29;
+inline constexpr int kThemeTransparent = 41;
 inline constexpr int kThemeRed = 42;
 inline constexpr int kThemeOrange = 45;
 inline constexpr int kThemeHoveredBackground = 91;
-
-// Indices of the style table that only it names.
 inline constexpr int kThemePaintColour = 18;               // default colour of the paint tools
-inline constexpr int kThemeContactSheetPaintColour = 337;  // default paint colour of the contact sheet
+inline constexpr int kThemeContactSheetPaintColour = 337;  // default colour of new note items
 
-inline constexpr int kThemePackedColourCount = 92;
-inline constexpr int kThemeStyleColourCount = 383;
+// Both tables run over every slot (older names kept for their readers).
+inline constexpr int kThemePackedColourCount = kThemeColourSlotCount;
+inline constexpr int kThemeStyleColourCount = kThemeColourSlotCount;
 
 struct ThemeColour {
     float r = 0.0f;
@@ -34,14 +44,18 @@ struct ThemeColour {
     bool operator==(const ThemeColour&) const = default;
 };
 
+// One theme's colours: two constant tables of kThemeColourSlotCount entries
+// holding the same colours. `packed` is the interface library's packed form
+// (bytes R, G, B, A in memory: red in the low byte, alpha in the high byte);
+// `style` the same colours as floats in 0..1, each packed entry being its
+// float entry converted by the library's rule (clamp, x255, +0.5, truncate).
 struct ThemePalette {
-    std::array<uint32_t, kThemePackedColourCount> packed{};
-    // The same colours as floats, for the packed indices and beyond.
-    std::array<ThemeColour, kThemeStyleColourCount> style{};
+    const uint32_t* packed = nullptr;
+    const ThemeColour* style = nullptr;
 };
 
-// The palette of a theme id (classic 0, dark 1, light 2, neon 4); any other id
-// gives the dark palette.
+// The palette of a theme id: light for 2, neon for 4, dark for every other id
+// (1, 3 "system" before resolution, and anything unknown).
 const ThemePalette& ThemePaletteFor(int32_t theme_id);
 // The palette of the applied theme.
 const ThemePalette& CurrentThemePalette();

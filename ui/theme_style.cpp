@@ -2,6 +2,9 @@
 
 #include <imgui.h>
 
+#include "ui/theme_palette.h"
+#include "ui/toolkit/style_metrics.h"
+
 namespace {
 
 float g_ui_scale = 1.0f;
@@ -15,11 +18,4 @@ void SetUiScale(float scale) { g_ui_scale = scale; }
 float FontBuildScale() { return g_font_build_scale; }
 void SetFontBuildScale(float scale) { g_font_build_scale = scale; }
 
-void ApplyUiStyleMetrics(float font_scale) {
-    ImGuiStyle& style = ImGui::GetStyle();
-    ImVec4 colours[ImGuiCol_COUNT];
-    for (int i = 0; i < ImGuiCol_COUNT; ++i) colours[i] = style.Colors[i];
-    style = ImGuiStyle();
-    for (int i = 0; i < ImGuiCol_COUNT; ++i) style.Colors[i] = colours[i];
-    if (font_scale > 0.0f && font_scale != 1.0f) style.ScaleAllSizes(font_scale);
-}
+void ApplyUiStyleMetrics(float scale) { ApplyStyleMetricsTo(ImGui::GetStyle(), CurrentThemePalette(), scale); }

@@ -9,6 +9,7 @@ void SetUiScale(float scale);
 float FontBuildScale();
 void SetFontBuildScale(float scale);
 
-// Sets the current interface context's style sizes (padding, rounding,
-// spacing...) for `font_scale`, starting from the library's own sizes.
-void ApplyUiStyleMetrics(float font_scale);
+// Gives the current interface context's style the player's sizes for the
+// interface scale and the applied theme's colours (the colours it does not
+// set keep the library's dark values). Main thread, between frames.
+void ApplyUiStyleMetrics(float scale);

@@ -1,7 +1,10 @@
 #include "app/loop/decode_intake.h"
 
+#include <cstdlib>
+
 #include "app/loop/clip_facts.h"
 #include "app/loop/main_loop_state.h"
+#include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"
@@ -9,23 +12,73 @@
 namespace {
 
 // Track B's image-sequence frames are keyed under "seq_b_" and the first
-// file (normalised, so lower case); nothing else marks a frame as B's.
+// file; nothing else marks a frame as B's.
 bool IsTrackBFrame(const FrameData& frame) { return frame.id.path.rfind("seq_b_", 0) == 0; }
 
+uint64_t SampleBytes(int32_t gl_type) {
+    switch (gl_type) {
+        case kGlUnsignedShort:
+        case kGlHalfFloat:
+            return 2;
+        case kGlFloat:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
 }  // namespace
+
+uint64_t TextureByteSize(const FrameData& frame) {
+    if (frame.placeholder || frame.width <= 0 || frame.height <= 0) return 0;
+    const uint64_t channels = frame.has_alpha ? 4 : 3;
+    return uint64_t(frame.width) * uint64_t(frame.height) * channels * SampleBytes(frame.gl_type);
+}
+
+bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, const std::string& key_b,
+                         const std::string& key_a) {
+    if (!decoded_for_b) return false;
+    if (frame_path == key_b) return false;
+    return frame_path != key_a;
+}
+
+int32_t RingDistance(int32_t frame, int32_t frame_on_screen, int32_t frame_count) {
+    const int64_t distance = std::llabs(int64_t(frame) - int64_t(frame_on_screen));
+    if (frame_count > 0 && frame_count - distance < distance) return static_cast<int32_t>(frame_count - distance);
+    return static_cast<int32_t>(distance);
+}
+
+bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, const std::string& clip_key,
+                                 int32_t frame_on_screen, int32_t frame_count, bool playing,
+                                 const VramRingHooks& ring) {
+    if (!frame || !ring.fill) return false;
+    const uint64_t bytes = ring.texture_bytes ? ring.texture_bytes(*frame) : TextureByteSize(*frame);
+    if (bytes == 0) return false;
+    const uint64_t cap = playing ? kVramUploadCapPlaying : kVramUploadCapPaused;
+    if (budget.vram_bytes >= cap) return false;
+    const uint64_t capacity = (ring.ring_budget ? ring.ring_budget() : VramRingBudget()) / bytes;
+    if (capacity == 0) return false;
+    const int32_t distance = RingDistance(frame->id.frame, frame_on_screen, frame_count);
+    if (uint64_t(distance) > capacity / 2) return false;
+    budget.vram_bytes += bytes;
+    ring.fill(frame, clip_key, frame_on_screen);
+    return true;
+}
+
+double SteadySeconds(int64_t nanoseconds) { return static_cast<double>(nanoseconds) / 1e9; }
 
 DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& facts, FrameReadyQueue& queue,
                                      RAMCache& cache, FrameRequestQueues& requests, const DecodeIntakeHooks& hooks,
                                      int32_t budget) {
     DecodeIntakeResult result;
+    DecodeIntakeBudget spent;
     FrameDataPtr frame;
     while (result.taken < budget && queue.TryPop(frame)) {
         ++result.taken;
+        spent.frames = result.taken;
         if (!frame) continue;
         const FrameID key = frame->id;
-        const bool of_a = !facts.key_path_a.empty() && key.path == facts.key_path_a;
-        const bool of_b = !facts.key_path_b.empty() && key.path == facts.key_path_b;
-        if (IsTrackBFrame(*frame) && !of_a && !of_b) {
+        if (IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a)) {
             // Decoded for a B clip that was replaced meanwhile: it would only
             // take room from the clips on screen.
             requests.Forget(key);
@@ -35,12 +88,16 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& fact
         cache.Put(key, frame);
         ++result.stored;
         if (hooks.stamp_arrival) hooks.stamp_arrival(key, std::chrono::steady_clock::now());
-        if (of_a) {
+        if (!facts.key_path_a.empty() && key.path == facts.key_path_a) {
             state.awaiting_first_picture = false;
             if (hooks.log_switch_shown) hooks.log_switch_shown(kFreshDecodeReason);
-            if (hooks.offer_to_vram_ring) hooks.offer_to_vram_ring(frame, facts.key_path_a);
+            if (UploadFreshDecodeToVramRing(spent, frame, facts.key_path_a, state.current_frame, facts.frame_count_a,
+                                            state.playing, hooks.vram_ring)) {
+                ++result.uploaded;
+            }
         }
         requests.Forget(key);
     }
+    result.uploaded_bytes = spent.vram_bytes;
     return result;
 }

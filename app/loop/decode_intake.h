@@ -2,6 +2,8 @@
 // The intake of decoded frames: each tick the main loop takes what the decode
 // workers and film threads produced from the frame-ready queue and puts it
 // into the RAM cache, at most 64 frames so a burst cannot stall the interface.
+// Fresh frames of the clip on screen near the playhead also go to the GPU
+// texture ring, within a per-tick byte cap.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,29 +20,76 @@ struct MainLoopState;
 
 inline constexpr int32_t kDecodedFramesPerTick = 64;
 
+// Bytes a tick may hand to the texture ring: less while playing, when the
+// tick has a frame to show on time.
+inline constexpr uint64_t kVramUploadCapPlaying = 12'000'000;
+inline constexpr uint64_t kVramUploadCapPaused = 48ull << 20;
+
 // The reason handed to the switch log when the active clip's first picture arrives.
 inline constexpr const char* kFreshDecodeReason = "fresh decode of the active clip";
+
+// What one tick's intake has spent.
+struct DecodeIntakeBudget {
+    int32_t frames = 0;
+    uint64_t vram_bytes = 0;  // handed to the texture ring this tick
+};
+
+// The GPU texture ring of the clip on screen. Without `fill` this build has
+// no ring and nothing is uploaded.
+struct VramRingHooks {
+    // Fills the ring with the frame (clip key, frame on screen).
+    std::function<void(const FrameDataPtr& frame, const std::string& clip_key, int32_t frame_on_screen)> fill;
+    // The ring's byte budget; VramRingBudget() when empty.
+    std::function<uint64_t()> ring_budget;
+    // The texture bytes of a frame; TextureByteSize when empty.
+    std::function<uint64_t(const FrameData& frame)> texture_bytes;
+};
+
+// The bytes a frame's texture takes: width x height x channels (4 with
+// alpha, else 3) x sample bytes of its GL type; 0 for a placeholder or an
+// empty picture.
+uint64_t TextureByteSize(const FrameData& frame);
+
+// A decode made for track B whose clip is neither B's nor A's any more.
+bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, const std::string& key_b,
+                         const std::string& key_a);
+
+// Frames between two positions of a clip; with a known count the shorter way
+// round (a looping clip wraps).
+int32_t RingDistance(int32_t frame, int32_t frame_on_screen, int32_t frame_count);
+
+// Hands a fresh decode of the clip on screen to the texture ring when the
+// tick's byte cap allows and the frame lies within half the ring's capacity
+// of the playhead. True when it was handed over.
+bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, const std::string& clip_key,
+                                 int32_t frame_on_screen, int32_t frame_count, bool playing,
+                                 const VramRingHooks& ring);
+
+// Seconds of a steady-clock reading in nanoseconds (the seek-latency stamp).
+double SteadySeconds(int64_t nanoseconds);
 
 struct DecodeIntakeHooks {
     // Stamps a stored frame's arrival (steady clock); optional.
     std::function<void(const FrameID& key, std::chrono::steady_clock::time_point arrival)> stamp_arrival;
     // Logs that a picture of the switched clip is at hand; optional.
     std::function<void(const char* reason)> log_switch_shown;
-    // Offers a frame of A's clip to the video-memory ring; optional.
-    std::function<void(const FrameDataPtr& frame, const std::string& key_path_a)> offer_to_vram_ring;
+    // The texture ring of A's clip; optional.
+    VramRingHooks vram_ring;
 };
 
 struct DecodeIntakeResult {
     int32_t taken = 0;    // frames taken off the queue (empty ones too)
     int32_t stored = 0;   // frames put into the RAM cache
     int32_t dropped = 0;  // frames of a clip that left track B
+    int32_t uploaded = 0;  // frames handed to the texture ring
+    uint64_t uploaded_bytes = 0;
 };
 
 // Takes up to `budget` frames from `queue`: frames of a track B clip no
 // longer on screen are dropped, the rest go into `cache`; each delivered key
 // leaves its track's in-flight set in `requests`. A frame of A's clip ends
-// the wait for the first picture. Runs after the RAM-cache hints, before the
-// tick clock.
+// the wait for the first picture and is offered to the texture ring. Runs
+// after the RAM-cache hints, before the tick clock.
 DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& facts, FrameReadyQueue& queue,
                                      RAMCache& cache, FrameRequestQueues& requests, const DecodeIntakeHooks& hooks,
                                      int32_t budget = kDecodedFramesPerTick);

@@ -46,7 +46,7 @@ struct IntakeFixture : ::testing::Test {
         b.sequence_count = 100;
         EstablishTrackFacts(a, b, true, "", facts);
         hooks.log_switch_shown = [this](const char* reason) { switch_reasons.emplace_back(reason); };
-        hooks.offer_to_vram_ring = [this](const FrameDataPtr&, const std::string&) { ++offered; };
+        hooks.vram_ring.fill = [this](const FrameDataPtr&, const std::string&, int32_t) { ++offered; };
     }
 
     // Posts a frame as a decoder would: requested first, then delivered.
@@ -99,6 +99,90 @@ TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
     EXPECT_FALSE(requests.IsInFlight(FrameID(old_b, 5, 0), true));
     EXPECT_NE(cache.Get(FrameID(facts.key_path_b, 5, 0)), nullptr);
     EXPECT_FALSE(requests.IsInFlight(FrameID(facts.key_path_b, 5, 0), true));
+}
+
+TEST(StaleTrackBDecode, OnlyAFrameDecodedForBOfNeitherClipOnScreen) {
+    struct Case {
+        bool for_b;
+        const char* path;
+        bool stale;
+    };
+    const Case cases[] = {
+        {false, "seq_b_/old/x.0001.exr", false},
+        {true, "seq_b_/b/b.0001.exr", false},  // B's clip
+        {true, "/a/a.mov", false},             // A's clip
+        {true, "seq_b_/old/x.0001.exr", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsStaleTrackBDecode(c.for_b, c.path, "seq_b_/b/b.0001.exr", "/a/a.mov"), c.stale);
+    }
+    // With B empty, a B decode of another clip than A's is stale.
+    EXPECT_TRUE(IsStaleTrackBDecode(true, "seq_b_/b/b.0001.exr", "", "/a/a.mov"));
+}
+
+// A texture ring that holds ten 1000-byte frames.
+struct VramRingFixture : ::testing::Test {
+    VramRingHooks ring;
+    DecodeIntakeBudget budget;
+    std::vector<int32_t> filled;
+
+    VramRingFixture() {
+        ring.ring_budget = [] { return uint64_t{10'000}; };
+        ring.texture_bytes = [](const FrameData& frame) { return frame.placeholder ? uint64_t{0} : uint64_t{1000}; };
+        ring.fill = [this](const FrameDataPtr& frame, const std::string& key, int32_t shown) {
+            EXPECT_EQ(key, "/a/a.mov");
+            EXPECT_EQ(shown, 0);
+            filled.push_back(frame->id.frame);
+        };
+    }
+    bool Offer(int32_t frame, int32_t count, bool playing = true) {
+        return UploadFreshDecodeToVramRing(budget, FakeFrame("/a/a.mov", frame), "/a/a.mov", 0, count, playing, ring);
+    }
+};
+
+TEST_F(VramRingFixture, OnlyFramesWithinHalfTheRingOfThePlayheadGoUp) {
+    EXPECT_FALSE(Offer(6, 0));
+    EXPECT_TRUE(Offer(5, 0));
+    EXPECT_TRUE(Offer(98, 100));  // two frames back round a 100-frame clip
+    EXPECT_FALSE(Offer(98, 0));
+    EXPECT_EQ(filled, (std::vector<int32_t>{5, 98}));
+    EXPECT_EQ(budget.vram_bytes, 2000u);
+    EXPECT_EQ(RingDistance(3, 97, 100), 6);
+}
+
+TEST_F(VramRingFixture, TheTicksByteCapDependsOnPlayback) {
+    budget.vram_bytes = kVramUploadCapPlaying;
+    EXPECT_FALSE(Offer(1, 0, true));
+    EXPECT_TRUE(Offer(1, 0, false));
+    budget.vram_bytes = kVramUploadCapPaused;
+    EXPECT_FALSE(Offer(1, 0, false));
+}
+
+TEST_F(VramRingFixture, NothingGoesUpWithoutBytesRoomOrARing) {
+    FrameDataPtr blank = FakeFrame("/a/a.mov", 0);
+    blank->placeholder = true;
+    EXPECT_FALSE(UploadFreshDecodeToVramRing(budget, blank, "/a/a.mov", 0, 0, true, ring));
+    ring.ring_budget = [] { return uint64_t{999}; };  // not one frame fits
+    EXPECT_FALSE(Offer(0, 0));
+    ring.fill = nullptr;
+    ring.ring_budget = [] { return uint64_t{10'000}; };
+    EXPECT_FALSE(Offer(0, 0));
+    EXPECT_TRUE(filled.empty());
+    EXPECT_EQ(budget.vram_bytes, 0u);
+}
+
+TEST(TextureByteSize, FollowsSizeChannelsAndSampleType) {
+    FrameDataPtr frame = FakeFrame("/a/a.mov", 0);
+    frame->width = 10;
+    frame->height = 5;
+    EXPECT_EQ(TextureByteSize(*frame), 200u);
+    frame->gl_type = kGlHalfFloat;
+    frame->has_alpha = false;
+    EXPECT_EQ(TextureByteSize(*frame), 300u);
+    frame->placeholder = true;
+    EXPECT_EQ(TextureByteSize(*frame), 0u);
+    EXPECT_DOUBLE_EQ(SteadySeconds(1'500'000'000), 1.5);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ protected:
         detail::ResetThemeForTest();
     }
     ImFontAtlas& Atlas() { return *ImGui::GetIO().Fonts; }
+    // The glyph offset the atlas was given for a font (its first configuration).
+    float OffsetOf(const ImFont* font) {
+        for (const ImFontConfig& config : Atlas().ConfigData) {
+            if (config.DstFont == font && !config.MergeMode) return config.GlyphOffset.y;
+        }
+        ADD_FAILURE() << "no configuration for the font";
+        return NAN;
+    }
 
     ImGuiContext* context_ = nullptr;
 };
@@ -36,6 +45,16 @@ bool FindDejaVu(std::string& sans, std::string& mono) {
     return true;
 }
 
+#define REQUIRE_DEJAVU(sans, mono) \
+    std::string sans, mono;        \
+    if (!FindDejaVu(sans, mono)) GTEST_SKIP() << "DejaVu fonts are not installed"
+
+InterfaceFontSources NoFaces() {
+    InterfaceFontSources sources;
+    sources.text_tool_path = [](int, int) { return std::string(); };
+    return sources;
+}
+
 }  // namespace
 
 TEST_F(FontsTest, AFaceThatCannotLoadGivesNone) {
@@ -47,13 +66,13 @@ TEST_F(FontsTest, AFaceThatCannotLoadGivesNone) {
     EXPECT_EQ(AddThemedFace(context_, ThemeFaceSpec{(dir / "missing.ttf").string(), {}}, 16.0f, 0.0f), nullptr);
     EXPECT_EQ(AddThemedFace(context_, ThemeFaceSpec{(dir / "notes.ttf").string(), {}}, 16.0f, 0.0f), nullptr);
     EXPECT_EQ(AddThemedFace(context_, ThemeFaceSpec{(dir / "tiny.ttf").string(), {}}, 16.0f, 0.0f), nullptr);
+    EXPECT_EQ(LoadFontWithDigitFace(context_, InterfaceFontFiles{}, 16.0f, 0.0f), nullptr);
     EXPECT_EQ(Atlas().Fonts.Size, 0);
     EXPECT_EQ(Atlas().ConfigData.Size, 0);
 }
 
 TEST_F(FontsTest, DigitsComeFromTheDigitsFileAndEverythingElseFromTheFace) {
-    std::string sans, mono;
-    if (!FindDejaVu(sans, mono)) GTEST_SKIP() << "DejaVu fonts are not installed";
+    REQUIRE_DEJAVU(sans, mono);
 
     ImFont* plain_sans = AddThemedFace(context_, ThemeFaceSpec{sans, {}}, 20.0f, 0.0f);
     ImFont* plain_mono = AddThemedFace(context_, ThemeFaceSpec{mono, {}}, 20.0f, 0.0f);
@@ -77,55 +96,176 @@ TEST_F(FontsTest, DigitsComeFromTheDigitsFileAndEverythingElseFromTheFace) {
     EXPECT_EQ(broken_digits->FindGlyphNoFallback('0')->AdvanceX, plain_sans->FindGlyphNoFallback('0')->AdvanceX);
 }
 
-TEST_F(FontsTest, TheClassicLookUsesTheLibrarysOwnFace) {
-    SetActiveThemeId(0);
-    LoadInterfaceFonts(context_, 1.0f);
-    ASSERT_NE(CurrentInterfaceFonts().main, nullptr);
-    ASSERT_NE(SmallFont(), nullptr);
-    ASSERT_TRUE(Atlas().Build());
-    EXPECT_EQ(CurrentInterfaceFonts().main->FontSize, kBuiltInFontPixels);
-    EXPECT_FLOAT_EQ(SmallFont()->FontSize, kBuiltInFontPixels * kSmallFontFactor);
-}
-
-TEST_F(FontsTest, ThemedLooksTakeAnInstalledFaceElseTheLibrarysOwn) {
-    testsupport::TempDir empty;
-    testsupport::ScopedEnv home("HOME", empty.Path().string());
-    testsupport::ScopedEnv data_home("XDG_DATA_HOME", empty.Path().string());
-    testsupport::ScopedEnv data_dirs("XDG_DATA_DIRS", empty.Path().string());
-    std::string sans, mono;
-    if (FindDejaVu(sans, mono)) {
-        // The system's folder is always searched: with DejaVu there, it is the face.
-        SetActiveThemeId(1);
-        LoadInterfaceFonts(context_, 2.0f);
-        ASSERT_NE(CurrentInterfaceFonts().main, nullptr);
-        ASSERT_TRUE(Atlas().Build());
-        EXPECT_EQ(CurrentInterfaceFonts().main->FontSize, kInterfaceFontPixels * 2.0f);
-        return;
+TEST(InterfaceFontMetrics, SizesAndOffsetsFollowTheScale) {
+    struct Case {
+        float scale, base, mono, own, own_plain, stand_in;
+    };
+    for (const Case& c : {Case{1.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f},
+                          Case{1.5f, 24.0f, 20.0f, -4.125f, 1.125f, -5.25f},
+                          Case{2.0f, 32.0f, 27.0f, -5.5f, 1.5f, -7.0f},
+                          Case{0.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f},
+                          Case{-2.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f}}) {
+        SCOPED_TRACE(c.scale);
+        const InterfaceFontMetrics metrics = InterfaceFontMetricsFor(c.scale);
+        EXPECT_FLOAT_EQ(metrics.base, c.base);
+        EXPECT_FLOAT_EQ(metrics.mono, c.mono);
+        EXPECT_FLOAT_EQ(metrics.own_face_offset, c.own);
+        EXPECT_FLOAT_EQ(metrics.own_plain_offset, c.own_plain);
+        EXPECT_FLOAT_EQ(metrics.stand_in_offset, c.stand_in);
     }
-    SetActiveThemeId(1);
-    LoadInterfaceFonts(context_, 2.0f);
-    ASSERT_NE(CurrentInterfaceFonts().main, nullptr);
-    ASSERT_TRUE(Atlas().Build());
-    EXPECT_EQ(CurrentInterfaceFonts().main->FontSize, kBuiltInFontPixels * 2.0f);
 }
 
-TEST(FontFiles, BrandCandidatesPreferThePlayersOwnFacesWhereverTheyLie) {
+TEST_F(FontsTest, TheProgramsOwnFacesGiveEverySlot) {
+    REQUIRE_DEJAVU(sans, mono);
+    InterfaceFontSources sources = NoFaces();
+    sources.files = InterfaceFontFiles{sans, mono, mono, {}, {}};
+    LoadInterfaceFontsFrom(context_, 1.5f, sources);
+
+    ASSERT_TRUE(UiFont() && UiFontPlain() && UiMonoFont());
+    EXPECT_EQ(Atlas().Fonts[0], UiFont());  // the first face is the atlas's default
+    EXPECT_NE(UiFontPlain(), UiFont());
+    EXPECT_FLOAT_EQ(OffsetOf(UiFont()), -4.125f);
+    EXPECT_FLOAT_EQ(OffsetOf(UiFontPlain()), 1.125f);
+    EXPECT_FLOAT_EQ(OffsetOf(UiMonoFont()), 0.0f);
+    ASSERT_TRUE(Atlas().Build());
+    EXPECT_FLOAT_EQ(UiFont()->FontSize, 24.0f);
+    EXPECT_FLOAT_EQ(UiMonoFont()->FontSize, 20.0f);
+    // Digits of the main face are the monospaced face's, scaled to the base size.
+    EXPECT_FLOAT_EQ(UiFont()->FindGlyphNoFallback('7')->AdvanceX,
+                    UiMonoFont()->FindGlyphNoFallback('7')->AdvanceX * 24.0f / 20.0f);
+}
+
+TEST_F(FontsTest, WithoutTheMonospacedFileTheMainFaceKeepsItsDigitsAndMonoIsNull) {
+    REQUIRE_DEJAVU(sans, mono);
+    ImFont* reference = AddThemedFace(context_, ThemeFaceSpec{sans, {}}, 16.0f, 0.0f);
+    InterfaceFontSources sources = NoFaces();
+    sources.files.regular = sans;
+    LoadInterfaceFontsFrom(context_, 1.0f, sources);
+    ASSERT_NE(UiFont(), nullptr);
+    EXPECT_EQ(UiMonoFont(), nullptr);
+    ASSERT_TRUE(Atlas().Build());
+    EXPECT_EQ(UiFont()->FindGlyphNoFallback('1')->AdvanceX, reference->FindGlyphNoFallback('1')->AdvanceX);
+}
+
+TEST_F(FontsTest, AMissingOwnFaceFallsBackToTheFirstExistingStandIn) {
+    REQUIRE_DEJAVU(sans, mono);
     testsupport::TempDir dir;
-    std::filesystem::create_directories(dir / "fonts/ms/sub");
-    testsupport::WriteWholeFile(dir / "fonts/ms/sub/segoeuib.ttf", "font");
-    testsupport::WriteWholeFile(dir / "fonts/segoeuil.ttf", "font");
-    testsupport::ScopedEnv data_home("XDG_DATA_HOME", dir.Path().string());
+    testsupport::WriteWholeFile(dir / "broken.ttf", "not a font");
+    InterfaceFontSources sources = NoFaces();
+    sources.files.regular = (dir / "broken.ttf").string();  // there but unreadable: counts as missing
+    sources.stand_ins = {(dir / "absent.ttf").string(), sans};
+    LoadInterfaceFontsFrom(context_, 2.0f, sources);
 
-    const std::vector<std::string> semibold = BrandFontCandidates(0);
-    ASSERT_FALSE(semibold.empty());
-    EXPECT_EQ(semibold.front(), (dir / "fonts/ms/sub/segoeuib.ttf").string());
-    const std::vector<std::string> light = BrandFontCandidates(1);
-    ASSERT_FALSE(light.empty());
-    EXPECT_EQ(light.front(), (dir / "fonts/segoeuil.ttf").string());
-    EXPECT_TRUE(BrandFontCandidateNames(2).empty());
+    ASSERT_TRUE(UiFont() && UiFontPlain());
+    EXPECT_NE(UiFontPlain(), UiFont());
+    EXPECT_EQ(UiMonoFont(), nullptr);
+    EXPECT_FLOAT_EQ(OffsetOf(UiFont()), -7.0f);
+    EXPECT_FLOAT_EQ(OffsetOf(UiFontPlain()), 0.0f);
+    ASSERT_TRUE(Atlas().Build());
+    EXPECT_FLOAT_EQ(UiFont()->FontSize, 32.0f);
+    EXPECT_EQ(std::string(UiFont()->GetDebugName()).rfind("DejaVuSans.ttf", 0), 0u);
+}
 
-    EXPECT_EQ(BrandFontCandidateNames(0).front(), "segoeuisb.ttf");
-    EXPECT_EQ(BrandFontCandidateNames(1).front(), "segoeuil.ttf");
+TEST_F(FontsTest, WithNoFaceAtAllTheLibrarysOwnFaceServesBothSlots) {
+    InterfaceFontSources sources = NoFaces();
+    sources.stand_ins = {"/nonexistent/segoeui.ttf"};
+    LoadInterfaceFontsFrom(context_, 1.5f, sources);
+    ASSERT_NE(UiFont(), nullptr);
+    EXPECT_EQ(UiFontPlain(), UiFont());
+    EXPECT_EQ(UiMonoFont(), nullptr);
+    EXPECT_EQ(Atlas().Fonts.Size, 1);
+    EXPECT_FLOAT_EQ(OffsetOf(UiFont()), -5.25f);
+    ASSERT_TRUE(Atlas().Build());
+    EXPECT_FLOAT_EQ(UiFont()->FontSize, 24.0f);
+}
+
+TEST_F(FontsTest, TheClassicLookUsesTheLibrarysOwnFaceAtItsOwnSize) {
+    InterfaceFontSources sources = NoFaces();
+    sources.classic = true;
+    LoadInterfaceFontsFrom(context_, 1.0f, sources);
+    ASSERT_NE(UiFont(), nullptr);
+    EXPECT_EQ(UiFontPlain(), UiFont());
+    ASSERT_TRUE(Atlas().Build());
+    EXPECT_EQ(UiFont()->FontSize, kBuiltInFontPixels);
+}
+
+TEST_F(FontsTest, TextToolFontsFallBackToTheMainFontEntryByEntry) {
+    REQUIRE_DEJAVU(sans, mono);
+    InterfaceFontSources sources = NoFaces();
+    sources.text_tool_path = [&](int family, int style) {
+        if (family == 2 && style == TextToolStyleIndex(true, false)) return mono;
+        if (family == 3 && style == 0) return std::string("/nonexistent/consola.ttf");
+        return std::string();
+    };
+    LoadInterfaceFontsFrom(context_, 1.0f, sources);
+    ImFont* bold_serif = TextToolFont(2, true, false);
+    ASSERT_NE(bold_serif, nullptr);
+    EXPECT_NE(bold_serif, UiFont());
+    EXPECT_FLOAT_EQ(OffsetOf(bold_serif), -3.5f);
+    for (int family = 0; family < kTextToolFamilyCount; ++family) {
+        for (bool bold : {false, true}) {
+            for (bool italic : {false, true}) {
+                if (family == 2 && bold && !italic) continue;
+                EXPECT_EQ(TextToolFont(family, bold, italic), UiFont()) << family << bold << italic;
+            }
+        }
+    }
+    // Family numbers outside 0..4 are clamped.
+    EXPECT_EQ(TextToolFont(-3, false, false), TextToolFont(0, false, false));
+    EXPECT_EQ(TextToolFont(9, true, false), TextToolFont(4, true, false));
+}
+
+TEST(TextToolFontFiles, StyleIndexAndFilesOfThisSystem) {
+    EXPECT_EQ(TextToolStyleIndex(false, false), 0);
+    EXPECT_EQ(TextToolStyleIndex(true, false), 1);
+    EXPECT_EQ(TextToolStyleIndex(false, true), 2);
+    EXPECT_EQ(TextToolStyleIndex(true, true), 3);
+    EXPECT_EQ(TextToolFontPath(1, 0), "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+    EXPECT_EQ(TextToolFontPath(2, 3), "/usr/share/fonts/truetype/liberation/LiberationSerif-BoldItalic.ttf");
+    EXPECT_EQ(TextToolFontPath(3, 2), "/usr/share/fonts/truetype/liberation/LiberationMono-Italic.ttf");
+    EXPECT_EQ(TextToolFontPath(4, 3), "/usr/share/fonts/truetype/msttcorefonts/comicz.ttf");
+    EXPECT_EQ(TextToolFontPath(0, 0), "");
+    EXPECT_EQ(TextToolFontPath(5, 0), "");
+    EXPECT_EQ(TextToolFontPath(1, 4), "");
+}
+
+TEST(BrandFontPixels, RoundsInSinglePrecision) {
+    EXPECT_EQ(BrandFontPixels(1.0f), 36.0f);
+    EXPECT_EQ(BrandFontPixels(1.25f), 45.0f);  // 45.499996 + 0.5 stays below 46
+    EXPECT_EQ(BrandFontPixels(2.0f), 73.0f);
+    EXPECT_EQ(BrandFontPixels(0.0f), 36.0f);
+}
+
+TEST_F(FontsTest, BrandFacesComeFromTheOwnFilesThenTheCandidatesElseThePlainFont) {
+    REQUIRE_DEJAVU(sans, mono);
+    InterfaceFontSources interface = NoFaces();
+    interface.files.regular = sans;
+    LoadInterfaceFontsFrom(context_, 1.0f, interface);
+
+    BrandFontSources own;
+    own.files.semibold = mono;
+    own.face_600 = {sans};
+    own.face_300 = {};
+    EXPECT_EQ(LoadBrandFontsFrom(context_, 1.0f, own),
+              "[Brand] lockup fonts at 36 px: 600 = " + mono + ", 300 = the regular font");
+    ASSERT_NE(LockupFont600(), nullptr);
+    EXPECT_NE(LockupFont600(), UiFontPlain());
+    EXPECT_EQ(LockupFont300(), UiFontPlain());
+
+    BrandFontSources candidates;
+    candidates.face_600 = {"/nonexistent/segoeuisb.ttf", sans};
+    candidates.face_300 = {mono};
+    EXPECT_EQ(LoadBrandFontsFrom(context_, 2.0f, candidates),
+              "[Brand] lockup fonts at 73 px: 600 = " + sans + ", 300 = " + mono);
+    EXPECT_NE(LockupFont300(), UiFontPlain());
+
+    BrandFontSources none;
+    none.face_600 = {"/nonexistent/a.ttf"};
+    EXPECT_EQ(LoadBrandFontsFrom(context_, 1.0f, none),
+              "[Brand] lockup fonts at 36 px: 600 = the regular font (no bold face found), 300 = the regular font");
+    EXPECT_EQ(LockupFont600(), UiFontPlain());
+    EXPECT_EQ(LockupFont300(), UiFontPlain());
+    ASSERT_TRUE(Atlas().Build());
 }
 
 TEST(FontFiles, FindsEachNameOnceInFolderOrder) {
@@ -135,4 +275,59 @@ TEST(FontFiles, FindsEachNameOnceInFolderOrder) {
     testsupport::WriteWholeFile(second / "b.ttf", "3");
     EXPECT_EQ(FindFontFiles({"a.ttf", "b.ttf", "c.ttf"}, {first.Path().string(), second.Path().string()}),
               (std::vector<std::string>{(second / "a.ttf").string(), (first / "b.ttf").string()}));
+}
+
+TEST(FontFiles, InterfaceFilesKeepOnlyResolvedPathsThatExist) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "fonts/geist");
+    testsupport::WriteWholeFile(dir / "fonts/geist/Geist-Regular.ttf", "f");
+    testsupport::WriteWholeFile(dir / "fonts/geist/GeistMono-Regular.ttf", "f");
+    std::vector<std::string> asked;
+    const InterfaceFontFiles files = FindInterfaceFontFiles([&](const std::string& relative) {
+        asked.push_back(relative);
+        return (dir / relative).string();
+    });
+    EXPECT_EQ(files.regular, (dir / "fonts/geist/Geist-Regular.ttf").string());
+    EXPECT_EQ(files.digits, (dir / "fonts/geist/GeistMono-Regular.ttf").string());
+    EXPECT_EQ(files.mono, files.digits);
+    EXPECT_EQ(files.semibold, "");
+    EXPECT_EQ(files.light, "");
+    EXPECT_EQ(asked, (std::vector<std::string>{"fonts/geist/Geist-Regular.ttf", "fonts/geist/GeistMono-Regular.ttf",
+                                               "fonts/geist/Geist-SemiBold.ttf", "fonts/geist/Geist-Light.ttf"}));
+}
+
+TEST(FontFiles, LinuxCandidatesAddTheOtherDistributionsPlaces) {
+    using List = std::vector<std::string>;
+    struct Case {
+        std::string path;
+        List expected;
+    };
+    const Case cases[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+          "/usr/share/fonts/dejavu-sans-mono-fonts/DejaVuSansMono.ttf", "/usr/share/fonts/dejavu/DejaVuSansMono.ttf"}},
+        {"/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf",
+         {"/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf",
+          "/usr/share/fonts/liberation-mono/LiberationMono-Bold.ttf", "/usr/share/fonts/liberation/LiberationMono-Bold.ttf"}},
+        {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+         {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", "/usr/share/fonts/noto/NotoSans-Bold.ttf"}},
+        {"/usr/share/fonts/truetype/a/b/c.ttf", {"/usr/share/fonts/truetype/a/b/c.ttf"}},
+        {"/opt/fonts/x.ttf", {"/opt/fonts/x.ttf"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LinuxFontCandidates(c.path), c.expected) << c.path;
+}
+
+TEST(FontFiles, LockupFaceCandidatesPerSystem) {
+    EXPECT_EQ(LockupFaceCandidates(0, true),
+              (std::vector<std::string>{"C:\\Windows\\Fonts\\segoeuisb.ttf", "C:\\Windows\\Fonts\\segoeuib.ttf"}));
+    EXPECT_EQ(LockupFaceCandidates(1, true),
+              (std::vector<std::string>{"C:\\Windows\\Fonts\\segoeuil.ttf", "C:\\Windows\\Fonts\\segoeuisl.ttf"}));
+    EXPECT_TRUE(LockupFaceCandidates(1, false).empty());
+    const std::vector<std::string> bold = LockupFaceCandidates(0, false);
+    ASSERT_EQ(bold.size(), 6u);
+    EXPECT_EQ(bold.front(), "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf");
+    EXPECT_EQ(bold[3], "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }

@@ -117,7 +117,7 @@ TEST_F(ThemeTest, AChosenThemeIsAppliedAtTheNextFrameOnly) {
     SetUpThemeAtStart(context_);
     std::vector<ThemeColour> offered;
     SetThemeChangeHooks(ThemeChangeHooks{[&](const ThemeColour& c) { offered.push_back(c); },
-                                         [&](const ThemeColour& c) { offered.push_back(c); }});
+                                         [&](const ThemeColour& c) { offered.push_back(c); }, nullptr});
 
     EXPECT_FALSE(ApplyThemeIfChanged(context_));
     ASSERT_TRUE(SetThemeIfOffered(kThemeNeon));
@@ -213,4 +213,32 @@ TEST(ThemePalette, EachThemeHasItsTableAndUnknownIdsGetDark) {
         EXPECT_GT(palette.style[kThemeContactSheetPaintColour].a, 0.0f) << id;
     }
     EXPECT_NE(ThemePaletteFor(kThemeLight).packed[kThemeText], ThemePaletteFor(kThemeDark).packed[kThemeText]);
+}
+
+TEST_F(ThemeTest, AnUnansweredSystemSettingGivesDarkAndIsLoggedOnce) {
+    SetUpThemeAtStart(context_);
+    SetThemeIfOffered(kThemeSystem);
+    SetSystemThemeReader([] { return kSystemThemeUnknown; });
+    Frame(0.0);
+    Frame(5.0);  // an unknown answer is not asked again
+    EXPECT_FALSE(ApplyThemeIfChanged(context_));
+    EXPECT_EQ(ActiveThemeId(), kThemeDark);
+    EXPECT_FALSE(SystemThemeKnown() && SystemThemeReading() != kSystemThemeUnknown);
+    const std::string log = LogText();
+    const std::string line = "[Theme] system setting: unknown -> sombre\n";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
+}
+
+TEST_F(ThemeTest, ASwitchRestylesFromTheNewPaletteAndRefillsTheFontBlock) {
+    SetUpThemeAtStart(context_);
+    int refills = 0;
+    SetThemeChangeHooks(ThemeChangeHooks{nullptr, nullptr, [&] { ++refills; }});
+    SetThemeIfOffered(kThemeLight);
+    ASSERT_TRUE(ApplyThemeIfChanged(context_));
+    const ImGuiStyle& style = ImGui::GetStyle();
+    EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_WindowBg]), 0xFFBDB8B4u);  // B4B8BD
+    EXPECT_EQ(style.Colors[ImGuiCol_Tab].w, 0.0f);
+    EXPECT_EQ(style.FramePadding.x, 12.0f);
+    EXPECT_EQ(refills, 1);
 }

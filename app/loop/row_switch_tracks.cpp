@@ -1,0 +1,139 @@
+#include "app/loop/row_switch_tracks.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/thread_names.h"
+#include "media/cache/texture_guard.h"
+#include "media/decode/track_movie_state.h"
+#include "model/decode_options.h"
+#include "platform/thread_priority_switch.h"
+#include "playback/clip_file_list.h"
+
+namespace {
+
+std::mutex& StripClearerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void()>& StripClearer() {
+    static std::function<void()> clear;
+    return clear;
+}
+
+std::mutex& PinCheckMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+PinCheckResult& PinCheckSlot() {
+    static PinCheckResult result;
+    return result;
+}
+
+void CollectTextures(const std::map<int32_t, uint32_t>& frames, std::set<uint32_t>& textures) {
+    for (const auto& [frame, texture] : frames) {
+        if (texture != 0) textures.insert(texture);
+    }
+}
+
+}  // namespace
+
+void TrackPictureFlags::Clear() {
+    has_alpha.store(false);
+    multi_layer.store(false);
+    precise_source.store(false);
+}
+
+void TrackPictureFlags::TakeFrom(const DecodeOptions& record) {
+    has_alpha.store(record.has_alpha);
+    multi_layer.store(record.multi_layer);
+    precise_source.store(record.precise_source);
+}
+
+std::string TrackLoadState::AwaitedFirstFramePath() const {
+    std::lock_guard<std::mutex> lock(awaited_mutex_);
+    return awaited_first_frame_path_;
+}
+
+void TrackLoadState::SetAwaitedFirstFramePath(std::string path) {
+    std::lock_guard<std::mutex> lock(awaited_mutex_);
+    awaited_first_frame_path_ = std::move(path);
+}
+
+TrackLoadState& TrackLoads() {
+    static TrackLoadState state;
+    return state;
+}
+
+TrackFrameIndex& TrackFrameIndexOf(int track) {
+    static TrackFrameIndex a;
+    static TrackFrameIndex b;
+    return track == 0 ? a : b;
+}
+
+void SetTrackBStripCacheClearer(std::function<void()> clear) {
+    std::lock_guard<std::mutex> lock(StripClearerMutex());
+    StripClearer() = std::move(clear);
+}
+
+void ReleaseTrackBTextures() {
+    TrackFrameIndex& b = TrackFrameIndexOf(1);
+    std::set<uint32_t> textures;
+    for (const auto& [layer, frames] : b.frames_by_layer) CollectTextures(frames, textures);
+    CollectTextures(b.shown_layer_frames, textures);
+    for (const uint32_t texture : textures) ReleaseGuardedTexture(texture, "track B");
+    b.frames_by_layer.clear();
+    b.shown_layer_frames.clear();
+}
+
+void ClearTrackFrameIndex(int track, bool releaseTextures) {
+    TrackFrameIndex& index = TrackFrameIndexOf(track);
+    std::lock_guard<std::mutex> lock(index.mutex);
+    const bool track_b = track != 0;
+    if (track_b && releaseTextures) ReleaseTrackBTextures();
+    index.shown_layer_frames.clear();
+    index.frames_by_layer.clear();
+    index.ready_frames.clear();
+    if (track_b) {
+        std::function<void()> clear;
+        {
+            std::lock_guard<std::mutex> clearer_lock(StripClearerMutex());
+            clear = StripClearer();
+        }
+        if (clear) clear();
+    }
+    index.ready_count.store(0);
+}
+
+std::string TrackBSourcePath() {
+    if (TrackMovies().movie_b.load()) return TrackMovies().MoviePath(1);
+    return TrackClipFiles(1).FirstPath();
+}
+
+bool PinnedFileIsPresent(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error) return false;
+    return std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status) ||
+           std::filesystem::is_symlink(status);
+}
+
+void StartPinCheckB(const std::string& path) {
+    StartNamedThread("qj-pin-check-b", [path] {
+        SetCurrentThreadLowered(true);
+        const bool present = PinnedFileIsPresent(path);
+        std::lock_guard<std::mutex> lock(PinCheckMutex());
+        PinCheckSlot() = PinCheckResult{path, present, true};
+    }).detach();
+}
+
+bool TakePinCheckResult(PinCheckResult& result) {
+    std::lock_guard<std::mutex> lock(PinCheckMutex());
+    if (!PinCheckSlot().done) return false;
+    result = PinCheckSlot();
+    PinCheckSlot() = PinCheckResult{};
+    return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// What the row loader keeps of each track between a switch and the first
+// decoded frame of the new clip: the metadata latches that gate playback,
+// the three picture flags and the active layer of each track, track A's layer
+// names, and the path whose first frame the decode side waits for. Also each
+// track's frame index (decoded frames by layer and readiness, with the
+// textures they were uploaded to), which a switch empties, and the check
+// that a pinned track B's file is still there.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+struct DecodeOptions;
+
+// Alpha present, several layers, samples finer than 8 bits.
+struct TrackPictureFlags {
+    std::atomic<bool> has_alpha{false};
+    std::atomic<bool> multi_layer{false};
+    std::atomic<bool> precise_source{false};
+
+    void Clear();
+    void TakeFrom(const DecodeOptions& record);
+};
+
+struct TrackLoadState {
+    std::atomic<bool> metadata_loaded_a{false};
+    std::atomic<bool> metadata_loaded_b{false};
+    TrackPictureFlags flags_a;
+    TrackPictureFlags flags_b;
+    std::atomic<int32_t> active_layer_a{0};
+    std::atomic<int32_t> active_layer_b{0};
+
+    std::mutex layer_list_mutex;
+    std::vector<std::string> layer_names_a;  // under layer_list_mutex
+
+    // The frame-key path whose first decoded frame raises A's latch; empty
+    // when the loader waits for none.
+    std::string AwaitedFirstFramePath() const;
+    void SetAwaitedFirstFramePath(std::string path);
+
+private:
+    mutable std::mutex awaited_mutex_;
+    std::string awaited_first_frame_path_;
+};
+
+// The process's one record.
+TrackLoadState& TrackLoads();
+
+// One track's decoded frames as the frame-ready notices file them.
+struct TrackFrameIndex {
+    std::mutex mutex;
+    std::map<int32_t, uint32_t> shown_layer_frames;                  // frame -> texture
+    std::map<int32_t, std::map<int32_t, uint32_t>> frames_by_layer;  // layer -> frame -> texture
+    std::set<int32_t> ready_frames;
+    std::atomic<int32_t> ready_count{0};
+};
+
+// Track 0 is A, any other B.
+TrackFrameIndex& TrackFrameIndexOf(int track);
+
+// Called for track B's index after the textures went: empties the strip
+// thumbnails of track B (installed by the main loop; nothing when unset).
+void SetTrackBStripCacheClearer(std::function<void()> clear);
+
+// Empties the track's frame index under its mutex. Track A releases no
+// textures; track B first hands its textures back when `releaseTextures`,
+// then also empties its strip thumbnails.
+void ClearTrackFrameIndex(int track, bool releaseTextures);
+
+// Hands every distinct texture of B's frame maps to the texture guard as
+// "track B" and empties the maps. The caller holds B's frame-index mutex.
+void ReleaseTrackBTextures();
+
+// B's movie path when B holds a movie, else the first file of B's list.
+std::string TrackBSourcePath();
+
+// What "qj-pin-check-b" found for a pinned track-B file.
+struct PinCheckResult {
+    std::string path;
+    bool exists = true;
+    bool done = false;
+};
+
+// True when the path names a file, folder or link; any failure is false.
+bool PinnedFileIsPresent(const std::string& path);
+
+// Starts the detached check of the pinned track-B file.
+void StartPinCheckB(const std::string& path);
+
+// Takes a finished check once (the kept result goes back to {"", true,
+// false}); false while none is done.
+bool TakePinCheckResult(PinCheckResult& result);

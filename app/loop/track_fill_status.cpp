@@ -1,0 +1,12 @@
+#include "app/loop/track_fill_status.h"
+
+#include "media/cache/fill_status_texts.h"
+
+std::string TrackFillStatus::Text() const {
+    return FillStatusText(state.load(std::memory_order_acquire), figure.load(std::memory_order_acquire));
+}
+
+TrackFillStatus& TrackFillStatusOf(int32_t track) {
+    static TrackFillStatus statuses[2];
+    return statuses[track == 0 ? 0 : 1];
+}

@@ -1,0 +1,52 @@
+#include "foundation/file_url.h"
+
+#include <cctype>
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+bool IsAsciiLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+bool StartsWithDrive(std::string_view text) { return text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':'; }
+
+bool StartsWithFileScheme(std::string_view text) {
+    constexpr std::string_view scheme = "file://";
+    if (text.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string FileUrlToPath(std::string_view text) {
+    if (!StartsWithFileScheme(text)) return std::string(text);
+    const std::string_view rest = text.substr(7);
+    if (StartsWithDrive(rest)) return PercentDecode(rest);
+    const std::size_t slash = rest.find('/');
+    const std::string_view host = rest.substr(0, slash == std::string_view::npos ? rest.size() : slash);
+    const std::string path = slash == std::string_view::npos ? std::string() : PercentDecode(rest.substr(slash));
+    if (!host.empty() && host != "localhost") return "//" + std::string(host) + path;
+    if (path.size() >= 3 && path[0] == '/' && StartsWithDrive(std::string_view(path).substr(1))) return path.substr(1);
+    return path;
+}

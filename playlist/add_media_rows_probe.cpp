@@ -1,0 +1,60 @@
+#include "playlist/add_media_rows_probe.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "media/readers/installed_hooks.h"
+#include "media/readers/picture_attributes_probe.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_load_probe.h"
+#include "settings/last_session_restore.h"
+
+namespace {
+
+InstalledHooks<BackgroundProbeStarter>& StarterSlot() {
+    static InstalledHooks<BackgroundProbeStarter> slot;
+    return slot;
+}
+
+}  // namespace
+
+void SetBackgroundProbeStarter(BackgroundProbeStarter starter) { StarterSlot().Install(std::move(starter)); }
+
+bool RequestClipProbe(int32_t row) {
+    PlaylistManager& playlist = Playlist();
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return false;
+    const PlaylistItem item = playlist.CopyItemAt(static_cast<uint64_t>(row));
+    PendingProbeMap& pending = PendingClipProbes();
+    if (!pending.Contains(item.path) || pending.IsInFlight(item.path)) return false;
+    const auto starter = StarterSlot().Current();
+    if (!*starter) return false;  // the entry stays free for when a starter is installed
+
+    pending.MarkInFlight(item.path);
+    ClipProbeJob job;
+    job.request_id = 0;
+    job.path = item.path;
+    job.is_movie = item.is_video;
+    job.list_files = !item.is_video;
+    job.read_attributes = false;
+    job.count_frames = true;
+    job.attributes_from_first_file = true;
+    (*starter)(row, job);
+    return true;
+}
+
+void ProbeNextQueuedPath(bool picture_on_screen, bool playing) {
+    std::deque<std::string>& queue = DeferredProbeList();
+    PendingProbeMap& pending = PendingClipProbes();
+    while (!queue.empty()) {
+        if (!picture_on_screen || playing || pending.AnyInFlight()) return;
+        const std::string path = std::move(queue.front());
+        queue.pop_front();
+        const int32_t row = IndexOfMediaPath(path);
+        if (row >= 0 && pending.Contains(path)) {
+            RequestClipProbe(row);
+            return;
+        }
+    }
+}

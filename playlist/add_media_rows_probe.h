@@ -1,0 +1,26 @@
+#pragma once
+// Background clip probes of rows that were added, or restored from the last
+// session, without their facts. The probe result lands through the same step
+// as a switch's probe and removes the path's pending-probe entry. Main thread.
+#include <cstdint>
+#include <functional>
+
+struct ClipProbeJob;
+
+// Hands a background probe to the clip-probe thread. The main loop installs
+// it: it packs `row` and the pending claim into the job's tag as a switch's
+// probe does, then starts the job. Until then no background probe goes out.
+using BackgroundProbeStarter = std::function<void(int32_t row, const ClipProbeJob& job)>;
+void SetBackgroundProbeStarter(BackgroundProbeStarter starter);
+
+// For a row inside the playlist whose path has a pending-probe entry that is
+// not in flight: marks it in flight and sends a probe of generation 0 (never
+// counted as a switch's probe) that fills the row's facts and lists a
+// sequence's files. Any other row: nothing. True when a probe went out.
+bool RequestClipProbe(int32_t row);
+
+// Called every tick. Takes paths off the background probe queue, front
+// first, while a picture is on screen, nothing plays and no probe is in
+// flight; the first one that still has a row and a pending entry is probed,
+// paths without either are dropped. At most one background probe is out.
+void ProbeNextQueuedPath(bool picture_on_screen, bool playing);

@@ -1,0 +1,127 @@
+#include "playlist/drop_sorting.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/paths.h"
+#include "media/readers/file_kind.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
+    if (text.size() < tail.size()) return false;
+    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char a, char b) {
+                          const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+                          return lower(a) == lower(b);
+                      });
+}
+
+struct DropWalk {
+    const DropSortOptions& options;
+    SortedDrop& sorted;
+    std::size_t entries_seen = 0;
+};
+
+void TakeFile(const std::string& path, bool folder_drop, bool found_in_folder, DropWalk& walk) {
+    SortedDrop& sorted = walk.sorted;
+    switch (ClassifyDroppedFile(path)) {
+        case DroppedFileKind::Media:
+            (folder_drop ? sorted.import_paths : sorted.media_paths).push_back(path);
+            if (!found_in_folder) sorted.recent_media.push_back(path);
+            break;
+        case DroppedFileKind::Playlist:
+            if (found_in_folder) break;
+            if (!folder_drop) sorted.playlist_paths.push_back(path);
+            sorted.recent_playlists.push_back(path);
+            break;
+        case DroppedFileKind::Other:
+            if (!found_in_folder) sorted.refused.push_back(path);
+            break;
+    }
+}
+
+// Walks a dropped folder: unreadable folders and entries are skipped, an
+// error while advancing ends this folder's walk, links to folders are not
+// followed, and the shared entry cap ends every walk.
+void WalkFolder(const std::string& folder, DropWalk& walk) {
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        if (++walk.entries_seen > walk.options.walk_entry_cap) {
+            walk.sorted.walk_capped = true;
+            return;
+        }
+        std::error_code status_error;
+        if (it->is_regular_file(status_error) && !status_error) TakeFile(it->path().string(), true, true, walk);
+    }
+}
+
+bool IsExistingFolder(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error) && !error;
+}
+
+}  // namespace
+
+bool IsStillImageExtension(std::string_view extension) {
+    static constexpr std::array<std::string_view, 12> kStill = {"exr", "kvbx", "jpg", "jpeg", "png", "dpx",
+                                                                "tiff", "tif", "cr2", "raw", "dng", "nef"};
+    return std::find(kStill.begin(), kStill.end(), extension) != kStill.end();
+}
+
+bool IsPlaylistFileExtension(std::string_view extension) {
+    return extension == "qjl" || extension == "json" || extension == "otio" || extension == "edl" ||
+           extension == "csv";
+}
+
+bool IsColourConfigPath(std::string_view path) {
+    return EndsWithIgnoringCase(path, ".ocio") || EndsWithIgnoringCase(path, ".ocioz");
+}
+
+DroppedFileKind ClassifyDroppedFile(const std::string& path) {
+    const std::string extension = FileExtensionNoDot(path);
+    if (IsVideoExtension(extension) || IsStillImageExtension(extension)) return DroppedFileKind::Media;
+    if (IsPlaylistFileExtension(extension)) return DroppedFileKind::Playlist;
+    return DroppedFileKind::Other;
+}
+
+SortedDrop SortDroppedPaths(const std::vector<std::string>& paths, const DropSortOptions& options) {
+    SortedDrop sorted;
+    std::vector<std::string> rest;
+    for (const std::string& path : paths) (IsColourConfigPath(path) ? sorted.colour_configs : rest).push_back(path);
+    sorted.folder_drop = std::any_of(rest.begin(), rest.end(), IsExistingFolder);
+    std::sort(rest.begin(), rest.end());
+
+    DropWalk walk{options, sorted};
+    for (const std::string& path : rest) {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        // Addresses are never files, even when a folder of that name exists.
+        if (error || !fs::exists(status) || IsWebAddress(path)) {
+            sorted.refused.push_back(path);
+        } else if (fs::is_regular_file(status)) {
+            TakeFile(path, sorted.folder_drop, false, walk);
+        } else if (fs::is_directory(status)) {
+            const std::size_t found_before = sorted.import_paths.size();
+            WalkFolder(path, walk);
+            if (sorted.import_paths.size() > found_before) sorted.recent_media.push_back(path);
+        } else {
+            sorted.refused.push_back(path);  // pipes, devices and sockets are never opened
+        }
+    }
+
+    const auto grouped = [&](const std::vector<std::string>& list, const SequenceGroupAcceptor& acceptor) {
+        return GroupFilesIntoSequences(list, IsStillImageExtension, true, options.auto_detect_sequence, acceptor);
+    };
+    if (sorted.folder_drop) {
+        sorted.import_paths = grouped(sorted.import_paths, options.folder_acceptor);
+    } else {
+        sorted.media_paths = grouped(sorted.media_paths, options.dropped_acceptor);
+    }
+    return sorted;
+}

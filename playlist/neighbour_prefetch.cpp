@@ -1,0 +1,115 @@
+#include "playlist/neighbour_prefetch.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "foundation/paths.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+// The neighbour `step` rows away (+1 or -1), or -1.
+int32_t NeighbourRow(int32_t current, int32_t step, int32_t count, bool wrap) {
+    if (count <= 1) return -1;
+    int32_t row = current + step;
+    if (row < 0 || row >= count) {
+        if (!wrap) return -1;
+        row = (count + current + step) % count;
+    }
+    return row == current ? -1 : row;
+}
+
+// A neighbour keeps its start, or all of it when it is no longer than that.
+int32_t StartLimit(int32_t frame_count, int32_t start_length) {
+    return frame_count > 0 && frame_count <= start_length ? -1 : start_length;
+}
+
+int32_t FrameCountOf(const PrefetchInput& input, int32_t row) {
+    return input.frame_counts[static_cast<size_t>(row)];
+}
+
+void AddWholePlaylist(const PrefetchInput& input, int32_t count, PrefetchPlan& plan) {
+    for (int32_t step = 1; step < count; ++step) {
+        const int32_t row = (input.current_row + step) % count;
+        const auto planned = std::find_if(plan.items.begin(), plan.items.end(),
+                                          [row](const PrefetchItem& item) { return item.row == row; });
+        if (planned != plan.items.end()) {
+            planned->frame_limit = -1;
+        } else {
+            plan.items.push_back({row, -1, "whole playlist"});
+        }
+    }
+}
+
+struct PlanState {
+    std::mutex mutex;
+    PublishedPrefetchPlan published;
+};
+
+PlanState& Published() {
+    static PlanState state;
+    return state;
+}
+
+}  // namespace
+
+PrefetchPlan BuildPrefetchPlan(const PrefetchInput& input) {
+    PrefetchPlan plan;
+    plan.interactive = input.scrubbing || input.viewer_drag;
+    const auto count = static_cast<int32_t>(input.frame_counts.size());
+    if (input.current_row < 0 || input.current_row >= count) return plan;
+    plan.items.push_back({input.current_row, -1, "on screen"});
+
+    const bool wrap = input.playlist_loop || input.precache_whole_playlist;
+    const int32_t next = NeighbourRow(input.current_row, 1, count, wrap);
+    const int32_t previous = NeighbourRow(input.current_row, -1, count, wrap);
+    const bool plays_next = input.continuous_playback && input.playing;
+    if (next >= 0) {
+        const int32_t limit = plays_next ? -1 : StartLimit(FrameCountOf(input, next), input.start_length);
+        plan.items.push_back({next, limit, plays_next ? "next, plays next" : "next, start"});
+    }
+    if (previous >= 0 && previous != next) {
+        plan.items.push_back(
+            {previous, StartLimit(FrameCountOf(input, previous), input.start_length), "previous, start"});
+    }
+    if (input.precache_whole_playlist) AddWholePlaylist(input, count, plan);
+    return plan;
+}
+
+void PublishPrefetchPlan(const PrefetchTickFacts& facts) {
+    PrefetchInput input;
+    std::vector<std::string> paths;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        const uint64_t count = playlist.size();
+        input.frame_counts.reserve(count);
+        paths.reserve(count);
+        for (uint64_t index = 0; index < count; ++index) {
+            const PlaylistItem& row = playlist.at(index);
+            input.frame_counts.push_back(row.duration);
+            paths.push_back(NormalizePathKey(row.path));
+        }
+    }
+    input.current_row = facts.current_row;
+    input.playlist_loop = facts.playlist_loop;
+    input.continuous_playback = facts.continuous_playback;
+    input.playing = facts.playing;
+    input.scrubbing = facts.scrubbing;
+    input.viewer_drag = facts.viewer_drag;
+    input.precache_whole_playlist = facts.precache_whole_playlist;
+    PrefetchPlan plan = BuildPrefetchPlan(input);
+
+    PlanState& state = Published();
+    std::lock_guard lock(state.mutex);
+    state.published.plan = std::move(plan);
+    state.published.paths = std::move(paths);
+    state.published.frame_counts = std::move(input.frame_counts);
+}
+
+PublishedPrefetchPlan CurrentPrefetchPlan() {
+    PlanState& state = Published();
+    std::lock_guard lock(state.mutex);
+    return state.published;
+}

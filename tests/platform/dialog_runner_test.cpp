@@ -1,0 +1,165 @@
+#include "platform/dialogs/dialog_runner.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "platform/dialogs/scripted_dialog_runner.h"
+#include "tests/platform/fake_program.h"
+#include "tests/platform/fake_zenity.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::ScopedEnv;
+
+struct ArgumentCase {
+    const char* name;
+    DialogRequest request;
+    std::vector<std::string> expected;
+};
+
+TEST(ZenityDialogArgumentsTest, BuildsOneArgumentPerOptionWithANewlineSeparator) {
+    const std::vector<FileDialogFilter> filters = {{"JSON Files", "*.json"}, {"All Files", "*"}};
+    const std::vector<ArgumentCase> cases = {
+        {"open with filters",
+         {DialogKind::OpenFile, "Select Keymap File", filters},
+         {"--file-selection", "--title=Select Keymap File", "--separator=\n", "--file-filter=JSON Files | *.json",
+          "--file-filter=All Files | *"}},
+        {"save",
+         {DialogKind::SaveFile, "Save Keymap", {{"JSON Files", "*.json"}}},
+         {"--file-selection", "--title=Save Keymap", "--separator=\n", "--save", "--file-filter=JSON Files | *.json"}},
+        {"folder ignores filters",
+         {DialogKind::ChooseFolder, "Select Export Folder", filters},
+         {"--file-selection", "--title=Select Export Folder", "--separator=\n", "--directory"}},
+        {"title with shell characters stays one argument",
+         {DialogKind::OpenFile, "a'b; rm -rf \"$HOME\"", {}},
+         {"--file-selection", "--title=a'b; rm -rf \"$HOME\"", "--separator=\n"}},
+    };
+    for (const ArgumentCase& c : cases) {
+        EXPECT_EQ(ZenityDialogArguments(c.request), c.expected) << c.name;
+    }
+}
+
+TEST(ParseZenityAnswerTest, SplitsOnNewlinesOnlyAndDropsEmptyLines) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"", {}},
+        {"\n", {}},
+        {"/a/b.png\n", {"/a/b.png"}},
+        {"/a/b.png", {"/a/b.png"}},
+        {"/shots/a|b.exr\n", {"/shots/a|b.exr"}},
+        {"/x y/1.mov\n/x y/2.mov\n", {"/x y/1.mov", "/x y/2.mov"}},
+        {"/a\n\n/b\n", {"/a", "/b"}},
+    };
+    for (const auto& [output, expected] : cases) {
+        EXPECT_EQ(ParseZenityAnswer(output), expected) << output;
+    }
+}
+
+class ZenityRunnerTest : public ::testing::Test {
+protected:
+    ScopedEnv display_{"DISPLAY", ":99"};
+};
+
+TEST_F(ZenityRunnerTest, ReturnsTheChosenPathWithABarInItsName) {
+    testsupport::FakeZenity zenity("/shots/take|2.exr\n", 0);
+    auto runner = MakeZenityDialogRunner();
+    const DialogAnswer answer = runner->Run({DialogKind::OpenFile, "Select media", {{"Images", "*.exr"}}});
+    ASSERT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.paths, std::vector<std::string>{"/shots/take|2.exr"});
+    const std::vector<std::string> arguments = zenity.Arguments();
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--title=Select media"), arguments.end());
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--file-filter=Images | *.exr"), arguments.end());
+}
+
+TEST_F(ZenityRunnerTest, TellsCancelFromFailure) {
+    {
+        testsupport::FakeZenity zenity("", 1);
+        const DialogAnswer answer = MakeZenityDialogRunner()->Run({DialogKind::SaveFile, "Save Playlist", {}});
+        EXPECT_TRUE(answer.ok);
+        EXPECT_TRUE(answer.paths.empty());
+    }
+    {
+        testsupport::FakeZenity zenity("", 255, "Gtk-WARNING: cannot open display\n");
+        const DialogAnswer answer = MakeZenityDialogRunner()->Run({DialogKind::OpenFile, "Select media", {}});
+        EXPECT_FALSE(answer.ok);
+        EXPECT_NE(answer.error.find("exit status 255"), std::string::npos) << answer.error;
+        EXPECT_NE(answer.error.find("cannot open display"), std::string::npos) << answer.error;
+    }
+}
+
+TEST_F(ZenityRunnerTest, ReportsAMissingDialogProgram) {
+    testsupport::FakeProgramFolder empty_path;
+    const DialogAnswer answer = MakeZenityDialogRunner()->Run({DialogKind::OpenFile, "Select media", {}});
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error.rfind("No dialog program", 0), 0u) << answer.error;
+}
+
+bool ProcessIsGone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST_F(ZenityRunnerTest, StopEndsAHangingDialogAndEverythingItStarted) {
+    testsupport::FakeProgramFolder fakes;
+    testsupport::TempDir work;
+    const std::filesystem::path child_pid = work / "child";
+    testsupport::WriteWholeFile(fakes.Bin() / "zenity",
+                                "#!/bin/sh\nPATH=/usr/bin:/bin\nsleep 60 &\necho $! > '" + child_pid.string() +
+                                    ".tmp'\nmv '" + child_pid.string() + ".tmp' '" + child_pid.string() +
+                                    "'\nwait\n");
+    std::filesystem::permissions(fakes.Bin() / "zenity", std::filesystem::perms::owner_all);
+
+    std::shared_ptr<DialogRunner> runner = MakeZenityDialogRunner();
+    auto answer = std::async(std::launch::async, [&] { return runner->Run({DialogKind::OpenFile, "Hangs", {}}); });
+    // Declared after the future so that a failed check still ends the dialog before the future waits for it.
+    struct StopAtEnd {
+        DialogRunner& runner;
+        ~StopAtEnd() { runner.Stop(); }
+    } stop_at_end{*runner};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(child_pid) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(std::filesystem::exists(child_pid));
+    const pid_t sleeper = std::stoi(testsupport::ReadWholeFile(child_pid));
+
+    runner->Stop();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const DialogAnswer ended = answer.get();
+    EXPECT_FALSE(ended.ok);
+    EXPECT_NE(ended.error.find("signal"), std::string::npos) << ended.error;
+    for (int i = 0; i < 200 && !ProcessIsGone(sleeper); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ProcessIsGone(sleeper));
+
+    // A stopped runner starts nothing more.
+    testsupport::FakeZenity later("/never\n", 0);
+    EXPECT_FALSE(runner->Run({DialogKind::OpenFile, "After quit", {}}).ok);
+    EXPECT_FALSE(later.Started());
+}
+
+TEST(ScriptedDialogRunnerTest, HoldsUntilReleasedOrStopped) {
+    ScriptedDialogRunner runner(/*hold=*/true);
+    runner.AddAnswer({true, {"/a.json"}, ""});
+    auto first = std::async(std::launch::async, [&] { return runner.Run({DialogKind::OpenFile, "One", {}}); });
+    ASSERT_TRUE(runner.WaitForRequests(1));
+    EXPECT_EQ(first.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    runner.Release();
+    EXPECT_EQ(first.get().paths, std::vector<std::string>{"/a.json"});
+
+    auto second = std::async(std::launch::async, [&] { return runner.Run({DialogKind::OpenFile, "Two", {}}); });
+    ASSERT_TRUE(runner.WaitForRequests(2));
+    runner.Stop();
+    EXPECT_FALSE(second.get().ok);
+    EXPECT_EQ(runner.Requests().at(1).title, "Two");
+}
+
+}  // namespace

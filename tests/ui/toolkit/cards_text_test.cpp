@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "tests/ui/headless_frame.h"
+#include "ui/toolkit/cards.h"
+#include "ui/toolkit/caption_text.h"
+
+namespace {
+
+float WidthOf(const char* text) { return ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, 0, text).x; }
+
+TEST(CaptionTextTest, TrimsTailAndUppercasesAscii) {
+    EXPECT_EQ(CaptionText("Memory: "), "MEMORY");
+    EXPECT_EQ(CaptionText("a: :"), "A");
+    EXPECT_EQ(CaptionText(" :: "), "");
+    EXPECT_EQ(CaptionText("caf\xC3\xA9 x1"), "CAF\xC3\xA9 X1");  // other bytes unchanged
+}
+
+TEST(CaptionTextTest, SpacedCaptionWidthMatchesItsMeasure) {
+    testsupport::HeadlessFrames frames;
+    float drawn = -1, measured = -1, empty_drawn = -1, section_width = 0;
+    int vertices_for_empty = -1;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        drawn = DrawSpacedCaption(list, ImVec2(40, 30), "Player ram:", nullptr, 1.5f);
+        measured = UpperLabelWidth("Player ram:", nullptr, 1.5f);
+        const int before = list->VtxBuffer.Size;
+        empty_drawn = DrawSpacedCaption(list, ImVec2(40, 30), " : ", nullptr, 1.5f);
+        vertices_for_empty = list->VtxBuffer.Size - before;
+        DrawSectionCaption(":");
+        section_width = ImGui::GetItemRectSize().x;
+    });
+    EXPECT_GT(drawn, 0);
+    EXPECT_FLOAT_EQ(drawn, measured);
+    EXPECT_EQ(empty_drawn, 0);
+    EXPECT_EQ(vertices_for_empty, 0);
+    EXPECT_FLOAT_EQ(UpperLabelWidth("::", nullptr, 1), 0);
+    EXPECT_FLOAT_EQ(section_width, 1);  // an empty caption still reserves its line
+}
+
+TEST(CaptionTextTest, SpacingIsFourteenHundredthsOfTheSize) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        ImFont* font = ImGui::GetFont();
+        const float size = 10.0f;
+        const float a = font->CalcTextSizeA(size, FLT_MAX, 0, "A").x;
+        const float b = font->CalcTextSizeA(size, FLT_MAX, 0, "B").x;
+        EXPECT_FLOAT_EQ(UpperLabelWidth("ab", font, 1), std::round(a + b + 0.14f * size));
+    });
+}
+
+TEST(TextCutTest, CutsWholeCharactersBeforeTheEllipsis) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        ImFont* font = ImGui::GetFont();
+        const float size = ImGui::GetFontSize();
+        const float dots = WidthOf("...");
+        EXPECT_EQ(TextCutToWidth(font, size, "short", WidthOf("short")), "short");
+        EXPECT_EQ(TextCutToWidth(font, size, "abcdef", dots + WidthOf("abc")), "abc...");
+        EXPECT_EQ(TextCutToWidth(font, size, "abcdef", dots - 1), "...");
+        EXPECT_EQ(TextCutToWidth(font, size, "", 0), "");
+        // Removing "y" from "xΩy..." also takes the two bytes of Ω
+        // standing before it, never leaving half a character.
+        const std::string omega = "x\xCE\xA9yzzzzzz";
+        EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y") - 0.5f), "x...");
+        EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y")), "x\xCE\xA9y...");
+        std::string drawn;
+        drawn = DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(0, 0), 0xFFFFFFFFu, "abcdef",
+                                 dots + WidthOf("ab"));
+        EXPECT_EQ(drawn, "ab...");
+    });
+}
+
+TEST(TextRowOffsetTest, CentresTheFaceInTheRow) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        ImFont* font = ImGui::GetFont();  // the default face, 13 px
+        ASSERT_GT(font->ConfigDataCount, 0);
+        ImFontConfig* config = const_cast<ImFontConfig*>(font->ConfigData);
+        const float saved = config->GlyphOffset.y;
+        const float f = 13.0f;
+        const float expected = std::floor(10.0f + 100.0f + f * 355.0f / 1300.0f + 0.5f) - std::ceil(f * 1005.0f / 1300.0f);
+        config->GlyphOffset.y = 0.0f;
+        EXPECT_FLOAT_EQ(TextRowOffsetY(font, 13.2f, 100.0f, 120.0f), expected);
+        // A face's own offset is cancelled at the drawn size.
+        config->GlyphOffset.y = 2.0f;
+        const float ratio = 26.0f / config->SizePixels;
+        EXPECT_FLOAT_EQ(TextRowOffsetY(font, 26.0f, 100.0f, 120.0f),
+                        std::floor(110.0f + 26.0f * 355.0f / 1300.0f + 0.5f) - std::ceil(26.0f * 1005.0f / 1300.0f) -
+                            std::floor(ratio * 2.0f + 0.5f));
+        config->GlyphOffset.y = saved;
+        // A face without sources has no offset term.
+        ImFont bare;
+        EXPECT_FLOAT_EQ(TextRowOffsetY(&bare, 13.0f, 100.0f, 120.0f), expected);
+    });
+}
+
+TEST(FontPushTest, ScaledPushIsRelativeAndRestored) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        const float base = ImGui::GetFontSize();
+        const float face_scale = ImGui::GetFont()->Scale;
+        PushFontScaled(nullptr, 0.5f);
+        EXPECT_FLOAT_EQ(ImGui::GetFontSize(), base * 0.5f);
+        PopFontScaled();
+        EXPECT_FLOAT_EQ(ImGui::GetFontSize(), base);
+        EXPECT_FLOAT_EQ(ImGui::GetFont()->Scale, face_scale);
+        const float hint_height = WrappedHintTextHeight("one line");
+        EXPECT_FLOAT_EQ(hint_height, base * 0.86f);
+    });
+}
+
+TEST(FitItemsInRowTest, KeepsTheLastPlaceForTheMarker) {
+    const std::vector<int32_t> five = {4, 1, 0, 2, 3};
+    const FitRow cut = FitItemsInRow(five, 100, 24, 4);  // 3 places
+    EXPECT_EQ(cut.shown, (std::vector<int32_t>{4, 1}));
+    EXPECT_EQ(cut.left_out, 3);
+    const FitRow two = FitItemsInRow({7, 8}, 100, 24, 4);
+    EXPECT_EQ(two.shown, (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(two.left_out, 0);
+    const FitRow one_place = FitItemsInRow(five, 30, 24, 4);
+    EXPECT_TRUE(one_place.shown.empty());
+    EXPECT_EQ(one_place.left_out, 5);
+    EXPECT_EQ(FitItemsInRow(five, 100, 0, 4).left_out, 5);
+    EXPECT_EQ(FitItemsInRow(five, 20, 24, 4).left_out, 5);
+    // Exactly five places (5 x 24 + 4 x 4 = 136): all shown.
+    EXPECT_EQ(FitItemsInRow(five, 136, 24, 4).left_out, 0);
+}
+
+TEST(MeterTest, SegmentsAreClampedToTheTrack) {
+    const MeterSegments over = MeterSegmentsFor(10, 200, 1.3f, 0.5f);
+    EXPECT_FLOAT_EQ(over.first_end, 210);
+    EXPECT_FLOAT_EQ(over.second_end, 210);  // no second segment
+    const MeterSegments both = MeterSegmentsFor(10, 200, 0.4f, 0.8f);
+    EXPECT_FLOAT_EQ(both.first_end, 90);
+    EXPECT_FLOAT_EQ(both.second_end, 210);  // the second covers the 0.6 left
+    const MeterSegments negative = MeterSegmentsFor(10, 200, -1, -1);
+    EXPECT_FLOAT_EQ(negative.first_end, 10);
+    EXPECT_FLOAT_EQ(negative.second_end, 10);
+}
+
+TEST(CardTest, FrameSpansTheContentAndLeavesTheStyleAlone) {
+    testsupport::HeadlessFrames frames(ImVec2(400, 300));
+    ItemRect frame;
+    ImVec2 content_min;
+    float indent_after = -1;
+    int channels_after = -1;
+    bool marked = false;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        const ImVec2 start = ImGui::GetCursorScreenPos();
+        BeginCard("memory", 1.0f);
+        ImGui::Button("inside", ImVec2(50, 20));
+        content_min = ImGui::GetItemRectMin();
+        SettingCard card;
+        card.mark_item = [&](const char* label, float) {
+            marked = std::string(label) == "Player RAM";
+            return true;
+        };
+        EXPECT_TRUE(DrawSettingLabel(card, "Player RAM", "4.0 GB", 0.4f, 247, 0.2f, 248, "hint", "tip"));
+        frame = EndCard(1.0f);
+        indent_after = ImGui::GetCursorPosX();
+        channels_after = ImGui::GetWindowDrawList()->_Splitter._Count;
+        EXPECT_FLOAT_EQ(frame.min_x, start.x);
+        EXPECT_FLOAT_EQ(frame.min_y, start.y);
+    });
+    EXPECT_TRUE(frame.drawn);
+    EXPECT_FLOAT_EQ(content_min.x - frame.min_x, 12);
+    EXPECT_FLOAT_EQ(content_min.y - frame.min_y, 4 + ImGui::GetStyle().ItemSpacing.y);
+    EXPECT_FLOAT_EQ(frame.max_x, 400 - ImGui::GetStyle().WindowPadding.x);
+    EXPECT_FLOAT_EQ(indent_after, ImGui::GetStyle().WindowPadding.x);
+    EXPECT_LE(channels_after, 1);
+    EXPECT_TRUE(marked);
+}
+
+TEST(CardTest, InitialsAreCentredInTheCircle) {
+    testsupport::HeadlessFrames frames;
+    ImVec2 at, start, size;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        start = ImGui::GetCursorScreenPos();
+        at = DrawCardTitle("AB", ImVec4(1, 0, 0, 1), 30, nullptr);
+        PushFontScaled(nullptr, 0.72f);
+        size = ImGui::CalcTextSize("AB");
+        PopFontScaled();
+        EXPECT_FLOAT_EQ(ImGui::GetItemRectSize().x, 30);
+    });
+    EXPECT_FLOAT_EQ(at.x, start.x + 15 - size.x / 2);
+    EXPECT_FLOAT_EQ(at.y, start.y + 15 - size.y / 2);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "ui/essential/note_editor_helpers.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "model/playlist_item_note.h"
+#include "playlist/media_key.h"
+
+namespace {
+
+// One entry is enough: the editor asks for the row on screen every frame.
+struct CachedEditorId {
+    bool set = false;
+    int32_t row = -1;
+    std::string path;
+    std::string id;
+};
+
+CachedEditorId& Cache() {
+    static CachedEditorId cache;
+    return cache;
+}
+
+}  // namespace
+
+void CopyToNoteEditBuffer(std::array<char, kNoteEditBufferSize>& buffer, const char* text) {
+    if (text == nullptr) return;
+    const std::string_view whole(text);  // up to the first zero
+    const size_t length = Utf8PrefixLength(whole, kNoteEditBufferSize - 1);
+    std::memcpy(buffer.data(), whole.data(), length);
+    buffer[length] = '\0';
+}
+
+std::string NoteEditorId(int32_t row, const PlaylistItem& item) {
+    CachedEditorId& cache = Cache();
+    if (cache.set && cache.row == row && cache.path == item.path) return cache.id;
+    cache.set = true;
+    cache.row = row;
+    cache.path = item.path;
+    cache.id = MediaKeyOf(item.path) + "#" + std::to_string(row);
+    return cache.id;
+}

@@ -1,0 +1,48 @@
+#include "ui/layout/present_decision.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kRemoteTools = {
+    "srserver.exe",     "srstreamer.exe", "parsecd.exe",           "pcoip_server.exe", "pcoip_agent.exe",
+    "pcoip_server_win32.exe", "teamviewer.exe", "teamviewer_service.exe", "anydesk.exe",
+};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+const std::array<std::string_view, 9>& RemoteToolProcessNames() { return kRemoteTools; }
+
+std::string FindRemoteToolProcess(const std::vector<std::string>& process_names) {
+    for (const std::string& name : process_names) {
+        const std::string lower = Lower(name);
+        if (std::find(kRemoteTools.begin(), kRemoteTools.end(), lower) != kRemoteTools.end()) return name;
+    }
+    return {};
+}
+
+DwmPresentDecision DecideDwmPresentation(bool setting, bool remote_session,
+                                         const std::vector<std::string>& process_names) {
+    if (setting) return {true, DwmPresentReason::Setting, {}};
+    if (remote_session) return {true, DwmPresentReason::RemoteSession, {}};
+    std::string tool = FindRemoteToolProcess(process_names);
+    if (!tool.empty()) return {true, DwmPresentReason::RemoteTool, std::move(tool)};
+    return {};
+}
+
+const char* DwmPresentReasonName(DwmPresentReason reason) {
+    switch (reason) {
+        case DwmPresentReason::Setting: return "setting";
+        case DwmPresentReason::RemoteSession: return "remote_session";
+        case DwmPresentReason::RemoteTool: return "remote_tool";
+        case DwmPresentReason::Off: break;
+    }
+    return "off";
+}

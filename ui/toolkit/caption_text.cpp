@@ -1,0 +1,206 @@
+#include "ui/toolkit/caption_text.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "ui/theme_colour_alpha.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/kit_scale.h"
+
+namespace {
+
+constexpr float kLetterSpacingEm = 0.14f;
+constexpr int kCaptionSlot = 9;
+constexpr int kHintSlot = 8;
+
+ImFont* g_caption_mono_font = nullptr;
+
+struct ScaledFontPush {
+    ImFont* font;
+    float saved_scale;
+};
+std::vector<ScaledFontPush> g_scaled_pushes;
+
+ImFont* FontOrCurrent(ImFont* font) { return font != nullptr ? font : ImGui::GetFont(); }
+
+float UnscaledFontSize() {
+    const float global = ImGui::GetIO().FontGlobalScale;
+    return ImGui::GetFontSize() / (global > 0.0f ? global : 1.0f);
+}
+
+ImVec4 SlotColour(int slot) {
+    const ThemeColour c = ThemeStyleColor(slot);
+    return ImVec4(c.r, c.g, c.b, c.a);
+}
+
+float ByteWidth(ImFont* font, float size, const char* byte) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, byte, byte + 1).x;
+}
+
+// Draws (when a list is given) one byte at a time from x, each followed by
+// the letter spacing; returns the final x.
+float LayOutCaption(ImDrawList* draw_list, ImFont* font, float size, ImVec2 start, const std::string& caption) {
+    float x = start.x;
+    const uint32_t colour = draw_list != nullptr ? ThemePackedColour(kCaptionSlot) : 0u;
+    for (const char& byte : caption) {
+        if (draw_list != nullptr) draw_list->AddText(font, size, ImVec2(x, start.y), colour, &byte, &byte + 1);
+        x += ByteWidth(font, size, &byte) + kLetterSpacingEm * size;
+    }
+    return x;
+}
+
+// One shortening step: the last byte, then the UTF-8 continuation bytes now
+// at the end, then one lead byte now at the end.
+void DropLastCharacter(std::string& text) {
+    text.pop_back();
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0u) == 0x80u) text.pop_back();
+    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0u) text.pop_back();
+}
+
+float TextWidth(ImFont* font, float size, std::string_view text) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
+}
+
+void PushHintStyle(float factor, int slot) {
+    PushFontScaled(nullptr, factor);
+    ImGui::PushStyleColor(ImGuiCol_Text, SlotColour(slot));
+}
+
+void PopHintStyle() {
+    ImGui::PopStyleColor();
+    PopFontScaled();
+}
+
+}  // namespace
+
+void PushFontScaled(ImFont* font, float factor) {
+    ImFont* face = FontOrCurrent(font);
+    const float target = UnscaledFontSize() * factor;
+    g_scaled_pushes.push_back({face, face->Scale});
+    if (face->FontSize > 0.0f) face->Scale = target / face->FontSize;
+    ImGui::PushFont(face);
+}
+
+void PopFontScaled() {
+    if (g_scaled_pushes.empty()) return;
+    const ScaledFontPush push = g_scaled_pushes.back();
+    g_scaled_pushes.pop_back();
+    push.font->Scale = push.saved_scale;  // before PopFont, so the restored font is measured at its own scale
+    ImGui::PopFont();
+}
+
+ImFont* CaptionFont() { return g_caption_mono_font != nullptr ? g_caption_mono_font : ImGui::GetFont(); }
+
+void SetCaptionMonoFont(ImFont* font) { g_caption_mono_font = font; }
+
+std::string CaptionText(std::string_view text) {
+    std::string caption(text);
+    while (!caption.empty() && (caption.back() == ':' || caption.back() == ' ')) caption.pop_back();
+    for (char& c : caption) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return caption;
+}
+
+bool DrawSectionCaption(const char* text) {
+    const float font_size = ImGui::GetFontSize();
+    const float e = std::round(font_size * 0.85f);
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    const ImVec2 start(cursor.x, cursor.y + std::round((font_size - e) / 2));
+    const std::string caption = CaptionText(text != nullptr ? text : "");
+    const float end = LayOutCaption(ImGui::GetWindowDrawList(), CaptionFont(), e, start, caption);
+    const float width = end - kLetterSpacingEm * e - start.x;
+    ImGui::Dummy(ImVec2(std::max(width, 1.0f), font_size));
+    return true;
+}
+
+float DrawSpacedCaption(ImDrawList* draw_list, ImVec2 pos, const char* text, ImFont* font, float scale) {
+    const std::string caption = CaptionText(text != nullptr ? text : "");
+    if (caption.empty()) return 0.0f;
+    const float size = kit::ScaledS1(10.0f, scale);
+    const float end =
+        LayOutCaption(draw_list, FontOrCurrent(font), size, ImVec2(std::round(pos.x), std::round(pos.y)), caption);
+    return std::round(end - kLetterSpacingEm * size - pos.x);
+}
+
+float UpperLabelWidth(const char* text, ImFont* font, float scale) {
+    const std::string caption = CaptionText(text != nullptr ? text : "");
+    if (caption.empty()) return 0.0f;
+    const float size = kit::ScaledS1(10.0f, scale);
+    return std::round(LayOutCaption(nullptr, FontOrCurrent(font), size, ImVec2(0.0f, 0.0f), caption) -
+                      kLetterSpacingEm * size);
+}
+
+void DrawHintText(const char* text) {
+    PushHintStyle(0.80f, kHintSlot);
+    ImGui::TextUnformatted(text != nullptr ? text : "");
+    PopHintStyle();
+}
+
+void DrawSmallColoredText(const char* text, int slot) {
+    PushHintStyle(0.85f, slot);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text != nullptr ? text : "");
+    ImGui::PopTextWrapPos();
+    PopHintStyle();
+}
+
+void DrawWrappedHintText(const char* text, int slot, float wrap_x) {
+    PushHintStyle(0.86f, slot);
+    ImGui::PushTextWrapPos(wrap_x);
+    ImGui::TextUnformatted(text != nullptr ? text : "");
+    ImGui::PopTextWrapPos();
+    PopHintStyle();
+}
+
+float WrappedHintTextHeight(const char* text) {
+    PushFontScaled(nullptr, 0.86f);
+    const float available = ImGui::GetContentRegionAvail().x;
+    const float wrap = available > 1.0f ? available : 1.0f;
+    const float height = ImGui::CalcTextSize(text != nullptr ? text : "", nullptr, false, wrap).y;
+    PopFontScaled();
+    return height;
+}
+
+float TextRowOffsetY(ImFont* font, float font_size, float top, float bottom) {
+    ImFont* face = FontOrCurrent(font);
+    const float f = std::floor(font_size + 0.5f);
+    float source_size = 0.0f;
+    float glyph_offset = 0.0f;
+    if (face != nullptr && face->ConfigDataCount > 0 && face->ConfigData != nullptr) {
+        source_size = face->ConfigData[0].SizePixels;
+        glyph_offset = face->ConfigData[0].GlyphOffset.y;
+    }
+    const float ratio = source_size > 0.0f ? f / source_size : 1.0f;
+    return std::floor((bottom - top) * 0.5f + top + f * 355.0f / 1300.0f + 0.5f) - std::ceil(f * 1005.0f / 1300.0f) -
+           std::floor(ratio * glyph_offset + 0.5f);
+}
+
+void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
+                    const char* text) {
+    if (draw_list == nullptr) return;
+    draw_list->AddText(FontOrCurrent(font), font_size, ImVec2(std::round(pos.x), std::round(pos.y)), colour,
+                       text != nullptr ? text : "");
+}
+
+std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width) {
+    ImFont* face = FontOrCurrent(font);
+    if (TextWidth(face, font_size, text) <= max_width) return std::string(text);
+    const float ellipsis = TextWidth(face, font_size, "...");
+    std::string kept(text);
+    while (!kept.empty() && ellipsis + TextWidth(face, font_size, kept) > max_width) DropLastCharacter(kept);
+    return kept + "...";
+}
+
+std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width) {
+    const std::string shown = TextCutToWidth(nullptr, ImGui::GetFontSize(), text != nullptr ? text : "", max_width);
+    if (draw_list != nullptr) draw_list->AddText(pos, colour, shown.c_str());
+    return shown;
+}
+
+std::string DrawTextFitWidthTwin(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text,
+                                 float max_width) {
+    return DrawTextFitWidth(draw_list, pos, colour, text, max_width);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Text helpers of the widget kit: fonts pushed relative to the current size,
+// letter-spaced upper-case captions, smaller hint texts, text placed on whole
+// pixels or centred in a row, and text cut to a width with "...".
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+// Pushes `font` (the current font when null) at the unscaled current size x
+// `factor`; the unscaled size is the current size divided by the global font
+// scale. Every push is matched by PopFontScaled, which also restores the
+// face's own scale (the interface library has no sized font push).
+void PushFontScaled(ImFont* font, float factor);
+void PopFontScaled();
+
+// The face captions are drawn in: the monospaced interface face once one is
+// registered, else the current font.
+ImFont* CaptionFont();
+// Registered by the font loader after the atlas is built; null clears it.
+void SetCaptionMonoFont(ImFont* font);
+
+// The caption form of a text: trailing ':' and ' ' removed, a-z made A-Z.
+std::string CaptionText(std::string_view text);
+
+// A section caption at the cursor, reserving its line (at least 1 pixel
+// wide). Returns true.
+bool DrawSectionCaption(const char* text);
+
+// A letter-spaced caption at round(pos) without touching the layout, at size
+// round(10 s1) in `font` (current when null). Returns its width, 0 when the
+// caption is empty.
+float DrawSpacedCaption(ImDrawList* draw_list, ImVec2 pos, const char* text, ImFont* font, float scale);
+
+// The width DrawSpacedCaption gives the same caption at a whole-pixel position.
+float UpperLabelWidth(const char* text, ImFont* font, float scale);
+
+// Hint texts: the current font at 0.80 in the secondary text colour; at 0.85
+// in `slot`, wrapped at the content edge; at 0.86 in `slot`, wrapped at
+// window-local `wrap_x` (0: the content edge).
+void DrawHintText(const char* text);
+void DrawSmallColoredText(const char* text, int slot);
+void DrawWrappedHintText(const char* text, int slot, float wrap_x);
+// The height DrawWrappedHintText takes at the available width.
+float WrappedHintTextHeight(const char* text);
+
+// The y at which one line of `font` (current when null) at `font_size` sits
+// centred in the row top..bottom, the face's own glyph offset cancelled.
+float TextRowOffsetY(ImFont* font, float font_size, float top, float bottom);
+
+// Text at (round(x), round(y)); `font` null means the current font.
+void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
+                    const char* text);
+
+// The text as drawn within `max_width` in `font` at `font_size`: unchanged
+// when it fits, else shortened one character at a time (whole UTF-8
+// sequences) and followed by "..."; "..." alone when nothing else fits.
+std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width);
+
+// Draws TextCutToWidth of the current font at pos; returns what was drawn.
+std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width);
+std::string DrawTextFitWidthTwin(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text,
+                                 float max_width);

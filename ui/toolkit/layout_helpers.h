@@ -1,0 +1,62 @@
+#pragma once
+// Layout helpers of the widget kit: the last item's rectangle, right
+// alignment on a line, two blocks stacked in a panel, scaled pixels and the
+// row metrics of headers and tab rows.
+#include <imgui.h>
+
+#include "model/item_rect.h"
+
+struct HeaderRowMetrics {
+    float row_height = 0.0f;
+    float padding_y = 0.0f;
+    float gap_x = 0.0f;
+    bool operator==(const HeaderRowMetrics&) const = default;
+};
+
+struct TabRowMetrics {
+    float row_height = 0.0f;
+    float padding_x = 0.0f;
+    float padding_y = 0.0f;
+    float gap = 0.0f;
+    float spacing = 0.0f;
+    bool operator==(const TabRowMetrics&) const = default;
+};
+
+// A first block centred above a second one in a panel.
+struct StackedPairLayout {
+    bool show_first = false;
+    bool show_second = false;
+    ImVec2 first_centre{0.0f, 0.0f};
+    float first_top = 0.0f;
+    ImVec2 second_origin{0.0f, 0.0f};
+    float top = 0.0f;
+    float total_height = 0.0f;
+};
+
+// The last item's rectangle, marked as drawn. Inside a frame.
+ItemRect LastItemRect();
+
+// SameLine, then the cursor moved right so that an item of `width` ends
+// `margin` before the content edge; never moved left of where SameLine put it.
+void SameLineAlignRight(float width, float margin);
+
+// Which of the two blocks fit, and where they go centred in `available`.
+StackedPairLayout SplitPanelRects(ImVec2 available, ImVec2 first, ImVec2 second, float gap, float scale);
+
+// round(px x s1).
+float ScaledPx(float px, float scale);
+
+// Rows at least round(24 s1) high around the font.
+HeaderRowMetrics HeaderRowMetricsFor(float font_size, float scale);
+TabRowMetrics TabRowMetricsFor(float font_size, float scale);
+
+// The share of the main window's height that the default layout gives to
+// the bottom (timeline) area; 0.26 for a height of 0 or less.
+float DefaultBottomSplitRatio(float height, float frame_height, float padding_y, float scale);
+
+// The height kept for the custom title bar above the panels, at the
+// interface scale. Inside a context.
+float TitleBarReservedHeight();
+
+// round(font size + round(4 s1) + round(14 s1) + round(6 s1)). Inside a context.
+float StackedRowHeight(float scale);

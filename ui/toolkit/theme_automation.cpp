@@ -1,0 +1,38 @@
+#include "ui/toolkit/theme_automation.h"
+
+#include <nlohmann/json.hpp>
+
+#include "settings/interface_state_appearance.h"
+#include "ui/theme.h"
+#include "ui/theme_follow_system.h"
+#include "ui/theme_names.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string ChoiceText(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+
+std::string OkAnswer(int32_t theme_id) {
+    return json{{"cmd", "set-theme"}, {"status", "ok"}, {"value", ThemeConfigName(theme_id)}}.dump();
+}
+
+}  // namespace
+
+std::string AnswerSetTheme(const json& request, const std::function<void()>& save_settings) {
+    const bool has_value = request.is_object() && request.contains("value");
+    if (!has_value) return OkAnswer(ChosenThemeId());
+
+    const ThemeChoiceResult choice = ParseThemeChoice(ChoiceText(request.at("value")));
+    if (!choice.ok) return json{{"cmd", "set-theme"}, {"reason", choice.error}, {"status", "error"}}.dump();
+
+    SetThemeIfOffered(choice.theme_id);
+    if (save_settings) save_settings();
+    return OkAnswer(choice.theme_id);
+}
+
+void AddThemeSnapshotFields(json& snapshot) {
+    snapshot["theme"] = ThemeConfigName(ActiveThemeId());
+    snapshot["theme_requested"] = ThemeConfigName(ChosenThemeId());
+    snapshot["theme_system"] = SystemThemeKnown() ? json(SystemThemeName(SystemThemeReading())) : json(nullptr);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The theme's part of the automation channel: the "set-theme" answer and the
+// theme fields of the interface snapshot.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+// Answers a "set-theme" request (the whole request object). With a "value"
+// (a value that is not a text counts as an empty text) the text is read as a
+// theme choice: on success the theme becomes the requested one, `save_settings`
+// runs, and the answer is {"cmd","status":"ok","value": settings name}; on
+// failure the answer carries "status":"error" and the "reason" and nothing
+// changes. Without "value" the answer names the requested theme. Compact
+// JSON, keys in alphabetical order. Main thread.
+std::string AnswerSetTheme(const nlohmann::json& request, const std::function<void()>& save_settings);
+
+// Adds "theme" (applied), "theme_requested" and "theme_system" (the system
+// setting's name while it is known, otherwise null) to a snapshot object.
+void AddThemeSnapshotFields(nlohmann::json& snapshot);

@@ -1,0 +1,50 @@
+#pragma once
+// The widget kit's buttons: the accent button, the outlined button and its
+// toggle form, the three-variant text button with its width rule, the button
+// in caller-given colours, the rounded field style, and the measures of text
+// buttons and pills. Main thread, inside a frame, drawing into the current
+// window. Labels may carry a hidden part after "##": only the visible part is
+// measured and drawn, the whole label is the identifier. Sizes are pixels at
+// scale 1 times the interface scale.
+#include <cstdint>
+
+#include <imgui.h>
+
+#include "model/item_rect.h"
+
+// IconLabelButton's variants; any other value is a plain text button.
+inline constexpr int kButtonPrimary = 0;
+inline constexpr int kButtonSecondary = 1;
+inline constexpr int kButtonDanger = 2;
+
+// A library button in the accent colours; never true while disabled.
+bool PrimaryButton(const char* label, const ImVec2& size, bool enabled = true);
+// A transparent button with a one-pixel border.
+bool OutlineButton(const char* label, const ImVec2& size);
+// The outlined button with a filled face and primary text while selected.
+bool OutlineToggleButton(const char* label, const ImVec2& size, bool selected);
+
+// Pushes the rounded field style for the next text field, number field or
+// combo box of the given row height. The caller pops two style colours and
+// three style values after the field.
+void PushPillButtonStyle(float height, float scale);
+
+// A button drawn by the kit itself in one of the variants. `font` null means
+// the current font; the text is drawn at round(scale x font_size).
+bool IconLabelButton(const char* label, const ImVec2& size, int variant, float scale, bool enabled = true,
+                     ImFont* font = nullptr, float font_size = 13.0f);
+// The width that makes IconLabelButton of the same font size fit its label:
+// round(text width + 2 x round(scale x pad_x)).
+float IconLabelButtonWidth(const char* label, float scale, ImFont* font, float font_size, float pad_x);
+
+// A button in caller-given packed colours; `out_rect` (may be null) receives
+// its rectangle. A transparent fill shows slot 2 while hovered; a transparent
+// border draws no outline.
+bool CustomColorButton(const char* id, const char* label, const ImVec2& size, uint32_t fill, uint32_t text_colour,
+                       uint32_t border, float rounding, bool enabled = true, ItemRect* out_rect = nullptr);
+
+// The size of a text button sitting in a row of `row_height` (a scale of 0 or
+// less counts as 1).
+ImVec2 MeasureTextButton(ImFont* font, float font_size, const char* text, float row_height, float scale);
+// The width of a pill holding a status mark, a text and a chevron.
+float PillWidthForText(const char* text, ImFont* font, float font_size, float scale);
