@@ -31,6 +31,8 @@
 #include "settings/playback_history_writer.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "ui/shell/dialog_close_guard.h"
+#include "ui/shell/dialog_service.h"
 
 namespace {
 
@@ -97,6 +99,7 @@ std::unique_ptr<PlayerLoop>& RunningLoop() {
 
 void StartLoopServices(const LaunchOptions& options, MainWindow& window, MainLoopState& state, PlayerServices& services) {
     RunningLoop() = std::make_unique<PlayerLoop>(state, window.window);
+    SetNativeDialogPlayerWindow(window.window);
     std::string error;
     if (!StartPlayerLoop(*RunningLoop(), options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -151,6 +154,8 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
             case CloseStep::ProfileSessionLayout: SaveProfileSessionAndLayout(current_frame); break;
             case CloseStep::SingleInstance: StopSingleInstanceChannel(); break;
             case CloseStep::AutomationServer:
+                // An open file dialog is ended with the player, never waited for.
+                StopNativeDialogs();
                 if (RunningLoop()) StopAutomationServer(RunningLoop()->owner);
                 else if (services.ipc != nullptr) services.ipc->Stop();
                 break;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class MemoryPool;
 class RAMCache;
 struct TimelineOneLineExtras;
 
@@ -14,9 +15,19 @@ struct PlayerContext {
     int32_t* current_frame = nullptr;  // written when the user scrubs
     bool* playing = nullptr;           // cleared when the user scrubs
     int64_t frame_count = 0;           // of the clip on screen; never negative
+    int32_t* shown_frame_a = nullptr;  // the frames whose pictures are up on each track
+    int32_t* shown_frame_b = nullptr;
     RAMCache* ram_cache = nullptr;
+    MemoryPool* pool = nullptr;
     std::string track_a_path;
     std::string track_b_path;
+    // Switches the player to the row (not forced).
+    std::function<void(int32_t row)> load_row;
+    // Draws the paint tool buttons at a size and a position.
+    std::function<void(float size, float x, float y)> draw_paint_tool_buttons;
+    std::function<void()> ask_version_b_file;
+    std::function<void()> ask_version_b_folder;
+    std::function<void()> compare_selection;
     std::function<void()> draw_version_board;
     std::function<void()> draw_contact_sheet;
     std::function<void()> open_track_b_chooser;

@@ -37,7 +37,7 @@ int32_t IndexOfMediaPath(const std::string& path) { return IndexOfMediaPath(Play
 
 bool AddMediaToPlaylist(const std::string& path) {
     if (IsSwfPath(path)) {
-        const std::shared_ptr<const FlashRenderHooks> flash = CurrentFlashRenderHooks();
+        const std::shared_ptr<const FlashRowRenderHooks> flash = CurrentFlashRowRenderHooks();
         // Without an asynchronous renderer the add renders the file itself.
         const bool cached = flash->has_cached_render && flash->has_cached_render(path);
         if (flash->start_render && !cached && !MovieDecoderOpens(path)) {

@@ -21,8 +21,8 @@ InstalledHooks<AddedRowServices>& ServicesSlot() {
     return slot;
 }
 
-InstalledHooks<FlashRenderHooks>& FlashSlot() {
-    static InstalledHooks<FlashRenderHooks> slot;
+InstalledHooks<FlashRowRenderHooks>& FlashSlot() {
+    static InstalledHooks<FlashRowRenderHooks> slot;
     return slot;
 }
 
@@ -49,6 +49,6 @@ void SetAddedRowServices(AddedRowServices services) { ServicesSlot().Install(std
 
 std::shared_ptr<const AddedRowServices> CurrentAddedRowServices() { return ServicesSlot().Current(); }
 
-void SetFlashRenderHooks(FlashRenderHooks hooks) { FlashSlot().Install(std::move(hooks)); }
+void SetFlashRowRenderHooks(FlashRowRenderHooks hooks) { FlashSlot().Install(std::move(hooks)); }
 
-std::shared_ptr<const FlashRenderHooks> CurrentFlashRenderHooks() { return FlashSlot().Current(); }
+std::shared_ptr<const FlashRowRenderHooks> CurrentFlashRowRenderHooks() { return FlashSlot().Current(); }

@@ -50,12 +50,12 @@ std::shared_ptr<const AddedRowServices> CurrentAddedRowServices();
 
 // The Flash frame cache and the asynchronous Flash render ("qj-swf"). Without
 // `start_render` a Flash file is rendered synchronously while it is added.
-struct FlashRenderHooks {
+struct FlashRowRenderHooks {
     // True when the profile folder's Flash frame cache holds a render of the file.
     std::function<bool(const std::string& swf_path)> has_cached_render;
     // Starts rendering the file; the finished render adds its row later.
     std::function<void(const std::string& swf_path)> start_render;
 };
 
-void SetFlashRenderHooks(FlashRenderHooks hooks);
-std::shared_ptr<const FlashRenderHooks> CurrentFlashRenderHooks();
+void SetFlashRowRenderHooks(FlashRowRenderHooks hooks);
+std::shared_ptr<const FlashRowRenderHooks> CurrentFlashRowRenderHooks();

@@ -47,6 +47,17 @@ uint64_t PlaylistChangeStamp() {
     return static_cast<uint64_t>(Playlist().generation.load()) + PlaylistUnsavedChanges().row_change_count;
 }
 
+// Every row's path in row order, read under the playlist lock. (The decode
+// floor's PlaylistRowPaths answers the same through hooks installed at start;
+// the picks read the manager itself so they work before and without them.)
+std::vector<std::string> RowPathsOf(const PlaylistManager& playlist) {
+    std::lock_guard lock(playlist.RowMutex);
+    std::vector<std::string> paths;
+    paths.reserve(playlist.size());
+    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
+    return paths;
+}
+
 void MarkRowChanged(int32_t row) {
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     changes.MarkItem(static_cast<uint64_t>(row));
@@ -232,15 +243,6 @@ RowPickState& PlaylistPickState() {
     return *state;
 }
 
-std::vector<std::string> PlaylistRowPaths() {
-    const PlaylistManager& playlist = Playlist();
-    std::lock_guard lock(playlist.RowMutex);
-    std::vector<std::string> paths;
-    paths.reserve(playlist.size());
-    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
-    return paths;
-}
-
 void FollowCurrentRowInPicks() {
     PlaylistManager& playlist = Playlist();
     const PickFollowInputs inputs{Hooks().following_driver && Hooks().following_driver(), CurrentRowIndex(),
@@ -255,7 +257,7 @@ void FollowCurrentRowInPicks() {
 
 PlaylistPicks SnapshotPlaylistPicks() {
     FollowCurrentRowInPicks();
-    return PlaylistPickState().Picks(PlaylistRowPaths());
+    return PlaylistPickState().Picks(RowPathsOf(Playlist()));
 }
 
 bool IsRowPicked(int32_t row) {
@@ -268,12 +270,12 @@ bool IsRowPicked(int32_t row) {
 
 void ClickPlaylistRow(int32_t row, const VisibleRows& visible, bool ctrl, bool shift) {
     FollowCurrentRowInPicks();
-    PlaylistPickState().Click(PlaylistRowPaths(), CurrentRowIndex(), row, visible, ctrl, shift);
+    PlaylistPickState().Click(RowPathsOf(Playlist()), CurrentRowIndex(), row, visible, ctrl, shift);
 }
 
 void PickRowIfUnpicked(int32_t row) {
     FollowCurrentRowInPicks();
-    PlaylistPickState().PickIfUnpicked(PlaylistRowPaths(), CurrentRowIndex(), row);
+    PlaylistPickState().PickIfUnpicked(RowPathsOf(Playlist()), CurrentRowIndex(), row);
 }
 
 int32_t PickedRowCount() {

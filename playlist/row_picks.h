@@ -144,8 +144,6 @@ void SetRowPickHooks(RowPickHooks hooks);
 
 // The process's picks of the one playlist, and the readers and actions on it.
 RowPickState& PlaylistPickState();
-// Every row's path in row order, read under the playlist lock.
-std::vector<std::string> PlaylistRowPaths();
 void FollowCurrentRowInPicks();
 // The picks against the playlist as it is now (after the follow rule).
 PlaylistPicks SnapshotPlaylistPicks();

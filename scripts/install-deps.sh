@@ -14,6 +14,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
   libsdl2-dev libsndfile1-dev
+  # interface fonts and the native file dialogs
+  fonts-dejavu-core fonts-liberation zenity
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri
 )

@@ -108,8 +108,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 87 local person as peers see it: slot 11
     {0xA8AFB7FF, 0x23272CFF, 0xAEB8C8FF},  // 88 icon buttons, vector icons, toggles: slot 17
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 89 icon buttons, vector icons, toggles: slot 7
-    {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 90 icon buttons, vector icons, toggles: slot 11
-    {0xECEEF014, 0x11131614, 0xEAF0F714},  // 91 icon buttons, vector icons, toggles: slot 7 at alpha 14
+    {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 90 icon buttons, vector icons, toggles: slot 2
+    {0xECEEF014, 0xA3A8AEFF, 0xEAF0F714},  // 91 icon buttons, vector icons, toggles: hover, slot 7 at alpha 14 (light: slot 5)
     {0x8FB0FF24, 0x1F43A829, 0xFF3EA524},  // 92 icon buttons, vector icons, toggles: slot 15
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 93 icon buttons, vector icons, toggles: slot 16
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 94 icon buttons, vector icons, toggles: slot 6
@@ -118,8 +118,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 97 icon buttons, vector icons, toggles: slot 9
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 98 icon buttons, vector icons, toggles: slot 2
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 99 icon buttons, vector icons, toggles: slot 29
-    {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 100 icon buttons, vector icons, toggles: slot 30
-    {0x8FB0FF59, 0x1F43A859, 0x2DE2E659},  // 101 icon buttons, vector icons, toggles: slot 11 at alpha 59
+    {0x3B3B3BFF, 0x23272CFF, 0x3B3B3BFF},  // 100 icon button surface factor (dark and neon: the buttons' own grey; light: slot 17)
+    {0x9D9D9DFF, 0x111316FF, 0x9D9D9DFF},  // 101 icon button glyph factor (dark and neon: the buttons' own grey; light: slot 7)
     {0x0A0B0DFF, 0xFFFFFFFF, 0x06070BFF},  // 102 icon buttons, vector icons, toggles: slot 13
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 103 icon buttons, vector icons, toggles: slot 8
     {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 104 icon buttons, vector icons, toggles: slot 5

@@ -1,7 +1,9 @@
 #include "ui/vector_icons.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include <imgui_internal.h>
 

@@ -1,5 +1,7 @@
 #include "app/loop/frame_end.h"
 
+#include "settings/preference_store.h"
+#include "ui/layout/swap_pacing.h"
 #include "ui/theme_palette.h"
 
 #include <GLFW/glfw3.h>
@@ -7,6 +9,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -42,7 +45,15 @@ FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()>
     hooks.clock = [] { return glfwGetTime(); };
     hooks.render = [window, background = std::move(background)] { RenderInterface(window, background); };
     hooks.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
-    hooks.prepare_swap = [] { glfwSwapInterval(1); };
+    // The interval follows "vsync_enabled" and is set only when it changes.
+    auto pacing = std::make_shared<SwapPacingState>();
+    auto full_screen = std::make_shared<FullScreenState>();
+    hooks.prepare_swap = [pacing, full_screen] {
+        SwapPacingInputs inputs;
+        inputs.vsync_enabled = Preferences().vsync_enabled;
+        inputs.now = glfwGetTime();
+        ApplySwapInterval(*pacing, *full_screen, inputs, [](int interval) { glfwSwapInterval(interval); });
+    };
     hooks.swap_buffers = [window] { glfwSwapBuffers(window); };
     hooks.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
     return hooks;

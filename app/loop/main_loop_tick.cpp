@@ -1,5 +1,7 @@
 #include "app/loop/main_loop_tick.h"
 
+#include <algorithm>
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
@@ -21,10 +23,11 @@ void BeginInterfaceFrame() {
     ImGui::NewFrame();
 }
 
-void BeginViewportWindow(MainLoopState& state) {
+void BeginViewportWindow(MainLoopState& state, float bottom_strip_height) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(main->WorkPos);
-    ImGui::SetNextWindowSize(main->WorkSize);
+    // The viewer ends where the playback toolbar's strip begins.
+    ImGui::SetNextWindowSize(ImVec2(main->WorkSize.x, std::max(main->WorkSize.y - bottom_strip_height, 1.0f)));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoScrollWithMouse;

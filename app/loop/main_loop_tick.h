@@ -14,5 +14,5 @@ void BeginInterfaceFrame();
 
 // The viewport fills the window; without docking it is one fixed window.
 // Begin records its content area as the picture rectangle.
-void BeginViewportWindow(MainLoopState& state);
+void BeginViewportWindow(MainLoopState& state, float bottom_strip_height = 0.0f);
 void EndViewportWindow();

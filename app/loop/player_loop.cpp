@@ -9,7 +9,11 @@
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
+#include "app/loop/cache_tables.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/paused_fill.h"
+#include "app/loop/paused_fill_inputs.h"
+#include "app/loop/playback_start_hold.h"
 #include "app/loop/row_write_back.h"
 #include "app/loop/window_drop.h"
 #include "app/startup/first_playlist.h"
@@ -26,10 +30,17 @@
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
+#include "playback/track_view_flags.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
+#include "settings/session_config.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/playback_toolbar.h"
+#include "ui/theme.h"
+#include "ui/theme_follow_system.h"
+#include "ui/toolkit/theme_automation.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -46,19 +57,6 @@ struct TickRow {
     int32_t index = -1;
     std::string path;
 };
-
-// The row's media as the swap puts it on track A.
-IncomingMedia IncomingMediaOfRow(const PlaylistItem& row) {
-    IncomingMedia media;
-    media.movie = row.is_video;
-    if (row.is_video) {
-        media.movie_path = row.path;
-        return media;
-    }
-    media.frame_files = std::make_shared<const std::vector<std::string>>(
-        row.single_frame ? std::vector<std::string>{row.path} : ListSequenceFiles(row.path));
-    return media;
-}
 
 // Track A shows the incoming media: a movie goes to its film thread, an image
 // sequence to the decode workers through its file list.
@@ -116,6 +114,11 @@ void ConnectUpkeep(PlayerLoop& loop) {
     hooks.wait_for_next_frame = [&loop, wait] { WaitForNextFrame(loop.state.wait, wait); };
     hooks.window_should_close = [&loop] { return glfwWindowShouldClose(loop.window) == GLFW_TRUE; };
     hooks.ram_cache_fill_step = [] {};
+    // Every 30 ticks the panels' per-clip figures are published again.
+    hooks.refresh_playlist_path_table = [&loop] {
+        PublishClipProxyTiers(Playlist());
+        if (loop.owner.ram_cache) PublishCachedFrameCounts(Playlist(), *loop.owner.ram_cache, loop.facts.key_path_b);
+    };
 }
 
 void ConnectSession(PlayerLoop& loop) {
@@ -139,6 +142,9 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterLoadingCommands(loop.commands);
     RegisterTrackerExportCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);
+    RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        return AnswerSetTheme(request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
+    });
 
     CommandHooks& hooks = loop.command_hooks;
     hooks.track_a_frame_count = TrackAFrameCount;
@@ -205,8 +211,35 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     hooks.seconds_since_start = SecondsSinceStart;
 }
 
+// A movie starts playing once the frames just ahead of the playhead are cached,
+// so the first seconds do not stutter.
+MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_t gate_result, int32_t frame) {
+    MovieStartInputs inputs;
+    inputs.playing = playing;
+    inputs.gate_state = gate_result;
+    inputs.movie_path_a = TrackMovies().movie_a.load() ? loop.facts.key_path_a : std::string();
+    inputs.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
+    inputs.now = ImGui::GetTime();
+    inputs.range.frame_count = loop.facts.frame_count_a;
+    inputs.range.frame_on_screen = frame;
+    inputs.range.in_point = loop.state.in_point;
+    inputs.range.out_point = loop.state.out_point;
+    inputs.range.reverse = loop.state.reverse;
+    inputs.range.loop_mode = static_cast<int32_t>(loop.state.loop_mode);
+    inputs.range.loop_flag = loop.state.loop_mode != LoopMode::Off;
+    FilmThreadShared& film = FilmThreads();
+    inputs.movie.clip_hash = film.Track(0).clip_key_hash.load();
+    inputs.movie.readiness = film.Track(0).intra_state.load();
+    return inputs;
+}
+
 void ConnectClock(PlayerLoop& loop) {
     ClockStepHooks& hooks = loop.clock_hooks;
+    hooks.start_of_play_buffer_hold = [&loop](bool playing, int32_t gate_result, int32_t frame) {
+        if (!loop.owner.ram_cache) return false;
+        return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),
+                                      *loop.owner.ram_cache, {});
+    };
     hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) {
         return NeighbourPlaylistIndex(direction, wrap);
     };
@@ -216,6 +249,23 @@ void ConnectClock(PlayerLoop& loop) {
         const float scale = ProxyScaleFor(path, track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(), false);
         return loop.owner.ram_cache != nullptr && loop.owner.ram_cache->HasFrameAtScale(FrameID{path, frame, 0}, scale);
     };
+}
+
+// The row switch reaches the loop's areas directly; the session client,
+// track B's pin, layers and the picture hold join as those services come
+// (an empty hook answers "none").
+void ConnectRowSwitch(PlayerLoop& loop) {
+    RowSwitchHooks hooks;
+    hooks.state = &loop.state;
+    hooks.media = &loop.media;
+    hooks.shown = &loop.shown;
+    hooks.clock = &loop.clock;
+    hooks.seconds_since_start = SecondsSinceStart;
+    hooks.interface_input_queued = [] {
+        return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
+    };
+    InstallRowSwitchHooks(std::move(hooks));
+    loop.switch_hooks.apply_clip_probe_results = [](MainLoopState&) { ApplyClipProbeResults(); };
 }
 
 void ConnectFrameEnd(PlayerLoop& loop) {
@@ -289,17 +339,60 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     context.media_key_a = &loop.facts.key_path_a;
     context.media_key_b = &loop.facts.key_path_b;
     context.ram_cache = loop.owner.ram_cache.get();
-    DecodeAheadHooks hooks = loop.ahead_hooks;
-    hooks.schedule = ScheduleThrough(context);
+    RAMCache& cache = *loop.owner.ram_cache;
     DecodeAheadInputs inputs;
     inputs.a_is_movie = TrackMovies().movie_a.load();
     inputs.b_is_movie = TrackMovies().movie_b.load();
     inputs.current_row = CurrentRowOnScreen();
-    RequestFramesAhead(loop.state, loop.facts, inputs, *loop.owner.ram_cache, FrameRequests(), hooks);
+    const auto fill_tick = [&loop, &inputs, &cache] {
+        return PausedFillTickFor(loop.state, loop.facts, inputs, cache.IsBelowShare(0.95));
+    };
+    if (loop.state.playing) NotePlayingTick(ThePausedFillState(), fill_tick());
+
+    DecodeAheadHooks hooks = loop.ahead_hooks;
+    hooks.schedule = ScheduleThrough(context);
+    const PausedFillServices fill = PausedFillServicesThrough(context);
+    // While paused, the clips on screen fill the cache coarse to fine.
+    hooks.fill_idle_clips = [&](bool, AbRequestMode) {
+        FillClipsCoarseToFine(ThePausedFillState(), fill_tick(), cache, fill);
+    };
+    RequestFramesAhead(loop.state, loop.facts, inputs, cache, FrameRequests(), hooks);
 }
 
-void DrawViewport(PlayerLoop& loop) {
-    BeginViewportWindow(loop.state);
+void DrawViewport(PlayerLoop& loop, float toolbar_height);
+
+void ConnectToolbar(PlayerLoop& loop) {
+    PlaybackToolbarActionHooks& hooks = loop.toolbar_hooks;
+    hooks.playlist_size = [] { return static_cast<int32_t>(Playlist().size()); };
+    hooks.current_row = CurrentRowIndex;
+    hooks.neighbour_row = [](int32_t step) { return NeighbourPlaylistIndex(step, true); };
+    hooks.load_row = RowLoader(loop, false);
+    hooks.read_sound = [] {
+        const TimelineTrackFlags& tracks = TimelineTracks();
+        PlaybackToolbarSound sound;
+        sound.sound_on = tracks.sound_on;
+        sound.track_a_audible = tracks.tracks[0].audio_on;
+        sound.track_b_audible = tracks.tracks[1].audio_on;
+        return sound;
+    };
+    hooks.write_sound = [](const PlaybackToolbarSound& sound) {
+        TimelineTrackFlags& tracks = TimelineTracks();
+        tracks.sound_on = sound.sound_on;
+        tracks.tracks[0].audio_on = sound.track_a_audible;
+        tracks.tracks[1].audio_on = sound.track_b_audible;
+    };
+}
+
+// The viewer above the playback toolbar's strip, whose clicks act on the state.
+void DrawViewerAndToolbar(PlayerLoop& loop) {
+    const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
+    const PlaybackToolbarModel toolbar = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
+    DrawViewport(loop, PlaybackToolbarStripHeight(toolbar));
+    ApplyPlaybackToolbarOutput(DrawPlaybackToolbarWindow(toolbar), loop.state, count, loop.toolbar_hooks);
+}
+
+void DrawViewport(PlayerLoop& loop, float toolbar_height) {
+    BeginViewportWindow(loop.state, toolbar_height);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
@@ -325,19 +418,12 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
 PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window) : state(loop_state), window(main_window) {}
 
 void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force) {
-    if (!IsPlaylistRow(row)) return;
-    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
-    WriteDebugLog("[LoadPlaylistItem] idx=" + std::to_string(row) + ", path=" + item.path +
-                  ", is_video=" + (item.is_video ? "1" : "0") + (force ? ", forced" : ""));
-    SetCurrentRowIndex(row);
-    loop.media.incoming = IncomingMediaOfRow(item);
-    loop.media.switch_start_time = SecondsSinceStart();
-    loop.state.switch_state = 2;
-    loop.state.playlist_transitioning = true;
-    loop.state.awaiting_first_picture = true;
-    loop.state.current_frame = 0;
-    loop.shown.dropped_frames.store(0);
-    loop.clock.shot_wait = ShotWaitState{};
+    if (!loop.row_context) {
+        if (!loop.owner.ram_cache || !loop.owner.pool) return;
+        loop.row_context.reset(new RowLoadContext{loop.state.shown_frame_a, loop.state.shown_frame_b,
+                                                  loop.state.current_frame, *loop.owner.ram_cache, *loop.owner.pool});
+    }
+    LoadPlaylistItem(*loop.row_context, row, force);
 }
 
 bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error) {
@@ -352,6 +438,8 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
+    ConnectRowSwitch(loop);
+    ConnectToolbar(loop);
     ConnectFrameEnd(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
@@ -395,8 +483,12 @@ void RunPlayerTick(PlayerLoop& loop) {
     RequestDecodeAhead(loop);
 
     NoteInterfaceInput(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty());
+    // The system's light or dark setting is followed before the frame's style is used.
+    PollSystemTheme(glfwGetTime());
+    ApplyThemeIfChanged(ImGui::GetCurrentContext());
     BeginInterfaceFrame();
-    DrawViewport(loop);
+    DrawViewerAndToolbar(loop);
+    DrawNativeDialogVeil();
     WriteBackShownRow(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
 }

@@ -19,6 +19,8 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
 #include "app/loop/playback_clock_step.h"
+#include "app/loop/playback_toolbar_actions.h"
+#include "app/loop/row_switch.h"
 #include "app/loop/tick_upkeep.h"
 #include "app/session/session_messages.h"
 #include "app/startup/player_services_start_up.h"
@@ -56,11 +58,15 @@ struct PlayerLoop {
     TextureUploadHooks upload_hooks;
     DecodeAheadHooks ahead_hooks;
     FrameEndHooks frame_end_hooks;
+    PlaybackToolbarActionHooks toolbar_hooks;
+
+    // Bound once the frame memory exists (the first row switch of start-up).
+    std::unique_ptr<RowLoadContext> row_context;
 };
 
-// Switches track A to a playlist row: the row becomes the current row and a
-// row switch is left for the media switch of the next tick, which swaps the
-// clip once the row's probe is in. A row outside the playlist is ignored.
+// Switches track A to a playlist row (the row switch); the media switch of
+// the next ticks swaps the clip once the row's probe is in. A row outside
+// the playlist is ignored.
 void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force);
 
 // Starts the services, joins every area to them and opens the first

@@ -16,7 +16,7 @@
 #include "app/loop/playback_clock_step.h"
 #include "app/startup/first_playlist.h"
 #include "app/startup/launch_options.h"
-#include "app/startup/player_context.h"
+#include "playback/player_context.h"
 #include "automation/automation_server.h"
 #include "media/decode/decode_workers.h"
 #include "playlist/autosave_thread.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/decoder_hand_over_slot.h"
+#include "app/loop/row_switch_tracks.h"
 #include "colour/grade_json.h"
 #include "media/cache/memory_shortage.h"
 #include "media/decode/clip_list_hooks.h"
@@ -15,12 +16,14 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/readers/flash_render_hooks.h"
 #include "media/readers/image_sequence_rows.h"
+#include "media/readers/picture_attributes_probe.h"
 #include "media/readers/sequence_watcher.h"
 #include "model/item_state_json.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_hooks.h"
+#include "playlist/clip_probe_results.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/row_thumbnail_cache.h"
@@ -116,7 +119,24 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
         const int32_t row = CurrentRowOnScreen();
         return row >= 0 && playlist.IsColorSpaceUserSet(static_cast<uint64_t>(row));
     };
+    // The first decoded frame of the clip a row switch waits for raises its latch.
+    film.awaited_clip_path = [] { return TrackLoads().AwaitedFirstFramePath(); };
     SetFilmThreadHooks(std::move(film));
+}
+
+// The row switch's probes list sequences, count movie frames and hand their
+// results to the main loop, waking it.
+void InstallClipProbeServices() {
+    ClipProbeServices probe;
+    probe.list_sequence_files = ListSequenceFiles;
+    probe.probe_clip_frames = [](const std::string& path) {
+        const ClipProbeFacts facts = ProbeMovieFacts(path);
+        return ClipFrameCount{facts.ok, facts.frame_count, facts.frame_rate};
+    };
+    probe.deliver_result = [](SequenceLogic::ClipProbeResult&& result) {
+        DeliverClipProbeResult(std::move(result), [](uint32_t) { RequestMainLoopWake(WakeReason::Decode); });
+    };
+    SetClipProbeServices(std::move(probe));
 }
 
 WatchedTrack WatchedTrackOf(int track) {
@@ -171,6 +191,7 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallFilmThreadHooks(playlist);
     InstallDecodeWorkerHooks(playlist);
     InstallSequenceHooks();
+    InstallClipProbeServices();
     SetMemoryRulesCache(ram_cache);
 }
 
@@ -178,6 +199,7 @@ void RemoveServiceHooks() {
     SetMemoryRulesCache(nullptr);
     SetFilmThreadHooks({});
     SetDecodeWorkerHooks({});
+    SetClipProbeServices({});
     SetSequenceWatchHooks({});
     SetClipListHooks({});
     SetSequenceRowHooks({});

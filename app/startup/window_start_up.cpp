@@ -9,7 +9,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/startup/gpu_start_up.h"
-#include "app/startup/interface_layout_files.h"
+#include "ui/layout/layout_files.h"
 #include "app/startup/primary_monitor_size.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
@@ -71,7 +71,7 @@ void CreateInterfaceContext(GLFWwindow* window) {
     std::string profile, error;
     const bool has_profile = FindProfileFolder(profile, error);
     // The layout files are settled before the context reads "imgui.ini".
-    if (has_profile && PrepareInterfaceLayoutFiles(profile)) RequestFactoryLayout();
+    if (has_profile && PrepareLayoutFiles(profile).factory_layout_wanted) RequestFactoryPanelLayout();
     ImGuiContext* context = ImGui::CreateContext();
     if (has_profile) {
         g_layout_path = InterfaceLayoutPath(profile);

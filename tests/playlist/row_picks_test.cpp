@@ -273,7 +273,6 @@ TEST_F(PlaylistPicksTest, ClicksAndReadersWorkOnThePlaylist) {
     EXPECT_FALSE(IsRowPicked(1));
     EXPECT_FALSE(IsRowPicked(7));
     EXPECT_EQ(PickedRowCount(), 2);
-    EXPECT_EQ(PlaylistRowPaths().size(), 4u);
 
     Playlist().Move(2, 0);
     EXPECT_EQ(SnapshotPlaylistPicks().rows, (Rows{0, 1}));

@@ -126,17 +126,24 @@ TEST_F(ShotGroupsTest, RenamedRowIsRemappedAndNewRowsAreFoundBeforeMapping) {
     int32_t position = -1;
     ASSERT_NE(index.GroupOfRow(0, position), nullptr);
     const ShotGroup& comp = index.Groups()[0];
+    const ShotGroup& anim = index.Groups()[1];
+    ASSERT_EQ(anim.RowOfVersion(0), 0);
 
-    playlist.at(1).path = "/proj/sq010/sh010/comp_v001.mov";
-    EXPECT_EQ(comp.RowOfVersion(0), 1) << "the row changed since the mapping: the playlist is asked";
+    // The two rows swap their media within the frame: the mapped row no
+    // longer holds the version, so the playlist itself is asked.
+    playlist.at(0).path = "/not/filed.mov";
+    playlist.at(1).path = "/proj/sq010/sh010/anim_v003.mov";
+    EXPECT_EQ(anim.RowOfVersion(0), 1) << "the row changed since the mapping: the playlist is asked";
     AddRow("D:\\proj\\sh010\\comp_v002.mov");
     EXPECT_EQ(comp.RowOfVersion(1), 2) << "a row added in this frame";
 
     ++frame;
     const ShotGroup* group = index.GroupOfRow(1, position);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->department_name, "comp");
+    EXPECT_EQ(group->department_name, "anim");
     EXPECT_EQ(position, 0);
+    EXPECT_EQ(index.GroupOfRow(0, position), nullptr);
+    EXPECT_EQ(position, -1);
 }
 
 TEST(ShotGroupNamesTest, DefaultNamesNeedBothPlaceholders) {

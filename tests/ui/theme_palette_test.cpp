@@ -76,6 +76,8 @@ TEST(ThemePalette, FeatureSlotsDrawOnTheThemesBaseColours) {
         const ThemePalette& palette = ThemePaletteFor(theme);
         std::set<uint32_t> base_rgb;
         for (int slot = 0; slot < 42; ++slot) base_rgb.insert(palette.packed[slot] & 0x00FFFFFFu);
+        // The icon buttons' two factor greys are given with the buttons, not drawn from the base colours.
+        if (theme != kThemeLight) base_rgb.insert({0x3B3B3Bu, 0x9D9D9Du});
         for (int slot = 42; slot < kThemeColourSlotCount; ++slot) {
             EXPECT_TRUE(base_rgb.count(palette.packed[slot] & 0x00FFFFFFu)) << "theme " << theme << " slot " << slot;
             EXPECT_NE(palette.packed[slot] >> 24, 0u) << "theme " << theme << " slot " << slot;  // none invisible

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
 
 #include "model/playlist_item.h"
+#include "settings/interface_state_appearance.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/essential/flat_button.h"
 #include "ui/essential/name_map.h"
@@ -20,10 +24,21 @@ namespace {
 
 std::string BufferText(const std::array<char, kNoteEditBufferSize>& buffer) { return std::string(buffer.data()); }
 
+// The colours of the vertices added since `first`, leaving out the fully
+// transparent fringe of anti-aliased edges.
 std::set<uint32_t> VertexColours(const ImDrawList* list, int first) {
     std::set<uint32_t> colours;
-    for (int i = first; i < list->VtxBuffer.Size; ++i) colours.insert(list->VtxBuffer[i].col);
+    for (int i = first; i < list->VtxBuffer.Size; ++i) {
+        if ((list->VtxBuffer[i].col & IM_COL32_A_MASK) != 0) colours.insert(list->VtxBuffer[i].col);
+    }
     return colours;
+}
+
+bool DrawsWithTexture(const ImDrawList* list, ImTextureID texture) {
+    for (const ImDrawCmd& command : list->CmdBuffer) {
+        if (command.TextureId == texture && command.ElemCount > 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -62,6 +77,7 @@ TEST(DrawPictureFittedTest, FillsThePlaceholderAndDrawsTheTintedTextureOnlyWhenG
         const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(7));
 
         int first = list->VtxBuffer.Size;
+        EXPECT_FALSE(DrawsWithTexture(list, texture));
         const FittedPicture empty = DrawPictureFitted(list, ImVec2(0, 0), ImVec2(150, 84), ImTextureID{}, 0.0f,
                                                       nullptr, 4.0f);
         EXPECT_TRUE(empty.placed);
@@ -71,7 +87,7 @@ TEST(DrawPictureFittedTest, FillsThePlaceholderAndDrawsTheTintedTextureOnlyWhenG
         const FittedPicture shown = DrawPictureFitted(list, ImVec2(0, 0), ImVec2(150, 84), texture, 0.0f, &tint, 0);
         EXPECT_EQ(shown.max.x - shown.min.x, 149.0f);
         EXPECT_EQ(VertexColours(list, first), (std::set<uint32_t>{ThemeColorU32(133), tint}));
-        EXPECT_EQ(list->CmdBuffer.back().TextureId, texture);
+        EXPECT_TRUE(DrawsWithTexture(list, texture));
 
         first = list->VtxBuffer.Size;
         DrawPictureFitted(list, ImVec2(0, 0), ImVec2(150, 84), texture, 2.0f, nullptr, 0);
@@ -95,7 +111,7 @@ protected:
     // "k000".."k(n-1)", loaded, all used at `frame`, textures 1000 + i.
     void AddLoaded(int count, int64_t frame) {
         for (int i = 0; i < count; ++i) {
-            char key[8];
+            char key[16];
             std::snprintf(key, sizeof key, "k%03d", i);
             Add(key, kImageTextureLoaded, frame, 1000 + static_cast<uint32_t>(i));
         }

@@ -59,7 +59,8 @@ TEST(TextCutTest, CutsWholeCharactersBeforeTheEllipsis) {
         const float size = ImGui::GetFontSize();
         const float dots = WidthOf("...");
         EXPECT_EQ(TextCutToWidth(font, size, "short", WidthOf("short")), "short");
-        EXPECT_EQ(TextCutToWidth(font, size, "abcdef", dots + WidthOf("abc")), "abc...");
+        // Longer than "abc..." even in a face where every glyph is as wide as '.'.
+        EXPECT_EQ(TextCutToWidth(font, size, "abcdefgh", dots + WidthOf("abc")), "abc...");
         EXPECT_EQ(TextCutToWidth(font, size, "abcdef", dots - 1), "...");
         EXPECT_EQ(TextCutToWidth(font, size, "", 0), "");
         // Removing "y" from "xΩy..." also takes the two bytes of Ω

@@ -198,16 +198,19 @@ TEST_F(ThemedIconLayersTest, TheLightThemeDrawsSilhouettesThenTheDetail) {
     EXPECT_EQ(light.textures, (std::vector<ImTextureID>{id(501), id(502)}));
     EXPECT_EQ(light.colours, (std::vector<uint32_t>{0xFF00FF00u, 0xFFFF0000u, 0xFF0000FFu}));
 
-    Drawn no_second = draw([&](ImDrawList* list) { AddThemedImage(list, icon, a, b, 1u, 2u, 0u); });
-    EXPECT_EQ(no_second.colours, (std::vector<uint32_t>{2u, 1u}));
+    // Opaque colours: the draw list drops pictures tinted fully transparent.
+    const uint32_t tint = 0xFF000001u, surface = 0xFF000002u, wash = 0xFF000003u;
+    Drawn no_second = draw([&](ImDrawList* list) { AddThemedImage(list, icon, a, b, tint, surface, 0u); });
+    EXPECT_EQ(no_second.colours, (std::vector<uint32_t>{surface, tint}));
 
     const TextureInfo plain{kPlain, 10, 10};
-    Drawn unlayered = draw([&](ImDrawList* list) { AddThemedImage(list, plain, a, b, 1u, 2u, 3u); });
+    Drawn unlayered = draw([&](ImDrawList* list) { AddThemedImage(list, plain, a, b, tint, surface, wash); });
     EXPECT_EQ(unlayered.textures, std::vector<ImTextureID>{id(kPlain)});
+    EXPECT_EQ(unlayered.colours, std::vector<uint32_t>{tint});
 
     Drawn details = draw([&](ImDrawList* list) {
-        AddImageDetailLayer(list, 3, a, b, 9u);
-        AddImageDetailLayer(list, kPlain, a, b, 9u);
+        AddImageDetailLayer(list, 3, a, b, tint);
+        AddImageDetailLayer(list, kPlain, a, b, tint);
     });
     EXPECT_EQ(details.textures, (std::vector<ImTextureID>{id(502), id(kPlain)}));
 

@@ -124,13 +124,17 @@ TEST_F(CacheFixture, OldEntriesGoUnlessPinned) {
     cache->Sweep();
     EXPECT_EQ(cache->EntryCount(), 3u);
     frame += 1;  // 121: only the pinned one stays
+    pin.frame = frame;  // set again while its frame is on screen
     cache->Sweep();
     EXPECT_TRUE(cache->Contains(1));
     EXPECT_FALSE(cache->Contains(2));
     EXPECT_FALSE(cache->Contains(3));
     EXPECT_EQ(uploader->deleted, 2);
 
-    frame = pin.frame + 121;  // the pin itself is too old now
+    frame = pin.frame + 120;  // a pin 120 frames old still holds
+    cache->Sweep();
+    EXPECT_TRUE(cache->Contains(1));
+    frame += 1;  // the pin itself is too old now
     cache->Sweep();
     EXPECT_FALSE(cache->Contains(1));
 

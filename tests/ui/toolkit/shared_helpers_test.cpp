@@ -73,7 +73,8 @@ TEST(TriangleEdgeDistanceTest, SignedDistanceWhateverTheWinding) {
     const EdgePoint a{0, 0}, b{6, 0}, c{0, 6};
     const EdgePoint centroid{2, 2};
     const float one_way = TriangleEdgeDistance(centroid, a, b, c);
-    EXPECT_NEAR(one_way, 2.0f, 1e-5f);  // the two legs are both 2 away
+    // The legs are 2 away, but the hypotenuse x + y = 6 is nearer: 2 / sqrt(2).
+    EXPECT_NEAR(one_way, std::sqrt(2.0f), 1e-5f);
     EXPECT_NEAR(TriangleEdgeDistance(centroid, a, c, b), one_way, 1e-5f);
     EXPECT_LT(TriangleEdgeDistance({-1, 2}, a, b, c), 0.0f);  // outside, beyond a leg
     EXPECT_NEAR(TriangleEdgeDistance({-1, 2}, a, b, c), -1.0f, 1e-5f);

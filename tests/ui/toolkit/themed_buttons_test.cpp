@@ -146,15 +146,18 @@ TEST_F(ThemedButtons, CustomColorButtonHoverBorderAndRect) {
     const uint32_t text = IM_COL32(255, 255, 255, 255);
     const uint32_t clear = IM_COL32(0, 0, 0, 0);
     ItemRect rect;
+    // The window must exist for a frame before the pointer can hover it.
+    Draw(kOutside, false, [&] { return CustomColorButton("##c", "Tag", kSize, clear, text, clear, 4.0f); });
     const Drawn hovered = Draw(kInside, false, [&] {
         return CustomColorButton("##c", "Tag", kSize, clear, text, clear, 4.0f, true, &rect);
     });
     EXPECT_TRUE(hovered.colours.count(ThemeColorU32(2)));  // a transparent fill shows slot 2 on hover
     EXPECT_EQ(rect, (ItemRect{0.0f, 0.0f, kSize.x, kSize.y, true}));
-    // No outline for a transparent border: only the fill and the text.
+    // No outline for a transparent border: only the fill (with its
+    // anti-aliased fringe, the fill's colour at alpha 0) and the text.
     EXPECT_EQ(Draw(kOutside, false, [&] { return CustomColorButton("##c", "Tag", kSize, fill, text, clear, 4.0f); })
                   .colours,
-              (std::set<uint32_t>{fill, text}));
+              (std::set<uint32_t>{fill, fill & ~IM_COL32_A_MASK, text}));
     const Drawn fill_hovered =
         Draw(kInside, false, [&] { return CustomColorButton("##c", "Tag", kSize, fill, text, clear, 4.0f); });
     EXPECT_TRUE(fill_hovered.colours.count(IM_COL32(200, 10, 10, 217)));  // 255 x 0.85

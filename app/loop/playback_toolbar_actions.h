@@ -1,0 +1,62 @@
+#pragma once
+// The playback toolbar's model built from the main loop's state, and the
+// toolbar's output applied back to it: transport, loop mode, mute, tools,
+// zoom, flips, full screen, watermark and paint bar. What the loop state does
+// not hold (the playlist, sound, laser settings, watermark, paint bar) is
+// reached through hooks; an empty hook reads as "nothing there" and writes
+// nothing. Main thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/loop/main_loop_state.h"
+#include "ui/shell/playback_toolbar.h"
+#include "ui/shell/playback_toolbar_steps.h"
+
+struct PlaybackToolbarActionHooks {
+    // The playlist: its size, the current row (-1 none), the neighbour row
+    // with a path in a direction (wrapping; -1 none) and the row loader.
+    std::function<int32_t()> playlist_size;
+    std::function<int32_t()> current_row;
+    std::function<int32_t(int32_t step)> neighbour_row;
+    std::function<void(int32_t row)> load_row;
+    // The segments of the media on screen (empty: none).
+    std::function<std::vector<ToolbarSegment>()> segments;
+    // Cleared when playback starts from the toolbar.
+    std::function<void()> clear_viewport_hidden;
+    // Sound.
+    std::function<PlaybackToolbarSound()> read_sound;
+    std::function<void(const PlaybackToolbarSound&)> write_sound;
+    // The laser pointer's settings and the selection tool's "select_kept" flag.
+    std::function<PlaybackToolbarLaser()> read_laser;
+    std::function<void(const PlaybackToolbarLaser&)> write_laser;
+    std::function<void()> keep_selection;
+    // The window's full screen state.
+    std::function<bool()> full_screen;
+    // The viewer watermark: its state, the toggle (which also saves the
+    // settings with the current frame), the settings request and the
+    // button's placement with the interface frame it was placed in.
+    std::function<bool()> watermark_on;
+    std::function<void(int32_t frame)> toggle_watermark;
+    std::function<void()> open_watermark_settings;
+    std::function<void(const ToolbarRect& button, int32_t frame)> place_watermark_button;
+    // The paint bar link (absent when `paint_bar_linked` is empty or false).
+    std::function<bool()> paint_bar_linked;
+    std::function<bool()> paint_bar_shown;
+    std::function<std::string(int32_t)> paint_bar_tooltip;
+    std::function<void()> toggle_paint_bar;
+    // Shortcut labels; empty: the command table's labels.
+    std::function<std::string(int32_t command)> shortcut;
+    std::function<std::string(bool skip_escape)> full_screen_label;
+};
+
+// The toolbar's model of this tick; the flips and rotation come from the
+// main viewer's draw state.
+PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32_t frame_count,
+                                               const PlaybackToolbarActionHooks& hooks);
+
+// Carries out the output's action on the loop state (and through the hooks),
+// and hands on the watermark button's placement.
+void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState& state, int32_t frame_count,
+                                const PlaybackToolbarActionHooks& hooks);

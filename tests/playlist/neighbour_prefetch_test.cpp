@@ -1,0 +1,136 @@
+// The prefetch plan: the clip on screen, the start of its neighbours, the
+// next clip whole when it plays next, and the whole playlist when precached.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "playlist/neighbour_prefetch.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_scale_coarsen.h"
+#include "playback/playlist_access.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+PrefetchInput Rows(std::vector<int32_t> frame_counts, int32_t current) {
+    PrefetchInput input;
+    input.frame_counts = std::move(frame_counts);
+    input.current_row = current;
+    return input;
+}
+
+PrefetchInput With(PrefetchInput input, void (*change)(PrefetchInput&)) {
+    change(input);
+    return input;
+}
+
+TEST(BuildPrefetchPlan, ChoosesRowsLimitsAndReasons) {
+    struct Case {
+        const char* name;
+        PrefetchInput input;
+        std::vector<PrefetchItem> expected;
+    };
+    const std::vector<Case> cases = {
+        {"one row", Rows({100}, 0), {{0, -1, "on screen"}}},
+        {"middle row", Rows({100, 100, 100}, 1),
+         {{1, -1, "on screen"}, {2, 48, "next, start"}, {0, 48, "previous, start"}}},
+        {"last row without loop", Rows({100, 100, 100}, 2), {{2, -1, "on screen"}, {1, 48, "previous, start"}}},
+        {"last row with playlist loop", With(Rows({100, 100, 100}, 2), [](PrefetchInput& i) { i.playlist_loop = true; }),
+         {{2, -1, "on screen"}, {0, 48, "next, start"}, {1, 48, "previous, start"}}},
+        {"two rows wrap keep only next", With(Rows({100, 100}, 0), [](PrefetchInput& i) { i.playlist_loop = true; }),
+         {{0, -1, "on screen"}, {1, 48, "next, start"}}},
+        {"short neighbours whole", Rows({30, 100, 48}, 1),
+         {{1, -1, "on screen"}, {2, -1, "next, start"}, {0, -1, "previous, start"}}},
+        {"unknown length keeps start", Rows({0, 100, 0}, 1),
+         {{1, -1, "on screen"}, {2, 48, "next, start"}, {0, 48, "previous, start"}}},
+        {"next plays next",
+         With(Rows({100, 100, 100}, 1), [](PrefetchInput& i) { i.continuous_playback = i.playing = true; }),
+         {{1, -1, "on screen"}, {2, -1, "next, plays next"}, {0, 48, "previous, start"}}},
+        {"continuous but paused", With(Rows({100, 100}, 0), [](PrefetchInput& i) { i.continuous_playback = true; }),
+         {{0, -1, "on screen"}, {1, 48, "next, start"}}},
+        {"whole playlist",
+         With(Rows({100, 100, 100, 100, 100}, 1), [](PrefetchInput& i) { i.precache_whole_playlist = true; }),
+         {{1, -1, "on screen"},
+          {2, -1, "next, start"},
+          {0, -1, "previous, start"},
+          {3, -1, "whole playlist"},
+          {4, -1, "whole playlist"}}},
+        {"current outside", Rows({100, 100}, 2), {}},
+        {"no current", Rows({100, 100}, -1), {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BuildPrefetchPlan(c.input).items, c.expected) << c.name;
+}
+
+TEST(BuildPrefetchPlan, InteractiveWhileScrubbingOrDraggingEvenWithoutRows) {
+    EXPECT_FALSE(BuildPrefetchPlan(Rows({100}, 0)).interactive);
+    EXPECT_TRUE(BuildPrefetchPlan(With(Rows({100}, 0), [](PrefetchInput& i) { i.scrubbing = true; })).interactive);
+    EXPECT_TRUE(BuildPrefetchPlan(With(Rows({}, -1), [](PrefetchInput& i) { i.viewer_drag = true; })).interactive);
+}
+
+TEST(PublishPrefetchPlan, PublishesThePlanWithTheRowsPathsAndCounts) {
+    testsupport::TempDir dir;
+    PlaylistManager& playlist = Playlist();
+    playlist.clear();
+    playlist.autosave_thread_on = 1;
+    PlaylistItem movie;
+    movie.path = "C:\\shots\\a.mov";
+    movie.duration = 120;
+    playlist.AppendRowAsIs(movie);
+    PlaylistItem empty_row;
+    playlist.AppendRowAsIs(empty_row);
+
+    PrefetchTickFacts facts;
+    facts.current_row = 0;
+    facts.viewer_drag = true;
+    PublishPrefetchPlan(facts);
+    const PublishedPrefetchPlan published = CurrentPrefetchPlan();
+    EXPECT_EQ(published.paths, (std::vector<std::string>{"C:/shots/a.mov", ""}));
+    EXPECT_EQ(published.frame_counts, (std::vector<int32_t>{120, 0}));
+    EXPECT_TRUE(published.plan.interactive);
+    EXPECT_EQ(published.plan.items,
+              (std::vector<PrefetchItem>{{0, -1, "on screen"}, {1, 48, "next, start"}}));
+    playlist.clear();
+}
+
+// Coarsening the rows' proxy scales is the other half of fitting the RAM cache.
+TEST(CoarsenRowScales, NearestTierAndOnlyCoarser) {
+    EXPECT_EQ(NearestProxyTier(0.3f), 2);
+    EXPECT_EQ(NearestProxyTier(0.75f), 0);  // a tie keeps the larger scale
+    EXPECT_EQ(NearestProxyTier(0.05f), 3);
+    EXPECT_EQ(NearestProxyTier(2.0f), 0);
+
+    PlaylistManager& playlist = Playlist();
+    playlist.clear();
+    playlist.autosave_thread_on = 1;
+    const int32_t tiers[] = {kProxyFull, kProxyHalf, kProxyEighth, kProxySmartRamFit};
+    for (int32_t tier : tiers) {
+        PlaylistItem row;
+        row.path = "/shots/t" + std::to_string(tier) + ".mov";
+        row.proxy_idx = tier;
+        playlist.AppendRowAsIs(row);
+    }
+    SetCurrentRowIndex(1);
+    std::vector<std::pair<int32_t, float>> current;
+    std::vector<int32_t> recounted;
+    int32_t raised = 0;
+    RowScaleHooks hooks;
+    hooks.set_current_proxy = [&current](int32_t tier, float scale) { current.emplace_back(tier, scale); };
+    hooks.recount_cached_runs = [&recounted](int32_t row, float) { recounted.push_back(row); };
+    hooks.raise_ram_fit_flags = [&raised] { ++raised; };
+
+    EXPECT_EQ(CoarsenRowScales(playlist, 0.0f, hooks), 0);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(CoarsenRowScales(playlist, 0.3f, hooks), 2);
+    EXPECT_EQ(playlist.CopyItemAt(0).proxy_idx, kProxyQuarter);
+    EXPECT_EQ(playlist.CopyItemAt(1).proxy_idx, kProxyQuarter);
+    EXPECT_EQ(playlist.CopyItemAt(2).proxy_idx, kProxyEighth);       // never made finer
+    EXPECT_EQ(playlist.CopyItemAt(3).proxy_idx, kProxySmartRamFit);  // not a fixed tier
+    EXPECT_EQ(current, (std::vector<std::pair<int32_t, float>>{{2, 0.25f}}));
+    EXPECT_EQ(recounted, std::vector<int32_t>{0});
+    EXPECT_EQ(raised, 1);
+    SetCurrentRowIndex(-1);
+    playlist.clear();
+}
+
+}  // namespace

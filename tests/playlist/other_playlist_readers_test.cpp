@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/file_url.h"
+#include "playlist/csv_playlist_reader.h"
+#include "playlist/other_playlist_text.h"
+#include "playlist/otio_reader.h"
+
+namespace {
+
+using Rows = std::vector<CsvRow>;
+
+TEST(RepairTextEncoding, KeepsValidUtf8AndReadsOtherTextAsWindows1252) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"plain/shot.mov", "plain/shot.mov"},
+        {"caf\xC3\xA9.mov", "caf\xC3\xA9.mov"},                        // already UTF-8
+        {"caf\xE9.mov", "caf\xC3\xA9.mov"},                            // 0xE9 is é
+        {"\x80 \x81", "\xE2\x82\xAC \xEF\xBF\xBD"},                    // euro, undefined byte
+        {"\xC3\xA9\xFF", "\xC3\x83\xC2\xA9\xC3\xBF"},                  // one fault converts the whole text
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                              // overlong form is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},              // surrogate is not UTF-8
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"},  // past U+10FFFF
+        {"ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},                     // cut sequence at the end
+    };
+    for (const Case& c : cases) EXPECT_EQ(RepairTextEncoding(c.in), c.out) << c.in;
+}
+
+TEST(SplitCsvRows, CutsQuotedFieldsAndEveryLineEndForm) {
+    struct Case {
+        std::string text;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB\xBF" "a,b", {{"a", "b"}}},
+        {"a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+        {"a,b\rc,d", {{"a", "b"}, {"c", "d"}}},
+        {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"a\n\nb", {{"a"}, {""}, {"b"}}},
+        {"a,", {{"a", ""}}},
+        {"\"x, \"\"y\"\"\",z", {{"x, \"y\"", "z"}}},
+        {"\"line\nbreak\",2", {{"line\nbreak", "2"}}},
+        {"\"ab\"cd,e", {{"abcd", "e"}}},
+        {"a\"b,c", {{"a\"b", "c"}}},
+        {"\"open", {{"open"}}},
+        {"\"end\"", {{"end"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitCsvRows(c.text), c.rows) << c.text;
+}
+
+TEST(CsvPathColumn, TakesTheLastPathLikeHeader) {
+    struct Case {
+        CsvRow header;
+        int column;
+    };
+    const std::vector<Case> cases = {
+        {{"Shot", "File Path", "Path"}, 2},
+        {{"Shot", "URL"}, 1},
+        {{"Shot", "Name"}, -1},
+        {{"path", "a", "b", " PATH\t"}, 3},
+        {{" FilePath ", "notes"}, 0},
+        {{}, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CsvPathColumn(c.header), c.column);
+}
+
+TEST(ParseOtherPlaylistText, CsvGivesNonEmptyPathCellsAsTheyStand) {
+    const OtherPlaylistPaths read =
+        ParseOtherPlaylistText("Shot,Path\nA, /m/a.mov \nB\nC,\nD,/m/caf\xE9.exr\n", OtherPlaylistKind::Csv);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.paths, (std::vector<std::string>{" /m/a.mov ", "/m/caf\xC3\xA9.exr"}));
+}
+
+TEST(ParseOtherPlaylistText, FailuresNameWhatIsMissing) {
+    for (const std::string text : {"", "Shot,Name\nA,b\n"}) {
+        const OtherPlaylistPaths read = ParseOtherPlaylistText(text, OtherPlaylistKind::Csv);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.error, "no path, file, filepath or url column in the header");
+    }
+    const OtherPlaylistPaths otio = ParseOtherPlaylistText("{not json", OtherPlaylistKind::Otio);
+    EXPECT_FALSE(otio.ok);
+    EXPECT_EQ(otio.error, "not JSON: no OTIO timeline");
+    const OtherPlaylistPaths empty = ParseOtherPlaylistText("{\"OTIO_SCHEMA\":\"Timeline.1\"}", OtherPlaylistKind::Otio);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.paths.empty());
+}
+
+TEST(ParseOtherPlaylistText, AddressesAreRefusedNotOpened) {
+    const OtherPlaylistPaths read = ParseOtherPlaylistText(
+        "path\n/m/a.mov\nhttps://host/b.mov\nconcat:a.mp4|b.mp4\nC:/shots/c.mov\n", OtherPlaylistKind::Csv);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.paths, (std::vector<std::string>{"/m/a.mov", "C:/shots/c.mov"}));
+    EXPECT_EQ(read.refused, (std::vector<std::string>{"https://host/b.mov", "concat:a.mp4|b.mp4"}));
+    EXPECT_FALSE(read.error.empty());
+}
+
+TEST(FileUrlToPath, DecodesFileAddresses) {
+    struct Case {
+        std::string url;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"file:///C:/shots/a%20b.mov", "C:/shots/a b.mov"},
+        {"FILE:///mnt/shots/a.mov", "/mnt/shots/a.mov"},
+        {"file://localhost/mnt/a%2", "/mnt/a%2"},
+        {"file://server/share/a.mov", "//server/share/a.mov"},
+        {"file://C:/x%41.mov", "C:/xA.mov"},
+        {"/plain/path%20x.mov", "/plain/path%20x.mov"},
+        {"file://", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileUrlToPath(c.url), c.path) << c.url;
+}
+
+nlohmann::json Clip(const std::string& url) {
+    return {{"OTIO_SCHEMA", "Clip.2"}, {"media_reference", {{"OTIO_SCHEMA", "ExternalReference.1"}, {"target_url", url}}}};
+}
+
+TEST(ReadOtioPaths, TakesEnabledVideoClipsTrackByTrackInTimelineOrder) {
+    nlohmann::json disabled = Clip("/m/disabled.mov");
+    disabled["enabled"] = false;
+    const nlohmann::json no_reference = {{"OTIO_SCHEMA", "Clip.1"}};
+    const nlohmann::json many = {
+        {"schema_name", "Clip"},
+        {"media_references", {{"DEFAULT_MEDIA", {{"target_url", "/m/default.mov"}}}, {"proxy", {{"target_url", "/m/p.mov"}}}}}};
+    const nlohmann::json chosen = {
+        {"OTIO_SCHEMA", "Clip.2"},
+        {"active_media_reference_key", "proxy"},
+        {"media_references", {{"DEFAULT_MEDIA", {{"target_url", "/m/x.mov"}}}, {"proxy", {{"target_url", "/m/proxy.mov"}}}}}};
+    const nlohmann::json root = {
+        {"OTIO_SCHEMA", "Timeline.1"},
+        {"tracks",
+         {{"OTIO_SCHEMA", "Stack.1"},
+          {"children",
+           nlohmann::json::array(
+               {{{"OTIO_SCHEMA", "Track.1"}, {"kind", "Video"},
+                 {"children", nlohmann::json::array({Clip("file:///m/a%20b.mov"), disabled, no_reference, many})}},
+                {{"OTIO_SCHEMA", "Track.1"}, {"kind", "Audio"}, {"children", nlohmann::json::array({Clip("/m/sound.wav")})}},
+                {{"OTIO_SCHEMA", "Track.1"}, {"kind", "Video"}, {"enabled", "no"},
+                 {"children", nlohmann::json::array({chosen, Clip(""), {{"OTIO_SCHEMA", "Clip.1"}, {"media_reference", {{"target_url", 7}}}}})}}})}}}};
+    EXPECT_EQ(ReadOtioPaths(root),
+              (std::vector<std::string>{"/m/a b.mov", "/m/default.mov", "/m/proxy.mov", ""}));
+}
+
+TEST(ReadOtioPaths, HelpersReadOnlyTheRightTypes) {
+    EXPECT_EQ(OtioSchemaOf({{"OTIO_SCHEMA", 3}, {"schema_name", "Clip"}}), "Clip");
+    EXPECT_EQ(OtioSchemaOf(nlohmann::json::array()), "");
+    EXPECT_FALSE(IsSkippedOtioItem({{"kind", "Audio"}, {"OTIO_SCHEMA", "Clip.1"}}));
+    EXPECT_FALSE(IsSkippedOtioItem({{"kind", "audio"}, {"OTIO_SCHEMA", "Track.1"}}));
+    EXPECT_TRUE(IsSkippedOtioItem({{"kind", "Audio"}, {"schema_name", "Track"}}));
+    EXPECT_EQ(ActiveMediaReference({{"media_reference", nullptr}}), nullptr);
+    EXPECT_EQ(ActiveMediaReference({{"media_references", {{"DEFAULT_MEDIA", "text"}}}}), nullptr);
+    // A short schema text holding "Clip" is not enough below 4 characters.
+    EXPECT_TRUE(ReadOtioPaths({{"OTIO_SCHEMA", "Cli"}, {"media_reference", {{"target_url", "/x"}}}}).empty());
+}
+
+TEST(ReadOtioPaths, DeepNestingDoesNotExhaustTheStack) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "[";
+    for (int i = 0; i < 100000; ++i) text += "]";
+    const OtherPlaylistPaths read = ParseOtherPlaylistText(text, OtherPlaylistKind::Otio);
+    EXPECT_TRUE(read.ok);
+    EXPECT_TRUE(read.paths.empty());
+}
+
+}  // namespace

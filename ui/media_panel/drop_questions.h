@@ -1,0 +1,30 @@
+#pragma once
+// The two questions that finish a drop: "Media Detected" (add the dropped
+// files, replace the playlist, or cancel) and "No Media Found" (a dropped
+// folder held nothing the player opens). Pure views: they draw from the
+// model and report what the user pressed.
+#include <cstdint>
+
+struct MediaDetectedModel {
+    bool open_request = false;              // the popup must open this frame (when nothing blocks it)
+    bool unsupported_notice_waiting = false;  // the "Unsupported Format" notice goes first
+    bool replace_confirmation = false;      // show the "clear the playlist?" state
+    bool replace_needs_confirmation = false;  // "Replace" asks first (it would clear review work)
+    float scale = 1.0f;                     // interface scale
+};
+
+enum class MediaDetectedChoice : int32_t { None, AddToPlaylist, Replace, Cancel, ConfirmReplace, Back };
+
+struct MediaDetectedOutput {
+    bool opened = false;  // the popup was opened this frame (the request is taken)
+    MediaDetectedChoice choice = MediaDetectedChoice::None;
+};
+
+// The width of a wide button: at least its minimum times the scale, or its
+// text's width plus 44 times the scale when that is wider.
+float WideButtonWidth(float minimum, float text_width, float scale);
+
+MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model);
+
+// Opens "No Media Found" when `no_media_found` is set (and clears it); draws it while open.
+void DrawNoMediaFoundModal(bool& no_media_found, float scale);
