@@ -31,7 +31,9 @@ TEST_F(FileDialogs, OpenFileHandsZenityTitleAndFiltersAndReturnsTheChosenPath) {
 
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.path, "/shots/sh 010/plate.1001.exr");
+    // The fake prints one argument a line, so the newline separator reads as "--separator=" and "".
     EXPECT_EQ(zenity.Arguments(), (std::vector<std::string>{"--file-selection", "--title=Select Version B",
+                                                            "--separator=", "",
                                                             "--file-filter=Media Files | *.png *.mov",
                                                             "--file-filter=All Files | *"}));
 }
@@ -42,8 +44,8 @@ TEST_F(FileDialogs, ChooseFolderAsksForADirectory) {
 
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.path, "/shots/sh 010");
-    EXPECT_EQ(zenity.Arguments(),
-              (std::vector<std::string>{"--file-selection", "--directory", "--title=Select Version B Folder"}));
+    EXPECT_EQ(zenity.Arguments(), (std::vector<std::string>{"--file-selection", "--title=Select Version B Folder",
+                                                            "--separator=", "", "--directory"}));
 }
 
 TEST_F(FileDialogs, CancelIsASuccessWithNoPath) {

@@ -4,7 +4,9 @@
 // quitting through the normal shutdown.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -70,14 +72,17 @@ double MeanAbsoluteDifference(const Rgb8Picture& a, const Rgb8Picture& b) {
     return sum / static_cast<double>(a.pixels.size());
 }
 
+bool GrabScreen(const std::filesystem::path& folder, Rgb8Picture& screen) {
+    const std::filesystem::path grab = folder / "screen.ppm";
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
+                                    "-frames:v", "1", "-c:v", "ppm", "-f", "image2", grab.string()}) == 0 &&
+           ReadPpm(grab, screen);
+}
+
 // How many pixels of the whole display are within `tolerance` of a colour.
 int CountScreenPixelsNear(const std::filesystem::path& folder, int r, int g, int b, int tolerance) {
-    const std::filesystem::path grab = folder / "screen.ppm";
-    if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
-                                 "-frames:v", "1", "-c:v", "ppm", "-f", "image2", grab.string()}) != 0)
-        return -1;
     Rgb8Picture screen;
-    if (!ReadPpm(grab, screen)) return -1;
+    if (!GrabScreen(folder, screen)) return -1;
     int near = 0;
     for (std::size_t i = 0; i + 2 < screen.pixels.size(); i += 3)
         if (std::abs(screen.pixels[i] - r) <= tolerance && std::abs(screen.pixels[i + 1] - g) <= tolerance &&
@@ -91,6 +96,24 @@ std::vector<int> FramesOf(const std::vector<testsupport::ReceivedLine>& events) 
     for (const auto& line : events)
         if (line.value.value("event", "") == "frame_changed") frames.push_back(line.value.value("frame", -1));
     return frames;
+}
+
+// The mean colour of the display's bottom rows, where the playback toolbar is.
+std::array<double, 3> MeanColourOfBottomRows(const std::filesystem::path& folder, int rows) {
+    Rgb8Picture screen;
+    std::array<double, 3> mean{-1.0, -1.0, -1.0};
+    if (!GrabScreen(folder, screen) || screen.height < rows) return mean;
+    mean = {0.0, 0.0, 0.0};
+    const std::size_t first = static_cast<std::size_t>(screen.height - rows) * screen.width * 3;
+    for (std::size_t i = first; i + 2 < screen.pixels.size(); i += 3)
+        for (int c = 0; c < 3; ++c) mean[c] += screen.pixels[i + c];
+    const double count = static_cast<double>(rows) * screen.width;
+    for (double& value : mean) value /= count;
+    return mean;
+}
+
+double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
 class PlayerEndToEnd : public ::testing::Test {
@@ -140,6 +163,17 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     for (int attempt = 0; attempt < 50 && shown < 2000; ++attempt, std::this_thread::sleep_for(200ms))
         shown = CountScreenPixelsNear(dir_.Path(), 0, 128, 255, 24);
     EXPECT_GE(shown, 2000) << "the first frame is not on screen\n" << player.Log();
+
+    // The playback toolbar under the viewer takes the colours of each theme.
+    std::map<std::string, std::array<double, 3>> toolbar;
+    for (const std::string theme : {"light", "neon", "dark"}) {
+        AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+        std::this_thread::sleep_for(700ms);
+        toolbar[theme] = MeanColourOfBottomRows(dir_.Path(), 24);
+        ASSERT_GE(toolbar[theme][0], 0.0) << "no screen grab";
+    }
+    EXPECT_GT(ColourDistance(toolbar["dark"], toolbar["light"]), 60.0);
+    EXPECT_GT(ColourDistance(toolbar["dark"], toolbar["neon"]), 3.0);
 
     // Play: the playhead advances at about the clip's rate.
     player.TakeEvents(300ms);  // what came before play
