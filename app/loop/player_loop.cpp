@@ -17,6 +17,7 @@
 #include "app/loop/row_write_back.h"
 #include "app/loop/window_drop.h"
 #include "app/startup/first_playlist.h"
+#include "app/startup/primary_monitor_size.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
@@ -37,6 +38,8 @@
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
 #include "ui/shell/dialog_service.h"
+#include "ui/layout/full_screen.h"
+#include "ui/layout/full_screen_glfw.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
@@ -361,12 +364,30 @@ void RequestDecodeAhead(PlayerLoop& loop) {
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height);
 
+// The window's full screen, entered and left when the toolbar or a command asks.
+FullScreenState& WindowFullScreen() {
+    static FullScreenState state;
+    return state;
+}
+
+void ApplyFullScreenRequest(PlayerLoop& loop) {
+    if (loop.state.fullscreen_request < 0) return;
+    const bool on = loop.state.fullscreen_request == 1;
+    loop.state.fullscreen_request = -1;
+    GlfwFullScreenWindow window(loop.window);
+    FullScreenHooks hooks;
+    hooks.publish_monitor_size = StorePrimaryMonitorSize;
+    hooks.log = WriteDebugLog;
+    SetFullscreen(WindowFullScreen(), &window, on, hooks);
+}
+
 void ConnectToolbar(PlayerLoop& loop) {
     PlaybackToolbarActionHooks& hooks = loop.toolbar_hooks;
     hooks.playlist_size = [] { return static_cast<int32_t>(Playlist().size()); };
     hooks.current_row = CurrentRowIndex;
     hooks.neighbour_row = [](int32_t step) { return NeighbourPlaylistIndex(step, true); };
     hooks.load_row = RowLoader(loop, false);
+    hooks.full_screen = [] { return WindowFullScreen().on; };
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
         PlaybackToolbarSound sound;
@@ -389,6 +410,7 @@ void DrawViewerAndToolbar(PlayerLoop& loop) {
     const PlaybackToolbarModel toolbar = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     DrawViewport(loop, PlaybackToolbarStripHeight(toolbar));
     ApplyPlaybackToolbarOutput(DrawPlaybackToolbarWindow(toolbar), loop.state, count, loop.toolbar_hooks);
+    ApplyFullScreenRequest(loop);
 }
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height) {
