@@ -17,8 +17,9 @@ bool TextureSizeAllowed(int width, int height, int max_side);
 // 0 only; texture 0 is bound afterwards. 0 when the size is not positive or
 // the buffer is too short.
 uint32_t UploadRgbaTexture(const std::vector<uint8_t>& rgba, int width, int height);
-// The same with the pixel type of the data (GL_UNSIGNED_BYTE, GL_FLOAT...).
-uint32_t UploadTexture(const void* pixels, int width, int height, uint32_t gl_type);
+// The same with the pixel type of the data (GL_UNSIGNED_BYTE, GL_FLOAT...);
+// `nearest` keeps masks crisp (nearest-texel filtering).
+uint32_t UploadTexture(const void* pixels, int width, int height, uint32_t gl_type, bool nearest = false);
 
 // Level 0 of the texture as RGBA8 (pack alignment 1, texture 0 bound
 // afterwards). False for texture 0 or an empty level.
