@@ -14,6 +14,7 @@
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
 #include "app/loop/playback_start_hold.h"
+#include "app/loop/row_switch_tracks.h"
 #include "app/loop/row_write_back.h"
 #include "app/loop/window_drop.h"
 #include "app/startup/first_playlist.h"
@@ -33,6 +34,7 @@
 #include "playback/clip_file_list.h"
 #include "playback/track_view_flags.h"
 #include "playback/playlist_access.h"
+#include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
@@ -172,7 +174,29 @@ void ConnectCommands(PlayerLoop& loop) {
         if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
     };
     hooks.remove_playlist_row = [](int32_t row) { Playlist().erase(static_cast<uint64_t>(row)); };
-    hooks.clear_playlist_and_caches = [] { Playlist().clear(); };
+    hooks.clear_playlist_and_caches = [] { ClearPlaylistAndCaches(); };
+}
+
+// Clearing the playlist also empties what the loop holds of the clips: the
+// frame indexes, the RAM cache, the tracks' sources and the playhead.
+void ConnectClearRows(PlayerLoop& loop) {
+    ClearRowsHooks hooks;
+    hooks.clear_track_a_frames = [] { ClearTrackFrameIndex(0, false); };
+    hooks.release_track_b = [] { ClearTrackFrameIndex(1, true); };
+    hooks.clear_ram_cache = [&loop] {
+        if (loop.owner.ram_cache) loop.owner.ram_cache->Clear();
+    };
+    hooks.reset_sources = [] {
+        TrackMovies().SetMovie(0, false, "");
+        TrackClipFiles(0).Assign({});
+    };
+    hooks.reset_playback = [&loop] {
+        loop.state.playing = false;
+        loop.state.current_frame = 0;
+        loop.state.shown_frame_a = -1;
+        loop.state.shown_frame_b = -1;
+    };
+    SetClearRowsHooks(std::move(hooks));
 }
 
 void ConnectEvents(PlayerLoop& loop) {
@@ -462,6 +486,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectClock(loop);
     ConnectRowSwitch(loop);
     ConnectToolbar(loop);
+    ConnectClearRows(loop);
     ConnectFrameEnd(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;

@@ -225,6 +225,12 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     player.TakeEvents(500ms);
     ExpectScreenshotMatches(player, dir_ / "dropped.mp4", 40, 40);
 
+    // Clearing the playlist empties the tracks and caches; a movie opened next plays from a clean start.
+    AskOk(player, {{"cmd", "playlist-clear"}});
+    AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "ramp.mp4").string()}});
+    player.TakeEvents(500ms);
+    ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 12, 12);
+
     // Quit runs the shutdown order and the process ends with status 0.
     AskOk(player, {{"cmd", "quit"}});
     const auto status = player.WaitForExit(30s);
