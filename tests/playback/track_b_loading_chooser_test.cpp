@@ -77,13 +77,14 @@ TEST_F(VersionBChooserTest, TheFileChooserHandsTheChosenFileToTheMainThread) {
     EXPECT_TRUE(WaitUntilClosed());
     EXPECT_EQ(TakeMainLoopWakeWord() & 0x40u, 0x40u);
 
+    // The fake prints one argument a line, so the newline separator reads as "--separator=" and "".
     const std::vector<std::string> arguments = zenity.Arguments();
-    ASSERT_EQ(arguments.size(), 4u);
+    ASSERT_EQ(arguments.size(), 6u);
     EXPECT_EQ(arguments[1], "--title=Select Version B");
-    EXPECT_EQ(arguments[2], "--file-filter=Media Files | *.png *.jpg *.jpeg *.exr *.kvbx *.dpx *.r3d *.braw *.ari "
+    EXPECT_EQ(arguments[4], "--file-filter=Media Files | *.png *.jpg *.jpeg *.exr *.kvbx *.dpx *.r3d *.braw *.ari "
                             "*.tiff *.tif *.mp4 *.mov *.avi *.mkv *.webm *.mpg *.mpeg *.wmv *.flv *.ts *.m4v *.mxf "
                             "*.vob *.3gp *.ogv *.swf");
-    EXPECT_EQ(arguments[3], "--file-filter=All Files | *");
+    EXPECT_EQ(arguments[5], "--file-filter=All Files | *");
 }
 
 TEST_F(VersionBChooserTest, TheMainLoopPutsTheChosenFolderOnB) {
@@ -97,7 +98,7 @@ TEST_F(VersionBChooserTest, TheMainLoopPutsTheChosenFolderOnB) {
     EXPECT_TRUE(outcome->loaded);
     EXPECT_EQ(*TrackClipFiles(1).Get(), frames);
     EXPECT_TRUE(compare_.ab_mode);
-    EXPECT_EQ(zenity.Arguments()[2], "--title=Select Version B Folder");
+    EXPECT_EQ(zenity.Arguments()[1], "--title=Select Version B Folder");
     EXPECT_FALSE(ServeVersionBChoice(cache_, compare_).has_value());
 }
 
@@ -131,7 +132,9 @@ TEST_F(VersionBChooserTest, AFailingChooserIsLoggedAndTakenAsCancelled) {
 
     const std::vector<std::string> lines = VersionBLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("[VersionB] the file chooser failed: zenity was not found on PATH", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("[VersionB] the file chooser failed: No dialog program: zenity was not found on PATH", 0),
+              0u)
+        << lines[0];
 }
 
 TEST_F(VersionBChooserTest, OneChooserAtATimeAcrossFileAndFolder) {
