@@ -215,6 +215,9 @@ PlaylistManager& Playlist();
 
 // The first row whose path equals `path`, both with backslashes turned into
 // slashes, byte for byte; -1 for an empty path or no match.
+// Every row's path in row order, copied under the playlist's mutex.
+std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist);
+
 int32_t PlaylistRowOfPath(const PlaylistManager& playlist, const std::string& path);
 int32_t PlaylistRowOfPath(const std::string& path);
 

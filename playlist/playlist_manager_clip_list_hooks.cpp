@@ -21,13 +21,7 @@ bool InRange(const PlaylistManager& playlist, int32_t row) {
 
 void InstallPlaylistClipListHooks(PlaylistManager& playlist, PlaylistClipListSources sources) {
     ClipListHooks hooks;
-    hooks.row_paths = [&playlist] {
-        std::lock_guard lock(playlist.RowMutex);
-        std::vector<std::string> paths;
-        paths.reserve(playlist.size());
-        for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
-        return paths;
-    };
+    hooks.row_paths = [&playlist] { return CopyRowPaths(playlist); };
     hooks.row_count = [&playlist] { return static_cast<int32_t>(playlist.size()); };
     hooks.row_path = [&playlist](int32_t row) {
         std::lock_guard lock(playlist.RowMutex);

@@ -11,6 +11,8 @@ std::string WithSlashes(std::string path) {
     return path;
 }
 
+}  // namespace
+
 std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist) {
     std::lock_guard lock(playlist.RowMutex);
     std::vector<std::string> paths;
@@ -18,8 +20,6 @@ std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist) {
     for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
     return paths;
 }
-
-}  // namespace
 
 int32_t PlaylistRowOfPath(const PlaylistManager& playlist, const std::string& path) {
     if (path.empty()) return -1;

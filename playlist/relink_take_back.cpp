@@ -7,21 +7,9 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/relink_texts.h"
 
-namespace {
-
-std::vector<std::string> RowPaths(PlaylistManager& playlist) {
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    std::vector<std::string> paths;
-    paths.reserve(playlist.size());
-    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
-    return paths;
-}
-
-}  // namespace
-
 std::string TakeBackRelinkJob(PlaylistManager& playlist, const RelinkMediaUi::Job& job,
                               const RelinkTakeBackHooks& hooks) {
-    const std::vector<std::string> old_paths = RowPaths(playlist);
+    const std::vector<std::string> old_paths = CopyRowPaths(playlist);
     const std::vector<int32_t> applied = playlist.ApplyRelinks(job.results);
 
     for (const int32_t index : applied) {

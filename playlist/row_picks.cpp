@@ -47,17 +47,6 @@ uint64_t PlaylistChangeStamp() {
     return static_cast<uint64_t>(Playlist().generation.load()) + PlaylistUnsavedChanges().row_change_count;
 }
 
-// Every row's path in row order, read under the playlist lock. (The decode
-// floor's PlaylistRowPaths answers the same through hooks installed at start;
-// the picks read the manager itself so they work before and without them.)
-std::vector<std::string> RowPathsOf(const PlaylistManager& playlist) {
-    std::lock_guard lock(playlist.RowMutex);
-    std::vector<std::string> paths;
-    paths.reserve(playlist.size());
-    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
-    return paths;
-}
-
 void MarkRowChanged(int32_t row) {
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     changes.MarkItem(static_cast<uint64_t>(row));
@@ -257,7 +246,7 @@ void FollowCurrentRowInPicks() {
 
 PlaylistPicks SnapshotPlaylistPicks() {
     FollowCurrentRowInPicks();
-    return PlaylistPickState().Picks(RowPathsOf(Playlist()));
+    return PlaylistPickState().Picks(CopyRowPaths(Playlist()));
 }
 
 bool IsRowPicked(int32_t row) {
@@ -270,12 +259,12 @@ bool IsRowPicked(int32_t row) {
 
 void ClickPlaylistRow(int32_t row, const VisibleRows& visible, bool ctrl, bool shift) {
     FollowCurrentRowInPicks();
-    PlaylistPickState().Click(RowPathsOf(Playlist()), CurrentRowIndex(), row, visible, ctrl, shift);
+    PlaylistPickState().Click(CopyRowPaths(Playlist()), CurrentRowIndex(), row, visible, ctrl, shift);
 }
 
 void PickRowIfUnpicked(int32_t row) {
     FollowCurrentRowInPicks();
-    PlaylistPickState().PickIfUnpicked(RowPathsOf(Playlist()), CurrentRowIndex(), row);
+    PlaylistPickState().PickIfUnpicked(CopyRowPaths(Playlist()), CurrentRowIndex(), row);
 }
 
 int32_t PickedRowCount() {

@@ -9,18 +9,6 @@
 #include "model/path_int_map.h"
 #include "playlist/playlist_manager.h"
 
-namespace {
-
-std::vector<std::string> CopyRowPaths(PlaylistManager& playlist) {
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    std::vector<std::string> paths;
-    paths.reserve(playlist.size());
-    for (uint64_t row = 0; row < playlist.size(); ++row) paths.push_back(playlist.at(row).path);
-    return paths;
-}
-
-}  // namespace
-
 void CachedFrameCountTable::Swap(ClipCountMap& counts) {
     std::lock_guard<std::mutex> lock(mutex_);
     counts_.swap(counts);

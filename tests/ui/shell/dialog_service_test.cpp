@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/dialogs/scripted_dialog_runner.h"
+#include "tests/ui/headless_frame.h"
 #include "ui/shell/dialog_snapshot.h"
 #include "ui/shell/dialog_works.h"
 
@@ -209,18 +210,6 @@ TEST(DialogWorkTest, KeepsEveryChosenFileOrTheOneSavedPath) {
 // Frames of a headless interface with the veil drawn after everything else.
 class DialogVeilTest : public DialogServiceTest {
 protected:
-    DialogVeilTest() {
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~DialogVeilTest() override { ImGui::DestroyContext(context_); }
-
     // One frame; true when the veil's popup was open at its end.
     bool Frame(bool click = false) {
         ImGuiIO& io = ImGui::GetIO();
@@ -237,7 +226,7 @@ protected:
         return open;
     }
 
-    ImGuiContext* context_ = nullptr;
+    testsupport::HeadlessFrames frames_{ImVec2(800.0f, 600.0f)};
 };
 
 TEST_F(DialogVeilTest, ShowsWhileOpenDeliversAndGoesAway) {
