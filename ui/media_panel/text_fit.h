@@ -1,0 +1,15 @@
+#pragma once
+// Shortening texts to a pixel width with a trailing "...".
+#include <string>
+
+struct ImFont;
+
+// Cuts whole UTF-8 characters from the end until the rest plus "..." fits;
+// a text that already fits (or is empty) comes back unchanged. `cut`, when
+// given, tells whether anything was removed. A null font means the current one.
+std::string FitTextToWidth(const std::string& text, ImFont* font, float size, float max_width,
+                           bool* cut = nullptr);
+
+// The track header's variant: removes one byte at a time and measures the
+// text with "..." as one string; "..." alone when nothing fits.
+std::string FitLabelToWidth(const std::string& text, ImFont* font, float size, float max_width);
