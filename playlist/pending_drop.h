@@ -37,3 +37,9 @@ struct ImportDirectoryState {
     bool open_request = false;       // the Import Directory modal must open
     bool no_media_found = false;     // the "No Media Found" modal must open
 };
+
+// Everything a drop leaves for the main loop.
+struct WindowDropContext {
+    PendingDropLists pending;
+    ImportDirectoryState import_directory;
+};

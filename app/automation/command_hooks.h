@@ -60,7 +60,7 @@ struct CommandHooks {
     // Drops the interface's active item and its pending text input.
     std::function<void()> drop_active_item;
     // The window's drop callback, fed as if the paths had been dropped at
-    // `point` (none: the mouse position); it fills state.pending_drop.
+    // `point` (none: the mouse position); it fills state.drop.
     std::function<DropOutcome(MainLoopState& state, const std::vector<std::string>& paths,
                               std::optional<ScreenPoint> point)>
         handle_window_drop;

@@ -228,13 +228,13 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Com
         answer["reason"] = "'" + at + "' is not on screen";
         return answer.dump();
     }
-    const bool was_pending = state.pending_drop.has_value();
+    const bool was_pending = state.drop.pending.pending;
     const DropOutcome outcome = hooks.handle_window_drop ? hooks.handle_window_drop(state, paths, point) : DropOutcome{};
     answer["status"] = "ok";
     answer["target"] = DropTargetName(outcome.drop_mode);
     if (!outcome.refused.empty()) {
         answer["refused"] = outcome.refused;
-        if (!state.pending_drop.has_value() || (was_pending && outcome.refused.size() == paths.size())) {
+        if (!state.drop.pending.pending || (was_pending && outcome.refused.size() == paths.size())) {
             answer["status"] = "error";
             answer["reason"] = kNotSupported;
             answer["path"] = outcome.refused.front();

@@ -15,6 +15,7 @@
 
 #include "app/loop/main_loop_wait.h"
 #include "playback/playback_clock.h"
+#include "playlist/pending_drop.h"
 
 class PlaylistManager;
 class RAMCache;
@@ -26,13 +27,6 @@ struct FilmThreadShared;
 
 // Loop modes, as the preference and the automation commands number them.
 enum class LoopMode : int32_t { Off = 0, SingleVideo = 1, Playlist = 2, PingPong = 3 };
-
-// Files dropped on the window (or asked for by "drop"), applied by the media
-// switch of the next tick.
-struct PendingDrop {
-    std::vector<std::string> paths;
-    bool replace = false;  // replace the playlist; otherwise add to it
-};
 
 // The picture's placement in the viewport.
 struct ViewState {
@@ -70,7 +64,8 @@ struct MainLoopState {
     int32_t switch_state = 0;  // 0 none, 2 a row switch pending
     bool switch_probe = false;
     bool awaiting_first_picture = false;
-    std::optional<PendingDrop> pending_drop;
+    // Files dropped on the window (or by "drop"), placed in the same tick.
+    WindowDropContext drop;
 
     // Frames shown on track A and B; -1 asks for a new fetch and upload.
     int32_t shown_frame_a = -1;

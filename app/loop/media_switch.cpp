@@ -14,37 +14,6 @@ int32_t CallOr(const std::function<int32_t()>& hook, int32_t fallback) { return 
 
 bool IsValidRow(int32_t row, int32_t count) { return row >= 0 && row < count; }
 
-// Media dropped on a playlist that has rows: they go in after the current
-// row (at the end without one) and the first of them is shown.
-void InsertAfterCurrentRow(const std::vector<std::string>& media, const MediaSwitchHooks& hooks) {
-    const int32_t count_before = CallOr(hooks.row_count, 0);
-    const int32_t current = CallOr(hooks.current_row, -1);
-    const int32_t insert_at = IsValidRow(current, count_before) ? current + 1 : count_before;
-    int32_t added = 0;
-    for (const std::string& path : media) {
-        if (hooks.add_media && hooks.add_media(path)) ++added;
-    }
-    if (added == 0) return;
-    if (insert_at != count_before && hooks.move_added_rows) hooks.move_added_rows(count_before, insert_at, added);
-    if (hooks.load_playlist_item) hooks.load_playlist_item(insert_at);
-}
-
-// A drop in place of the playlist: its playlist files open, its media are
-// added, and the current row of an opened playlist (else row 0) is shown.
-void FillPlaylist(const std::vector<std::string>& playlists, const std::vector<std::string>& media,
-                  const MediaSwitchHooks& hooks) {
-    for (const std::string& path : playlists) {
-        if (hooks.open_playlist_file) hooks.open_playlist_file(path);
-    }
-    const int32_t row_to_use = playlists.empty() ? -1 : CallOr(hooks.current_row, -1);
-    for (const std::string& path : media) {
-        if (hooks.add_media) hooks.add_media(path);
-    }
-    const int32_t count = CallOr(hooks.row_count, 0);
-    if (count <= 0 || !hooks.load_playlist_item) return;
-    hooks.load_playlist_item(IsValidRow(row_to_use, count) ? row_to_use : 0);
-}
-
 void PublishPlayheadForAudio(const MainLoopState& state, PlaybackOutlets& outlets) {
     outlets.audio_playhead.store(state.current_frame);
 }
@@ -88,27 +57,6 @@ void RestoreRowSettings(MainLoopState& state, MediaSwitchState& media, int32_t r
 
 }  // namespace
 
-void ApplyPendingDrop(MainLoopState& state, const MediaSwitchHooks& hooks) {
-    if (!state.pending_drop) return;
-    // Taken out first, so a drop is applied exactly once whatever the hooks do.
-    const PendingDrop drop = std::move(*state.pending_drop);
-    state.pending_drop.reset();
-
-    std::vector<std::string> playlists;
-    std::vector<std::string> media;
-    for (const std::string& path : drop.paths) {
-        (hooks.is_playlist_file && hooks.is_playlist_file(path) ? playlists : media).push_back(path);
-    }
-    const bool playlist_was_empty = CallOr(hooks.row_count, 0) == 0;
-    if (drop.replace || playlist_was_empty) {
-        FillPlaylist(playlists, media, hooks);
-        return;
-    }
-    // Playlist files dropped on a playlist with rows are not merged into it.
-    for (const std::string& path : playlists) WriteDebugLog("[Drop] playlist file left out of a non-empty playlist: " + path);
-    InsertAfterCurrentRow(media, hooks);
-}
-
 void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
                        const MediaSwitchHooks& hooks) {
     if (state.switch_state != kRowSwitchPending || state.switch_probe) return;
@@ -142,12 +90,10 @@ void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOu
         state.shown_frame_b = -1;
         if (hooks.restore_track_b) hooks.restore_track_b();
     }
-    state.pending_drop.reset();
 }
 
 void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
                         const MediaSwitchHooks& hooks) {
-    ApplyPendingDrop(state, hooks);
     if (hooks.apply_clip_probe_results) hooks.apply_clip_probe_results(state);
     SwapMediaOnTrackA(state, media, outlets, hooks);
     if (!state.ab_compare_on) state.ab_view = 1;

@@ -1,5 +1,5 @@
 #pragma once
-// Applies a pending drop of files and carries out a pending row switch: the
+// Carries out a pending row switch: the
 // clip on track A is replaced by the incoming media and the per-clip state of
 // the player is reset, or restored from the playlist row. A switch is asked
 // for by the row loader (switch state 2) and carried out here once the new
@@ -45,19 +45,12 @@ struct MediaSwitchState {
     double custom_fps = 0.0;
 };
 
-// The services of other areas the drop and the swap call. Empty members do
+// The services of other areas the swap calls. Empty members do
 // nothing (and answer no, none or -1).
 struct MediaSwitchHooks {
     // Playlist.
     std::function<int32_t()> row_count;
     std::function<int32_t()> current_row;
-    std::function<bool(const std::string& path)> is_playlist_file;
-    std::function<void(const std::string& path)> open_playlist_file;  // in place of the playlist
-    std::function<bool(const std::string& path)> add_media;           // true when a row was added
-    // Moves rows [from, from + count) to start at `to`, under the playlist's
-    // and track A's frame-index locks, and queues their thumbnails.
-    std::function<void(int32_t from, int32_t to, int32_t count)> move_added_rows;
-    std::function<void(int32_t row)> load_playlist_item;  // not forced
     std::function<std::optional<SwitchRowFacts>(int32_t row)> row_facts;
 
     // Probes: lands finished probes and clears the state's switch-probe flag
@@ -79,17 +72,11 @@ struct MediaSwitchHooks {
     std::function<double()> seconds_since_start;
 };
 
-// Tick, right after the frame-change events: applies the pending drop once
-// (it is taken out of the state first), lands the probes and, when a row
-// switch waits and its probe has landed, swaps the media on track A.
+// Tick, right after the frame-change events and the pending drop: lands the
+// probes and, when a row switch waits and its probe has landed, swaps the
+// media on track A.
 void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
                         const MediaSwitchHooks& hooks);
-
-// The pending drop alone (part of RunMediaSwitchStep). A drop that replaces
-// the playlist, or lands on an empty one, opens its playlist files and adds
-// its media, then shows the first usable row; otherwise its media go in after
-// the current row and the first of them is shown.
-void ApplyPendingDrop(MainLoopState& state, const MediaSwitchHooks& hooks);
 
 // The media swap alone (part of RunMediaSwitchStep): runs only while a row
 // switch is pending and its probe has landed.

@@ -166,8 +166,12 @@ void ConnectCommands(PlayerLoop& loop) {
     hooks.is_supported_media = IsSupportedMediaFile;
     hooks.add_recent_media = AddRecentMedia;
     hooks.add_recent_playlist = AddRecentPlaylist;
-    hooks.handle_window_drop = [](MainLoopState& state, const std::vector<std::string>& paths,
-                                  std::optional<ScreenPoint>) { return HandleWindowDrop(state, paths); };
+    hooks.handle_window_drop = [&loop](MainLoopState&, const std::vector<std::string>& paths,
+                                       std::optional<ScreenPoint> point) {
+        std::optional<DropPoint> at;
+        if (point) at = DropPoint{point->x, point->y};
+        return DropPathsOnWindow(loop, paths, at);
+    };
     hooks.load_playlist_item = RowLoader(loop, false);
     hooks.add_media_to_playlist = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
     hooks.playlist_replaced = [&loop] {
@@ -209,18 +213,6 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     MediaSwitchHooks& hooks = loop.switch_hooks;
     hooks.row_count = [] { return static_cast<int32_t>(Playlist().size()); };
     hooks.current_row = CurrentRowIndex;
-    hooks.is_playlist_file = IsPlaylistOrEditFile;
-    hooks.open_playlist_file = [&loop](const std::string& path) {
-        if (!Playlist().LoadFromJson(path, false)) return;
-        AddRecentPlaylist(path);
-        if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
-    };
-    hooks.add_media = [](const std::string& path) {
-        const uint64_t before = Playlist().size();
-        Playlist().AddMedia(path, "", true);
-        return Playlist().size() > before;
-    };
-    hooks.load_playlist_item = RowLoader(loop, false);
     hooks.row_facts = [](int32_t row) -> std::optional<SwitchRowFacts> {
         if (!IsPlaylistRow(row)) return std::nullopt;
         const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
@@ -495,10 +487,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
         FlushDebugLog();
         CrashOnPurpose();
     }
-    InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
-        HandleWindowDrop(loop.state, paths);
-        RequestMainLoopWake(WakeReason::Input);
-    });
+    ConnectMediaPanel(loop);
     loop.media.play_after_switch = loop.owner.facts.play_after_switch;
     return true;
 }
@@ -517,6 +506,7 @@ void RunPlayerTick(PlayerLoop& loop) {
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
+    PlacePendingDrop(loop);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
 
     const TickRow row = TakeClipFacts(loop);
@@ -535,6 +525,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     BeginInterfaceFrame();
     DrawViewerAndToolbar(loop);
+    DrawMediaPanelWindows(loop);
     DrawNativeDialogVeil();
     WriteBackShownRow(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);

@@ -20,6 +20,7 @@
 #include "app/loop/media_switch.h"
 #include "app/loop/playback_clock_step.h"
 #include "app/loop/playback_toolbar_actions.h"
+#include "app/loop/player_media_panel.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/tick_upkeep.h"
 #include "app/session/session_messages.h"
@@ -59,6 +60,7 @@ struct PlayerLoop {
     DecodeAheadHooks ahead_hooks;
     FrameEndHooks frame_end_hooks;
     PlaybackToolbarActionHooks toolbar_hooks;
+    PlayerMediaPanel media_panel;
 
     // Bound once the frame memory exists (the first row switch of start-up).
     std::unique_ptr<RowLoadContext> row_context;

@@ -5,10 +5,10 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/main_loop_state.h"
 #include "app/startup/first_playlist.h"
 #include "foundation/debug_log.h"
 #include "media/readers/file_kind.h"
+#include "playlist/open_playlist_file.h"
 #include "playlist/drop_sorting.h"
 #include "playlist/sequence_group_acceptors.h"
 
@@ -38,21 +38,6 @@ bool IsSupportedMediaFile(const std::string& path) {
     if (!opened || probe.verdict == FileKindVerdict::CannotShow) return false;
     return probe.content_kind != FileKind::Unknown ||
            FileKindFromExtension(LowerCaseExtensionOf(path)) != FileKind::Unknown;
-}
-
-DropOutcome HandleWindowDrop(MainLoopState& state, const std::vector<std::string>& paths) {
-    DropOutcome outcome;
-    PendingDrop drop;
-    for (const std::string& path : paths) {
-        if (IsSupportedMediaFile(path)) {
-            drop.paths.push_back(path);
-        } else {
-            outcome.refused.push_back(path);
-            WriteDebugLog("[Drop] not opened (not a picture, movie or playlist this build reads): " + path);
-        }
-    }
-    if (!drop.paths.empty()) state.pending_drop = std::move(drop);
-    return outcome;
 }
 
 void InstallWindowDropCallback(GLFWwindow* window, std::function<void(std::vector<std::string>)> on_drop) {
@@ -246,7 +231,9 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
     if (pending.mode != DropMode::Default)
         WriteDebugLog("[Drop] " + std::to_string(pending.media_paths.size()) + " clip(s) on the timeline: " +
                       (pending.mode == DropMode::LoadOnTrackB ? "load on track B" : "insert after the current clip"));
-    pending.pending = true;
+    // Only a drop that left something to place is pending; the "drop" command
+    // answers an error when nothing was taken.
+    pending.pending = !pending.media_paths.empty() || !pending.playlist_paths.empty();
     outcome.drop_mode = static_cast<int32_t>(pending.mode);
     return outcome;
 }

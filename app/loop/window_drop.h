@@ -1,7 +1,8 @@
 #pragma once
-// Files dropped on the window (or handed to the "drop" command): the paths
-// this build can open are kept as the pending drop, which the media switch
-// applies in the same tick; the others are refused by name.
+// Files dropped on the window (or handed to the "drop" command): sorted into
+// the chat, a note, the colour loader, the Import Directory list or the
+// pending drop, which the loop places in the same tick; the others are
+// refused by name.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,15 +13,10 @@
 #include "playlist/pending_drop.h"
 
 struct GLFWwindow;
-struct MainLoopState;
 
 // A regular file whose content or extension is a picture or movie kind this
 // build reads, or a playlist document. Addresses, pipes and devices are not.
 bool IsSupportedMediaFile(const std::string& path);
-
-// Keeps the supported paths as the pending drop (added to the playlist;
-// dropped on an empty playlist they fill it) and names the refused ones.
-DropOutcome HandleWindowDrop(MainLoopState& state, const std::vector<std::string>& paths);
 
 // Routes the window's file drops to `on_drop` (main thread, inside the
 // window system's event processing).
@@ -88,11 +84,6 @@ struct WindowDropHooks {
     std::function<void(const std::string& path, int32_t row)> queue_list_thumbnail;
     // A short notice for the user (refused paths).
     std::function<void(const std::string& text)> show_notice;
-};
-
-struct WindowDropContext {
-    PendingDropLists pending;
-    ImportDirectoryState import_directory;
 };
 
 // True when the point lies on track B's side of the last compare picture.

@@ -13,6 +13,7 @@
 #include "foundation/paths.h"
 #include "platform/path_rules.h"
 #include "playlist/add_media_rows_hooks.h"
+#include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "maintenance/launch_handoff.h"
 #include "settings/last_session_object.h"
@@ -30,11 +31,6 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-bool IsPlaylistDocument(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return extension == ".qjl" || extension == ".json";
-}
-
 bool PathExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::path(path), error);
@@ -45,14 +41,11 @@ void ReportMissing(const std::string& path) {
     ShowPlaylistNotice("The file given on the command line does not exist: " + path);
 }
 
-// Edit lists come with the timeline import; until then they are refused plainly.
-bool OpenPlaylistOrEditFile(PlaylistManager& playlist, const std::string& path) {
-    if (IsPlaylistDocument(path) && playlist.LoadFromJson(path, true)) return true;
-    const std::string reason = IsPlaylistDocument(path)
-                                   ? "The playlist could not be opened (unreadable or not a valid playlist): "
-                                   : "Edit lists (.otio, .edl, .csv) cannot be opened in this build: ";
-    WriteDebugLog("[Startup] " + reason + path);
-    ShowPlaylistNotice(reason + path);
+bool OpenPlaylistOrEditFile(const std::string& path) {
+    const OpenPlaylistFileResult opened = OpenPlaylistFile(path, true);
+    if (opened.ok) return true;
+    WriteDebugLog("[Startup] " + opened.error);
+    ShowPlaylistNotice(opened.error);
     return false;
 }
 
@@ -99,7 +92,7 @@ void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& input
             result.missing.push_back(path);
             ReportMissing(path);
         } else if (IsPlaylistOrEditFile(path)) {
-            if (!OpenPlaylistOrEditFile(playlist, path)) result.refused.push_back(path);
+            if (!OpenPlaylistOrEditFile(path)) result.refused.push_back(path);
         } else {
             AddRecentMedia(path);
             playlist.AddMedia(path, std::string(), true);
@@ -132,10 +125,6 @@ StartupOpen ChooseStartupOpen(bool has_launch_files, bool has_last_session, bool
     return StartupOpen::OfferReopen;
 }
 
-bool IsPlaylistOrEditFile(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return IsPlaylistDocument(path) || extension == ".otio" || extension == ".edl" || extension == ".csv";
-}
 
 bool HasLastSessionPlaylist() {
     const nlohmann::json& session = LastSessionObject();

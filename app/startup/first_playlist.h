@@ -20,9 +20,6 @@ enum class StartupOpen : int32_t { Nothing = 0, LaunchFiles = 1, Restore = 2, Of
 StartupOpen ChooseStartupOpen(bool has_launch_files, bool has_last_session, bool reopened_after_update,
                               int32_t startup_behavior);
 
-// ".qjl", ".json", ".otio", ".edl" or ".csv" in any letter case.
-bool IsPlaylistOrEditFile(const std::string& path);
-
 // True when the last session object has a non-empty "playlist" array.
 bool HasLastSessionPlaylist();
 // The "path" texts of the last session's "playlist" entries, in order.

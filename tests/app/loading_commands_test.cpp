@@ -202,12 +202,12 @@ TEST_F(Loading, DropAnswers) {
                                    std::optional<ScreenPoint> point) {
         DropOutcome outcome;
         outcome.drop_mode = point && point->x == 10.0f ? 2 : 0;
-        PendingDrop accepted;
+        PendingDropLists& accepted = state.drop.pending;
         for (const std::string& path : paths) {
             if (path.ends_with(".txt")) outcome.refused.push_back(path);
-            else accepted.paths.push_back(path);
+            else accepted.media_paths.push_back(path);
         }
-        if (!accepted.paths.empty()) state.pending_drop = accepted;
+        accepted.pending = !accepted.media_paths.empty();
         return outcome;
     };
     struct Case {
@@ -224,11 +224,11 @@ TEST_F(Loading, DropAnswers) {
          R"({"cmd":"drop","refused":["/m/b.txt"],"status":"ok","target":"load_on_track_b","x":10.0,"y":20.0})"},
     };
     for (const Case& c : cases) {
-        state_.pending_drop.reset();
+        state_.drop.pending = PendingDropLists{};
         EXPECT_EQ(AnswerTo(c.request), c.answer) << c.request.dump();
     }
-    ASSERT_TRUE(state_.pending_drop.has_value());
-    EXPECT_EQ(state_.pending_drop->paths, std::vector<std::string>{"/m/a.mov"});
+    ASSERT_TRUE(state_.drop.pending.pending);
+    EXPECT_EQ(state_.drop.pending.media_paths, std::vector<std::string>{"/m/a.mov"});
 }
 
 TEST_F(Loading, MatrixCommandsAreNotInThisBuildYet) {

@@ -34,8 +34,6 @@ protected:
 
     std::vector<std::string> rows;
     int32_t current_row = -1;
-    std::vector<int32_t> loaded;
-    std::vector<std::pair<int32_t, int32_t>> moves;
     int clear_b_calls = 0;
     int restore_b_calls = 0;
     std::vector<int32_t> incoming_rows;
@@ -45,23 +43,6 @@ protected:
         outlets.film = film;
         hooks.row_count = [this] { return static_cast<int32_t>(rows.size()); };
         hooks.current_row = [this] { return current_row; };
-        hooks.is_playlist_file = [](const std::string& path) { return path.ends_with(".qjl"); };
-        hooks.open_playlist_file = [this](const std::string&) {
-            rows = {"p0.mov", "p1.mov", "p2.mov"};
-            current_row = 1;
-        };
-        hooks.add_media = [this](const std::string& path) {
-            if (path.ends_with(".txt")) return false;  // refused
-            rows.push_back(path);
-            return true;
-        };
-        hooks.move_added_rows = [this](int32_t from, int32_t to, int32_t count) {
-            moves.emplace_back(from, to);
-            std::vector<std::string> added(rows.begin() + from, rows.begin() + from + count);
-            rows.erase(rows.begin() + from, rows.begin() + from + count);
-            rows.insert(rows.begin() + to, added.begin(), added.end());
-        };
-        hooks.load_playlist_item = [this](int32_t row) { loaded.push_back(row); };
         hooks.row_facts = [](int32_t) {
             SwitchRowFacts facts;
             facts.target_fps_idx = 2;
@@ -93,33 +74,6 @@ protected:
         media.incoming.movie_path = "b.mov";
     }
 };
-
-TEST_F(MediaSwitchTest, DroppedMediaGoAfterTheCurrentRowOnce) {
-    rows = {"r0", "r1", "r2", "r3", "r4"};
-    current_row = 2;
-    state.pending_drop = PendingDrop{{"x.mov", "bad.txt", "y.mov", "z.mov"}, false};
-    RunMediaSwitchStep(state, media, outlets, hooks);
-    RunMediaSwitchStep(state, media, outlets, hooks);
-    EXPECT_EQ(rows, (std::vector<std::string>{"r0", "r1", "r2", "x.mov", "y.mov", "z.mov", "r3", "r4"}));
-    EXPECT_EQ(moves.size(), 1u);
-    EXPECT_EQ(loaded, std::vector<int32_t>{3});
-    EXPECT_FALSE(state.pending_drop.has_value());
-}
-
-TEST_F(MediaSwitchTest, DropInPlaceOfThePlaylistShowsTheOpenedPlaylistsRow) {
-    state.pending_drop = PendingDrop{{"cut.qjl", "extra.mov"}, true};
-    ApplyPendingDrop(state, hooks);
-    EXPECT_EQ(rows.size(), 4u);
-    EXPECT_EQ(loaded, std::vector<int32_t>{1});
-
-    // Media alone on an empty playlist: the first row.
-    rows.clear();
-    current_row = -1;
-    loaded.clear();
-    state.pending_drop = PendingDrop{{"one.mov"}, false};
-    ApplyPendingDrop(state, hooks);
-    EXPECT_EQ(loaded, std::vector<int32_t>{0});
-}
 
 TEST_F(MediaSwitchTest, RowSwitchWaitsForItsProbeThenResetsPerClipState) {
     PrepareRowSwitch();

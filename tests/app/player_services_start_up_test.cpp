@@ -16,6 +16,7 @@
 #include "platform/tcp_socket.h"
 #include "settings/session_config.h"
 #include "playback/playlist_access.h"
+#include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 

@@ -91,6 +91,7 @@ TEST_F(WindowDrop, TextFileAloneOpensNothing) {
     Drop({File("readme.txt")});
     EXPECT_TRUE(context_.pending.media_paths.empty());
     EXPECT_TRUE(context_.pending.playlist_paths.empty());
+    EXPECT_FALSE(context_.pending.pending);  // nothing to place: the drop command answers an error
     EXPECT_FALSE(context_.import_directory.open_request);
 }
 

@@ -219,12 +219,6 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "seq.1001.png").string()}});
     ExpectScreenshotMatches(player, dir_ / "seq.1004.png", 3, 0);
 
-    // A dropped movie joins the playlist and goes on screen.
-    std::filesystem::copy_file(dir_ / "ramp.mp4", dir_ / "dropped.mp4");
-    AskOk(player, {{"cmd", "drop"}, {"paths", {(dir_ / "dropped.mp4").string()}}});
-    player.TakeEvents(500ms);
-    ExpectScreenshotMatches(player, dir_ / "dropped.mp4", 40, 40);
-
     // Clearing the playlist empties the tracks and caches; a movie opened next plays from a clean start.
     AskOk(player, {{"cmd", "playlist-clear"}});
     AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "ramp.mp4").string()}});
@@ -239,6 +233,76 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
     EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
+}
+
+// Drops of every kind through the window's drop entry, each on an empty
+// playlist: a movie, a numbered sequence with holes, a shot list with a
+// vanished and an unsupported file beside it, a folder (its media wait in
+// the Import Directory list), a colour configuration, and nothing usable.
+TEST_F(PlayerEndToEnd, DroppedFilesBecomeRowsAndTheFirstGoesOnScreen) {
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    const auto drop = [&](const std::vector<std::string>& paths) {
+        const auto answer = player.Ask({{"cmd", "drop"}, {"paths", paths}}, 20s);
+        EXPECT_TRUE(answer.has_value()) << player.Log();
+        player.TakeEvents(500ms);
+        return answer.value_or(json::object());
+    };
+
+    json answer = drop({(dir_ / "ramp.mp4").string()});
+    EXPECT_EQ(answer.value("status", ""), "ok") << answer.dump();
+    ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 40, 40);
+
+    // Frames 1004 and 1005 are missing: the numbered pictures are still one row.
+    std::filesystem::create_directories(dir_ / "holes");
+    ASSERT_TRUE(MakeSequence(dir_ / "holes" / "shot.%04d.png"));
+    std::filesystem::remove(dir_ / "holes" / "shot.1004.png");
+    std::filesystem::remove(dir_ / "holes" / "shot.1005.png");
+    AskOk(player, {{"cmd", "playlist-clear"}});
+    EXPECT_EQ(drop({(dir_ / "holes" / "shot.1001.png").string()}).value("status", ""), "ok");
+    ExpectScreenshotMatches(player, dir_ / "holes" / "shot.1001.png", 0, 0);
+    ExpectScreenshotMatches(player, dir_ / "holes" / "shot.1003.png", 2, 0);
+    AskOk(player, {{"cmd", "playlist-play"}, {"index", 1}});  // there is no second row
+    ExpectScreenshotMatches(player, dir_ / "holes" / "shot.1001.png", 0, 0);
+
+    // A shot list opens as rows; the vanished and the unsupported paths are refused by name.
+    ASSERT_TRUE(MakeRampMovie(dir_ / "second.mp4"));
+    testsupport::WriteWholeFile(dir_ / "readme.txt", "notes, not media");
+    testsupport::WriteWholeFile(dir_ / "cut.csv", "shot,path\n10,second.mp4\n20," + (dir_ / "ramp.mp4").string() + "\n");
+    AskOk(player, {{"cmd", "playlist-clear"}});
+    answer = drop({(dir_ / "cut.csv").string(), (dir_ / "vanished.mov").string(), (dir_ / "readme.txt").string()});
+    EXPECT_EQ(answer.value("status", ""), "ok") << answer.dump();
+    EXPECT_EQ(answer.value("refused", json::array()).size(), 2u) << answer.dump();
+    ExpectScreenshotMatches(player, dir_ / "second.mp4", 5, 5);
+    AskOk(player, {{"cmd", "playlist-play"}, {"index", 1}});
+    player.TakeEvents(500ms);
+    ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 50, 50);
+
+    // A movie dropped on a playlist with rows waits for the "Media Detected" answer.
+    drop({(dir_ / "second.mp4").string()});
+    ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 50, 50);
+
+    // A folder of mixed files fills the Import Directory list and adds nothing yet.
+    std::filesystem::create_directories(dir_ / "mixed");
+    std::filesystem::copy_file(dir_ / "second.mp4", dir_ / "mixed" / "clip.mp4");
+    testsupport::WriteWholeFile(dir_ / "mixed" / "todo.txt", "left out");
+    AskOk(player, {{"cmd", "playlist-clear"}});
+    EXPECT_EQ(drop({(dir_ / "mixed").string()}).value("status", ""), "ok");
+
+    // A colour configuration becomes the chosen configuration.
+    testsupport::WriteWholeFile(dir_ / "studio.ocio", "ocio_profile_version: 2\n");
+    EXPECT_EQ(drop({(dir_ / "studio.ocio").string()}).value("status", ""), "ok");
+
+    // Nothing usable: an error naming the refused paths.
+    answer = drop({(dir_ / "readme.txt").string(), (dir_ / "vanished.mov").string()});
+    EXPECT_EQ(answer.value("status", ""), "error") << answer.dump();
+    EXPECT_EQ(answer.value("refused", json::array()).size(), 2u) << answer.dump();
+
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    const std::string log = player.Log();
+    EXPECT_NE(log.find("[OCIO]"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Drop]"), std::string::npos) << log;
 }
 
 TEST_F(PlayerEndToEnd, MalformedAndUnknownLinesAreAnsweredWithErrors) {

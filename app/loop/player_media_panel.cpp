@@ -1,0 +1,130 @@
+#include "app/loop/player_media_panel.h"
+
+#include <mutex>
+
+#include "app/loop/player_loop.h"
+#include "app/startup/first_playlist.h"
+#include "foundation/main_loop_wake.h"
+#include "playback/playlist_access.h"
+#include "foundation/debug_log.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/clear_rows.h"
+#include "playlist/import_directory.h"
+#include "playlist/open_playlist_file.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/review_work.h"
+#include "settings/ocio_preferences.h"
+#include "settings/preference_store.h"
+#include "settings/recent_lists.h"
+#include "settings/session_config.h"
+#include "ui/media_panel/drop_questions.h"
+#include "ui/media_panel/import_directory_modal.h"
+#include "ui/media_panel/relink_window.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace {
+
+int32_t RowCount() { return static_cast<int32_t>(Playlist().size()); }
+
+// A dropped colour configuration becomes the configuration colour
+// management loads; it is kept at once so a restart keeps it too.
+void ChooseColourConfig(PlayerLoop& loop, const std::string& path) {
+    Preferences().ocio_config = OcioConfigChoice{"file", "", path};
+    SaveSessionConfig(loop.state.current_frame);
+    WriteDebugLog("[OCIO] configuration chosen by drop: " + path);
+    ShowPlaylistNotice("Colour configuration set: " + path);
+}
+
+void ConnectDropHooks(PlayerLoop& loop) {
+    WindowDropHooks& hooks = loop.media_panel.drop_hooks;
+    hooks.request_colour_config = [&loop](const std::string& path) { ChooseColourConfig(loop, path); };
+    hooks.playlist_empty = [] { return Playlist().empty(); };
+    hooks.auto_detect_sequence = [] { return Preferences().auto_detect_sequence.Load(); };
+    hooks.add_recent_playlist = AddRecentPlaylist;
+    hooks.add_recent_media = AddRecentMedia;
+    hooks.show_notice = ShowPlaylistNotice;
+}
+
+void ConnectPlacingHooks(PlayerLoop& loop) {
+    PendingDropPlacingHooks& hooks = loop.media_panel.placing_hooks;
+    hooks.row_count = RowCount;
+    hooks.current_row = CurrentRowIndex;
+    hooks.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
+    hooks.open_playlist_file = [](const std::string& path, bool append) {
+        const OpenPlaylistFileResult opened = OpenPlaylistFile(path, append);
+        if (opened.ok) return;
+        WriteDebugLog("[Drop] " + opened.error);
+        ShowPlaylistNotice(opened.error);
+    };
+    hooks.clear_playlist_and_caches = [] { ClearPlaylistAndCaches(); };
+    hooks.rows_hold_review_work = [] { return AnyRowHoldsReviewWork(Playlist()); };
+    hooks.with_row_move_locks = [](const std::function<void()>& moves) {
+        std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
+        moves();
+    };
+    hooks.drop_active_item = [] { ImGui::ClearActiveID(); };
+    hooks.move_row = [](int32_t from, int32_t to) {
+        Playlist().Move(static_cast<uint64_t>(from), static_cast<uint64_t>(to));
+    };
+    hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+}
+
+ImportDirectoryModalHooks ImportHooks(PlayerLoop& loop) {
+    ImportDirectoryModalHooks hooks;
+    hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
+    hooks.row_count = [] { return Playlist().size(); };
+    return hooks;
+}
+
+RelinkMissingMediaHooks RelinkHooks(PlayerLoop& loop) {
+    RelinkMissingMediaHooks hooks;
+    hooks.scale = loop.state.ui_scale;
+    hooks.current_row = CurrentRowIndex();
+    hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    return hooks;
+}
+
+}  // namespace
+
+void ConnectMediaPanel(PlayerLoop& loop) {
+    ConnectDropHooks(loop);
+    ConnectPlacingHooks(loop);
+    InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
+        DropPathsOnWindow(loop, paths, std::nullopt);
+        RequestMainLoopWake(WakeReason::Input);
+    });
+}
+
+DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& paths,
+                              std::optional<DropPoint> simulated_point) {
+    PendingDropLists& pending = loop.state.drop.pending;
+    pending.simulated_point_set = simulated_point.has_value();
+    if (simulated_point) pending.simulated_point = *simulated_point;
+    std::vector<const char*> names;
+    names.reserve(paths.size());
+    for (const std::string& path : paths) names.push_back(path.c_str());
+    const DropOutcome outcome = HandleWindowDrop(loop.state.drop, ReadDropWindowFacts(loop.window),
+                                                 static_cast<int>(names.size()), names.data(),
+                                                 loop.media_panel.drop_hooks);
+    pending.simulated_point_set = false;
+    return outcome;
+}
+
+void PlacePendingDrop(PlayerLoop& loop) {
+    ApplyPendingDrop(loop.state.drop.pending, loop.media_panel.placing, loop.media_panel.placing_hooks);
+}
+
+void DrawMediaPanelWindows(PlayerLoop& loop) {
+    PlayerMediaPanel& panel = loop.media_panel;
+    const MediaDetectedModel model =
+        BuildMediaDetectedModel(panel.placing, false, loop.state.ui_scale, panel.placing_hooks);
+    CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing, panel.placing_hooks);
+    DrawNoMediaFoundModal(loop.state.drop.import_directory.no_media_found, loop.state.ui_scale);
+    DrawImportDirectoryModal(loop.state.drop.import_directory, ProcessImportDirectoryModal(), ImportHooks(loop));
+    DrawRelinkMissingMedia(RelinkHooks(loop));
+}

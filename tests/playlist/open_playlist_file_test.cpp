@@ -1,0 +1,85 @@
+// Opening playlist files of every kind into the process's playlist: shot
+// lists add their files (relative ones from the list's folder) and leave out
+// what is not a file here; without append they replace the rows.
+#include "playlist/open_playlist_file.h"
+
+#include <gtest/gtest.h>
+
+#include "model/playlist_item.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/add_media_rows_probe.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/review_work.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class OpenPlaylistFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Playlist().clear();
+        SetCurrentRowIndex(-1);
+        SetBackgroundProbeStarter([](int32_t, const ClipProbeJob&) {});
+        for (const char* name : {"a.mov", "b.mov", "sub/c.mov"}) {
+            std::filesystem::create_directories((dir_ / name).parent_path());
+            testsupport::WriteWholeFile(dir_ / name, "not really a movie");
+        }
+    }
+    void TearDown() override {
+        Playlist().clear();
+        SetBackgroundProbeStarter({});
+    }
+
+    std::vector<std::string> RowPaths() const { return CopyRowPaths(Playlist()); }
+    std::string At(const char* name) const { return (dir_ / name).lexically_normal().string(); }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(OpenPlaylistFileTest, CsvAddsItsFilesAndLeavesOutTheRest) {
+    const std::string list = (dir_ / "shots.csv").string();
+    testsupport::WriteWholeFile(list, "shot,path\n1," + At("a.mov") +
+                                          "\n2,sub/c.mov\n3,missing.mov\n4,https://example.com/x.mov\n5,sub\n");
+    const OpenPlaylistFileResult opened = OpenPlaylistFile(list, true);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{At("a.mov"), At("sub/c.mov")}));
+    EXPECT_EQ(opened.refused.size(), 3u);  // the missing file, the address and the folder
+}
+
+TEST_F(OpenPlaylistFileTest, WithoutAppendAShotListReplacesTheRows) {
+    Playlist().AddMedia(At("b.mov"), "", false);
+    const std::string list = (dir_ / "cut.csv").string();
+    testsupport::WriteWholeFile(list, "file\na.mov\n");
+    ASSERT_TRUE(OpenPlaylistFile(list, false).ok);
+    EXPECT_EQ(RowPaths(), std::vector<std::string>{At("a.mov")});
+}
+
+TEST_F(OpenPlaylistFileTest, UnreadableListsAreRefusedWithASentenceAndChangeNothing) {
+    Playlist().AddMedia(At("b.mov"), "", false);
+    testsupport::WriteWholeFile(dir_ / "bad.csv", "shot,take\n1,2\n");
+    testsupport::WriteWholeFile(dir_ / "bad.otio", "{ not json");
+    testsupport::WriteWholeFile(dir_ / "cut.edl", "TITLE: cut\n");
+    for (const char* name : {"bad.csv", "bad.otio", "cut.edl", "gone.qjl"}) {
+        const OpenPlaylistFileResult opened = OpenPlaylistFile((dir_ / name).string(), false);
+        EXPECT_FALSE(opened.ok) << name;
+        EXPECT_NE(opened.error.find(name), std::string::npos) << opened.error;
+    }
+    EXPECT_EQ(RowPaths(), std::vector<std::string>{At("b.mov")});
+}
+
+TEST(ReviewWork, NotesDecisionsGuestNotesAttachmentsAndDrawingsCount) {
+    PlaylistItem row;
+    row.path = "/m/a.mov";
+    EXPECT_FALSE(RowHoldsReviewWork(row));
+    EXPECT_TRUE(RowHoldsReviewWork(row, [](const std::string& path) { return path == "/m/a.mov"; }));
+    PlaylistItem noted = row;
+    noted.notes = "fix the edge";
+    PlaylistItem decided = row;
+    decided.status = kStatusNotApproved;
+    PlaylistItem edited = row;
+    edited.note_edit_buffer[0] = 'x';
+    for (const PlaylistItem& item : {noted, decided, edited}) EXPECT_TRUE(RowHoldsReviewWork(item));
+}
+
+}  // namespace
