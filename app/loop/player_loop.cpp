@@ -480,6 +480,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectToolbar(loop);
     ConnectClearRows(loop);
     ConnectFrameEnd(loop);
+    ConnectMediaPanel(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
     if (options.self_crash) {
@@ -487,7 +488,6 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
         FlushDebugLog();
         CrashOnPurpose();
     }
-    ConnectMediaPanel(loop);
     loop.media.play_after_switch = loop.owner.facts.play_after_switch;
     return true;
 }
@@ -508,6 +508,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishFilmTargets(state, 0, &FilmThreads());
     PlacePendingDrop(loop);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
+    RunMediaUpkeep(loop);
 
     const TickRow row = TakeClipFacts(loop);
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);

@@ -3,14 +3,21 @@
 #include <mutex>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/row_switch.h"
 #include "app/startup/first_playlist.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "foundation/debug_log.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
+#include "playlist/add_media_rows_probe.h"
+#include "playlist/add_media_rows_restore.h"
 #include "playlist/clear_rows.h"
+#include "media/readers/clip_probe.h"
+#include "media/readers/picture_attributes_probe.h"
+#include "playback/loop_settings.h"
 #include "playlist/import_directory.h"
+#include "playlist/neighbour_prefetch.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
@@ -92,6 +99,13 @@ RelinkMissingMediaHooks RelinkHooks(PlayerLoop& loop) {
 }  // namespace
 
 void ConnectMediaPanel(PlayerLoop& loop) {
+    // Rows added without their facts are probed in the background, tagged
+    // like a row switch's probe so the result lands on the same path.
+    SetBackgroundProbeStarter([](int32_t row, const ClipProbeJob& job) {
+        auto started = std::make_shared<ClipProbeJob>(job);
+        started->request_tag = PackProbeTag(row, true);
+        StartClipProbe(std::move(started));
+    });
     ConnectDropHooks(loop);
     ConnectPlacingHooks(loop);
     InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
@@ -117,6 +131,21 @@ DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& 
 
 void PlacePendingDrop(PlayerLoop& loop) {
     ApplyPendingDrop(loop.state.drop.pending, loop.media_panel.placing, loop.media_panel.placing_hooks);
+}
+
+void RunMediaUpkeep(PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    ApplyRestoredFrameRates([&loop](int32_t target_fps_idx, float custom_fps) {
+        loop.media.fps_preset_index = target_fps_idx;
+        loop.media.custom_fps = custom_fps;
+    });
+    ProbeNextQueuedPath(state.shown_frame_a >= 0, state.playing);
+    PrefetchTickFacts facts;
+    facts.current_row = CurrentRowIndex();
+    facts.playlist_loop = state.loop_mode == LoopMode::Playlist;
+    facts.continuous_playback = PlaybackLoopSettings().continuous_playback;
+    facts.playing = state.playing;
+    PublishPrefetchPlan(facts);
 }
 
 void DrawMediaPanelWindows(PlayerLoop& loop) {

@@ -30,5 +30,9 @@ DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& 
 // Tick, after the automation commands and before the media switch.
 void PlacePendingDrop(PlayerLoop& loop);
 
+// Tick, after the media switch: restored frame-rate choices, the next
+// background clip probe and the neighbouring clips' prefetch plan.
+void RunMediaUpkeep(PlayerLoop& loop);
+
 // Interface frame: the drop questions, Import Directory and Relink windows.
 void DrawMediaPanelWindows(PlayerLoop& loop);
