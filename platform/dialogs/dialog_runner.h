@@ -16,6 +16,7 @@ struct DialogRequest {
     DialogKind kind = DialogKind::OpenFile;
     std::string title;                      // UTF-8, also the dialog window's text
     std::vector<FileDialogFilter> filters;  // in order, the first selected; unused for folders
+    bool multiple = false;                  // an open-file dialog lets several files be picked
 };
 
 // What became of one dialog.

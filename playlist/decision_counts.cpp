@@ -1,0 +1,52 @@
+#include "playlist/decision_counts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "playlist/playlist_manager.h"
+
+DecisionCountsRecord DecisionCounts(const PlaylistManager& playlist) {
+    DecisionCountsRecord counts;
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const uint64_t rows = playlist.size();
+    for (uint64_t index = 0; index < rows; ++index) {
+        switch (playlist.at(index).status) {
+            case kStatusPending: ++counts.pending; break;
+            case kStatusApproved: ++counts.approved; break;
+            case kStatusNotApproved: ++counts.not_approved; break;
+            default: break;
+        }
+    }
+    return counts;
+}
+
+std::string DecisionCountsText(const DecisionCountsRecord& counts) {
+    return "Pending " + std::to_string(counts.pending) + " \xC2\xB7 Approved " + std::to_string(counts.approved) +
+           " \xC2\xB7 Not Approved " + std::to_string(counts.not_approved);
+}
+
+DecisionBarWidths SplitDecisionBarWidths(const DecisionCountsRecord& counts, float width, float gap) {
+    const std::array<int32_t, 3> parts{counts.pending, counts.approved, counts.not_approved};
+    DecisionBarWidths widths{0.0f, 0.0f, 0.0f};
+    double total = 0.0;
+    int non_empty = 0;
+    int last = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (parts[i] <= 0) continue;
+        total += parts[i];
+        ++non_empty;
+        last = i;
+    }
+    if (total < 1.0 || !(width > 0.0f)) return widths;
+    const double usable = std::max(0.0, static_cast<double>(width) - static_cast<double>(gap) * (non_empty - 1));
+    double given = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        if (parts[i] <= 0 || i == last) continue;
+        widths[i] = static_cast<float>(std::round(parts[i] * usable / total));
+        given += widths[i];
+    }
+    // Only a sliver narrower than the rounding could go below 0.
+    widths[last] = static_cast<float>(std::max(0.0, usable - given));
+    return widths;
+}

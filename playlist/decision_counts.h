@@ -1,0 +1,33 @@
+#pragma once
+// How many rows carry each review decision, the one-line text of those
+// counts, and the split of a bar's width in proportion to them.
+#include <array>
+#include <cstdint>
+#include <string>
+
+class PlaylistManager;
+
+// Rows per decision; a status outside pending, approved and not approved is
+// not counted.
+struct DecisionCountsRecord {
+    int32_t pending = 0;
+    int32_t approved = 0;
+    int32_t not_approved = 0;
+
+    bool operator==(const DecisionCountsRecord&) const = default;
+};
+
+// Counts every row's status under the playlist's mutex.
+DecisionCountsRecord DecisionCounts(const PlaylistManager& playlist);
+
+// "Pending N · Approved N · Not Approved N".
+std::string DecisionCountsText(const DecisionCountsRecord& counts);
+
+// Widths of the pending, approved and not-approved parts, in that order.
+using DecisionBarWidths = std::array<float, 3>;
+
+// The width, less `gap` between every two non-empty parts, shared out in
+// proportion to the counts (rounded, halves away from zero); the last
+// non-empty part takes what rounding left so the parts fill the width exactly.
+// All 0 when no count is above 0 or the width is not positive.
+DecisionBarWidths SplitDecisionBarWidths(const DecisionCountsRecord& counts, float width, float gap);

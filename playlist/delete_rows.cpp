@@ -1,0 +1,212 @@
+#include "playlist/delete_rows.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "media/readers/installed_hooks.h"
+#include "playback/playlist_access.h"
+#include "playlist/clear_rows.h"
+#include "playlist/media_key.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "playlist/relink_texts.h"
+#include "playlist/row_picks.h"
+
+namespace {
+
+InstalledHooks<DeleteRowsHooks>& HooksSlot() {
+    static InstalledHooks<DeleteRowsHooks> slot;
+    return slot;
+}
+
+int32_t RowCount(const PlaylistManager& playlist) { return static_cast<int32_t>(playlist.size()); }
+
+bool Inside(const PlaylistManager& playlist, int32_t row) { return row >= 0 && row < RowCount(playlist); }
+
+void ClearPlaylist(const DeleteRowsHooks& hooks) {
+    if (hooks.clear_playlist) {
+        hooks.clear_playlist();
+    } else {
+        ClearPlaylistAndCaches();
+    }
+    SetCurrentRowIndex(-1);
+}
+
+void Load(const DeleteRowsHooks& hooks, int32_t row) {
+    if (hooks.load_row) hooks.load_row(row);
+}
+
+// The undo copy carries no GPU textures or per-frame thumbnails: those belong
+// to the row that was, and the row put back makes its own.
+PlaylistItem UndoCopyOf(PlaylistItem row) {
+    row.thumb_texture = 0;
+    row.timeline_textures.clear();
+    row.kept_thumb_pixels.clear();
+    row.kept_thumb_sizes.clear();
+    row.kept_thumb_bytes = 0;
+    row.thumbed_frames.clear();
+    return row;
+}
+
+void MarkPlaylistChanged() {
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    ++changes.row_change_count;
+    ++changes.change_count;
+    changes.MarkAll();
+    changes.dirty = 1;
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+LastRowRemoval& LastPlaylistRowRemoval() {
+    static LastRowRemoval removal;
+    return removal;
+}
+
+NotesNotice& PlaylistNotesNotice() {
+    static NotesNotice notice;
+    return notice;
+}
+
+std::string KeptNotesNoticeText(const std::string& name, const KeptNotesSummary& kept) {
+    return name + " removed" + " \xC2\xB7 " + KeptNotesText(kept.notes, kept.drawings) + " kept";
+}
+
+void SetDeleteRowsHooks(DeleteRowsHooks hooks) { HooksSlot().Install(std::move(hooks)); }
+
+DeleteRowsHooks CurrentDeleteRowsHooks() { return *HooksSlot().Current(); }
+
+std::vector<int32_t> ValidRowsDescending(std::vector<int32_t> rows, int32_t count) {
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [count](int32_t row) { return row < 0 || row >= count; }),
+               rows.end());
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+RowUndoStep RemovePlaylistRow(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks) {
+    RowUndoStep step;
+    if (!Inside(playlist, row)) return step;
+    if (hooks.drop_active_item) hooks.drop_active_item();
+
+    std::lock_guard lock(playlist.RowMutex);
+    step.row = row;
+    step.was_current = row == CurrentRowIndex();
+    step.removed = UndoCopyOf(playlist.CopyItemAt(static_cast<uint64_t>(row)));
+    const std::string key = MediaKeyOf(step.removed.path);
+    if (KeptNotesCopy earlier = playlist.CopyKeptNotes(key); earlier.found) step.earlier_kept = earlier.notes;
+
+    const KeptNotesSummary kept = playlist.EraseKeepingNotes(static_cast<uint64_t>(row));
+    if (kept.total <= 0) return step;
+
+    step.notes_kept = true;
+    step.kept_notes_count = static_cast<int32_t>(playlist.kept_notes.size());
+    LastPlaylistRowRemoval() = LastRowRemoval{true, step};
+
+    const std::string name = step.removed.display_name.empty() ? kept.shot : step.removed.display_name;
+    NotesNotice& notice = PlaylistNotesNotice();
+    notice.kind = 1;
+    notice.text = KeptNotesNoticeText(name, kept);
+    notice.media_key = kept.key.empty() ? key : kept.key;
+    notice.time = SteadySeconds();
+    MarkPlaylistChanged();
+    WriteDebugLog("[Notes] " + notice.text + " (" + step.removed.path + ")");
+    return step;
+}
+
+void RemoveRowFollowingCurrent(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks) {
+    if (!Inside(playlist, row)) return;
+    const int32_t current = CurrentRowIndex();
+    RemovePlaylistRow(playlist, row, hooks);
+    if (playlist.empty()) {
+        ClearPlaylist(hooks);
+    } else if (row == current) {
+        Load(hooks, std::min(RowCount(playlist) - 1, row));
+    } else if (row < current) {
+        SetCurrentRowIndex(current - 1);
+    }
+}
+
+void DeletePickedRows(PlaylistManager& playlist, RowPickState& picks, const DeleteRowsHooks& hooks) {
+    const std::vector<int32_t> rows =
+        ValidRowsDescending(picks.Picks(CopyRowPaths(playlist)).rows, RowCount(playlist));
+    if (rows.empty()) return;
+    int32_t current = CurrentRowIndex();
+    const bool current_removed = std::find(rows.begin(), rows.end(), current) != rows.end();
+
+    for (int32_t row : rows) RemovePlaylistRow(playlist, row, hooks);
+    picks.Clear();
+
+    if (playlist.empty()) {
+        ClearPlaylist(hooks);
+        return;
+    }
+    if (current < 0) return;
+    const auto removed_below = static_cast<int32_t>(
+        std::count_if(rows.begin(), rows.end(), [current](int32_t row) { return row < current; }));
+    current = std::min(RowCount(playlist) - 1, current - removed_below);
+    if (current_removed) {
+        Load(hooks, current);
+    } else {
+        SetCurrentRowIndex(current);
+    }
+}
+
+void DeletePickedRows() { DeletePickedRows(Playlist(), PlaylistPickState(), CurrentDeleteRowsHooks()); }
+
+int32_t ApplyPlaylistDeleteKey(PlaylistManager& playlist, RowPickState& picks, const DeleteRowsHooks& hooks) {
+    const int32_t count = RowCount(playlist);
+    const std::vector<int32_t> rows = PickedRowsOrCurrent(picks.Picks(CopyRowPaths(playlist)), -1, count);
+    if (rows.size() >= 2) return static_cast<int32_t>(rows.size());
+    if (rows.size() == 1) {
+        DeletePickedRows(playlist, picks, hooks);
+        return 0;
+    }
+    const int32_t current = CurrentRowIndex();
+    if (!Inside(playlist, current)) return 0;
+    RemovePlaylistRow(playlist, current, hooks);
+    if (playlist.empty()) {
+        ClearPlaylist(hooks);
+    } else {
+        Load(hooks, std::min(RowCount(playlist) - 1, current));
+    }
+    return 0;
+}
+
+bool RemovePlaylistRowForAutomation(int32_t row, const std::function<void(int32_t)>& load_row, bool& playing) {
+    DeleteRowsHooks hooks = CurrentDeleteRowsHooks();
+    hooks.load_row = load_row;
+    return RemovePlaylistRowForAutomation(Playlist(), row, playing, hooks);
+}
+
+bool RemovePlaylistRowForAutomation(PlaylistManager& playlist, int32_t row, bool& playing,
+                                    const DeleteRowsHooks& hooks) {
+    int32_t row_to_load = -1;
+    {
+        std::unique_lock<std::mutex> frame_maps;
+        if (hooks.frame_map_mutex != nullptr) frame_maps = std::unique_lock<std::mutex>(*hooks.frame_map_mutex);
+        if (!Inside(playlist, row)) return false;
+        const int32_t current = CurrentRowIndex();
+        RemovePlaylistRow(playlist, row, hooks);
+        if (row == current) {
+            SetCurrentRowIndex(-1);
+            if (playlist.empty()) {
+                if (hooks.empty_track_a) hooks.empty_track_a();
+                playing = false;
+            } else {
+                row_to_load = std::min(RowCount(playlist) - 1, row);
+            }
+        } else if (row < current) {
+            SetCurrentRowIndex(current - 1);
+        }
+    }
+    // Loading takes the frame-map mutex itself, so it runs after the release.
+    if (row_to_load >= 0) Load(hooks, row_to_load);
+    return true;
+}

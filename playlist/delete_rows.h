@@ -1,0 +1,92 @@
+#pragma once
+// Removing playlist rows: one row, the picked rows, the current row on the
+// Delete key, and the automation's "playlist-remove". Removing a row never
+// touches its files: the row's notes, drawings and attachments are kept under
+// its media key, and the last removal that kept any can be undone from the
+// notes notice. Main thread.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/playlist_item.h"
+#include "playlist/kept_notes.h"
+
+class PlaylistManager;
+class RowPickState;
+
+// One removal, as the notes undo needs it to put the row back.
+struct RowUndoStep {
+    bool notes_kept = false;
+    int32_t row = -1;
+    bool was_current = false;
+    PlaylistItem removed;            // thumbnail textures and per-frame thumbnails left empty
+    int32_t kept_notes_count = 0;    // the manager's kept entries after the removal
+    std::optional<KeptNotes> earlier_kept;  // what the key held before this removal
+};
+
+// The last removal that kept notes; the notes undo reads and clears it.
+struct LastRowRemoval {
+    bool available = false;
+    RowUndoStep step;
+};
+
+// The notes notice shown with its Undo (kind 1: notes kept).
+struct NotesNotice {
+    int32_t kind = 0;
+    std::string text;
+    std::string media_key;
+    double time = 0.0;  // seconds on the steady clock
+};
+
+LastRowRemoval& LastPlaylistRowRemoval();
+NotesNotice& PlaylistNotesNotice();
+
+// "<name> removed · 1 note · 2 drawings kept".
+std::string KeptNotesNoticeText(const std::string& name, const KeptNotesSummary& kept);
+
+// What removals need from above the playlist. Empty members are skipped,
+// except `clear_playlist`, which falls back to ClearPlaylistAndCaches.
+struct DeleteRowsHooks {
+    std::function<void()> drop_active_item;
+    std::function<void(int32_t row)> load_row;
+    std::function<void()> clear_playlist;
+    // For "playlist-remove": the frame-map mutex (the one ClearPlaylistAndCaches
+    // takes; null: not taken) and emptying track A when the last row goes.
+    std::mutex* frame_map_mutex = nullptr;
+    std::function<void()> empty_track_a;
+};
+
+void SetDeleteRowsHooks(DeleteRowsHooks hooks);
+DeleteRowsHooks CurrentDeleteRowsHooks();
+
+// The indexes inside 0..count-1, highest first, each once.
+std::vector<int32_t> ValidRowsDescending(std::vector<int32_t> rows, int32_t count);
+
+// Removes one row, keeping its notes; rows outside the playlist are ignored.
+// A removal that kept notes becomes the last removal and sets the notice.
+RowUndoStep RemovePlaylistRow(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks);
+
+// Removes `row`, then: an emptied playlist is cleared with its caches;
+// removing the current row loads the row that took its place (or the new
+// last row); removing a row above the current one renumbers the current row.
+void RemoveRowFollowingCurrent(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks);
+
+// Removes every picked row, highest first, clears the picks and keeps the
+// current row on its media, or loads the row that took its place.
+void DeletePickedRows(PlaylistManager& playlist, RowPickState& picks, const DeleteRowsHooks& hooks);
+void DeletePickedRows();
+
+// The Delete key's rows: two picked rows or more give their number, to be
+// confirmed (nothing removed); one is removed at once; with none the current
+// row is. Returns the count to confirm, or 0.
+int32_t ApplyPlaylistDeleteKey(PlaylistManager& playlist, RowPickState& picks, const DeleteRowsHooks& hooks);
+
+// "playlist-remove": the removal and the current row's change under the
+// frame-map mutex. Removing the current row of a now empty playlist empties
+// track A and stops playback. False for a row outside the playlist.
+bool RemovePlaylistRowForAutomation(int32_t row, const std::function<void(int32_t)>& load_row, bool& playing);
+bool RemovePlaylistRowForAutomation(PlaylistManager& playlist, int32_t row, bool& playing,
+                                    const DeleteRowsHooks& hooks);

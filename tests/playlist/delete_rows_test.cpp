@@ -1,0 +1,207 @@
+// Removing rows: which rows go, where the current row ends up, what is loaded,
+// that notes are kept under the media key and only such removals can be
+// undone, and the automation removal stopping playback.
+#include "playlist/delete_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "model/playlist_item_note.h"
+#include "playback/playlist_access.h"
+#include "playlist/media_key.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_picks.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class DeleteRowsTest : public ::testing::Test {
+protected:
+    testsupport::TempDir temp_;
+    testsupport::ScopedEnv appdata_{"APPDATA", temp_.Path().string()};
+    PlaylistManager playlist_;
+    RowPickState picks_;
+    std::vector<int32_t> loads_;
+    int clears_ = 0;
+    DeleteRowsHooks hooks_;
+
+    void SetUp() override {
+        SetCurrentRowIndex(-1);
+        LastPlaylistRowRemoval() = {};
+        PlaylistNotesNotice() = {};
+        playlist_.autosave_thread_on = 1;
+        hooks_.load_row = [this](int32_t row) {
+            loads_.push_back(row);
+            SetCurrentRowIndex(row);
+        };
+        hooks_.clear_playlist = [this] {
+            ++clears_;
+            playlist_.clear();
+        };
+    }
+    void TearDown() override { SetCurrentRowIndex(-1); }
+
+    void AddRows(const std::string& names) {
+        for (char name : names) playlist_.AppendRowAsIs(PlaylistItemForPath(std::string("/m/") + name + ".mov"));
+    }
+    std::string Order() const {
+        std::string text;
+        for (uint64_t i = 0; i < playlist_.size(); ++i) text += playlist_.at(i).path.substr(3, 1);
+        return text;
+    }
+    void Pick(std::initializer_list<int32_t> rows) {
+        const std::vector<std::string> paths = CopyRowPaths(playlist_);
+        const auto count = static_cast<int32_t>(paths.size());
+        bool first = true;
+        for (int32_t row : rows) {
+            picks_.Click(paths, CurrentRowIndex(), row, VisibleRows::AllOf(count), !first, false);
+            first = false;
+        }
+    }
+};
+
+TEST(ValidRowsDescending, KeepsRowsInsideOnceHighestFirst) {
+    EXPECT_EQ(ValidRowsDescending({2, -1, 5, 2, 9, 0}, 6), (std::vector<int32_t>{5, 2, 0}));
+    EXPECT_TRUE(ValidRowsDescending({}, 3).empty());
+    EXPECT_TRUE(ValidRowsDescending({0, 1}, 0).empty());
+}
+
+TEST_F(DeleteRowsTest, PickedRowsBelowTheCurrentRenumberItWithoutLoading) {
+    AddRows("abcdefgh");
+    SetCurrentRowIndex(7);
+    Pick({2, 5});
+    DeletePickedRows(playlist_, picks_, hooks_);
+    EXPECT_EQ(Order(), "abdegh");
+    EXPECT_EQ(CurrentRowIndex(), 5);
+    EXPECT_EQ(playlist_.at(5).path, "/m/h.mov") << "the same media";
+    EXPECT_TRUE(loads_.empty());
+    EXPECT_TRUE(picks_.picked_paths().empty());
+    EXPECT_TRUE(picks_.anchor_path().empty());
+}
+
+TEST_F(DeleteRowsTest, RemovingTheCurrentAndLastRowsLoadsTheNewLastRow) {
+    AddRows("abcde");
+    SetCurrentRowIndex(3);
+    Pick({3, 4});
+    DeletePickedRows(playlist_, picks_, hooks_);
+    EXPECT_EQ(Order(), "abc");
+    EXPECT_EQ(loads_, (std::vector<int32_t>{2}));
+}
+
+TEST_F(DeleteRowsTest, RemovingEveryRowClearsThePlaylist) {
+    AddRows("a");
+    SetCurrentRowIndex(0);
+    Pick({0});
+    DeletePickedRows(playlist_, picks_, hooks_);
+    EXPECT_EQ(clears_, 1);
+    EXPECT_TRUE(playlist_.empty());
+    EXPECT_EQ(CurrentRowIndex(), -1);
+    EXPECT_TRUE(loads_.empty());
+}
+
+TEST_F(DeleteRowsTest, DeleteKeyAsksForTwoOrMoreRemovesOneAtOnceOrTheCurrentRow) {
+    AddRows("abcd");
+    SetCurrentRowIndex(1);
+    Pick({0, 2, 3});
+    EXPECT_EQ(ApplyPlaylistDeleteKey(playlist_, picks_, hooks_), 3);
+    EXPECT_EQ(Order(), "abcd") << "nothing removed before the confirmation";
+
+    picks_.Clear();
+    Pick({3});
+    EXPECT_EQ(ApplyPlaylistDeleteKey(playlist_, picks_, hooks_), 0);
+    EXPECT_EQ(Order(), "abc");
+
+    EXPECT_EQ(ApplyPlaylistDeleteKey(playlist_, picks_, hooks_), 0);
+    EXPECT_EQ(Order(), "ac") << "no picks: the current row goes";
+    EXPECT_EQ(loads_, (std::vector<int32_t>{1})) << "the row that took its place";
+
+    SetCurrentRowIndex(-1);
+    EXPECT_EQ(ApplyPlaylistDeleteKey(playlist_, picks_, hooks_), 0);
+    EXPECT_EQ(Order(), "ac") << "no picks, no current row: nothing";
+}
+
+TEST_F(DeleteRowsTest, RowFollowingCurrentLoadsRenumbersOrClears) {
+    AddRows("abc");
+    SetCurrentRowIndex(2);
+    RemoveRowFollowingCurrent(playlist_, 0, hooks_);
+    EXPECT_EQ(CurrentRowIndex(), 1);
+    RemoveRowFollowingCurrent(playlist_, 1, hooks_);
+    EXPECT_EQ(loads_, (std::vector<int32_t>{0})) << "the new last row";
+    RemoveRowFollowingCurrent(playlist_, 5, hooks_);
+    EXPECT_EQ(Order(), "b");
+    RemoveRowFollowingCurrent(playlist_, 0, hooks_);
+    EXPECT_EQ(clears_, 1);
+}
+
+TEST_F(DeleteRowsTest, NotesAreKeptUnderTheMediaKeyAndOnlySuchRemovalsCanBeUndone) {
+    const std::filesystem::path file = temp_.Path() / "shot.mov";
+    testsupport::WriteWholeFile(file, "not really a movie");
+    PlaylistItem noted = PlaylistItemForPath(file.string());
+    noted.display_name = "shot";
+    noted.notes = "fix the sky";
+    SetNoteEditBuffer(noted, noted.notes);
+    noted.thumb_texture = 0;
+    playlist_.AppendRowAsIs(noted);
+    AddRows("b");
+
+    RemovePlaylistRow(playlist_, 1, hooks_);
+    EXPECT_FALSE(LastPlaylistRowRemoval().available) << "a row without notes leaves no undo";
+    EXPECT_EQ(PlaylistNotesNotice().kind, 0);
+
+    const RowUndoStep step = RemovePlaylistRow(playlist_, 0, hooks_);
+    EXPECT_TRUE(step.notes_kept);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "removing a row never deletes its file";
+    EXPECT_EQ(playlist_.KeptNotesCount(MediaKeyOf(file.string())), 1);
+    ASSERT_TRUE(LastPlaylistRowRemoval().available);
+    EXPECT_EQ(LastPlaylistRowRemoval().step.removed.notes, "fix the sky");
+    EXPECT_EQ(LastPlaylistRowRemoval().step.kept_notes_count, 1);
+    EXPECT_EQ(PlaylistNotesNotice().kind, 1);
+    EXPECT_EQ(PlaylistNotesNotice().text, "shot removed \xC2\xB7 1 note kept");
+    EXPECT_EQ(PlaylistNotesNotice().media_key, MediaKeyOf(file.string()));
+}
+
+TEST_F(DeleteRowsTest, AutomationRemovalOfTheLastCurrentRowStopsPlayback) {
+    AddRows("ab");
+    SetCurrentRowIndex(1);
+    bool playing = true;
+    bool track_a_emptied = false;
+    std::mutex frame_maps;
+    hooks_.frame_map_mutex = &frame_maps;
+    hooks_.empty_track_a = [&] { track_a_emptied = true; };
+
+    EXPECT_TRUE(RemovePlaylistRowForAutomation(playlist_, 0, playing, hooks_));
+    EXPECT_EQ(CurrentRowIndex(), 0) << "a row above the current one renumbers it";
+    EXPECT_FALSE(RemovePlaylistRowForAutomation(playlist_, 4, playing, hooks_));
+    EXPECT_TRUE(RemovePlaylistRowForAutomation(playlist_, 0, playing, hooks_));
+    EXPECT_TRUE(playlist_.empty());
+    EXPECT_EQ(CurrentRowIndex(), -1);
+    EXPECT_TRUE(track_a_emptied);
+    EXPECT_FALSE(playing);
+    EXPECT_TRUE(loads_.empty());
+    EXPECT_TRUE(frame_maps.try_lock()) << "the frame-map mutex is released";
+    frame_maps.unlock();
+}
+
+TEST_F(DeleteRowsTest, AutomationRemovalOfTheCurrentRowLoadsItsSuccessorAfterTheLock) {
+    AddRows("abc");
+    SetCurrentRowIndex(1);
+    bool playing = true;
+    std::mutex frame_maps;
+    hooks_.frame_map_mutex = &frame_maps;
+    bool lock_free_while_loading = false;
+    hooks_.load_row = [&](int32_t row) {
+        loads_.push_back(row);
+        lock_free_while_loading = frame_maps.try_lock();
+        if (lock_free_while_loading) frame_maps.unlock();
+    };
+    EXPECT_TRUE(RemovePlaylistRowForAutomation(playlist_, 1, playing, hooks_));
+    EXPECT_EQ(loads_, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(lock_free_while_loading);
+    EXPECT_TRUE(playing);
+}
+
+}  // namespace

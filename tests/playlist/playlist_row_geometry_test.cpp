@@ -1,0 +1,125 @@
+#include "playlist/playlist_row_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TEST(ClassicRowGeometryTest, WideListHasTwoLinesAndAFullThumbnail) {
+    const ClassicRowLayout wide = ClassicRowGeometry(600.0f, 1.0f, 13.0f);
+    EXPECT_EQ(wide.lines, 2);
+    EXPECT_FLOAT_EQ(wide.thumb_width, 120.0f);
+    EXPECT_FLOAT_EQ(wide.thumb_height, 75.0f);
+    EXPECT_FALSE(wide.narrow);
+    EXPECT_FLOAT_EQ(wide.text_width, 600.0f - 108.0f - 120.0f);
+    EXPECT_FLOAT_EQ(wide.row_height, 16.0f + 75.0f);  // the thumbnail is taller than two lines
+    EXPECT_FLOAT_EQ(ClassicRowPitch(wide, 4.0f), 91.0f + 8.0f);
+}
+
+TEST(ClassicRowGeometryTest, NarrowListShrinksTheThumbnailWithinItsLimits) {
+    // 228 + 23 x 13 = 527 is the two-line threshold.
+    const ClassicRowLayout middle = ClassicRowGeometry(400.0f, 1.0f, 13.0f);
+    EXPECT_EQ(middle.lines, 3);
+    EXPECT_FLOAT_EQ(middle.thumb_width, 120.0f);  // 400 - 108 - 130 = 162, clamped to 120
+    const ClassicRowLayout thin = ClassicRowGeometry(240.0f, 2.0f, 13.0f);
+    EXPECT_FLOAT_EQ(thin.thumb_width, 128.0f);  // clamped up to 64 s
+    EXPECT_TRUE(thin.narrow);
+    EXPECT_FLOAT_EQ(thin.text_width, 0.0f);
+    EXPECT_FLOAT_EQ(thin.row_height, std::max(3 * 13.0f + 32.0f, 13.0f + 32.0f + 80.0f));
+    // A scale of 0 counts as 1.
+    EXPECT_FLOAT_EQ(ClassicRowGeometry(600.0f, 0.0f, 13.0f).thumb_width, 120.0f);
+}
+
+PlaylistRowGeometryInput SkinnedInput(float width, float scale = 1.0f) {
+    PlaylistRowGeometryInput input;
+    input.list_width = width;
+    input.scale = scale;
+    input.classic_thumb_width = 120.0f * scale;
+    input.full_thumb_width = 120.0f * scale;
+    input.line1_height = RoundScaled(13.0f, scale);
+    input.line2_height = RoundScaled(12.0f, scale);
+    input.line3_height = RoundScaled(11.0f, scale);
+    input.pill_width = 110.0f * scale;
+    input.compact_width = 90.0f * scale;
+    return input;
+}
+
+TEST(PlaylistRowGeometryTest, WideListPutsTheFullPillInline) {
+    const PlaylistRowLayout g = PlaylistRowGeometry(SkinnedInput(600.0f));
+    EXPECT_FLOAT_EQ(g.thumb_height, 63.0f);
+    EXPECT_FLOAT_EQ(g.thumb_width, 112.0f);
+    EXPECT_FLOAT_EQ(g.text_x, 22.0f + 8.0f + 12.0f + 112.0f + 12.0f);
+    EXPECT_FLOAT_EQ(g.text_block_height, 13.0f + 12.0f + 11.0f + 8.0f);
+    EXPECT_TRUE(g.pill_inline);
+    EXPECT_TRUE(g.full_pill);
+    EXPECT_FLOAT_EQ(g.rest, 600.0f - 166.0f - 8.0f - 12.0f - 110.0f);
+    EXPECT_FLOAT_EQ(g.text_width, g.rest);
+    EXPECT_FLOAT_EQ(g.row_height, 16.0f + 63.0f);
+    EXPECT_FLOAT_EQ(g.text_top, std::round((79.0f - 44.0f) / 2.0f));
+    EXPECT_FLOAT_EQ(g.pill_x, 600.0f - 8.0f - 110.0f);
+    EXPECT_FLOAT_EQ(g.pill_y, std::round((79.0f - 26.0f) / 2.0f));
+    EXPECT_FLOAT_EQ(g.pitch, 81.0f);
+    EXPECT_FLOAT_EQ(g.ram_bar_height, 3.0f);
+}
+
+TEST(PlaylistRowGeometryTest, BelowTheInlineThresholdThePillGoesUnderTheTexts) {
+    // rest = 420 - 166 - 130 = 124 < 130: under the text; text width 246 holds the pill.
+    const PlaylistRowLayout full = PlaylistRowGeometry(SkinnedInput(420.0f));
+    EXPECT_FALSE(full.pill_inline);
+    EXPECT_TRUE(full.full_pill);
+    EXPECT_FLOAT_EQ(full.text_width, 420.0f - 166.0f - 8.0f);
+    EXPECT_FLOAT_EQ(full.pill_height, 26.0f);
+    EXPECT_FLOAT_EQ(full.row_height, std::round(44.0f + 4.0f + 26.0f + 16.0f));
+    EXPECT_FLOAT_EQ(full.text_top, std::round((full.row_height - 74.0f) / 2.0f));
+    EXPECT_FLOAT_EQ(full.pill_y, full.text_top + 44.0f + 4.0f);
+    EXPECT_FLOAT_EQ(full.pill_x, 420.0f - 8.0f - 110.0f);
+
+    // Text width 100 cannot hold the 110 pill: the compact badge.
+    const PlaylistRowLayout compact = PlaylistRowGeometry(SkinnedInput(274.0f));
+    EXPECT_FALSE(compact.full_pill);
+    EXPECT_FLOAT_EQ(compact.pill_width, 90.0f);
+    EXPECT_FLOAT_EQ(compact.pill_height, 15.0f);
+    EXPECT_FLOAT_EQ(compact.pill_x, 274.0f - 8.0f - 90.0f);
+}
+
+TEST(PlaylistRowGeometryTest, SmallerClassicThumbnailShrinksTheSkinnedOne) {
+    PlaylistRowGeometryInput input = SkinnedInput(600.0f, 2.0f);
+    input.classic_thumb_width = 120.0f;  // half of 120 s
+    const PlaylistRowLayout g = PlaylistRowGeometry(input);
+    EXPECT_FLOAT_EQ(g.thumb_height, 63.0f);
+    EXPECT_FLOAT_EQ(g.thumb_width, 112.0f);
+    input.full_thumb_width = 0.0f;
+    EXPECT_FLOAT_EQ(PlaylistRowGeometry(input).thumb_height, 126.0f);
+}
+
+TEST(ThumbnailFrameTest, ScrubbingAndSnapping) {
+    EXPECT_EQ(SnapVideoThumbnailFrame(ScrubFrameAtPointer(50.0f, 0.0f, 100.0f, 90), 90), 45);
+    EXPECT_EQ(SnapVideoThumbnailFrame(ScrubFrameAtPointer(55.5f, 0.0f, 100.0f, 1000), 1000), 550);
+    EXPECT_EQ(ScrubFrameAtPointer(-5.0f, 0.0f, 100.0f, 90), 0);
+    EXPECT_EQ(ScrubFrameAtPointer(100.0f, 0.0f, 100.0f, 90), 89);
+    EXPECT_EQ(SnapVideoThumbnailFrame(1000, 1000), 999);
+}
+
+TEST(ThumbnailFrameTest, RestingFrameKeepsTheScrubFollowsThePlayheadOrShowsTheMiddle) {
+    EXPECT_EQ(RestingThumbnailFrame(30, true, 5, 100, 90), 30);
+    EXPECT_EQ(RestingThumbnailFrame(500, false, 0, 0, 90), 89);
+    EXPECT_EQ(RestingThumbnailFrame(std::nullopt, true, 50, 100, 90), 45);
+    EXPECT_EQ(RestingThumbnailFrame(std::nullopt, true, 120, 0, 90), 89);
+    EXPECT_EQ(RestingThumbnailFrame(std::nullopt, false, 50, 100, 91), 45);
+}
+
+TEST(ShownRowsTest, FiltersRowsAndFindsTheirPlaces) {
+    const std::vector<ShownRowFacts> rows = {
+        {"Shot_A", "/m/a.mov", 0}, {"Shot_B", "/m/b.mov", 1}, {"shot_c", "/m/c.mov", 2}, {"Other", "/m/d.mov", 1}};
+    std::vector<int32_t> shown = {7, 8, 9, 10, 11};
+    BuildShownRows(rows, "shot", 0, shown);
+    EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 2}));
+    BuildShownRows(rows, "", 3, shown);
+    EXPECT_EQ(shown, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(ShownPositionOf(shown, 3), 1);
+    EXPECT_EQ(ShownPositionOf(shown, 2), -1);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "ui/media_panel/playlist_panel_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> NamesOf(const std::list<PlaylistPanelLayout>& layouts) {
+    std::vector<std::string> names;
+    for (const PlaylistPanelLayout& layout : layouts) names.push_back(layout.window_name);
+    return names;
+}
+
+TEST(PlaylistPanelLayoutTest, SameFrameKeepsTheFillAndALaterFrameEmptiesItButKeepsTheName) {
+    std::list<PlaylistPanelLayout> layouts;
+    PlaylistPanelLayout& first = PlaylistPanelLayoutIn(layouts, "Media & Session", 10);
+    first.skinned = true;
+    first.title = "Dailies";
+    first.header.add_menu_open = true;
+    first.rows.resize(2);
+
+    PlaylistPanelLayout& again = PlaylistPanelLayoutIn(layouts, "Media & Session", 10);
+    EXPECT_EQ(&again, &first);
+    EXPECT_TRUE(again.skinned);
+    EXPECT_EQ(again.title, "Dailies");
+
+    PlaylistPanelLayout& next = PlaylistPanelLayoutIn(layouts, "Media & Session", 11);
+    EXPECT_EQ(&next, &first);
+    EXPECT_EQ(next.window_name, "Media & Session");
+    EXPECT_EQ(next.frame, 11);
+    EXPECT_FALSE(next.skinned);
+    EXPECT_TRUE(next.title.empty());
+    EXPECT_FALSE(next.header.add_menu_open);
+    EXPECT_TRUE(next.rows.empty());
+}
+
+TEST(PlaylistPanelLayoutTest, AWindowThatStopsDrawingIsKeptThreeFramesAndDroppedOnTheFourth) {
+    std::list<PlaylistPanelLayout> layouts;
+    PlaylistPanelLayoutIn(layouts, "Media & Session", 20);
+    PlaylistPanelLayout& copy = PlaylistPanelLayoutIn(layouts, "Panel copy", 20);
+    copy.title = "kept";
+
+    for (int32_t frame = 21; frame <= 23; ++frame) {
+        PlaylistPanelLayoutIn(layouts, "Media & Session", frame);
+        EXPECT_EQ(NamesOf(layouts), (std::vector<std::string>{"Media & Session", "Panel copy"})) << frame;
+    }
+    // The copy's record is still the one it filled, untouched by the others.
+    EXPECT_EQ(copy.title, "kept");
+    EXPECT_EQ(copy.frame, 20);
+
+    PlaylistPanelLayoutIn(layouts, "Media & Session", 24);
+    EXPECT_EQ(NamesOf(layouts), (std::vector<std::string>{"Media & Session"}));
+
+    // A window coming back later starts again at the end with empty fields.
+    PlaylistPanelLayout& back = PlaylistPanelLayoutIn(layouts, "Panel copy", 24);
+    EXPECT_TRUE(back.title.empty());
+    EXPECT_EQ(NamesOf(layouts), (std::vector<std::string>{"Media & Session", "Panel copy"}));
+}
+
+TEST(PlaylistPanelLayoutTest, HeaderMenusCountOnlyForRecordsOfTheCurrentFrame) {
+    std::list<PlaylistPanelLayout> layouts;
+    PlaylistPanelLayoutIn(layouts, "old", 5).header.save_menu_open = true;
+    PlaylistPanelLayoutIn(layouts, "now", 6);
+    EXPECT_FALSE(AnyPlaylistHeaderMenuOpen(layouts, 6));
+    EXPECT_TRUE(AnyPlaylistHeaderMenuOpen(layouts, 5));
+    PlaylistPanelLayoutIn(layouts, "now", 6).header.more_menu_open = true;
+    EXPECT_TRUE(AnyPlaylistHeaderMenuOpen(layouts, 6));
+}
+
+}  // namespace

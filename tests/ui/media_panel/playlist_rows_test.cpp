@@ -1,0 +1,130 @@
+#include "ui/media_panel/playlist_rows.h"
+
+#include <gtest/gtest.h>
+
+#include "playlist/playlist_row_geometry.h"
+#include "tests/ui/headless_frame.h"
+
+namespace {
+
+std::vector<PlaylistItem> ThreeRows(const std::string& folder) {
+    std::vector<PlaylistItem> rows;
+    const char* names[] = {"alpha", "beta", "alpha_two"};
+    for (int i = 0; i < 3; ++i) {
+        PlaylistItem row = PlaylistItemForPath(folder + "/" + names[i] + ".mov");
+        row.display_name = names[i];
+        row.duration = 90;
+        row.is_video = true;
+        row.status = i == 1 ? 1 : 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct RowsRun {
+    PlaylistRowsOutput out;
+    std::vector<PlaylistRowInteractionArgs> interactions;
+    std::vector<TimelineThumbnailRequest> requests;
+};
+
+RowsRun DrawFrames(const PlaylistRowsModel& model, int frames, ImVec2 mouse = ImVec2(-100.0f, -100.0f)) {
+    testsupport::HeadlessFrames host(ImVec2(600.0f, 700.0f));
+    RowsRun run;
+    PlaylistRowsHooks hooks;
+    hooks.interact_row = [&](const PlaylistRowInteractionArgs& args) { run.interactions.push_back(args); };
+    hooks.push_strip_thumbnail = [&](TimelineThumbnailRequest&& request) {
+        run.requests.push_back(std::move(request));
+        return true;
+    };
+    for (int i = 0; i < frames; ++i) {
+        run.interactions.clear();
+        host.Step(mouse, false, [&] { run.out = DrawPlaylistRows(model, hooks); });
+    }
+    return run;
+}
+
+TEST(DrawPlaylistRowsTest, FilteredRowsAreLaidOutAtThePitchAndDrawn) {
+    const std::vector<PlaylistItem> rows = ThreeRows("/rows_test/filtered");
+    PlaylistRowsModel model;
+    model.rows = &rows;
+    model.search_lower = "alpha";
+    model.current_row = 2;
+    const RowsRun run = DrawFrames(model, 2);
+    ASSERT_EQ(run.out.shown_count, 2);
+    EXPECT_EQ(ShownPlaylistRows(), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(run.out.drawn_rows, (std::vector<int32_t>{0, 2}));
+    const PlaylistPanelRowLayout& first = run.out.rows[0];
+    const PlaylistPanelRowLayout& second = run.out.rows[1];
+    EXPECT_EQ(second.row_index, 2);
+    EXPECT_TRUE(second.current);
+    EXPECT_FALSE(first.current);
+    EXPECT_TRUE(first.row_rect.drawn);
+    EXPECT_TRUE(first.pill_rect.drawn);
+    EXPECT_GT(second.row_rect.min_y, first.row_rect.max_y);  // the row gap lies between
+    EXPECT_EQ(first.title_text, "alpha");
+    EXPECT_EQ(first.second_text, "90 frames \xC2\xB7 MOV");
+    // The hook sees each drawn row with the rect recorded for it.
+    ASSERT_EQ(run.interactions.size(), 2u);
+    EXPECT_EQ(run.interactions[1].row, 2);
+    EXPECT_FLOAT_EQ(run.interactions[1].row_min.y, second.row_rect.min_y);
+    EXPECT_FLOAT_EQ(run.interactions[1].row_max.x, second.row_rect.max_x);
+}
+
+TEST(DrawPlaylistRowsTest, EachFrameThumbnailIsRequestedOnce) {
+    const std::vector<PlaylistItem> rows = ThreeRows("/rows_test/requests");
+    PlaylistRowsModel model;
+    model.rows = &rows;
+    const RowsRun run = DrawFrames(model, 3);
+    ASSERT_EQ(run.requests.size(), 3u);  // one per row over three frames
+    EXPECT_EQ(run.requests[0].path, "/rows_test/requests/alpha.mov");
+    EXPECT_EQ(run.requests[0].frame, 45);  // the middle, snapped to steps of 3
+    EXPECT_EQ(run.requests[1].row_index, 201);
+}
+
+TEST(DrawPlaylistRowsTest, HoveringTheThumbnailScrubsAndTheFrameIsKept) {
+    const std::vector<PlaylistItem> rows = ThreeRows("/rows_test/scrub");
+    PlaylistRowsModel model;
+    model.rows = &rows;
+    // The first row's thumbnail starts at pad + number + gap and is 112 wide at scale 1.
+    const float left = 8.0f + 8.0f + 22.0f + 12.0f;  // window padding + row content
+    RowsRun run = DrawFrames(model, 2, ImVec2(left + 112.0f * 0.9f, 8.0f + 40.0f));
+    EXPECT_TRUE(run.out.any_scrubbed);
+    bool asked_late_frame = false;
+    for (const TimelineThumbnailRequest& request : run.requests) asked_late_frame |= request.frame >= 78;
+    EXPECT_TRUE(asked_late_frame);
+    run = DrawFrames(model, 1);
+    EXPECT_FALSE(run.out.any_scrubbed);
+}
+
+TEST(DrawPlaylistRowsTest, ClassicLayoutHasNoTextsInTheRecord) {
+    const std::vector<PlaylistItem> rows = ThreeRows("/rows_test/classic");
+    PlaylistRowsModel model;
+    model.rows = &rows;
+    model.classic = true;
+    const RowsRun run = DrawFrames(model, 1);
+    ASSERT_EQ(run.out.shown_count, 3);
+    EXPECT_TRUE(run.out.rows[0].title_text.empty());
+    EXPECT_FALSE(run.out.rows[0].pill_rect.drawn);
+    const float height = run.out.rows[0].row_rect.max_y - run.out.rows[0].row_rect.min_y;
+    EXPECT_FLOAT_EQ(height, ClassicRowGeometry(600.0f - 16.0f, 1.0f, 13.0f).row_height);
+}
+
+TEST(NoteRowThumbnailArrivedTest, QueuesEachRowOnceForItsOwnSession) {
+    RowThumbnailShareState share;
+    share.sharing = true;
+    share.sharing_session_id = "s1";
+    share.waiting_row = 4;
+    int redraws = 0;
+    const auto redraw = [&] { ++redraws; };
+    EXPECT_EQ(NoteRowThumbnailArrived(4, 77u, share, "s1", redraw), 77u);
+    NoteRowThumbnailArrived(4, 78u, share, "s1", redraw);
+    EXPECT_EQ(share.queue, (std::vector<int32_t>{4}));
+    EXPECT_EQ(share.pending, 1);
+    EXPECT_EQ(share.waiting_row, -1);
+    NoteRowThumbnailArrived(5, 1u, share, "s2", redraw);  // another session's sharing
+    NoteRowThumbnailArrived(10000, 1u, share, "s1", redraw);
+    EXPECT_EQ(share.queue.size(), 1u);
+    EXPECT_EQ(redraws, 4);
+}
+
+}  // namespace

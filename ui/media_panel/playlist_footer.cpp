@@ -1,0 +1,186 @@
+#include "ui/media_panel/playlist_footer.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include <imgui.h>
+
+#include "media/cache/ram_fit_texts.h"
+#include "ui/media_panel/text_fit.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/style_scale.h"
+
+namespace {
+
+constexpr int kSlotBorder = 6;
+constexpr int kSlotTextMuted = 9;
+constexpr int kSlotRamFitOver = 149;
+constexpr int kSlotRamFitOk = 150;
+constexpr int kSlotRamFitUnmeasured = 151;
+constexpr int kSlotNotApprovedFill = 377;
+constexpr int kSlotPendingFill = 379;
+constexpr int kSlotApprovedFill = 381;
+
+float Px(float pixels, float s) { return std::round(pixels * s); }
+
+float TextWidth(float size, const std::string& text) {
+    return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+}
+
+SessionUiRect RectOf(ImVec2 min, ImVec2 max) { return DrawnUiRect(min.x, min.y, max.x, max.y); }
+
+bool MouseOver(ImVec2 min, ImVec2 max) {
+    return ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(min, max);
+}
+
+struct Segment {
+    const char* id;
+    const char* name;
+    int fill_slot;
+    int32_t count;
+    SessionUiRect PlaylistFooterOutput::*rect;
+};
+
+void DrawDecisionBar(const PlaylistFooterModel& model, ImVec2 top_left, float width, float s,
+                     PlaylistFooterOutput& out) {
+    const float height = Px(8.0f, s);
+    const float gap = Px(2.0f, s);
+    out.bar = RectOf(top_left, ImVec2(top_left.x + width, top_left.y + height));
+    const DecisionBarWidths widths = SplitDecisionBarWidths(model.counts, width, gap);
+    const std::array<Segment, 3> segments{{
+        {"##PlaylistBarPending", "Pending Shots", kSlotPendingFill, model.counts.pending, &PlaylistFooterOutput::pending},
+        {"##PlaylistBarApproved", "Approved Shots", kSlotApprovedFill, model.counts.approved,
+         &PlaylistFooterOutput::approved},
+        {"##PlaylistBarNotApproved", "Not Approved Shots", kSlotNotApprovedFill, model.counts.not_approved,
+         &PlaylistFooterOutput::not_approved},
+    }};
+    const double total = std::max(0, model.counts.pending) + std::max(0, model.counts.approved) +
+                         std::max(0, model.counts.not_approved);
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+    float x = top_left.x;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Segment& segment = segments[i];
+        if (!(widths[i] > 0.0f)) continue;
+        const ImVec2 min(x, top_left.y);
+        const ImVec2 max(x + widths[i], top_left.y + height);
+        draw_list->AddRectFilled(min, max, ThemeColorU32(segment.fill_slot), Px(4.0f, s));
+        ImGui::SetCursorScreenPos(min);
+        ImGui::InvisibleButton(segment.id, ImVec2(std::max(widths[i], 1.0f), height));
+        if (ImGui::IsItemHovered()) {
+            const double percent = total < 1.0 ? 0.0 : segment.count * 100.0 / total;
+            ImGui::SetTooltip("%s\n%d (%.0f%%)", segment.name, segment.count, percent);
+        }
+        out.*segment.rect = RectOf(min, max);
+        x = max.x + gap;
+    }
+}
+
+}  // namespace
+
+std::string NotMeasuredText(int32_t unmeasured) {
+    if (unmeasured <= 0) return {};
+    return "  +" + std::to_string(unmeasured) + " not measured";
+}
+
+int32_t PlaylistFooterLineCount(const PlaylistFooterModel& model, float width) {
+    const float s = ScaleOrOne(model.scale);
+    const float size = Px(12.0f, s);
+    const auto parts = RamFitTextParts(model.needed_gb, model.available_gb);
+    const float needed = Px(16.0f, s) + TextWidth(size, DecisionCountsText(model.counts)) +
+                         TextWidth(size, parts[0] + parts[1] + parts[2]) +
+                         TextWidth(size, NotMeasuredText(model.unmeasured));
+    return width >= needed ? 1 : 2;
+}
+
+float PlaylistFooterHeight(float scale, float text_size, int32_t lines) {
+    const float s = ScaleOrOne(scale);
+    const int32_t counted = std::max(lines, 1);
+    return Px(20.0f + 8.0f + 8.0f, s) + static_cast<float>(counted) * text_size + (counted >= 2 ? Px(4.0f, s) : 0.0f);
+}
+
+std::string PlaylistFooterRamTooltip(const PlaylistFooterModel& model) {
+    char meaning[512];
+    std::snprintf(meaning, sizeof(meaning),
+                  "The RAM Limit less the margin background caching keeps free.\n"
+                  "Smart items keep the tier the screen asks for, whatever the\n"
+                  "budget: past it, fewer frames ahead, the rest read from disk;\n"
+                  "items you fixed keep theirs.\n"
+                  "Videos longer than %d s stream and are not counted.",
+                  static_cast<int>(model.stream_limit_seconds));
+    return RamFitExplanation(model.over, model.needed_gb, model.available_gb) + "\n" + meaning;
+}
+
+std::string PlaylistFooterNotMeasuredTooltip(int32_t unmeasured) {
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "%d clip(s) could not be opened for their size, so their weight\n"
+                  "is missing from this total and the playlist is not reported as\n"
+                  "fitting. Their rows show \"?\" where the tier and the weight go.",
+                  static_cast<int>(unmeasured));
+    return text;
+}
+
+PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float width) {
+    const float s = ScaleOrOne(model.scale);
+    const float text_size = Px(12.0f, s);
+    PlaylistFooterOutput out;
+    out.lines = PlaylistFooterLineCount(model, width);
+    const float height = PlaylistFooterHeight(s, text_size, out.lines);
+
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+    draw_list->AddLine(origin, ImVec2(origin.x + width, origin.y), ThemeColorU32(kSlotBorder),
+                       std::max(1.0f, Px(1.0f, s)));
+
+    const float bar_top = origin.y + Px(10.0f, s);
+    DrawDecisionBar(model, ImVec2(origin.x, bar_top), width, s, out);
+
+    // The counts, shortened to the width, at the left of the text row.
+    const float row_y = bar_top + Px(8.0f, s) + Px(8.0f, s);
+    ImFont* font = ImGui::GetFont();
+    const std::string counts = DecisionCountsText(model.counts);
+    draw_list->AddText(font, text_size, ImVec2(origin.x, row_y), ThemeColorU32(kSlotTextMuted),
+                       FitTextToWidth(counts, font, text_size, width).c_str());
+    out.counts_text = RectOf(ImVec2(origin.x, row_y),
+                             ImVec2(origin.x + std::min(width, TextWidth(text_size, counts)), row_y + text_size));
+
+    // The RAM-fit parts: right-aligned on the counts row, or from the left on a row of their own.
+    const auto parts = RamFitTextParts(model.needed_gb, model.available_gb);
+    const std::string not_measured = NotMeasuredText(model.unmeasured);
+    const std::array<uint32_t, 3> colours{ThemeColorU32(kSlotTextMuted),
+                                          ThemeColorU32(model.over ? kSlotRamFitOver : kSlotRamFitOk),
+                                          ThemeColorU32(kSlotTextMuted)};
+    float ram_width = 0.0f;
+    for (const std::string& part : parts) ram_width += TextWidth(text_size, part);
+    const float not_measured_width = TextWidth(text_size, not_measured);
+    float x = origin.x + width - ram_width - not_measured_width;
+    float ram_y = row_y;
+    if (out.lines >= 2) {
+        x = origin.x;
+        ram_y = row_y + text_size + Px(4.0f, s);
+    }
+    const ImVec2 ram_min(x, ram_y);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        draw_list->AddText(font, text_size, ImVec2(x, ram_y), colours[i], parts[i].c_str());
+        x += TextWidth(text_size, parts[i]);
+    }
+    const ImVec2 ram_max(x, ram_y + text_size);
+    out.ram_fit_text = RectOf(ram_min, ram_max);
+    if (MouseOver(ram_min, ram_max)) ImGui::SetTooltip("%s", PlaylistFooterRamTooltip(model).c_str());
+    if (!not_measured.empty()) {
+        draw_list->AddText(font, text_size, ImVec2(x, ram_y), ThemeColorU32(kSlotRamFitUnmeasured),
+                           not_measured.c_str());
+        const ImVec2 min(x, ram_y);
+        const ImVec2 max(x + not_measured_width, ram_y + text_size);
+        out.not_measured_text = RectOf(min, max);
+        if (MouseOver(min, max)) ImGui::SetTooltip("%s", PlaylistFooterNotMeasuredTooltip(model.unmeasured).c_str());
+    }
+
+    out.box = RectOf(origin, ImVec2(origin.x + width, origin.y + height));
+    ImGui::SetCursorScreenPos(origin);
+    ImGui::Dummy(ImVec2(width, height));
+    return out;
+}

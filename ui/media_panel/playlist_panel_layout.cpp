@@ -1,0 +1,44 @@
+#include "ui/media_panel/playlist_panel_layout.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+std::list<PlaylistPanelLayout>& PlaylistPanelLayouts() {
+    static std::list<PlaylistPanelLayout> layouts;
+    return layouts;
+}
+
+PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layouts, const std::string& window_name,
+                                           int32_t frame) {
+    layouts.remove_if([frame](const PlaylistPanelLayout& layout) {
+        return int64_t{frame} - int64_t{layout.frame} > 3;
+    });
+    for (PlaylistPanelLayout& layout : layouts) {
+        if (layout.window_name != window_name) continue;
+        if (layout.frame != frame) {
+            layout = PlaylistPanelLayout{};
+            layout.window_name = window_name;
+            layout.frame = frame;
+        }
+        return layout;
+    }
+    PlaylistPanelLayout& added = layouts.emplace_back();
+    added.window_name = window_name;
+    added.frame = frame;
+    return added;
+}
+
+PlaylistPanelLayout& PlaylistPanelLayoutForWindow() {
+    const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    const ImGuiWindow* host = window != nullptr ? window->ParentWindow : nullptr;
+    const std::string name = host != nullptr && host->Name != nullptr ? host->Name : "";
+    return PlaylistPanelLayoutIn(PlaylistPanelLayouts(), name, ImGui::GetFrameCount());
+}
+
+bool AnyPlaylistHeaderMenuOpen(const std::list<PlaylistPanelLayout>& layouts, int32_t frame) {
+    for (const PlaylistPanelLayout& layout : layouts) {
+        if (layout.frame != frame) continue;
+        if (layout.header.add_menu_open || layout.header.save_menu_open || layout.header.more_menu_open) return true;
+    }
+    return false;
+}

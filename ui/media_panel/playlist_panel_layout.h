@@ -1,0 +1,56 @@
+#pragma once
+// Where the Playlist tab put its pieces in one interface window during one
+// frame: the header, filter, search field, drop strip, footer and rows. One
+// record per window that draws the tab, kept in a process-wide list so that
+// the automation status can report what each window showed. Main thread only.
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "playback/session_ui_rect.h"
+#include "ui/media_panel/playlist_footer.h"
+#include "ui/media_panel/playlist_header.h"
+#include "ui/media_panel/playlist_panel_row_layout.h"
+
+struct PlaylistPanelLayout {
+    std::string window_name;  // the window hosting the tab
+    int32_t frame = 0;        // the interface frame of the last fill
+    bool skinned = false;
+
+    PlaylistHeaderOutput header;  // skinned layout
+    std::string title;
+    std::string summary;
+
+    bool chips_inline = false;
+    bool classic_filter_shown = false;
+    std::array<SessionUiRect, 4> chip_rects;   // skinned: All, Pending, Not Approved, Approved
+    SessionUiRect count_rect;                  // skinned: the shown-count text
+    std::array<SessionUiRect, 4> radio_rects;  // classic, in the same order
+    SessionUiRect search_rect;                 // skinned
+
+    SessionUiRect drop_rect;  // skinned
+    PlaylistFooterOutput footer;
+    bool footer_present = false;
+
+    std::vector<PlaylistPanelRowLayout> rows;  // one per shown row, in shown order
+};
+
+// The list of records, oldest window first.
+std::list<PlaylistPanelLayout>& PlaylistPanelLayouts();
+
+// The record of `window_name` for `frame` in `layouts`: records filled more
+// than three frames before are dropped first; a missing record is added at
+// the end; a record from another frame is emptied (keeping its name) and
+// stamped. References stay valid while their record is kept.
+PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layouts, const std::string& window_name,
+                                           int32_t frame);
+
+// The record of the window hosting the current tab body (the current
+// window's parent; an empty name without one) for this interface frame.
+// Inside a frame.
+PlaylistPanelLayout& PlaylistPanelLayoutForWindow();
+
+// True when a record stamped `frame` has its header's Add, Save or More menu open.
+bool AnyPlaylistHeaderMenuOpen(const std::list<PlaylistPanelLayout>& layouts, int32_t frame);

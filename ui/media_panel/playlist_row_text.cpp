@@ -1,0 +1,239 @@
+#include "ui/media_panel/playlist_row_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "model/playlist_item.h"
+#include "playlist/summary_texts.h"
+#include "ui/media_panel/text_fit.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+
+namespace {
+
+float Px(float value, float scale) { return std::round(value * (scale > 0.0f ? scale : 1.0f)); }
+
+ItemRect RectOf(float x0, float y0, float x1, float y1) { return ItemRect{x0, y0, x1, y1, true}; }
+
+float TextWidth(ImFont* font, float size, std::string_view text) {
+    if (text.empty()) return 0.0f;
+    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
+}
+
+bool MouseOver(float x0, float y0, float x1, float y1) {
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return false;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    return mouse.x >= x0 && mouse.x < x1 && mouse.y >= y0 && mouse.y < y1;
+}
+
+void TooltipOver(const std::string& tooltip, float x0, float y0, float x1, float y1) {
+    if (!tooltip.empty() && MouseOver(x0, y0, x1, y1)) ImGui::SetTooltip("%s", tooltip.c_str());
+}
+
+// One line of runs drawn left to right inside a clip edge.
+struct RunLine {
+    ImDrawList* draw_list;
+    ImFont* font;
+    float size;
+    float top;
+    float clip_right;
+    float x;
+
+    ItemRect Run(std::string_view text, uint32_t colour, const std::string& tooltip) {
+        const float width = TextWidth(font, size, text);
+        const float left = x;
+        draw_list->AddText(font, size, ImVec2(left, top), colour, text.data(), text.data() + text.size());
+        // The tooltip only answers over the part left visible by the clip.
+        TooltipOver(tooltip, left, top, std::min(left + width, clip_right), top + size);
+        x += width;
+        return RectOf(left, top, left + width, top + size);
+    }
+};
+
+}  // namespace
+
+PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImVec2 position, float width,
+                                          float facts_clip_width, float line_gap) {
+    PlaylistRowTextOutput out;
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+    ImFont* font = model.small_font ? model.small_font : ImGui::GetFont();
+    const float s = model.scale;
+    const float title_size = Px(13.0f, s);
+    const float second_size = Px(12.0f, s);
+    const float facts_size = Px(11.0f, s);
+    const float badge_size = Px(10.0f, s);
+    const float badge_pad_x = Px(6.0f, s);
+    const float badge_pad_y = Px(1.0f, s);
+    const float gap = Px(8.0f, s);
+    const float x = position.x;
+    const float y = position.y;
+
+    float title_room = width;
+    ImVec2 badge_text_size(0.0f, 0.0f);
+    if (model.playing) {
+        badge_text_size = font->CalcTextSizeA(badge_size, FLT_MAX, 0.0f, model.badge_text.c_str());
+        title_room -= gap + 2.0f * badge_pad_x + badge_text_size.x;
+    }
+    const std::string title = FitTextToWidth(model.title, font, title_size, std::max(title_room, 0.0f), &out.title_cut);
+    const float title_width = TextWidth(font, title_size, title);
+    draw_list->AddText(font, title_size, ImVec2(x, y), ThemeColorU32(kThemeText), title.c_str());
+    out.title = RectOf(x, y, x + title_width, y + title_size);
+    if (out.title_cut) TooltipOver(model.title, x, y, x + title_width, y + title_size);
+
+    if (model.playing) {
+        const float left = x + title_width + gap;
+        const float top = y + (title_size - badge_text_size.y) / 2.0f - 1.0f;
+        const ImVec2 max(left + badge_text_size.x + 2.0f * badge_pad_x, top + badge_text_size.y + 2.0f * badge_pad_y);
+        draw_list->AddRectFilled(ImVec2(left, top), max, ThemeColorU32(kThemeAccent), 4.0f);
+        draw_list->AddText(font, badge_size, ImVec2(left + badge_pad_x, top + badge_pad_y),
+                           ThemeColorU32(kThemeTextOnAccent), model.badge_text.c_str());
+        out.badge = RectOf(left, top, max.x, max.y);
+    }
+
+    const float y2 = y + title_size + line_gap;
+    const std::string second = FitTextToWidth(model.second_line, font, second_size, std::max(width, 0.0f));
+    draw_list->AddText(font, second_size, ImVec2(x, y2), ThemeColorU32(kThemeSecondaryText), second.c_str());
+    out.second_line = RectOf(x, y2, x + TextWidth(font, second_size, second), y2 + second_size);
+
+    if (!model.facts_shown && !model.upload_shown) return out;
+    const float y3 = y2 + second_size + line_gap;
+    const float clip_right = x + std::max(facts_clip_width, 0.0f);
+    draw_list->PushClipRect(ImVec2(x, y3), ImVec2(clip_right, y3 + facts_size + 2.0f), true);
+    RunLine line{draw_list, font, facts_size, y3, clip_right, x};
+    const uint32_t muted = ThemeColorU32(kThemeDimText);
+    if (model.facts_shown) {
+        const float radius = 0.36f * facts_size;
+        draw_list->AddCircleFilled(ImVec2(x + radius, y3 + facts_size / 2.0f), radius, model.dot_colour, 16);
+        TooltipOver(model.dot_tooltip, x, y3, std::min(x + 2.0f * radius, clip_right), y3 + facts_size);
+        out.dot = RectOf(x, y3, x + 2.0f * radius, y3 + facts_size);
+        line.x = x + 2.0f * radius + gap;
+        const std::string separator(kSummarySeparator);
+        out.first_fact = line.Run(model.first_fact, muted, model.first_fact_tooltip);
+        line.Run(separator, muted, {});
+        out.second_fact = line.Run(model.second_fact, muted, model.second_fact_tooltip);
+        if (model.third_fact_shown) {
+            line.Run(separator, muted, {});
+            out.third_fact = line.Run(model.third_fact, muted, model.dot_tooltip);
+        }
+        out.facts = RectOf(out.first_fact.min_x, y3, line.x, y3 + facts_size);
+    }
+    if (model.upload_shown) {
+        if (model.facts_shown) line.x += gap;
+        out.upload = line.Run(model.upload_text, model.upload_colour, model.upload_tooltip);
+    }
+    draw_list->PopClipRect();
+    return out;
+}
+
+std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing) {
+    std::string text(leading);
+    if (!text.empty()) text += kSummarySeparator;
+    text += frame_count > 0 ? std::to_string(frame_count) + " frames" : std::string("Unknown length");
+    if (!trailing.empty()) {
+        text += kSummarySeparator;
+        text += trailing;
+    }
+    return text;
+}
+
+std::string UpperExtensionOf(std::string_view path) {
+    const size_t name_start = path.find_last_of("/\\");
+    const std::string_view name = name_start == std::string_view::npos ? path : path.substr(name_start + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
+
+namespace {
+
+uint32_t RamStateColour(int32_t kind) {
+    switch (kind) {
+        case 0: return ThemeColorU32(kThemeGreen);
+        case 1: return ThemeColorU32(kThemeOrange);
+        case 3: return ThemeColorU32(kThemeRed);
+        default: return ThemeColorU32(kThemeDimText);
+    }
+}
+
+std::string ShotTitleOf(const PlaylistItem& row) {
+    if (!row.display_name.empty()) return row.display_name;
+    const size_t name_start = row.path.find_last_of("/\\");
+    return name_start == std::string::npos ? row.path : row.path.substr(name_start + 1);
+}
+
+void FillRamFacts(PlaylistRowTextModel& model, const PlaylistItem& row, const RowRamFitFacts& fit,
+                  uint64_t available) {
+    model.facts_shown = fit.valid;
+    if (!fit.valid) return;
+    const int32_t count = row.duration;
+    const int32_t kind = RowRamStateKind(fit.measured, fit.streamed, fit.weight, available, fit.frames_held, count);
+    model.dot_colour = RamStateColour(kind);
+    model.dot_tooltip = RamStateTooltip(kind);
+    if (fit.streamed) {
+        model.first_fact = "streamed";
+        model.second_fact = "read from disk";
+        model.first_fact_tooltip =
+            "Longer than 120 s: played from disk, not held in RAM,\nand left out of the playlist's RAM fit.";
+        return;
+    }
+    if (!fit.measured) {
+        model.first_fact = "?";
+        model.second_fact = "not measured yet";
+        model.first_fact_tooltip =
+            "Not measured: this clip could not be opened for its size,\nso no tier has been chosen for it.";
+        model.second_fact_tooltip =
+            "Not measured: its weight is unknown and is missing from\nthe Smart RAM-Fit total below.";
+        return;
+    }
+    model.first_fact = ProxyTierText(fit.tier);
+    model.first_fact_tooltip =
+        fit.smart ? "Smart RAM-Fit chose this tier so the whole playlist fits RAM."
+                  : "You fixed this tier. Smart RAM-Fit never changes it, but still counts its weight.";
+    model.second_fact = FormatWeightShort(fit.weight);
+    if (count > 0) {
+        const int64_t share = std::min<int64_t>(int64_t{fit.frames_held} * 100 / count, 100);
+        model.third_fact = std::to_string(share) + "% in RAM";
+        model.third_fact_shown = true;
+    }
+}
+
+void FillUpload(PlaylistRowTextModel& model, const PlaylistItem& row) {
+    model.upload_shown = true;
+    if (row.upload_ready) {
+        model.upload_text = "R2: Ready";
+        model.upload_tooltip = "Pre-signed URL: " + row.upload_url;
+        model.upload_colour = ThemeColorU32(kThemeGreen);
+    } else if (row.upload_in_progress) {
+        model.upload_text = "R2: Uploading...";
+        model.upload_colour = ThemeColorU32(kThemeAccent);
+    } else {
+        model.upload_text = "R2: Pending...";
+        model.upload_colour = ThemeColorU32(kThemeDimText);
+    }
+}
+
+}  // namespace
+
+PlaylistRowTextModel BuildPlaylistRowTextModel(const PlaylistItem& row, bool playing, const RowRamFitFacts& fit,
+                                               const PlaylistRowTextContext& context) {
+    PlaylistRowTextModel model;
+    model.scale = context.scale;
+    model.title_font = context.title_font;
+    model.small_font = context.small_font;
+    model.title = ShotTitleOf(row);
+    model.playing = playing;
+    model.badge_text = "PLAYING";
+    model.second_line = RowSecondLineText(row.version_label, row.duration, UpperExtensionOf(row.path));
+    FillRamFacts(model, row, fit, context.available_bytes);
+    if (context.uploads_shown) FillUpload(model, row);
+    return model;
+}

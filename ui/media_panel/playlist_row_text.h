@@ -1,0 +1,79 @@
+#pragma once
+// The text block right of a playlist row's thumbnail on the skinned themes:
+// the shot's title (with a "PLAYING" badge on the current row), the media's
+// facts, and a third line with the row's RAM-fit facts and upload state. The
+// texts and colours come ready-made in the model; drawing reports where each
+// piece landed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "media/cache/playlist_ram_fit.h"
+#include "model/item_rect.h"
+
+struct PlaylistItem;
+
+struct PlaylistRowTextModel {
+    float scale = 1.0f;
+    ImFont* title_font = nullptr;  // kept for the caller; the block draws with `small_font`
+    ImFont* small_font = nullptr;  // null: the current font
+    std::string title;
+    bool playing = false;
+    std::string badge_text;
+    std::string second_line;
+    bool facts_shown = false;
+    std::string first_fact;
+    std::string second_fact;
+    std::string third_fact;
+    bool third_fact_shown = false;
+    uint32_t dot_colour = 0;
+    std::string dot_tooltip;
+    std::string first_fact_tooltip;
+    std::string second_fact_tooltip;
+    bool upload_shown = false;
+    std::string upload_text;
+    std::string upload_tooltip;
+    uint32_t upload_colour = 0;
+};
+
+struct PlaylistRowTextOutput {
+    ItemRect title;
+    ItemRect second_line;
+    ItemRect facts;  // first fact to the end of the last text, without the dot
+    ItemRect dot;
+    ItemRect first_fact;
+    ItemRect second_fact;
+    ItemRect third_fact;
+    ItemRect upload;
+    ItemRect badge;
+    bool title_cut = false;
+};
+
+// Draws the block with its top-left at `position` in `width`; the facts line
+// is clipped to `facts_clip_width`; `line_gap` separates the lines.
+PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImVec2 position, float width,
+                                          float facts_clip_width, float line_gap);
+
+// "lead · N frames · TRAIL", with "Unknown length" for a count not above 0;
+// empty parts and their separators are left out.
+std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing);
+
+// The file name's extension in capitals; empty when it holds anything but
+// ASCII letters and digits.
+std::string UpperExtensionOf(std::string_view path);
+
+// What the row text builder needs besides the row.
+struct PlaylistRowTextContext {
+    float scale = 1.0f;
+    ImFont* title_font = nullptr;
+    ImFont* small_font = nullptr;
+    uint64_t available_bytes = 0;  // RAM for frames; 0 unknown
+    bool uploads_shown = false;    // in a review session that uploads to shared storage
+};
+
+// The row's model: its title, the facts line and, when the fit knows the row,
+// the RAM-fit facts with their dot; the upload state when uploads are shown.
+PlaylistRowTextModel BuildPlaylistRowTextModel(const PlaylistItem& row, bool playing, const RowRamFitFacts& fit,
+                                               const PlaylistRowTextContext& context);
