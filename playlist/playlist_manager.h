@@ -157,6 +157,11 @@ public:
     // and checked before anything changes: false, with the playlist as it
     // was, for a file that cannot be read, is not a playlist or is refused.
     bool LoadFromJson(const std::string& path, bool append);
+    // Writes the playlist to `path` (row paths relative to the file's folder
+    // when the relative-paths flag is set), checks that it reads back as a
+    // playlist and makes it the current playlist file. False when it could
+    // not be written (the old file then stays) or does not read back.
+    bool SaveToFile(const std::string& path);
     // Every row, the current row, kept notes and framing guides.
     nlohmann::json ToJson() const;
 
@@ -205,6 +210,11 @@ public:
     // Bits 0-2 guide mask, bit 3 safe areas, bit 4 centre cross, bits 8-14
     // opacity in percent; 0x3C00 is no guide at 60 %.
     uint32_t framing_guides_word = 0x3C00;
+
+    // The rows themselves, for drawing the list without copying each row's
+    // note buffer. Only the main thread adds, moves or removes rows; it reads
+    // through this under RowMutex, which the threads filling rows hold.
+    const std::vector<PlaylistItem>& rows() const { return rows_; }
 
 private:
     std::vector<PlaylistItem> rows_;

@@ -7,6 +7,7 @@
 #include "playlist/playlist_manager_document.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/playlist_writer.h"
+#include "platform/files.h"
 #include "playlist/relink_search.h"
 #include "playlist/row_thumbnail_cache.h"
 
@@ -106,6 +108,23 @@ json ResolvedKeptNotes(const json& value, DocumentPathContext& paths) {
 
 void LogRefusal(const std::string& path, const std::string& message) {
     WriteDebugLog("[LoadFromJson] " + SanitizeUtf8(path) + ": " + message + "; the open playlist is left as it was");
+}
+
+// A row path written relative to the playlist file's folder; paths on
+// another root (or not absolute) stay as they are.
+std::string PathRelativeTo(const std::string& path, const std::string& folder) {
+    if (folder.empty() || !IsAbsolutePathText(path)) return path;
+    const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(folder);
+    return relative.empty() ? path : relative.generic_string();
+}
+
+void WriteRowPathsRelative(json& root, const std::string& folder) {
+    auto rows = root.find("playlist");
+    if (rows == root.end() || !rows->is_array()) return;
+    for (json& row : *rows) {
+        auto path = row.find("path");
+        if (path != row.end() && path->is_string()) *path = PathRelativeTo(path->get<std::string>(), folder);
+    }
 }
 
 }  // namespace
@@ -207,5 +226,24 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
     }
     if (!missing.empty() && !MissingMedia().empty()) ++relink_prompt_count;
     AutoSave();
+    return true;
+}
+
+bool PlaylistManager::SaveToFile(const std::string& path) {
+    if (path.empty()) return false;
+    json root = ToJson();
+    if (paths_relative) WriteRowPathsRelative(root, FolderOfPath(path, false));
+    const std::string text = PlaylistDocumentText(root, PlaylistTextForm::kKept);
+    const FileReplaceResult written = ReplaceFileDurably(path, text);
+    if (!written.Succeeded()) {
+        WriteDebugLog("[SavePlaylist] Could not write " + SanitizeUtf8(path) + ": " + written.error);
+        return false;
+    }
+    const std::optional<std::string> back = ReadFileText(path);
+    if (!back || !ParsePlaylistDocument(*back).ok()) {
+        WriteDebugLog("[SavePlaylist] " + SanitizeUtf8(path) + " did not read back as a playlist");
+        return false;
+    }
+    SetCurrentPlaylistFile(path);
     return true;
 }

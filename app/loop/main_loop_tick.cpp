@@ -23,11 +23,12 @@ void BeginInterfaceFrame() {
     ImGui::NewFrame();
 }
 
-void BeginViewportWindow(MainLoopState& state, float bottom_strip_height) {
+void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float left_column_width) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(main->WorkPos);
-    // The viewer ends where the playback toolbar's strip begins.
-    ImGui::SetNextWindowSize(ImVec2(main->WorkSize.x, std::max(main->WorkSize.y - bottom_strip_height, 1.0f)));
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + left_column_width, main->WorkPos.y));
+    // The viewer ends where the playback toolbar's strip begins, right of the media panel.
+    ImGui::SetNextWindowSize(ImVec2(std::max(main->WorkSize.x - left_column_width, 1.0f),
+                                    std::max(main->WorkSize.y - bottom_strip_height, 1.0f)));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoScrollWithMouse;

@@ -12,7 +12,7 @@ MainLoopWaitHooks PlayerMainLoopWaitHooks();
 // Starts the interface frame (back ends first, then the interface).
 void BeginInterfaceFrame();
 
-// The viewport fills the window; without docking it is one fixed window.
-// Begin records its content area as the picture rectangle.
-void BeginViewportWindow(MainLoopState& state, float bottom_strip_height = 0.0f);
+// The viewport fills the window right of the left column and above the
+// bottom strip; without docking it is one fixed window. Begin records its content area as the picture rectangle.
+void BeginViewportWindow(MainLoopState& state, float bottom_strip_height = 0.0f, float left_column_width = 0.0f);
 void EndViewportWindow();

@@ -177,7 +177,6 @@ void ConnectCommands(PlayerLoop& loop) {
     hooks.playlist_replaced = [&loop] {
         if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
     };
-    hooks.remove_playlist_row = [](int32_t row) { Playlist().erase(static_cast<uint64_t>(row)); };
     hooks.clear_playlist_and_caches = [] { ClearPlaylistAndCaches(); };
 }
 
@@ -378,7 +377,7 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     RequestFramesAhead(loop.state, loop.facts, inputs, cache, FrameRequests(), hooks);
 }
 
-void DrawViewport(PlayerLoop& loop, float toolbar_height);
+void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width);
 
 // The window's full screen, entered and left when the toolbar or a command asks.
 FullScreenState& WindowFullScreen() {
@@ -420,17 +419,22 @@ void ConnectToolbar(PlayerLoop& loop) {
     };
 }
 
-// The viewer above the playback toolbar's strip, whose clicks act on the state.
+// The media panel in the left column and the viewer beside it, both above
+// the playback toolbar's strip, whose clicks act on the state.
 void DrawViewerAndToolbar(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
     const PlaybackToolbarModel toolbar = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
-    DrawViewport(loop, PlaybackToolbarStripHeight(toolbar));
+    const float strip_height = PlaybackToolbarStripHeight(toolbar);
+    const float panel_width =
+        MediaPanelColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, WindowFullScreen().on);
+    DrawViewport(loop, strip_height, panel_width);
+    DrawMediaPanelWindow(loop, panel_width, strip_height);
     ApplyPlaybackToolbarOutput(DrawPlaybackToolbarWindow(toolbar), loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
 }
 
-void DrawViewport(PlayerLoop& loop, float toolbar_height) {
-    BeginViewportWindow(loop.state, toolbar_height);
+void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
+    BeginViewportWindow(loop.state, toolbar_height, panel_width);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);

@@ -108,6 +108,7 @@ void ConnectMediaPanel(PlayerLoop& loop) {
     });
     ConnectDropHooks(loop);
     ConnectPlacingHooks(loop);
+    ConnectMediaPanelWindow(loop);
     InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
         DropPathsOnWindow(loop, paths, std::nullopt);
         RequestMainLoopWake(WakeReason::Input);

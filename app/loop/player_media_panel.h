@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/automation/command_hooks.h"
+#include "app/loop/media_panel_window.h"
 #include "app/loop/pending_drop_placing.h"
 #include "app/loop/window_drop.h"
 
@@ -16,6 +17,7 @@ struct PlayerMediaPanel {
     WindowDropHooks drop_hooks;
     DropPlacingState placing;
     PendingDropPlacingHooks placing_hooks;
+    MediaPanelWindowState window;
 };
 
 // Joins the drop, its placing and the windows to the player's services and

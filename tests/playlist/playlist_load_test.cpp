@@ -279,3 +279,24 @@ TEST_F(PlaylistLoad, CurrentRowAndRowRulesOfTheDocument) {
 }
 
 }  // namespace
+
+TEST_F(PlaylistLoad, SavedFilesReadBackAndBecomeTheCurrentPlaylistFile) {
+    source_.AddMedia(SequenceFrame(), "", false);
+    source_.at(0).notes = "warmer";
+    source_.paths_relative = 1;
+    const fs::path folder = media_->Path() / "lists";
+    fs::create_directories(folder);
+    const std::string path = (folder / "review.qjl").string();
+    ASSERT_TRUE(source_.SaveToFile(path));
+    EXPECT_EQ(CurrentPlaylistFile(), path);
+    // The row path is written relative to the list's folder and found again.
+    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(path))["playlist"][0]["path"], "../comp.1002.png");
+    ASSERT_TRUE(target_.LoadFromJson(path, false));
+    ASSERT_EQ(target_.size(), 1u);
+    EXPECT_EQ(fs::path(target_.at(0).path).lexically_normal(), fs::path(SequenceFrame()));
+    EXPECT_EQ(target_.at(0).notes, "warmer");
+
+    // A folder that does not exist: nothing written, the current file kept.
+    EXPECT_FALSE(source_.SaveToFile((dir_ / "no-such-folder" / "x.qjl").string()));
+    EXPECT_EQ(CurrentPlaylistFile(), path);
+}

@@ -318,7 +318,7 @@ void DrawPillLook(RowPass& pass, int32_t decision, bool hovered, ImVec2 min, ImV
 }
 
 void DrawClassicPill(RowPass& pass, int32_t r, int32_t decision, bool current, ImVec2 row_min,
-                     PlaylistRowInteractionArgs& args) {
+                     PlaylistRowDrawnArgs& args) {
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     const ImVec2 square(row_min.x + 48.0f, row_min.y + (pass.row_height - 24.0f) / 2.0f);
     ImGui::SetCursorScreenPos(square);
@@ -358,7 +358,7 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
     }
     if (pass.hooks.is_row_picked && pass.hooks.is_row_picked(r)) DrawPickedRowFrame(draw_list, min, max, 5.0f * pass.s, pass.s);
 
-    PlaylistRowInteractionArgs args;
+    PlaylistRowDrawnArgs args;
     args.row = r;
     args.shown_position = position;
     args.row_min = min;

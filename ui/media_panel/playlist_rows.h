@@ -20,7 +20,7 @@
 
 // What the row interaction (picking, loading, menus, reordering) gets for one
 // drawn row, inside the row's ID scope.
-struct PlaylistRowInteractionArgs {
+struct PlaylistRowDrawnArgs {
     int32_t row = -1;
     int32_t shown_position = -1;
     ImVec2 row_min;
@@ -35,10 +35,10 @@ struct PlaylistRowInteractionArgs {
 struct PlaylistRowsHooks {
     // Hit target, clicks, context menu, drag source and drop target of a row;
     // called after the background, before the number.
-    std::function<void(const PlaylistRowInteractionArgs&)> interact_row;
+    std::function<void(const PlaylistRowDrawnArgs&)> interact_row;
     // The pill's click, tooltip and status popup; called right after the
     // pill's invisible button.
-    std::function<void(const PlaylistRowInteractionArgs&)> interact_pill;
+    std::function<void(const PlaylistRowDrawnArgs&)> interact_pill;
     // Whether a row is picked.
     std::function<bool(int32_t row)> is_row_picked;
     // What the RAM fit knows of a row's media.

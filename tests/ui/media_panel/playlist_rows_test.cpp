@@ -23,7 +23,7 @@ std::vector<PlaylistItem> ThreeRows(const std::string& folder) {
 
 struct RowsRun {
     PlaylistRowsOutput out;
-    std::vector<PlaylistRowInteractionArgs> interactions;
+    std::vector<PlaylistRowDrawnArgs> interactions;
     std::vector<TimelineThumbnailRequest> requests;
 };
 
@@ -31,7 +31,7 @@ RowsRun DrawFrames(const PlaylistRowsModel& model, int frames, ImVec2 mouse = Im
     testsupport::HeadlessFrames host(ImVec2(600.0f, 700.0f));
     RowsRun run;
     PlaylistRowsHooks hooks;
-    hooks.interact_row = [&](const PlaylistRowInteractionArgs& args) { run.interactions.push_back(args); };
+    hooks.interact_row = [&](const PlaylistRowDrawnArgs& args) { run.interactions.push_back(args); };
     hooks.push_strip_thumbnail = [&](TimelineThumbnailRequest&& request) {
         run.requests.push_back(std::move(request));
         return true;

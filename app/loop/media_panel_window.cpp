@@ -1,0 +1,230 @@
+#include "app/loop/media_panel_window.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/loop/player_loop.h"
+#include "app/loop/window_drop.h"
+#include "playback/player_context.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/clear_rows.h"
+#include "playlist/current_playlist_file.h"
+#include "playlist/delete_rows.h"
+#include "playlist/move_playlist_row.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/review_work.h"
+#include "playback/loop_settings.h"
+#include "settings/preference_store.h"
+#include "settings/recent_lists.h"
+#include "settings/session_config.h"
+#include "ui/layout/factory_layout.h"
+#include "ui/media_panel/media_session_content.h"
+#include "ui/media_panel/playlist_panel_layout.h"
+#include "ui/media_panel/relink_window.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme.h"
+
+namespace {
+
+void SaveSettingsNow(PlayerLoop& loop) { SaveSessionConfig(loop.state.current_frame); }
+
+MediaDialogHooks DialogHooks(PlayerLoop& loop) {
+    MediaDialogHooks hooks;
+    hooks.playlist_empty = [] { return Playlist().empty(); };
+    hooks.rows_hold_review_work = [] { return AnyRowHoldsReviewWork(Playlist()); };
+    hooks.is_supported_media = IsSupportedMediaFile;
+    hooks.add_recent_media = AddRecentMedia;
+    hooks.add_recent_playlist = AddRecentPlaylist;
+    hooks.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
+    hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    // A chosen folder goes through the drop without a window: the Import
+    // Directory list, or "No Media Found".
+    hooks.drop_folder = [&loop](const std::string& folder) {
+        const char* paths[] = {folder.c_str()};
+        HandleWindowDrop(loop.state.drop, DropWindowFacts{}, 1, paths, loop.media_panel.drop_hooks);
+    };
+    hooks.current_playlist_file = CurrentPlaylistFile;
+    hooks.save_playlist = [](const std::string& path) { return Playlist().SaveToFile(path); };
+    hooks.show_notice = ShowPlaylistNotice;
+    return hooks;
+}
+
+void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
+    const auto drop_active_item = [] { ImGui::ClearActiveID(); };
+    SetRowOrderHooks(RowOrderHooks{nullptr, drop_active_item});
+    DeleteRowsHooks removal;
+    removal.drop_active_item = drop_active_item;
+    removal.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    removal.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    SetDeleteRowsHooks(std::move(removal));
+    loop.command_hooks.remove_playlist_row = [&loop](int32_t row) {
+        RemovePlaylistRowForAutomation(row, [&loop](int32_t next) { LoadPlaylistItem(loop, next, false); },
+                                       loop.state.playing);
+    };
+}
+
+void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
+    panel.row_hooks = PlaylistRowInteractionHooksForPlaylist(nullptr);
+    panel.row_hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    panel.row_hooks.shortcut_of_command = ShortcutLabelForCommand;
+    panel.row_hooks.run_row_menu = [&panel](int32_t row) {
+        RunPlaylistRowMenu(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount());
+    };
+
+    panel.menu_hooks = PlaylistRowMenuHooksForPlaylist();
+    panel.menu_hooks.shortcut_of_command = ShortcutLabelForCommand;
+    panel.menu_hooks.start_playlist_file_dialog = [&panel](int32_t kind) {
+        StartPlaylistFileDialog(panel.dialogs, kind);
+    };
+    panel.menu_hooks.ask_open_folders = [&panel](const std::vector<std::string>& folders) {
+        panel.open_folders.pending = folders;
+    };
+    panel.menu_hooks.request_delete_shots = [&panel](int32_t count) { panel.delete_shots.requested = count; };
+    panel.menu_hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    panel.menu_hooks.delete_hooks = CurrentDeleteRowsHooks();
+}
+
+PlaylistRowInteractionArgs InteractionArgs(const PlaylistRowDrawnArgs& drawn, ImVec2 min, ImVec2 max,
+                                           const MediaPanelRowsFacts& facts) {
+    const PlaylistItem& row = Playlist().rows()[static_cast<size_t>(drawn.row)];
+    PlaylistRowInteractionArgs args;
+    args.row = drawn.row;
+    args.rect = ItemRect{min.x, min.y, max.x, max.y, true};
+    args.display_name = row.display_name;
+    args.decision = row.status;
+    args.current_row = CurrentRowIndex();
+    args.all_rows_shown = facts.every_row_shown;
+    args.search_text = facts.search_text;
+    args.status_filter = facts.status_filter;
+    return args;
+}
+
+void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout) {
+    PlaylistManager& playlist = Playlist();
+    // The threads filling rows (probes, thumbnails) hold the lock; the list
+    // reads the rows in place for the whole draw.
+    std::lock_guard<std::recursive_mutex> rows(playlist.RowMutex);
+    panel.rows_facts = facts;
+    PlaylistRowsModel model;
+    model.rows = &playlist.rows();
+    model.current_row = CurrentRowIndex();
+    model.search_lower = facts.search_text;
+    model.status_filter = facts.status_filter;
+    model.classic = !facts.skinned;
+    model.scale = panel.hooks.scale;
+    model.font_size = ImGui::GetFontSize();
+    model.active_row = panel.row_state.active_row;
+    model.popup_row = panel.row_state.popup_row;
+
+    PlaylistRowsHooks hooks;
+    hooks.is_row_picked = panel.row_hooks.is_row_picked;
+    hooks.interact_row = [&panel](const PlaylistRowDrawnArgs& drawn) {
+        PlaylistRowInteractionArgs args = InteractionArgs(drawn, drawn.row_min, drawn.row_max, panel.rows_facts);
+        RunPlaylistRowInteraction(args, panel.row_hooks, panel.row_state);
+    };
+    hooks.interact_pill = [&panel](const PlaylistRowDrawnArgs& drawn) {
+        PlaylistRowInteractionArgs args = InteractionArgs(drawn, drawn.pill_min, drawn.pill_max, panel.rows_facts);
+        RunRowStatusPill(args, panel.row_hooks, panel.row_state);
+    };
+    BeginPlaylistRowFrame(panel.row_state);
+    PlaylistRowsOutput drawn = DrawPlaylistRows(model, hooks);
+    EndPlaylistRowFrame(panel.row_state);
+    layout.rows = std::move(drawn.rows);
+}
+
+void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
+    MediaPanelHooks& hooks = panel.hooks;
+    hooks.playlist = &Playlist();
+    hooks.auto_detect_sequence = [] { return Preferences().auto_detect_sequence.Load(); };
+    hooks.set_auto_detect_sequence = [&loop](bool on) {
+        Preferences().auto_detect_sequence.Store(on);
+        SaveSettingsNow(loop);
+    };
+    hooks.continuous_playback = [] { return PlaybackLoopSettings().continuous_playback; };
+    hooks.set_continuous_playback = [&loop](bool on) {
+        PlaybackLoopSettings().continuous_playback = on;
+        SaveSettingsNow(loop);
+    };
+    hooks.start_add_files_dialog = [&panel] { StartAddMediaDialog(panel.dialogs); };
+    hooks.start_add_folder_dialog = [&panel] { StartAddFolderDialog(panel.dialogs); };
+    hooks.start_open_and_play_dialog = [&panel] { StartOpenFileDialog(panel.dialogs); };
+    hooks.import_shot_list = [&panel] { ImportShotListDialog(panel.dialogs); };
+    hooks.save_playlist_choosing = [&panel] { SavePlaylistNowOrChoose(panel.dialogs, nullptr, true, nullptr); };
+    hooks.save_playlist_as = [&panel] { SavePlaylistAsDialog(panel.dialogs); };
+    hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    hooks.current_playlist_path = CurrentPlaylistFile;
+
+    hooks.add_menu.playlist = &Playlist();
+    hooks.add_menu.start_file_dialog = [&panel](int kind) { StartPlaylistFileDialog(panel.dialogs, kind); };
+    hooks.add_menu.import_shot_list = hooks.import_shot_list;
+    hooks.add_menu.open_relink_window = OpenRelinkWindow;
+    hooks.add_menu.save_session_config = [&loop] { SaveSettingsNow(loop); };
+    hooks.add_menu.clear_playlist = hooks.clear_playlist;
+
+    hooks.draw_rows = [&panel](const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout) {
+        DrawRows(panel, facts, layout);
+    };
+    hooks.handle_delete_key = [&panel](bool text_field_has_keyboard) {
+        HandlePlaylistDeleteKey(text_field_has_keyboard, false, panel.delete_shots);
+    };
+    hooks.row_popups_open = [&panel] { return panel.row_state.popup_row >= 0; };
+    hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
+}
+
+PlayerContext PanelContext(PlayerLoop& loop) {
+    PlayerContext context;
+    context.current_frame = &loop.state.current_frame;
+    context.playing = &loop.state.playing;
+    context.frame_count = static_cast<int64_t>(loop.facts.playable_count);
+    context.shown_frame_a = &loop.state.shown_frame_a;
+    context.shown_frame_b = &loop.state.shown_frame_b;
+    context.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    return context;
+}
+
+void RunPanelQuestions(MediaPanelWindowState& panel, float scale) {
+    RunOpenMediaQuestion(panel.dialogs, scale);
+    RunOpenFoldersConfirm(panel.open_folders, scale, panel.menu_hooks.open_folder);
+    RunDeleteShotsConfirm(panel.delete_shots, scale, [] { DeletePickedRows(); });
+}
+
+}  // namespace
+
+void ConnectMediaPanelWindow(PlayerLoop& loop) {
+    MediaPanelWindowState& panel = loop.media_panel.window;
+    panel.dialogs.hooks = DialogHooks(loop);
+    panel.dialogs.pending_drop = &loop.state.drop.pending;
+    panel.dialogs.open_question = &panel.open_question;
+    ConnectRowOrderAndRemoval(loop);
+    ConnectRowHooks(loop, panel);
+    ConnectPanelHooks(loop, panel);
+}
+
+float MediaPanelColumnWidth(float window_width, float scale, bool full_screen) {
+    return full_screen ? 0.0f : FactorySideWidth(window_width, scale);
+}
+
+void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height) {
+    MediaPanelWindowState& panel = loop.media_panel.window;
+    panel.hooks.scale = loop.state.ui_scale;
+    if (column_width > 0.0f) {
+        const ImGuiViewport* main = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(main->WorkPos);
+        ImGui::SetNextWindowSize(ImVec2(column_width, std::max(main->WorkSize.y - bottom_strip_height, 1.0f)));
+        constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                            ImGuiWindowFlags_NoBringToFrontOnFocus;
+        if (ImGui::Begin("Media & Session", nullptr, kFlags)) {
+            PlayerContext context = PanelContext(loop);
+            DrawMediaSessionContent(context, panel.hooks);
+        }
+        ImGui::End();
+    }
+    RunPanelQuestions(panel, loop.state.ui_scale);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The "Media & Session" window: the media panel in the main window's left
+// column, joined to the playlist, the row switch, the file dialogs and the
+// confirmations its rows and menus ask for.
+#include "playlist/media_dialog_completions.h"
+#include "playlist/row_menu_model.h"
+#include "ui/media_panel/delete_shots_confirm.h"
+#include "ui/media_panel/media_dialogs.h"
+#include "ui/media_panel/media_panel_hooks.h"
+#include "ui/media_panel/playlist_row_interaction.h"
+#include "ui/media_panel/playlist_row_menu.h"
+#include "ui/media_panel/playlist_rows.h"
+
+struct PlayerLoop;
+
+struct MediaPanelWindowState {
+    OpenMediaQuestion open_question;
+    MediaDialogContext dialogs;
+    PlaylistRowInteractionState row_state;
+    PlaylistRowInteractionHooks row_hooks;
+    PlaylistRowMenuHooks menu_hooks;
+    PlaylistRowMenuRecord menu_record;
+    OpenFoldersConfirmFlow open_folders;
+    DeleteShotsConfirmFlow delete_shots;
+    MediaPanelHooks hooks;
+    MediaPanelRowsFacts rows_facts;  // this frame's, for the row hooks
+    bool popup_open = false;
+};
+
+// Joins the panel's hooks to the player (once, before the first frame), and
+// the row order and row removal to the playlist.
+void ConnectMediaPanelWindow(PlayerLoop& loop);
+
+// The left column's width in a window `window_width` wide; 0 in full
+// screen, where the viewer takes the whole window.
+float MediaPanelColumnWidth(float window_width, float scale, bool full_screen);
+
+// Interface frame: the panel in the left column above the toolbar strip,
+// then the questions its dialogs and menus ask.
+void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height);
