@@ -1,5 +1,7 @@
 #include "playlist/media_dialog_completions.h"
 
+#include "playlist/add_media_rows_find.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -129,6 +131,12 @@ void AddChosenMediaDone(const ChosenPaths& paths, const MediaDialogHooks& hooks)
     const ChosenPathSplit split = SplitChosenMedia(paths, hooks);
     for (const std::string& path : split.accepted) AddRecentAndRow(path, hooks);
     ReportRefused(split.refused, "movies or pictures", hooks);
+}
+
+void OpenAndPlayDone(const ChosenPaths& paths, const MediaDialogHooks& hooks) {
+    const ChosenPathSplit split = SplitChosenMedia(paths, hooks);
+    ReportRefused(split.refused, "movies or pictures", hooks);
+    OpenPickedMedia(split.accepted, hooks.load_row);
 }
 
 void ReplacePlaylistWithMedia(const ChosenPaths& accepted, const MediaDialogHooks& hooks) {

@@ -89,6 +89,9 @@ std::string RefusedChoiceNotice(const ChosenPaths& refused, const std::string& w
 
 // Each accepted file is remembered as recent media and added as a row.
 void AddChosenMediaDone(const ChosenPaths& paths, const MediaDialogHooks& hooks);
+// "Open & Play": the first openable file is found among the rows or added,
+// then loaded (OpenPickedMedia); the files that cannot be opened are named.
+void OpenAndPlayDone(const ChosenPaths& paths, const MediaDialogHooks& hooks);
 
 // The add menu's "Open File or Sequence..." replaces the playlist. When its
 // rows hold review work the replacing waits for the person's answer.

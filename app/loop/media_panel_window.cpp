@@ -153,7 +153,7 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     };
     hooks.start_add_files_dialog = [&panel] { StartAddMediaDialog(panel.dialogs); };
     hooks.start_add_folder_dialog = [&panel] { StartAddFolderDialog(panel.dialogs); };
-    hooks.start_open_and_play_dialog = [&panel] { StartOpenFileDialog(panel.dialogs); };
+    hooks.start_open_and_play_dialog = [&panel] { StartOpenAndPlayDialog(panel.dialogs); };
     hooks.import_shot_list = [&panel] { ImportShotListDialog(panel.dialogs); };
     hooks.save_playlist_choosing = [&panel] { SavePlaylistNowOrChoose(panel.dialogs, nullptr, true, nullptr); };
     hooks.save_playlist_as = [&panel] { SavePlaylistAsDialog(panel.dialogs); };

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "playback/playlist_access.h"
+#include "playlist/row_load_probe.h"
+#include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -120,6 +123,17 @@ TEST_F(MediaDialogCompletionsTest, AddedMediaAreRememberedAndAddedInOrderAndOnly
               (std::vector<std::string>{"recent media b.mov", "add b.mov", "recent media a.mov", "add a.mov"}));
     EXPECT_EQ(events_[4].rfind("notice 2 chosen item(s) not opened", 0), 0u) << events_[4];
     EXPECT_NE(events_[4].find("gone.mov, notes.txt"), std::string::npos) << events_[4];
+}
+
+TEST_F(MediaDialogCompletionsTest, OpenAndPlayLoadsTheFirstOpenableFileAndNamesTheRest) {
+    Playlist().clear();
+    OpenAndPlayDone({P("notes.txt"), P("b.mov"), P("a.mov")}, Hooks());
+    ASSERT_EQ(Playlist().size(), 1u);
+    EXPECT_EQ(Playlist().at(0).path, P("b.mov"));
+    EXPECT_EQ(events_.front().rfind("notice 1 chosen item(s) not opened", 0), 0u) << events_.front();
+    EXPECT_EQ(events_.back(), "load 0");
+    PendingClipProbes().Erase(P("b.mov"));
+    Playlist().clear();
 }
 
 TEST_F(MediaDialogCompletionsTest, CancelledDialogsChangeNothing) {

@@ -66,6 +66,11 @@ bool StartAddMediaDialog(const MediaDialogContext& context) {
                             [hooks = context.hooks](const DialogPaths& paths) { AddChosenMediaDone(paths, hooks); });
 }
 
+bool StartOpenAndPlayDialog(const MediaDialogContext& context) {
+    return StartMediaDialog(context, MediaDialog::SelectMedia,
+                            [hooks = context.hooks](const DialogPaths& paths) { OpenAndPlayDone(paths, hooks); });
+}
+
 bool StartAddFolderDialog(const MediaDialogContext& context) {
     return StartMediaDialog(context, MediaDialog::SelectFolderToAdd,
                             [hooks = context.hooks](const DialogPaths& paths) { AddChosenFolderDone(paths, hooks); });

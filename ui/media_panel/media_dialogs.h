@@ -47,6 +47,8 @@ bool StartPlaylistFileDialog(const MediaDialogContext& context, int32_t kind);
 bool StartOpenFileDialog(const MediaDialogContext& context);
 bool StartAddMediaDialog(const MediaDialogContext& context);
 bool StartAddFolderDialog(const MediaDialogContext& context);
+// The panel's "Open & Play" ("Select media"): the first chosen file is loaded.
+bool StartOpenAndPlayDialog(const MediaDialogContext& context);
 // The File menu's "Open File or Sequence..." (and its command) and "Open Folder...".
 bool StartMainOpenFileDialog(const MediaDialogContext& context);
 bool StartMainOpenFolderDialog(const MediaDialogContext& context);
