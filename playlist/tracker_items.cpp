@@ -82,7 +82,7 @@ void SetTrackerItemsHooks(TrackerItemsHooks hooks) {
     HooksSlot() = std::make_shared<const TrackerItemsHooks>(std::move(hooks));
 }
 
-std::vector<int32_t> MatchItemsToRows(const std::vector<RowMatchFacts>& rows, const std::vector<std::string>& item_paths,
+std::vector<int32_t> MatchPathsToRows(const std::vector<RowMatchFacts>& rows, const std::vector<std::string>& item_paths,
                                       bool fold_case) {
     std::vector<int32_t> match(item_paths.size(), -1);
     std::vector<bool> taken(rows.size(), false);
@@ -134,7 +134,7 @@ int32_t LoadTrackerItemsIntoPlaylist(PlaylistManager& playlist, const std::vecto
     if (append) {
         std::vector<std::string> item_paths;
         for (const PlaylistItem& item : items) item_paths.push_back(item.path);
-        match = MatchItemsToRows(RowFacts(playlist), item_paths, kFoldPathCase);
+        match = MatchPathsToRows(RowFacts(playlist), item_paths, kFoldPathCase);
     }
     bool merged = false;
     for (std::size_t i = 0; i < items.size(); ++i) {

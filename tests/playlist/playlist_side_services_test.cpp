@@ -64,8 +64,8 @@ TEST(JsonNumberMembers, FrameMemberWritesOnlyIntegerFramesWithinTheLimit) {
 // of a path gets the k-th unlinked row holding it.
 TEST(PlaylistSideMatching, RepeatedPathsTakeRowsInOrderAndFoldCaseOnlyWhenAsked) {
     const std::vector<RowMatchFacts> rows = {{"x.mov", false}, {"x.mov", false}};
-    EXPECT_EQ(MatchItemsToRows(rows, {"X.MOV", "x.mov", "x.mov"}, true), (std::vector<int32_t>{0, 1, -1}));
-    EXPECT_EQ(MatchItemsToRows(rows, {"X.MOV", "x.mov", "x.mov"}, false), (std::vector<int32_t>{-1, 0, 1}));
+    EXPECT_EQ(MatchPathsToRows(rows, {"X.MOV", "x.mov", "x.mov"}, true), (std::vector<int32_t>{0, 1, -1}));
+    EXPECT_EQ(MatchPathsToRows(rows, {"X.MOV", "x.mov", "x.mov"}, false), (std::vector<int32_t>{-1, 0, 1}));
 }
 
 class AriSequenceRangeTest : public ::testing::Test {

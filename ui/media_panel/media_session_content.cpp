@@ -21,6 +21,7 @@
 #include "ui/media_panel/playlist_footer.h"
 #include "ui/media_panel/playlist_header.h"
 #include "ui/media_panel/playlist_panel_layout.h"
+#include "ui/media_panel/playlist_tab_styles.h"
 #include "ui/media_panel/status_filter_radios.h"
 #include "ui/media_panel/summary_segment.h"
 #include "ui/shortcut_label.h"
@@ -165,9 +166,9 @@ void DrawClassicHeader(TabFrame& frame) {
     if (ImGui::Button("Add File/Seq...", half)) Run(hooks.start_add_files_dialog);
     ImGui::SameLine();
     if (ImGui::Button("Add Folder...", half)) Run(hooks.start_add_folder_dialog);
-    // The open-and-play accent is a skinned look: the classic theme keeps
-    // the plain button colours.
+    const int accent_colours = PushOpenPlayButtonStyle();
     if (ImGui::Button("Open & Play", full)) Run(hooks.start_open_and_play_dialog);
+    ImGui::PopStyleColor(accent_colours);
     ImGui::Separator();
     ImGui::TextUnformatted("Playlist Management");
     if (ImGui::Button("Import Shot List...", full)) Run(hooks.import_shot_list);
@@ -313,7 +314,7 @@ void DrawEmptyState(float scale) {
     const ImVec2 text_size = ImGui::CalcTextSize(kEmptyHint);
     const float mark_height = 28.0f * scale;
     const BrandLockupFonts fonts = CurrentBrandLockupFonts();
-    const BrandLockupLayout mark = MeasureBrandLockup(0.0f, 0.0f, mark_height, fonts, 0.0f);
+    const BrandLockupLayout mark = MeasureBrandLockupWithFonts(ImVec2(0.0f, 0.0f), mark_height, fonts);
     const StackedPairLayout split =
         SplitPanelRects(available, ImVec2(mark.box_width, mark.box_height), text_size, 10.0f, scale);
     if (split.show_first) {
