@@ -278,9 +278,16 @@ TEST_F(PlayerEndToEnd, DroppedFilesBecomeRowsAndTheFirstGoesOnScreen) {
     player.TakeEvents(500ms);
     ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 50, 50);
 
+    // A playlist document opens as its rows, the first on screen.
+    testsupport::WriteWholeFile(dir_ / "review.qjl",
+                                json{{"playlist", {{{"path", (dir_ / "second.mp4").string()}}}}}.dump());
+    AskOk(player, {{"cmd", "playlist-clear"}});
+    EXPECT_EQ(drop({(dir_ / "review.qjl").string()}).value("status", ""), "ok");
+    ExpectScreenshotMatches(player, dir_ / "second.mp4", 12, 12);
+
     // A movie dropped on a playlist with rows waits for the "Media Detected" answer.
-    drop({(dir_ / "second.mp4").string()});
-    ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 50, 50);
+    drop({(dir_ / "ramp.mp4").string()});
+    ExpectScreenshotMatches(player, dir_ / "second.mp4", 50, 50);
 
     // A folder of mixed files fills the Import Directory list and adds nothing yet.
     std::filesystem::create_directories(dir_ / "mixed");
