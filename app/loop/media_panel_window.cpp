@@ -71,10 +71,17 @@ void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
 
 void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     panel.row_hooks = PlaylistRowInteractionHooksForPlaylist(nullptr);
-    panel.row_hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    panel.row_hooks.load_row = [&loop, &panel](int32_t row) {
+        panel.after_rows.push_back([&loop, row] { LoadPlaylistItem(loop, row, false); });
+    };
+    panel.row_hooks.move_row = [&panel](int32_t source, int32_t position) {
+        panel.after_rows.push_back([source, position] { MovePlaylistRow(source, position); });
+    };
     panel.row_hooks.shortcut_of_command = ShortcutLabelForCommand;
     panel.row_hooks.run_row_menu = [&panel](int32_t row) {
-        RunPlaylistRowMenu(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount());
+        std::function<void()> choice =
+            RunPlaylistRowMenuLater(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount());
+        if (choice) panel.after_rows.push_back(std::move(choice));
     };
 
     panel.menu_hooks = PlaylistRowMenuHooksForPlaylist();
@@ -105,7 +112,7 @@ PlaylistRowInteractionArgs InteractionArgs(const PlaylistRowDrawnArgs& drawn, Im
     return args;
 }
 
-void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout) {
+void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout) {
     PlaylistManager& playlist = Playlist();
     // The threads filling rows (probes, thumbnails) hold the lock; the list
     // reads the rows in place for the whole draw.
@@ -136,6 +143,13 @@ void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, Pl
     PlaylistRowsOutput drawn = DrawPlaylistRows(model, hooks);
     EndPlaylistRowFrame(panel.row_state);
     layout.rows = std::move(drawn.rows);
+}
+
+void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout) {
+    DrawRowsLocked(panel, facts, layout);
+    std::vector<std::function<void()>> asked;
+    asked.swap(panel.after_rows);
+    for (const std::function<void()>& step : asked) step();
 }
 
 void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {

@@ -24,6 +24,9 @@ struct MediaPanelWindowState {
     DeleteShotsConfirmFlow delete_shots;
     MediaPanelHooks hooks;
     MediaPanelRowsFacts rows_facts;  // this frame's, for the row hooks
+    // Loads, moves and menu choices asked for while the rows are drawn; they
+    // change the rows, so they run once the list is done with them.
+    std::vector<std::function<void()>> after_rows;
     bool popup_open = false;
 };
 

@@ -36,8 +36,10 @@ protected:
         SetCurrentRowIndex(-1);
     }
 
-    void Frame(ImVec2 mouse = ImVec2(-1, -1), bool down = false, bool delete_key = false, bool ctrl = false) {
+    void Frame(ImVec2 mouse = ImVec2(-1, -1), bool down = false, bool delete_key = false, bool ctrl = false,
+               bool right = false) {
         ImGuiIO& io = frames_.Io();
+        io.MouseDown[1] = right;
         io.KeyMap[ImGuiKey_Delete] = kDeleteKey;
         io.KeyCtrl = ctrl;
         io.KeysDown[kDeleteKey] = delete_key;
@@ -109,6 +111,31 @@ TEST_F(MediaPanelWindowTest, ListsEveryRowAndRemovesThePickedOnesWithTheDeleteKe
     Frame(confirm, true);
     Frame(confirm);
     EXPECT_TRUE(Playlist().empty());
+}
+
+TEST_F(MediaPanelWindowTest, TheRowMenuRemovesItsRowOnceTheRowsAreDrawn) {
+    Frame();
+    Frame();
+    const ItemRect last = Layout()->rows.at(2).row_rect;
+    const ImVec2 point(last.min_x + 30.0f, (last.min_y + last.max_y) / 2.0f);
+    Frame(point);
+    Frame(point, false, false, false, true);
+    Frame(point);
+    Frame(point);
+    const PlaylistRowMenuRecord& menu = loop_.media_panel.window.menu_record;
+    ASSERT_EQ(menu.row, 2);
+    const RowMenuEntry* remove = nullptr;
+    for (const RowMenuEntry& entry : menu.entries)
+        if (entry.label.rfind("Delete Shot", 0) == 0) remove = &entry;
+    ASSERT_NE(remove, nullptr);
+    const ImVec2 item((remove->rect.min_x + remove->rect.max_x) / 2.0f, (remove->rect.min_y + remove->rect.max_y) / 2.0f);
+    Frame(item);
+    Frame(item, true);
+    Frame(item);
+    Frame(ImVec2(-1, -1));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/shots/a.mov", "/shots/b.mov"}));
+    ASSERT_NE(Layout(), nullptr);
+    EXPECT_EQ(Layout()->rows.size(), 2u);
 }
 
 TEST_F(MediaPanelWindowTest, AutomationRemovalGoesThroughTheSameRemoval) {

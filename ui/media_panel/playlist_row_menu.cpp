@@ -168,8 +168,16 @@ PlaylistRowMenuHooks PlaylistRowMenuHooksForPlaylist() {
     return hooks;
 }
 
-PlaylistRowMenuChoice RunPlaylistRowMenu(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
-                                         PlaylistRowMenuRecord& record, int64_t frame) {
+namespace {
+
+struct RowMenuFrame {
+    PlaylistRowMenuChoice choice;
+    PlaylistRowMenuPlan plan;
+};
+
+// Builds the menu's model, draws it and records it; nothing is carried out.
+RowMenuFrame DrawAndRecordRowMenu(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
+                                  PlaylistRowMenuRecord& record, int64_t frame) {
     PlaylistRowMenuInputs inputs;
     inputs.row = row;
     inputs.row_paths = CopyRowPaths(playlist);
@@ -180,21 +188,38 @@ PlaylistRowMenuChoice RunPlaylistRowMenu(int32_t row, PlaylistManager& playlist,
     inputs.previous_version_on_b_label = Shortcut(hooks, kCommandPreviousVersionOnB);
     inputs.next_version_on_b_label = Shortcut(hooks, kCommandNextVersionOnB);
     inputs.delete_key_label = Text(hooks.delete_key_label);
-    const PlaylistRowMenuPlan plan = PlanPlaylistRowMenu(inputs);
+    RowMenuFrame out;
+    out.plan = PlanPlaylistRowMenu(inputs);
 
-    PlaylistRowMenuChoice choice = DrawPlaylistRowMenu(plan.model);
-    if (hooks.draw_step_submenu) hooks.draw_step_submenu(plan.target_rows);
+    out.choice = DrawPlaylistRowMenu(out.plan.model);
+    if (hooks.draw_step_submenu) hooks.draw_step_submenu(out.plan.target_rows);
 
     record.row = row;
     record.frame = frame;
-    record.action = choice.action;
-    record.compare_as_b = choice.compare_as_b;
-    record.compare_selection = choice.compare_selection;
-    record.delete_notes = choice.delete_notes;
-    record.entries = choice.entries;
+    record.action = out.choice.action;
+    record.compare_as_b = out.choice.compare_as_b;
+    record.compare_selection = out.choice.compare_selection;
+    record.delete_notes = out.choice.delete_notes;
+    record.entries = out.choice.entries;
+    return out;
+}
 
-    if (choice.action != kRowMenuNone) CarryOutPlaylistRowMenuChoice(choice.action, plan, playlist, hooks);
-    return choice;
+}  // namespace
+
+PlaylistRowMenuChoice RunPlaylistRowMenu(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
+                                         PlaylistRowMenuRecord& record, int64_t frame) {
+    const RowMenuFrame run = DrawAndRecordRowMenu(row, playlist, hooks, record, frame);
+    if (run.choice.action != kRowMenuNone) CarryOutPlaylistRowMenuChoice(run.choice.action, run.plan, playlist, hooks);
+    return run.choice;
+}
+
+std::function<void()> RunPlaylistRowMenuLater(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
+                                              PlaylistRowMenuRecord& record, int64_t frame) {
+    RowMenuFrame run = DrawAndRecordRowMenu(row, playlist, hooks, record, frame);
+    if (run.choice.action == kRowMenuNone) return {};
+    return [action = run.choice.action, plan = std::move(run.plan), &playlist, &hooks] {
+        CarryOutPlaylistRowMenuChoice(action, plan, playlist, hooks);
+    };
 }
 
 void CarryOutPlaylistRowMenuChoice(int32_t action, const PlaylistRowMenuPlan& plan, PlaylistManager& playlist,

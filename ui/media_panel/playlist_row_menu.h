@@ -100,6 +100,11 @@ PlaylistRowMenuHooks PlaylistRowMenuHooksForPlaylist();
 PlaylistRowMenuChoice RunPlaylistRowMenu(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
                                          PlaylistRowMenuRecord& record, int64_t frame);
 
+// The same, leaving the choice to the returned call (empty when nothing was
+// chosen), for a caller that must not change the rows while it draws them.
+std::function<void()> RunPlaylistRowMenuLater(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
+                                              PlaylistRowMenuRecord& record, int64_t frame);
+
 // Carries out a choice (exposed for the Essential shots list's own menu).
 void CarryOutPlaylistRowMenuChoice(int32_t action, const PlaylistRowMenuPlan& plan, PlaylistManager& playlist,
                                    PlaylistRowMenuHooks& hooks);
