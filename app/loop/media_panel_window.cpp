@@ -42,7 +42,7 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
     hooks.add_recent_playlist = AddRecentPlaylist;
     hooks.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
     hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
-    hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.load_row = RowLoader(loop, false);
     // A chosen folder goes through the drop without a window: the Import
     // Directory list, or "No Media Found".
     hooks.drop_folder = [&loop](const std::string& folder) {
@@ -60,11 +60,11 @@ void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
     SetRowOrderHooks(RowOrderHooks{nullptr, drop_active_item});
     DeleteRowsHooks removal;
     removal.drop_active_item = drop_active_item;
-    removal.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    removal.load_row = RowLoader(loop, false);
     removal.clear_playlist = [] { ClearPlaylistAndCaches(); };
     SetDeleteRowsHooks(std::move(removal));
     loop.command_hooks.remove_playlist_row = [&loop](int32_t row) {
-        RemovePlaylistRowForAutomation(row, [&loop](int32_t next) { LoadPlaylistItem(loop, next, false); },
+        RemovePlaylistRowForAutomation(row, RowLoader(loop, false),
                                        loop.state.playing);
     };
 }
@@ -198,7 +198,7 @@ PlayerContext PanelContext(PlayerLoop& loop) {
     context.frame_count = static_cast<int64_t>(loop.facts.playable_count);
     context.shown_frame_a = &loop.state.shown_frame_a;
     context.shown_frame_b = &loop.state.shown_frame_b;
-    context.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    context.load_row = RowLoader(loop, false);
     return context;
 }
 

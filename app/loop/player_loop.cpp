@@ -52,11 +52,6 @@ namespace {
 
 bool IsPlaylistRow(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
 
-// The row switch as the panels, commands and clock ask for it.
-std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force) {
-    return [&loop, force](int32_t row) { LoadPlaylistItem(loop, row, force); };
-}
-
 // The row on screen this tick, read once for the clock and the requests.
 struct TickRow {
     int32_t index = -1;
@@ -458,6 +453,10 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
 }  // namespace
 
 PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window) : state(loop_state), window(main_window) {}
+
+std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force) {
+    return [&loop, force](int32_t row) { LoadPlaylistItem(loop, row, force); };
+}
 
 void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force) {
     if (!loop.row_context) {

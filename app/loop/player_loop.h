@@ -3,6 +3,7 @@
 // every area of the tick, the services the start-up made, and the hooks that
 // join the areas to those services. RunPlayerTick runs the tick's areas in
 // their fixed order.
+#include <functional>
 #include <memory>
 
 #include "app/automation/automation_console.h"
@@ -70,6 +71,8 @@ struct PlayerLoop {
 // the next ticks swaps the clip once the row's probe is in. A row outside
 // the playlist is ignored.
 void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force);
+// The row switch as the panels, commands and clock ask for it.
+std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force);
 
 // Starts the services, joins every area to them and opens the first
 // playlist. False with a sentence when a worker could not start.

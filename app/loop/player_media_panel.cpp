@@ -76,13 +76,13 @@ void ConnectPlacingHooks(PlayerLoop& loop) {
     hooks.move_row = [](int32_t from, int32_t to) {
         Playlist().Move(static_cast<uint64_t>(from), static_cast<uint64_t>(to));
     };
-    hooks.load_playlist_item = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.load_playlist_item = RowLoader(loop, false);
 }
 
 ImportDirectoryModalHooks ImportHooks(PlayerLoop& loop) {
     ImportDirectoryModalHooks hooks;
     hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
-    hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.load_row = RowLoader(loop, false);
     hooks.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
     hooks.row_count = [] { return Playlist().size(); };
     return hooks;
@@ -92,7 +92,7 @@ RelinkMissingMediaHooks RelinkHooks(PlayerLoop& loop) {
     RelinkMissingMediaHooks hooks;
     hooks.scale = loop.state.ui_scale;
     hooks.current_row = CurrentRowIndex();
-    hooks.load_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, false); };
+    hooks.load_row = RowLoader(loop, false);
     return hooks;
 }
 
