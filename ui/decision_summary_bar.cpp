@@ -12,7 +12,6 @@
 
 namespace {
 
-float Px(float pixels, float s) { return std::round(pixels * s); }
 
 SessionUiRect RectOf(ImVec2 min, ImVec2 max) { return DrawnUiRect(min.x, min.y, max.x, max.y); }
 
@@ -39,20 +38,20 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
     }
 
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    const float rounding = Px(6.0f, s);
+    const float rounding = ScaledPixels(6.0f, s);
     const bool selected = model.enabled && status == model.active_status;
     if (selected) {
         draw_list->AddRectFilled(min, max, ThemeColorU32(caption.fill_slot), rounding);
     } else {
         const ImGuiCol control = hovered && model.enabled ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg;
         draw_list->AddRectFilled(min, max, ImGui::GetColorU32(control), rounding);
-        draw_list->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Border), rounding, 0, std::max(Px(1.0f, s), 1.0f));
+        draw_list->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Border), rounding, 0, std::max(ScaledPixels(1.0f, s), 1.0f));
     }
 
-    const float font_size = Px(12.0f, s);
+    const float font_size = ScaledPixels(12.0f, s);
     const std::string& label = model.column_labels[column];
     const float label_width = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
-    const float e = Px(6.0f, s);
+    const float e = ScaledPixels(6.0f, s);
     const float start = std::max(std::round((max.x - min.x - label_width) * 0.5f + min.x), min.x + e);
     const uint32_t ink = selected ? ThemeColorU32(caption.ink_slot) : ImGui::GetColorU32(ImGuiCol_Text);
     draw_list->PushClipRect(min, max, true);
@@ -67,11 +66,11 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
 }
 
 void DrawStrip(const DecisionSummaryModel& model, ImVec2 min, float width, float s, DecisionSummaryOutput& out) {
-    const float height = Px(8.0f, s);
-    const float rounding = Px(4.0f, s);
+    const float height = ScaledPixels(8.0f, s);
+    const float rounding = ScaledPixels(4.0f, s);
     out.strip = RectOf(min, ImVec2(min.x + width, min.y + height));
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    const DecisionBarWidths widths = SplitDecisionBarWidths(model.counts, width, Px(2.0f, s));
+    const DecisionBarWidths widths = SplitDecisionBarWidths(model.counts, width, ScaledPixels(2.0f, s));
     if (widths[0] + widths[1] + widths[2] <= 0.0f) {
         draw_list->AddRectFilled(min, ImVec2(min.x + width, min.y + height), ImGui::GetColorU32(ImGuiCol_FrameBg),
                                  rounding);
@@ -83,7 +82,7 @@ void DrawStrip(const DecisionSummaryModel& model, ImVec2 min, float width, float
         if (!(widths[i] > 0.0f)) continue;
         draw_list->AddRectFilled(ImVec2(x, min.y), ImVec2(x + widths[i], min.y + height),
                                  ThemeColorU32(DecisionCaptionOf(statuses[i]).fill_slot), rounding);
-        x += widths[i] + Px(2.0f, s);
+        x += widths[i] + ScaledPixels(2.0f, s);
     }
 }
 
@@ -91,15 +90,15 @@ void DrawStrip(const DecisionSummaryModel& model, ImVec2 min, float width, float
 
 float DecisionSummaryBar::Height(const DecisionSummaryModel& model) {
     const float s = ScaleOrOne(model.scale);
-    float height = Px(28.0f, s) + 2.0f * Px(6.0f, s);
-    if (model.detail_row) height += Px(12.0f, s) + Px(6.0f, s) + Px(8.0f, s) + Px(6.0f, s);
+    float height = ScaledPixels(28.0f, s) + 2.0f * ScaledPixels(6.0f, s);
+    if (model.detail_row) height += ScaledPixels(12.0f, s) + ScaledPixels(6.0f, s) + ScaledPixels(8.0f, s) + ScaledPixels(6.0f, s);
     return height;
 }
 
 DecisionSummaryOutput DrawDecisionSummaryBar(const DecisionSummaryModel& model, float available_width) {
     const float s = ScaleOrOne(model.scale);
-    const float e = Px(6.0f, s);
-    const float h = Px(28.0f, s);
+    const float e = ScaledPixels(6.0f, s);
+    const float h = ScaledPixels(28.0f, s);
     DecisionSummaryOutput out;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float top = origin.y + e;
@@ -110,7 +109,7 @@ DecisionSummaryOutput DrawDecisionSummaryBar(const DecisionSummaryModel& model, 
         DrawColumn(model, column, ImVec2(left, top), ImVec2(right, top + h), s, out);
     }
     if (model.detail_row) {
-        const float strip_top = top + h + e + Px(12.0f, s) + e;
+        const float strip_top = top + h + e + ScaledPixels(12.0f, s) + e;
         DrawStrip(model, ImVec2(origin.x, strip_top), available_width, s, out);
     }
     const float height = DecisionSummaryBar::Height(model);

@@ -27,7 +27,6 @@
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "ui/media_panel/relink_window.h"
 #include "ui/shortcut_label.h"
-#include "ui/theme.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/brand_lockup.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/style_scale.h"
 
 namespace {
 
@@ -52,8 +53,6 @@ constexpr const char* kUnmeasuredTooltip =
     "is missing from this total and the playlist is not reported as\n"
     "fitting. Their rows show \"?\" where the tier and the weight go.";
 
-float UsableScale(float scale) { return scale > 0.0f ? scale : 1.0f; }
-float RoundedPx(float px, float scale) { return std::round(px * scale); }
 
 ImVec4 StyleColour(int slot) {
     const ThemeColour colour = ThemeStyleColor(slot);
@@ -149,7 +148,7 @@ void DrawSkinnedHeader(TabFrame& frame, const RowsSnapshot& rows) {
     if (header.continuous_clicked && hooks.set_continuous_playback) hooks.set_continuous_playback(!model.continuous);
     if (header.open_play_clicked) Run(hooks.start_open_and_play_dialog);
     if (header.clear_clicked) Run(hooks.clear_playlist);
-    ImGui::Dummy(ImVec2(0.0f, RoundedPx(6.0f, frame.scale)));
+    ImGui::Dummy(ImVec2(0.0f, ScaledPixels(6.0f, frame.scale)));
 }
 
 void DrawClassicHeader(TabFrame& frame) {
@@ -357,7 +356,7 @@ void DrawList(TabFrame& frame, const ShownRowCount& count, float list_height) {
         hooks.draw_rows(facts, frame.layout);
     }
     if (frame.skinned && frame.has_rows) {
-        ImGui::Dummy(ImVec2(0.0f, RoundedPx(6.0f, frame.scale)));
+        ImGui::Dummy(ImVec2(0.0f, ScaledPixels(6.0f, frame.scale)));
         if (hooks.draw_drop_zone) {
             frame.layout.drop_rect = hooks.draw_drop_zone(ImGui::GetContentRegionAvail().x, frame.scale);
         }
@@ -432,7 +431,7 @@ void DrawMemoryNotice(MediaPanelHooks& hooks, const MediaPanelMemoryNotice& noti
 
 void DrawPlaylistTab(MediaPanelHooks& hooks) {
     PanelTabBarHeader("##TabBody");
-    TabFrame frame{hooks, PlaylistTab(), PlaylistPanelLayoutForWindow(), UsableScale(hooks.scale),
+    TabFrame frame{hooks, PlaylistTab(), PlaylistPanelLayoutForWindow(), ScaleOrOne(hooks.scale),
                    ActiveThemeId() != 0, DecisionCountsRecord{}, false};
     frame.layout.skinned = frame.skinned;
     if (hooks.playlist != nullptr) frame.counts = DecisionCounts(*hooks.playlist);
@@ -462,7 +461,7 @@ void DrawPlaylistTab(MediaPanelHooks& hooks) {
     if (frame.skinned) {
         const int32_t lines = PlaylistFooterLineCount(footer, width);
         const float footer_part = style.ItemSpacing.y + DecisionSummaryBar::Height(summary) +
-                                  PlaylistFooterHeight(frame.scale, RoundedPx(12.0f, frame.scale), lines);
+                                  PlaylistFooterHeight(frame.scale, ScaledPixels(12.0f, frame.scale), lines);
         list = PlaylistListHeight(available_height, frame.scale, style.ItemSpacing.y, footer_part, banner_height,
                                   frame.has_rows, notice.applies);
     } else {

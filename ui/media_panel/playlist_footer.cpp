@@ -24,7 +24,6 @@ constexpr int kSlotNotApprovedFill = 377;
 constexpr int kSlotPendingFill = 379;
 constexpr int kSlotApprovedFill = 381;
 
-float Px(float pixels, float s) { return std::round(pixels * s); }
 
 float TextWidth(float size, const std::string& text) {
     return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
@@ -46,8 +45,8 @@ struct Segment {
 
 void DrawDecisionBar(const PlaylistFooterModel& model, ImVec2 top_left, float width, float s,
                      PlaylistFooterOutput& out) {
-    const float height = Px(8.0f, s);
-    const float gap = Px(2.0f, s);
+    const float height = ScaledPixels(8.0f, s);
+    const float gap = ScaledPixels(2.0f, s);
     out.bar = RectOf(top_left, ImVec2(top_left.x + width, top_left.y + height));
     const DecisionBarWidths widths = SplitDecisionBarWidths(model.counts, width, gap);
     const std::array<Segment, 3> segments{{
@@ -66,7 +65,7 @@ void DrawDecisionBar(const PlaylistFooterModel& model, ImVec2 top_left, float wi
         if (!(widths[i] > 0.0f)) continue;
         const ImVec2 min(x, top_left.y);
         const ImVec2 max(x + widths[i], top_left.y + height);
-        draw_list->AddRectFilled(min, max, ThemeColorU32(segment.fill_slot), Px(4.0f, s));
+        draw_list->AddRectFilled(min, max, ThemeColorU32(segment.fill_slot), ScaledPixels(4.0f, s));
         ImGui::SetCursorScreenPos(min);
         ImGui::InvisibleButton(segment.id, ImVec2(std::max(widths[i], 1.0f), height));
         if (ImGui::IsItemHovered()) {
@@ -87,9 +86,9 @@ std::string NotMeasuredText(int32_t unmeasured) {
 
 int32_t PlaylistFooterLineCount(const PlaylistFooterModel& model, float width) {
     const float s = ScaleOrOne(model.scale);
-    const float size = Px(12.0f, s);
+    const float size = ScaledPixels(12.0f, s);
     const auto parts = RamFitTextParts(model.needed_gb, model.available_gb);
-    const float needed = Px(16.0f, s) + TextWidth(size, DecisionCountsText(model.counts)) +
+    const float needed = ScaledPixels(16.0f, s) + TextWidth(size, DecisionCountsText(model.counts)) +
                          TextWidth(size, parts[0] + parts[1] + parts[2]) +
                          TextWidth(size, NotMeasuredText(model.unmeasured));
     return width >= needed ? 1 : 2;
@@ -98,7 +97,7 @@ int32_t PlaylistFooterLineCount(const PlaylistFooterModel& model, float width) {
 float PlaylistFooterHeight(float scale, float text_size, int32_t lines) {
     const float s = ScaleOrOne(scale);
     const int32_t counted = std::max(lines, 1);
-    return Px(20.0f + 8.0f + 8.0f, s) + static_cast<float>(counted) * text_size + (counted >= 2 ? Px(4.0f, s) : 0.0f);
+    return ScaledPixels(20.0f + 8.0f + 8.0f, s) + static_cast<float>(counted) * text_size + (counted >= 2 ? ScaledPixels(4.0f, s) : 0.0f);
 }
 
 std::string PlaylistFooterRamTooltip(const PlaylistFooterModel& model) {
@@ -125,7 +124,7 @@ std::string PlaylistFooterNotMeasuredTooltip(int32_t unmeasured) {
 
 PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float width) {
     const float s = ScaleOrOne(model.scale);
-    const float text_size = Px(12.0f, s);
+    const float text_size = ScaledPixels(12.0f, s);
     PlaylistFooterOutput out;
     out.lines = PlaylistFooterLineCount(model, width);
     const float height = PlaylistFooterHeight(s, text_size, out.lines);
@@ -133,13 +132,13 @@ PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     draw_list->AddLine(origin, ImVec2(origin.x + width, origin.y), ThemeColorU32(kSlotBorder),
-                       std::max(1.0f, Px(1.0f, s)));
+                       std::max(1.0f, ScaledPixels(1.0f, s)));
 
-    const float bar_top = origin.y + Px(10.0f, s);
+    const float bar_top = origin.y + ScaledPixels(10.0f, s);
     DrawDecisionBar(model, ImVec2(origin.x, bar_top), width, s, out);
 
     // The counts, shortened to the width, at the left of the text row.
-    const float row_y = bar_top + Px(8.0f, s) + Px(8.0f, s);
+    const float row_y = bar_top + ScaledPixels(8.0f, s) + ScaledPixels(8.0f, s);
     ImFont* font = ImGui::GetFont();
     const std::string counts = DecisionCountsText(model.counts);
     draw_list->AddText(font, text_size, ImVec2(origin.x, row_y), ThemeColorU32(kSlotTextMuted),
@@ -160,7 +159,7 @@ PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float 
     float ram_y = row_y;
     if (out.lines >= 2) {
         x = origin.x;
-        ram_y = row_y + text_size + Px(4.0f, s);
+        ram_y = row_y + text_size + ScaledPixels(4.0f, s);
     }
     const ImVec2 ram_min(x, ram_y);
     for (size_t i = 0; i < parts.size(); ++i) {

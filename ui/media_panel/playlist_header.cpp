@@ -25,7 +25,6 @@ constexpr int kSlotPrimaryFg = 13;
 constexpr int kSlotIconIdle = 17;
 constexpr int kSlotToolHover = 91;
 
-float Px(float pixels, float s) { return std::round(pixels * s); }
 
 float TextWidth(ImFont* font, float size, const std::string& text) {
     ImFont* measured = font ? font : ImGui::GetFont();
@@ -50,8 +49,8 @@ bool TwoButtonItem(const char* id, ImVec2 position, ImVec2 size, bool* right) {
 
 SessionUiRect DrawTitleBlock(const PlaylistHeaderModel& model, ImVec2 origin, float title_width, float s) {
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    const float title_size = Px(15.0f, s);
-    const float summary_size = Px(12.0f, s);
+    const float title_size = ScaledPixels(15.0f, s);
+    const float summary_size = ScaledPixels(12.0f, s);
     bool title_cut = false;
     bool summary_cut = false;
     const std::string title = FitTextToWidth(model.title, model.title_font, title_size, title_width, &title_cut);
@@ -60,12 +59,12 @@ SessionUiRect DrawTitleBlock(const PlaylistHeaderModel& model, ImVec2 origin, fl
     ImFont* title_font = model.title_font ? model.title_font : ImGui::GetFont();
     ImFont* summary_font = model.summary_font ? model.summary_font : ImGui::GetFont();
     draw_list->AddText(title_font, title_size, origin, ThemeColorU32(kSlotText), title.c_str());
-    const ImVec2 summary_at(origin.x, origin.y + title_size + Px(2.0f, s));
+    const ImVec2 summary_at(origin.x, origin.y + title_size + ScaledPixels(2.0f, s));
     draw_list->AddText(summary_font, summary_size, summary_at, ThemeColorU32(kSlotTextMuted), summary.c_str());
 
     const float drawn_width = std::max(TextWidth(model.title_font, title_size, title),
                                        TextWidth(model.summary_font, summary_size, summary));
-    const ImVec2 max(origin.x + std::min(drawn_width, title_width), origin.y + Px(2.0f + 15.0f + 12.0f, s));
+    const ImVec2 max(origin.x + std::min(drawn_width, title_width), origin.y + ScaledPixels(2.0f + 15.0f + 12.0f, s));
     if ((title_cut || summary_cut) && MouseOver(origin, max)) {
         ImGui::SetTooltip("%s\n%s", model.title.c_str(), model.summary.c_str());
     }
@@ -79,18 +78,18 @@ void DrawPlusSign(ImDrawList* draw_list, ImVec2 centre, float size, float thickn
 }
 
 void DrawSquareButtonFace(ImDrawList* draw_list, ImVec2 min, ImVec2 max, bool hovered, float s) {
-    const float rounding = Px(8.0f, s);
+    const float rounding = ScaledPixels(8.0f, s);
     draw_list->AddRectFilled(min, max, ThemeColorU32(hovered ? kSlotToolHover : kSlotRaised), rounding);
-    draw_list->AddRect(min, max, ThemeColorU32(kSlotBorder), rounding, 0, std::max(1.0f, Px(1.0f, s)));
+    draw_list->AddRect(min, max, ThemeColorU32(kSlotBorder), rounding, 0, std::max(1.0f, ScaledPixels(1.0f, s)));
 }
 
 void DrawFloppyDisk(ImDrawList* draw_list, ImVec2 min, ImVec2 max, uint32_t colour, float s) {
-    const float inset = Px(9.0f, s);
+    const float inset = ScaledPixels(9.0f, s);
     const ImVec2 a(min.x + inset, min.y + inset);
     const ImVec2 b(max.x - inset, max.y - inset);
     const float w = b.x - a.x;
     const float h = b.y - a.y;
-    const float thickness = std::max(1.0f, Px(1.5f, s));
+    const float thickness = std::max(1.0f, ScaledPixels(1.5f, s));
     const ImVec2 outline[] = {a, ImVec2(a.x + 0.72f * w, a.y), ImVec2(b.x, a.y + 0.25f * h), b, ImVec2(a.x, b.y)};
     draw_list->AddPolyline(outline, 5, colour, ImDrawFlags_Closed, thickness);
     draw_list->AddRect(ImVec2(a.x + 0.28f * w, a.y), ImVec2(a.x + 0.66f * w, a.y + 0.38f * h), colour, 0.0f, 0,
@@ -105,23 +104,23 @@ void DrawAddButton(const PlaylistHeaderPlan& plan, ImVec2 at, float height, floa
     const bool hovered = ImGui::IsItemHovered();
     const ImVec2 max(at.x + size.x, at.y + size.y);
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    draw_list->AddRectFilled(at, max, ThemeColorWithAlpha(kSlotAccent, hovered ? 0.24f : 0.14f), Px(8.0f, s));
-    draw_list->AddRect(at, max, ThemeColorU32(kSlotAccent), Px(8.0f, s), 0, std::max(1.0f, Px(1.0f, s)));
+    draw_list->AddRectFilled(at, max, ThemeColorWithAlpha(kSlotAccent, hovered ? 0.24f : 0.14f), ScaledPixels(8.0f, s));
+    draw_list->AddRect(at, max, ThemeColorU32(kSlotAccent), ScaledPixels(8.0f, s), 0, std::max(1.0f, ScaledPixels(1.0f, s)));
 
     const uint32_t ink = ThemeColorU32(kSlotText);
-    const float icon = Px(14.0f, s);
+    const float icon = ScaledPixels(14.0f, s);
     const float middle_y = at.y + height * 0.5f;
-    DrawPlusSign(draw_list, ImVec2(at.x + Px(10.0f, s) + Px(7.0f, s), middle_y), icon, std::max(1.0f, Px(1.6f, s)),
+    DrawPlusSign(draw_list, ImVec2(at.x + ScaledPixels(10.0f, s) + ScaledPixels(7.0f, s), middle_y), icon, std::max(1.0f, ScaledPixels(1.6f, s)),
                  ink);
-    float after = at.x + Px(10.0f, s) + icon;
+    float after = at.x + ScaledPixels(10.0f, s) + icon;
     if (!plan.add_compact) {
-        const float label_x = after + Px(6.0f, s);
+        const float label_x = after + ScaledPixels(6.0f, s);
         const float font_size = ImGui::GetFontSize();
         draw_list->AddText(ImGui::GetFont(), font_size, ImVec2(label_x, std::round(middle_y - font_size * 0.5f)), ink,
                            "Add");
         after = label_x + TextWidth(nullptr, font_size, "Add");
     }
-    DrawDropdownChevron(draw_list, ImVec2(after + Px(6.0f, s) + 3.5f * s, middle_y), ink, s);
+    DrawDropdownChevron(draw_list, ImVec2(after + ScaledPixels(6.0f, s) + 3.5f * s, middle_y), ink, s);
     if (plan.add_compact && hovered) ImGui::SetTooltip("Add");
     out.add = RectOf(at, max);
 
@@ -139,7 +138,7 @@ void DrawSaveButton(const PlaylistHeaderModel& model, ImVec2 at, float side, flo
     const ImVec2 max(at.x + side, at.y + side);
     if (pressed) {
         const ImVec2 mouse = ImGui::GetIO().MousePos;
-        const float corner = Px(12.0f, s);
+        const float corner = ScaledPixels(12.0f, s);
         const bool on_corner = mouse.x >= max.x - corner && mouse.y >= max.y - corner;
         if (right || on_corner) {
             ImGui::OpenPopup("##PlaylistSaveMenu");
@@ -189,7 +188,7 @@ void DrawOpenPlayButton(ImVec2 at, float width, float height, float s, PlaylistH
     const bool hovered = ImGui::IsItemHovered();
     const ImVec2 max(at.x + width, at.y + height);
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    draw_list->AddRectFilled(at, max, ThemeColorWithAlpha(kSlotPrimaryBg, hovered ? 0.85f : 1.0f), Px(8.0f, s));
+    draw_list->AddRectFilled(at, max, ThemeColorWithAlpha(kSlotPrimaryBg, hovered ? 0.85f : 1.0f), ScaledPixels(8.0f, s));
     const ImVec2 text = ImGui::CalcTextSize("Open & Play");
     draw_list->AddText(ImVec2(std::round(at.x + (width - text.x) * 0.5f), std::round(at.y + (height - text.y) * 0.5f)),
                        ThemeColorU32(kSlotPrimaryFg), "Open & Play");
@@ -206,15 +205,15 @@ std::string PlaylistSaveTooltip(const std::string& shortcut_label) {
 
 PlaylistHeaderPlan PlanPlaylistHeader(const PlaylistHeaderWidths& widths, float available_width, float scale) {
     const float s = ScaleOrOne(scale);
-    const float side = Px(34.0f, s);
-    const float gap = Px(6.0f, s);
-    const float title_gap = Px(12.0f, s);
+    const float side = ScaledPixels(34.0f, s);
+    const float gap = ScaledPixels(6.0f, s);
+    const float title_gap = ScaledPixels(12.0f, s);
     const auto group = [&](float add) { return add + side + side + widths.open_play + 3.0f * gap; };
 
     PlaylistHeaderPlan plan;
     plan.add_width = widths.add;
     plan.group_width = group(widths.add);
-    if (available_width >= std::min(Px(110.0f, s), widths.text) + title_gap + plan.group_width) {
+    if (available_width >= std::min(ScaledPixels(110.0f, s), widths.text) + title_gap + plan.group_width) {
         plan.title_width = available_width - plan.group_width - title_gap;
         return plan;
     }
@@ -231,15 +230,15 @@ PlaylistHeaderPlan PlanPlaylistHeader(const PlaylistHeaderWidths& widths, float 
 PlaylistHeaderOutput DrawPlaylistHeader(const PlaylistHeaderModel& model, const std::function<void()>& add_menu_body,
                                         float available_width) {
     const float s = ScaleOrOne(model.scale);
-    const float side = Px(34.0f, s);
-    const float gap = Px(6.0f, s);
+    const float side = ScaledPixels(34.0f, s);
+    const float gap = ScaledPixels(6.0f, s);
 
     PlaylistHeaderWidths widths;
-    widths.text = std::max(TextWidth(model.title_font, Px(15.0f, s), model.title),
-                           TextWidth(model.summary_font, Px(12.0f, s), model.summary));
-    widths.add = IconButtonWidth("Add", s, Px(14.0f, s)) + Px(6.0f, s) + Px(7.0f, s);
-    widths.add_compact = Px(20.0f, s) + Px(13.0f, s) + Px(14.0f, s);
-    widths.open_play = Px(28.0f, s) + ImGui::CalcTextSize("Open & Play").x;
+    widths.text = std::max(TextWidth(model.title_font, ScaledPixels(15.0f, s), model.title),
+                           TextWidth(model.summary_font, ScaledPixels(12.0f, s), model.summary));
+    widths.add = IconButtonWidth("Add", s, ScaledPixels(14.0f, s)) + ScaledPixels(6.0f, s) + ScaledPixels(7.0f, s);
+    widths.add_compact = ScaledPixels(20.0f, s) + ScaledPixels(13.0f, s) + ScaledPixels(14.0f, s);
+    widths.open_play = ScaledPixels(28.0f, s) + ImGui::CalcTextSize("Open & Play").x;
     const PlaylistHeaderPlan plan = PlanPlaylistHeader(widths, available_width, s);
 
     PlaylistHeaderOutput out;
@@ -255,7 +254,7 @@ PlaylistHeaderOutput DrawPlaylistHeader(const PlaylistHeaderModel& model, const 
     out.title_width = plan.title_width;
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const float title_height = Px(2.0f + 15.0f + 12.0f, s);
+    const float title_height = ScaledPixels(2.0f + 15.0f + 12.0f, s);
     float row_y = origin.y;
     ImVec2 title_at = origin;
     if (plan.title_on_own_line) {

@@ -11,10 +11,10 @@
 #include "ui/media_panel/text_fit.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/kit_scale.h"
 
 namespace {
 
-float Px(float value, float scale) { return std::round(value * (scale > 0.0f ? scale : 1.0f)); }
 
 ItemRect RectOf(float x0, float y0, float x1, float y1) { return ItemRect{x0, y0, x1, y1, true}; }
 
@@ -62,13 +62,13 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImV
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     ImFont* font = model.small_font ? model.small_font : ImGui::GetFont();
     const float s = model.scale;
-    const float title_size = Px(13.0f, s);
-    const float second_size = Px(12.0f, s);
-    const float facts_size = Px(11.0f, s);
-    const float badge_size = Px(10.0f, s);
-    const float badge_pad_x = Px(6.0f, s);
-    const float badge_pad_y = Px(1.0f, s);
-    const float gap = Px(8.0f, s);
+    const float title_size = kit::ScaledS1(13.0f, s);
+    const float second_size = kit::ScaledS1(12.0f, s);
+    const float facts_size = kit::ScaledS1(11.0f, s);
+    const float badge_size = kit::ScaledS1(10.0f, s);
+    const float badge_pad_x = kit::ScaledS1(6.0f, s);
+    const float badge_pad_y = kit::ScaledS1(1.0f, s);
+    const float gap = kit::ScaledS1(8.0f, s);
     const float x = position.x;
     const float y = position.y;
 

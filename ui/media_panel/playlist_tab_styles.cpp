@@ -6,10 +6,10 @@
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/kit_scale.h"
 
 namespace {
 
-float Px(float pixels, float scale) { return std::round(pixels * (scale > 0.0f ? scale : 1.0f)); }
 
 ImVec4 StyleColour(int slot, float alpha_factor = 1.0f) {
     const ThemeColour colour = ThemeStyleColor(slot);
@@ -26,11 +26,11 @@ constexpr int kPrimaryText = 13;
 }  // namespace
 
 void PushSearchFieldStyle(float scale) {
-    const float height = Px(32.0f, scale);
+    const float height = kit::ScaledS1(32.0f, scale);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(Px(32.0f, scale), std::max(std::round((height - ImGui::GetFontSize()) / 2.0f), 0.0f)));
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, Px(8.0f, scale));
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(Px(1.0f, scale), 1.0f));
+                        ImVec2(kit::ScaledS1(32.0f, scale), std::max(std::round((height - ImGui::GetFontSize()) / 2.0f), 0.0f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, kit::ScaledS1(8.0f, scale));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(kit::ScaledS1(1.0f, scale), 1.0f));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, StyleColour(kFrameBackground));
     ImGui::PushStyleColor(ImGuiCol_Border, StyleColour(kFrameBorder));
     // The field's own hint stays invisible; the decoration draws its own.

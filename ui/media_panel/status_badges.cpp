@@ -8,10 +8,9 @@
 #include "playback/status_icon_shape.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/style_scale.h"
 
 namespace {
-
-float ScaleOrOne(float scale) { return scale > 0.0f ? scale : 1.0f; }
 
 ImFont* FontOrCurrent(ImFont* font) { return font ? font : ImGui::GetFont(); }
 
