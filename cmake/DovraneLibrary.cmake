@@ -1,8 +1,10 @@
 # One library per top-level folder. Sources are globbed so that adding a file
 # needs no edit here; CONFIGURE_DEPENDS re-globs at build time. A folder with
 # no .cpp yet is a header-only (INTERFACE) library that still carries its floor.
+# JSON_PCH: the library's files share the precompiled JSON header (built once,
+# by the model library).
 function(dovrane_library name)
-  cmake_parse_arguments(ARG "" "EXCLUDE_REGEX" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
@@ -12,6 +14,9 @@ function(dovrane_library name)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    if(ARG_JSON_PCH)
+      dovrane_use_json_pch(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -31,5 +36,26 @@ function(dovrane_test_folder name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  dovrane_test_compile_options(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+function(dovrane_use_json_pch name)
+  if(name STREQUAL "model")
+    target_precompile_headers(model PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library_pch.h)
+  else()
+    target_precompile_headers(${name} REUSE_FROM model)
+  endif()
+endfunction()
+
+# Test files: one precompiled header for every test program (made by
+# test_support, whose flags they share), and -O1: assertions gain nothing from
+# -O2, which costs a third more compile time.
+function(dovrane_test_compile_options name)
+  target_compile_options(${name} PRIVATE -O1 -Winvalid-pch)
+  if(name STREQUAL "test_support")
+    target_precompile_headers(test_support PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+  else()
+    target_precompile_headers(${name} REUSE_FROM test_support)
+  endif()
 endfunction()

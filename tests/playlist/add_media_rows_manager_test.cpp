@@ -23,6 +23,7 @@
 #include "playlist/sequence_files.h"
 #include "settings/preference_store.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,10 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 
 void WriteMovie(const fs::path& path, int frames, const std::string& rate) {
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
-                          "testsrc=size=64x48:rate=" + rate, "-frames:v", std::to_string(frames), "-c:v", "libx264",
-                          "-pix_fmt", "yuv420p", path.string()}),
-              0);
+    ASSERT_TRUE(testsupport::CopySharedSample(
+        "movie.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=" + rate, "-frames:v",
+                                   std::to_string(frames), "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                   testsupport::kSampleOut}),
+        path));
 }
 
 void WritePicture(const fs::path& path, int orientation = 0) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -21,11 +22,11 @@ using namespace std::string_literals;
 
 // Five frames at 24 fps, saved under a picture's name.
 void WriteMovie(const std::filesystem::path& path) {
-    const std::filesystem::path movie = path.parent_path() / "made.mp4";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                          "testsrc=size=32x32:rate=24", "-frames:v", "5", "-pix_fmt", "yuv420p", movie.string()}),
-              0);
-    std::filesystem::rename(movie, path);
+    ASSERT_TRUE(testsupport::CopySharedSample(
+        "made.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=24", "-frames:v", "5", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut}),
+        path));
 }
 
 const std::string kMp4Head = "\0\0\0\x18"s + "ftypisom" + "\0\0\x02\0"s;

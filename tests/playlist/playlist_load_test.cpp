@@ -22,6 +22,7 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/playlist_writer.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,9 +31,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 bool MakeMovie(const fs::path& path) {
-    return testsupport::RunProgram({"ffmpeg", "-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
-                                    "testsrc=size=64x48:rate=25", "-frames:v", "10", "-c:v", "libx264", "-pix_fmt",
-                                    "yuv420p", path.string()}) == 0;
+    return testsupport::CopySharedSample(
+        "movie.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-frames:v", "10", "-c:v",
+                                   "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut}),
+        path);
 }
 
 void MakePicture(const fs::path& path) {

@@ -30,6 +30,7 @@
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
 #include "tests/media/decode/movie_fixtures.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace filmtest {
@@ -64,22 +65,21 @@ inline const std::vector<uint64_t>& ReferenceHashes(const std::string& path, flo
     return known.emplace(key, moviefixtures::SequentialHashes(decoder)).first->second;
 }
 
-// Makes a movie of `frames` frames of a moving test pattern (64x48, key frame
-// every `gop` frames) in the fixtures' scratch folder, once per program.
+// A movie of `frames` frames of a moving test pattern (64x48, key frame
+// every `gop` frames), shared by every test of the build.
 inline const std::string& MakePatternMovie(int32_t frames, int32_t gop) {
     static std::map<std::pair<int32_t, int32_t>, std::string> made;
     const auto key = std::make_pair(frames, gop);
     auto found = made.find(key);
     if (found != made.end()) return found->second;
-    const std::string out = moviefixtures::ScratchFolder() + "/pattern_" + std::to_string(frames) + "_" +
-                            std::to_string(gop) + ".mp4";
-    const int code = moviefixtures::RunProgram(
-        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-         "testsrc2=size=64x48:rate=24", "-frames:v", std::to_string(frames), "-c:v", "libx264", "-g",
-         std::to_string(gop), "-keyint_min", std::to_string(gop), "-bf", "0", "-x264-params", "scenecut=0",
-         "-pix_fmt", "yuv420p", out});
-    EXPECT_EQ(code, 0) << "ffmpeg could not make " << out;
-    return made.emplace(key, out).first->second;
+    const std::string name = "pattern_" + std::to_string(frames) + "_" + std::to_string(gop) + ".mp4";
+    const std::string path = testsupport::SharedSample(
+        name, testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v",
+                                         std::to_string(frames), "-c:v", "libx264", "-g", std::to_string(gop),
+                                         "-keyint_min", std::to_string(gop), "-bf", "0", "-x264-params",
+                                         "scenecut=0", "-pix_fmt", "yuv420p", testsupport::kSampleOut}));
+    EXPECT_FALSE(path.empty()) << "ffmpeg could not make " << name;
+    return made.emplace(key, path).first->second;
 }
 
 class FilmThreadFixture : public ::testing::Test {

@@ -12,61 +12,57 @@ extern "C" {
 
 #include "media/decode/ffmpeg_decoder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace moviefixtures {
 namespace {
 
-const std::vector<std::string> kFFmpeg = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
 const std::string kTestPattern160 = "testsrc2=size=160x120:rate=24";
+const std::string out = testsupport::kSampleOut;
 
-std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& rest) {
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
-
-std::vector<std::string> RecipeOf(Clip clip, const std::string& out) {
+std::vector<std::string> RecipeOf(Clip clip) {
     switch (clip) {
         case Clip::H264ClosedGop:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-g",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-g",
                                   "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
         case Clip::H264OpenGop:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-bf",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-bf",
                                   "3", "-x264-params", "open-gop=1:keyint=12:min-keyint=12:scenecut=0", "-pix_fmt",
                                   "yuv420p", out});
         case Clip::H264Matroska:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "48", "-c:v", "libx264", "-g",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "48", "-c:v", "libx264", "-g",
                                   "12", "-bf", "2", "-pix_fmt", "yuv420p", out});
         case Clip::H264Transport:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-g",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-g",
                                   "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
         case Clip::H264Raw:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "40", "-c:v", "libx264", "-g",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "40", "-c:v", "libx264", "-g",
                                   "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
         case Clip::ProRes422:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "prores_ks",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "prores_ks",
                                   "-profile:v", "2", "-pix_fmt", "yuv422p10le", out});
         case Clip::ProRes4444Alpha:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24,format=yuva444p10le",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24,format=yuva444p10le",
                                   "-vf", "geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a=512", "-frames:v", "4",
                                   "-c:v", "prores_ks", "-profile:v", "4", "-pix_fmt", "yuva444p10le", out});
         case Clip::MotionJpeg420:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "mjpeg",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "mjpeg",
                                   "-pix_fmt", "yuvj420p", out});
         case Clip::MotionJpeg444:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "mjpeg",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "mjpeg",
                                   "-pix_fmt", "yuvj444p", out});
         case Clip::DnxHr:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24", "-frames:v", "30", "-c:v",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24", "-frames:v", "30", "-c:v",
                                   "dnxhd", "-profile:v", "dnxhr_lb", "-pix_fmt", "yuv422p", out});
         case Clip::SolidColour8Bit:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v", "6",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v", "6",
                                   "-c:v", "libx264", "-pix_fmt", "yuv420p", out});
         case Clip::SolidColour10Bit:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v", "6",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v", "6",
                                   "-c:v", "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le", out});
         case Clip::WithSound:
-            return Join(kFFmpeg, {"-f", "lavfi", "-i", kTestPattern160 + ":duration=1", "-f", "lavfi", "-i",
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160 + ":duration=1", "-f", "lavfi", "-i",
                                   "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "libx264", "-pix_fmt",
                                   "yuv420p", "-c:a", "aac", "-ac", "2", out});
     }
@@ -106,10 +102,9 @@ const std::string& PathOf(Clip clip) {
     std::lock_guard lock(mutex);
     const auto found = made.find(clip);
     if (found != made.end()) return found->second;
-    const std::string out = ScratchFolder() + "/" + NameOf(clip);
-    const int exitCode = RunProgram(RecipeOf(clip, out));
-    EXPECT_EQ(exitCode, 0) << "ffmpeg could not make " << out;
-    return made.emplace(clip, out).first->second;
+    const std::string path = testsupport::SharedSample(NameOf(clip), RecipeOf(clip));
+    EXPECT_FALSE(path.empty()) << "ffmpeg could not make " << NameOf(clip);
+    return made.emplace(clip, path).first->second;
 }
 
 uint64_t PictureHash(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, int32_t channels) {

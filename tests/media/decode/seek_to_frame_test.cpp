@@ -11,6 +11,7 @@
 #include "media/decode/camera_raw_backends.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "tests/media/decode/movie_fixtures.h"
+#include "tests/support/shared_sample.h"
 
 using moviefixtures::Clip;
 
@@ -45,13 +46,12 @@ Delivered ReadHeld(FFmpegDecoder& decoder) {
 }
 
 std::string MadeClip(const std::string& name, const std::vector<std::string>& encoding, int frames) {
-    const std::string path = moviefixtures::ScratchFolder() + "/" + name;
-    std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f",
-                                          "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v",
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v",
                                           std::to_string(frames)};
     arguments.insert(arguments.end(), encoding.begin(), encoding.end());
-    arguments.push_back(path);
-    EXPECT_EQ(moviefixtures::RunProgram(arguments), 0) << "ffmpeg could not make " << path;
+    arguments.push_back(testsupport::kSampleOut);
+    const std::string path = testsupport::SharedSample(name, testsupport::FFmpegRecipe(arguments));
+    EXPECT_FALSE(path.empty()) << "ffmpeg could not make " << name;
     return path;
 }
 
