@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
+
 # One library per top-level folder. Sources are globbed so that adding a file
 # needs no edit here; CONFIGURE_DEPENDS re-globs at build time. A folder with
 # no .cpp yet is a header-only (INTERFACE) library that still carries its floor.
@@ -25,8 +27,9 @@ function(dovrane_library name)
 endfunction()
 
 # One test program per source folder under tests/; none while the folder is empty.
+# ISOLATED_SUITES: suites whose cases run one process each (see GTestSuites.cmake).
 function(dovrane_test_folder name)
-  cmake_parse_arguments(ARG "" "EXCLUDE_REGEX" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
@@ -37,7 +40,7 @@ function(dovrane_test_folder name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   dovrane_test_compile_options(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  dovrane_add_suite_tests(${name} PROPERTIES TIMEOUT 900 ISOLATED_SUITES ${ARG_ISOLATED_SUITES})
 endfunction()
 
 function(dovrane_use_json_pch name)

@@ -1,0 +1,31 @@
+# One CTest test per GoogleTest suite.
+#
+# Each test program starts in about half a second (OpenImageIO and FFmpeg
+# bring some two hundred shared libraries whose symbols the loader binds), so
+# one process per case spent most of the suite's time starting processes. One
+# process per suite keeps failures named by suite and cases as independent as
+# their fixtures make them.
+#
+# dovrane_add_suite_tests(target [PROPERTIES name value ...]
+#                         [ISOLATED_SUITES suite ...]) lists the program's
+# suites after each link and registers them for ctest. Isolated suites (those
+# whose cases set process-wide state once, as the start-up does) run one
+# process per case.
+function(dovrane_add_suite_tests target)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES;ISOLATED_SUITES" ${ARGN})
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  string(REPLACE ";" "|" properties "${ARG_PROPERTIES}")
+  string(REPLACE ";" "|" isolated "${ARG_ISOLATED_SUITES}")
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    BYPRODUCTS "${ctest_file}"
+    COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_PROPERTIES=${properties}"
+            -D "TEST_ISOLATED_SUITES=${isolated}"
+            -D "CTEST_FILE=${ctest_file}" -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake"
+    VERBATIM)
+  file(WRITE "${include_file}" "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
+                               "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
