@@ -1,58 +1,86 @@
 #!/usr/bin/env bash
-# Measures what a cold build costs: configures a scratch build folder with
-# ccache disabled, builds everything with the machine's cores, and sums the
-# compile and link seconds Ninja logged.
+# Measures what a cold build costs: configures a scratch build folder without
+# ccache, builds everything with the machine's cores, and sums what each
+# compile and link step cost.
 # Usage: scripts/build-cost.sh [scratch folder] [extra cmake -D options]
-# Prints the summed seconds, the number of steps, the median per source file
-# and the ten slowest files. The scratch folder is removed afterwards unless
-# DOVRANE_KEEP_COST_BUILD=1.
+#
+# Two sums are printed: the steps' wall seconds from Ninja's log, and their
+# processor seconds (user + system, from GNU time wrapped around every
+# compile and link). The wall sum grows when other work shares the machine;
+# the processor sum barely does, so compare builds by it when the machine is
+# busy. Also printed: the number of steps, the median per source file (test
+# files apart) and the ten slowest files. The scratch folder is removed
+# afterwards unless DOVRANE_KEEP_COST_BUILD=1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 scratch="${1:-$(mktemp -d /tmp/dovrane-build-cost.XXXXXX)}"
 shift || true
 rm -rf "$scratch"
 mkdir -p "$scratch"
+times="$scratch/step-times.txt"
 
 export CCACHE_DISABLE=1
+# GNU time appends "<user> <system> <output file>" for each step.
+launcher="/usr/bin/time;-a;-o;$times;-f;%U %S %C"
 start=$(date +%s)
-cmake -S "$root" -B "$scratch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S "$root" -B "$scratch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher" \
+  "-DCMAKE_CXX_LINKER_LAUNCHER=$launcher" "$@" >/dev/null
 cmake --build "$scratch" --parallel "$(nproc)" >"$scratch/build-output.txt" 2>&1 || {
   tail -40 "$scratch/build-output.txt"
   exit 1
 }
 wall=$(( $(date +%s) - start ))
 
-# .ninja_log: start ms, end ms, mtime, output, command hash (one line a step).
-python3 - "$scratch/.ninja_log" "$root" "$wall" <<'EOF'
+python3 - "$scratch/.ninja_log" "$times" "$wall" <<'EOF'
 import re, statistics, sys
-log, root, wall = sys.argv[1], sys.argv[2], int(sys.argv[3])
+log, times, wall = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+# .ninja_log: start ms, end ms, mtime, output, command hash (one line a step).
 steps = {}
 for line in open(log):
     if line.startswith('#'):
         continue
     start, end, _, output, _ = line.rstrip('\n').split('\t')
     steps[output] = (int(end) - int(start)) / 1000.0  # the last run of an output counts
-total = sum(steps.values())
-objects = {o: s for o, s in steps.items() if o.endswith('.o')}
-sources = {o: s for o, s in objects.items() if not o.endswith(('.gch.o', '.hxx.o'))}
-tests = {o: s for o, s in sources.items() if '/tests/' in o or o.startswith('tests/')}
-pch = {o: s for o, s in steps.items() if o.endswith(('.gch', '.pch'))}
-links = {o: s for o, s in steps.items() if not o.endswith(('.o', '.gch', '.pch'))}
+
+cpu = {}
+for line in open(times, errors='replace'):
+    fields = line.split(' ', 2)
+    if len(fields) < 3:
+        continue
+    try:
+        seconds = float(fields[0]) + float(fields[1])
+    except ValueError:
+        continue
+    out = re.search(r' -o (\S+)', fields[2])
+    cpu[out.group(1) if out else fields[2][:80]] = seconds
+
+def kinds(table):
+    objects = {o: s for o, s in table.items() if o.endswith('.o')}
+    sources = {o: s for o, s in objects.items() if not re.search(r'cmake_pch\.hxx', o)}
+    pch = {o: s for o, s in table.items() if o.endswith(('.gch', '.pch'))}
+    tests = {o: s for o, s in sources.items() if o.startswith('tests/') or '/tests/' in o}
+    return objects, sources, pch, tests
+
 def name(o):
-    o = re.sub(r'^.*CMakeFiles/[^/]+\.dir/', '', o)
-    return re.sub(r'\.o$', '', o)
+    return re.sub(r'\.o$', '', re.sub(r'^.*CMakeFiles/[^/]+\.dir/', '', o))
+
+objects, sources, pch, tests = kinds(steps)
+links = {o: s for o, s in steps.items() if not o.endswith(('.o', '.gch', '.pch'))}
 print(f"steps: {len(steps)}   wall: {wall} s")
-print(f"summed seconds: {total:.0f} (compile {sum(objects.values()):.0f}, "
-      f"precompiled headers {sum(pch.values()):.0f}, link and archive {sum(links.values()):.0f})")
-if sources:
-    print(f"source files: {len(sources)}   median {statistics.median(sources.values()):.2f} s")
+print(f"summed step seconds (Ninja): {sum(steps.values()):.0f} (compile {sum(objects.values()) + sum(pch.values()):.0f}, "
+      f"of which precompiled headers {sum(pch.values()):.0f}; link, archive and test listing {sum(links.values()):.0f})")
+print(f"summed processor seconds (GNU time, compile and link): {sum(cpu.values()):.0f}")
+others = {o: s for o, s in sources.items() if o not in tests}
+if others:
+    print(f"library and program files: {len(others)}   median {statistics.median(others.values()):.2f} s")
 if tests:
-    print(f"test files: {len(tests)}   summed {sum(tests.values()):.0f} s   "
-          f"median {statistics.median(tests.values()):.2f} s")
+    print(f"test files: {len(tests)}   summed {sum(tests.values()):.0f} s   median {statistics.median(tests.values()):.2f} s")
 print("ten slowest files:")
 for o, s in sorted(sources.items(), key=lambda kv: -kv[1])[:10]:
     print(f"  {s:6.1f} s  {name(o)}")
-print("five slowest links:")
+print("five slowest other steps:")
 for o, s in sorted(links.items(), key=lambda kv: -kv[1])[:5]:
     print(f"  {s:6.1f} s  {o}")
 EOF
