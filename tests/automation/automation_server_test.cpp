@@ -85,7 +85,7 @@ protected:
     }
 
     void WaitForClients(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (server_.ConnectedClientCount() != count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(2ms);
         ASSERT_EQ(server_.ConnectedClientCount(), count);

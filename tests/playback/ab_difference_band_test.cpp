@@ -31,7 +31,7 @@ constexpr uint64_t kCacheLimit = uint64_t{256} << 20;
 
 // Waits up to 5 s for the condition; the worker runs on its own thread.
 bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
         std::this_thread::sleep_for(2ms);

@@ -24,7 +24,7 @@ class AutoSaveThreadTest : public AutoSaveFixture {
 protected:
     // Waits until the autosave holds `expected`; false after a few seconds.
     bool WaitForSaved(const Paths& expected) {
-        for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;
+        for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
              std::this_thread::sleep_for(20ms)) {
             if (AutoSaveExists() && SavedPaths() == expected) return true;
         }

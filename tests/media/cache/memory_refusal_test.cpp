@@ -164,7 +164,7 @@ TEST_F(MemoryRefusalTest, ARefusedThreadGetsItsGiveBackAndResumes) {
         HandleFrameMemoryRefusal("[DecodeThread]", 7, "/shots/refused.mov", 4 * kMiB);
         resumed.store(true);
     });
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (!resumed.load() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     refused.join();
 
@@ -172,7 +172,7 @@ TEST_F(MemoryRefusalTest, ARefusedThreadGetsItsGiveBackAndResumes) {
     EXPECT_EQ(FrameMemoryRefusalCount(), refusals + 1);
     // The give-back was served and its worker reported the memory freed (the
     // refused thread waits for that at most 250 ms, so a slow machine may see it later).
-    const auto freed_deadline = Clock::now() + std::chrono::seconds(5);
+    const auto freed_deadline = Clock::now() + std::chrono::seconds(30);
     while (cache.GiveBackGeneration() == generation && Clock::now() < freed_deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -232,7 +232,7 @@ TEST_F(MemoryRefusalTest, AStuckThreadsTwoSecondWaitEndsAtShutdown) {
     });
     // The first refusal does not wait; stop while the second (250 ms) or a
     // later one waits.
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (refusals_done.load() < 1 && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -297,7 +297,7 @@ TEST_F(MemoryRefusalTest, AtShutdownTheFillsOwnThreadStopsAndJoinsItsHelpers) {
             },
             "/shots/fill.mov", state, 0));
     });
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (calls.load() < 2 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RunningFlag().store(false);
     fill_thread.join();

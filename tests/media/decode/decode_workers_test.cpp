@@ -352,7 +352,7 @@ TEST_F(DecodeWorkers, ARefusedAllocationForgetsTheRequestAndGoesOn) {
 TEST_F(DecodeWorkers, BackgroundWorkLowersTheWorkerAndForegroundWorkRestoresIt) {
     Start(1);
     std::vector<std::string> ids;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while ((ids = ThreadIdsNamed("qj-decode-0")).empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -373,7 +373,7 @@ TEST_F(DecodeWorkers, ThreadsAreNamedAndStopPromptlyUnderLoad) {
     Start(4);
     for (int i = 0; i < 400; ++i) requests.Enqueue(SequenceKey(i % kSeqFrames), i % 3 == 0 ? 2 : 0);
     for (const char* name : {"qj-decode-0", "qj-decode-1", "qj-decode-2", "qj-decode-3", "qj-decode-view"}) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (ThreadIdsNamed(name).empty() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

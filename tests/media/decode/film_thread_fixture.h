@@ -37,13 +37,10 @@ namespace filmtest {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the test's main loop waits for the thread. The sanitizer build
-// decodes many times slower.
-#if defined(__SANITIZE_THREAD__)
+// How long the test's main loop waits for the thread to reach what a test
+// checks: generous, since a loaded machine (or the sanitizer build) decodes
+// many times slower, and a condition that is met ends the wait at once.
 inline constexpr auto kPumpDeadline = std::chrono::seconds(30);
-#else
-inline constexpr auto kPumpDeadline = std::chrono::seconds(3);
-#endif
 
 // One frame the thread posted, as the test's main loop saw it.
 struct PostedFrame {

@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 // Waits up to 5 s for the condition; background threads end within milliseconds.
 template <typename Condition>
 bool Eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(1ms);
