@@ -110,9 +110,9 @@ nlohmann::json WriteItemStateJson(const PlaylistItem& row) {
 
     if (row.cdl.present) {
         entry["cdl"] = CdlStateToJson(row.cdl);
-    } else if (!row.cdl.extra.is_null()) {
+    } else if (!row.cdl.extra->is_null()) {
         // A CDL that could not be read is written back as it came.
-        entry["cdl"] = row.cdl.extra;
+        entry["cdl"] = *row.cdl.extra;
     }
     entry["annotations"] = AnnotationsToJson(row, hooks);
     return entry;

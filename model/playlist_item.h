@@ -100,7 +100,7 @@ struct PlaylistItem {
     int64_t preview_size = -1;  // bytes of the tracker preview; -1: unknown
     // Members of the row's object in a playlist document that this version
     // does not read; written back unchanged so a newer player's data survives.
-    nlohmann::json document_unknown_keys;
+    JsonValue document_unknown_keys;
 };
 
 // A default row whose `path` is the given path.

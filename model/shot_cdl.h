@@ -2,9 +2,10 @@
 // The ASC CDL correction that belongs to one playlist row.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "model/cdl_values.h"
+#include "model/json_value.h"
 
 struct ShotCdl {
     bool present = false;  // the row has a CDL; when false the rest is ignored
@@ -16,7 +17,7 @@ struct ShotCdl {
     // Carried along with the row and never compared or read from the JSON form. An
     // absent CDL keeps here the raw value of a CDL that could not be read, so that
     // saving writes it back as it came.
-    nlohmann::json extra;
+    JsonValue extra;
 
     // present, then key (whether present or not); absent records are then equal;
     // otherwise on, values (exact, NaN never equal), id and source. `extra` never counts.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "model/json_value.h"
 
 // The note last published to the tracker for the row.
 struct PublishedNote {
@@ -31,7 +31,7 @@ struct TrackingMetadata {
     PublishedNote published;
     std::string studio_status;
     int32_t studio_status_of = -1;  // row status the studio status was chosen under; -1 none
-    nlohmann::json extra;           // keys the reader did not know, written back unchanged
+    JsonValue extra;                // keys the reader did not know, written back unchanged
 
     bool operator==(const TrackingMetadata&) const = default;
 };

@@ -68,7 +68,7 @@ bool TrackingHasAny(const TrackingMetadata& t) {
                           !t.artist.empty() || !t.task.empty() || !t.tracker_kind.empty() || !t.tracker_site.empty() ||
                           !t.task_id.empty() || !t.playlist_id.empty() || !t.media_ref.empty() ||
                           !t.studio_status.empty() || HasPublished(t.published);
-    return any_text || t.shotgrid_version_id != 0 || (t.extra.is_object() && !t.extra.empty());
+    return any_text || t.shotgrid_version_id != 0 || (t.extra->is_object() && !t.extra->empty());
 }
 
 TrackingMetadata TrackingMetadataFromJson(const json& value) {
@@ -91,7 +91,7 @@ TrackingMetadata TrackingMetadataFromJson(const json& value) {
     if (auto it = value.find("published"); it != value.end()) ReadPublished(*it, t.published);
     // `extra` stays null unless there is something to keep, as in a fresh record.
     for (auto it = value.begin(); it != value.end(); ++it) {
-        if (!IsKnownKey(it.key())) t.extra[it.key()] = it.value();
+        if (!IsKnownKey(it.key())) (*t.extra)[it.key()] = it.value();
     }
     return t;
 }
@@ -120,9 +120,9 @@ json TrackingMetadataJsonOf(const TrackingMetadata& t) {
         PutIfNotEmpty(published, "content", t.published.content);
         out["published"] = std::move(published);
     }
-    if (t.extra.is_object()) {
+    if (const json& extra = t.extra; extra.is_object()) {
         // A known key never comes back from `extra`: the record's own field wins.
-        for (auto it = t.extra.begin(); it != t.extra.end(); ++it) {
+        for (auto it = extra.begin(); it != extra.end(); ++it) {
             if (!IsKnownKey(it.key())) out[it.key()] = it.value();
         }
     }

@@ -58,11 +58,11 @@ json WritePlaylistRowJson(const PlaylistItem& row) {
     if (row.has_saved_settings) WriteSavedViewSettingsJson(object, row);
     if (row.cdl.present) {
         object["cdl"] = CdlStateToJson(row.cdl);
-    } else if (!row.cdl.extra.is_null()) {
-        object["cdl"] = row.cdl.extra;  // refused when read: written back as it came
+    } else if (!row.cdl.extra->is_null()) {
+        object["cdl"] = *row.cdl.extra;  // refused when read: written back as it came
     }
     if (TrackingHasAny(row.x_tracking)) object["x_tracking"] = TrackingMetadataJsonOf(row.x_tracking);
-    if (row.document_unknown_keys.is_object()) AddMissingMembers(object, row.document_unknown_keys);
+    if (row.document_unknown_keys->is_object()) AddMissingMembers(object, *row.document_unknown_keys);
     return object;
 }
 

@@ -117,9 +117,9 @@ TrackingMetadata MergeTrackingMetadata(const TrackingMetadata& row, const Tracki
     }
     const PublishedNote& p = item.published;
     if (!p.note_id.empty() || !p.hash.empty() || !p.at.empty() || !p.content.empty()) merged.published = p;
-    if (item.extra.is_object()) {
-        if (!merged.extra.is_object()) merged.extra = nlohmann::json::object();
-        merged.extra.update(item.extra);
+    if (item.extra->is_object()) {
+        if (!merged.extra->is_object()) merged.extra = nlohmann::json::object();
+        merged.extra->update(*item.extra);
     }
     return merged;
 }

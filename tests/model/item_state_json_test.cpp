@@ -125,7 +125,7 @@ TEST_F(ItemStateJsonTest, CdlPresentOrKeptRaw) {
 
     row.cdl = ShotCdl{};
     row.cdl.extra = json{{"slope", "garbled"}};
-    EXPECT_EQ(WriteItemStateJson(row)["cdl"], row.cdl.extra) << "an unreadable CDL goes back as it came";
+    EXPECT_EQ(WriteItemStateJson(row)["cdl"], *row.cdl.extra) << "an unreadable CDL goes back as it came";
 }
 
 TEST_F(ItemStateJsonTest, AnnotationsKeyedByFrameIncludingEmptyAndNegative) {

@@ -119,8 +119,8 @@ void ExpectMovedFrom(const PlaylistItem& source, const PlaylistItem& original) {
     EXPECT_TRUE(source.annotations.empty() && source.timeline_textures.empty() &&
                 source.kept_thumb_pixels.empty() && source.kept_thumb_sizes.empty() &&
                 source.thumbed_frames.empty());
-    EXPECT_TRUE(source.cdl.extra.is_null());
-    EXPECT_TRUE(source.x_tracking.extra.is_null());
+    EXPECT_TRUE(source.cdl.extra->is_null());
+    EXPECT_TRUE(source.x_tracking.extra->is_null());
     EXPECT_EQ(source.status, original.status);
     EXPECT_EQ(source.in_frame, original.in_frame);
     EXPECT_EQ(source.out_frame, original.out_frame);

@@ -28,7 +28,7 @@ TEST(ShotCdl, DefaultIsAbsentOnIdentityAndWritesNull) {
     EXPECT_TRUE(cdl.on);
     EXPECT_EQ(cdl.values, CdlValues{});
     EXPECT_TRUE(cdl.id.empty() && cdl.source.empty() && cdl.key.empty());
-    EXPECT_TRUE(cdl.extra.is_null());
+    EXPECT_TRUE(cdl.extra->is_null());
     EXPECT_TRUE(CdlStateToJson(cdl).is_null());
 }
 
@@ -60,7 +60,7 @@ TEST(ShotCdl, RoundTripsThroughItsJsonForm) {
         EXPECT_TRUE(read.present);
         EXPECT_EQ(read.on, on);
         EXPECT_EQ(read, cdl);
-        EXPECT_TRUE(read.extra.is_null());
+        EXPECT_TRUE(read.extra->is_null());
     }
 }
 
@@ -140,8 +140,8 @@ TEST(ShotCdl, CopyMoveAndSelfAssignment) {
     ShotCdl copy = original;
     EXPECT_EQ(copy, original);
     EXPECT_EQ(copy.extra, original.extra);
-    copy.extra["raw"] = 2;
-    EXPECT_EQ(original.extra["raw"], 1) << "the JSON value is deep-copied";
+    (*copy.extra)["raw"] = 2;
+    EXPECT_EQ((*original.extra)["raw"], 1) << "the JSON value is deep-copied";
     copy.extra = original.extra;
 
     ShotCdl& alias = copy;
@@ -151,14 +151,14 @@ TEST(ShotCdl, CopyMoveAndSelfAssignment) {
     ShotCdl moved;
     moved = std::move(copy);
     EXPECT_EQ(moved, original);
-    EXPECT_TRUE(copy.extra.is_null());
+    EXPECT_TRUE(copy.extra->is_null());
     EXPECT_TRUE(copy.id.empty() && copy.source.empty() && copy.key.empty());
     EXPECT_TRUE(copy.present);
     EXPECT_EQ(copy.values, original.values);
 
     ShotCdl constructed(std::move(moved));
     EXPECT_EQ(constructed.extra, original.extra);
-    EXPECT_TRUE(moved.extra.is_null());
+    EXPECT_TRUE(moved.extra->is_null());
 }
 
 TEST(ShotCdl, NonUtf8SourceStillSerialises) {

@@ -32,11 +32,11 @@ TEST(TrackerItemsTest, MergeKeepsRowFieldsTheItemLeavesEmpty) {
     TrackingMetadata row;
     row.shot_id = "1";
     row.artist = "Ana";
-    row.extra = {{"a", 1}, {"b", 1}};
+    row.extra = nlohmann::json{{"a", 1}, {"b", 1}};
     TrackingMetadata item;
     item.shot_id = "2";
     item.tracker_kind = "kitsu";
-    item.extra = {{"b", 2}};
+    item.extra = nlohmann::json{{"b", 2}};
     const TrackingMetadata merged = MergeTrackingMetadata(row, item);
     EXPECT_EQ(merged.shot_id, "2");
     EXPECT_EQ(merged.artist, "Ana");
