@@ -40,4 +40,6 @@ float MediaPanelColumnWidth(float window_width, float scale, bool full_screen);
 
 // Interface frame: the panel in the left column above the toolbar strip,
 // then the questions its dialogs and menus ask.
-void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height);
+// `reveal` slides the panel in from the left edge (1: in place, 0: hidden).
+// Also carries out the "Save Playlist" command when it fires this frame.
+void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal);
