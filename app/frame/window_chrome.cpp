@@ -230,7 +230,7 @@ LeftPanelPlace PlaceLeftPanel(PlayerLoop& loop, float full_width, bool full_scre
     const float before = chrome.left_reveal;
     chrome.left_reveal = StepPanelReveal(chrome.left_reveal, wanted, io.DeltaTime);
     // Keep frames coming while the panel slides.
-    if (chrome.left_reveal != before || (wanted && chrome.left_reveal < 1.0f)) RequestMainLoopWake(WakeReason::Other);
+    if (chrome.left_reveal != before || (wanted && chrome.left_reveal < 1.0f)) RequestAnimation("panel");
     place.reveal = chrome.left_reveal;
     return place;
 }

@@ -237,7 +237,10 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
-        if (ImGui::Begin("Media & Session", nullptr, kFlags)) {
+        const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
+        // Sliding in over the full-screen viewer, the panel goes above it.
+        if (reveal < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        if (shown) {
             PlayerContext context = PanelContext(loop);
             DrawMediaSessionContent(context, panel.hooks);
         }

@@ -426,7 +426,7 @@ void RunFullScreenTestHook(PlayerLoop& loop) {
         case FullScreenTestStep::kNothing: break;
     }
     // The hook counts ticks, so it keeps them coming until it is done.
-    if (loop.chrome.test_ticks < 250) RequestMainLoopWake(WakeReason::Other);
+    if (loop.chrome.test_ticks < 250) RequestAnimation("fullscreen-test");
 }
 
 void ConnectToolbar(PlayerLoop& loop) {

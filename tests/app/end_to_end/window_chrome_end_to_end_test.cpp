@@ -27,6 +27,8 @@ using testsupport::PlayerProcess;
 constexpr int kTitleBarY = 14;              // inside the title bar, below the top edge's grip
 constexpr int kCloseButtonX = 1250;         // the rightmost of the three window buttons
 constexpr int kSaveButtonX = 186, kSaveButtonY = 153;  // the media panel header's Save button
+constexpr int kViewMenuX = 148, kFullscreenItemY = 184;  // "View", then its "Fullscreen" entry
+constexpr int kToolbarFullScreenX = 538, kToolbarY = 700;  // the playback toolbar's full-screen button
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
@@ -116,10 +118,27 @@ bool MakeMovie(const std::filesystem::path& path) {
                                     "-c:v", "libx264", "-pix_fmt", "yuv420p", path.string()}) == 0;
 }
 
-TEST(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+// Pixels of a rectangle near one colour.
+int PixelsNear(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1, int r, int g, int b) {
+    int near = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            if (std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24) ++near;
+        }
+    return near;
+}
+
+class WindowChromeEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    }
     testsupport::TempDir dir;
+};
+
+TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     ASSERT_TRUE(MakeMovie(dir.Path() / "first.mp4"));
     ASSERT_TRUE(MakeMovie(dir.Path() / "second.mp4"));
     const std::filesystem::path playlist = dir.Path() / "review.qjl";
@@ -176,6 +195,65 @@ TEST(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Window] close button pressed"), std::string::npos) << log;
     EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
+}
+
+// Full screen from the View menu: no title bar, the viewer over the whole
+// window, the media panel away until the pointer rests at the left edge.
+TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCallsIt) {
+    // A flat blue clip: where it shows, nothing else is drawn.
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x2040C0:s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv444p",
+                                       (dir.Path() / "blue.mp4").string()}),
+              0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {(dir.Path() / "blue.mp4").string(), "--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    ASSERT_TRUE(player.Ask({{"cmd", "pause"}}, 20s).has_value());
+    testsupport::Rgb8Picture screen;
+    const auto grab = [&] { return testsupport::GrabScreen(dir.Path(), screen); };
+    // The panel's column, left of where the picture starts in the window.
+    const auto column_is_picture = [&] { return PixelsNear(screen, 60, 300, 240, 420, 0x20, 0x40, 0xC0) > 180 * 120 * 9 / 10; };
+    ASSERT_TRUE(WaitFor([&] { return grab() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s)) << player.Log();
+    EXPECT_FALSE(column_is_picture()) << "the media panel is not in its column";
+
+    Click(kViewMenuX, kTitleBarY - 3);
+    std::this_thread::sleep_for(300ms);
+    Click(kViewMenuX + 20, kFullscreenItemY);
+    EXPECT_TRUE(WaitFor([&] { return grab() && column_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0; }, 20s))
+        << "full screen still shows the title bar or the panel\n" << player.Log();
+
+    // The pointer at the left edge calls the panel; away from it, the panel goes.
+    testsupport::RunProgram({"xdotool", "mousemove", "2", "360"});
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
+        return grab() && !column_is_picture();
+    }, 20s)) << "the panel did not slide in";
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
+    EXPECT_TRUE(WaitFor([&] { return grab() && column_is_picture(); }, 20s)) << "the panel did not slide out";
+
+    // Leaving full screen brings the bar and the panel back.
+    Click(kToolbarFullScreenX, kToolbarY);
+    EXPECT_TRUE(WaitFor([&] { return grab() && !column_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s))
+        << "the title bar or the panel did not come back";
+    ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s).has_value());
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// "--fullscreen-test" toggles full screen during playback and closes the player.
+TEST_F(WindowChromeEndToEnd, FullScreenTestHookTogglesAndCloses) {
+    ASSERT_TRUE(MakeMovie(dir.Path() / "clip.mp4"));
+    PlayerProcess player(dir.Path(), {(dir.Path() / "clip.mp4").string(), "--fullscreen-test"});
+    ASSERT_EQ(player.WaitForExit(90s), std::optional<int>(0)) << player.Log();
+    const std::string log = player.Log();
+    const size_t on = log.find("[TestFullscreen] Toggled Fullscreen ON OK! (IsFullscreen=1)");
+    const size_t off = log.find("[TestFullscreen] Toggled Fullscreen OFF OK! (IsFullscreen=0)");
+    const size_t passed = log.find("[TestFullscreen] Real video fullscreen toggle test PASSED cleanly!");
+    ASSERT_NE(on, std::string::npos) << log;
+    ASSERT_NE(off, std::string::npos) << log;
+    ASSERT_NE(passed, std::string::npos) << log;
+    EXPECT_LT(on, off);
+    EXPECT_LT(off, passed);
+    EXPECT_NE(log.find("[Startup] closed cleanly", passed), std::string::npos) << log;
 }
 
 }  // namespace
