@@ -24,7 +24,6 @@
 #include "settings/preference_store.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
-#include "ui/layout/factory_layout.h"
 #include "ui/media_panel/media_session_content.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "ui/media_panel/relink_window.h"
@@ -219,10 +218,6 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectRowOrderAndRemoval(loop);
     ConnectRowHooks(loop, panel);
     ConnectPanelHooks(loop, panel);
-}
-
-float MediaPanelColumnWidth(float window_width, float scale, bool full_screen) {
-    return full_screen ? 0.0f : FactorySideWidth(window_width, scale);
 }
 
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal) {

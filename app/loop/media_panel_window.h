@@ -34,10 +34,6 @@ struct MediaPanelWindowState {
 // the row order and row removal to the playlist.
 void ConnectMediaPanelWindow(PlayerLoop& loop);
 
-// The left column's width in a window `window_width` wide; 0 in full
-// screen, where the viewer takes the whole window.
-float MediaPanelColumnWidth(float window_width, float scale, bool full_screen);
-
 // Interface frame: the panel in the left column above the toolbar strip,
 // then the questions its dialogs and menus ask.
 // `reveal` slides the panel in from the left edge (1: in place, 0: hidden).
