@@ -17,7 +17,7 @@ packages=(
   # interface fonts and the native file dialogs
   fonts-dejavu-core fonts-liberation zenity
   # sample media and headless runs
-  ffmpeg xvfb xauth libgl1-mesa-dri
+  ffmpeg xvfb xauth libgl1-mesa-dri xdotool
 )
 
 missing=()

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include "foundation/main_loop_wake.h"
+
 namespace {
 
 // One slot per command: the interface frame in which it fires; -1 for none.
@@ -27,6 +29,8 @@ void PressCommandAt(int32_t command, int64_t frame) {
 void PressCommand(int32_t command) {
     const int64_t frame = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     PressCommandAt(command, frame + 1);
+    // An idle player draws no frame until something happens: the press is something.
+    RequestAnimation("command");
 }
 
 bool CommandTriggeredIn(int32_t command, int64_t frame) {

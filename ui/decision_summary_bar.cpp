@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include "ui/media_panel/text_fit.h"
+
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/style_scale.h"
@@ -33,9 +35,6 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
     if (!model.enabled) ImGui::EndDisabled();
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     if (pressed && model.enabled) out.clicked_status = status;
-    if (hovered && !model.column_tooltips[column].empty()) {
-        ImGui::SetTooltip("%s", model.column_tooltips[column].c_str());
-    }
 
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     const float rounding = ScaledPixels(6.0f, s);
@@ -49,9 +48,17 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
     }
 
     const float font_size = ScaledPixels(12.0f, s);
-    const std::string& label = model.column_labels[column];
-    const float label_width = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
     const float e = ScaledPixels(6.0f, s);
+    // A label wider than its button ends in "..." and the tooltip names it whole.
+    bool cut = false;
+    const std::string label =
+        FitTextToWidth(model.column_labels[column], nullptr, font_size, max.x - min.x - 2.0f * e, &cut);
+    const float label_width = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
+    const std::string& tooltip = model.column_tooltips[column];
+    if (hovered && (cut || !tooltip.empty())) {
+        const std::string text = cut ? model.column_labels[column] + (tooltip.empty() ? "" : "\n" + tooltip) : tooltip;
+        ImGui::SetTooltip("%s", text.c_str());
+    }
     const float start = std::max(std::round((max.x - min.x - label_width) * 0.5f + min.x), min.x + e);
     const uint32_t ink = selected ? ThemeColorU32(caption.ink_slot) : ImGui::GetColorU32(ImGuiCol_Text);
     draw_list->PushClipRect(min, max, true);

@@ -1,11 +1,13 @@
 #include "app/loop/media_panel_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/frame/chrome_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/window_drop.h"
 #include "playback/player_context.h"
@@ -22,7 +24,6 @@
 #include "settings/preference_store.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
-#include "ui/layout/factory_layout.h"
 #include "ui/media_panel/media_session_content.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "ui/media_panel/relink_window.h"
@@ -219,21 +220,22 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectPanelHooks(loop, panel);
 }
 
-float MediaPanelColumnWidth(float window_width, float scale, bool full_screen) {
-    return full_screen ? 0.0f : FactorySideWidth(window_width, scale);
-}
-
-void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height) {
+void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal) {
     MediaPanelWindowState& panel = loop.media_panel.window;
     panel.hooks.scale = loop.state.ui_scale;
-    if (column_width > 0.0f) {
+    // The header's Save button presses the command; its keys do the same.
+    if (SavePlaylistCommandFired()) SavePlaylistNowOrChoose(panel.dialogs, nullptr, false, nullptr);
+    if (column_width > 0.0f && reveal > 0.0f) {
         const ImGuiViewport* main = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(main->WorkPos);
+        ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x - std::round((1.0f - reveal) * column_width), main->WorkPos.y));
         ImGui::SetNextWindowSize(ImVec2(column_width, std::max(main->WorkSize.y - bottom_strip_height, 1.0f)));
         constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
-        if (ImGui::Begin("Media & Session", nullptr, kFlags)) {
+        const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
+        // Sliding in over the full-screen viewer, the panel goes above it.
+        if (reveal < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        if (shown) {
             PlayerContext context = PanelContext(loop);
             DrawMediaSessionContent(context, panel.hooks);
         }

@@ -34,10 +34,8 @@ struct MediaPanelWindowState {
 // the row order and row removal to the playlist.
 void ConnectMediaPanelWindow(PlayerLoop& loop);
 
-// The left column's width in a window `window_width` wide; 0 in full
-// screen, where the viewer takes the whole window.
-float MediaPanelColumnWidth(float window_width, float scale, bool full_screen);
-
 // Interface frame: the panel in the left column above the toolbar strip,
 // then the questions its dialogs and menus ask.
-void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height);
+// `reveal` slides the panel in from the left edge (1: in place, 0: hidden).
+// Also carries out the "Save Playlist" command when it fires this frame.
+void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal);

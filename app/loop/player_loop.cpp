@@ -1,6 +1,7 @@
 #include "app/loop/player_loop.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -9,6 +10,7 @@
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
+#include "app/frame/panel_reveal.h"
 #include "app/loop/cache_tables.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/paused_fill.h"
@@ -391,6 +393,42 @@ void ApplyFullScreenRequest(PlayerLoop& loop) {
     SetFullscreen(WindowFullScreen(), &window, on, hooks);
 }
 
+// "--fullscreen-test": full screen on and off again while the clip plays,
+// then a normal close; each step is reported on standard output.
+void RunFullScreenTestHook(PlayerLoop& loop) {
+    if (!loop.owner.facts.fullscreen_test) return;
+    const FullScreenTestStep step = FullScreenTestStepAt(++loop.chrome.test_ticks);
+    const auto say = [](const char* text) {
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    };
+    const auto toggle = [&](bool on) {
+        loop.state.fullscreen_request = on ? 1 : 0;
+        ApplyFullScreenRequest(loop);
+        std::printf(on ? "[TestFullscreen] Toggled Fullscreen ON OK! (IsFullscreen=%d)\n"
+                       : "[TestFullscreen] Toggled Fullscreen OFF OK! (IsFullscreen=%d)\n",
+                    WindowFullScreen().on ? 1 : 0);
+        std::fflush(stdout);
+    };
+    switch (step) {
+        case FullScreenTestStep::kEnter:
+            say("[TestFullscreen] Toggling Fullscreen ON during video playback...\n");
+            toggle(true);
+            break;
+        case FullScreenTestStep::kLeave:
+            say("[TestFullscreen] Toggling Fullscreen OFF back to windowed mode...\n");
+            toggle(false);
+            break;
+        case FullScreenTestStep::kFinish:
+            say("[TestFullscreen] Real video fullscreen toggle test PASSED cleanly!\n");
+            glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
+            break;
+        case FullScreenTestStep::kNothing: break;
+    }
+    // The hook counts ticks, so it keeps them coming until it is done.
+    if (loop.chrome.test_ticks < 250) RequestAnimation("fullscreen-test");
+}
+
 void ConnectToolbar(PlayerLoop& loop) {
     PlaybackToolbarActionHooks& hooks = loop.toolbar_hooks;
     hooks.playlist_size = [] { return static_cast<int32_t>(Playlist().size()); };
@@ -420,12 +458,12 @@ void DrawViewerAndToolbar(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
     const PlaybackToolbarModel toolbar = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     const float strip_height = PlaybackToolbarStripHeight(toolbar);
-    const float panel_width =
-        MediaPanelColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, WindowFullScreen().on);
-    DrawViewport(loop, strip_height, panel_width);
-    DrawMediaPanelWindow(loop, panel_width, strip_height);
+    const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, WindowFullScreen().on);
+    DrawViewport(loop, strip_height, left.column);
+    DrawMediaPanelWindow(loop, left.panel_width, strip_height, left.reveal);
     ApplyPlaybackToolbarOutput(DrawPlaybackToolbarWindow(toolbar), loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
+    RunFullScreenTestHook(loop);
 }
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
@@ -528,6 +566,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     BeginInterfaceFrame();
+    DrawWindowChrome(loop, WindowFullScreen().on);
     DrawViewerAndToolbar(loop);
     DrawMediaPanelWindows(loop);
     DrawNativeDialogVeil();

@@ -22,6 +22,7 @@
 #include "app/loop/playback_clock_step.h"
 #include "app/loop/playback_toolbar_actions.h"
 #include "app/loop/player_media_panel.h"
+#include "app/frame/window_chrome.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/tick_upkeep.h"
 #include "app/session/session_messages.h"
@@ -62,6 +63,7 @@ struct PlayerLoop {
     FrameEndHooks frame_end_hooks;
     PlaybackToolbarActionHooks toolbar_hooks;
     PlayerMediaPanel media_panel;
+    WindowChromeState chrome;
 
     // Bound once the frame memory exists (the first row switch of start-up).
     std::unique_ptr<RowLoadContext> row_context;

@@ -45,7 +45,7 @@ protected:
         io.KeysDown[kDeleteKey] = delete_key;
         // The player draws the panel as a window of its own; the frames' host
         // window stays behind it and takes no input.
-        frames_.Step(mouse, down, [&] { DrawMediaPanelWindow(loop_, 420.0f, 0.0f); }, [] {
+        frames_.Step(mouse, down, [&] { DrawMediaPanelWindow(loop_, 420.0f, 0.0f, 1.0f); }, [] {
             return ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                                                      ImGuiWindowFlags_NoBringToFrontOnFocus);
         });

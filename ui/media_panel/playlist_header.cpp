@@ -189,9 +189,13 @@ void DrawOpenPlayButton(ImVec2 at, float width, float height, float s, PlaylistH
     const ImVec2 max(at.x + width, at.y + height);
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     draw_list->AddRectFilled(at, max, ThemeColorWithAlpha(kSlotPrimaryBg, hovered ? 0.85f : 1.0f), ScaledPixels(8.0f, s));
-    const ImVec2 text = ImGui::CalcTextSize("Open & Play");
+    bool cut = false;
+    const std::string label =
+        FitTextToWidth("Open & Play", nullptr, ImGui::GetFontSize(), width - ScaledPixels(12.0f, s), &cut);
+    const ImVec2 text = ImGui::CalcTextSize(label.c_str());
     draw_list->AddText(ImVec2(std::round(at.x + (width - text.x) * 0.5f), std::round(at.y + (height - text.y) * 0.5f)),
-                       ThemeColorU32(kSlotPrimaryFg), "Open & Play");
+                       ThemeColorU32(kSlotPrimaryFg), label.c_str());
+    if (cut && hovered) ImGui::SetTooltip("Open & Play");
     out.open_play = RectOf(at, max);
 }
 
@@ -211,6 +215,8 @@ PlaylistHeaderPlan PlanPlaylistHeader(const PlaylistHeaderWidths& widths, float 
     const auto group = [&](float add) { return add + side + side + widths.open_play + 3.0f * gap; };
 
     PlaylistHeaderPlan plan;
+    plan.side = side;
+    plan.open_play_width = widths.open_play;
     plan.add_width = widths.add;
     plan.group_width = group(widths.add);
     if (available_width >= std::min(ScaledPixels(110.0f, s), widths.text) + title_gap + plan.group_width) {
@@ -219,11 +225,26 @@ PlaylistHeaderPlan PlanPlaylistHeader(const PlaylistHeaderWidths& widths, float 
     }
     plan.title_on_own_line = true;
     plan.title_width = available_width;
-    if (plan.group_width > available_width) {
-        plan.add_compact = true;
-        plan.add_width = widths.add_compact;
-        plan.group_width = group(widths.add_compact);
+    if (plan.group_width <= available_width) return plan;
+    plan.add_compact = true;
+    plan.add_width = widths.add_compact;
+    plan.group_width = group(widths.add_compact);
+    if (plan.group_width <= available_width) return plan;
+
+    // Open & Play takes a row of its own, as wide as the panel.
+    plan.open_play_own_line = true;
+    plan.open_play_width = std::max(available_width, 1.0f);
+    const auto first_row = [&](float add) { return add + side + side + 2.0f * gap; };
+    if (first_row(widths.add) <= available_width) {
+        plan.add_compact = false;
+        plan.add_width = widths.add;
     }
+    plan.group_width = first_row(plan.add_width);
+    if (plan.group_width > available_width) {
+        plan.side = std::max((available_width - plan.add_width - 2.0f * gap) * 0.5f, 1.0f);
+        plan.group_width = plan.add_width + 2.0f * plan.side + 2.0f * gap;
+    }
+    plan.group_width = std::max(plan.group_width, plan.open_play_width);
     return plan;
 }
 
@@ -244,13 +265,13 @@ PlaylistHeaderOutput DrawPlaylistHeader(const PlaylistHeaderModel& model, const 
     PlaylistHeaderOutput out;
     out.title_on_own_line = plan.title_on_own_line;
     out.add_compact = plan.add_compact;
-    out.button_height = side;
+    out.button_height = plan.side;
     out.gap = gap;
     out.group_width = plan.group_width;
     out.add_width = plan.add_width;
-    out.save_width = side;
-    out.more_width = side;
-    out.open_play_width = widths.open_play;
+    out.save_width = plan.side;
+    out.more_width = plan.side;
+    out.open_play_width = plan.open_play_width;
     out.title_width = plan.title_width;
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -264,16 +285,22 @@ PlaylistHeaderOutput DrawPlaylistHeader(const PlaylistHeaderModel& model, const 
     }
     out.title_block = DrawTitleBlock(model, title_at, plan.title_width, s);
 
+    const float button = plan.side;
     float x = origin.x + available_width - plan.group_width;
-    DrawAddButton(plan, ImVec2(x, row_y), side, s, add_menu_body, out);
+    if (plan.open_play_own_line) x = origin.x + available_width - (plan.add_width + 2.0f * button + 2.0f * gap);
+    DrawAddButton(plan, ImVec2(x, row_y), button, s, add_menu_body, out);
     x += plan.add_width + gap;
-    DrawSaveButton(model, ImVec2(x, row_y), side, s, out);
-    x += side + gap;
-    DrawMoreButton(model, ImVec2(x, row_y), side, s, out);
-    x += side + gap;
-    DrawOpenPlayButton(ImVec2(x, row_y), widths.open_play, side, s, out);
+    DrawSaveButton(model, ImVec2(x, row_y), button, s, out);
+    x += button + gap;
+    DrawMoreButton(model, ImVec2(x, row_y), button, s, out);
+    x += button + gap;
+    if (plan.open_play_own_line) {
+        row_y += button + gap;
+        x = origin.x + available_width - plan.open_play_width;
+    }
+    DrawOpenPlayButton(ImVec2(x, row_y), plan.open_play_width, button, s, out);
 
-    const ImVec2 box_max(origin.x + available_width, row_y + side);
+    const ImVec2 box_max(origin.x + available_width, row_y + button);
     out.box = RectOf(origin, box_max);
     ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(available_width, box_max.y - origin.y));

@@ -62,10 +62,16 @@ struct PlaylistHeaderWidths {
 struct PlaylistHeaderPlan {
     bool title_on_own_line = false;
     bool add_compact = false;
+    bool open_play_own_line = false;  // Open & Play fills a second row under Add, Save and More
     float add_width = 0.0f;
-    float group_width = 0.0f;
+    float side = 0.0f;                // the square Save and More buttons, and the rows' height
+    float open_play_width = 0.0f;
+    float group_width = 0.0f;         // the widest row of buttons
     float title_width = 0.0f;
 };
+// Narrow panels (large interface scales) step down until everything fits:
+// the title above the buttons, Add without its word, Open & Play on its own
+// row, then smaller square buttons. Nothing is placed past the left edge.
 PlaylistHeaderPlan PlanPlaylistHeader(const PlaylistHeaderWidths& widths, float available_width, float scale);
 
 // "Save Playlist", " [label]" when the label is not empty, then the line

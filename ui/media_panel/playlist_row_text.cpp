@@ -18,6 +18,9 @@ namespace {
 
 ItemRect RectOf(float x0, float y0, float x1, float y1) { return ItemRect{x0, y0, x1, y1, true}; }
 
+// The least width for a row's name beside the whole badge word.
+constexpr float kRowTitleRoomBesideBadge = 72.0f;
+
 float TextWidth(ImFont* font, float size, std::string_view text) {
     if (text.empty()) return 0.0f;
     return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
@@ -74,9 +77,16 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImV
 
     float title_room = width;
     ImVec2 badge_text_size(0.0f, 0.0f);
+    const float dot_side = std::round(0.7f * badge_size);
+    bool badge_as_dot = false;
     if (model.playing) {
         badge_text_size = font->CalcTextSizeA(badge_size, FLT_MAX, 0.0f, model.badge_text.c_str());
-        title_room -= gap + 2.0f * badge_pad_x + badge_text_size.x;
+        const float room_beside_badge = width - (gap + 2.0f * badge_pad_x + badge_text_size.x);
+        // In a narrow row the word would leave the name a few letters: the
+        // badge shrinks to a dot that names itself in a tooltip.
+        badge_as_dot = room_beside_badge < kit::ScaledS1(kRowTitleRoomBesideBadge, s) &&
+                       TextWidth(font, title_size, model.title) > room_beside_badge;
+        title_room = badge_as_dot ? width - gap - dot_side : room_beside_badge;
     }
     const std::string title = FitTextToWidth(model.title, font, title_size, std::max(title_room, 0.0f), &out.title_cut);
     const float title_width = TextWidth(font, title_size, title);
@@ -84,7 +94,14 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImV
     out.title = RectOf(x, y, x + title_width, y + title_size);
     if (out.title_cut) TooltipOver(model.title, x, y, x + title_width, y + title_size);
 
-    if (model.playing) {
+    if (model.playing && badge_as_dot) {
+        const float left = x + title_width + gap * 0.5f;
+        const float top = std::round(y + (title_size - dot_side) / 2.0f);
+        draw_list->AddCircleFilled(ImVec2(left + dot_side / 2.0f, top + dot_side / 2.0f), dot_side / 2.0f,
+                                   ThemeColorU32(kThemeAccent), 12);
+        out.badge = RectOf(left, top, left + dot_side, top + dot_side);
+        TooltipOver(model.badge_text, left, top, left + dot_side, top + dot_side);
+    } else if (model.playing) {
         const float left = x + title_width + gap;
         const float top = y + (title_size - badge_text_size.y) / 2.0f - 1.0f;
         const ImVec2 max(left + badge_text_size.x + 2.0f * badge_pad_x, top + badge_text_size.y + 2.0f * badge_pad_y);

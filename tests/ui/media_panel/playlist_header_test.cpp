@@ -50,15 +50,45 @@ TEST(PlaylistHeaderPlanTest, PlacesTitleBesideOrAboveAndShrinksAdd) {
     EXPECT_FLOAT_EQ(above.title_width, 110.0f + 12.0f + group - 1.0f);
 
     // Narrower than the buttons: Add becomes the plus sign and chevron alone.
-    const PlaylistHeaderPlan narrow = PlanPlaylistHeader(widths, 200.0f, 0.0f);
+    const PlaylistHeaderPlan narrow = PlanPlaylistHeader(widths, 233.0f, 0.0f);
     EXPECT_TRUE(narrow.title_on_own_line);
     EXPECT_TRUE(narrow.add_compact);
+    EXPECT_FALSE(narrow.open_play_own_line);
     EXPECT_FLOAT_EQ(narrow.add_width, 47.0f);
     EXPECT_FLOAT_EQ(narrow.group_width, 47.0f + 68.0f + 100.0f + 18.0f);
+
+    // Narrower still: Open & Play takes its own row and Add gets its word back.
+    const PlaylistHeaderPlan narrower = PlanPlaylistHeader(widths, 200.0f, 0.0f);
+    EXPECT_TRUE(narrower.open_play_own_line);
+    EXPECT_FALSE(narrower.add_compact);
+    EXPECT_FLOAT_EQ(narrower.group_width, 200.0f);
+    EXPECT_FLOAT_EQ(narrower.open_play_width, 200.0f);
 
     // A short title needs only its own width beside the group.
     const PlaylistHeaderWidths short_title{40.0f, 60.0f, 47.0f, 100.0f};
     EXPECT_FALSE(PlanPlaylistHeader(short_title, 40.0f + 12.0f + group, 1.0f).title_on_own_line);
+}
+
+TEST(PlaylistHeaderPlanTest, NarrowPanelsAtLargeScalesKeepEveryButtonInside) {
+    // The media panel at 1280 x 720 leaves about 232 pixels; the widths grow with the scale.
+    struct Case {
+        float scale;
+        float available;
+        bool open_play_own_line;
+    };
+    const Case cases[] = {{1.0f, 232.0f, true}, {1.5f, 232.0f, true}, {2.0f, 232.0f, true}, {1.0f, 400.0f, false}};
+    for (const Case& c : cases) {
+        const float s = c.scale;
+        const PlaylistHeaderWidths widths{150.0f * s, 66.0f * s, 47.0f * s, 103.0f * s};
+        const PlaylistHeaderPlan plan = PlanPlaylistHeader(widths, c.available, s);
+        EXPECT_EQ(plan.open_play_own_line, c.open_play_own_line) << s;
+        EXPECT_LE(plan.group_width, c.available) << s;
+        EXPECT_LE(plan.add_width + 2.0f * plan.side + 2.0f * 6.0f * s, c.available + 0.01f) << s;
+        EXPECT_LE(plan.open_play_width, c.available) << s;
+        EXPECT_GT(plan.side, 0.0f);
+    }
+    // At scale 1 the word "Add" still fits once Open & Play has its own row.
+    EXPECT_FALSE(PlanPlaylistHeader({150.0f, 66.0f, 47.0f, 103.0f}, 232.0f, 1.0f).add_compact);
 }
 
 TEST(PlaylistHeaderTest, SaveTooltipBracketsTheShortcutOnlyWhenThereIsOne) {
@@ -95,11 +125,16 @@ TEST(PlaylistHeaderTest, NarrowPanelPutsTitleAboveAndButtonsBelowIt) {
         ImGui::SetCursorScreenPos(ImVec2(0.0f, 0.0f));
         out = DrawPlaylistHeader(Model(), nullptr, 150.0f);
     });
+    // Every button stays inside the 150 pixels; Open & Play fills a row of its own.
     EXPECT_TRUE(out.title_on_own_line);
     EXPECT_TRUE(out.add_compact);
     EXPECT_FLOAT_EQ(out.add_width, 47.0f);
+    EXPECT_GE(out.add.x0, 0.0f);
+    EXPECT_LE(out.more.x1, 150.0f);
     EXPECT_FLOAT_EQ(out.add.y0, 29.0f + 6.0f);
-    EXPECT_FLOAT_EQ(out.box.y1, 29.0f + 6.0f + 34.0f);
+    EXPECT_FLOAT_EQ(out.open_play.x0, 0.0f);
+    EXPECT_FLOAT_EQ(out.open_play.y0, out.add.y1 + 6.0f);
+    EXPECT_FLOAT_EQ(out.box.y1, out.open_play.y1);
 }
 
 TEST(PlaylistHeaderTest, ClicksSetTheirFlagsAndOpenTheirMenus) {

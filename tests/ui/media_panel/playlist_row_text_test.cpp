@@ -91,6 +91,26 @@ TEST(DrawPlaylistRowTextTest, LongTitleIsCutAndTheBadgeFollowsIt) {
     EXPECT_FALSE(out.upload.drawn);
 }
 
+TEST(DrawPlaylistRowTextTest, NarrowRowKeepsTheNameReadableAndTheBadgeBecomesADot) {
+    PlaylistRowTextModel model;
+    model.title = "A very long clip name for the panel.mp4";
+    model.playing = true;
+    model.badge_text = "PLAYING";
+    const PlaylistRowTextOutput wide_badge = DrawOnce(model, 150.0f, 150.0f);
+    const PlaylistRowTextOutput narrow = DrawOnce(model, 118.0f, 118.0f);
+    ASSERT_TRUE(narrow.badge.drawn);
+    // The name keeps most of the row; the dot stays inside it.
+    EXPECT_GT(narrow.title.max_x - narrow.title.min_x, 90.0f);
+    EXPECT_LT(narrow.badge.max_x - narrow.badge.min_x, 10.0f);
+    EXPECT_LE(narrow.badge.max_x, 10.0f + 118.0f + 0.5f);
+    EXPECT_GT(wide_badge.badge.max_x - wide_badge.badge.min_x, 30.0f);
+    // A short name beside the word needs no dot.
+    model.title = "sh010";
+    const PlaylistRowTextOutput short_name = DrawOnce(model, 118.0f, 118.0f);
+    EXPECT_FALSE(short_name.title_cut);
+    EXPECT_GT(short_name.badge.max_x - short_name.badge.min_x, 30.0f);
+}
+
 TEST(DrawPlaylistRowTextTest, NotPlayingTitleUsesTheWholeWidthAndFactsRunInOrder) {
     PlaylistRowTextModel model;
     model.title = "shot";

@@ -1,0 +1,152 @@
+#include "app/frame/main_menu_bar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include <imgui.h>
+
+#include "settings/interface_state_appearance.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_names.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/brand_lockup.h"
+
+namespace {
+
+constexpr float kWindowButtonWidth = 40.0f;
+
+void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.separator) {
+            ImGui::Separator();
+            continue;
+        }
+        if (!entry.children.empty()) {
+            if (ImGui::BeginMenu(entry.label.c_str(), entry.enabled)) {
+                DrawEntries(entry.children, choice);
+                ImGui::EndMenu();
+            }
+            continue;
+        }
+        const char* shortcut = entry.shortcut.empty() ? nullptr : entry.shortcut.c_str();
+        if (ImGui::MenuItem(entry.label.c_str(), shortcut, entry.checked, entry.enabled))
+            choice = MenuChoice{entry.action, entry.index};
+        if (!entry.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.tooltip.c_str());
+    }
+}
+
+void DrawBrand(float scale) {
+    const float size = std::floor(std::min(18.0f * scale, ImGui::GetFrameHeight()));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float top = ImGui::GetWindowPos().y + std::round((ImGui::GetFrameHeight() - size) * 0.5f);
+    DrawBrandMark(ImGui::GetWindowDrawList(), at.x, top, size, ImGui::GetColorU32(ImGuiCol_Text));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + size + 6.0f * scale);
+}
+
+// The theme button left of the window buttons; returns its left edge.
+float DrawThemeButton(const MainMenuBarModel& model, float width, float bar_height, MainMenuBarOutput& out) {
+    const float gap = std::round(8.0f * model.scale);
+    const std::string label = ThemeButtonLabel(model.chosen_theme, model.applied_theme);
+    const float control = std::round(std::max(bar_height - 8.0f * model.scale, ImGui::GetFontSize() + 2.0f));
+    const float button = ImGui::CalcTextSize(label.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    const float left = std::round(width - kWindowButtonsReserve - gap - button);
+    ImGui::SetCursorPos(ImVec2(left, std::round((bar_height - control) * 0.5f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(ImGui::GetStyle().FramePadding.x, (control - ImGui::GetFontSize()) * 0.5f));
+    if (ImGui::Button((label + "##ThemeModeButton").c_str(), ImVec2(button, control)))
+        ImGui::OpenPopup("##ThemeModeMenu");
+    ImGui::PopStyleVar();
+    if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##ThemeModeMenu")) ImGui::SetTooltip("Theme: %s", label.c_str());
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImGui::SetNextWindowPos(ImVec2(max.x, max.y + std::round(2.0f * model.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    if (ImGui::BeginPopup("##ThemeModeMenu")) {
+        for (const int32_t id : OfferedThemeIds())
+            if (ImGui::MenuItem(ThemeDisplayName(id), nullptr, id == model.chosen_theme)) out.theme = id;
+        ImGui::EndPopup();
+    }
+    return left;
+}
+
+bool WindowButton(const char* id, ImVec2 at, float height) {
+    ImGui::SetCursorPos(at);
+    return ImGui::Button(id, ImVec2(kWindowButtonWidth, height));
+}
+
+ImVec2 CentreOfLastItem() {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return ImVec2(std::trunc(min.x + (max.x - min.x) * 0.5f), std::trunc(min.y + (max.y - min.y) * 0.5f));
+}
+
+void DrawWindowButtons(const MainMenuBarModel& model, float width, float height, MainMenuBarOutput& out) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const uint32_t text = ImGui::GetColorU32(ImGuiCol_Text);
+    const uint32_t hover_icon = ThemeColorU32(kThemeTextOnAccent);
+    float x = width - kWindowButtonWidth * 3.0f - 10.0f;
+
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_Button, ThemeColorU32(kThemeTransparent));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorU32(kThemeHoveredBackground));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ThemeColorU32(kThemeRaisedSurface));
+    out.minimise = WindowButton("##MinimizeBtn", ImVec2(x, 0.0f), height);
+    ImVec2 c = CentreOfLastItem();
+    draw->AddLine(ImVec2(c.x - 6, c.y), ImVec2(c.x + 6, c.y), text, 1.0f);
+    x += kWindowButtonWidth;
+
+    out.maximise_or_restore = WindowButton("##MaxRestoreBtn", ImVec2(x, 0.0f), height);
+    c = CentreOfLastItem();
+    const uint32_t max_colour = ImGui::IsItemHovered() ? hover_icon : text;
+    if (model.maximised) {
+        draw->AddRect(ImVec2(c.x - 3, c.y - 5), ImVec2(c.x + 5, c.y + 3), max_colour, 0.0f, 0, 1.0f);
+        draw->AddRect(ImVec2(c.x - 5, c.y - 3), ImVec2(c.x + 3, c.y + 5), max_colour, 0.0f, 0, 1.0f);
+    } else {
+        draw->AddRect(ImVec2(c.x - 4.5f, c.y - 4.5f), ImVec2(c.x + 4.5f, c.y + 4.5f), max_colour, 0.0f, 0, 1.0f);
+    }
+    x += kWindowButtonWidth;
+    ImGui::PopStyleColor(2);
+
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorU32(kThemeRed));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ThemeColorU32(kThemeNegative));
+    out.close = WindowButton("##CloseBtn", ImVec2(x, 0.0f), height);
+    c = CentreOfLastItem();
+    const uint32_t close_colour = ImGui::IsItemHovered() ? hover_icon : text;
+    draw->AddLine(ImVec2(c.x - 5, c.y - 5), ImVec2(c.x + 5, c.y + 5), close_colour, 1.0f);
+    draw->AddLine(ImVec2(c.x - 5, c.y + 5), ImVec2(c.x + 5, c.y - 5), close_colour, 1.0f);
+    ImGui::PopStyleColor(3);
+    ImGui::PopStyleVar(2);
+}
+
+}  // namespace
+
+MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
+    MainMenuBarOutput out;
+    if (!ImGui::BeginMainMenuBar()) return out;
+    const float height = ImGui::GetFrameHeight();
+    out.height = ImGui::GetWindowSize().y;
+    DrawBrand(model.scale);
+    for (const MenuColumn& menu : model.menus) {
+        if (ImGui::BeginMenu(menu.title.c_str())) {
+            DrawEntries(menu.entries, out.choice);
+            ImGui::EndMenu();
+        }
+    }
+    const float menus_end = ImGui::GetCursorPosX();
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float width = viewport->Size.x;
+    ImGui::PushClipRect(viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
+                        false);
+    const float theme_left = DrawThemeButton(model, width, height, out);
+    const float title_width = ImGui::CalcTextSize(model.title.c_str()).x;
+    const float title_x = CentredTitleX(width, title_width, menus_end, width - theme_left + std::round(8.0f * model.scale));
+    if (title_x >= 0.0f) {
+        const ImVec2 at(viewport->Pos.x + title_x, viewport->Pos.y + std::round((height - ImGui::GetFontSize()) * 0.5f));
+        ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), model.title.c_str());
+        out.title_drawn = true;
+    }
+    DrawWindowButtons(model, width, height, out);
+    ImGui::PopClipRect();
+    ImGui::EndMainMenuBar();
+    return out;
+}

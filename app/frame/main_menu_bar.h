@@ -1,0 +1,35 @@
+#pragma once
+// The main window's top row: the brand mark, the menus, the centred title,
+// the theme button and the minimise, maximise/restore and close buttons. A
+// pure view: it draws the model and reports what was chosen.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/frame/main_menu_model.h"
+
+struct MainMenuBarModel {
+    std::vector<MenuColumn> menus;
+    std::string title;
+    float scale = 1.0f;
+    bool maximised = false;
+    int32_t chosen_theme = 1;   // the theme the user chose (3: follow the system)
+    int32_t applied_theme = 1;  // the theme in use
+};
+
+struct MainMenuBarOutput {
+    MenuChoice choice;
+    bool minimise = false;
+    bool maximise_or_restore = false;
+    bool close = false;
+    int32_t theme = 0;  // a theme chosen in the theme button's menu; 0 none
+    float height = 0.0f;
+    bool title_drawn = false;
+};
+
+// The width the right-hand window buttons take (three of 40 and a margin).
+inline constexpr float kWindowButtonsReserve = 130.0f;
+
+// Draws the bar; call once per interface frame, before the other windows
+// are placed (they go below it).
+MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model);

@@ -1,0 +1,264 @@
+#include "app/frame/main_menu_model.h"
+
+#include <filesystem>
+
+namespace {
+
+// Command ids whose keys the menus show.
+constexpr int32_t kCommandPlayPause = 0;
+constexpr int32_t kCommandNextFrame = 1;
+constexpr int32_t kCommandPreviousFrame = 2;
+constexpr int32_t kCommandGoToIn = 3;
+constexpr int32_t kCommandGoToOut = 4;
+constexpr int32_t kCommandFullScreen = 5;
+constexpr int32_t kCommandPaintTools = 9;
+constexpr int32_t kCommandPlayReverse = 40;
+constexpr int32_t kCommandLoop = 42;
+constexpr int32_t kCommandUndo = 46;
+constexpr int32_t kCommandRedo = 47;
+constexpr int32_t kCommandSavePlaylist = 61;
+constexpr int32_t kCommandFit = 66;
+constexpr int32_t kCommandZoomOne = 77;
+constexpr int32_t kCommandConsole = 82;
+constexpr int32_t kCommandInterfaceLevel = 83;
+constexpr int32_t kCommandPrecache = 86;
+constexpr int32_t kCommandOpenFile = 89;
+constexpr int32_t kCommandContactSheet = 90;
+constexpr int32_t kCommandPresentation = 98;
+
+class MenuWriter {
+public:
+    MenuWriter(const MainMenuFacts& facts, std::vector<MenuEntry>& entries) : facts_(facts), entries_(entries) {}
+
+    MenuEntry& Item(std::string label, MenuAction action, int32_t command = -1) {
+        MenuEntry entry;
+        entry.label = std::move(label);
+        entry.action = action;
+        if (command >= 0 && facts_.shortcut) entry.shortcut = facts_.shortcut(command);
+        entries_.push_back(std::move(entry));
+        return entries_.back();
+    }
+    MenuEntry& Checked(std::string label, MenuAction action, bool checked, int32_t command = -1) {
+        MenuEntry& entry = Item(std::move(label), action, command);
+        entry.checked = checked;
+        return entry;
+    }
+    // An entry whose feature comes in a later build.
+    MenuEntry& Later(std::string label, int32_t command = -1) {
+        MenuEntry& entry = Item(std::move(label), MenuAction::kNone, command);
+        entry.enabled = false;
+        return entry;
+    }
+    void Separator() {
+        MenuEntry entry;
+        entry.separator = true;
+        entries_.push_back(std::move(entry));
+    }
+
+private:
+    const MainMenuFacts& facts_;
+    std::vector<MenuEntry>& entries_;
+};
+
+std::string FileNameOf(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() ? path : name;
+}
+
+MenuEntry RecentSubmenu(const std::string& title, const std::vector<std::string>& paths, MenuAction action,
+                        const std::string& empty_text, bool path_tooltips) {
+    MenuEntry submenu;
+    submenu.label = title;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        MenuEntry entry;
+        entry.label = FileNameOf(paths[i]) + "##recent" + std::to_string(i);
+        entry.action = action;
+        entry.index = static_cast<int32_t>(i);
+        if (path_tooltips) entry.tooltip = paths[i];
+        submenu.children.push_back(std::move(entry));
+    }
+    if (submenu.children.empty()) {
+        MenuEntry none;
+        none.label = empty_text;
+        none.enabled = false;
+        submenu.children.push_back(std::move(none));
+    }
+    return submenu;
+}
+
+MenuColumn FileMenu(const MainMenuFacts& facts) {
+    MenuColumn menu{"File", {}};
+    MenuWriter w(facts, menu.entries);
+    const bool has_rows = facts.row_count > 0;
+    w.Item("Open File or Sequence...", MenuAction::kOpenFile, kCommandOpenFile);
+    w.Item("Open Folder...", MenuAction::kOpenFolder);
+    w.Separator();
+    menu.entries.push_back(RecentSubmenu("Open Recent Media", facts.recent_media, MenuAction::kOpenRecentMedia,
+                                         "No recent media", false));
+    menu.entries.push_back(RecentSubmenu("Open Recent Playlists", facts.recent_playlists,
+                                         MenuAction::kOpenRecentPlaylist, "No recent playlists", true));
+    w.Item("Relink Missing Media...", MenuAction::kRelinkMissingMedia).enabled = facts.rows_missing_media;
+    w.Separator();
+    w.Item("Save Playlist", MenuAction::kSavePlaylist, kCommandSavePlaylist);
+    w.Item("Save Playlist As...", MenuAction::kSavePlaylistAs);
+    w.Later("Export Playlist with Images...");
+    w.Item("Clear Playlist", MenuAction::kClearPlaylist).enabled = has_rows;
+    w.Later("Export Frames / Movie...");
+    w.Later("Export Notes as PDF...");
+    w.Later("Export Notes as CSV...");
+    w.Later("Export Notes as HTML...");
+    w.Later("Tracker...");
+    w.Later("Publish Notes to Tracker...");
+    w.Later("Finish Review...");
+    w.Later("Open Playlist from Tracker...");
+    w.Separator();
+    w.Item("Open Terminal at Current Media", MenuAction::kOpenTerminal).enabled = has_rows;
+    w.Item("Reveal Current Media in Explorer", MenuAction::kRevealMedia).enabled = has_rows;
+    w.Separator();
+    w.Item("Quit", MenuAction::kQuit).shortcut = "Alt+F4";
+    return menu;
+}
+
+MenuColumn EditMenu(const MainMenuFacts& facts) {
+    MenuColumn menu{"Edit", {}};
+    MenuWriter w(facts, menu.entries);
+    w.Later("Undo", kCommandUndo);
+    w.Later("Redo", kCommandRedo);
+    w.Separator();
+    w.Later("Preferences...");
+    w.Later("Keyboard Mapping...");
+    return menu;
+}
+
+MenuColumn ViewMenu(const MainMenuFacts& facts) {
+    MenuColumn menu{"View", {}};
+    MenuWriter w(facts, menu.entries);
+    w.Checked("Fit to Window", MenuAction::kFitToWindow, facts.fit_to_window, kCommandFit);
+    w.Checked("1:1 Scale", MenuAction::kZoomOneToOne, !facts.fit_to_window && facts.zoom == 1.0f, kCommandZoomOne);
+    w.Separator();
+    w.Later("Contact Sheet Layout", kCommandContactSheet);
+    w.Later("Edit");
+    w.Later("Steps (beta)");
+    w.Checked("Fullscreen", MenuAction::kToggleFullScreen, facts.full_screen, kCommandFullScreen);
+    w.Later("Presentation Mode", kCommandPresentation);
+    w.Separator();
+    w.Later("Display in Timecode");
+    w.Later("Show Audio Track");
+    w.Later("Paint Bar", kCommandPaintTools);
+    w.Later("A/B Wipe Line");
+    w.Separator();
+    w.Later("Bilinear Image Filtering (Smooth)");
+    w.Separator();
+    w.Later("Info Bar Under the Image");
+    w.Separator();
+    w.Later("Guides");
+    return menu;
+}
+
+MenuColumn PlaybackMenu(const MainMenuFacts& facts) {
+    MenuColumn menu{"Playback", {}};
+    MenuWriter w(facts, menu.entries);
+    const bool has_rows = facts.row_count > 0;
+    w.Item("Play/Pause", MenuAction::kPlayPause, kCommandPlayPause).enabled = has_rows;
+    w.Item("Play Reverse", MenuAction::kPlayReverse, kCommandPlayReverse).enabled = has_rows;
+    w.Item("Previous Frame", MenuAction::kPreviousFrame, kCommandPreviousFrame).enabled = has_rows;
+    w.Item("Next Frame", MenuAction::kNextFrame, kCommandNextFrame).enabled = has_rows;
+    w.Item("Go to In Point", MenuAction::kGoToInPoint, kCommandGoToIn).enabled = has_rows;
+    w.Item("Go to Out Point", MenuAction::kGoToOutPoint, kCommandGoToOut).enabled = has_rows;
+    w.Separator();
+    w.Checked("Loop Playback", MenuAction::kToggleLoop, facts.loop_on, kCommandLoop);
+    w.Checked("Continuous Playback", MenuAction::kToggleContinuous, facts.continuous);
+    w.Later("Don't wait for incomplete shots");
+    w.Separator();
+    w.Later("Precache Whole Playlist", kCommandPrecache);
+    return menu;
+}
+
+MenuColumn ColorMenu(const MainMenuFacts& facts) {
+    MenuColumn menu{"Color", {}};
+    MenuWriter w(facts, menu.entries);
+    w.Later("Channels");
+    w.Separator();
+    w.Later("Display Transform (View LUT)");
+    w.Separator();
+    w.Later("Load OCIO Config...");
+    w.Later("ACES 2.0 (OCIO Built-in)");
+    w.Later("Use Built-in Colors");
+    w.Separator();
+    for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation",
+                              "Color Space"})
+        w.Later(label);
+    w.Separator();
+    w.Later("Scopes");
+    w.Separator();
+    for (const char* label : {"Edit Track", "Before / After", "White Balance & Offset", "Stages", "Grade & Presets",
+                              "Curves...", "Hue Ranges..."})
+        w.Later(label);
+    return menu;
+}
+
+MenuColumn WindowMenu(const MainMenuFacts& facts) {
+    MenuColumn menu{"Window", {}};
+    MenuWriter w(facts, menu.entries);
+    w.Later("Essential", kCommandInterfaceLevel);
+    w.Later("Complete");
+    w.Separator();
+    w.Checked("Auto-Hide Panels (Fullscreen)", MenuAction::kToggleAutoHidePanels, facts.auto_hide_panels);
+    w.Separator();
+    w.Checked("Media & Session", MenuAction::kToggleMediaPanel, facts.media_panel_shown);
+    for (const char* label : {"Inspector & Tools", "Timeline", "Contact Sheet 2D", "Review Session", "Version Board",
+                              "Session Review", "Chat & Comms"})
+        w.Later(label);
+    w.Later("Console", kCommandConsole);
+    w.Later("Scopes");
+    w.Separator();
+    for (const char* label : {"New Window", "Open Copies", "Open Dovrane Review CLI in a Terminal", "A/B Mode",
+                              "Layouts"})
+        w.Later(label);
+    return menu;
+}
+
+MenuColumn HelpMenu(const MainMenuFacts& facts) {
+    MenuColumn menu{"Help", {}};
+    MenuWriter w(facts, menu.entries);
+    w.Later("User Guide");
+    w.Later("API Documentation");
+    w.Separator();
+    w.Later("What's New...");
+    w.Later("Send Log to the Dovrane Team...");
+    w.Item("Open Log Folder", MenuAction::kOpenLogFolder);
+    w.Separator();
+    w.Later("About...");
+    return menu;
+}
+
+std::string FolderNameOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path().filename().string();
+}
+
+}  // namespace
+
+std::vector<MenuColumn> BuildMainMenus(const MainMenuFacts& facts) {
+    return {FileMenu(facts),  EditMenu(facts),   ViewMenu(facts), PlaybackMenu(facts),
+            ColorMenu(facts), WindowMenu(facts), HelpMenu(facts)};
+}
+
+std::string MainTitleText(const MainTitleFacts& facts) {
+    if (!facts.playlist_file.empty()) {
+        const std::string stem = std::filesystem::path(facts.playlist_file).stem().string();
+        if (!stem.empty()) return stem;
+    }
+    if (!facts.row_path.empty()) return FileNameOf(facts.row_path);
+    if (!facts.first_sequence_frame.empty()) {
+        const std::string folder = FolderNameOf(facts.first_sequence_frame);
+        if (!folder.empty()) return folder;
+    }
+    if (!facts.movie_path.empty()) return FileNameOf(facts.movie_path);
+    return "Dovrane Review";
+}
+
+float CentredTitleX(float window_width, float title_width, float menus_end, float right_reserve) {
+    const float x = (window_width - title_width) * 0.5f;
+    if (x <= menus_end || window_width - right_reserve <= x + title_width) return -1.0f;
+    return x;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The main menu bar as plain data: which menus and entries the bar shows,
+// with their shortcuts, checks and whether they can be chosen. Entries whose
+// features this build does not have yet are shown disabled, never as a click
+// that does nothing. The drawing (main_menu_bar.cpp) turns a choice into a
+// MenuChoice that the main loop carries out.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class MenuAction : int32_t {
+    kNone = 0,
+    kOpenFile, kOpenFolder, kOpenRecentMedia, kOpenRecentPlaylist, kRelinkMissingMedia,
+    kSavePlaylist, kSavePlaylistAs, kClearPlaylist, kOpenTerminal, kRevealMedia, kQuit,
+    kFitToWindow, kZoomOneToOne, kToggleFullScreen,
+    kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
+    kToggleLoop, kToggleContinuous,
+    kToggleAutoHidePanels, kToggleMediaPanel,
+    kOpenLogFolder,
+};
+
+struct MenuEntry {
+    std::string label;  // "" with `separator`
+    std::string shortcut;
+    std::string tooltip;
+    bool separator = false;
+    bool enabled = true;
+    bool checked = false;
+    MenuAction action = MenuAction::kNone;
+    int32_t index = -1;              // the entry of a recent list
+    std::vector<MenuEntry> children;  // a submenu when not empty
+};
+
+struct MenuColumn {
+    std::string title;
+    std::vector<MenuEntry> entries;
+};
+
+struct MenuChoice {
+    MenuAction action = MenuAction::kNone;
+    int32_t index = -1;
+    bool operator==(const MenuChoice&) const = default;
+};
+
+// What the menus show this frame.
+struct MainMenuFacts {
+    int32_t row_count = 0;
+    bool rows_missing_media = false;
+    std::vector<std::string> recent_media;
+    std::vector<std::string> recent_playlists;
+    bool full_screen = false;
+    bool fit_to_window = true;
+    float zoom = 1.0f;
+    bool playing = false;
+    bool loop_on = false;
+    bool continuous = false;
+    bool auto_hide_panels = true;
+    bool media_panel_shown = true;
+    // A command's keys as the menus show them; "" when it has none. Null: no shortcuts.
+    std::function<std::string(int32_t command)> shortcut;
+};
+
+// The seven menus: File, Edit, View, Playback, Color, Window, Help.
+std::vector<MenuColumn> BuildMainMenus(const MainMenuFacts& facts);
+
+// The title: the playlist file's stem, else the current row's file name, else
+// the first frame's folder name of an image sequence, else the movie's file
+// name, else "Dovrane Review". Empty texts count as absent.
+struct MainTitleFacts {
+    std::string playlist_file;
+    std::string row_path;  // the current row's display path
+    std::string first_sequence_frame;
+    std::string movie_path;
+};
+std::string MainTitleText(const MainTitleFacts& facts);
+
+// The title's left edge when it fits centred between the end of the menus and
+// the right-hand controls (`right_reserve` wide); -1 when it does not fit.
+float CentredTitleX(float window_width, float title_width, float menus_end, float right_reserve);

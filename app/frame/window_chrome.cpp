@@ -1,0 +1,236 @@
+#include "app/frame/window_chrome.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/frame/chrome_commands.h"
+#include "app/frame/main_menu_bar.h"
+#include "app/frame/window_frame_glfw.h"
+#include "app/frame/panel_reveal.h"
+#include "app/loop/player_loop.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/profile_folder.h"
+#include "foundation/shell_openers.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/clip_file_list.h"
+#include "playback/loop_settings.h"
+#include "playback/playlist_access.h"
+#include "playlist/clear_rows.h"
+#include "playlist/current_playlist_file.h"
+#include "playlist/playlist_manager.h"
+#include "settings/interface_state_appearance.h"
+#include "settings/recent_lists.h"
+#include "settings/session_config.h"
+#include "ui/layout/factory_layout.h"
+#include "ui/media_panel/relink_window.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme.h"
+
+namespace {
+
+std::string MenuShortcut(int32_t command) {
+    std::string label = ShortcutLabelForCommand(command);
+    return label == "Unbound" ? std::string() : label;
+}
+
+MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrome, bool full_screen) {
+    MainMenuFacts facts;
+    const PlaylistManager& playlist = Playlist();
+    facts.row_count = static_cast<int32_t>(playlist.size());
+    facts.rows_missing_media = !playlist.MissingMediaPaths.empty();
+    const RecentLists& recent = CurrentRecentLists();
+    facts.recent_media.assign(recent.media.begin(), recent.media.end());
+    facts.recent_playlists.assign(recent.playlists.begin(), recent.playlists.end());
+    facts.full_screen = full_screen;
+    facts.fit_to_window = loop.state.view.fit;
+    facts.zoom = loop.state.view.zoom;
+    facts.playing = loop.state.playing;
+    facts.loop_on = loop.state.loop_mode != LoopMode::Off;
+    facts.continuous = PlaybackLoopSettings().continuous_playback;
+    facts.auto_hide_panels = chrome.auto_hide_panels;
+    facts.media_panel_shown = !chrome.media_panel_closed;
+    facts.shortcut = MenuShortcut;
+    return facts;
+}
+
+std::string CurrentTitle() {
+    MainTitleFacts facts;
+    facts.playlist_file = CurrentPlaylistFile();
+    facts.row_path = CurrentRowMediaPath();
+    facts.first_sequence_frame = TrackClipFiles(0).FirstPath();
+    if (TrackMovies().movie_a.load()) facts.movie_path = TrackMovies().MoviePath(0);
+    return MainTitleText(facts);
+}
+
+void DropOnePath(PlayerLoop& loop, const std::string& path) {
+    const char* paths[] = {path.c_str()};
+    HandleWindowDrop(loop.state.drop, DropWindowFacts{}, 1, paths, loop.media_panel.drop_hooks);
+}
+
+void Toolbar(PlayerLoop& loop, ToolbarAction action, int32_t value = 0) {
+    PlaybackToolbarOutput out;
+    out.action = action;
+    out.value = value;
+    ApplyPlaybackToolbarOutput(out, loop.state, static_cast<int32_t>(loop.facts.playable_count), loop.toolbar_hooks);
+}
+
+void SeekTo(PlayerLoop& loop, int32_t frame) {
+    loop.state.playing = false;
+    loop.state.current_frame = std::max(frame, 0);
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(loop.state.current_frame);
+}
+
+void WithCurrentRowPath(void (*open)(const std::string&)) {
+    const std::string path = CurrentRowMediaPath();
+    if (!path.empty()) open(path);
+}
+
+void CarryOutFileChoice(PlayerLoop& loop, const MenuChoice& choice) {
+    MediaDialogContext& dialogs = loop.media_panel.window.dialogs;
+    const RecentLists& recent = CurrentRecentLists();
+    const auto entry = [&choice](const std::deque<std::string>& list) {
+        return choice.index >= 0 && static_cast<size_t>(choice.index) < list.size() ? list[choice.index] : std::string();
+    };
+    switch (choice.action) {
+        case MenuAction::kOpenFile: StartMainOpenFileDialog(dialogs); break;
+        case MenuAction::kOpenFolder: StartMainOpenFolderDialog(dialogs); break;
+        case MenuAction::kOpenRecentMedia:
+        case MenuAction::kOpenRecentPlaylist: {
+            const std::string path =
+                entry(choice.action == MenuAction::kOpenRecentMedia ? recent.media : recent.playlists);
+            if (!path.empty()) DropOnePath(loop, path);
+            break;
+        }
+        case MenuAction::kRelinkMissingMedia: OpenRelinkWindow(); break;
+        case MenuAction::kSavePlaylist: SavePlaylistNowOrChoose(dialogs, nullptr, false, nullptr); break;
+        case MenuAction::kSavePlaylistAs: SavePlaylistAsDialog(dialogs); break;
+        case MenuAction::kClearPlaylist: ClearPlaylistAndCaches(); break;
+        case MenuAction::kOpenTerminal: WithCurrentRowPath(OpenTerminalAt); break;
+        case MenuAction::kRevealMedia: WithCurrentRowPath(OpenExplorerAt); break;
+        case MenuAction::kQuit: glfwSetWindowShouldClose(loop.window, GLFW_TRUE); break;
+        default: break;
+    }
+}
+
+void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoice& choice) {
+    switch (choice.action) {
+        case MenuAction::kFitToWindow: Toolbar(loop, ToolbarAction::kZoomFit); break;
+        case MenuAction::kZoomOneToOne: Toolbar(loop, ToolbarAction::kZoomOneToOne); break;
+        case MenuAction::kToggleFullScreen: Toolbar(loop, ToolbarAction::kToggleFullScreen); break;
+        case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
+        case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
+        case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;
+        case MenuAction::kNextFrame: Toolbar(loop, ToolbarAction::kStepForward); break;
+        case MenuAction::kGoToInPoint: SeekTo(loop, loop.state.in_point); break;
+        case MenuAction::kGoToOutPoint:
+            SeekTo(loop, loop.state.out_point >= 0 ? loop.state.out_point
+                                                   : static_cast<int32_t>(loop.facts.playable_count) - 1);
+            break;
+        case MenuAction::kToggleLoop:
+            Toolbar(loop, ToolbarAction::kSetLoop,
+                    static_cast<int32_t>(loop.state.loop_mode == LoopMode::Off ? LoopMode::SingleVideo : LoopMode::Off));
+            break;
+        case MenuAction::kToggleContinuous:
+            PlaybackLoopSettings().continuous_playback = !PlaybackLoopSettings().continuous_playback;
+            SaveSessionConfig(loop.state.current_frame);
+            break;
+        case MenuAction::kToggleAutoHidePanels: chrome.auto_hide_panels = !chrome.auto_hide_panels; break;
+        case MenuAction::kToggleMediaPanel:
+            chrome.media_panel_closed = !chrome.media_panel_closed;
+            chrome.left_reveal = 0.0f;
+            break;
+        case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
+        default: CarryOutFileChoice(loop, choice); break;
+    }
+}
+
+void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
+    if (out.minimise) glfwIconifyWindow(loop.window);
+    if (out.maximise_or_restore) {
+        if (glfwGetWindowAttrib(loop.window, GLFW_MAXIMIZED) == GLFW_TRUE) {
+            glfwRestoreWindow(loop.window);
+        } else {
+            glfwMaximizeWindow(loop.window);
+        }
+    }
+    // The same road as the system's close request: the tick upkeep sees the
+    // flag, asks about unsaved work, and the shutdown runs in order.
+    if (out.close) {
+        WriteDebugLog("[Window] close button pressed");
+        glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
+        RequestMainLoopWake(WakeReason::Input);
+    }
+    if (out.theme != 0 && SetThemeIfOffered(out.theme)) SaveSessionConfig(loop.state.current_frame);
+}
+
+// The bar takes the top of the window in this very frame: the work area the
+// other windows are placed in is moved below it now, not at the next frame.
+void PlaceWorkAreaBelowBars() {
+    ImGuiViewportP* viewport = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport());
+    viewport->WorkOffsetMin = viewport->BuildWorkOffsetMin;
+    viewport->WorkOffsetMax = viewport->BuildWorkOffsetMax;
+    viewport->UpdateWorkRect();
+}
+
+void FollowFullScreen(WindowChromeState& chrome, bool full_screen) {
+    if (full_screen && !chrome.previous_full_screen) {
+        chrome.saved_media_panel_closed = chrome.media_panel_closed;
+        chrome.full_screen_since = ImGui::GetTime();
+        chrome.left_reveal = 0.0f;
+    } else if (!full_screen && chrome.previous_full_screen) {
+        chrome.media_panel_closed = chrome.saved_media_panel_closed;
+        chrome.left_reveal = chrome.media_panel_closed ? 0.0f : 1.0f;
+    }
+    chrome.previous_full_screen = full_screen;
+}
+
+}  // namespace
+
+void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
+    WindowChromeState& chrome = loop.chrome;
+    FollowFullScreen(chrome, full_screen);
+    chrome.bar_height = 0.0f;
+    if (!full_screen) {
+        if (OpenFileCommandFired()) StartMainOpenFileDialog(loop.media_panel.window.dialogs);
+        MainMenuBarModel model;
+        model.menus = BuildMainMenus(MenuFactsOf(loop, chrome, full_screen));
+        model.title = CurrentTitle();
+        model.scale = loop.state.ui_scale;
+        model.maximised = glfwGetWindowAttrib(loop.window, GLFW_MAXIMIZED) == GLFW_TRUE;
+        model.chosen_theme = ChosenThemeId();
+        model.applied_theme = ActiveThemeId();
+        const MainMenuBarOutput out = DrawMainMenuBar(model);
+        chrome.bar_height = out.height;
+        CarryOutChoice(loop, chrome, out.choice);
+        CarryOutWindowButtons(loop, out);
+    }
+    PlaceWorkAreaBelowBars();
+    RunWindowFrame(loop.window, chrome.frame, full_screen, chrome.bar_height);
+}
+
+LeftPanelPlace PlaceLeftPanel(PlayerLoop& loop, float full_width, bool full_screen) {
+    WindowChromeState& chrome = loop.chrome;
+    LeftPanelPlace place;
+    place.panel_width = FactorySideWidth(full_width, loop.state.ui_scale);
+    if (!full_screen) {
+        place.column = chrome.media_panel_closed ? 0.0f : place.panel_width;
+        place.reveal = chrome.media_panel_closed ? 0.0f : 1.0f;
+        return place;
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    PanelRevealInput input;
+    input.pointer_x = ImGui::IsMousePosValid() ? io.MousePos.x - ImGui::GetMainViewport()->Pos.x : -1.0f;
+    input.panel_width = place.panel_width;
+    input.seconds_in_full_screen = ImGui::GetTime() - chrome.full_screen_since;
+    input.button_held = io.MouseDown[ImGuiMouseButton_Left] && chrome.left_reveal <= 0.0f;
+    input.scale = loop.state.ui_scale;
+    const bool wanted = chrome.auto_hide_panels && !chrome.media_panel_closed && LeftPanelWanted(chrome.left_reveal, input);
+    const float before = chrome.left_reveal;
+    chrome.left_reveal = StepPanelReveal(chrome.left_reveal, wanted, io.DeltaTime);
+    // Keep frames coming while the panel slides.
+    if (chrome.left_reveal != before || (wanted && chrome.left_reveal < 1.0f)) RequestAnimation("panel");
+    place.reveal = chrome.left_reveal;
+    return place;
+}

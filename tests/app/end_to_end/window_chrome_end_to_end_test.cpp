@@ -1,0 +1,259 @@
+// The player's own window chrome under the test display, driven by pointer
+// events as a person would: the title bar is drawn at the top with the panels
+// below it, the media panel's Save button writes the open playlist, the
+// window's corner resizes it, its title bar moves it, and the close button
+// ends the player through the normal shutdown.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_grab.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::PlayerProcess;
+
+// Places at 1280 x 720 and interface scale 1 (the player's first window).
+constexpr int kTitleBarY = 14;              // inside the title bar, below the top edge's grip
+constexpr int kCloseButtonX = 1250;         // the rightmost of the three window buttons
+constexpr int kSaveButtonX = 186, kSaveButtonY = 153;  // the media panel header's Save button
+constexpr int kViewMenuX = 148, kFullscreenItemY = 184;  // "View", then its "Fullscreen" entry
+constexpr int kToolbarFullScreenX = 538, kToolbarY = 700;  // the playback toolbar's full-screen button
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The player's window as the X server places it (xwininfo's absolute corner and size).
+std::optional<Box> WindowBox() {
+    const std::string id = Output("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
+    if (id.empty()) return std::nullopt;
+    std::istringstream info(Output("xwininfo -id " + id.substr(0, id.find('\n'))));
+    Box box;
+    int found = 0;
+    for (std::string line; std::getline(info, line);) {
+        const auto read = [&](const char* key, int& value) {
+            const auto at = line.find(key);
+            if (at == std::string::npos) return;
+            value = std::atoi(line.c_str() + at + std::string(key).size());
+            ++found;
+        };
+        read("Absolute upper-left X:", box.x);
+        read("Absolute upper-left Y:", box.y);
+        read("Width:", box.w);
+        read("Height:", box.h);
+    }
+    if (found < 4) return std::nullopt;
+    return box;
+}
+
+bool WaitFor(const std::function<bool()>& reached, std::chrono::seconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (reached()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return reached();
+}
+
+// A press at one place, moves in steps, and the release at another.
+void Drag(int from_x, int from_y, int to_x, int to_y) {
+    const auto at = [](int x, int y) { return std::vector<std::string>{"xdotool", "mousemove", std::to_string(x), std::to_string(y)}; };
+    testsupport::RunProgram(at(from_x, from_y));
+    std::this_thread::sleep_for(150ms);
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    for (int step = 1; step <= 5; ++step) {
+        std::this_thread::sleep_for(80ms);
+        testsupport::RunProgram(at(from_x + (to_x - from_x) * step / 5, from_y + (to_y - from_y) * step / 5));
+    }
+    std::this_thread::sleep_for(150ms);
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+}
+
+void Click(int x, int y) {
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(150ms);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+}
+
+// Pixels in a rectangle of the display that stand out from the bar's
+// background: bright text and icon strokes.
+int BrightPixelsIn(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
+    int bright = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            if (p[0] > 150 && p[1] > 150 && p[2] > 150) ++bright;
+        }
+    return bright;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool MakeMovie(const std::filesystem::path& path) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1",
+                                    "-c:v", "libx264", "-pix_fmt", "yuv420p", path.string()}) == 0;
+}
+
+// Pixels of a rectangle near one colour.
+int PixelsNear(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1, int r, int g, int b) {
+    int near = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            if (std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24) ++near;
+        }
+    return near;
+}
+
+class WindowChromeEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
+    ASSERT_TRUE(MakeMovie(dir.Path() / "first.mp4"));
+    ASSERT_TRUE(MakeMovie(dir.Path() / "second.mp4"));
+    const std::filesystem::path playlist = dir.Path() / "review.qjl";
+    {
+        std::ofstream out(playlist);
+        out << json{{"playlist", {{{"path", (dir.Path() / "first.mp4").string()}}}}}.dump();
+    }
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    const auto ask_ok = [&](const json& command) {
+        const auto answer = player.Ask(command, 20s);
+        ASSERT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();
+        EXPECT_EQ(answer->value("status", ""), "ok") << answer->dump();
+    };
+    ask_ok({{"cmd", "drop"}, {"paths", {playlist.string()}}});
+    ask_ok({{"cmd", "pause"}});
+    ask_ok({{"cmd", "playlist-add"}, {"path", (dir.Path() / "second.mp4").string()}});
+    std::optional<Box> start;
+    ASSERT_TRUE(WaitFor([&] { return (start = WindowBox()).has_value(); }, 20s)) << "no player window";
+    ASSERT_EQ(start->x, 0);
+    ASSERT_EQ(start->w, 1280);
+
+    // The title bar: the menus at the left, the playlist's name in the middle
+    // and the window buttons at the right, all in the top rows.
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(WaitFor([&] {
+        return testsupport::GrabScreen(dir.Path(), screen) && BrightPixelsIn(screen, 580, 0, 700, 22) > 20;
+    }, 20s)) << "no title in the bar\n" << player.Log();
+    EXPECT_GT(BrightPixelsIn(screen, 0, 0, 120, 22), 40) << "no menus";
+    EXPECT_GT(BrightPixelsIn(screen, 1235, 0, 1265, 22), 10) << "no close button";
+    EXPECT_EQ(BrightPixelsIn(screen, 700, 0, 1080, 22), 0) << "the bar's empty middle is not empty";
+
+    // The header's Save button writes the open playlist's file, now with both rows.
+    Click(kSaveButtonX, kSaveButtonY);
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(playlist).find("second.mp4") != std::string::npos; }, 20s))
+        << ReadAll(playlist) << "\n" << player.Log();
+
+    // The bottom-right corner makes the window smaller; the title bar moves it.
+    Drag(start->w - 3, start->h - 3, start->w - 203, start->h - 103);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto box = WindowBox();
+        return box && box->w == 1080 && box->h == 620 && box->x == start->x && box->y == start->y;
+    }, 20s)) << "the corner drag did not resize the window";
+    Drag(600, kTitleBarY, 660, kTitleBarY + 40);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto box = WindowBox();
+        return box && box->x == start->x + 60 && box->y == start->y + 40 && box->w == 1080;
+    }, 20s)) << "the title drag did not move the window";
+
+    // The close button (now 60 pixels right and 40 down, 200 narrower) ends the player cleanly.
+    Click(kCloseButtonX + 60 - 200, kTitleBarY - 3 + 40);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    const std::string log = player.Log();
+    EXPECT_NE(log.find("[Window] close button pressed"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
+}
+
+// Full screen from the View menu: no title bar, the viewer over the whole
+// window, the media panel away until the pointer rests at the left edge.
+TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCallsIt) {
+    // A flat blue clip: where it shows, nothing else is drawn.
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x2040C0:s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv444p",
+                                       (dir.Path() / "blue.mp4").string()}),
+              0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {(dir.Path() / "blue.mp4").string(), "--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    ASSERT_TRUE(player.Ask({{"cmd", "pause"}}, 20s).has_value());
+    testsupport::Rgb8Picture screen;
+    const auto grab = [&] { return testsupport::GrabScreen(dir.Path(), screen); };
+    // The panel's column, left of where the picture starts in the window.
+    const auto column_is_picture = [&] { return PixelsNear(screen, 60, 300, 240, 420, 0x20, 0x40, 0xC0) > 180 * 120 * 9 / 10; };
+    ASSERT_TRUE(WaitFor([&] { return grab() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s)) << player.Log();
+    EXPECT_FALSE(column_is_picture()) << "the media panel is not in its column";
+
+    Click(kViewMenuX, kTitleBarY - 3);
+    std::this_thread::sleep_for(300ms);
+    Click(kViewMenuX + 20, kFullscreenItemY);
+    EXPECT_TRUE(WaitFor([&] { return grab() && column_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0; }, 20s))
+        << "full screen still shows the title bar or the panel\n" << player.Log();
+
+    // The pointer at the left edge calls the panel; away from it, the panel goes.
+    testsupport::RunProgram({"xdotool", "mousemove", "2", "360"});
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
+        return grab() && !column_is_picture();
+    }, 20s)) << "the panel did not slide in";
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
+    EXPECT_TRUE(WaitFor([&] { return grab() && column_is_picture(); }, 20s)) << "the panel did not slide out";
+
+    // Leaving full screen brings the bar and the panel back.
+    Click(kToolbarFullScreenX, kToolbarY);
+    EXPECT_TRUE(WaitFor([&] { return grab() && !column_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s))
+        << "the title bar or the panel did not come back";
+    ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s).has_value());
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// "--fullscreen-test" toggles full screen during playback and closes the player.
+TEST_F(WindowChromeEndToEnd, FullScreenTestHookTogglesAndCloses) {
+    ASSERT_TRUE(MakeMovie(dir.Path() / "clip.mp4"));
+    PlayerProcess player(dir.Path(), {(dir.Path() / "clip.mp4").string(), "--fullscreen-test"});
+    ASSERT_EQ(player.WaitForExit(90s), std::optional<int>(0)) << player.Log();
+    const std::string log = player.Log();
+    const size_t on = log.find("[TestFullscreen] Toggled Fullscreen ON OK! (IsFullscreen=1)");
+    const size_t off = log.find("[TestFullscreen] Toggled Fullscreen OFF OK! (IsFullscreen=0)");
+    const size_t passed = log.find("[TestFullscreen] Real video fullscreen toggle test PASSED cleanly!");
+    ASSERT_NE(on, std::string::npos) << log;
+    ASSERT_NE(off, std::string::npos) << log;
+    ASSERT_NE(passed, std::string::npos) << log;
+    EXPECT_LT(on, off);
+    EXPECT_LT(off, passed);
+    EXPECT_NE(log.find("[Startup] closed cleanly", passed), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "app/frame/main_menu_model.h"
+
+#include <gtest/gtest.h>
+
+#include "app/frame/panel_reveal.h"
+
+namespace {
+
+const MenuEntry* Find(const std::vector<MenuColumn>& menus, const std::string& menu, const std::string& label) {
+    for (const MenuColumn& column : menus) {
+        if (column.title != menu) continue;
+        for (const MenuEntry& entry : column.entries)
+            if (entry.label == label) return &entry;
+    }
+    return nullptr;
+}
+
+// Every entry that can be chosen does something: a click never goes nowhere.
+void ExpectNoDeadClicks(const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.separator) continue;
+        if (!entry.children.empty()) {
+            ExpectNoDeadClicks(entry.children);
+            continue;
+        }
+        if (entry.enabled) EXPECT_NE(entry.action, MenuAction::kNone) << entry.label;
+    }
+}
+
+TEST(MainMenuModelTest, SevenMenusInOrderWithoutDeadClicks) {
+    MainMenuFacts facts;
+    facts.row_count = 2;
+    facts.recent_media = {"/shots/a.mov"};
+    const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    std::vector<std::string> titles;
+    for (const MenuColumn& menu : menus) {
+        titles.push_back(menu.title);
+        ExpectNoDeadClicks(menu.entries);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Playback", "Color", "Window", "Help"}));
+    EXPECT_FALSE(Find(menus, "File", "Export Frames / Movie...")->enabled);
+    EXPECT_FALSE(Find(menus, "Edit", "Undo")->enabled);
+}
+
+TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
+    MainMenuFacts facts;
+    facts.shortcut = [](int32_t command) { return command == 61 ? std::string("Ctrl+S") : std::string(); };
+    facts.fit_to_window = false;
+    facts.zoom = 1.0f;
+    facts.full_screen = true;
+    std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    EXPECT_EQ(Find(menus, "File", "Save Playlist")->shortcut, "Ctrl+S");
+    EXPECT_EQ(Find(menus, "File", "Quit")->shortcut, "Alt+F4");
+    EXPECT_TRUE(Find(menus, "View", "1:1 Scale")->checked);
+    EXPECT_FALSE(Find(menus, "View", "Fit to Window")->checked);
+    EXPECT_TRUE(Find(menus, "View", "Fullscreen")->checked);
+    // Without rows nothing can be cleared, played or revealed.
+    EXPECT_FALSE(Find(menus, "File", "Clear Playlist")->enabled);
+    EXPECT_FALSE(Find(menus, "Playback", "Play/Pause")->enabled);
+    EXPECT_FALSE(Find(menus, "File", "Reveal Current Media in Explorer")->enabled);
+    EXPECT_FALSE(Find(menus, "File", "Relink Missing Media...")->enabled);
+
+    facts.zoom = 1.5f;
+    menus = BuildMainMenus(facts);
+    EXPECT_FALSE(Find(menus, "View", "1:1 Scale")->checked);
+}
+
+TEST(MainMenuModelTest, RecentListsBecomeItemsOrADisabledNotice) {
+    MainMenuFacts facts;
+    facts.recent_playlists = {"/reviews/day1.qjl", "/reviews/day2.qjl"};
+    const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    const MenuEntry* playlists = Find(menus, "File", "Open Recent Playlists");
+    ASSERT_EQ(playlists->children.size(), 2u);
+    EXPECT_EQ(playlists->children[1].label, "day2.qjl##recent1");
+    EXPECT_EQ(playlists->children[1].index, 1);
+    EXPECT_EQ(playlists->children[1].tooltip, "/reviews/day2.qjl");
+    const MenuEntry* media = Find(menus, "File", "Open Recent Media");
+    ASSERT_EQ(media->children.size(), 1u);
+    EXPECT_EQ(media->children[0].label, "No recent media");
+    EXPECT_FALSE(media->children[0].enabled);
+}
+
+TEST(MainMenuModelTest, TitleTakesTheFirstNameThatApplies) {
+    struct Case {
+        MainTitleFacts facts;
+        std::string title;
+    };
+    const Case cases[] = {
+        {{"/reviews/day1.qjl", "/shots/a.mov", "", ""}, "day1"},
+        {{"", "/shots/a.mov", "/seq/plate/f.0001.exr", ""}, "a.mov"},
+        {{"", "", "/seq/plate/f.0001.exr", "/m/b.mov"}, "plate"},
+        {{"", "", "", "/m/b.mov"}, "b.mov"},
+        {{}, "Dovrane Review"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MainTitleText(c.facts), c.title);
+}
+
+TEST(MainMenuModelTest, TitleIsCentredOnlyWhenItFitsBetweenMenusAndButtons) {
+    EXPECT_FLOAT_EQ(CentredTitleX(1280, 200, 400, 230), 540.0f);
+    EXPECT_LT(CentredTitleX(1280, 500, 400, 230), 0.0f);   // would overlap the menus
+    EXPECT_LT(CentredTitleX(1280, 400, 300, 450), 0.0f);   // would reach the right-hand controls
+}
+
+TEST(PanelRevealTest, LeftPanelComesAtTheEdgeAndGoesWhenThePointerLeaves) {
+    PanelRevealInput input;
+    input.panel_width = 256;
+    input.seconds_in_full_screen = 5.0;
+    input.pointer_x = 3;
+    EXPECT_TRUE(LeftPanelWanted(0.0f, input));
+    input.seconds_in_full_screen = 1.0;  // just entered: the pointer is where it was
+    EXPECT_FALSE(LeftPanelWanted(0.0f, input));
+    input.seconds_in_full_screen = 5.0;
+    input.button_held = true;  // a drag that reaches the edge
+    EXPECT_FALSE(LeftPanelWanted(0.0f, input));
+    input.button_held = false;
+    input.pointer_x = 200;  // over the shown panel
+    EXPECT_TRUE(LeftPanelWanted(1.0f, input));
+    input.pointer_x = 300;
+    EXPECT_FALSE(LeftPanelWanted(1.0f, input));
+
+    // The slide is capped on slow frames and stays within 0..1.
+    EXPECT_FLOAT_EQ(StepPanelReveal(0.0f, true, 1.0f), kPanelSlideSpeed / 30.0f);
+    EXPECT_FLOAT_EQ(StepPanelReveal(0.9f, true, 1.0f / 30.0f), 1.0f);
+    EXPECT_FLOAT_EQ(StepPanelReveal(0.1f, false, 1.0f / 30.0f), 0.0f);
+}
+
+TEST(PanelRevealTest, FullScreenTestHookStepsAtFixedTicks) {
+    EXPECT_EQ(FullScreenTestStepAt(49), FullScreenTestStep::kNothing);
+    EXPECT_EQ(FullScreenTestStepAt(50), FullScreenTestStep::kEnter);
+    EXPECT_EQ(FullScreenTestStepAt(150), FullScreenTestStep::kLeave);
+    EXPECT_EQ(FullScreenTestStepAt(250), FullScreenTestStep::kFinish);
+}
+
+}  // namespace
