@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core fonts-liberation zenity
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri
+  # keys typed into the player by the end-to-end tests
+  xdotool
 )
 
 missing=()

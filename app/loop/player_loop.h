@@ -17,6 +17,7 @@
 #include "app/loop/frame_change_events.h"
 #include "app/loop/frame_end.h"
 #include "app/loop/frame_pacing.h"
+#include "app/loop/keyboard_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
 #include "app/loop/playback_clock_step.h"
@@ -24,6 +25,7 @@
 #include "app/loop/player_media_panel.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/tick_upkeep.h"
+#include "app/loop/timeline_window.h"
 #include "app/session/session_messages.h"
 #include "app/startup/player_services_start_up.h"
 
@@ -62,6 +64,9 @@ struct PlayerLoop {
     FrameEndHooks frame_end_hooks;
     PlaybackToolbarActionHooks toolbar_hooks;
     PlayerMediaPanel media_panel;
+    KeyboardCommandState keys;
+    KeyboardCommandHooks key_hooks;
+    TimelineToolbarTick timeline;
 
     // Bound once the frame memory exists (the first row switch of start-up).
     std::unique_ptr<RowLoadContext> row_context;
