@@ -15,9 +15,11 @@ KeyboardReading ReadInterfaceKeyboard() {
     const ImGuiIO& io = ImGui::GetIO();
     keys.command = IsCommandPressed;
     keys.key = IsNamedKeyPressed;
-    keys.ctrl = io.KeyCtrl;
-    keys.shift = io.KeyShift;
-    keys.alt = io.KeyAlt;
+    // The modifiers as the last frame began, when its key presses were taken:
+    // the live flags may already show a modifier released after the key.
+    keys.ctrl = (io.KeyMods & ImGuiKeyModFlags_Ctrl) != 0;
+    keys.shift = (io.KeyMods & ImGuiKeyModFlags_Shift) != 0;
+    keys.alt = (io.KeyMods & ImGuiKeyModFlags_Alt) != 0;
     keys.text_field = KeyboardTakenByUi();
     // A dialog or menu of the interface keeps the keys while it is open.
     keys.modal_input = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);

@@ -129,6 +129,81 @@ double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
+// Reads events until one satisfies `wanted` or the patience runs out.
+// The events passed over on the way are written to `seen` for the failure message.
+template <typename Wanted>
+bool AwaitEvent(PlayerProcess& player, Wanted wanted, std::string* seen = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline)
+        for (const auto& line : player.TakeEvents(100ms)) {
+            if (wanted(line.value)) return true;
+            if (seen != nullptr) *seen += line.value.dump() + "\n";
+        }
+    return false;
+}
+
+::testing::AssertionResult AwaitFrame(PlayerProcess& player, int frame) {
+    std::string seen;
+    const bool found = AwaitEvent(
+        player,
+        [frame](const json& event) {
+            return event.value("event", "") == "frame_changed" && event.value("frame", -1) == frame;
+        },
+        &seen);
+    if (found) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no frame_changed to " << frame << "; events instead:\n" << seen;
+}
+
+// Types keys into the focused window the way a person does (xdotool's key names).
+bool TypeKeys(const std::string& keys) { return testsupport::RunProgram({"xdotool", "key", keys}) == 0; }
+
+bool ClickAt(int x, int y) {
+    return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+}
+
+// The timeline's playhead on screen: the column below the viewer with the
+// longest run of red pixels (the line over the strip), and where that run starts.
+struct PlayheadSpot {
+    int x = -1;
+    int top = -1;
+};
+
+PlayheadSpot FindPlayhead(const Rgb8Picture& screen, int bottom_rows) {
+    PlayheadSpot best;
+    int best_run = 0;
+    for (int x = 0; x < screen.width; ++x) {
+        int run = 0, top = -1;
+        for (int y = screen.height - bottom_rows; y < screen.height; ++y) {
+            const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+            const bool red = p[0] > p[1] + 50 && p[0] > p[2] + 50;
+            if (!red) {
+                run = 0;
+                continue;
+            }
+            if (run == 0) top = y;
+            if (++run > best_run) {
+                best_run = run;
+                best = PlayheadSpot{x, top};
+            }
+        }
+    }
+    return best_run >= 15 ? best : PlayheadSpot{};
+}
+
+// Pixels that differ between two grabs within rows [top, bottom).
+int ChangedPixelsInRows(const Rgb8Picture& a, const Rgb8Picture& b, int top, int bottom) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int changed = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, a.height); ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
+            if (std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) +
+                    std::abs(a.pixels[i + 2] - b.pixels[i + 2]) > 60)
+                ++changed;
+        }
+    return changed;
+}
+
 class PlayerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -255,6 +330,62 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
     EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
+}
+
+// The keyboard drives playback and the timeline under the viewer follows the
+// playhead: its line moves along the strip, its frame counter changes, and a
+// click on the strip seeks.
+TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
+    PlayerProcess player(dir_.Path(), {(dir_ / "ramp.mp4").string(), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    // The launch starts playing once the first frames are in; pause it after that.
+    ASSERT_TRUE(AwaitEvent(player, [](const json& event) { return event.value("frame", -1) >= 2; }));
+    AskOk(player, {{"cmd", "pause"}});
+    ASSERT_TRUE(AwaitEvent(player, [](const json& event) { return event.value("event", "") == "pause"; }));
+    AskOk(player, {{"cmd", "seek"}, {"frame", 30}});
+    ASSERT_TRUE(AwaitFrame(player, 30)) << player.Log();
+
+    // Right steps one frame, Shift+Right ten, Ctrl+Shift+Left goes to the first frame.
+    ASSERT_TRUE(TypeKeys("Right"));
+    EXPECT_TRUE(AwaitFrame(player, 31)) << player.Log();
+    ASSERT_TRUE(TypeKeys("shift+Right"));
+    EXPECT_TRUE(AwaitFrame(player, 41)) << player.Log();
+    ASSERT_TRUE(TypeKeys("ctrl+shift+Left"));
+    EXPECT_TRUE(AwaitFrame(player, 0)) << player.Log();
+
+    // Space plays and pauses.
+    ASSERT_TRUE(TypeKeys("space"));
+    EXPECT_TRUE(AwaitEvent(player, [](const json& event) { return event.value("event", "") == "play"; }));
+    ASSERT_TRUE(TypeKeys("space"));
+    EXPECT_TRUE(AwaitEvent(player, [](const json& event) { return event.value("event", "") == "pause"; }));
+
+    // The playhead's line sits at the strip's left end on the first frame and
+    // at its right end on the last; the counter above the strip changes with it.
+    constexpr int kTimelineRows = 200;  // below the viewer
+    AskOk(player, {{"cmd", "seek"}, {"frame", 0}});
+    PlayheadSpot first;
+    Rgb8Picture first_screen, last_screen;
+    for (int attempt = 0; attempt < 50 && first.x < 0; ++attempt, std::this_thread::sleep_for(200ms))
+        if (GrabScreen(dir_.Path(), first_screen)) first = FindPlayhead(first_screen, kTimelineRows);
+    AskOk(player, {{"cmd", "seek"}, {"frame", 71}});
+    PlayheadSpot last;
+    for (int attempt = 0; attempt < 50 && last.x <= first.x + 100; ++attempt, std::this_thread::sleep_for(200ms))
+        if (GrabScreen(dir_.Path(), last_screen)) last = FindPlayhead(last_screen, kTimelineRows);
+    ASSERT_GE(first.x, 0) << "no playhead under the viewer";
+    ASSERT_GT(last.x - first.x, first_screen.width / 2) << "the playhead did not travel along the strip";
+    EXPECT_GT(ChangedPixelsInRows(first_screen, last_screen, first.top - 70, first.top - 20), 20)
+        << "the frame counter above the strip did not change";
+
+    // A click a quarter along the strip puts the playhead on the frame there.
+    player.TakeEvents(200ms);
+    ASSERT_TRUE(ClickAt(first.x + (last.x - first.x) / 4, first.top + 15));
+    EXPECT_TRUE(AwaitEvent(player, [](const json& event) {
+        const int frame = event.value("frame", -1);
+        return event.value("event", "") == "frame_changed" && frame >= 16 && frame <= 20;
+    })) << player.Log();
+
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_TRUE(player.WaitForExit(30s).has_value());
 }
 
 // Drops of every kind through the window's drop entry, each on an empty
