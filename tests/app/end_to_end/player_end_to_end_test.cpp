@@ -4,6 +4,7 @@
 // quitting through the normal shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -130,29 +131,30 @@ double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3
 }
 
 // Reads events until one satisfies `wanted` or the patience runs out.
-// The events passed over on the way are written to `seen` for the failure message.
 template <typename Wanted>
-bool AwaitEvent(PlayerProcess& player, Wanted wanted, std::string* seen = nullptr) {
+bool AwaitEvent(PlayerProcess& player, Wanted wanted) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline)
-        for (const auto& line : player.TakeEvents(100ms)) {
+        for (const auto& line : player.TakeEvents(100ms))
             if (wanted(line.value)) return true;
-            if (seen != nullptr) *seen += line.value.dump() + "\n";
-        }
     return false;
 }
 
-::testing::AssertionResult AwaitFrame(PlayerProcess& player, int frame) {
-    std::string seen;
-    const bool found = AwaitEvent(
-        player,
-        [frame](const json& event) {
-            return event.value("event", "") == "frame_changed" && event.value("frame", -1) == frame;
-        },
-        &seen);
-    if (found) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no frame_changed to " << frame << "; events instead:\n" << seen;
+bool IsEvent(const json& event, const char* name) { return event.value("event", "") == name; }
+
+// Waits for the playhead to reach a frame in [first, last]; names the frames
+// it went through instead when it does not.
+::testing::AssertionResult AwaitFrameIn(PlayerProcess& player, int first, int last) {
+    const auto reached = [first, last](const std::vector<int>& frames) {
+        return std::any_of(frames.begin(), frames.end(), [&](int f) { return f >= first && f <= last; });
+    };
+    const std::vector<int> frames = FramesOf(FrameEventsUntil(player, reached, 20s));
+    if (reached(frames)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no frame in " << first << ".." << last << "; frames instead "
+                                         << ::testing::PrintToString(frames);
 }
+
+::testing::AssertionResult AwaitFrame(PlayerProcess& player, int frame) { return AwaitFrameIn(player, frame, frame); }
 
 // Types keys into the focused window the way a person does (xdotool's key names).
 bool TypeKeys(const std::string& keys) { return testsupport::RunProgram({"xdotool", "key", keys}) == 0; }
@@ -339,25 +341,25 @@ TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
     PlayerProcess player(dir_.Path(), {(dir_ / "ramp.mp4").string(), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     // The launch starts playing once the first frames are in; pause it after that.
-    ASSERT_TRUE(AwaitEvent(player, [](const json& event) { return event.value("frame", -1) >= 2; }));
+    ASSERT_TRUE(AwaitFrameIn(player, 2, 71));
     AskOk(player, {{"cmd", "pause"}});
-    ASSERT_TRUE(AwaitEvent(player, [](const json& event) { return event.value("event", "") == "pause"; }));
+    ASSERT_TRUE(AwaitEvent(player, [](const json& event) { return IsEvent(event, "pause"); }));
     AskOk(player, {{"cmd", "seek"}, {"frame", 30}});
-    ASSERT_TRUE(AwaitFrame(player, 30)) << player.Log();
+    ASSERT_TRUE(AwaitFrame(player, 30));
 
     // Right steps one frame, Shift+Right ten, Ctrl+Shift+Left goes to the first frame.
     ASSERT_TRUE(TypeKeys("Right"));
-    EXPECT_TRUE(AwaitFrame(player, 31)) << player.Log();
+    EXPECT_TRUE(AwaitFrame(player, 31));
     ASSERT_TRUE(TypeKeys("shift+Right"));
-    EXPECT_TRUE(AwaitFrame(player, 41)) << player.Log();
+    EXPECT_TRUE(AwaitFrame(player, 41));
     ASSERT_TRUE(TypeKeys("ctrl+shift+Left"));
-    EXPECT_TRUE(AwaitFrame(player, 0)) << player.Log();
+    EXPECT_TRUE(AwaitFrame(player, 0));
 
     // Space plays and pauses.
     ASSERT_TRUE(TypeKeys("space"));
-    EXPECT_TRUE(AwaitEvent(player, [](const json& event) { return event.value("event", "") == "play"; }));
+    EXPECT_TRUE(AwaitEvent(player, [](const json& event) { return IsEvent(event, "play"); }));
     ASSERT_TRUE(TypeKeys("space"));
-    EXPECT_TRUE(AwaitEvent(player, [](const json& event) { return event.value("event", "") == "pause"; }));
+    EXPECT_TRUE(AwaitEvent(player, [](const json& event) { return IsEvent(event, "pause"); }));
 
     // The playhead's line sits at the strip's left end on the first frame and
     // at its right end on the last; the counter above the strip changes with it.
@@ -379,10 +381,7 @@ TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
     // A click a quarter along the strip puts the playhead on the frame there.
     player.TakeEvents(200ms);
     ASSERT_TRUE(ClickAt(first.x + (last.x - first.x) / 4, first.top + 15));
-    EXPECT_TRUE(AwaitEvent(player, [](const json& event) {
-        const int frame = event.value("frame", -1);
-        return event.value("event", "") == "frame_changed" && frame >= 16 && frame <= 20;
-    })) << player.Log();
+    EXPECT_TRUE(AwaitFrameIn(player, 16, 20));
 
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_TRUE(player.WaitForExit(30s).has_value());
