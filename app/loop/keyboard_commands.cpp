@@ -263,15 +263,28 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
     InOutCommands(state, keys, frame_count);
 }
 
-bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {
+namespace {
+
+// One Escape puts down the tool and ends the drag modes alike.
+bool TakeEscape(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {
     if (keys.modal_input || !KeyDown(keys, kKeyEscape, false)) return false;
+    bool taken = false;
     if (state.paint_tool >= 0) {
         state.paint_tool = -1;
-        return true;
+        taken = true;
     }
-    if (std::find(kept.drag_modes.begin(), kept.drag_modes.end(), true) == kept.drag_modes.end()) return false;
-    kept.drag_modes.fill(false);
-    return true;
+    if (std::find(kept.drag_modes.begin(), kept.drag_modes.end(), true) != kept.drag_modes.end()) {
+        kept.drag_modes.fill(false);
+        taken = true;
+    }
+    return taken;
+}
+
+}  // namespace
+
+bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {
+    kept.escape_taken = TakeEscape(state, kept, keys);
+    return kept.escape_taken;
 }
 
 void RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count, int32_t frame_count,

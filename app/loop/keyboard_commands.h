@@ -20,6 +20,9 @@ struct KeyboardCommandState {
     bool selection_mode = false;
     LoopMode remembered_loop_mode = LoopMode::SingleVideo;  // the last loop mode other than ping-pong
     LoopMode last_looping_mode = LoopMode::SingleVideo;     // the last mode that loops, for the loop toggle
+    // Escape was taken this tick (by a tool or a drag mode): it must not also
+    // leave full screen.
+    bool escape_taken = false;
 };
 
 struct KeyboardCommandHooks {
@@ -37,8 +40,8 @@ struct KeyboardCommandHooks {
 void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
                          int32_t frame_count, const KeyboardCommandHooks& hooks);
 
-// Escape ends an active drawing tool, else the mouse-drag grading modes. True
-// when Escape was taken.
+// Escape ends an active drawing tool and the mouse-drag grading modes. True
+// (and kept in `escape_taken` for the rest of the tick) when Escape was taken.
 bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys);
 
 // The stepping block: skips, shuttle, the arrow, comma and period keys with

@@ -215,7 +215,7 @@ TEST_F(KeyboardCommands, TextFieldsAndDialogsKeepTheCommands) {
     }
 }
 
-TEST_F(KeyboardCommands, ToolsToggleAndEscapePutsThemDownBeforeTheDragModes) {
+TEST_F(KeyboardCommands, ToolsToggleAndEscapePutsThemDownWithTheDragModes) {
     Commands({{33}});
     EXPECT_EQ(state_.paint_tool, 0);
     Commands({{33}});
@@ -229,12 +229,15 @@ TEST_F(KeyboardCommands, ToolsToggleAndEscapePutsThemDownBeforeTheDragModes) {
     EXPECT_TRUE(kept_.drag_modes[1]);
 
     const Press escape{{}, {kEscape}};
+    const Press escape_in_dialog{{}, {kEscape}, false, false, false, false, true};
+    EXPECT_FALSE(RunEscapeKey(state_, kept_, ReadingOf(escape_in_dialog))) << "the dialog's Escape";
+    EXPECT_EQ(state_.paint_tool, 4);
     EXPECT_TRUE(RunEscapeKey(state_, kept_, ReadingOf(escape)));
+    EXPECT_TRUE(kept_.escape_taken);
     EXPECT_EQ(state_.paint_tool, -1);
-    EXPECT_TRUE(kept_.drag_modes[1]) << "the tool went first";
-    EXPECT_TRUE(RunEscapeKey(state_, kept_, ReadingOf(escape)));
     EXPECT_FALSE(kept_.drag_modes[1]);
     EXPECT_FALSE(RunEscapeKey(state_, kept_, ReadingOf(escape))) << "nothing left: Escape is not taken";
+    EXPECT_FALSE(kept_.escape_taken) << "the mark lasts one tick";
 }
 
 TEST_F(KeyboardCommands, LoopToggleAndPingPongReturnToTheModeBefore) {
