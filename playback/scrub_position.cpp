@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "playback/playback_range.h"
+
 namespace {
 
 int64_t Divisor(int64_t count) { return std::max<int64_t>(count - 1, 1); }
@@ -25,4 +27,11 @@ int32_t FrameAtStripX(float x, float width, int64_t count) { return ScrubIndexAt
 float PlayheadX(int64_t frame, int64_t count, float strip_left, float strip_width) {
     return static_cast<float>(static_cast<double>(frame) / static_cast<double>(Divisor(count)) * strip_width) +
            strip_left;
+}
+
+RangeEdgesX RangeEdgesOnStrip(const PlaybackRange& range, int64_t count, float left, float width) {
+    if (count <= 0) return RangeEdgesX{left, left};
+    const double c = static_cast<double>(count);
+    return RangeEdgesX{static_cast<float>(range.in_point / c * width + left),
+                       static_cast<float>((range.out_point + 1.0) / c * width + left)};
 }

@@ -13,3 +13,13 @@ int32_t FrameAtStripX(float x, float width, int64_t count);
 
 // The playhead line's x: frame / max(count - 1, 1) x width + left.
 float PlayheadX(int64_t frame, int64_t count, float strip_left, float strip_width);
+
+// The playback range's edges on a strip: the left edge of the in frame's cell
+// and the right edge of the out frame's (a frame is a cell of width / count);
+// both at `left` for an empty clip.
+struct RangeEdgesX {
+    float in_x = 0.0f;
+    float out_x = 0.0f;
+};
+struct PlaybackRange;
+RangeEdgesX RangeEdgesOnStrip(const PlaybackRange& range, int64_t count, float left, float width);

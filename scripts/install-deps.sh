@@ -17,7 +17,9 @@ packages=(
   # interface fonts and the native file dialogs
   fonts-dejavu-core fonts-liberation zenity
   # sample media and headless runs
-  ffmpeg xvfb xauth libgl1-mesa-dri xdotool
+  ffmpeg xvfb xauth libgl1-mesa-dri
+  # pointer moves and keys sent to the player by the end-to-end tests
+  xdotool
 )
 
 missing=()

@@ -10,8 +10,12 @@ namespace {
 
 bool ChordPressed(const KeyBinding& chord, bool repeat) {
     if (chord.key == 0) return false;
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyCtrl != chord.ctrl || io.KeyShift != chord.shift || io.KeyAlt != chord.alt) return false;
+    // The modifiers as the frame began, like the key presses: the live flags
+    // may already show a modifier released after the key.
+    const ImGuiKeyModFlags mods = ImGui::GetIO().KeyMods;
+    if (((mods & ImGuiKeyModFlags_Ctrl) != 0) != chord.ctrl || ((mods & ImGuiKeyModFlags_Shift) != 0) != chord.shift ||
+        ((mods & ImGuiKeyModFlags_Alt) != 0) != chord.alt)
+        return false;
     return IsNamedKeyPressed(chord.key, repeat);
 }
 

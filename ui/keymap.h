@@ -11,5 +11,11 @@ using Keymap = std::map<int32_t, KeyBinding>;
 Keymap& PrimaryKeymap();
 Keymap& SecondaryKeymap();
 
+// The built-in chords: the primary table lists every command (0 to 110, the
+// ones without a default as unbound), the secondary table only the commands
+// that have a second default chord.
+const Keymap& DefaultPrimaryBindings();
+const Keymap& DefaultSecondaryBindings();
+
 // The command's chord; unbound (key 0) for a command without an entry.
 KeyBinding BindingOf(const Keymap& keymap, int32_t command);

@@ -69,8 +69,8 @@ bool IsBindableKey(int key) { return key >= kFirstBindableKey && key <= kLastBin
 
 void LoadKeymap(const std::string& path, bool reset_first) {
     if (reset_first) {
-        PrimaryKeymap().clear();
-        SecondaryKeymap().clear();
+        PrimaryKeymap() = DefaultPrimaryBindings();
+        SecondaryKeymap() = DefaultSecondaryBindings();
     }
     const std::string file = path.empty() ? ProfileKeymapPath() : path;
     if (file.empty()) return;

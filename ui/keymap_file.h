@@ -13,8 +13,8 @@ inline constexpr int kLastKeymapCommandId = 110;
 bool IsBindableKey(int key);
 
 // Reads the keymap file at `path` (empty: the profile's "keymap.json") into
-// PrimaryKeymap and SecondaryKeymap; `reset_first` empties both maps before
-// reading. A missing file or a text that is not a JSON object leaves the maps
+// PrimaryKeymap and SecondaryKeymap; `reset_first` puts the built-in chords
+// in both maps before reading. A missing file or a text that is not a JSON object leaves the maps
 // as they were; a member of the wrong type stops the reading there, keeping
 // what was read before it. Nothing is logged. Main thread.
 void LoadKeymap(const std::string& path, bool reset_first);

@@ -8,19 +8,6 @@
 
 namespace {
 
-// The last frame a move may reach: the out point, or the clip's last frame
-// when the out point is unset or past the clip. Never below frame 0, so an
-// empty clip cannot send the playhead negative.
-int32_t EffectiveOut(const MainLoopState& state, int32_t frame_count) {
-    const int32_t last = std::max(frame_count - 1, 0);
-    return state.out_point < 0 || state.out_point > last ? last : state.out_point;
-}
-
-int32_t EffectiveIn(const MainLoopState& state, int32_t frame_count) {
-    const int32_t last = std::max(frame_count - 1, 0);
-    return state.in_point < 0 || state.in_point > last ? 0 : state.in_point;
-}
-
 std::vector<ToolbarSegment> SegmentsOf(const PlaybackToolbarActionHooks& hooks) {
     return hooks.segments ? hooks.segments() : std::vector<ToolbarSegment>{};
 }
@@ -33,14 +20,57 @@ int32_t SkipTargetRow(const PlaybackToolbarActionHooks& hooks, int32_t step) {
     return hooks.neighbour_row(step);
 }
 
-void SkipBack(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks) {
+void StartOrStop(MainLoopState& state, int32_t frame_count, bool reverse, const PlaybackToolbarActionHooks& hooks) {
+    state.reverse = reverse;
+    const int32_t out = EffectiveOutPoint(state, frame_count);
+    const int32_t in = EffectiveInPoint(state, frame_count);
+    if (!state.playing) {
+        // Starting from the far end would stop at once: begin from the other end.
+        if (reverse && state.current_frame <= in) state.current_frame = out;
+        if (!reverse && state.current_frame >= out) state.current_frame = in;
+    }
+    state.playing = !state.playing;
+    state.playlist_transitioning = false;
+    if (hooks.clear_viewport_hidden) hooks.clear_viewport_hidden();
+}
+
+void SetVolume(float volume, const PlaybackToolbarActionHooks& hooks) {
+    if (!hooks.read_sound || !hooks.write_sound) return;
+    PlaybackToolbarSound sound = hooks.read_sound();
+    sound.volume = std::clamp(volume, 0.0f, 1.0f);
+    hooks.write_sound(sound);
+}
+
+void ResetPan(MainLoopState& state) {
+    state.view.pan_x = 0.0f;
+    state.view.pan_y = 0.0f;
+}
+
+bool FullScreen(const PlaybackToolbarActionHooks& hooks) { return hooks.full_screen && hooks.full_screen(); }
+
+}  // namespace
+
+// The last frame a move may reach: the out point, or the clip's last frame
+// when the out point is unset or past the clip. Never below frame 0, so an
+// empty clip cannot send the playhead negative.
+int32_t EffectiveOutPoint(const MainLoopState& state, int32_t frame_count) {
+    const int32_t last = std::max(frame_count - 1, 0);
+    return state.out_point < 0 || state.out_point > last ? last : state.out_point;
+}
+
+int32_t EffectiveInPoint(const MainLoopState& state, int32_t frame_count) {
+    const int32_t last = std::max(frame_count - 1, 0);
+    return state.in_point < 0 || state.in_point > last ? 0 : state.in_point;
+}
+
+void SkipBackward(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks) {
     const int32_t row = SkipTargetRow(hooks, -1);
     if (row >= 0) {
         hooks.load_row(row);
         return;
     }
     const std::vector<ToolbarSegment> segments = SegmentsOf(hooks);
-    const int32_t in = EffectiveIn(state, frame_count);
+    const int32_t in = EffectiveInPoint(state, frame_count);
     const int32_t i = SegmentIndexOf(state.current_frame, segments);
     if (i < 0) {
         state.current_frame = in;
@@ -61,25 +91,11 @@ void SkipForward(MainLoopState& state, int32_t frame_count, const PlaybackToolba
     const std::vector<ToolbarSegment> segments = SegmentsOf(hooks);
     const int32_t i = SegmentIndexOf(state.current_frame, segments);
     const bool last = i < 0 || i == static_cast<int32_t>(segments.size()) - 1;
-    state.current_frame = last ? EffectiveOut(state, frame_count) : segments[i + 1].first;
+    state.current_frame = last ? EffectiveOutPoint(state, frame_count) : segments[i + 1].first;
     state.playing = false;
 }
 
-void StartOrStop(MainLoopState& state, int32_t frame_count, bool reverse, const PlaybackToolbarActionHooks& hooks) {
-    state.reverse = reverse;
-    const int32_t out = EffectiveOut(state, frame_count);
-    const int32_t in = EffectiveIn(state, frame_count);
-    if (!state.playing) {
-        // Starting from the far end would stop at once: begin from the other end.
-        if (reverse && state.current_frame <= in) state.current_frame = out;
-        if (!reverse && state.current_frame >= out) state.current_frame = in;
-    }
-    state.playing = !state.playing;
-    state.playlist_transitioning = false;
-    if (hooks.clear_viewport_hidden) hooks.clear_viewport_hidden();
-}
-
-void ToggleMute(const PlaybackToolbarActionHooks& hooks) {
+void ToggleToolbarMute(const PlaybackToolbarActionHooks& hooks) {
     if (!hooks.read_sound || !hooks.write_sound) return;
     PlaybackToolbarSound sound = hooks.read_sound();
     if (IsToolbarAudible(sound)) {
@@ -91,22 +107,6 @@ void ToggleMute(const PlaybackToolbarActionHooks& hooks) {
     }
     hooks.write_sound(sound);
 }
-
-void SetVolume(float volume, const PlaybackToolbarActionHooks& hooks) {
-    if (!hooks.read_sound || !hooks.write_sound) return;
-    PlaybackToolbarSound sound = hooks.read_sound();
-    sound.volume = std::clamp(volume, 0.0f, 1.0f);
-    hooks.write_sound(sound);
-}
-
-void ResetPan(MainLoopState& state) {
-    state.view.pan_x = 0.0f;
-    state.view.pan_y = 0.0f;
-}
-
-bool FullScreen(const PlaybackToolbarActionHooks& hooks) { return hooks.full_screen && hooks.full_screen(); }
-
-}  // namespace
 
 PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32_t frame_count,
                                                const PlaybackToolbarActionHooks& hooks) {
@@ -145,15 +145,15 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
     ViewerDrawState& draw = MainViewerDrawState();
     switch (out.action) {
         case ToolbarAction::kNone: break;
-        case ToolbarAction::kSkipBack: SkipBack(state, frame_count, hooks); break;
+        case ToolbarAction::kSkipBack: SkipBackward(state, frame_count, hooks); break;
         case ToolbarAction::kStepBack:
-            state.current_frame = std::max(state.current_frame - 1, EffectiveIn(state, frame_count));
+            state.current_frame = std::max(state.current_frame - 1, EffectiveInPoint(state, frame_count));
             state.playing = false;
             break;
         case ToolbarAction::kPlayReverse: StartOrStop(state, frame_count, true, hooks); break;
         case ToolbarAction::kPlay: StartOrStop(state, frame_count, false, hooks); break;
         case ToolbarAction::kStepForward:
-            state.current_frame = std::min(state.current_frame + 1, EffectiveOut(state, frame_count));
+            state.current_frame = std::min(state.current_frame + 1, EffectiveOutPoint(state, frame_count));
             state.playing = false;
             break;
         case ToolbarAction::kSkipForward: SkipForward(state, frame_count, hooks); break;
@@ -163,7 +163,7 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
         case ToolbarAction::kSetLoop:
             if (out.value >= 0 && out.value <= 3) state.loop_mode = static_cast<LoopMode>(out.value);
             break;
-        case ToolbarAction::kToggleMute: ToggleMute(hooks); break;
+        case ToolbarAction::kToggleMute: ToggleToolbarMute(hooks); break;
         case ToolbarAction::kSetVolume: SetVolume(out.volume, hooks); break;
         case ToolbarAction::kToggleLaser: state.paint_tool = state.paint_tool == 4 ? -1 : 4; break;
         case ToolbarAction::kSetLaser:

@@ -60,3 +60,17 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
 // and hands on the watermark button's placement.
 void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState& state, int32_t frame_count,
                                 const PlaybackToolbarActionHooks& hooks);
+
+// The in and out points a move may reach: an unset point or one past the
+// clip means the clip's first or last frame; never below frame 0.
+int32_t EffectiveInPoint(const MainLoopState& state, int32_t frame_count);
+int32_t EffectiveOutPoint(const MainLoopState& state, int32_t frame_count);
+
+// The skip controls (buttons and keys): with two rows or more, to the
+// neighbour row (wrapping); otherwise within the media on screen, to a
+// segment's start or the in or out point, and playback stops.
+void SkipBackward(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks);
+void SkipForward(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks);
+
+// Mutes when something is heard; otherwise turns sound on so that something is.
+void ToggleToolbarMute(const PlaybackToolbarActionHooks& hooks);

@@ -12,6 +12,7 @@
 #include "app/automation/transport_commands.h"
 #include "app/frame/panel_reveal.h"
 #include "app/loop/cache_tables.h"
+#include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
@@ -35,6 +36,7 @@
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/track_view_flags.h"
+#include "playback/track_b_loading_chooser.h"
 #include "playback/playlist_access.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
@@ -452,16 +454,57 @@ void ConnectToolbar(PlayerLoop& loop) {
     };
 }
 
+// The keys act on the playlist and the tracks as the toolbar's buttons do.
+void ConnectKeyboardCommands(PlayerLoop& loop) {
+    KeyboardCommandHooks& hooks = loop.key_hooks;
+    hooks.toolbar = &loop.toolbar_hooks;
+    hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
+    hooks.ask_version_b_file = AskVersionBFile;
+    hooks.shows_single_still = [&loop] { return !TrackMovies().movie_a.load() && loop.facts.frame_count_a == 1; };
+    hooks.step_still_to_neighbour_row = [&loop](int32_t direction) {
+        const int32_t row = NeighbourPlaylistIndex(direction, true);
+        if (row >= 0 && row != CurrentRowIndex()) LoadPlaylistItem(loop, row, false);
+    };
+    WatchKeyTaps(loop.window);
+}
+
+void ConnectTimelineWindow(PlayerLoop& loop) {
+    TimelineSources sources;
+    sources.shown_clip_fps = [&loop] { return loop.clock.fps; };
+    sources.start_number = CurrentFirstFrameNumber;
+    sources.full_screen = [] { return WindowFullScreen().on; };
+    sources.load_row = RowLoader(loop, false);
+    ConnectTimeline(loop.state, loop.timeline, std::move(sources));
+}
+
+PlayerContext TimelineContextOf(PlayerLoop& loop) {
+    PlayerContext context;
+    context.current_frame = &loop.state.current_frame;
+    context.playing = &loop.state.playing;
+    context.frame_count = static_cast<int64_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX));
+    context.shown_frame_a = &loop.state.shown_frame_a;
+    context.shown_frame_b = &loop.state.shown_frame_b;
+    context.ram_cache = loop.owner.ram_cache.get();
+    context.pool = loop.owner.pool.get();
+    context.track_a_path = loop.facts.key_path_a;
+    context.track_b_path = loop.facts.key_path_b;
+    context.load_row = RowLoader(loop, false);
+    return context;
+}
+
 // The media panel in the left column and the viewer beside it, both above
-// the playback toolbar's strip, whose clicks act on the state.
-void DrawViewerAndToolbar(PlayerLoop& loop) {
+// the timeline, whose toolbar clicks act on the state.
+void DrawViewerAndTimeline(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
-    const PlaybackToolbarModel toolbar = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
-    const float strip_height = PlaybackToolbarStripHeight(toolbar);
+    const float timeline_height = TimelineWindowHeight(loop.state.ui_scale);
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, WindowFullScreen().on);
-    DrawViewport(loop, strip_height, left.column);
-    DrawMediaPanelWindow(loop, left.panel_width, strip_height, left.reveal);
-    ApplyPlaybackToolbarOutput(DrawPlaybackToolbarWindow(toolbar), loop.state, count, loop.toolbar_hooks);
+    DrawViewport(loop, timeline_height, left.column);
+    DrawMediaPanelWindow(loop, left.panel_width, timeline_height, left.reveal);
+    loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
+    loop.timeline.out = PlaybackToolbarOutput{};
+    PlayerContext context = TimelineContextOf(loop);
+    DrawTimelineWindow(loop.state, context, timeline_height);
+    ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
     RunFullScreenTestHook(loop);
 }
@@ -519,6 +562,8 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectClock(loop);
     ConnectRowSwitch(loop);
     ConnectToolbar(loop);
+    ConnectKeyboardCommands(loop);
+    ConnectTimelineWindow(loop);
     ConnectClearRows(loop);
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
@@ -550,8 +595,13 @@ void RunPlayerTick(PlayerLoop& loop) {
     PlacePendingDrop(loop);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
+    const KeyboardReading keys = ReadInterfaceKeyboard();
+    RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
+    RunEscapeKey(state, loop.keys, keys);
 
     const TickRow row = TakeClipFacts(loop);
+    RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
+                     loop.facts.frame_count_a, loop.key_hooks);
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
@@ -561,13 +611,16 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
 
-    NoteInterfaceInput(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty());
+    // A key event keeps the loop turning, so the command it fires runs promptly.
+    const bool key_input = TakeInterfaceKeyInputSeen();
+    NoteInterfaceInput(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty() || key_input);
     // The system's light or dark setting is followed before the frame's style is used.
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
+    ApplyKeyTapsToInterface();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
-    DrawViewerAndToolbar(loop);
+    DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawNativeDialogVeil();
     WriteBackShownRow(loop);

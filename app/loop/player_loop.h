@@ -17,6 +17,7 @@
 #include "app/loop/frame_change_events.h"
 #include "app/loop/frame_end.h"
 #include "app/loop/frame_pacing.h"
+#include "app/loop/keyboard_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
 #include "app/loop/playback_clock_step.h"
@@ -25,6 +26,7 @@
 #include "app/frame/window_chrome.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/tick_upkeep.h"
+#include "app/loop/timeline_window.h"
 #include "app/session/session_messages.h"
 #include "app/startup/player_services_start_up.h"
 
@@ -64,6 +66,9 @@ struct PlayerLoop {
     PlaybackToolbarActionHooks toolbar_hooks;
     PlayerMediaPanel media_panel;
     WindowChromeState chrome;
+    KeyboardCommandState keys;
+    KeyboardCommandHooks key_hooks;
+    TimelineToolbarTick timeline;
 
     // Bound once the frame memory exists (the first row switch of start-up).
     std::unique_ptr<RowLoadContext> row_context;

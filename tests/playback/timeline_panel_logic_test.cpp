@@ -52,6 +52,19 @@ TEST(ScrubPosition, PlayheadSitsOnTheFrameItPicks) {
     }
 }
 
+TEST(ScrubPosition, RangeCoversWholeFrameCells) {
+    // 10 frames on 100 pixels from x 20: each frame is a 10-pixel cell.
+    const RangeEdgesX whole = RangeEdgesOnStrip(PlaybackRange{0, 9}, 10, 20.0f, 100.0f);
+    EXPECT_EQ(whole.in_x, 20.0f);
+    EXPECT_EQ(whole.out_x, 120.0f);
+    const RangeEdgesX one = RangeEdgesOnStrip(PlaybackRange{3, 3}, 10, 20.0f, 100.0f);
+    EXPECT_EQ(one.in_x, 50.0f);
+    EXPECT_EQ(one.out_x, 60.0f) << "a one-frame range is one cell wide";
+    const RangeEdgesX empty = RangeEdgesOnStrip(PlaybackRange{0, -1}, 0, 20.0f, 100.0f);
+    EXPECT_EQ(empty.in_x, 20.0f);
+    EXPECT_EQ(empty.out_x, 20.0f) << "no frames: no division by zero";
+}
+
 TEST(PlaybackRangeClamp, KeepsTheRangeInsideTheClip) {
     struct Case {
         PlaybackRange before;

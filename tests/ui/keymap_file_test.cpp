@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/keymap.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,10 +70,38 @@ TEST_F(KeymapFile, WrongTypeStopsTheReadingThere) {
     EXPECT_EQ(PrimaryKeymap().count(3), 0u);
 }
 
-TEST_F(KeymapFile, ResetFirstEmptiesBothMaps) {
+TEST_F(KeymapFile, ResetFirstStartsFromTheBuiltInChords) {
     LoadKeymap((folder / "missing.json").string(), true);
-    EXPECT_TRUE(PrimaryKeymap().empty());
-    EXPECT_TRUE(SecondaryKeymap().empty());
+    EXPECT_EQ(PrimaryKeymap().size(), 111u) << "every command is listed, bound or not";
+    struct Case {
+        int32_t command;
+        KeyBinding primary;
+        KeyBinding secondary;
+    };
+    for (const Case& c : {
+             Case{0, {524}, {}},                                // Play/Pause: Space
+             Case{1, {514}, {}},                                // Next Frame: RightArrow
+             Case{3, {603}, {554}},                             // Set In Point: [ and I
+             Case{5, {582}, {526}},                             // Toggle Fullscreen: F11 and Escape
+             Case{42, {557, true, false, false}, {}},           // Toggle Loop Playback: Ctrl+L
+             Case{82, {548, true, true, false}, {}},            // Toggle Console Window: Ctrl+Shift+C
+             Case{93, {539}, {615}},                            // Mark Approved: 3 and Keypad3
+             Case{96, {557, false, false, true}, {}},           // Loop Ping-Pong: Alt+L
+             Case{16, {}, {}},                                  // unbound by default
+         }) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(BindingOf(PrimaryKeymap(), c.command), c.primary);
+        EXPECT_EQ(BindingOf(SecondaryKeymap(), c.command), c.secondary);
+    }
+    // A chord fires one command only: no two bound default chords are equal.
+    std::vector<KeyBinding> bound;
+    for (const Keymap* keymap : {&PrimaryKeymap(), &SecondaryKeymap()})
+        for (const auto& [id, chord] : *keymap)
+            if (chord.key != 0) bound.push_back(chord);
+    EXPECT_EQ(bound.size(), 82u + 6u);
+    for (std::size_t i = 0; i < bound.size(); ++i)
+        for (std::size_t j = i + 1; j < bound.size(); ++j)
+            EXPECT_FALSE(bound[i] == bound[j]) << "key " << bound[i].key << " is bound twice";
 }
 
 }  // namespace

@@ -47,16 +47,6 @@ bool AudioRowWanted(int track, const TrackMedia& media) {
                                 TimelinePanelKept().audio_was_present[static_cast<size_t>(track)]);
 }
 
-// The in point's left edge and the out point's right edge on the strip.
-void RangeEdges(const TabFrame& frame, float& in_x, float& out_x) {
-    const PlaybackRange& range = CurrentPlaybackRange();
-    const float left = frame.layout.strip.x0;
-    const float width = frame.layout.strip.Width();
-    const double count = static_cast<double>(frame.count);
-    in_x = static_cast<float>(range.in_point / count * width) + left;
-    out_x = static_cast<float>((range.out_point + 1.0) / count * width) + left;
-}
-
 void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& media_b, bool ab_mode) {
     const TimelinePanelHooks& hooks = CurrentTimelinePanelHooks();
     TrackRowContext row;
@@ -71,7 +61,10 @@ void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& medi
     const bool b_sequence = frame.files_b != nullptr && !frame.files_b->empty();
     row.track_b_has_media = !media_b.movie_path.empty() || b_sequence;
     row.context = frame.context;
-    RangeEdges(frame, row.in_x, row.out_x);
+    const RangeEdgesX edges =
+        RangeEdgesOnStrip(CurrentPlaybackRange(), frame.count, frame.layout.strip.x0, frame.layout.strip.Width());
+    row.in_x = edges.in_x;
+    row.out_x = edges.out_x;
     row.content_left = frame.layout.x0;
     row.content_width = frame.layout.width;
     row.draw_list = frame.track_draw_list;

@@ -4,6 +4,7 @@
 // quitting through the normal shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -106,6 +107,82 @@ std::array<double, 3> MeanColourOfBottomRows(const std::filesystem::path& folder
 
 double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Reads events until one satisfies `wanted` or the patience runs out.
+template <typename Wanted>
+bool AwaitEvent(PlayerProcess& player, Wanted wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline)
+        for (const auto& line : player.TakeEvents(100ms))
+            if (wanted(line.value)) return true;
+    return false;
+}
+
+bool IsEvent(const json& event, const char* name) { return event.value("event", "") == name; }
+
+// Waits for the playhead to reach a frame in [first, last]; names the frames
+// it went through instead when it does not.
+::testing::AssertionResult AwaitFrameIn(PlayerProcess& player, int first, int last) {
+    const auto reached = [first, last](const std::vector<int>& frames) {
+        return std::any_of(frames.begin(), frames.end(), [&](int f) { return f >= first && f <= last; });
+    };
+    const std::vector<int> frames = FramesOf(FrameEventsUntil(player, reached, 20s));
+    if (reached(frames)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no frame in " << first << ".." << last << "; frames instead "
+                                         << ::testing::PrintToString(frames);
+}
+
+::testing::AssertionResult AwaitFrame(PlayerProcess& player, int frame) { return AwaitFrameIn(player, frame, frame); }
+
+// Types keys into the focused window the way a person does (xdotool's key names).
+bool TypeKeys(const std::string& keys) { return testsupport::RunProgram({"xdotool", "key", keys}) == 0; }
+
+bool ClickAt(int x, int y) {
+    return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+}
+
+// The timeline's playhead on screen: the column below the viewer with the
+// longest run of red pixels (the line over the strip), and where that run starts.
+struct PlayheadSpot {
+    int x = -1;
+    int top = -1;
+};
+
+PlayheadSpot FindPlayhead(const Rgb8Picture& screen, int bottom_rows) {
+    PlayheadSpot best;
+    int best_run = 0;
+    for (int x = 0; x < screen.width; ++x) {
+        int run = 0, top = -1;
+        for (int y = screen.height - bottom_rows; y < screen.height; ++y) {
+            const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+            const bool red = p[0] > p[1] + 50 && p[0] > p[2] + 50;
+            if (!red) {
+                run = 0;
+                continue;
+            }
+            if (run == 0) top = y;
+            if (++run > best_run) {
+                best_run = run;
+                best = PlayheadSpot{x, top};
+            }
+        }
+    }
+    return best_run >= 15 ? best : PlayheadSpot{};
+}
+
+// Pixels that differ between two grabs within rows [top, bottom).
+int ChangedPixelsInRows(const Rgb8Picture& a, const Rgb8Picture& b, int top, int bottom) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int changed = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, a.height); ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
+            if (std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) +
+                    std::abs(a.pixels[i + 2] - b.pixels[i + 2]) > 60)
+                ++changed;
+        }
+    return changed;
 }
 
 class PlayerEndToEnd : public ::testing::Test {
@@ -234,6 +311,59 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
     EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
+}
+
+// The keyboard drives playback and the timeline under the viewer follows the
+// playhead: its line moves along the strip, its frame counter changes, and a
+// click on the strip seeks.
+TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
+    PlayerProcess player(dir_.Path(), {(dir_ / "ramp.mp4").string(), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    // The launch starts playing once the first frames are in; pause it after that.
+    ASSERT_TRUE(AwaitFrameIn(player, 2, 71));
+    AskOk(player, {{"cmd", "pause"}});
+    ASSERT_TRUE(AwaitEvent(player, [](const json& event) { return IsEvent(event, "pause"); }));
+    AskOk(player, {{"cmd", "seek"}, {"frame", 30}});
+    ASSERT_TRUE(AwaitFrame(player, 30));
+
+    // Right steps one frame, Shift+Right ten, Ctrl+Shift+Left goes to the first frame.
+    ASSERT_TRUE(TypeKeys("Right"));
+    EXPECT_TRUE(AwaitFrame(player, 31));
+    ASSERT_TRUE(TypeKeys("shift+Right"));
+    EXPECT_TRUE(AwaitFrame(player, 41));
+    ASSERT_TRUE(TypeKeys("ctrl+shift+Left"));
+    EXPECT_TRUE(AwaitFrame(player, 0));
+
+    // Space plays and pauses.
+    ASSERT_TRUE(TypeKeys("space"));
+    EXPECT_TRUE(AwaitEvent(player, [](const json& event) { return IsEvent(event, "play"); }));
+    ASSERT_TRUE(TypeKeys("space"));
+    EXPECT_TRUE(AwaitEvent(player, [](const json& event) { return IsEvent(event, "pause"); }));
+
+    // The playhead's line sits at the strip's left end on the first frame and
+    // at its right end on the last; the counter above the strip changes with it.
+    constexpr int kTimelineRows = 200;  // below the viewer
+    AskOk(player, {{"cmd", "seek"}, {"frame", 0}});
+    PlayheadSpot first;
+    Rgb8Picture first_screen, last_screen;
+    for (int attempt = 0; attempt < 50 && first.x < 0; ++attempt, std::this_thread::sleep_for(200ms))
+        if (GrabScreen(dir_.Path(), first_screen)) first = FindPlayhead(first_screen, kTimelineRows);
+    AskOk(player, {{"cmd", "seek"}, {"frame", 71}});
+    PlayheadSpot last;
+    for (int attempt = 0; attempt < 50 && last.x <= first.x + 100; ++attempt, std::this_thread::sleep_for(200ms))
+        if (GrabScreen(dir_.Path(), last_screen)) last = FindPlayhead(last_screen, kTimelineRows);
+    ASSERT_GE(first.x, 0) << "no playhead under the viewer";
+    ASSERT_GT(last.x - first.x, first_screen.width / 2) << "the playhead did not travel along the strip";
+    EXPECT_GT(ChangedPixelsInRows(first_screen, last_screen, first.top - 70, first.top - 20), 20)
+        << "the frame counter above the strip did not change";
+
+    // A click a quarter along the strip puts the playhead on the frame there.
+    player.TakeEvents(200ms);
+    ASSERT_TRUE(ClickAt(first.x + (last.x - first.x) / 4, first.top + 15));
+    EXPECT_TRUE(AwaitFrameIn(player, 16, 20));
+
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_TRUE(player.WaitForExit(30s).has_value());
 }
 
 // Drops of every kind through the window's drop entry, each on an empty

@@ -28,7 +28,7 @@ constexpr int kTitleBarY = 14;              // inside the title bar, below the t
 constexpr int kCloseButtonX = 1250;         // the rightmost of the three window buttons
 constexpr int kSaveButtonX = 186, kSaveButtonY = 153;  // the media panel header's Save button
 constexpr int kViewMenuX = 148, kFullscreenItemY = 184;  // "View", then its "Fullscreen" entry
-constexpr int kToolbarFullScreenX = 538, kToolbarY = 700;  // the playback toolbar's full-screen button
+constexpr int kToolbarFullScreenX = 1243, kToolbarY = 577;  // the timeline toolbar's full-screen button
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
@@ -200,9 +200,10 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
 // Full screen from the View menu: no title bar, the viewer over the whole
 // window, the media panel away until the pointer rests at the left edge.
 TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCallsIt) {
-    // A flat blue clip: where it shows, nothing else is drawn.
+    // A flat blue clip, wide enough to span the window in full screen above
+    // the timeline: where it shows, nothing else is drawn.
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x2040C0:s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv444p",
+                                       "color=c=0x2040C0:s=320x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv444p",
                                        (dir.Path() / "blue.mp4").string()}),
               0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();

@@ -1,0 +1,88 @@
+#include "app/loop/timeline_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <imgui.h>
+
+#include "playback/playback_range.h"
+#include "ui/timeline/playback_toolbar.h"
+#include "ui/timeline/strip_scrub.h"
+#include "ui/timeline/timeline_panel.h"
+#include "ui/timeline/timeline_panel_hooks.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+// Tabs, the toolbar row, the header and strip, one track row and the legend.
+constexpr float kTimelineHeight = 210.0f;
+
+int32_t ToolbarAbModeOf(const MainLoopState& state) {
+    return state.ab_view == 1 && MainViewerViewSwitches().wipe_difference ? 3 : state.ab_view;
+}
+
+void RunAbMode(MainLoopState& state, int32_t mode) {
+    if (!state.ab_compare_on || mode < 0 || mode > 3) return;
+    ViewerViewSwitches& view = MainViewerViewSwitches();
+    state.ab_view = mode == 3 ? 1 : mode;
+    view.wipe_difference = mode == 3;
+    view.true_difference = false;
+}
+
+}  // namespace
+
+float TimelineWindowHeight(float ui_scale) {
+    const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
+    return std::round(kTimelineHeight * s);
+}
+
+void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {
+    SetTimelineSources(std::move(sources));
+    TimelinePanelHooks hooks;
+    hooks.range_strip = DrawStripScrub;
+    SetTimelinePanelHooks(std::move(hooks));
+
+    PlaybackToolbarBindings bindings;
+    bindings.fill_model = [&state](TimelineToolbarModel& model, const PlayerContext&) {
+        model.loop_mode = static_cast<int32_t>(state.loop_mode);
+        model.playing = state.playing;
+        model.playing_reverse = state.playing && state.reverse;
+        model.ab_mode_on = state.ab_compare_on;
+        model.ab_mode = ToolbarAbModeOf(state);
+    };
+    bindings.hooks = PlaybackToolbarSkinHooks(tick.model, tick.out);
+    bindings.run_ab_mode = [&state](int32_t mode) { RunAbMode(state, mode); };
+    SetPlaybackToolbarBindings(std::move(bindings));
+}
+
+PlaybackRange TimelineRangeOf(const MainLoopState& state, int64_t frame_count) {
+    PlaybackRange range{state.in_point, state.out_point};
+    ClampInOutPoints(range, frame_count);
+    return range;
+}
+
+void TakeTimelineRange(MainLoopState& state, const PlaybackRange& before, const PlaybackRange& after) {
+    if (after == before) return;
+    state.in_point = after.in_point;
+    state.out_point = after.out_point;
+}
+
+void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height) {
+    PlaybackRange& range = CurrentPlaybackRange();
+    range = TimelineRangeOf(state, context.frame_count);
+    const PlaybackRange before = range;
+
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x, main->WorkPos.y + main->WorkSize.y - height));
+    ImGui::SetNextWindowSize(ImVec2(main->WorkSize.x, height));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
+                                        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
+                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
+    if (BeginTimelineWindow(nullptr, kFlags)) DrawTimelineContent(context);
+    ImGui::End();
+
+    TakeTimelineRange(state, before, range);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The timeline under the viewer: a fixed window across the bottom of the main
+// window holding the timeline panel (its tabs, the playback toolbar row with
+// the frame counter, the header with the start and end labels, the range
+// strip that scrubs, the track rows and the playhead), wired to the live
+// playhead, the in and out points and the clip on screen. The playback
+// toolbar's controls are the toolbar row's skin; what the user clicks there
+// is reported in the tick record and carried out by the caller. Main thread.
+#include <cstdint>
+
+#include "app/loop/main_loop_state.h"
+#include "playback/player_context.h"
+#include "playback/timeline_sources.h"
+#include "ui/shell/playback_toolbar.h"
+
+// What the toolbar row draws from and reports, one tick at a time.
+struct TimelineToolbarTick {
+    PlaybackToolbarModel model;
+    PlaybackToolbarOutput out;
+};
+
+// The window's height at an interface scale (0 or less counts as 1).
+float TimelineWindowHeight(float ui_scale);
+
+// Installs the timeline's readers of the player, the strip's scrub and the
+// toolbar row bound to `state` and `tick`, which must outlive the timeline's use.
+void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources);
+
+// Draws the window, `height` high, at the bottom of the main viewport. The
+// timeline's in and out points start from the state's, and a change the
+// timeline makes goes back into the state.
+void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height);
+
+// The in and out points as the timeline shows them, for a clip of `frame_count`
+// frames, and the state after the timeline moved them from `before` to `after`.
+struct PlaybackRange;
+PlaybackRange TimelineRangeOf(const MainLoopState& state, int64_t frame_count);
+void TakeTimelineRange(MainLoopState& state, const PlaybackRange& before, const PlaybackRange& after);
