@@ -34,6 +34,8 @@
 #include "playback/clip_file_list.h"
 #include "playback/track_view_flags.h"
 #include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
@@ -132,7 +134,7 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.current_row = CurrentRowIndex;
     hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
-    hooks.add_media = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
+    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
 }
 
 int32_t TrackAFrameCount() { return TrackFrameCount(ReadTrackSource(0, &FilmThreads())); }
@@ -158,7 +160,7 @@ void ConnectCommands(PlayerLoop& loop) {
         return ShownRowFrames{CurrentFirstFrameNumber(), std::max(loop.facts.frame_count_a, 0)};
     };
     hooks.write_log = WriteDebugLog;
-    hooks.is_supported_media = IsSupportedMediaFile;
+    hooks.media_refusal = MediaRefusalOf;
     hooks.add_recent_media = AddRecentMedia;
     hooks.add_recent_playlist = AddRecentPlaylist;
     hooks.handle_window_drop = [&loop](MainLoopState&, const std::vector<std::string>& paths,
@@ -168,7 +170,9 @@ void ConnectCommands(PlayerLoop& loop) {
         return DropPathsOnWindow(loop, paths, at);
     };
     hooks.load_playlist_item = RowLoader(loop, false);
-    hooks.add_media_to_playlist = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
+    // Probes run on the probe thread: a file that is slow to open never holds the window.
+    hooks.add_media_to_playlist = [](const std::string& path) { AddMediaProbedInBackground(path); };
+    hooks.request_clip_probe = [](int32_t row) { RequestClipProbe(row); };
     hooks.playlist_replaced = [&loop] {
         if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
     };
