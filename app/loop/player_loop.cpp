@@ -505,6 +505,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     HandleCloseRequest(state, loop.upkeep_hooks);
     if (state.quit) return;
     TakeWorkerResults(loop.upkeep_hooks);
+    PublishThreadPreferences();
 
     RunSessionStep(state, loop.session, loop.session_tick, nullptr, loop.session_hooks);
     PlayerServices& services = loop.owner.services;
