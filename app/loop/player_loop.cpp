@@ -79,7 +79,11 @@ void ShowRowLook(int32_t row) {
     if (!IsPlaylistRow(row)) return;
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     ViewerDrawState& viewer = MainViewerDrawState();
+    // The switch chose the input space from the clip's kind and metadata; the
+    // row's own choice wins only when the user made it.
+    const int32_t chosen_space = viewer.grade_a.input_space;
     viewer.grade_a = item.grading;
+    if (!Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) viewer.grade_a.input_space = chosen_space;
     viewer.flip_h = item.flip_h;
     viewer.flip_v = item.flip_v;
     viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
