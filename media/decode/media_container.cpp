@@ -1,6 +1,7 @@
 #include "media/decode/media_container.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -29,9 +30,15 @@ constexpr const char* kMovieDemuxers =
     "h264,hevc,vc1,dirac,dnxhd,mjpeg,mjpeg_2000,yuv4mpegpipe,apng,bink,cine,mlv,"
     "wav,w64,aiff,caf,mp3,aac,ac3,eac3,flac,wv,truehd,dts,dtshd,tta,ape,mpc,mpc8";
 
+// The demuxer's I/O keeps a copy of the callback for the context's whole
+// life, so the deadline lives in the context itself (its user field, in
+// steady-clock ticks; 0 once the open is over) rather than on a stack.
 int InterruptAfterDeadline(void* opaque) {
-    return Clock::now() >= *static_cast<const Clock::time_point*>(opaque) ? 1 : 0;
+    const auto deadline = reinterpret_cast<intptr_t>(static_cast<const AVFormatContext*>(opaque)->opaque);
+    return deadline != 0 && Clock::now().time_since_epoch().count() >= deadline ? 1 : 0;
 }
+
+void SetDeadline(AVFormatContext* context, intptr_t ticks) { context->opaque = reinterpret_cast<void*>(ticks); }
 
 }  // namespace
 
@@ -52,9 +59,10 @@ bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std:
         error = "out of memory";
         return false;
     }
-    // The deadline lives on this stack: the callback is removed before return.
     const Clock::time_point deadline = Clock::now() + kOpenPatience;
-    opened->interrupt_callback = {InterruptAfterDeadline, const_cast<Clock::time_point*>(&deadline)};
+    static_assert(sizeof(intptr_t) >= sizeof(Clock::rep), "steady-clock ticks fit the user field");
+    SetDeadline(opened, static_cast<intptr_t>(deadline.time_since_epoch().count()));
+    opened->interrupt_callback = {InterruptAfterDeadline, opened};
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kMovieDemuxers, 0);
@@ -69,7 +77,7 @@ bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std:
                                          : FFmpegErrorText(result);
         return false;
     }
-    opened->interrupt_callback = {nullptr, nullptr};
+    SetDeadline(opened, 0);  // reads after the open take as long as they take
     *context = opened;
     return true;
 }
