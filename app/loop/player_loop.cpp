@@ -17,6 +17,7 @@
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/row_write_back.h"
 #include "app/loop/window_drop.h"
+#include "app/loop/clip_sound.h"
 #include "app/startup/first_playlist.h"
 #include "app/startup/primary_monitor_size.h"
 #include "foundation/debug_log.h"
@@ -120,6 +121,10 @@ void ConnectUpkeep(PlayerLoop& loop) {
     hooks.wait_for_next_frame = [&loop, wait] { WaitForNextFrame(loop.state.wait, wait); };
     hooks.window_should_close = [&loop] { return glfwWindowShouldClose(loop.window) == GLFW_TRUE; };
     hooks.ram_cache_fill_step = [] {};
+    hooks.manage_audio_device = [&loop] {
+        KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, loop.state.current_frame,
+                        glfwGetTime());
+    };
     // Every 30 ticks the panels' per-clip figures are published again.
     hooks.refresh_playlist_path_table = [&loop] {
         PublishClipProxyTiers(Playlist());
@@ -228,6 +233,7 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     hooks.load_incoming_on_track_a = [](const IncomingMedia& media, int32_t row) {
         PutMediaOnTrackA(media);
         ShowRowLook(row);
+        LoadClipSound(row, media.movie, media.movie_path);
     };
     hooks.seconds_since_start = SecondsSinceStart;
 }
@@ -493,6 +499,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
+    InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
     if (options.self_crash) {
         WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");

@@ -26,6 +26,7 @@
 #include "app/loop/tick_upkeep.h"
 #include "app/session/session_messages.h"
 #include "app/startup/player_services_start_up.h"
+#include "playback/audio_device_upkeep.h"
 
 struct GLFWwindow;
 
@@ -37,6 +38,7 @@ struct PlayerLoop {
     PlayerServicesOwner owner;
 
     TickUpkeepState upkeep;
+    AudioDeviceState audio_device;  // the sound device's idle stop and restart
     ClipFacts facts;
     PlaybackClockStepState clock;
     MediaSwitchState media;
