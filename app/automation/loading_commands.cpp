@@ -238,8 +238,9 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Com
     if (!outcome.refused.empty()) {
         answer["refused"] = outcome.refused;
         if (!state.drop.pending.pending || (was_pending && outcome.refused.size() == paths.size())) {
+            const std::string refusal = RefusalOf(hooks, outcome.refused.front());
             answer["status"] = "error";
-            answer["reason"] = kNotSupported;
+            answer["reason"] = refusal.empty() ? kNotSupported : refusal;
             answer["path"] = outcome.refused.front();
         }
     }

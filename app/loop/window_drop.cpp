@@ -207,6 +207,7 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
     options.auto_detect_sequence = hooks.auto_detect_sequence ? hooks.auto_detect_sequence() : true;
     options.dropped_acceptor = AcceptDroppedSequenceGroup;
     options.folder_acceptor = AcceptFolderSequenceGroup;
+    options.is_media_file = IsSupportedMediaFile;
     SortedDrop sorted = SortDroppedPaths(dropped, options);
 
     if (!sorted.colour_configs.empty()) {

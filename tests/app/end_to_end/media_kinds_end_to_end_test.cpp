@@ -151,14 +151,25 @@ TEST_F(MediaKindsEndToEnd, MovieKindsOpenAndUnshowableFilesSayWhy) {
     }
 }
 
-// A ".mp4" that is really a live stream playlist (it never ends) dropped on
-// the window: the player stays responsive and says what the file is.
-TEST_F(MediaKindsEndToEnd, ADroppedLivePlaylistNeverHoldsTheWindow) {
+// Files named ".mp4" that would make a demuxer wait for other inputs, dropped
+// on the window: a live stream playlist (it never ends) is refused by the
+// drop with its own notice; a live segment manifest, which the first bytes
+// do not tell, is refused by the probe. The player answers promptly throughout.
+TEST_F(MediaKindsEndToEnd, DroppedFilesThatNameOtherInputsNeverHoldTheWindow) {
     testsupport::WriteWholeFile(dir_ / "live.mp4",
                                 "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
                                 "#EXTINF:2.0,\nsegment0.ts\n#EXTINF:2.0,\nsegment1.ts\n");
+    testsupport::WriteWholeFile(dir_ / "manifest.mp4",
+                                "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"dynamic\" "
+                                "minimumUpdatePeriod=\"PT2S\"><Period><AdaptationSet><Representation id=\"1\">"
+                                "<SegmentTemplate media=\"segment$Number$.ts\"/></Representation></AdaptationSet>"
+                                "</Period></MPD>\n");
     ASSERT_TRUE(MakeMovie(dir_ / "segment0.ts", 24, 2, kH264));
-    Ask({{"cmd", "drop"}, {"paths", {(dir_ / "live.mp4").string()}}});
+
+    const json refused = Ask({{"cmd", "drop"}, {"paths", {(dir_ / "live.mp4").string()}}});
+    EXPECT_EQ(refused.value("status", ""), "error") << refused.dump();
+    EXPECT_EQ(refused.value("reason", "").rfind("This is a streaming playlist (M3U)", 0), 0u) << refused.dump();
+    Ask({{"cmd", "drop"}, {"paths", {(dir_ / "manifest.mp4").string()}}});
     for (int i = 0; i < 5; ++i) {
         const auto started = std::chrono::steady_clock::now();
         const auto answer = player_->Ask({{"cmd", "step-frame"}, {"delta", 0}}, 10s);
@@ -167,7 +178,8 @@ TEST_F(MediaKindsEndToEnd, ADroppedLivePlaylistNeverHoldsTheWindow) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
         player_->TakeEvents(200ms);
     }
-    EXPECT_TRUE(LogShows("This is a streaming playlist (M3U)")) << player_->Log();
+    EXPECT_TRUE(LogShows("This file is not a picture or a movie Dovrane Review can read: manifest.mp4"))
+        << player_->Log();
 }
 
 }  // namespace
