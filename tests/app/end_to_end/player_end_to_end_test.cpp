@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,23 +39,9 @@ bool MakeSequence(const std::filesystem::path& pattern) {
                                     "-frames:v", "10", "-start_number", "1001", pattern.string()}) == 0;
 }
 
-// A picture read back as 8-bit RGB through ffmpeg's PPM writer.
-struct Rgb8Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-};
-
-bool ReadPpm(const std::filesystem::path& path, Rgb8Picture& picture) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    in >> magic >> picture.width >> picture.height >> maximum;
-    in.get();
-    if (magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0) return false;
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-    in.read(reinterpret_cast<char*>(picture.pixels.data()), static_cast<std::streamsize>(picture.pixels.size()));
-    return static_cast<std::size_t>(in.gcount()) == picture.pixels.size();
-}
+using testsupport::GrabScreen;
+using testsupport::ReadPpm;
+using testsupport::Rgb8Picture;
 
 // One frame of a media file (or a whole picture file) as RGB, by ffmpeg.
 bool DecodeWithFfmpeg(const std::filesystem::path& media, int frame, const std::filesystem::path& ppm,
@@ -72,23 +59,11 @@ double MeanAbsoluteDifference(const Rgb8Picture& a, const Rgb8Picture& b) {
     return sum / static_cast<double>(a.pixels.size());
 }
 
-bool GrabScreen(const std::filesystem::path& folder, Rgb8Picture& screen) {
-    const std::filesystem::path grab = folder / "screen.ppm";
-    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
-                                    "-frames:v", "1", "-c:v", "ppm", "-f", "image2", grab.string()}) == 0 &&
-           ReadPpm(grab, screen);
-}
-
 // How many pixels of the whole display are within `tolerance` of a colour.
 int CountScreenPixelsNear(const std::filesystem::path& folder, int r, int g, int b, int tolerance) {
     Rgb8Picture screen;
     if (!GrabScreen(folder, screen)) return -1;
-    int near = 0;
-    for (std::size_t i = 0; i + 2 < screen.pixels.size(); i += 3)
-        if (std::abs(screen.pixels[i] - r) <= tolerance && std::abs(screen.pixels[i + 1] - g) <= tolerance &&
-            std::abs(screen.pixels[i + 2] - b) <= tolerance)
-            ++near;
-    return near;
+    return testsupport::CountPixelsNear(screen, {r, g, b}, tolerance);
 }
 
 std::vector<int> FramesOf(const std::vector<testsupport::ReceivedLine>& events) {
