@@ -185,9 +185,10 @@ int WaitForChild(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Starts the program with input and standard output on /dev/null and its
-// error output on `errorFd` (-1 discards it, -2 keeps ours).
-bool SpawnProgram(const std::vector<std::string>& arguments, int errorFd, pid_t& child) {
+// Starts the program with input on /dev/null, its error output on `errorFd`
+// (-1 discards it, -2 keeps ours) and its standard output on /dev/null, or on
+// `errorFd` too when `outputToo`.
+bool SpawnProgram(const std::vector<std::string>& arguments, int errorFd, pid_t& child, bool outputToo = false) {
     if (arguments.empty()) return false;
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -195,7 +196,11 @@ bool SpawnProgram(const std::vector<std::string>& arguments, int errorFd, pid_t&
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (outputToo && errorFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errorFd, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     if (errorFd == -1) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -212,11 +217,15 @@ int RunProgram(const std::vector<std::string>& arguments, ErrorOutput errors) {
 }
 
 int RunProgramCapturingErrors(const std::vector<std::string>& arguments, std::string& errorText) {
+    return RunProgramCapturing(arguments, errorText, false);
+}
+
+int RunProgramCapturing(const std::vector<std::string>& arguments, std::string& errorText, bool outputToo) {
     errorText.clear();
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
     pid_t child = 0;
-    const bool started = SpawnProgram(arguments, pipeFds[1], child);
+    const bool started = SpawnProgram(arguments, pipeFds[1], child, outputToo);
     close(pipeFds[1]);
     if (started) {
         char buffer[4096];

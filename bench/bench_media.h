@@ -40,6 +40,9 @@ int RunProgram(const std::vector<std::string>& arguments, ErrorOutput errors = E
 // RunProgram that keeps what the program wrote to its error output in
 // `errorText` (ffmpeg reports its own timings there).
 int RunProgramCapturingErrors(const std::vector<std::string>& arguments, std::string& errorText);
+// The same, also keeping the standard output in `text` when `outputToo`
+// (oiiotool prints its own timings there).
+int RunProgramCapturing(const std::vector<std::string>& arguments, std::string& text, bool outputToo);
 
 // The system's load averages over 1, 5 and 15 minutes as the kernel prints
 // them; "unknown" when they cannot be read.

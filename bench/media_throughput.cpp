@@ -4,6 +4,7 @@
 // rate in frames per second, then the ratios and the goals they are held to.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -259,19 +261,72 @@ void ReadExrWithWorkers(benchmark::State& state, int priority) {
     ReportFrames(state, frames);
 }
 
-// oiiotool reading every frame's pixels at once in their own type (--native
-// skips its cache and any conversion to float), with nothing written.
-void ReadExrWithOiiotool(benchmark::State& state) {
+// The seconds of oiiotool's own "Total time" line (--runstats): its clock
+// starts after the program has started, so only the reading counts, as with
+// ffmpeg's -benchmark. Negative when absent.
+double OiiotoolTotalSeconds(const std::string& output) {
+    constexpr std::string_view kTotal = "Total time:";
+    const size_t found = output.rfind(kTotal);
+    if (found == std::string::npos) return -1.0;
+    try {
+        return std::stod(output.substr(found + kTotal.size()));
+    } catch (const std::exception&) {
+        return -1.0;
+    }
+}
+
+// oiiotool reading frames `first` to `last` (1-based) at once in their own
+// type (--native skips its cache and any conversion to float), nothing
+// written; its own seconds, negative on failure.
+double OiiotoolReadSeconds(size_t first, size_t last, int32_t threads) {
     const std::vector<std::string> arguments = {
-        "oiiotool", "-q", "--threads", std::to_string(gCpus), "--native", "--frames",
-        "1-" + std::to_string(gMedia.exrFrames.size()), "-i:now=1", gMedia.exrPattern};
+        "oiiotool", "-q", "--runstats", "--threads", std::to_string(threads), "--native", "--frames",
+        std::to_string(first) + "-" + std::to_string(last), "-i:now=1", gMedia.exrPattern};
+    std::string output;
+    if (benchmedia::RunProgramCapturing(arguments, output, true) != 0) return -1.0;
+    return OiiotoolTotalSeconds(output);
+}
+
+// One oiiotool on all the machine's threads reads the frames one after
+// another, as ours does a frame at a time with parallel bands.
+void ReadExrWithOiiotool(benchmark::State& state) {
+    const size_t count = gMedia.exrFrames.size();
     int64_t frames = 0;
     for (auto _ : state) {
-        if (benchmedia::RunProgram(arguments) != 0) {
-            state.SkipWithError("oiiotool failed to read the sequence.");
+        const double seconds = OiiotoolReadSeconds(1, count, gCpus);
+        if (seconds <= 0.0) {
+            state.SkipWithError("oiiotool failed to read the sequence or printed no timing.");
             break;
         }
-        frames += static_cast<int64_t>(gMedia.exrFrames.size());
+        state.SetIterationTime(seconds);
+        frames += static_cast<int64_t>(count);
+    }
+    ReportFrames(state, frames);
+}
+
+// As many oiiotool processes as the player has decode workers, side by side,
+// each reading its share of the frames one at a time: the same parallel reads
+// the workers make. The iteration lasts as long as the slowest one's own clock.
+void ReadExrWithOiiotoolPerWorker(benchmark::State& state) {
+    const size_t count = gMedia.exrFrames.size();
+    const size_t workers = std::min(count, static_cast<size_t>(std::max(DecodePoolSize(gCpus), 1)));
+    int64_t frames = 0;
+    for (auto _ : state) {
+        std::vector<double> seconds(workers, -1.0);
+        std::vector<std::thread> processes;
+        for (size_t i = 0; i < workers; ++i) {
+            const size_t first = i * count / workers + 1;
+            const size_t last = (i + 1) * count / workers;
+            processes.emplace_back([&seconds, i, first, last] { seconds[i] = OiiotoolReadSeconds(first, last, 1); });
+        }
+        for (std::thread& process : processes) process.join();
+        const double slowest = *std::max_element(seconds.begin(), seconds.end());
+        if (*std::min_element(seconds.begin(), seconds.end()) <= 0.0) {
+            state.SkipWithError("an oiiotool failed to read its frames or printed no timing.");
+            break;
+        }
+        state.SetIterationTime(slowest);
+        frames += static_cast<int64_t>(count);
     }
     ReportFrames(state, frames);
 }
@@ -288,7 +343,8 @@ constexpr const char* kExrInTurn = "exr_1080p/DecodeImage_in_turn";
 constexpr const char* kExrSideBySide = "exr_1080p/DecodeImage_side_by_side";
 constexpr const char* kExrWorkersNow = "exr_1080p/decode_workers_now";
 constexpr const char* kExrWorkersNear = "exr_1080p/decode_workers_near";
-constexpr const char* kExrOiiotool = "exr_1080p/oiiotool";
+constexpr const char* kExrOiiotool = "exr_1080p/oiiotool_own_timer";
+constexpr const char* kExrOiiotoolPerWorker = "exr_1080p/oiiotool_per_worker_own_timer";
 
 enum class Clock { Wall, Reported };
 
@@ -319,7 +375,8 @@ void RegisterMeasures() {
     Register(kExrSideBySide, Clock::Wall, ReadExrSideBySide);
     Register(kExrWorkersNow, Clock::Wall, [](benchmark::State& s) { ReadExrWithWorkers(s, 2); });
     Register(kExrWorkersNear, Clock::Wall, [](benchmark::State& s) { ReadExrWithWorkers(s, 1); });
-    Register(kExrOiiotool, Clock::Wall, ReadExrWithOiiotool);
+    Register(kExrOiiotool, Clock::Reported, ReadExrWithOiiotool);
+    Register(kExrOiiotoolPerWorker, Clock::Reported, ReadExrWithOiiotoolPerWorker);
 }
 
 // The console table as usual, and each measure's frame rate kept for the
@@ -397,7 +454,12 @@ void PrintSummary(const RateCollector& rates, const std::string& loadBefore, con
     const std::string cpus = std::to_string(gCpus);
     const std::string exrFrames = std::to_string(gMedia.exrFrames.size());
     const std::string ffmpegLine = "ffmpeg -threads " + cpus + " -i clip -f null -";
-    const Measure oiiotool = {kExrOiiotool, "oiiotool --threads " + cpus + " --native -i:now=1 seq.%04d.exr, wall"};
+    const std::string workers = std::to_string(DecodePoolSize(gCpus));
+    const Measure oiiotool = {kExrOiiotool,
+                              "oiiotool --threads " + cpus + " --native -i:now=1 seq.%04d.exr, its --runstats time"};
+    const Measure oiiotoolPerWorker = {
+        kExrOiiotoolPerWorker,
+        workers + " x oiiotool --threads 1 on a share of the frames side by side, the slowest's --runstats time"};
     const std::vector<Comparison> comparisons = {
         {"H.264 1080p, " + std::to_string(benchmedia::kH264Frames) + " frames",
          {kH264Ours, "FFmpegDecoder, film-thread settings, to packed RGB"},
@@ -412,16 +474,16 @@ void PrintSummary(const RateCollector& rates, const std::string& loadBefore, con
          {oiiotool},
          1.0},
         {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, side by side",
-         {kExrSideBySide, "DecodeImage to half RGBA on " + std::to_string(DecodePoolSize(gCpus)) + " threads, no bands"},
-         {oiiotool},
+         {kExrSideBySide, "DecodeImage to half RGBA on " + workers + " threads, no bands"},
+         {oiiotoolPerWorker},
          1.0},
         {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, decode workers, now queue",
          {kExrWorkersNow, "decode pool and viewer thread, requests at priority 2 (bands)"},
-         {oiiotool},
+         {oiiotoolPerWorker},
          1.0},
         {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, decode workers, near queue",
          {kExrWorkersNear, "decode pool, requests at priority 1 (no bands)"},
-         {oiiotool},
+         {oiiotoolPerWorker},
          1.0},
     };
     std::printf("\nMedia throughput against the reference tools (%d usable CPUs)\n", gCpus);
@@ -429,7 +491,8 @@ void PrintSummary(const RateCollector& rates, const std::string& loadBefore, con
     std::printf("On a shared or loaded machine the rates move from run to run; compare the ratios of one run.\n");
     std::printf("Goals: movies at least 0.9 of ffmpeg's rate (its null output skips the conversion to RGB that\n");
     std::printf("the player makes of every frame; its own timer leaves out its start and the opening of the clip,\n");
-    std::printf("ours counts both); OpenEXR at least oiiotool's rate.\n\n");
+    std::printf("ours counts both); OpenEXR at least oiiotool's rate, timed by oiiotool's own clock (its start is\n");
+    std::printf("left out) and, against the parallel readers, with as many oiiotool processes as decode workers.\n\n");
     for (const Comparison& comparison : comparisons) PrintComparison(rates, comparison);
     std::fflush(stdout);
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/paths.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/add_media_rows_probe.h"
@@ -62,10 +63,31 @@ int32_t FindOrAddMediaRow(const std::string& path) {
         return IndexOfMediaPath(playlist, slashed);
     }
 
-    std::lock_guard lock(playlist.RowMutex);
-    const int32_t row = playlist.Append(slashed);
-    PendingClipProbes().Add(playlist.at(static_cast<uint64_t>(row)).path);
+    return AppendUnprobedRow(playlist, slashed);
+}
+
+int32_t AppendUnprobedRow(PlaylistManager& playlist, const std::string& path) {
+    // The first bytes say whether the row plays as a movie, whatever its name;
+    // reading them never blocks (pipes and devices are not opened).
+    const FileKindProbe kind = ProbeFileKind(path);
+    int32_t row = -1;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        row = playlist.Append(path);
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (kind.verdict == FileKindVerdict::OpenAsMovie) item.is_video = true;
+        if (kind.verdict == FileKindVerdict::OpenAsPicture) item.is_video = false;
+        PendingClipProbes().Add(item.path);
+    }
+    // The notice takes the viewer's and the log's locks: never under RowMutex.
+    if (const std::string notice = FileKindNoticeText(kind, path); !notice.empty()) ShowPlaylistNotice(notice);
     return row;
+}
+
+bool AddMediaProbedInBackground(const std::string& path) {
+    if (IsSwfPath(path)) return AddMediaToPlaylist(path);
+    RequestClipProbe(AppendUnprobedRow(Playlist(), NormalizePathKey(path)));
+    return true;
 }
 
 void OpenPickedMedia(const std::vector<std::string>& paths, const std::function<void(int32_t row)>& load_row) {

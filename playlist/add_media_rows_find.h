@@ -20,6 +20,15 @@ int32_t IndexOfMediaPath(const std::string& path);
 // False when no row was added for that reason.
 bool AddMediaToPlaylist(const std::string& path);
 
+// Appends an unprobed row for the path and enters it in the pending-probe
+// map; its index. Nothing reads the file here.
+int32_t AppendUnprobedRow(PlaylistManager& playlist, const std::string& path);
+
+// Adds a row for the path as AddMediaToPlaylist does, but the clip probe
+// (which may read the file for a long time) runs on the probe thread and
+// fills the row when it lands. Flash files take AddMediaToPlaylist's road.
+bool AddMediaProbedInBackground(const std::string& path);
+
 // The row of the path, added when needed; -1 while a Flash render runs.
 // Backslashes are turned into slashes first. A new non-Flash row is placed
 // unprobed and its path waits in the pending-probe map for RequestClipProbe.

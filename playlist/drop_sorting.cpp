@@ -29,7 +29,11 @@ struct DropWalk {
 
 void TakeFile(const std::string& path, bool folder_drop, bool found_in_folder, DropWalk& walk) {
     SortedDrop& sorted = walk.sorted;
-    switch (ClassifyDroppedFile(path)) {
+    DroppedFileKind kind = ClassifyDroppedFile(path);
+    // Files found in folders go by their names: the walk never opens them.
+    if (kind != DroppedFileKind::Playlist && !found_in_folder && walk.options.is_media_file)
+        kind = walk.options.is_media_file(path) ? DroppedFileKind::Media : DroppedFileKind::Other;
+    switch (kind) {
         case DroppedFileKind::Media:
             (folder_drop ? sorted.import_paths : sorted.media_paths).push_back(path);
             if (!found_in_folder) sorted.recent_media.push_back(path);

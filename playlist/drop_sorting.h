@@ -4,6 +4,7 @@
 // pictures grouped into sequences, and everything else named as refused.
 // Reads the file system only; no window, no playlist.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ struct DropSortOptions {
     std::size_t walk_entry_cap = kDropWalkEntryCap;
     SequenceGroupAcceptor dropped_acceptor;  // groups among dropped files
     SequenceGroupAcceptor folder_acceptor;   // groups among files found in folders
+    // The player's kind check of a dropped file that is not a playlist
+    // document (its content first, then its name); unset: the extension decides.
+    std::function<bool(const std::string& path)> is_media_file;
 };
 
 struct SortedDrop {

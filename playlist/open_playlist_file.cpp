@@ -73,7 +73,7 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, OtherPlaylistKind k
     for (const std::string& entry : listed.paths) {
         const std::string media = ResolvedFrom(folder, entry);
         if (IsRegularFile(media)) {
-            AddMediaToPlaylist(media);
+            AddMediaProbedInBackground(media);
         } else {
             result.refused.push_back(entry);
         }

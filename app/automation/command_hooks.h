@@ -44,8 +44,8 @@ struct CommandHooks {
     // Loading and the playlist.
     std::function<void(const std::string& path)> add_recent_media;
     std::function<void(const std::string& path)> add_recent_playlist;
-    // False for a file this build cannot show (unset: every file may be tried).
-    std::function<bool(const std::string& path)> is_supported_media;
+    // Why this build refuses the file; empty when it may be tried (unset: every file may be tried).
+    std::function<std::string(const std::string& path)> media_refusal;
     // Switches track A to the row (a review session may refuse it).
     std::function<void(int32_t row)> load_playlist_item;
     std::function<void(int32_t row)> request_clip_probe;

@@ -15,6 +15,7 @@
 #include "app/loop/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
 #include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
 
@@ -42,8 +43,8 @@ bool PathExists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::u8path(path), error) && !error;
 }
 
-bool IsSupported(const CommandHooks& hooks, const std::string& path) {
-    return !hooks.is_supported_media || hooks.is_supported_media(path);
+std::string RefusalOf(const CommandHooks& hooks, const std::string& path) {
+    return hooks.media_refusal ? hooks.media_refusal(path) : std::string();
 }
 
 bool EndsWithSwf(const std::string& path) {
@@ -71,7 +72,7 @@ int32_t FindOrAddRow(PlaylistManager& playlist, CommandHooks& hooks, const std::
         return playlist.size() > before ? static_cast<int32_t>(playlist.size() - 1) : -1;
     }
     probe = true;
-    return playlist.Append(path);
+    return AppendUnprobedRow(playlist, path);
 }
 
 std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
@@ -81,7 +82,8 @@ std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, 
     std::string path = given->get<std::string>();
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!PathExists(path)) return PathErrorAnswer("open", path, "file not found");
-    if (!IsSupported(hooks, path)) return PathErrorAnswer("open", path, kNotSupported);
+    if (const std::string refusal = RefusalOf(hooks, path); !refusal.empty())
+        return PathErrorAnswer("open", path, refusal);
     if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
     if (hooks.add_recent_media) hooks.add_recent_media(path);
     bool probe = false;
@@ -117,7 +119,8 @@ std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& ser
     const std::string path = given->get<std::string>();
     // Refused as a drop refuses them, instead of leaving a row that can never play.
     if (!PathExists(path)) return PathErrorAnswer("playlist-add", path, "file not found");
-    if (!IsSupported(hooks, path)) return PathErrorAnswer("playlist-add", path, kNotSupported);
+    if (const std::string refusal = RefusalOf(hooks, path); !refusal.empty())
+        return PathErrorAnswer("playlist-add", path, refusal);
     if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
     PlaylistManager& playlist = *services.playlist;
     const uint64_t before = playlist.size();
@@ -235,8 +238,9 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Com
     if (!outcome.refused.empty()) {
         answer["refused"] = outcome.refused;
         if (!state.drop.pending.pending || (was_pending && outcome.refused.size() == paths.size())) {
+            const std::string refusal = RefusalOf(hooks, outcome.refused.front());
             answer["status"] = "error";
-            answer["reason"] = kNotSupported;
+            answer["reason"] = refusal.empty() ? kNotSupported : refusal;
             answer["path"] = outcome.refused.front();
         }
     }

@@ -61,7 +61,11 @@ bool DecodePictureFrame(const std::string& path, int64_t frame, ScreenshotPictur
     const std::vector<std::string> files = ListSequenceFiles(path);
     if (frame < 0 || frame >= static_cast<int64_t>(files.size())) return false;
     std::vector<uint8_t> pixels;
-    const DecodeResult result = DecodeImageSimple(files[static_cast<std::size_t>(frame)], pixels, -1, 1.0f, true);
+    // Layer 0 is the layer the viewer shows: a one-channel picture is grey
+    // there, and a multi-layer file takes alpha from its own layer.
+    constexpr int32_t kShownLayer = 0;
+    const DecodeResult result =
+        DecodeImageSimple(files[static_cast<std::size_t>(frame)], pixels, kShownLayer, 1.0f, true);
     if (!result.ok || result.width <= 0 || result.height <= 0 || result.compressed_format != 0) return false;
     const std::size_t count = static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height);
     const int channels = result.channels == 3 ? 3 : 4;

@@ -9,6 +9,7 @@
 #include "app/frame/viewport_picture.h"
 #include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/main_loop_tick.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_callback.h"
@@ -95,9 +96,7 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
 }
 
 void DrawBackgroundOnly(const DisplayedFramesState& shown, ViewportPictureState& picture, bool no_picture) {
-    // The theme's viewport background: the window's own background colour
-    // until the theme table names one.
-    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_WindowBg);
+    const ImU32 colour = ViewerBackgroundColour();
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 size(picture.on_screen_size.width, picture.on_screen_size.height);
     if (shown.track_a.texture == 0) {

@@ -7,6 +7,8 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "ui/theme_palette.h"
+
 namespace {
 
 bool InterfaceHasQueuedInput() {
@@ -14,6 +16,8 @@ bool InterfaceHasQueuedInput() {
 }
 
 }  // namespace
+
+uint32_t ViewerBackgroundColour() { return CurrentThemePalette().packed[kThemeViewerBackground]; }
 
 MainLoopWaitHooks PlayerMainLoopWaitHooks() { return GlfwMainLoopWaitHooks(InterfaceHasQueuedInput); }
 
@@ -33,7 +37,10 @@ void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float 
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoScrollWithMouse;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    // The viewer stands on the theme's neutral viewer colour, not the window colour.
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ViewerBackgroundColour());
     ImGui::Begin("Viewport", nullptr, kFlags);
+    ImGui::PopStyleColor();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 size = ImGui::GetContentRegionAvail();
     state.picture_rect = PictureRect{origin.x, origin.y, size.x, size.y};

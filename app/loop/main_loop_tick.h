@@ -2,6 +2,8 @@
 // The window-system pieces of a tick: the wait hooks of the player's window,
 // the start of the interface frame and the viewport window the picture,
 // overlays and pointer work draw into.
+#include <cstdint>
+
 #include "app/loop/main_loop_state.h"
 #include "app/loop/main_loop_wait.h"
 
@@ -16,3 +18,6 @@ void BeginInterfaceFrame();
 // bottom strip; without docking it is one fixed window. Begin records its content area as the picture rectangle.
 void BeginViewportWindow(MainLoopState& state, float bottom_strip_height = 0.0f, float left_column_width = 0.0f);
 void EndViewportWindow();
+
+// The applied theme's viewer background (packed RGBA), behind and around the picture.
+uint32_t ViewerBackgroundColour();

@@ -40,7 +40,7 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
     hooks.is_supported_media = IsSupportedMediaFile;
     hooks.add_recent_media = AddRecentMedia;
     hooks.add_recent_playlist = AddRecentPlaylist;
-    hooks.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
+    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
     hooks.load_row = RowLoader(loop, false);
     // A chosen folder goes through the drop without a window: the Import

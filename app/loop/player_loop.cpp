@@ -20,6 +20,7 @@
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/row_write_back.h"
 #include "app/loop/window_drop.h"
+#include "app/loop/clip_sound.h"
 #include "app/startup/first_playlist.h"
 #include "app/startup/primary_monitor_size.h"
 #include "foundation/debug_log.h"
@@ -38,6 +39,8 @@
 #include "playback/track_view_flags.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
@@ -81,7 +84,11 @@ void ShowRowLook(int32_t row) {
     if (!IsPlaylistRow(row)) return;
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     ViewerDrawState& viewer = MainViewerDrawState();
+    // The switch chose the input space from the clip's kind and metadata; the
+    // row's own choice wins only when the user made it.
+    const int32_t chosen_space = viewer.grade_a.input_space;
     viewer.grade_a = item.grading;
+    if (!Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) viewer.grade_a.input_space = chosen_space;
     viewer.flip_h = item.flip_h;
     viewer.flip_v = item.flip_v;
     viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
@@ -118,6 +125,10 @@ void ConnectUpkeep(PlayerLoop& loop) {
     hooks.wait_for_next_frame = [&loop, wait] { WaitForNextFrame(loop.state.wait, wait); };
     hooks.window_should_close = [&loop] { return glfwWindowShouldClose(loop.window) == GLFW_TRUE; };
     hooks.ram_cache_fill_step = [] {};
+    hooks.manage_audio_device = [&loop] {
+        KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, loop.state.current_frame,
+                        glfwGetTime());
+    };
     // Every 30 ticks the panels' per-clip figures are published again.
     hooks.refresh_playlist_path_table = [&loop] {
         PublishClipProxyTiers(Playlist());
@@ -136,7 +147,7 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.current_row = CurrentRowIndex;
     hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
-    hooks.add_media = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
+    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
 }
 
 int32_t TrackAFrameCount() { return TrackFrameCount(ReadTrackSource(0, &FilmThreads())); }
@@ -162,7 +173,7 @@ void ConnectCommands(PlayerLoop& loop) {
         return ShownRowFrames{CurrentFirstFrameNumber(), std::max(loop.facts.frame_count_a, 0)};
     };
     hooks.write_log = WriteDebugLog;
-    hooks.is_supported_media = IsSupportedMediaFile;
+    hooks.media_refusal = MediaRefusalOf;
     hooks.add_recent_media = AddRecentMedia;
     hooks.add_recent_playlist = AddRecentPlaylist;
     hooks.handle_window_drop = [&loop](MainLoopState&, const std::vector<std::string>& paths,
@@ -172,7 +183,9 @@ void ConnectCommands(PlayerLoop& loop) {
         return DropPathsOnWindow(loop, paths, at);
     };
     hooks.load_playlist_item = RowLoader(loop, false);
-    hooks.add_media_to_playlist = [](const std::string& path) { Playlist().AddMedia(path, "", true); };
+    // Probes run on the probe thread: a file that is slow to open never holds the window.
+    hooks.add_media_to_playlist = [](const std::string& path) { AddMediaProbedInBackground(path); };
+    hooks.request_clip_probe = [](int32_t row) { RequestClipProbe(row); };
     hooks.playlist_replaced = [&loop] {
         if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
     };
@@ -224,6 +237,7 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     hooks.load_incoming_on_track_a = [](const IncomingMedia& media, int32_t row) {
         PutMediaOnTrackA(media);
         ShowRowLook(row);
+        LoadClipSound(row, media.movie, media.movie_path);
     };
     hooks.seconds_since_start = SecondsSinceStart;
 }
@@ -568,6 +582,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
+    InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
     if (options.self_crash) {
         WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
@@ -584,6 +599,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     HandleCloseRequest(state, loop.upkeep_hooks);
     if (state.quit) return;
     TakeWorkerResults(loop.upkeep_hooks);
+    PublishThreadPreferences();
 
     RunSessionStep(state, loop.session, loop.session_tick, nullptr, loop.session_hooks);
     PlayerServices& services = loop.owner.services;

@@ -29,6 +29,7 @@
 #include "app/loop/timeline_window.h"
 #include "app/session/session_messages.h"
 #include "app/startup/player_services_start_up.h"
+#include "playback/audio_device_upkeep.h"
 
 struct GLFWwindow;
 
@@ -40,6 +41,7 @@ struct PlayerLoop {
     PlayerServicesOwner owner;
 
     TickUpkeepState upkeep;
+    AudioDeviceState audio_device;  // the sound device's idle stop and restart
     ClipFacts facts;
     PlaybackClockStepState clock;
     MediaSwitchState media;

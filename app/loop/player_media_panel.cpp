@@ -59,7 +59,7 @@ void ConnectPlacingHooks(PlayerLoop& loop) {
     PendingDropPlacingHooks& hooks = loop.media_panel.placing_hooks;
     hooks.row_count = RowCount;
     hooks.current_row = CurrentRowIndex;
-    hooks.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
+    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.open_playlist_file = [](const std::string& path, bool append) {
         const OpenPlaylistFileResult opened = OpenPlaylistFile(path, append);
         if (opened.ok) return;
@@ -83,7 +83,7 @@ ImportDirectoryModalHooks ImportHooks(PlayerLoop& loop) {
     ImportDirectoryModalHooks hooks;
     hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
     hooks.load_row = RowLoader(loop, false);
-    hooks.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
+    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.row_count = [] { return Playlist().size(); };
     return hooks;
 }

@@ -7,7 +7,9 @@
 
 #include "app/startup/first_playlist.h"
 #include "foundation/debug_log.h"
+#include "foundation/paths.h"
 #include "media/readers/file_kind.h"
+#include "media/readers/file_kind_helpers.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/drop_sorting.h"
 #include "playlist/sequence_group_acceptors.h"
@@ -29,16 +31,25 @@ void OnWindowDrop(GLFWwindow*, int count, const char** paths) {
 
 }  // namespace
 
-bool IsSupportedMediaFile(const std::string& path) {
+std::string MediaRefusalOf(const std::string& path) {
     std::error_code code;
-    if (IsWebAddress(path) || !std::filesystem::is_regular_file(path, code)) return false;
-    if (IsPlaylistOrEditFile(path)) return true;
+    if (!IsWebAddress(path) && std::filesystem::is_regular_file(path, code) && IsPlaylistOrEditFile(path)) return {};
     bool opened = false;
     const FileKindProbe probe = ProbeFileKind(path, opened);
-    if (!opened || probe.verdict == FileKindVerdict::CannotShow) return false;
-    return probe.content_kind != FileKind::Unknown ||
-           FileKindFromExtension(LowerCaseExtensionOf(path)) != FileKind::Unknown;
+    // Empty files, our own pictures under another name and paths that are
+    // never opened say why, rather than that the format is unknown.
+    if (probe.verdict == FileKindVerdict::CannotShow) return FileKindNoticeText(probe, path);
+    if (!opened) return std::string(UnsupportedFormatText());
+    // The content decides over the name: a movie saved as ".exr" is a movie.
+    if (probe.content_kind != FileKind::Unknown) return {};
+    const std::string extension = LowerCaseExtensionOf(path);
+    if (IsVideoExtension(extension) || IsStillImageExtension(extension) ||
+        FileKindFromExtension(extension) != FileKind::Unknown)
+        return {};
+    return std::string(UnsupportedFormatText());
 }
+
+bool IsSupportedMediaFile(const std::string& path) { return MediaRefusalOf(path).empty(); }
 
 void InstallWindowDropCallback(GLFWwindow* window, std::function<void(std::vector<std::string>)> on_drop) {
     DropReceiver() = std::move(on_drop);
@@ -196,6 +207,7 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
     options.auto_detect_sequence = hooks.auto_detect_sequence ? hooks.auto_detect_sequence() : true;
     options.dropped_acceptor = AcceptDroppedSequenceGroup;
     options.folder_acceptor = AcceptFolderSequenceGroup;
+    options.is_media_file = IsSupportedMediaFile;
     SortedDrop sorted = SortDroppedPaths(dropped, options);
 
     if (!sorted.colour_configs.empty()) {

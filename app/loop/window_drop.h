@@ -14,8 +14,12 @@
 
 struct GLFWwindow;
 
-// A regular file whose content or extension is a picture or movie kind this
-// build reads, or a playlist document. Addresses, pipes and devices are not.
+// The one kind check of "open", "playlist-add", the open dialog and the drop:
+// empty for a regular file whose content or extension is a picture or movie
+// kind this build reads, or a playlist document; otherwise the notice saying
+// why not (an empty file, an address, a pipe or a stream playlist each have
+// their own; any other file has the unsupported-format text).
+std::string MediaRefusalOf(const std::string& path);
 bool IsSupportedMediaFile(const std::string& path);
 
 // Routes the window's file drops to `on_drop` (main thread, inside the

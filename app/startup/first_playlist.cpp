@@ -12,7 +12,10 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "platform/path_rules.h"
+#include "media/readers/file_kind_helpers.h"
+#include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
+#include "playlist/add_media_rows_probe.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "maintenance/launch_handoff.h"
@@ -23,6 +26,16 @@
 #include "settings/recent_lists.h"
 
 namespace {
+
+// A launch file's row is probed on the probe thread, so a file that is slow
+// to open never holds the start; Flash files are rendered as they are added.
+void AddLaunchMedia(PlaylistManager& playlist, const std::string& path) {
+    if (IsSwfPath(path)) {
+        playlist.AddMedia(path, std::string(), true);
+        return;
+    }
+    RequestClipProbe(AppendUnprobedRow(playlist, NormalizePathKey(path)));
+}
 
 std::string LowerExtension(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
@@ -95,7 +108,7 @@ void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& input
             if (!OpenPlaylistOrEditFile(path)) result.refused.push_back(path);
         } else {
             AddRecentMedia(path);
-            playlist.AddMedia(path, std::string(), true);
+            AddLaunchMedia(playlist, path);
         }
     }
     if (!playlist.empty() && inputs.load_row) {

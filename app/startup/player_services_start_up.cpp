@@ -15,6 +15,7 @@
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread.h"
+#include "media/decode/decode_scratch_depth.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/readers/sequence_watcher.h"
@@ -67,6 +68,7 @@ void StartDecodeWorkers(PlayerServicesOwner& owner, int32_t requested) {
 }
 
 void StartFilmThreads(PlayerServicesOwner& owner) {
+    PublishThreadPreferences();
     owner.film_a = StartFilmThread(FilmThreads(), 0, owner.pool.get());
     owner.film_b = StartFilmThread(FilmThreads(), kFilmTrackB, owner.pool.get());
 }
@@ -173,6 +175,11 @@ PlayerServicesOwner::~PlayerServicesOwner() {
     if (started) StopPlayerServices(*this);
 }
 
+void PublishThreadPreferences() {
+    PublishFilmPreferences(Preferences(), FilmThreads().preferences);
+    PublishDecodeSettings(Preferences());
+}
+
 bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const PlayerStartOptions& options,
                          std::string& error) {
     owner.started = true;
@@ -198,6 +205,7 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
     KeepLaunchFacts(owner, options.launch);
     StartAutomation(owner, options.launch);
     ApplyLoadedSettings(owner);
+    PublishThreadPreferences();
     StartUpdateCheckAtLaunch(owner.facts.automation_port_given);
     owner.facts.crash_report_offered = OfferCrashReport();
     FillPlayerContext(owner, state, options);

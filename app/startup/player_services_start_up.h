@@ -95,6 +95,10 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
 // its time came; logs the listening port or, after the last try, that the
 // player runs without automation. While it stays armed the wait must not
 // sleep past owner.ipc_retry.next_try_at (the caller schedules that wake).
+// Copies the live preferences the film threads and decode workers read into
+// their shared settings; at start and on every tick, so a change reaches them.
+void PublishThreadPreferences();
+
 void TickIpcStartRetry(PlayerServicesOwner& owner, std::chrono::steady_clock::time_point now);
 
 // ---- The close steps, in the order StopPlayerServices runs them ----

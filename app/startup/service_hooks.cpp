@@ -20,6 +20,7 @@
 #include "media/readers/sequence_watcher.h"
 #include "model/item_state_json.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/audio_whole_tracks.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -121,6 +122,8 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
     };
     // The first decoded frame of the clip a row switch waits for raises its latch.
     film.awaited_clip_path = [] { return TrackLoads().AwaitedFirstFramePath(); };
+    // A clip whose whole track is kept plays its sound from memory, not the film thread's ring.
+    film.audio_taken_whole = [](const std::string& path) { return WholeAudioTracks().Find(path) != nullptr; };
     SetFilmThreadHooks(std::move(film));
 }
 

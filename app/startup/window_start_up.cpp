@@ -19,6 +19,7 @@
 #include "ui/theme_style.h"
 #include "ui/window_placement_glfw.h"
 #include "viewer/gl_functions.h"
+#include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_program.h"
 
 namespace {
@@ -113,6 +114,8 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     out.maximised = PlaceAndShowWindow(window);
     PrepareOpenGl(window);
     out.viewer_program = CompileViewerProgram();
+    // Every picture is drawn through it: input and display conversions, grade, CDL and curves.
+    MainViewerDrawState().program = out.viewer_program;
     CreateInterfaceContext(window);
     out.ui_scale = UiScale();
     return true;

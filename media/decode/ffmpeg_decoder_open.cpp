@@ -79,7 +79,7 @@ int64_t CountVideoPackets(const std::string& path, int32_t videoStream) {
     if (!OpenMediaContainer(path, &context, error)) return 0;
     int64_t count = 0;
     AVPacket* packet = av_packet_alloc();
-    if (packet && avformat_find_stream_info(context, nullptr) >= 0) {
+    if (packet) {
         while (count < kMaxCountedPackets && av_read_frame(context, packet) >= 0) {
             if (packet->stream_index == videoStream) ++count;
             av_packet_unref(packet);
@@ -180,10 +180,6 @@ void FFmpegDecoder::OpenArriSound() {
     AVFormatContext* context = nullptr;
     std::string error;
     if (!OpenMediaContainer(path, &context, error)) return;
-    if (avformat_find_stream_info(context, nullptr) < 0) {
-        avformat_close_input(&context);
-        return;
-    }
     int32_t found = -1;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -244,11 +240,6 @@ bool FFmpegDecoder::OpenFFmpeg() {
     if (!OpenMediaContainer(path, &formatContext, why)) {
         Log("Error: Could not open file: " + path);
         Log("The file was not opened: " + why + ".");
-        return false;
-    }
-    if (avformat_find_stream_info(formatContext, nullptr) < 0) {
-        Log("Error: Could not find stream info.");
-        Close();
         return false;
     }
     for (unsigned i = 0; i < formatContext->nb_streams; ++i) {

@@ -3,6 +3,7 @@
 #include "foundation/running_flag.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/frame_ready_queue.h"
+#include "settings/preference_store.h"
 
 FilmTrackShared::FilmTrackShared() { audio_ring.SetWriteHead(kNoAudioWritePosition); }
 
@@ -22,4 +23,12 @@ bool FilmThreadShared::Playing() const { return movies->playing.load(); }
 FilmThreadShared& FilmThreads() {
     static auto* const shared = new FilmThreadShared();
     return *shared;
+}
+
+void PublishFilmPreferences(const LivePreferences& live, FilmPreferences& film) {
+    film.preload_all_to_ram.store(live.preload_all_to_ram);
+    film.video_lookahead_frames.store(live.video_lookahead_frames);
+    film.hardware_decode_enabled.store(live.hardware_decode_enabled);
+    film.default_space_scene_linear.store(live.default_space_scene_linear);
+    film.default_space_display.store(live.default_space_display);
 }

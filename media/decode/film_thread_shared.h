@@ -103,6 +103,12 @@ struct FilmPreferences {
     std::atomic<int32_t> default_space_display{1};
 };
 
+struct LivePreferences;
+
+// Copies the preferences the film threads read out of the live preferences
+// (main thread: at start and after every change).
+void PublishFilmPreferences(const LivePreferences& live, FilmPreferences& film);
+
 // Whether a clip has an audio stream its film decoder reads (the timeline).
 struct ClipAudioFlag {
     uint8_t has_audio = 0;

@@ -1,5 +1,7 @@
 #include "media/decode/media_container.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +11,36 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Opening and reading the stream facts of a local file takes well under a
+// second; a demuxer that still waits after this long waits for something
+// that is not coming.
+constexpr std::chrono::seconds kOpenPatience{15};
+
+// Demuxers of files that hold their own pictures and sound. Those that fetch
+// or wait for other inputs (playlists of segments, concat lists, numbered
+// picture patterns, devices, network streams) are left out, so a text file
+// that looks like a live playlist is refused instead of waited on for ever.
+constexpr const char* kMovieDemuxers =
+    "mov,matroska,avi,asf,flv,mpeg,mpegts,mpegvideo,ogg,mxf,dv,gif,swf,nut,ivf,wtv,rm,gxf,r3d,obu,av1,m4v,"
+    "h264,hevc,vc1,dirac,dnxhd,mjpeg,mjpeg_2000,yuv4mpegpipe,apng,bink,cine,mlv,"
+    "wav,w64,aiff,caf,mp3,aac,ac3,eac3,flac,wv,truehd,dts,dtshd,tta,ape,mpc,mpc8";
+
+// The demuxer's I/O keeps a copy of the callback for the context's whole
+// life, so the deadline lives in the context itself (its user field, in
+// steady-clock ticks; 0 once the open is over) rather than on a stack.
+int InterruptAfterDeadline(void* opaque) {
+    const auto deadline = reinterpret_cast<intptr_t>(static_cast<const AVFormatContext*>(opaque)->opaque);
+    return deadline != 0 && Clock::now().time_since_epoch().count() >= deadline ? 1 : 0;
+}
+
+void SetDeadline(AVFormatContext* context, intptr_t ticks) { context->opaque = reinterpret_cast<void*>(ticks); }
+
+}  // namespace
 
 bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error) {
     *context = nullptr;
@@ -22,17 +54,31 @@ bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std:
         error = "it is not a regular file; folders, devices and pipes are never opened as movies";
         return false;
     }
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    // The explicit protocol keeps a name such as "a:b.mov" a file name.
-    const std::string url = "file:" + path;
-    const int result = avformat_open_input(context, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (result < 0) {
-        *context = nullptr;
-        error = FFmpegErrorText(result);
+    AVFormatContext* opened = avformat_alloc_context();
+    if (opened == nullptr) {
+        error = "out of memory";
         return false;
     }
+    const Clock::time_point deadline = Clock::now() + kOpenPatience;
+    static_assert(sizeof(intptr_t) >= sizeof(Clock::rep), "steady-clock ticks fit the user field");
+    SetDeadline(opened, static_cast<intptr_t>(deadline.time_since_epoch().count()));
+    opened->interrupt_callback = {InterruptAfterDeadline, opened};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kMovieDemuxers, 0);
+    // The explicit protocol keeps a name such as "a:b.mov" a file name.
+    const std::string url = "file:" + path;
+    int result = avformat_open_input(&opened, url.c_str(), nullptr, &options);  // frees `opened` on failure
+    av_dict_free(&options);
+    if (result >= 0) result = avformat_find_stream_info(opened, nullptr);
+    if (result < 0) {
+        avformat_close_input(&opened);
+        error = Clock::now() >= deadline ? "it did not open within " + std::to_string(kOpenPatience.count()) + " s"
+                                         : FFmpegErrorText(result);
+        return false;
+    }
+    SetDeadline(opened, 0);  // reads after the open take as long as they take
+    *context = opened;
     return true;
 }
 

@@ -6,7 +6,10 @@
 
 struct AVFormatContext;
 
-// Opens `path` into `*context` (null on failure, with the reason in `error`).
+// Opens `path` into `*context` and reads its stream facts (null on failure,
+// with the reason in `error`). Only demuxers of self-contained movie and sound
+// files are used, and the open gives up after a deadline, so it never waits
+// on other inputs that a playlist-like file names.
 bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error);
 
 // FFmpeg's text for one of its error codes.

@@ -34,7 +34,9 @@ protected:
         RegisterLoadingCommands(table_);
         hooks_.add_recent_media = [this](const std::string& path) { recent_media_.push_back(path); };
         hooks_.add_recent_playlist = [this](const std::string& path) { recent_playlists_.push_back(path); };
-        hooks_.is_supported_media = [](const std::string& path) { return path.find(".txt") == std::string::npos; };
+        hooks_.media_refusal = [](const std::string& path) {
+            return path.find(".txt") == std::string::npos ? "" : "This format is not supported in this build.";
+        };
         hooks_.load_playlist_item = [this](int32_t row) {
             switched_.push_back(row);
             SetCurrentRowIndex(row);

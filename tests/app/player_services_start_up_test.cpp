@@ -12,8 +12,10 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "foundation/running_flag.h"
+#include "media/decode/decode_scratch_depth.h"
 #include "media/decode/film_thread_shared.h"
 #include "platform/tcp_socket.h"
+#include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "playback/playlist_access.h"
 #include "playlist/open_playlist_file.h"
@@ -202,6 +204,27 @@ TEST_F(PlayerServicesStart, NoSoundDeviceDoesNotStopTheStart) {
     Start(owner);
     EXPECT_FALSE(owner.facts.audio_device_open);
     EXPECT_TRUE(owner.ipc.IsRunning());
+}
+
+// The film threads and decode workers read the settings file's decoding
+// preferences from the start, and a later change reaches them too.
+TEST_F(PlayerServicesStart, DecodingPreferencesReachTheDecodingThreads) {
+    WriteSettings({{"video_lookahead_frames", 10}, {"preload_all_to_ram", false}, {"hardware_decode_enabled", true},
+                   {"cache_bit_depth", 16}});
+    PlayerServicesOwner owner;
+    Start(owner);
+    const FilmPreferences& film = FilmThreads().preferences;
+    EXPECT_EQ(film.video_lookahead_frames.load(), 10);
+    EXPECT_FALSE(film.preload_all_to_ram.load());
+    EXPECT_TRUE(film.hardware_decode_enabled.load());
+    EXPECT_EQ(DecodeSettings().cache_bit_depth.load(), 16);
+
+    Preferences().video_lookahead_frames = 3;
+    Preferences().default_space_display = 4;
+    PublishThreadPreferences();
+    EXPECT_EQ(film.video_lookahead_frames.load(), 3);
+    EXPECT_EQ(film.default_space_display.load(), 4);
+    EXPECT_EQ(DecodeSettings().default_space_display.load(), 4);
 }
 
 TEST_F(PlayerServicesStart, StoppingLeavesNoThreadBehind) {

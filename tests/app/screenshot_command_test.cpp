@@ -1,6 +1,8 @@
 #include "app/automation/screenshot_command.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -158,6 +160,38 @@ TEST_F(ScreenshotCommandTest, ImageSequenceFramesComeFromTheirOwnFiles) {
 
     EXPECT_EQ(json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 3}}, source)).at("reason"),
               "failed to decode frame");
+}
+
+// EXR pictures are written as the viewer shows their first layer: a
+// one-channel picture in grey, and alpha only from the shown layer's own.
+TEST_F(ScreenshotCommandTest, ExrPicturesShowTheirFirstLayer) {
+    struct Case {
+        const char* name;
+        const char* fill;
+        const char* channels;
+        std::vector<uint8_t> pixel;
+    };
+    const std::vector<Case> cases = {
+        {"grey.exr", "0.5", "Y", {128, 128, 128, 255}},
+        {"depth.exr", "0.2,0.4,0.6,0.1", "R,G,B,depth.Z", {51, 102, 153, 255}},
+        {"layers.exr", "0.2,0.4,0.6,0.8,0.1", "R,G,B,A,depth.Z", {51, 102, 153, 204}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = (temp_.Path() / c.name).string();
+        const std::string count = std::to_string(std::count(c.fill, c.fill + std::strlen(c.fill), ',') + 1);
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=" + std::string(c.fill), "8x8",
+                                           count, "--chnames", c.channels, "-d", "half", "-o", picture}),
+                  0);
+        const std::string output = Output(std::string(c.name) + ".png");
+        ASSERT_EQ(json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 0}},
+                                                      SourceFor(picture, false, 0)))
+                      .at("status"),
+                  "ok");
+        const Image written = ReadPng(output);
+        ASSERT_EQ(written.rgba.size(), 8u * 8u * 4u);
+        EXPECT_EQ(std::vector<uint8_t>(written.rgba.begin(), written.rgba.begin() + 4), c.pixel);
+    }
 }
 
 TEST_F(ScreenshotCommandTest, RefusalsComeInTheirOrder) {

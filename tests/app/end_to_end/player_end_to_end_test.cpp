@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
-#include "tests/app/end_to_end/screen_grab.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,12 +63,7 @@ double MeanAbsoluteDifference(const Rgb8Picture& a, const Rgb8Picture& b) {
 int CountScreenPixelsNear(const std::filesystem::path& folder, int r, int g, int b, int tolerance) {
     Rgb8Picture screen;
     if (!GrabScreen(folder, screen)) return -1;
-    int near = 0;
-    for (std::size_t i = 0; i + 2 < screen.pixels.size(); i += 3)
-        if (std::abs(screen.pixels[i] - r) <= tolerance && std::abs(screen.pixels[i + 1] - g) <= tolerance &&
-            std::abs(screen.pixels[i + 2] - b) <= tolerance)
-            ++near;
-    return near;
+    return testsupport::CountPixelsNear(screen, {r, g, b}, tolerance);
 }
 
 std::vector<int> FramesOf(const std::vector<testsupport::ReceivedLine>& events) {

@@ -112,6 +112,29 @@ TEST_F(BadMedia, PipesFoldersAndAddressesAreRefusedWithoutOpening) {
     }
 }
 
+// Files whose demuxer would fetch or wait for other inputs - a live playlist
+// that never ends, a concat list, a segment manifest - are refused promptly
+// under any name instead of holding the caller.
+TEST_F(BadMedia, FilesThatNameOtherInputsAreRefusedPromptly) {
+    const std::string movie = moviefixtures::PathOf(Clip::SolidColour8Bit);
+    const std::vector<std::string> paths = {
+        Write("live.mp4", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                          "#EXTINF:2.0,\nsegment0.ts\n"),
+        Write("list.mov", "ffconcat version 1.0\nfile '" + movie + "'\n"),
+        Write("manifest.mp4", "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+                              "type=\"dynamic\"><Period><AdaptationSet><Representation/></AdaptationSet>"
+                              "</Period></MPD>\n"),
+    };
+    for (const std::string& path : paths) {
+        auto opened = std::async(std::launch::async, [&path]() {
+            FFmpegDecoder decoder;
+            return decoder.Open(path, 0, 1.0f, false);
+        });
+        ASSERT_EQ(opened.wait_for(std::chrono::seconds(10)), std::future_status::ready) << path << " held the caller";
+        EXPECT_FALSE(opened.get()) << path;
+    }
+}
+
 TEST_F(BadMedia, NamesThatLookLikeAddressesAreStillFiles) {
     const std::string odd = (folder / "take:2.mp4").string();
     std::filesystem::copy_file(moviefixtures::PathOf(Clip::SolidColour8Bit), odd);

@@ -1,0 +1,23 @@
+#pragma once
+// The sound of the clip on track A: taken whole from the cache of decoded
+// tracks when it is there, else decoded on the extraction thread (which also
+// builds the row's waveform when the row has none); and the sound device,
+// kept running only while sound may be needed. Main thread.
+#include <cstdint>
+#include <string>
+
+#include "playback/audio_device_upkeep.h"
+
+class AudioDevice;
+struct PlaybackOutlets;
+
+// Connects the extraction thread to the playlist (the row on screen, the row's waveform).
+void InstallClipSoundHooks();
+
+// A row's clip goes on track A: the previous clip's sound stops; a movie's
+// sound comes from the cache or from a new extraction.
+void LoadClipSound(int32_t row, bool movie, const std::string& movie_path);
+
+// One upkeep step of the sound device (nothing without a device).
+void KeepSoundDevice(AudioDevice* device, AudioDeviceState& state, const PlaybackOutlets& outlets, int32_t frame,
+                     double now);

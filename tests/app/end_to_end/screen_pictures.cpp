@@ -1,0 +1,52 @@
+#include "tests/app/end_to_end/screen_pictures.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/support/run_program.h"
+
+namespace testsupport {
+
+bool ReadPpm(const std::filesystem::path& path, Rgb8Picture& picture) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+    if (magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0) return false;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+    in.read(reinterpret_cast<char*>(picture.pixels.data()), static_cast<std::streamsize>(picture.pixels.size()));
+    return static_cast<std::size_t>(in.gcount()) == picture.pixels.size();
+}
+
+bool GrabScreen(const std::filesystem::path& folder, Rgb8Picture& screen) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) return false;
+    const std::filesystem::path grab = folder / "screen.ppm";
+    return RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", display, "-frames:v", "1", "-c:v", "ppm",
+                       "-f", "image2", grab.string()}) == 0 &&
+           ReadPpm(grab, screen);
+}
+
+int CountPixelsNear(const Rgb8Picture& picture, const std::array<int, 3>& colour, int tolerance) {
+    int near = 0;
+    for (std::size_t i = 0; i + 2 < picture.pixels.size(); i += 3)
+        if (std::abs(picture.pixels[i] - colour[0]) <= tolerance &&
+            std::abs(picture.pixels[i + 1] - colour[1]) <= tolerance &&
+            std::abs(picture.pixels[i + 2] - colour[2]) <= tolerance)
+            ++near;
+    return near;
+}
+
+std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,
+                                      const std::filesystem::path& folder) {
+    const std::filesystem::path out = folder / "reference.ppm";
+    std::vector<std::string> arguments = {"oiiotool", picture.string()};
+    arguments.insert(arguments.end(), operations.begin(), operations.end());
+    arguments.insert(arguments.end(), {"-d", "uint8", "-o", out.string()});
+    Rgb8Picture reference;
+    if (RunProgram(arguments) != 0 || !ReadPpm(out, reference)) return {-1, -1, -1};
+    return {reference.pixels[0], reference.pixels[1], reference.pixels[2]};
+}
+
+}  // namespace testsupport

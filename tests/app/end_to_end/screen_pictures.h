@@ -1,0 +1,29 @@
+#pragma once
+// Pictures the end-to-end tests read back: the whole test display, and files
+// turned into 8-bit RGB by ffmpeg or oiiotool, both through the PPM format.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct Rgb8Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+bool ReadPpm(const std::filesystem::path& path, Rgb8Picture& picture);
+
+// The whole display named by $DISPLAY, grabbed through `folder`.
+bool GrabScreen(const std::filesystem::path& folder, Rgb8Picture& screen);
+
+// How many pixels are within `tolerance` of `colour` in every channel.
+int CountPixelsNear(const Rgb8Picture& picture, const std::array<int, 3>& colour, int tolerance);
+
+// The first pixel of `picture` after oiiotool's `operations` (for example
+// {"--colorconvert", "linear", "sRGB"}), written as 8-bit; {-1, -1, -1} on failure.
+std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,
+                                      const std::filesystem::path& folder);
+
+}  // namespace testsupport

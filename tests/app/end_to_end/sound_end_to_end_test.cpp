@@ -1,0 +1,61 @@
+// The sound device of the running player, on SDL's dummy driver: it stops
+// once nothing has needed it for a while and starts again when playback does.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::PlayerProcess;
+
+// Waits until the log holds `text` after `from`; the position past it, or
+// npos. An idle player sleeps until something happens, so each look is
+// preceded by a command that changes nothing.
+std::size_t WaitForLogLine(PlayerProcess& player, const std::string& text, std::size_t from) {
+    for (int attempt = 0; attempt < 150; ++attempt, std::this_thread::sleep_for(200ms)) {
+        player.Ask({{"cmd", "step-frame"}, {"delta", 0}}, 20s);
+        const std::size_t found = player.Log().find(text, from);
+        if (found != std::string::npos) return found + text.size();
+    }
+    return std::string::npos;
+}
+
+TEST(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    testsupport::TempDir dir;
+    const std::string movie = (dir / "tone.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=160x90:rate=24:duration=6", "-f", "lavfi", "-i",
+                                       "sine=frequency=440:duration=6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       "-c:a", "aac", "-shortest", movie}),
+              0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {movie, "--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    if (player.Log().find("ma_device_init FAILED") != std::string::npos) GTEST_SKIP() << "no dummy sound device";
+
+    // The launch starts playing once the clip is on screen; then it pauses.
+    bool moved = false;
+    for (int attempt = 0; attempt < 20 && !moved; ++attempt)
+        for (const auto& line : player.TakeEvents(500ms)) moved |= line.value.value("event", "") == "frame_changed";
+    ASSERT_TRUE(moved) << player.Log();
+    ASSERT_TRUE(player.Ask({{"cmd", "pause"}}, 20s));
+    const std::size_t stopped = WaitForLogLine(player, "[Audio] device stopped: not needed for 3 s", 0);
+    ASSERT_NE(stopped, std::string::npos) << player.Log();
+    ASSERT_TRUE(player.Ask({{"cmd", "play"}}, 20s));
+    EXPECT_NE(WaitForLogLine(player, "[Audio] device started again (", stopped), std::string::npos) << player.Log();
+
+    ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace
