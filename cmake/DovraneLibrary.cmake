@@ -43,12 +43,19 @@ function(dovrane_test_folder name)
   dovrane_add_suite_tests(${name} PROPERTIES TIMEOUT 900 ISOLATED_SUITES ${ARG_ISOLATED_SUITES})
 endfunction()
 
-function(dovrane_use_json_pch name)
-  if(name STREQUAL "model")
-    target_precompile_headers(model PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library_pch.h)
+# One precompiled header made by `owner` and reused by `name`, whose compile
+# flags must match the owner's (GCC drops a header that does not fit, and
+# -Winvalid-pch says so).
+function(dovrane_shared_pch name owner header)
+  if(name STREQUAL owner)
+    target_precompile_headers(${name} PRIVATE ${header})
   else()
-    target_precompile_headers(${name} REUSE_FROM model)
+    target_precompile_headers(${name} REUSE_FROM ${owner})
   endif()
+endfunction()
+
+function(dovrane_use_json_pch name)
+  dovrane_shared_pch(${name} model ${PROJECT_SOURCE_DIR}/cmake/pch/library_pch.h)
 endfunction()
 
 # Test files: one precompiled header for every test program (made by
@@ -56,9 +63,5 @@ endfunction()
 # -O2, which costs a third more compile time.
 function(dovrane_test_compile_options name)
   target_compile_options(${name} PRIVATE -O1 -Winvalid-pch)
-  if(name STREQUAL "test_support")
-    target_precompile_headers(test_support PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
-  else()
-    target_precompile_headers(${name} REUSE_FROM test_support)
-  endif()
+  dovrane_shared_pch(${name} test_support ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
 endfunction()
