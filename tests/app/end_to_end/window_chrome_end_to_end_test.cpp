@@ -76,8 +76,10 @@ bool WaitFor(const std::function<bool()>& reached, std::chrono::seconds patience
     return reached();
 }
 
-// A press at one place, moves in steps, and the release at another.
-void Drag(int from_x, int from_y, int to_x, int to_y) {
+// A press at one place, moves in steps, and the release at another once
+// `arrived` holds (a busy machine draws a frame long after the pointer moved;
+// the window follows the pointer only in the frames it draws).
+void Drag(int from_x, int from_y, int to_x, int to_y, const std::function<bool()>& arrived) {
     const auto at = [](int x, int y) { return std::vector<std::string>{"xdotool", "mousemove", std::to_string(x), std::to_string(y)}; };
     testsupport::RunProgram(at(from_x, from_y));
     std::this_thread::sleep_for(150ms);
@@ -86,7 +88,7 @@ void Drag(int from_x, int from_y, int to_x, int to_y) {
         std::this_thread::sleep_for(80ms);
         testsupport::RunProgram(at(from_x + (to_x - from_x) * step / 5, from_y + (to_y - from_y) * step / 5));
     }
-    std::this_thread::sleep_for(150ms);
+    WaitFor(arrived, 20s);
     testsupport::RunProgram({"xdotool", "mouseup", "1"});
 }
 
@@ -172,22 +174,29 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     EXPECT_GT(BrightPixelsIn(screen, 1235, 0, 1265, 22), 10) << "no close button";
     EXPECT_EQ(BrightPixelsIn(screen, 700, 0, 1080, 22), 0) << "the bar's empty middle is not empty";
 
-    // The header's Save button writes the open playlist's file, now with both rows.
-    Click(kSaveButtonX, kSaveButtonY);
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(playlist).find("second.mp4") != std::string::npos; }, 20s))
-        << ReadAll(playlist) << "\n" << player.Log();
+    // The header's Save button writes the open playlist's file, now with both
+    // rows. Pressed again while the file lacks the added row: on a busy machine
+    // the first press can come before the row is in the list.
+    EXPECT_TRUE(WaitFor([&] {
+        if (ReadAll(playlist).find("second.mp4") != std::string::npos) return true;
+        Click(kSaveButtonX, kSaveButtonY);
+        std::this_thread::sleep_for(1s);
+        return ReadAll(playlist).find("second.mp4") != std::string::npos;
+    }, 30s)) << ReadAll(playlist) << "\n" << player.Log();
 
     // The bottom-right corner makes the window smaller; the title bar moves it.
-    Drag(start->w - 3, start->h - 3, start->w - 203, start->h - 103);
-    EXPECT_TRUE(WaitFor([&] {
+    const auto resized = [&] {
         const auto box = WindowBox();
         return box && box->w == 1080 && box->h == 620 && box->x == start->x && box->y == start->y;
-    }, 20s)) << "the corner drag did not resize the window";
-    Drag(600, kTitleBarY, 660, kTitleBarY + 40);
-    EXPECT_TRUE(WaitFor([&] {
+    };
+    Drag(start->w - 3, start->h - 3, start->w - 203, start->h - 103, resized);
+    EXPECT_TRUE(WaitFor(resized, 20s)) << "the corner drag did not resize the window";
+    const auto moved = [&] {
         const auto box = WindowBox();
         return box && box->x == start->x + 60 && box->y == start->y + 40 && box->w == 1080;
-    }, 20s)) << "the title drag did not move the window";
+    };
+    Drag(600, kTitleBarY, 660, kTitleBarY + 40, moved);
+    EXPECT_TRUE(WaitFor(moved, 20s)) << "the title drag did not move the window";
 
     // The close button (now 60 pixels right and 40 down, 200 narrower) ends the player cleanly.
     Click(kCloseButtonX + 60 - 200, kTitleBarY - 3 + 40);

@@ -129,10 +129,13 @@ protected:
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     }
 
-    // One tick of the main loop: every posted frame is checked and cached.
+    // One tick of the main loop: every posted frame is cached, as the player's
+    // intake does at once, then checked (a frame held out of the cache while it
+    // is hashed would look missing to the thread, which reads it again).
     void Drain() {
         FrameDataPtr frame;
         while (queue_.TryPop(frame)) {
+            if (cache_) cache_->Put(frame->id, frame);
             PostedFrame seen;
             seen.path = frame->id.path;
             seen.frame = frame->id.frame;
@@ -145,7 +148,6 @@ protected:
                 seen.picture_matches = hash == hashes[static_cast<size_t>(seen.frame)];
             }
             posted_.push_back(seen);
-            if (cache_) cache_->Put(frame->id, frame);
         }
     }
 
