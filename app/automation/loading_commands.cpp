@@ -14,6 +14,7 @@
 #include "app/automation/command_hooks.h"
 #include "app/loop/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
+#include "platform/path_rules.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
@@ -80,7 +81,7 @@ std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, 
     const auto given = body.find("path");
     if (given == body.end()) return MissingPathAnswer("open");
     std::string path = given->get<std::string>();
-    std::replace(path.begin(), path.end(), '\\', '/');
+    if constexpr (kBackslashSeparatesGivenPaths) std::replace(path.begin(), path.end(), '\\', '/');
     if (!PathExists(path)) return PathErrorAnswer("open", path, "file not found");
     if (const std::string refusal = RefusalOf(hooks, path); !refusal.empty())
         return PathErrorAnswer("open", path, refusal);

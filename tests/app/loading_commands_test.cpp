@@ -3,6 +3,7 @@
 // callback are fakes that record what they were asked.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,15 +79,33 @@ protected:
 
 TEST_F(Loading, OpenAddsARowOnceAndSwitchesToIt) {
     const std::string movie = File("shot_v001.mov");
-    std::string backslashed = movie;
-    for (char& c : backslashed) c = c == '/' ? '\\' : c;
     const std::string ok = json{{"cmd", "open"}, {"path", movie}, {"playlist_idx", 0}, {"status", "ok"}}.dump();
-    EXPECT_EQ(AnswerTo({{"cmd", "load"}, {"path", backslashed}}), ok);
+    EXPECT_EQ(AnswerTo({{"cmd", "load"}, {"path", movie}}), ok);
     EXPECT_EQ(AnswerTo({{"cmd", "open"}, {"path", movie}}), ok);
     EXPECT_EQ(playlist_.size(), 1u);
     EXPECT_EQ(switched_, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(probes_, std::vector<int32_t>{0});  // the second open found the row
     EXPECT_EQ(recent_media_, (std::vector<std::string>{movie, movie}));
+}
+
+// On Linux a "\" is a byte of the file's name: "take\1.mov" is one file
+// beside the folder "take", and never the row of "take/1.mov".
+TEST_F(Loading, OpenKeepsABackslashAsPartOfTheName) {
+    std::filesystem::create_directories(dir_ / "take");
+    std::filesystem::create_directories(dir_ / "shot");
+    const std::string in_folder = File("take/1.mov");
+    const std::string named = File("take\\1.mov");
+    const std::string only_spelled = (dir_ / "shot\\2.mov").string();
+    File("shot/2.mov");
+
+    EXPECT_EQ(AnswerTo({{"cmd", "open"}, {"path", in_folder}}),
+              json({{"cmd", "open"}, {"path", in_folder}, {"playlist_idx", 0}, {"status", "ok"}}).dump());
+    EXPECT_EQ(AnswerTo({{"cmd", "load"}, {"path", named}}),
+              json({{"cmd", "open"}, {"path", named}, {"playlist_idx", 1}, {"status", "ok"}}).dump());
+    EXPECT_EQ(AnswerTo({{"cmd", "open"}, {"path", only_spelled}}),
+              json({{"cmd", "open"}, {"path", only_spelled}, {"reason", "file not found"}, {"status", "error"}}).dump());
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{in_folder, named}));
+    EXPECT_EQ(switched_, (std::vector<int32_t>{0, 1}));
 }
 
 TEST_F(Loading, OpenAndLoadPlaylistErrors) {
