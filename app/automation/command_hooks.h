@@ -40,6 +40,9 @@ struct CommandHooks {
     // The row on screen's frame numbering; none without a current row.
     std::function<std::optional<ShownRowFrames>()> shown_row_frames;
     std::function<void(const std::string& line)> write_log;
+    // A play or pause command names the playing state; it wins over the
+    // start-of-playback rule of a clip still on its way to the screen.
+    std::function<void(bool playing)> playing_commanded;
 
     // Loading and the playlist.
     std::function<void(const std::string& path)> add_recent_media;

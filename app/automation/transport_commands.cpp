@@ -127,25 +127,31 @@ std::string Quit(IpcRequest& request, MainLoopState& state, PlayerServices&, Com
     return {};
 }
 
+void SetPlaying(MainLoopState& state, CommandHooks& hooks, bool playing) {
+    state.playing = playing;
+    if (hooks.playing_commanded) hooks.playing_commanded(playing);
+}
+
 std::string BoolText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
 void RegisterTransportCommands(CommandTable& table) {
-    RegisterCommand(table, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
         state.reverse = false;
-        state.playing = true;
+        SetPlaying(state, hooks, true);
         return OkAnswer("play");
     });
-    RegisterCommand(table, "pause", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
-        state.playing = false;
+    RegisterCommand(table, "pause", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+        SetPlaying(state, hooks, false);
         return OkAnswer("pause");
     });
-    RegisterCommand(table, "reverse-play", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
-        state.reverse = true;
-        state.playing = true;
-        return OkAnswer("reverse-play");
-    });
+    RegisterCommand(table, "reverse-play",
+                    [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+                        state.reverse = true;
+                        SetPlaying(state, hooks, true);
+                        return OkAnswer("reverse-play");
+                    });
     RegisterCommand(table, "seek", Seek);
     RegisterCommand(table, "toggle-loop", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
         // Looping on means any loop mode; switching it back on loops the clip.

@@ -92,6 +92,10 @@ void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOu
     }
 }
 
+void KeepCommandedPlayingThroughSwitch(const MainLoopState& state, MediaSwitchState& media, bool playing) {
+    if (state.switch_state == kRowSwitchPending || media.play_after_switch) media.play_after_switch = playing;
+}
+
 void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
                         const MediaSwitchHooks& hooks) {
     if (hooks.apply_clip_probe_results) hooks.apply_clip_probe_results(state);

@@ -72,6 +72,11 @@ struct MediaSwitchHooks {
     std::function<double()> seconds_since_start;
 };
 
+// A play or pause that a script asks while a switch still waits wins over the
+// switch's own rule (start playing after a launch with files, else stop on
+// the new clip's first frame): the swap leaves the state the script asked for.
+void KeepCommandedPlayingThroughSwitch(const MainLoopState& state, MediaSwitchState& media, bool playing);
+
 // Tick, right after the frame-change events and the pending drop: lands the
 // probes and, when a row switch waits and its probe has landed, swaps the
 // media on track A.

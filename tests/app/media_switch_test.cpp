@@ -132,12 +132,15 @@ TEST_F(MediaSwitchTest, WhetherTheNewClipPlays) {
         bool playlist_playback;
         bool playing_after;
         int32_t frame_after;
+        std::optional<bool> commanded = std::nullopt;  // a script's play or pause while the switch waits
     };
     const Case cases[] = {
         {"an ordinary switch stops", false, false, false, false, 0},
         {"a launch with files asks to play", true, false, false, true, 0},
         {"a playlist transition in playlist playback goes on", false, true, true, true, 15},
         {"a transition without playlist playback stops", false, true, false, false, 15},
+        {"a script's pause wins over the launch's start", true, false, false, false, 0, false},
+        {"a script's play wins over the stop of an ordinary switch", false, false, false, true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +149,7 @@ TEST_F(MediaSwitchTest, WhetherTheNewClipPlays) {
         media.play_after_switch = c.play_after_switch;
         state.playlist_transitioning = c.transitioning;
         state.playlist_playback = c.playlist_playback;
+        if (c.commanded) KeepCommandedPlayingThroughSwitch(state, media, *c.commanded);
         RunMediaSwitchStep(state, media, outlets, hooks);
         EXPECT_EQ(state.playing, c.playing_after);
         EXPECT_EQ(state.current_frame, c.frame_after);
