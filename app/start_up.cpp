@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,9 +20,11 @@
 #include "app/startup/window_start_up.h"
 #include "automation/automation_server.h"
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
 #include "maintenance/crash_reports.h"
 #include "maintenance/launch_handoff.h"
+#include "platform/termination_signals.h"
 #include "platform/threads.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "settings/last_session_object.h"
@@ -108,9 +111,25 @@ void StartLoopServices(const LaunchOptions& options, MainWindow& window, MainLoo
     services = RunningLoop()->owner.services;
 }
 
+// SIGTERM or SIGINT wakes the loop, which then closes the way the "quit"
+// command does: settings saved, workers joined, status 0.
+void WatchForTerminationRequests() {
+    std::string error;
+    if (!WatchTerminationSignals([](int) { RequestMainLoopWake(WakeReason::Other); }, error))
+        WriteDebugLog("[Startup] " + error + "; SIGTERM and SIGINT end the player without saving");
+}
+
+void QuitOnTerminationSignal(MainLoopState& state) {
+    const int signal_number = TerminationSignalReceived();
+    if (signal_number == 0 || state.quit) return;
+    const char* name = signal_number == SIGINT ? "SIGINT" : "SIGTERM";
+    WriteDebugLog(std::string("[Startup] ") + name + " received: closing through the normal shutdown path");
+    state.quit = true;
+}
+
 void RunTicksUntilQuit(MainWindow&, MainLoopState& state, PlayerServices&) {
     PlayerLoop& loop = *RunningLoop();
-    while (!state.quit) RunPlayerTick(loop);
+    for (QuitOnTerminationSignal(state); !state.quit; QuitOnTerminationSignal(state)) RunPlayerTick(loop);
 }
 
 // Step 0: the settings and the last session, then the interface layout.
@@ -217,6 +236,7 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
         return kExitHandedToRunningPlayer;
     }
 
+    WatchForTerminationRequests();
     PrepareLibrariesAndLists();
     LoadSettingsAndLists();
     const LaunchOptions options = ParseLaunchOptions(arguments);

@@ -23,6 +23,10 @@ public:
     }
 
     bool Open(std::string& error) {
+        // SDL would otherwise turn SIGTERM and SIGINT into quit events that
+        // nothing here reads; the program serves them itself
+        // (platform/termination_signals.h).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;
