@@ -1,6 +1,8 @@
 #include "automation/automation_server.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <string_view>
 #include <utility>
 
@@ -16,7 +18,9 @@ thread_local const IpcServer* tAnsweringServer = nullptr;
 thread_local uint64_t tAnsweringConnection = 0;
 thread_local uint64_t tSentLines = 0;
 
-constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// Small reads keep a client's queue near its bound: the lines of one read
+// are all queued even when they pass it.
+constexpr std::size_t kReadChunkBytes = 16 * 1024;
 
 const std::string& TooLongLineAnswer() {
     static const std::string answer =
@@ -30,9 +34,18 @@ const std::string& TooLongLineAnswer() {
 struct IpcServer::Client {
     uint64_t number = 0;
     TcpSocket socket;
-    std::mutex writeMutex;      // one line at a time on the wire
-    std::string pending;        // bytes after the last newline (server thread only)
+    std::string pending;            // bytes after the last newline (server thread only)
     bool skippingLongLine = false;  // server thread only
+    std::atomic<bool> gone{false};  // left; its socket is closed, its lines may still wait
+
+    // Under queueMutex_.
+    std::deque<std::string> lines;  // complete lines waiting for the main loop
+    int takenThisRound = 0;
+
+    // Answers and events waiting to be written, under answerMutex.
+    mutable std::mutex answerMutex;
+    std::deque<std::string> answers;
+    std::size_t frontSent = 0;  // bytes of answers.front() already written
 };
 
 IpcServer::IpcServer() = default;
@@ -61,34 +74,63 @@ void IpcServer::Stop() {
     wake_.Signal();
     if (thread_.joinable()) thread_.join();
     listener_.Close();
+    WriteQueuedLinesBeforeClosing();
     {
         std::lock_guard lock(clientsMutex_);
         clients_.clear();
     }
-    {
-        std::lock_guard lock(queueMutex_);
-        queue_.clear();
-    }
     running_ = false;
+}
+
+void IpcServer::WriteQueuedLinesBeforeClosing() {
+    std::vector<std::shared_ptr<Client>> clients;
+    {
+        std::lock_guard lock(clientsMutex_);
+        clients = clients_;
+    }
+    for (const auto& client : clients) {
+        if (client->gone.load()) continue;
+        std::lock_guard lock(client->answerMutex);
+        for (std::size_t i = 0; i < client->answers.size(); ++i) {
+            const std::string_view rest = std::string_view(client->answers[i]).substr(i == 0 ? client->frontSent : 0);
+            if (!WriteToSocketWithin(client->socket, rest, kIpcSendTimeoutMs)) break;
+        }
+        client->answers.clear();
+    }
 }
 
 void IpcServer::Run() {
     std::vector<std::shared_ptr<Client>> watched;
-    std::vector<const TcpSocket*> sockets;
-    std::vector<bool> readable;
+    std::vector<SocketWatch> watches;
     while (!stopping_.load()) {
+        watched.clear();
+        watches.assign(1, SocketWatch{&listener_});
         {
-            std::lock_guard lock(clientsMutex_);
-            watched = clients_;
+            std::lock_guard clients(clientsMutex_);
+            std::lock_guard queue(queueMutex_);
+            for (const auto& client : clients_) {
+                if (client->gone.load()) continue;
+                watched.push_back(client);
+                SocketWatch watch{&client->socket};
+                // A client whose lines pile up is not read: the system's buffers
+                // then hold its sender back.
+                watch.read = client->lines.size() < kIpcQueuedLinesPerClient;
+                std::lock_guard answers(client->answerMutex);
+                watch.write = !client->answers.empty();
+                watches.push_back(watch);
+            }
         }
-        sockets.assign(1, &listener_);
-        for (const auto& client : watched) sockets.push_back(&client->socket);
-        WaitForReadableSockets(sockets, wake_, -1, readable);
+        WaitForSockets(watches, wake_, -1);
         wake_.Drain();
         if (stopping_.load()) break;
-        if (readable[0]) AcceptWaitingClient();
+        if (watches[0].readable) AcceptWaitingClient();
         for (std::size_t i = 0; i < watched.size(); ++i) {
-            if (readable[i + 1] && !ReadFromClient(*watched[i])) DropClient(watched[i]->number);
+            Client& client = *watched[i];
+            const bool fine = (!watches[i + 1].writable || WriteQueuedLines(client)) &&
+                              (!watches[i + 1].readable || ReadFromClient(client));
+            if (!fine) DropClient(client.number);
+            // Lines held back while its answers piled up may be served now.
+            if (fine && watches[i + 1].writable && HasLinesWaiting(client)) RequestMainLoopWake(WakeReason::Ipc);
         }
     }
 }
@@ -119,7 +161,7 @@ bool IpcServer::ReadFromClient(Client& client) {
         }
         if (client.pending.size() + piece.size() > kMaxIpcLineBytes + 1) {  // +1: a CR before the newline
             client.pending.clear();
-            WriteLineTo(client, TooLongLineAnswer());
+            QueueLineTo(client, TooLongLineAnswer());
             continue;
         }
         std::string line = std::move(client.pending);
@@ -135,7 +177,7 @@ bool IpcServer::ReadFromClient(Client& client) {
         client.pending.clear();
         client.pending.shrink_to_fit();
         client.skippingLongLine = true;
-        WriteLineTo(client, TooLongLineAnswer());
+        QueueLineTo(client, TooLongLineAnswer());
     }
     return true;
 }
@@ -143,7 +185,7 @@ bool IpcServer::ReadFromClient(Client& client) {
 bool IpcServer::TakeCompleteLine(Client& client, std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > kMaxIpcLineBytes) {
-        WriteLineTo(client, TooLongLineAnswer());
+        QueueLineTo(client, TooLongLineAnswer());
         return true;
     }
     if (LooksLikeWebRequest(line)) {
@@ -155,52 +197,117 @@ bool IpcServer::TakeCompleteLine(Client& client, std::string line) {
     if (line.find_first_not_of(" \t") == std::string::npos) return true;  // blank lines carry nothing
     {
         std::lock_guard lock(queueMutex_);
-        queue_.push_back({client.number, std::move(line)});
+        client.lines.push_back(std::move(line));
     }
     RequestMainLoopWake(WakeReason::Ipc);
     return true;
 }
 
 void IpcServer::DropClient(uint64_t number) {
-    std::shared_ptr<Client> gone;
+    std::lock_guard clients(clientsMutex_);
+    auto found = std::find_if(clients_.begin(), clients_.end(),
+                              [number](const auto& client) { return client->number == number; });
+    if (found == clients_.end()) return;
+    Client& client = **found;
+    client.gone = true;
+    ShutdownSocket(client.socket);
     {
-        std::lock_guard lock(clientsMutex_);
-        auto found = std::find_if(clients_.begin(), clients_.end(),
-                                  [number](const auto& client) { return client->number == number; });
-        if (found == clients_.end()) return;
-        gone = std::move(*found);
-        clients_.erase(found);
+        std::lock_guard answers(client.answerMutex);
+        client.answers.clear();
     }
-    // Its lines still queued stay; their answers find no client and are dropped.
-    // The socket closes once no sender holds the client any more.
+    std::lock_guard queue(queueMutex_);
+    // A client may send its last lines and leave at once ("quit" from a
+    // one-shot script): they are still handled; their answers find no client.
+    if (client.lines.empty()) clients_.erase(found);
 }
 
 std::shared_ptr<IpcServer::Client> IpcServer::FindClient(uint64_t number) const {
     std::lock_guard lock(clientsMutex_);
     for (const auto& client : clients_) {
-        if (client->number == number) return client;
+        if (client->number == number && !client->gone.load()) return client;
     }
     return nullptr;
 }
 
-void IpcServer::WriteLineTo(Client& client, const std::string& text) {
-    std::lock_guard lock(client.writeMutex);
-    if (!WriteToSocketWithin(client.socket, text + "\n", kIpcSendTimeoutMs)) {
-        // A torn or missing line would shift every later answer; end the
-        // connection instead (the server's thread sees it close).
-        ShutdownSocket(client.socket);
+void IpcServer::QueueLineTo(Client& client, const std::string& text) {
+    {
+        std::lock_guard lock(client.answerMutex);
+        if (client.gone.load()) return;
+        if (client.answers.size() >= kIpcAnswerQueueLines) {
+            // It reads nothing; a dropped line would shift every later answer.
+            client.answers.clear();
+            ShutdownSocket(client.socket);
+            WriteDebugLog("[IPC] connection " + std::to_string(client.number) +
+                          " read none of its last " + std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
+        } else {
+            client.answers.push_back(text + "\n");
+        }
     }
+    wake_.Signal();
+}
+
+bool IpcServer::WriteQueuedLines(Client& client) {
+    std::lock_guard lock(client.answerMutex);
+    while (!client.answers.empty()) {
+        const std::string_view rest = std::string_view(client.answers.front()).substr(client.frontSent);
+        std::size_t sent = 0;
+        if (!SendWithoutWaiting(client.socket, rest, sent)) return false;
+        if (sent < rest.size()) {
+            client.frontSent += sent;
+            return true;
+        }
+        client.answers.pop_front();
+        client.frontSent = 0;
+    }
+    return true;
+}
+
+bool IpcServer::HasLinesWaiting(const Client& client) const {
+    std::lock_guard lock(queueMutex_);
+    return !client.lines.empty();
+}
+
+bool IpcServer::MayTakeLineOf(const Client& client) const {
+    if (client.lines.empty() || client.takenThisRound >= kIpcLinesPerClientPerTick) return false;
+    std::lock_guard lock(client.answerMutex);
+    return client.answers.size() < kIpcAnswersBeforeServingPauses;
 }
 
 bool IpcServer::TakeLine(std::string& line) {
     tAnsweringServer = nullptr;
     tAnsweringConnection = 0;
-    std::lock_guard lock(queueMutex_);
-    if (queue_.empty()) return false;
-    line = std::move(queue_.front().text);
-    tAnsweringServer = this;
-    tAnsweringConnection = queue_.front().connection;
-    queue_.pop_front();
+    bool wasFull = false;
+    {
+        std::lock_guard clients(clientsMutex_);
+        std::lock_guard queue(queueMutex_);
+        const std::size_t count = clients_.size();
+        std::size_t found = count;
+        for (std::size_t step = 0; step < count && found == count; ++step) {
+            const std::size_t at = (nextTurn_ + step) % count;
+            if (MayTakeLineOf(*clients_[at])) found = at;
+        }
+        if (found == count) {
+            // The round ends: next tick every client may be served again, and
+            // lines held back for this one ask for that tick.
+            bool waiting = false;
+            for (const auto& client : clients_) {
+                client->takenThisRound = 0;
+                waiting = waiting || !client->lines.empty();
+            }
+            if (waiting) RequestMainLoopWake(WakeReason::Ipc);
+            return false;
+        }
+        Client& client = *clients_[found];
+        wasFull = client.lines.size() >= kIpcQueuedLinesPerClient;
+        line = std::move(client.lines.front());
+        client.lines.pop_front();
+        ++client.takenThisRound;
+        tAnsweringServer = this;
+        tAnsweringConnection = client.number;
+        nextTurn_ = found + 1;
+        if (client.gone.load() && client.lines.empty()) clients_.erase(clients_.begin() + static_cast<std::ptrdiff_t>(found));
+    }
+    if (wasFull) wake_.Signal();  // the server's thread reads that client again
     return true;
 }
 
@@ -210,7 +317,7 @@ void IpcServer::SendEvent(const std::string& text) {
         BroadcastEvent(text);
         return;
     }
-    if (auto client = FindClient(tAnsweringConnection)) WriteLineTo(*client, text);
+    if (auto client = FindClient(tAnsweringConnection)) QueueLineTo(*client, text);
 }
 
 void IpcServer::BroadcastEvent(const std::string& text) {
@@ -219,7 +326,7 @@ void IpcServer::BroadcastEvent(const std::string& text) {
         std::lock_guard lock(clientsMutex_);
         targets = clients_;
     }
-    for (const auto& client : targets) WriteLineTo(*client, text);
+    for (const auto& client : targets) QueueLineTo(*client, text);
 }
 
 uint64_t IpcServer::CurrentConnectionNumber() const {
@@ -229,7 +336,8 @@ uint64_t IpcServer::CurrentConnectionNumber() const {
 
 std::size_t IpcServer::ConnectedClientCount() const {
     std::lock_guard lock(clientsMutex_);
-    return clients_.size();
+    return static_cast<std::size_t>(
+        std::count_if(clients_.begin(), clients_.end(), [](const auto& client) { return !client->gone.load(); }));
 }
 
 uint64_t IpcServer::SentLineCountOfThisThread() { return tSentLines; }

@@ -182,3 +182,36 @@ bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, Socket
     for (std::size_t i = 0; i < sockets.size(); ++i) readable[i] = entries[i].revents != 0;
     return entries.back().revents != 0;
 }
+
+bool SendWithoutWaiting(const TcpSocket& socket, std::string_view data, std::size_t& sent) {
+    sent = 0;
+    for (;;) {
+        const ssize_t got = ::send(socket.Descriptor(), data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (got >= 0) {
+            sent = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+bool WaitForSockets(std::vector<SocketWatch>& watches, SocketWakePipe& wake, int timeoutMs) {
+    std::vector<pollfd> entries;
+    entries.reserve(watches.size() + 1);
+    for (const SocketWatch& watch : watches) {
+        const short events = static_cast<short>((watch.read ? POLLIN : 0) | (watch.write ? POLLOUT : 0));
+        entries.push_back({watch.socket->Descriptor(), events, 0});
+    }
+    entries.push_back({wake.ReadDescriptor(), POLLIN, 0});
+    int ready;
+    do {
+        ready = ::poll(entries.data(), entries.size(), timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    for (std::size_t i = 0; i < watches.size(); ++i) {
+        const short got = ready > 0 ? entries[i].revents : 0;
+        watches[i].readable = (got & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+        watches[i].writable = (got & POLLOUT) != 0;
+    }
+    return ready > 0 && entries.back().revents != 0;
+}

@@ -81,3 +81,20 @@ private:
 // sockets[i]; the result is true when the wake pipe fired.
 bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, SocketWakePipe& wake,
                             int timeoutMs, std::vector<bool>& readable);
+
+// Sends what the socket takes now, without waiting. Never raises SIGPIPE.
+// `sent` holds the bytes taken (0 when the peer's buffer is full); false when
+// the peer is gone or the send failed.
+bool SendWithoutWaiting(const TcpSocket& socket, std::string_view data, std::size_t& sent);
+
+// One socket of a wait that can watch writing too.
+struct SocketWatch {
+    const TcpSocket* socket = nullptr;
+    bool read = true;    // wait for data (a hang-up or error is always reported as readable)
+    bool write = false;  // wait for room to send
+    bool readable = false;  // filled by the wait
+    bool writable = false;
+};
+
+// As WaitForReadableSockets, for sockets watched for reading, writing or both.
+bool WaitForSockets(std::vector<SocketWatch>& watches, SocketWakePipe& wake, int timeoutMs);

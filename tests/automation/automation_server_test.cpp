@@ -195,6 +195,66 @@ TEST_F(AutomationServerTest, WebRequestIsRefusedAndChangesNothing) {
     EXPECT_FALSE(TakeIpcRequestLine(server_, none));
 }
 
+// A client that floods the port and never reads is served no more than its
+// share of each round and never stalls the answers: another client's line is
+// taken in the round after it arrives, its answer reaches it, and the flooder
+// goes once its unread lines pile up.
+TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient) {
+    TestClient flooder(server_.Port());
+    WaitForClients(1);
+    TestClient polite(server_.Port());
+    WaitForClients(2);
+    std::string flood;
+    for (int i = 0; i < 2000; ++i) flood += "{\"cmd\":\"step-frame\",\"delta\":0}\n";
+    flooder.Send(flood);
+    ASSERT_TRUE(TakeLineWithin().has_value());
+    const std::string big_answer(64 * 1024, 'a');  // fills the flooder's socket quickly
+    server_.SendEvent(big_answer);
+
+    bool polite_sent = false, polite_taken = false;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (int round = 0; !polite_taken && std::chrono::steady_clock::now() < deadline; ++round) {
+        if (round == 3) {
+            polite.Send("{\"cmd\":\"polite\"}\n");
+            polite_sent = true;
+        }
+        int flooder_lines = 0;
+        std::string line;
+        while (TakeIpcRequestLine(server_, line)) {
+            if (line == "{\"cmd\":\"polite\"}") {
+                polite_taken = true;
+                server_.SendEvent("{\"cmd\":\"polite\",\"status\":\"ok\"}");
+            } else {
+                ++flooder_lines;
+                server_.SendEvent(big_answer);
+            }
+        }
+        EXPECT_LE(flooder_lines, kIpcLinesPerClientPerTick) << "round " << round;
+        if (polite_sent && !polite_taken) std::this_thread::sleep_for(5ms);  // the server's thread reads it
+    }
+    ASSERT_TRUE(polite_taken);
+    EXPECT_EQ(polite.ReadLine(), "{\"cmd\":\"polite\",\"status\":\"ok\"}");
+
+    // Events pile up for the flooder until it is let go; the polite client reads them all.
+    for (std::size_t i = 0; i <= kIpcAnswerQueueLines; ++i) {
+        server_.SendEvent("{\"event\":\"pause\"}");
+        ASSERT_EQ(polite.ReadLine(), "{\"event\":\"pause\"}");
+    }
+    WaitForClients(1);
+}
+
+// A one-shot script writes its line and closes at once: the line is still handled.
+TEST_F(AutomationServerTest, LinesOfAClientThatLeftAtOnceAreStillTaken) {
+    {
+        TestClient script(server_.Port());
+        script.Send("{\"cmd\":\"pause\"}\n{\"cmd\":\"quit\"}\n");
+    }
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"pause\"}");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"quit\"}");
+    server_.SendEvent("{\"cmd\":\"quit\",\"status\":\"ok\"}");  // no one to hear it
+    WaitForClients(0);
+}
+
 TEST(WebRequestDetector, TellsHttpFromCommandLines) {
     struct Case {
         const char* line;
