@@ -103,6 +103,10 @@ MainLoopWaitHooks g_hooks;
 
 }  // namespace
 
+FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now) {
+    return MustPoll(state, now) ? FrameWaitMode::Animating : PlanSleep(state, now).mode;
+}
+
 int WakeWeight(uint32_t bits, bool playing) {
     int weight = 0;
     for (int reason = 0; reason < 32; ++reason) {

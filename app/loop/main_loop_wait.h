@@ -57,6 +57,9 @@ struct FrameWaitState {
 // a virtual display).
 constexpr double kAssumedRefreshRate = 60.0;
 
+// The mode the wait would choose now for these inputs, without waiting.
+FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now);
+
 // How many polled frames a wake with these bits asks for.
 int WakeWeight(uint32_t bits, bool playing);
 

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "app/automation/loading_commands.h"
+#include "app/automation/status_command.h"
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
@@ -174,6 +175,9 @@ void ConnectCommands(PlayerLoop& loop) {
     };
     hooks.write_log = WriteDebugLog;
     hooks.media_refusal = MediaRefusalOf;
+    hooks.playing_commanded = [&loop](bool playing) {
+        KeepCommandedPlayingThroughSwitch(loop.state, loop.media, playing);
+    };
     hooks.add_recent_media = AddRecentMedia;
     hooks.add_recent_playlist = AddRecentPlaylist;
     hooks.handle_window_drop = [&loop](MainLoopState&, const std::vector<std::string>& paths,
@@ -571,6 +575,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectUpkeep(loop);
     ConnectSession(loop);
     ConnectCommands(loop);
+    RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);

@@ -1,0 +1,102 @@
+#include "app/automation/status_command.h"
+
+#include <GLFW/glfw3.h>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/status_snapshot.h"
+#include "app/loop/clip_facts.h"
+#include "app/loop/player_loop.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/track_b_alignment.h"
+#include "playback/drop_frame_choice.h"
+#include "playback/fps_preset.h"
+#include "playback/frame_label_text.h"
+#include "playback/playback_audio.h"
+#include "playback/playlist_access.h"
+#include "playback/timeline_sources.h"
+#include "playback/track_view_flags.h"
+#include "playlist/playlist_manager.h"
+#include "settings/interface_state_appearance.h"
+#include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "ui/theme.h"
+#include "ui/theme_follow_system.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+void GatherPlayback(const PlayerLoop& loop, StatusFigures& figures) {
+    const int32_t row = CurrentRowIndex();
+    figures.current_row = row;
+    figures.first_frame_number = CurrentFirstFrameNumber();
+    figures.start_offset = row >= 0 ? figures.first_frame_number : -1;
+    figures.default_start_frame = Preferences().default_start_number;
+    figures.row_fps = FpsPresetValue(loop.media.fps_preset_index, loop.media.custom_fps);
+    const double shown_fps = ShownClipFps();
+    figures.clip_fps = shown_fps > 0.0 ? shown_fps : 24.0;
+    figures.drop_frame = UseDropFrameTimecode(figures.clip_fps, Preferences().timecode_drop_frame);
+    figures.timecode = FrameLabelText(figures.first_frame_number + loop.state.current_frame, figures.clip_fps);
+    figures.related_clips = loop.facts.related.paths;
+    figures.related_computes = loop.facts.related.recompute_count;
+    figures.preload_plan_builds = loop.facts.preload.generation;
+    figures.warm_clips_asked = loop.facts.preload.warm.size();
+    figures.input_space_manual = row >= 0 && Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row));
+}
+
+void GatherLook(StatusFigures& figures) {
+    figures.theme_applied = ActiveThemeId();
+    figures.theme_requested = ChosenThemeId();
+    figures.system_theme_known = SystemThemeKnown();
+    figures.system_theme = SystemThemeReading();
+    const ThemeChangeCounters counters = ThemeChangeCountsSoFar();
+    figures.theme_rebuilds = counters.changes;
+    figures.theme_font_builds = counters.atlas_rebuilds;
+    figures.ui_level = InterfaceLevel();
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    figures.grade_a = viewer.grade_a;
+    figures.grade_b = viewer.grade_b;
+    figures.flip_h = viewer.flip_h;
+    figures.flip_v = viewer.flip_v;
+    figures.rotation = viewer.rotation * 90;
+}
+
+void GatherSound(StatusFigures& figures) {
+    const TimelineTrackFlags& tracks = TimelineTracks();
+    figures.sound_on = tracks.sound_on;
+    figures.track_a_audio = tracks.tracks[0].audio_on;
+    figures.track_b_audio = tracks.tracks[1].audio_on;
+    const PlaybackAudioState& audio = PlaybackAudioShared();
+    figures.volume = audio.volume.load();
+    figures.audio_media_fps = audio.media_frame_rate.load();
+    figures.audio_position = static_cast<uint64_t>(audio.sample_position.load());
+    figures.out_rms = audio.level.load();
+}
+
+void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
+    const TrackSource b = ReadTrackSource(1, &FilmThreads());
+    figures.track_b_movie = b.is_movie;
+    figures.track_b_path = b.is_movie ? b.movie_path : b.first_file;
+    figures.track_b_frames = b.is_movie ? b.movie_frame_count : b.sequence_count;
+    figures.align_start_frames = Preferences().align_start_frames;
+    if (!loop.media.last_pinned_b_switch.empty()) figures.track_b_last_switch = loop.media.last_pinned_b_switch;
+}
+
+StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
+    StatusFigures figures;
+    GatherPlayback(loop, figures);
+    GatherLook(figures);
+    GatherSound(figures);
+    GatherTrackB(loop, figures);
+    figures.fullscreen = fullscreen;
+    figures.now = glfwGetTime();
+    return figures;
+}
+
+}  // namespace
+
+void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
+    RegisterCommand(table, "status",
+                    [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+                        return BuildStatusSnapshot(state, GatherStatusFigures(loop, full_screen && full_screen()));
+                    });
+}

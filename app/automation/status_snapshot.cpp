@@ -1,0 +1,257 @@
+#include "app/automation/status_snapshot.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "app/loop/main_loop_state.h"
+#include "colour/grade_json.h"
+#include "foundation/main_loop_wake.h"
+#include "settings/interface_state_level.h"
+#include "ui/theme_names.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kPlayerVersion = "1.0.0630";
+constexpr const char* kPlayerShortVersion = "1.0";
+constexpr double kLongestWaitSeconds = 1.0;
+constexpr double kAudioRate = 48000.0;
+
+// Values held as 32-bit floats are widened before writing, so 0.1 reads back
+// as the float it was.
+double Widened(float value) { return static_cast<double>(value); }
+
+const char* ThemeName(int32_t id) { return id == 0 ? "classique" : ThemeConfigName(id); }
+
+const char* RedrawStateName(FrameWaitMode mode) {
+    switch (mode) {
+        case FrameWaitMode::Playing: return "playing";
+        case FrameWaitMode::Animating: return "animating";
+        default: return "asleep";
+    }
+}
+
+// Track A's channel and track B's channel are named by two rules that differ
+// only for values out of range.
+const char* ChannelOfTrackA(int32_t mask) {
+    static const char* const kNames[] = {"RGBA", "R", "G", "B", "A"};
+    return mask >= 0 && mask <= 4 ? kNames[mask] : "L";
+}
+
+const char* ChannelName(int32_t mask) {
+    static const char* const kNames[] = {"RGBA", "R", "G", "B", "A", "L"};
+    return mask >= 1 && mask <= 5 ? kNames[mask] : "RGBA";
+}
+
+json PlaybackObject(const MainLoopState& state, const StatusFigures& figures) {
+    json playback = json::object();
+    playback["state"] = state.playing ? "playing" : "paused";
+    playback["currentFrame"] = state.current_frame;
+    playback["reverse"] = state.reverse;
+    playback["currentPlaylistIdx"] = figures.current_row;
+    playback["startOffset"] = figures.start_offset;
+    playback["displayFrame"] = figures.first_frame_number + state.current_frame;
+    playback["firstFrameNumber"] = figures.first_frame_number;
+    playback["defaultStartFrame"] = figures.default_start_frame;
+    playback["timecode"] = figures.timecode;
+    playback["dropFrame"] = figures.drop_frame;
+    playback["fps"] = Widened(static_cast<float>(figures.row_fps));
+    playback["transitioning"] = state.playlist_transitioning;
+    playback["viewport_hidden"] = state.awaiting_first_picture;
+    playback["ab_mode"] = state.ab_compare_on;
+    playback["in_point"] = state.in_point;
+    playback["out_point"] = state.out_point;
+    playback["in_out_locked"] = state.in_out_locked;
+    playback["seek"] = json::object();
+    playback["related_clips"] = {{"computes", figures.related_computes},
+                                 {"count", static_cast<uint64_t>(figures.related_clips.size())},
+                                 {"fingerprint", RelatedClipsFingerprint(figures.related_clips)}};
+    playback["rows_turn"] = {{"asked", figures.warm_clips_asked}, {"builds", figures.preload_plan_builds}};
+    return playback;
+}
+
+json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
+    const FrameWaitState& wait = state.wait;
+    FrameWaitState inputs = wait;
+    inputs.forced_polls = 0;
+    json wakes = json::object();
+    for (int reason = 1; reason < FrameWaitState::kReasonCount; ++reason)
+        wakes[WakeReasonName(reason)] = wait.wake_counts[static_cast<std::size_t>(reason)];
+    // The interface build times are not measured in this build: nothing measured yet.
+    const json ui_ms = {{"count", 0}, {"last", 0.0}, {"recent_max", 0.0}, {"total", 0.0}};
+    return {{"animation", wait.animation_name},
+            {"fps", RedrawsInLastSecond(state, figures.now)},
+            {"frames", wait.total_frames},
+            {"last_wake", WakeReasonName(wait.last_wake)},
+            {"safety_s", kLongestWaitSeconds},
+            {"state", RedrawStateName(DecideFrameWaitMode(inputs, figures.now))},
+            {"ui_ms", ui_ms},
+            {"wakes", wakes}};
+}
+
+json PlaylistPlaybackObject() {
+    // The per-shot memory and the shot wait of playlist playback are not in
+    // this build; their records stand as they start.
+    return {{"ab_per_shot", {{"last_restore", "none"}, {"shots", 0}}},
+            {"old_tier", {{"dropped_frames", 0}, {"kept_frames", 0}}},
+            {"shot_wait",
+             {{"advances_incomplete", 0},
+              {"dont_wait_incomplete_shots", false},
+              {"last_end", "none"},
+              {"loops_waiting", 0},
+              {"missed_last_pass", 0},
+              {"missed_this_pass", 0},
+              {"passes", 0},
+              {"stalled_passes", 0}}}};
+}
+
+void WriteColourStatus(json& answer, const StatusFigures& figures) {
+    const GradingParams& grade = figures.grade_a;
+    json& colour = answer["color"];
+    colour["exposure"] = Widened(grade.exposure);
+    colour["gamma"] = Widened(grade.gamma);
+    colour["input_space"] = grade.input_space;
+    colour["input_space_manual"] = figures.input_space_manual;
+    colour["display_space"] = grade.display_space;
+    colour["grade"] = GradeToJson(grade, false);
+    colour["channel"] = ChannelOfTrackA(grade.mask);
+    colour["channel_b"] = ChannelName(figures.grade_b.mask);
+    colour["channels_linked"] = grade.mask == figures.grade_b.mask;
+}
+
+void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compare_on) {
+    const double clip_rate = figures.clip_fps > 0.0 ? figures.clip_fps : 24.0;
+    const double media_rate = figures.audio_media_fps > 0.0 ? figures.audio_media_fps : clip_rate;
+    const double samples_per_frame = kAudioRate / media_rate;
+    // This build keeps no whole-track sound buffer.
+    answer["audio"] = {
+        {"full_audio_ready", false},
+        {"full_audio_seconds", 0.0},
+        {"media_fps", figures.audio_media_fps},
+        {"muted", !figures.sound_on},
+        {"out_rms", Widened(figures.out_rms)},
+        {"position_frames", static_cast<double>(figures.audio_position) / samples_per_frame},
+        {"sound_on", figures.sound_on && (figures.track_a_audio || (ab_compare_on && figures.track_b_audio))},
+        {"speakers_lit", {figures.sound_on && figures.track_a_audio, figures.sound_on && figures.track_b_audio}},
+        {"speed", clip_rate / media_rate},
+        {"volume", Widened(figures.volume)},
+    };
+}
+
+json SizedRectangle(const PictureRect& rect) {
+    return {Widened(rect.x), Widened(rect.y), Widened(rect.width), Widened(rect.height)};
+}
+
+void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {
+    json& viewport = answer["viewport"];
+    viewport["frame_a"] = state.shown_frame_a;
+    viewport["frame_b"] = state.shown_frame_b;
+    viewport["zoom"] = Widened(state.view.zoom);
+    viewport["fit_mode"] = state.view.fit;
+    viewport["flip_h"] = figures.flip_h;
+    viewport["flip_v"] = figures.flip_v;
+    viewport["rotation"] = figures.rotation;
+    viewport["fullscreen"] = figures.fullscreen;
+    viewport["picture_rect"] = SizedRectangle(state.picture_rect);
+    viewport["ab_labels"] = json::array();  // no A/B label is drawn in this build
+}
+
+void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {
+    json& track_b = answer["track_b"];
+    track_b["path"] = figures.track_b_path;
+    track_b["is_video"] = figures.track_b_movie;
+    track_b["frames"] = figures.track_b_frames;
+    track_b["align_start_frames"] = figures.align_start_frames;
+    track_b["shown_frame"] = state.shown_frame_b;
+    track_b["edit_target"] = state.edit_target;
+    track_b["wipe_position"] = Widened(state.wipe_position);
+    track_b["wipe_angle"] = Widened(state.wipe_angle);
+    track_b["exposure"] = Widened(figures.grade_b.exposure);
+    track_b["gamma"] = Widened(figures.grade_b.gamma);
+    track_b["grade"] = GradeToJson(figures.grade_b, false);
+    track_b["last_switch"] = figures.track_b_last_switch;
+    // No version list exists for track B in this build.
+    track_b["version"] = "";
+    track_b["versions"] = json::array();
+    track_b["version_prev"] = nullptr;
+    track_b["version_next"] = nullptr;
+    track_b["last_version_step"] = nullptr;
+}
+
+// Neighbours whose areas this build does not have report an empty object.
+void AddAbsentAreas(json& answer) {
+    for (const char* key :
+         {"annotations", "classique_mode_button", "color_panel", "console_ui", "contact_sheet_ui", "decode",
+          "density_ui", "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
+          "identity", "inspector_cache_ui", "media_notes", "memory", "metadata", "native_dialog", "note_attachments",
+          "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window", "r3d_gpu",
+          "release_notes", "review_context", "review_notes_ui", "scopes", "send_log", "session_bar_node", "steps",
+          "technical_check", "timeline_ui", "tracker", "ui_level_ui", "update", "version_board_ui", "view",
+          "view_control", "viewer_notices", "watermark", "window", "wipe"})
+        answer[key] = json::object();
+    answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
+                            {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
+}
+
+}  // namespace
+
+int RedrawsInLastSecond(const MainLoopState& state, double now) {
+    const FrameWaitState& wait = state.wait;
+    int count = 0;
+    for (int back = 1; back <= wait.ring_count; ++back) {
+        const int slot = ((wait.ring_position - back) % FrameWaitState::kRingSize + FrameWaitState::kRingSize) %
+                         FrameWaitState::kRingSize;
+        const double time = wait.frame_times[static_cast<std::size_t>(slot)];
+        if (time > now) continue;
+        if (time <= now - 1.0) break;
+        ++count;
+    }
+    return count;
+}
+
+std::string RelatedClipsFingerprint(const std::vector<std::string>& paths) {
+    constexpr uint64_t kPrime = 0x100000001B3ULL;
+    uint64_t value = 0x14650FB0739D0383ULL;
+    const auto fold = [&value](unsigned char byte) { value = (value ^ byte) * kPrime; };
+    for (const std::string& path : paths) {
+        for (const char c : path) fold(static_cast<unsigned char>(c));
+        fold(0x1F);
+    }
+    const uint64_t count = paths.size();
+    for (int i = 0; i < 8; ++i) fold(static_cast<unsigned char>(count >> (8 * i)));
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value >> 32));
+    return text;
+}
+
+std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures) {
+    json answer = json::object();
+    answer["status"] = "ok";
+    answer["cmd"] = "status";
+    answer["version"] = kPlayerVersion;
+    answer["public_version"] = kPlayerShortVersion;
+    answer["playback"] = PlaybackObject(state, figures);
+    answer["redraw"] = RedrawObject(state, figures);
+    answer["theme"] = ThemeName(figures.theme_applied);
+    answer["theme_requested"] = ThemeName(figures.theme_requested);
+    answer["theme_system"] = figures.system_theme_known ? json(SystemThemeName(figures.system_theme)) : json(nullptr);
+    answer["theme_rebuilds"] = figures.theme_rebuilds;
+    answer["theme_font_builds"] = figures.theme_font_builds;
+    answer["theme_button_rect"] = nullptr;
+    answer["ui_level"] = InterfaceLevelName(figures.ui_level);
+    answer["playlist_playback"] = PlaylistPlaybackObject();
+    answer["playlist_row_menu"] = nullptr;
+    AddAbsentAreas(answer);
+    WriteColourStatus(answer, figures);
+    WriteAudioStatus(answer, figures, state.ab_compare_on);
+    answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
+    WriteTrackBStatus(answer, state, figures);
+    WriteViewportStatus(answer, state, figures);
+    // No fit of the playlist into memory is made in this build: no plan rows.
+    answer["ram_fit"] = {{"track_b", {{"present", false}}}};
+    answer["playlist"] = json::array();
+    // Invalid UTF-8 in a path throws here: the dispatcher answers with the failure.
+    return answer.dump();
+}

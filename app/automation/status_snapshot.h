@@ -1,0 +1,80 @@
+#pragma once
+// The answer to the automation command "status": one JSON object that tells a
+// script, in one read, where playback stands, how the redraw machinery runs,
+// the theme, the colour, sound and view of the picture on screen and what
+// track B holds. Scripts and pipeline tools poll it, so its keys, nesting and
+// JSON types are a wire format. Areas this build does not have yet answer in
+// their least form: an empty object, never made-up figures.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/grading_params.h"
+
+struct MainLoopState;
+
+// What the answer reads of the player besides the main-loop state. The main
+// loop gathers it afresh for every request; the builder below only formats.
+struct StatusFigures {
+    // The row on screen and its frame numbering.
+    int32_t current_row = -1;
+    int32_t first_frame_number = 0;
+    int32_t start_offset = -1;  // the row's first frame number; -1 without a row
+    int32_t default_start_frame = 1001;
+    double row_fps = 24.0;       // the rate chosen for the row
+    double clip_fps = 24.0;      // the shown clip's own rate (24 when unknown)
+    bool drop_frame = false;     // the timecode's drop-frame choice
+    std::string timecode;        // the frame counter as the interface shows it
+    std::vector<std::string> related_clips;
+    uint64_t related_computes = 0;
+    uint64_t preload_plan_builds = 0;
+    uint64_t warm_clips_asked = 0;
+
+    // Redraw: the window system's clock now.
+    double now = 0.0;
+
+    // Theme and interface level.
+    int32_t theme_applied = 1;
+    int32_t theme_requested = 1;
+    bool system_theme_known = false;
+    int32_t system_theme = 0;  // 1 dark, 2 light
+    int64_t theme_rebuilds = 0;
+    int64_t theme_font_builds = 0;
+    int32_t ui_level = 1;
+
+    // Colour of the picture on screen (each grade's mask is its channel).
+    GradingParams grade_a;
+    GradingParams grade_b;
+    bool input_space_manual = false;
+
+    // Sound.
+    float volume = 1.0f;
+    bool sound_on = true;
+    bool track_a_audio = true;
+    bool track_b_audio = true;
+    double audio_media_fps = 0.0;
+    uint64_t audio_position = 0;  // samples at 48 kHz
+    float out_rms = 0.0f;
+
+    // View.
+    bool fullscreen = false;
+    int32_t rotation = 0;  // degrees
+    bool flip_h = false;
+    bool flip_v = false;
+
+    // Track B.
+    std::string track_b_path;
+    bool track_b_movie = false;
+    int32_t track_b_frames = 0;
+    bool align_start_frames = true;
+    std::string track_b_last_switch = "none";
+};
+
+// The whole answer line (without its newline), keys in ascending byte order.
+std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures);
+
+// "fps" of the redraw figures: frames drawn during the second up to `now`.
+int RedrawsInLastSecond(const MainLoopState& state, double now);
+
+// The fingerprint of a list of clip paths: eight lower-case hex digits.
+std::string RelatedClipsFingerprint(const std::vector<std::string>& paths);
