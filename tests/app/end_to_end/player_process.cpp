@@ -42,7 +42,8 @@ std::vector<char*> PointersOf(std::vector<std::string>& texts) {
 
 }  // namespace
 
-PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments)
+PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment)
     : home_(home) {
     std::filesystem::create_directories(home / "profile");
     std::filesystem::create_directories(home / "config");
@@ -52,6 +53,7 @@ PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vecto
     std::vector<std::string> argv_texts{DOVRANE_PLAYER_PATH};
     argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env_texts = ChildEnvironment(home);
+    env_texts.insert(env_texts.end(), environment.begin(), environment.end());
     std::vector<char*> argv = PointersOf(argv_texts);
     std::vector<char*> envp = PointersOf(env_texts);
 
@@ -138,6 +140,8 @@ std::vector<ReceivedLine> PlayerProcess::TakeEvents(std::chrono::milliseconds sp
     taken.swap(events_);
     return taken;
 }
+
+bool PlayerProcess::Signal(int signal_number) { return pid_ > 0 && ::kill(pid_, signal_number) == 0; }
 
 std::optional<int> PlayerProcess::WaitForExit(std::chrono::milliseconds patience) {
     if (pid_ <= 0) return std::nullopt;

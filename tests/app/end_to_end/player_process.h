@@ -26,7 +26,9 @@ class PlayerProcess {
 public:
     // Starts the player with `arguments` and a private profile and runtime
     // folder under `home`; its output goes to home/player.log.
-    PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments);
+    // `environment` entries ("NAME=value") are added to the player's.
+    PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment = {});
     ~PlayerProcess();
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;
@@ -40,6 +42,9 @@ public:
 
     // Reads for `span` and returns every event received so far.
     std::vector<ReceivedLine> TakeEvents(std::chrono::milliseconds span);
+
+    // Sends a signal to the player; false when it is not running.
+    bool Signal(int signal_number);
 
     // Waits for the process to end; its exit status, or nullopt on time-out.
     std::optional<int> WaitForExit(std::chrono::milliseconds patience);

@@ -1,0 +1,224 @@
+// The player's automation channel and process under the test display, over
+// real sockets on 127.0.0.1: the "status" snapshot as scripts read it, clients
+// that flood the port, a pause sent as soon as the port answers, a "\" in a
+// file name, and SIGTERM and SIGINT with the sound device open.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/tcp_socket.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::PlayerProcess;
+
+// Three seconds of a moving test picture at 24 fps with a tone.
+bool MakeClip(const std::filesystem::path& path) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3",
+                                    "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:v", "libx264",
+                                    "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path.string()}) == 0;
+}
+
+// A script that connects and sends step-frame lines as fast as the port takes
+// them, reading nothing, and connects again whenever the player lets it go.
+// It stops by itself after its line budget, or when it goes.
+class Flooder {
+public:
+    explicit Flooder(uint16_t port) : thread_([this, port] { Run(port); }) {}
+    ~Flooder() {
+        stop_ = true;
+        thread_.join();
+    }
+    int Connections() const { return connections_.load(); }
+
+private:
+    void Run(uint16_t port) {
+        std::string burst;
+        for (int i = 0; i < 200; ++i) burst += "{\"cmd\":\"step-frame\",\"delta\":0}\n";
+        int budget = 20000;  // bursts
+        while (!stop_.load() && budget > 0) {
+            TcpSocket socket;
+            std::string error;
+            if (!ConnectToLoopback(port, socket, error)) return;
+            ++connections_;
+            while (!stop_.load() && --budget > 0 && WriteToSocketWithin(socket, burst, 200)) {
+            }
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+class AutomationChannel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_TRUE(MakeClip(dir_ / "clip.mp4"));
+        port_ = testsupport::PickFreeLoopbackPort();
+        ASSERT_NE(port_, 0);
+    }
+
+    std::vector<std::string> Arguments(const std::string& media) const {
+        return {media, "--ipc-port", std::to_string(port_)};
+    }
+
+    json AskOk(PlayerProcess& player, const json& command) {
+        const auto answer = player.Ask(command, 20s);
+        EXPECT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();
+        if (!answer) return json::object();
+        EXPECT_EQ(answer->value("status", ""), "ok") << command.dump() << " -> " << answer->dump();
+        return *answer;
+    }
+
+    // Polls "status" until `done` holds for it; the last answer.
+    template <typename Condition>
+    json StatusWhen(PlayerProcess& player, Condition done) {
+        json status;
+        for (const auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
+             std::this_thread::sleep_for(50ms)) {
+            status = AskOk(player, {{"cmd", "status"}});
+            if (done(status)) break;
+        }
+        return status;
+    }
+
+    static bool PictureOnScreen(const json& status) {
+        return status.contains("playback") && !status["playback"].value("viewport_hidden", true) &&
+               status["viewport"].value("frame_a", -1) >= 0;
+    }
+
+    void Quit(PlayerProcess& player) {
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+
+    testsupport::TempDir dir_;
+    uint16_t port_ = 0;
+};
+
+TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "seek"}, {"frame", 30}});
+    const json status = StatusWhen(player, [](const json& s) {
+        return PictureOnScreen(s) && s["playback"].value("currentFrame", -1) == 30;
+    });
+    const json& playback = status["playback"];
+    EXPECT_EQ(playback["state"], "paused");
+    EXPECT_EQ(playback["currentFrame"], 30);
+    EXPECT_EQ(playback["currentPlaylistIdx"], 0);
+    EXPECT_EQ(playback["displayFrame"], playback["firstFrameNumber"].get<int>() + 30);
+    EXPECT_TRUE(playback["fps"].is_number_float());
+    EXPECT_EQ(status["version"], "1.0.0630");
+
+    const json& redraw = status["redraw"];
+    EXPECT_GT(redraw["frames"].get<uint64_t>(), 0u);
+    EXPECT_GT(redraw["wakes"]["ipc"].get<uint64_t>(), 0u);  // our own lines woke it
+    EXPECT_NE(redraw["state"], "playing") << redraw.dump();
+    EXPECT_EQ(redraw["safety_s"], 1.0);
+
+    // Extra members change nothing; playing shows in both objects.
+    AskOk(player, {{"cmd", "play"}});
+    const json playing = StatusWhen(player, [](const json& s) { return s["playback"]["currentFrame"] != 30; });
+    EXPECT_EQ(playing["playback"]["state"], "playing");
+    EXPECT_EQ(playing["redraw"]["state"], "playing");
+    EXPECT_GT(playing["redraw"]["fps"].get<int>(), 0);
+    const json extra = AskOk(player, {{"cmd", "status"}, {"verbose", true}, {"frame", 3}});
+    EXPECT_EQ(extra["playback"]["state"], "playing");
+    Quit(player);
+}
+
+// Two scripts flood the port and read nothing, reconnecting when dropped;
+// a third one's step-frame is still answered within a few ticks.
+TEST_F(AutomationChannel, FloodingClientsDoNotDelayAnotherClientsAnswer) {
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    StatusWhen(player, PictureOnScreen);
+
+    {
+        Flooder first(port_), second(port_);
+        // Let the floods build up before measuring.
+        for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+             (first.Connections() == 0 || second.Connections() == 0) && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_GT(first.Connections() * second.Connections(), 0);
+        std::this_thread::sleep_for(500ms);
+        std::chrono::milliseconds slowest{0};
+        for (int i = 0; i < 8; ++i) {
+            const auto asked = std::chrono::steady_clock::now();
+            const json answer = AskOk(player, {{"cmd", "step-frame"}, {"delta", 0}});
+            slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - asked));
+            EXPECT_EQ(answer.value("cmd", ""), "step-frame");
+        }
+        // Before, one flooder held an answer back by up to 1.8 s and two by 3 to 5 s.
+        EXPECT_LT(slowest.count(), 1000) << "the slowest answer took " << slowest.count() << " ms";
+    }
+    Quit(player);
+}
+
+// A pause sent as soon as the port answers wins over the launch's start of playback.
+TEST_F(AutomationChannel, APauseSentAtOnceWinsOverTheStartOfPlayback) {
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    const json status = StatusWhen(player, PictureOnScreen);
+    ASSERT_TRUE(PictureOnScreen(status)) << status.dump();
+    EXPECT_EQ(status["playback"]["state"], "paused");
+    const json later = AskOk(player, {{"cmd", "status"}});
+    EXPECT_EQ(later["playback"]["state"], "paused");
+    Quit(player);
+}
+
+// On Linux "\" is a byte of a file name: "take\1.mp4" opens as that file.
+TEST_F(AutomationChannel, OpenKeepsABackslashInAFileName) {
+    const std::filesystem::path named = dir_ / "take\\1.mp4";
+    std::filesystem::copy_file(dir_ / "clip.mp4", named);
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    const json opened = AskOk(player, {{"cmd", "open"}, {"path", named.string()}});
+    EXPECT_EQ(opened["path"], named.string());
+    EXPECT_EQ(opened["playlist_idx"], 0);
+    const json status = StatusWhen(player, PictureOnScreen);
+    EXPECT_TRUE(PictureOnScreen(status)) << player.Log();
+    Quit(player);
+}
+
+// SDL's dummy driver gives the player an open sound device without hardware.
+TEST_F(AutomationChannel, TerminationSignalsCloseCleanlyWithTheSoundDeviceOpen) {
+    for (const int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+        const std::filesystem::path home = dir_ / std::to_string(signal_number);
+        PlayerProcess player(home, Arguments((dir_ / "clip.mp4").string()), {"SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+        StatusWhen(player, PictureOnScreen);
+        ASSERT_TRUE(player.Signal(signal_number));
+        const auto status = player.WaitForExit(30s);
+        ASSERT_TRUE(status.has_value()) << "the player did not end\n" << player.Log();
+        EXPECT_EQ(*status, 0) << player.Log();
+        const std::string log = player.Log();
+        EXPECT_EQ(log.find("no playback audio device could be opened"), std::string::npos)
+            << "the sound device did not open\n" << log;
+        EXPECT_NE(log.find("received: closing through the normal shutdown path"), std::string::npos) << log;
+        EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
+    }
+}
+
+}  // namespace
