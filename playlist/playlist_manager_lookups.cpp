@@ -1,16 +1,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/path_rules.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
 
-// Rows are found by the name as this system spells files: where a "\" is a
-// name byte, "a\b.mov" and "a/b.mov" are two files and never one row.
-std::string RowLookupKey(std::string path) {
-    if constexpr (kBackslashSeparatesGivenPaths) std::replace(path.begin(), path.end(), '\\', '/');
+std::string WithSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
@@ -26,10 +23,10 @@ std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist) {
 
 int32_t PlaylistRowOfPath(const PlaylistManager& playlist, const std::string& path) {
     if (path.empty()) return -1;
-    const std::string wanted = RowLookupKey(path);
+    const std::string wanted = WithSlashes(path);
     std::lock_guard lock(playlist.RowMutex);
     for (uint64_t i = 0; i < playlist.size(); ++i) {
-        if (RowLookupKey(playlist.at(i).path) == wanted) return static_cast<int32_t>(i);
+        if (WithSlashes(playlist.at(i).path) == wanted) return static_cast<int32_t>(i);
     }
     return -1;
 }

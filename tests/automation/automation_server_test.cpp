@@ -208,17 +208,21 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
     for (int i = 0; i < 2000; ++i) flood += "{\"cmd\":\"step-frame\",\"delta\":0}\n";
     flooder.Send(flood);
     ASSERT_TRUE(TakeLineWithin().has_value());
-    const std::string big_answer(64 * 1024, 'a');  // fills the flooder's socket quickly
+    const std::string big_answer(256 * 1024, 'a');  // fills the flooder's socket quickly
     server_.SendEvent(big_answer);
 
+    // Rounds go on until the polite line was taken and the flooder's unread
+    // answers stop its serving (a round takes none of its lines).
     bool polite_sent = false, polite_taken = false;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (int round = 0; !polite_taken && std::chrono::steady_clock::now() < deadline; ++round) {
+    int flooder_lines = 1;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (int round = 0; (!polite_taken || flooder_lines > 0) && std::chrono::steady_clock::now() < deadline;
+         ++round) {
         if (round == 3) {
             polite.Send("{\"cmd\":\"polite\"}\n");
             polite_sent = true;
         }
-        int flooder_lines = 0;
+        flooder_lines = 0;
         std::string line;
         while (TakeIpcRequestLine(server_, line)) {
             if (line == "{\"cmd\":\"polite\"}") {
@@ -233,6 +237,7 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
         if (polite_sent && !polite_taken) std::this_thread::sleep_for(5ms);  // the server's thread reads it
     }
     ASSERT_TRUE(polite_taken);
+    ASSERT_EQ(flooder_lines, 0) << "the flooder was served without end";
     EXPECT_EQ(polite.ReadLine(), "{\"cmd\":\"polite\",\"status\":\"ok\"}");
 
     // Events pile up for the flooder until it is let go; the polite client reads them all.

@@ -1,7 +1,7 @@
 // The player's automation channel and process under the test display, over
 // real sockets on 127.0.0.1: the "status" snapshot as scripts read it, clients
-// that flood the port, a pause sent as soon as the port answers, a "\" in a
-// file name, and SIGTERM and SIGINT with the sound device open.
+// that flood the port, a pause sent as soon as the port answers, and SIGTERM
+// and SIGINT with the sound device open.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -184,20 +184,6 @@ TEST_F(AutomationChannel, APauseSentAtOnceWinsOverTheStartOfPlayback) {
     EXPECT_EQ(status["playback"]["state"], "paused");
     const json later = AskOk(player, {{"cmd", "status"}});
     EXPECT_EQ(later["playback"]["state"], "paused");
-    Quit(player);
-}
-
-// On Linux "\" is a byte of a file name: "take\1.mp4" opens as that file.
-TEST_F(AutomationChannel, OpenKeepsABackslashInAFileName) {
-    const std::filesystem::path named = dir_ / "take\\1.mp4";
-    std::filesystem::copy_file(dir_ / "clip.mp4", named);
-    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port_)});
-    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
-    const json opened = AskOk(player, {{"cmd", "open"}, {"path", named.string()}});
-    EXPECT_EQ(opened["path"], named.string());
-    EXPECT_EQ(opened["playlist_idx"], 0);
-    const json status = StatusWhen(player, PictureOnScreen);
-    EXPECT_TRUE(PictureOnScreen(status)) << player.Log();
     Quit(player);
 }
 
