@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using testsupport::AskOk;
 using testsupport::PlayerProcess;
 
 // Three seconds of a moving test picture at 24 fps with a tone.
@@ -75,14 +76,6 @@ protected:
 
     std::vector<std::string> Arguments(const std::string& media) const {
         return {media, "--ipc-port", std::to_string(port_)};
-    }
-
-    json AskOk(PlayerProcess& player, const json& command) {
-        const auto answer = player.Ask(command, 20s);
-        EXPECT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();
-        if (!answer) return json::object();
-        EXPECT_EQ(answer->value("status", ""), "ok") << command.dump() << " -> " << answer->dump();
-        return *answer;
     }
 
     // Polls "status" until `done` holds for it; the last answer.

@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using testsupport::AskOk;
 using testsupport::GrabScreen;
 using testsupport::PlayerProcess;
 using testsupport::ReadPpm;
@@ -187,14 +188,6 @@ protected:
         ASSERT_TRUE(MakeRampMovie(dir_ / "ramp.mp4"));
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
-    }
-
-    json AskOk(PlayerProcess& player, const json& command) {
-        const auto answer = player.Ask(command, 20s);
-        EXPECT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();
-        if (!answer) return json::object();
-        EXPECT_EQ(answer->value("status", ""), "ok") << command.dump() << " -> " << answer->dump();
-        return *answer;
     }
 
     // The screenshot of `frame` of the current row compared with ffmpeg's own.

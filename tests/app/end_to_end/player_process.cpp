@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -158,6 +160,14 @@ std::optional<int> PlayerProcess::WaitForExit(std::chrono::milliseconds patience
 }
 
 std::string PlayerProcess::Log() const { return ReadWholeFile(home_ / "player.log"); }
+
+nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command) {
+    const auto answer = player.Ask(command, std::chrono::seconds(20));
+    EXPECT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();
+    if (!answer) return nlohmann::json::object();
+    EXPECT_EQ(answer->value("status", ""), "ok") << command.dump() << " -> " << answer->dump();
+    return *answer;
+}
 
 uint16_t PickFreeLoopbackPort() {
     TcpSocket listener;

@@ -61,6 +61,11 @@ private:
     std::vector<ReceivedLine> events_;
 };
 
+// Sends one command and expects an "ok" answer within 20 s (a test failure
+// naming the command and the player's log otherwise); the answer, or an
+// empty object when none came.
+nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command);
+
 // A loopback port that was free a moment ago.
 uint16_t PickFreeLoopbackPort();
 
