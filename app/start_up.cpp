@@ -15,6 +15,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/startup/launch_options.h"
+#include "app/startup/session_keeping.h"
 #include "app/startup/library_set_up.h"
 #include "app/startup/shutdown_order.h"
 #include "app/startup/window_start_up.h"
@@ -27,10 +28,7 @@
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
 #include "media/gpu/gpu_decode_preferences.h"
-#include "settings/last_session_object.h"
-#include "settings/live_session_hooks.h"
 #include "settings/playback_history_close.h"
-#include "settings/playback_history_store.h"
 #include "settings/playback_history_writer.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
@@ -72,21 +70,11 @@ std::string DescribeProfileFolder() {
     return FindProfileFolder(folder, error) ? folder : error;
 }
 
-// What a settings save reads of the live player. Until the playlist and the
-// start screen exist, nothing replaces the last session: its offer stands, so
-// every save keeps it exactly as it was loaded.
-void InstallLiveSessionHooks() {
-    LiveSessionHooks hooks;
-    hooks.resume_offer_present = [] { return !LastSessionObject().is_null(); };
-    hooks.remember_clip_position = RememberClipPosition;
-    SetLiveSessionHooks(std::move(hooks));
-}
-
 void LoadSettingsAndLists() {
     LoadRecentLists();
     StartPlaybackHistory();
     InstallGpuDecodePreferences();
-    InstallLiveSessionHooks();
+    InstallSessionKeepingHooks();
     LoadSessionConfig();
 }
 

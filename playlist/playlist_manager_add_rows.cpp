@@ -46,6 +46,9 @@ int32_t PlaylistManager::Append(const std::string& path) {
     generation.fetch_add(1);
     restore_pending = 1;
     ResolveThumbnailInputSpace(*CurrentAddedRowServices(), row);
+    // The row is kept now: its probe may never come back (a file that
+    // vanished, a player closed first).
+    AutoSave();
     return static_cast<int32_t>(rows_.size() - 1);
 }
 

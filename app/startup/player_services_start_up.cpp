@@ -7,6 +7,7 @@
 #include "app/startup/crash_report_offer.h"
 #include "app/startup/update_check_start.h"
 #include "app/startup/service_hooks.h"
+#include "app/startup/session_keeping.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/running_flag.h"
@@ -26,7 +27,9 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
+#include "settings/previous_session.h"
 #include "settings/session_config.h"
+#include "settings/unclosed_run_autosave.h"
 #include "viewer/viewer_notice.h"
 
 namespace {
@@ -143,7 +146,9 @@ void OpenFirstPlaylistInto(PlayerServicesOwner& owner, MainLoopState& state, con
     inputs.singleshot_child = owner.facts.singleshot_child;
     inputs.startup_behavior = Preferences().startup_behavior;
     inputs.load_row = owner.context.load_row;
+    if (!inputs.singleshot_child) KeepAutosaveOfUnclosedRun(Playlist().autosave_path, PreviousSessionPlaylistPath());
     owner.facts.first_playlist = OpenFirstPlaylist(Playlist(), inputs);
+    KeepResumeOffer(owner.facts.first_playlist.restore_offer_pending);
 
     const bool loaded = owner.facts.first_playlist.first_row_loaded;
     owner.facts.play_after_switch = loaded && Preferences().start_playback_on_open;

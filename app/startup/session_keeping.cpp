@@ -1,0 +1,105 @@
+#include "app/startup/session_keeping.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/loop/clip_facts.h"
+#include "colour/grade_json.h"
+#include "media/decode/film_thread_shared.h"
+#include "model/framing_guides.h"
+#include "model/track_b_state.h"
+#include "playback/playlist_access.h"
+#include "playlist/current_playlist_file.h"
+#include "playlist/kept_notes.h"
+#include "playlist/playlist_manager.h"
+#include "session/last_session_set_aside.h"
+#include "settings/last_session_object.h"
+#include "settings/live_session_hooks.h"
+#include "settings/playback_history_store.h"
+#include "settings/previous_session.h"
+#include "settings/previous_session_set_aside.h"
+
+namespace {
+
+bool g_resume_offer = false;  // main thread only
+
+GradeJsonCodec GradeCodec() {
+    GradeJsonCodec codec;
+    codec.write = [](const GradingParams& grade) { return GradeToJson(grade, false); };
+    codec.read = [](const nlohmann::json& value) { return GradeFromJson(value); };
+    return codec;
+}
+
+// Track B is not restored into the viewer by this build: while the last
+// session's own track B waits unloaded it is written back as it was, so a
+// run that never touched track B does not drop it.
+nlohmann::json TrackBToSave() {
+    const nlohmann::json& last = LastSessionObject();
+    if (last.is_object()) {
+        const auto kept = last.find("track_b");
+        if (kept != last.end() && kept->is_object()) return TrackBState::FromJson(last, GradeCodec()).ToJson(GradeCodec());
+    }
+    return TrackBState{}.ToJson(GradeCodec());
+}
+
+ClipOnScreenFacts ClipOnScreen() {
+    const TrackSource track = ReadTrackSource(0, &FilmThreads());
+    ClipOnScreenFacts facts;
+    facts.is_movie = track.is_movie;
+    facts.movie_frame_count = track.movie_frame_count;
+    facts.sequence_file_count = track.sequence_count;
+    return facts;
+}
+
+void FillPlaylistHooks(LiveSessionHooks& hooks) {
+    hooks.row_media_paths = [] { return CopyRowPaths(Playlist()); };
+    hooks.row_at = [](std::size_t row) { return Playlist().CopyItemAt(row); };
+    hooks.current_index = CurrentRowIndex;
+    hooks.notes_json = [] {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        return WriteKeptNotesArrayJson(playlist.kept_notes);
+    };
+    hooks.playlist_path = CurrentPlaylistFile;
+    hooks.framing_guides_word = [] { return Playlist().framing_guides_word; };
+    hooks.framing_guides_to_json = [](uint32_t word) { return FramingGuidesToJson(FramingGuidesOfWord(word)); };
+    hooks.save_thumb_cache = [](const std::string& settings_path) {
+        Playlist().SaveThumbnailCacheLocked(settings_path);
+    };
+}
+
+void InstallLiveHooks() {
+    LiveSessionHooks hooks;
+    FillPlaylistHooks(hooks);
+    hooks.track_b_json = TrackBToSave;
+    hooks.clip_on_screen = ClipOnScreen;
+    hooks.remember_clip_position = RememberClipPosition;
+    hooks.resume_offer_present = ResumeOfferStands;
+    hooks.set_aside_last_session_if_replaced = SetAsideLastSessionIfReplaced;
+    SetLiveSessionHooks(std::move(hooks));
+}
+
+void InstallSetAsideHooks() {
+    LastSessionSetAsideHooks hooks;
+    hooks.resume_offer_present = ResumeOfferStands;
+    hooks.withdraw_resume_offer = WithdrawResumeOffer;
+    hooks.row_count = [] { return static_cast<std::size_t>(Playlist().size()); };
+    hooks.open_playlist_path = CurrentPlaylistFile;
+    hooks.previous_session_path = PreviousSessionPlaylistPath;
+    hooks.set_aside_last_session = [] { SetAsideLastSession(LastSessionObject(), PreviousSessionPlaylistPath()); };
+    SetLastSessionSetAsideHooks(std::move(hooks));
+}
+
+}  // namespace
+
+void InstallSessionKeepingHooks() {
+    InstallLiveHooks();
+    InstallSetAsideHooks();
+}
+
+void KeepResumeOffer(bool offered) { g_resume_offer = offered; }
+bool ResumeOfferStands() { return g_resume_offer; }
+void WithdrawResumeOffer() { g_resume_offer = false; }
