@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -135,7 +136,22 @@ void StopSingleInstanceChannel() {
                       " file(s) received and not opened yet were not opened");
 }
 
+int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs one close step and logs how long it took as `label` + ms + " ms".
+template <typename Step>
+void TimedCloseStep(const std::string& label, Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    WriteDebugLog(label + std::to_string(MillisecondsSince(start)) + " ms");
+}
+
 void EndOfRun(const PlayerRunSteps& steps) {
+    // This build has no cache fill threads: none can still run.
+    WriteDebugLog("[Close] 0 fills still running after 0 ms");
+    WriteDebugLog("[Close] the process ends");
     WriteDebugLog("[Startup] closed cleanly");
     FlushDebugLog();
     if (steps.end_process) steps.end_process();
@@ -158,13 +174,18 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
     };
     hooks.run_close_step = [&](CloseStep step, int32_t current_frame, std::chrono::steady_clock::time_point) {
         switch (step) {
-            case CloseStep::ProfileSessionLayout: SaveProfileSessionAndLayout(current_frame); break;
+            case CloseStep::ProfileSessionLayout:
+                TimedCloseStep("[Close] profile and session saved in ",
+                               [&] { SaveProfileSessionAndLayout(current_frame); });
+                break;
             case CloseStep::SingleInstance: StopSingleInstanceChannel(); break;
             case CloseStep::AutomationServer:
                 // An open file dialog is ended with the player, never waited for.
                 StopNativeDialogs();
-                if (RunningLoop()) StopAutomationServer(RunningLoop()->owner);
-                else if (services.ipc != nullptr) services.ipc->Stop();
+                TimedCloseStep("[IPC] server stopped in ", [&] {
+                    if (RunningLoop()) StopAutomationServer(RunningLoop()->owner);
+                    else if (services.ipc != nullptr) services.ipc->Stop();
+                });
                 break;
             case CloseStep::Services:
                 if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);

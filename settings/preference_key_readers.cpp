@@ -69,8 +69,18 @@ void ReadPaintToolsKey(const nlohmann::json& settings) {
     if (value != nullptr && value->is_object()) Preferences().paint_tools = *value;
 }
 
+// The paint bar as it starts: no tool has a colour of its own; each is
+// fully opaque and hard at the default size; the pen is chosen.
+nlohmann::json DefaultPaintTools() {
+    constexpr float kToolSize = 3.3333333f;
+    const nlohmann::json tool = {{"size", kToolSize}, {"opacity", 1.0f}, {"softness", 0.0f}};
+    return {{"draw", tool}, {"text", tool}, {"arrow", tool}, {"shape", tool}, {"tool", "draw"},
+            {"shape_kind", "square"}};
+}
+
 void WritePaintToolsKey(nlohmann::json& settings) {
-    if (Preferences().paint_tools.is_object()) settings["paint_tools"] = Preferences().paint_tools;
+    const nlohmann::json& tools = Preferences().paint_tools;
+    settings["paint_tools"] = tools.is_object() ? tools : DefaultPaintTools();
 }
 
 void ReadLaserColorKey(const nlohmann::json& settings) {

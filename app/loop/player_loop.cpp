@@ -13,6 +13,7 @@
 #include "app/automation/transport_commands.h"
 #include "app/frame/panel_reveal.h"
 #include "app/loop/cache_tables.h"
+#include "app/loop/kept_notes_return.h"
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/paused_fill.h"
@@ -221,7 +222,13 @@ void ConnectClearRows(PlayerLoop& loop) {
 void ConnectEvents(PlayerLoop& loop) {
     loop.event_hooks.send_event = AutomationEventSender(&loop.owner.ipc);
     loop.event_hooks.display_frame = [](int32_t frame) { return frame + CurrentFirstFrameNumber(); };
-    loop.event_hooks.tick_automation = [&loop] { TickIpcStartRetry(loop.owner, std::chrono::steady_clock::now()); };
+    loop.event_hooks.tick_automation = [&loop] {
+        const auto now = std::chrono::steady_clock::now();
+        TickIpcStartRetry(loop.owner, now);
+        // An idle player must not sleep through the next try of a taken port.
+        if (loop.owner.ipc_retry.armed)
+            ScheduleRedrawAt(glfwGetTime() + std::chrono::duration<double>(loop.owner.ipc_retry.next_try_at - now).count());
+    };
 }
 
 void ConnectMediaSwitch(PlayerLoop& loop) {
@@ -616,6 +623,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PlacePendingDrop(loop);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
+    ReturnKeptNotes();
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunEscapeKey(state, loop.keys, keys);

@@ -1,6 +1,7 @@
 #include "app/startup/player_services_start_up.h"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 
 #include "app/startup/bounded_join.h"
@@ -35,8 +36,11 @@
 namespace {
 
 constexpr uint64_t kFramePoolBytes = 0x80000000ull;  // 2 GiB
-constexpr std::chrono::milliseconds kIpcRetryPeriod{250};
-constexpr std::chrono::milliseconds kIpcRetrySpan{4000};
+// The wait before each retry of a taken automation port, by retries made.
+constexpr std::array<std::chrono::milliseconds, 4> kIpcRetryDelays{std::chrono::milliseconds(250),
+                                                                   std::chrono::milliseconds(500),
+                                                                   std::chrono::milliseconds(1000),
+                                                                   std::chrono::milliseconds(2000)};
 
 void CreateFrameMemory(PlayerServicesOwner& owner) {
     DetectMachineRam();
@@ -109,8 +113,7 @@ void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
         WriteDebugLog("[IPC] listening on 127.0.0.1:" + std::to_string(port));
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
-    owner.ipc_retry = IpcStartRetry{true, port, now + kIpcRetrySpan, now + kIpcRetryPeriod};
+    owner.ipc_retry = IpcStartRetry{true, port, 0, std::chrono::steady_clock::now() + kIpcRetryDelays[0]};
     WriteDebugLog("[IPC] port " + std::to_string(port) +
                   " is taken (a player closing may still hold it): tried again for ~4 s (" + error + ")");
 }
@@ -223,18 +226,21 @@ void TickIpcStartRetry(PlayerServicesOwner& owner, std::chrono::steady_clock::ti
     IpcStartRetry& retry = owner.ipc_retry;
     if (!retry.armed || now < retry.next_try_at) return;
     std::string error;
+    ++retry.retries;
     if (StartIpcServer(owner.ipc, retry.port, error)) {
         retry.armed = false;
-        WriteDebugLog("[IPC] listening on 127.0.0.1:" + std::to_string(retry.port));
+        WriteDebugLog("[IPC] listening on 127.0.0.1:" + std::to_string(retry.port) + " (try " +
+                      std::to_string(retry.retries) + ")");
         return;
     }
-    if (now >= retry.give_up_at) {
+    if (static_cast<std::size_t>(retry.retries) >= kIpcRetryDelays.size()) {
         retry.armed = false;
         WriteDebugLog("[IPC] port " + std::to_string(retry.port) +
-                      " stayed taken: the player runs without the automation channel (" + error + ")");
+                      " still taken after ~4 s: this player runs without IPC (start it with --ipc-port to choose "
+                      "another) (" + error + ")");
         return;
     }
-    retry.next_try_at = now + kIpcRetryPeriod;
+    retry.next_try_at = now + kIpcRetryDelays[static_cast<std::size_t>(retry.retries)];
 }
 
 void StopAutomationServer(PlayerServicesOwner& owner) {

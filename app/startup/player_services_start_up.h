@@ -38,7 +38,7 @@ struct PlayerStartOptions {
 struct IpcStartRetry {
     bool armed = false;
     uint16_t port = 0;
-    std::chrono::steady_clock::time_point give_up_at{};
+    int32_t retries = 0;  // tries made after the one at start-up
     std::chrono::steady_clock::time_point next_try_at{};
 };
 
@@ -92,8 +92,9 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
                          std::string& error);
 
 // Tick head, while the retry is armed: tries the automation port again when
-// its time came; logs the listening port or, after the last try, that the
-// player runs without automation. While it stays armed the wait must not
+// its time came, 0.25, 0.5, 1 and 2 s apart (four retries, about 4 s in all);
+// logs the listening port or, after the last try, that the player runs
+// without automation. While it stays armed the wait must not
 // sleep past owner.ipc_retry.next_try_at (the caller schedules that wake).
 // Copies the live preferences the film threads and decode workers read into
 // their shared settings; at start and on every tick, so a change reaches them.

@@ -1,6 +1,7 @@
 #include "app/startup/session_keeping.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@
 
 namespace {
 
-bool g_resume_offer = false;  // main thread only
+// Main thread only. Until the start decides what opens, nothing has replaced
+// the last session: the offer stands, so a save keeps it exactly as loaded.
+std::optional<bool> g_resume_offer;
 
 GradeJsonCodec GradeCodec() {
     GradeJsonCodec codec;
@@ -101,5 +104,5 @@ void InstallSessionKeepingHooks() {
 }
 
 void KeepResumeOffer(bool offered) { g_resume_offer = offered; }
-bool ResumeOfferStands() { return g_resume_offer; }
+bool ResumeOfferStands() { return g_resume_offer.value_or(!LastSessionObject().is_null()); }
 void WithdrawResumeOffer() { g_resume_offer = false; }

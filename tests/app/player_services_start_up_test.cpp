@@ -76,6 +76,13 @@ protected:
         std::string error;
         ASSERT_TRUE(StartPlayerServices(owner, state, options, error)) << error;
     }
+
+    std::string LogText() {
+        FlushDebugLog();
+        std::string folder, error;
+        EXPECT_TRUE(FindProfileFolder(folder, error)) << error;
+        return ReadWholeFile(std::filesystem::path(folder) / "player_debug.log");
+    }
 };
 
 TEST_F(PlayerServicesStart, LaunchFilesBecomeTheFirstPlaylistAndPlay) {
@@ -188,13 +195,43 @@ TEST_F(PlayerServicesStart, ATakenPortIsTriedAgainUntilItFrees) {
     ASSERT_TRUE(owner.ipc_retry.armed);
 
     auto now = owner.ipc_retry.next_try_at;
-    TickIpcStartRetry(owner, now);  // still taken: armed for the next try
+    TickIpcStartRetry(owner, now - std::chrono::milliseconds(1));  // not yet its time
+    EXPECT_EQ(owner.ipc_retry.retries, 0);
+    TickIpcStartRetry(owner, now);  // still taken: armed for the next try, 0.5 s on
     EXPECT_TRUE(owner.ipc_retry.armed);
+    EXPECT_EQ(owner.ipc_retry.next_try_at - now, std::chrono::milliseconds(500));
     holder.Close();
     TickIpcStartRetry(owner, owner.ipc_retry.next_try_at);
     EXPECT_FALSE(owner.ipc_retry.armed);
     EXPECT_TRUE(owner.ipc.IsRunning());
     EXPECT_EQ(owner.ipc.Port(), port);
+    EXPECT_NE(LogText().find("[IPC] listening on 127.0.0.1:" + std::to_string(port) + " (try 2)"), std::string::npos);
+}
+
+// One try at start-up and four retries 0.25, 0.5, 1 and 2 s apart; then the
+// player runs without the channel and never tries again.
+TEST_F(PlayerServicesStart, APortThatStaysTakenIsGivenUpAfterFourRetries) {
+    TcpSocket holder;
+    uint16_t port = 0;
+    std::string error;
+    ASSERT_TRUE(ListenOnLoopback(0, holder, port, error)) << error;
+    options.launch.automation_port = port;
+    PlayerServicesOwner owner;
+    Start(owner);
+    std::vector<long long> gaps;
+    auto last = owner.ipc_retry.next_try_at;
+    while (owner.ipc_retry.armed) {
+        const auto at = owner.ipc_retry.next_try_at;
+        gaps.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(at - last).count());
+        last = at;
+        TickIpcStartRetry(owner, at);
+    }
+    EXPECT_EQ(gaps, (std::vector<long long>{0, 500, 1000, 2000}));
+    EXPECT_EQ(owner.ipc_retry.retries, 4);
+    holder.Close();
+    TickIpcStartRetry(owner, last + std::chrono::hours(1));
+    EXPECT_FALSE(owner.ipc.IsRunning());
+    EXPECT_NE(LogText().find("still taken after ~4 s: this player runs without IPC"), std::string::npos);
 }
 
 TEST_F(PlayerServicesStart, NoSoundDeviceDoesNotStopTheStart) {

@@ -84,6 +84,9 @@ std::vector<KeyCase> Catalogue() {
     const json onion_defaults = {{"before", 2}, {"after", 2}, {"opacity", 0.5}, {"tint", true}};
     const std::string long_text(300, 'x');
     const json default_laser = Floats({1.0f, 77.0f / 255.0f, 77.0f / 255.0f, 1.0f});
+    const json paint_tool = {{"size", 3.3333333f}, {"opacity", 1.0}, {"softness", 0.0}};
+    const json paint_defaults = {{"draw", paint_tool}, {"text", paint_tool}, {"arrow", paint_tool},
+                                 {"shape", paint_tool}, {"tool", "draw"}, {"shape_kind", "square"}};
     const json centred = {{"contact_sheet_layout_centered", true}};
     const json migrated = {{"slow_decode_tier_migrated", true}};
 
@@ -110,7 +113,7 @@ std::vector<KeyCase> Catalogue() {
         {"show_watermark", false, true, {}, {}, "on", true},
         {"onion_skin", onion_defaults, {{"before", 3}, {"after", 1}, {"opacity", 0.75}, {"tint", false}}, {}, {},
          "thin", false},
-        {"paint_tools", kAbsent, {{"tool", 2}, {"presets", json::array()}}, {}, {}, json::array({1}), false},
+        {"paint_tools", paint_defaults, {{"tool", 2}, {"presets", json::array()}}, {}, {}, json::array({1}), false},
         {"laser_size", 4.0, 6.5, 30, 20.0, "big", true},
         {"laser_sound", false, true, {}, {}, "loud", true},
         {"laser_color", default_laser, {0.0, 0.5, 1.0, 0.25}, {1.0, 0.0, 0.0}, default_laser,
@@ -499,7 +502,7 @@ TEST_F(SlowDecodeMigrationTest, AFreshProfileSavesEveryCataloguedKey) {
     LoadSessionConfig();
     SaveSessionConfig(0);
     const json saved = ReadConfig();
-    const std::set<std::string> written_only_when_set = {"update_ignored_version", "paint_tools", "ocio_config",
+    const std::set<std::string> written_only_when_set = {"update_ignored_version", "ocio_config",
                                                          "ocio_view", "notes_export_dir"};
     for (const PreferenceKey& row : PreferenceKeys()) {
         if (written_only_when_set.count(row.key)) continue;
