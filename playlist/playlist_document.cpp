@@ -146,6 +146,8 @@ PlaylistDocument ReadDocument(const json& root) {
 
 }  // namespace
 
+json UnknownKeptEntryMembers(const json& element) { return UnknownMembers(element, kKeptEntryKeys); }
+
 PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
     if (!text.empty() && static_cast<unsigned char>(text[0]) == 0xEF) {
         if (text.substr(0, kByteOrderMark.size()) != kByteOrderMark) {

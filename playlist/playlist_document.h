@@ -56,6 +56,9 @@ struct PlaylistDocument {
     std::vector<std::string> warnings;
 };
 
+// The members of one "clip_annotations" element that this version does not read.
+nlohmann::json UnknownKeptEntryMembers(const nlohmann::json& element);
+
 // Why a text is not taken as a playlist document.
 enum class PlaylistDocumentProblem {
     kNone = 0,

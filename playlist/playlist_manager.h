@@ -132,9 +132,16 @@ public:
     // The per-tick pass: hands each entry to the first row of its media.
     std::vector<KeptNotesSummary> RestoreKeptNotes();
     KeptNotesSummary DeleteNotesOfMedia(const std::string& key);
+    // What a document held in the entry beyond what this version reads goes
+    // with the notes to the row, so the next save still writes it.
+    void HandUnknownMembersToRow(const std::string& key, PlaylistItem& row);
     // Merges a "clip_annotations" array into the kept notes; rows are untouched.
     void MergeNotesJson(const nlohmann::json& value);
     KeptNotesMap kept_notes;  // under RowMutex
+    // Members of kept entries this version does not read, by media key, and
+    // of the open document's root: written back with the playlist.
+    std::map<std::string, nlohmann::json> kept_notes_unknown_keys;  // under RowMutex
+    nlohmann::json document_unknown_keys = nlohmann::json::object();  // under RowMutex
 
     // Reordering, removing and clearing rows (bodies in
     // playlist_manager_row_edits.cpp). The destructor clears with

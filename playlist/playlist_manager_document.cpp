@@ -135,7 +135,11 @@ json WritePlaylistRootJson(const PlaylistManager& playlist, int32_t current_row,
     const json guides = FramingGuidesDifferFromDefaults(playlist.framing_guides_word)
                             ? FramingGuidesToJson(FramingGuidesOfWord(playlist.framing_guides_word))
                             : json();
-    return WritePlaylistHeaderJson(current_row, std::move(rows), WriteKeptNotesArrayJson(playlist.kept_notes), guides);
+    json root = WritePlaylistHeaderJson(current_row, std::move(rows),
+                                        WriteKeptNotesArrayJson(playlist.kept_notes, playlist.kept_notes_unknown_keys),
+                                        guides);
+    AddUnknownRootMembers(root, playlist.document_unknown_keys);
+    return root;
 }
 
 json PlaylistManager::ToJson() const {
@@ -189,8 +193,13 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
         SetCurrentPlaylistFile(path);
         if (document.has_current_idx) SetCurrentRowIndex(document.current_idx);
         paths_relative = document.paths_relative ? 1 : 0;
+        document_unknown_keys = document.unknown_keys;
         framing_guides_word = FramingGuidesWord(FramingGuidesFromJson(json{{"framing_guides", document.framing_guides}}));
         MissingMediaPaths.clear();
+    }
+    if (append) {
+        for (const auto& [key, value] : document.unknown_keys.items())
+            if (!document_unknown_keys.contains(key)) document_unknown_keys[key] = value;
     }
     MissingMediaPaths.insert(missing.begin(), missing.end());
     const uint64_t first_new = rows_.size();

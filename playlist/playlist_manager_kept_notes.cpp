@@ -12,6 +12,7 @@
 #include "model/playlist_item_note.h"
 #include "playlist/kept_notes_matching.h"
 #include "playlist/media_key.h"
+#include "playlist/playlist_document.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 
@@ -150,6 +151,15 @@ bool PlaylistManager::MoveKeptDrawingsToRow(const std::string& key, RowDrawings&
     return true;
 }
 
+void PlaylistManager::HandUnknownMembersToRow(const std::string& key, PlaylistItem& row) {
+    const auto unknown = kept_notes_unknown_keys.find(key);
+    if (unknown == kept_notes_unknown_keys.end()) return;
+    if (!row.document_unknown_keys.is_object()) row.document_unknown_keys = nlohmann::json::object();
+    for (const auto& [name, value] : unknown->second.items())
+        if (!row.document_unknown_keys.contains(name)) row.document_unknown_keys[name] = value;
+    kept_notes_unknown_keys.erase(unknown);
+}
+
 std::vector<KeptNotesSummary> PlaylistManager::RestoreKeptNotes() {
     std::lock_guard lock(RowMutex);
     std::vector<KeptNotesSummary> restored;
@@ -164,6 +174,7 @@ std::vector<KeptNotesSummary> PlaylistManager::RestoreKeptNotes() {
         if (found == kept_notes.end()) continue;
         KeptNotesSummary summary =
             GiveEntryToRow(found->first, found->second, row, static_cast<int32_t>(i));
+        HandUnknownMembersToRow(found->first, row);
         // Only the first row of the media gets the entry.
         kept_notes.erase(found);
         if (summary.total > 0) {
@@ -213,8 +224,11 @@ void PlaylistManager::MergeNotesJson(const nlohmann::json& value) {
         const auto path = element.find("path");
         if (path == element.end() || !path->is_string()) continue;
 
-        KeptNotes& entry = kept_notes[MediaKeyOf(path->get_ref<const std::string&>())];
+        const std::string key = MediaKeyOf(path->get_ref<const std::string&>());
+        KeptNotes& entry = kept_notes[key];
         entry.path = path->get<std::string>();
+        const nlohmann::json unknown = UnknownKeptEntryMembers(element);
+        if (!unknown.empty()) kept_notes_unknown_keys[key].update(unknown);
         restore_pending = 1;
         ++kept_notes_generation;
         try {

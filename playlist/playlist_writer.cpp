@@ -111,18 +111,25 @@ json WritePlaylistHeaderJson(int32_t current_idx, json rows, const json& kept_no
     return root;
 }
 
-json WritePlaylistDocumentJson(const PlaylistDocument& document) {
-    json rows = json::array();
-    for (const PlaylistDocumentRow& row : document.rows) rows.push_back(WritePlaylistRowJson(row));
-    json kept = json::array();
-    for (const auto& [key, entry] : document.kept_notes) {
+json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, json>& unknown_keys) {
+    json array = json::array();
+    for (const auto& [key, entry] : kept) {
         json element = WriteKeptNotesEntryJson(entry);
         if (element.is_null()) continue;
         element["path"] = EscapeNonUtf8Path(entry.path);
-        const auto unknown = document.kept_notes_unknown_keys.find(key);
-        if (unknown != document.kept_notes_unknown_keys.end()) AddMissingMembers(element, unknown->second);
-        kept.push_back(std::move(element));
+        const auto unknown = unknown_keys.find(key);
+        if (unknown != unknown_keys.end()) AddMissingMembers(element, unknown->second);
+        array.push_back(std::move(element));
     }
+    return array;
+}
+
+void AddUnknownRootMembers(json& root, const json& unknown_keys) { AddMissingMembers(root, unknown_keys); }
+
+json WritePlaylistDocumentJson(const PlaylistDocument& document) {
+    json rows = json::array();
+    for (const PlaylistDocumentRow& row : document.rows) rows.push_back(WritePlaylistRowJson(row));
+    const json kept = WriteKeptNotesArrayJson(document.kept_notes, document.kept_notes_unknown_keys);
     json root = WritePlaylistHeaderJson(document.current_idx, std::move(rows), kept, document.framing_guides);
     if (!document.framing_guides.is_null()) root["framing_guides"] = document.framing_guides;
     if (document.paths_relative) root["paths_relative"] = true;

@@ -35,6 +35,15 @@ nlohmann::json WritePlaylistHeaderJson(int32_t current_idx, nlohmann::json rows,
                                        const nlohmann::json& kept_notes,
                                        const nlohmann::json& framing_guides);
 
+// The "clip_annotations" array: each entry that qualifies, in key order, its
+// path escaped where it is not UTF-8 and the members this version does not
+// know (by media key) written back beside the ones it writes.
+nlohmann::json WriteKeptNotesArrayJson(const KeptNotesMap& kept,
+                                       const std::map<std::string, nlohmann::json>& unknown_keys);
+
+// Adds the root members a document held that this version does not write.
+void AddUnknownRootMembers(nlohmann::json& root, const nlohmann::json& unknown_keys);
+
 // The whole document of a record, its kept unknown members included, so that
 // a parsed document writes back everything it held.
 nlohmann::json WritePlaylistDocumentJson(const PlaylistDocument& document);

@@ -191,8 +191,10 @@ void ConnectCommands(PlayerLoop& loop) {
     // Probes run on the probe thread: a file that is slow to open never holds the window.
     hooks.add_media_to_playlist = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.request_clip_probe = [](int32_t row) { RequestClipProbe(row); };
+    // The document's own current row, as a dropped playlist file opens; row 0
+    // when it names none.
     hooks.playlist_replaced = [&loop] {
-        if (!Playlist().empty()) LoadPlaylistItem(loop, 0, true);
+        if (!Playlist().empty()) LoadPlaylistItem(loop, std::max(CurrentRowIndex(), 0), true);
     };
     hooks.clear_playlist_and_caches = [] { ClearPlaylistAndCaches(); };
 }

@@ -16,6 +16,7 @@
 #include "playlist/current_playlist_file.h"
 #include "playlist/kept_notes.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_writer.h"
 #include "session/last_session_set_aside.h"
 #include "settings/last_session_object.h"
 #include "settings/live_session_hooks.h"
@@ -64,7 +65,7 @@ void FillPlaylistHooks(LiveSessionHooks& hooks) {
     hooks.notes_json = [] {
         PlaylistManager& playlist = Playlist();
         std::lock_guard lock(playlist.RowMutex);
-        return WriteKeptNotesArrayJson(playlist.kept_notes);
+        return WriteKeptNotesArrayJson(playlist.kept_notes, playlist.kept_notes_unknown_keys);
     };
     hooks.playlist_path = CurrentPlaylistFile;
     hooks.framing_guides_word = [] { return Playlist().framing_guides_word; };
