@@ -271,7 +271,8 @@ TEST_F(AddMediaRows, FlashFileNeitherOpenedNorRenderedIsASilentMovieRow) {
     EXPECT_TRUE(notices_.empty());
 }
 
-TEST_F(AddMediaRows, AppendPlacesAnUnprobedRowWithoutAutosave) {
+// The row counts as a change at once: its probe may never come back.
+TEST_F(AddMediaRows, AppendPlacesAnUnprobedRowAndCountsAChange) {
     WriteMovie(dir_ / "a.mp4", 4, "24");
     const int64_t changes = playlist_.change_count;
     playlist_.restore_pending = 0;
@@ -281,7 +282,7 @@ TEST_F(AddMediaRows, AppendPlacesAnUnprobedRowWithoutAutosave) {
     EXPECT_TRUE(playlist_.CopyItemAt(0).input_space_resolved);
     EXPECT_EQ(playlist_.generation, 2);
     EXPECT_EQ(playlist_.restore_pending, 1);
-    EXPECT_EQ(playlist_.change_count, changes);
+    EXPECT_EQ(playlist_.change_count, changes + 2);
     EXPECT_TRUE(named_.empty());
     EXPECT_TRUE(path_requests_.empty());
 }

@@ -1,0 +1,196 @@
+// What the player keeps between runs, checked on the real player under the
+// test display: the last session and playback history a close writes, the
+// autosave of every change, the playlist of a run that was killed, notes
+// kept from removed rows, members of a playlist document this version does
+// not read, and file names that are not UTF-8.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::PlayerProcess;
+
+// Waits for `holds` with a generous deadline; the player works at its own pace.
+bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (holds()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return holds();
+}
+
+json ReadJsonOr(const std::filesystem::path& path, json fallback = json()) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return fallback;
+    return json::parse(testsupport::ReadWholeFile(path), nullptr, false);
+}
+
+std::vector<std::string> RowPaths(const json& document) {
+    std::vector<std::string> paths;
+    if (!document.is_object() || !document.contains("playlist") || !document["playlist"].is_array()) return paths;
+    for (const json& row : document["playlist"]) paths.push_back(row.value("path", ""));
+    return paths;
+}
+
+class KeptBetweenRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "24",
+             testsupport::kSampleOut});
+        for (const char* name : {"ramp.mp4", "second.mp4", "third.mp4"})
+            ASSERT_TRUE(testsupport::CopySharedSample("kept_runs_clip.mp4", recipe, dir_ / name));
+        port_ = testsupport::PickFreeLoopbackPort();
+        ASSERT_NE(port_, 0);
+    }
+
+    std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& files = {}) {
+        std::vector<std::string> arguments = files;
+        arguments.insert(arguments.end(), {"--ipc-port", std::to_string(port_)});
+        auto player = std::make_unique<PlayerProcess>(dir_.Path(), arguments);
+        EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
+        return player;
+    }
+
+    json AskOk(PlayerProcess& player, const json& command) {
+        const auto answer = player.Ask(command, 20s);
+        EXPECT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();
+        if (!answer) return json::object();
+        EXPECT_EQ(answer->value("status", ""), "ok") << command.dump() << " -> " << answer->dump();
+        return *answer;
+    }
+
+    void Quit(PlayerProcess& player) {
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+
+    std::filesystem::path Profile(const std::string& name) const { return dir_ / "profile" / "DovraneReview" / name; }
+    std::string Media(const std::string& name) const { return (dir_ / name).string(); }
+
+    bool AutosaveShows(const std::vector<std::string>& paths) {
+        return WaitFor([&] { return RowPaths(ReadJsonOr(Profile("autosave.qjl"))) == paths; });
+    }
+
+    json Settings() const { return ReadJsonOr(Profile("session_config.json"), json::object()); }
+
+    testsupport::TempDir dir_;
+    uint16_t port_ = 0;
+};
+
+TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPreferenceDecides) {
+    {
+        auto player = Start();
+        AskOk(*player, {{"cmd", "open"}, {"path", Media("ramp.mp4")}});
+        EXPECT_TRUE(AutosaveShows({Media("ramp.mp4")})) << "a clip opened by automation is not autosaved";
+        AskOk(*player, {{"cmd", "pause"}});
+        AskOk(*player, {{"cmd", "seek"}, {"frame", 30}});
+        Quit(*player);
+        const std::string log = player->Log();
+        for (const char* line : {"[Close] profile and session saved in ", "[IPC] server stopped in ",
+                                 "[Close] the process ends\n", "[Startup] closed cleanly"})
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    json settings = Settings();
+    const json last = settings["last_session"];
+    EXPECT_EQ(RowPaths(last), std::vector<std::string>{Media("ramp.mp4")}) << last.dump();
+    EXPECT_EQ(last.value("playhead", -1), 30);
+    EXPECT_EQ(last.value("current_index", -1), 0);
+    EXPECT_TRUE(last.contains("track_b") && last["track_b"].is_object()) << last.dump();
+    EXPECT_EQ(settings["paint_tools"].value("tool", ""), "draw") << settings["paint_tools"].dump();
+    const json history = ReadJsonOr(Profile("playback_history.json"), json::object());
+    ASSERT_TRUE(history.contains(Media("ramp.mp4"))) << history.dump();
+    EXPECT_EQ(history[Media("ramp.mp4")].value("playhead", -1), 30);
+    EXPECT_EQ(history[Media("ramp.mp4")].value("total_frames", 0), 72);
+
+    // A run that opens nothing leaves the offered session as it was.
+    {
+        auto player = Start();
+        Quit(*player);
+        EXPECT_EQ(player->Log().find("ended without closing"), std::string::npos) << player->Log();
+    }
+    EXPECT_EQ(Settings()["last_session"], last);
+
+    // "Start empty" offers nothing, so nothing keeps the old session.
+    settings = Settings();
+    settings["startup_behavior"] = 2;
+    testsupport::WriteWholeFile(Profile("session_config.json"), settings.dump());
+    {
+        auto player = Start();
+        Quit(*player);
+    }
+    EXPECT_TRUE(RowPaths(Settings()["last_session"]).empty()) << Settings()["last_session"].dump();
+}
+
+TEST_F(KeptBetweenRuns, AKilledRunsPlaylistIsSetAsideBeforeTheNextRunOverwritesIt) {
+    {
+        auto player = Start();
+        AskOk(*player, {{"cmd", "open"}, {"path", Media("ramp.mp4")}});
+        ASSERT_TRUE(AutosaveShows({Media("ramp.mp4")}));
+    }  // killed: no close, no settings save
+    const std::string previous = Profile("previous_session.qjl").string();
+    {
+        auto player = Start();
+        EXPECT_TRUE(WaitFor([&] { return RowPaths(ReadJsonOr(previous)) == std::vector<std::string>{Media("ramp.mp4")}; }));
+        const std::string recent = testsupport::ReadWholeFile(Profile("recent_playlists.txt"));
+        EXPECT_EQ(recent.substr(0, recent.find('\n')), previous);
+
+        AskOk(*player, {{"cmd", "open"}, {"path", Media("second.mp4")}});
+        EXPECT_TRUE(AutosaveShows({Media("second.mp4")}));
+        Quit(*player);
+        EXPECT_NE(player->Log().find("[Session] the previous run ended without closing"), std::string::npos)
+            << player->Log();
+    }
+    EXPECT_EQ(RowPaths(Settings()["last_session"]), std::vector<std::string>{Media("second.mp4")});
+    EXPECT_EQ(RowPaths(ReadJsonOr(previous)), std::vector<std::string>{Media("ramp.mp4")});
+}
+
+// A document with a current row, members of its own and notes kept for a
+// clip it does not show: the row opens, the members are written back, and
+// the notes go to the clip as soon as it is added.
+TEST_F(KeptBetweenRuns, DocumentsKeepTheirCurrentRowForeignMembersAndKeptNotes) {
+    const json document = {
+        {"current_idx", 1},
+        {"studio_pipeline", {{"show", "abc"}, {"version", 3}}},
+        {"playlist", {{{"path", Media("ramp.mp4")}}, {{"path", Media("second.mp4")}, {"x_row", 2}}}},
+        {"clip_annotations", {{{"path", Media("third.mp4")}, {"notes", "fix the flicker"}, {"x_entry", "keep me"}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    ASSERT_TRUE(AutosaveShows({Media("ramp.mp4"), Media("second.mp4")}));
+    json saved = ReadJsonOr(Profile("autosave.qjl"));
+    EXPECT_EQ(saved["studio_pipeline"], document["studio_pipeline"]) << saved.dump();
+    EXPECT_EQ(saved["playlist"][1].value("x_row", 0), 2);
+    ASSERT_EQ(saved["clip_annotations"].size(), 1u) << saved.dump();
+    EXPECT_EQ(saved["clip_annotations"][0].value("x_entry", ""), "keep me");
+
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", Media("third.mp4")}});
+    ASSERT_TRUE(WaitFor([&] {
+        const json now = ReadJsonOr(Profile("autosave.qjl"));
+        return RowPaths(now).size() == 3 && now["playlist"][2].value("notes", "") == "fix the flicker";
+    })) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    saved = ReadJsonOr(Profile("autosave.qjl"));
+    EXPECT_EQ(saved["playlist"][2].value("x_entry", ""), "keep me");
+    EXPECT_EQ(saved["studio_pipeline"], document["studio_pipeline"]);
+    Quit(*player);
+    const std::string log = player->Log();
+    EXPECT_NE(log.find("[LoadPlaylistItem] idx=1, path=" + Media("second.mp4")), std::string::npos) << log;
+    EXPECT_NE(log.find("[Notes] 1 note restored for third"), std::string::npos) << log;
+    EXPECT_EQ(Settings()["last_session"].value("current_index", -1), 1);
+}
+
+}  // namespace
