@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "foundation/debug_log.h"
+#include "playlist/playlist_writer.h"
 
 namespace {
 
@@ -142,6 +143,22 @@ bool IsUrlPathText(std::string_view path) {
     return true;
 }
 
+namespace {
+
+// The written path made absolute against the document's folder and mapped by
+// the path rules; true when a file is there (or the path is empty).
+bool FindWrittenPath(const std::string& written, const DocumentPathContext& context, std::string& candidate) {
+    candidate = IsAbsolutePathText(written) ? written : WithSlashes(JoinFolderPath(context.folder, written));
+    const PathRuleMapping mapped = MapPathByRules(candidate, context.rules, kRunningPathSystem);
+    if (mapped.rule_index >= 0 && PathExists(mapped.path)) {
+        candidate = mapped.path;
+        return true;
+    }
+    return PathExists(candidate) || candidate.empty();
+}
+
+}  // namespace
+
 std::string ResolveLoadedPath(const std::string& path, DocumentPathContext& context) {
     if (IsUrlPathText(path)) {
         WriteDebugLog("[LoadFromJson] " + path +
@@ -151,11 +168,11 @@ std::string ResolveLoadedPath(const std::string& path, DocumentPathContext& cont
     // A "\" from a document made on Windows is a separator here, never a
     // character of a name.
     const std::string written = WithSlashes(path);
-    const std::string candidate = IsAbsolutePathText(written) ? written : WithSlashes(JoinFolderPath(context.folder, written));
-
-    const PathRuleMapping mapped = MapPathByRules(candidate, context.rules, kRunningPathSystem);
-    if (mapped.rule_index >= 0 && PathExists(mapped.path)) return mapped.path;
-    if (PathExists(candidate) || candidate.empty()) return candidate;
+    std::string candidate;
+    if (FindWrittenPath(written, context, candidate)) return candidate;
+    // A name that is not UTF-8 was saved with %XX escapes: its own bytes are the file.
+    const std::string bytes = UnescapeNonUtf8Path(written);
+    if (bytes != written && FindWrittenPath(bytes, context, candidate)) return candidate;
 
     context.media_missing = true;
     if (context.manager != nullptr) {

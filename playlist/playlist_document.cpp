@@ -7,6 +7,7 @@
 
 #include "foundation/text.h"
 #include "playlist/media_key.h"
+#include "playlist/playlist_writer.h"
 
 namespace {
 
@@ -61,6 +62,46 @@ std::size_t OffsetOfTooDeepNesting(std::string_view text, int limit) {
         }
     }
     return std::string_view::npos;
+}
+
+// Stands in for each byte that is not UTF-8, so that a hand-edited file with
+// such a byte still parses: U+FDD0, a noncharacter no text of ours holds.
+constexpr std::string_view kIllFormedMark = "\xEF\xB7\x90";
+
+bool HoldsIllFormedMark(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace).find(kIllFormedMark) != std::string::npos;
+}
+
+// Takes out the elements of `array` that held a byte that is not UTF-8, with
+// one warning each: only they are refused, never the whole document.
+void DropMarkedElements(json& array, const std::string& what, std::vector<std::string>& warnings) {
+    if (!array.is_array()) return;
+    json kept = json::array();
+    for (std::size_t index = 0; index < array.size(); ++index) {
+        if (!HoldsIllFormedMark(array[index])) {
+            kept.push_back(std::move(array[index]));
+            continue;
+        }
+        warnings.push_back(what + " " + std::to_string(index + 1) +
+                           " holds bytes that are not UTF-8 (the file was changed outside the player), left out");
+    }
+    array = std::move(kept);
+}
+
+void DropMarkedValues(json& root, std::vector<std::string>& warnings) {
+    if (!root.is_object()) return;
+    if (auto rows = root.find("playlist"); rows != root.end()) DropMarkedElements(*rows, "row", warnings);
+    if (auto kept = root.find("clip_annotations"); kept != root.end())
+        DropMarkedElements(*kept, "clip_annotations entry", warnings);
+    for (auto member = root.begin(); member != root.end();) {
+        if (HoldsIllFormedMark(member.value())) {
+            warnings.push_back("the member \"" + SanitizeUtf8(member.key()) +
+                               "\" holds bytes that are not UTF-8, left out");
+            member = root.erase(member);
+        } else {
+            ++member;
+        }
+    }
 }
 
 PlaylistDocumentParse Failure(PlaylistDocumentProblem problem, std::string message) {
@@ -166,6 +207,9 @@ PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
                            std::to_string(kMaxPlaylistDocumentDepth) +
                            " are allowed, so the file is refused." + std::string(kTryBackup));
     }
+    const bool well_formed = IsWellFormedUtf8(text);
+    const std::string marked = well_formed ? std::string() : ReplaceIllFormedUtf8(text, kIllFormedMark);
+    if (!well_formed) text = marked;
     json root;
     try {
         root = json::parse(text.begin(), text.end());
@@ -179,6 +223,8 @@ PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
                        "The file holds JSON but not a playlist: it has no \"playlist\" list. Open a "
                        ".qjl file saved by this player.");
     }
+    std::vector<std::string> dropped;
+    if (!well_formed) DropMarkedValues(root, dropped);
     std::string problem = ValidatePlaylistJson(root);
     if (!problem.empty()) return Failure(PlaylistDocumentProblem::kRefused, std::move(problem));
     PlaylistDocumentParse result;
@@ -187,6 +233,8 @@ PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
     } catch (const std::exception& error) {
         return Failure(PlaylistDocumentProblem::kRefused, error.what());
     }
+    result.document.warnings.insert(result.document.warnings.begin(), dropped.begin(), dropped.end());
+    result.root = std::move(root);
     return result;
 }
 

@@ -71,6 +71,9 @@ struct PlaylistDocumentParse {
     PlaylistDocumentProblem problem = PlaylistDocumentProblem::kNone;
     std::string message;  // a plain sentence; empty when the document was taken
     PlaylistDocument document;
+    // The parsed root as the document was taken: without the rows and kept
+    // entries that held bytes that are not UTF-8. Null on any problem.
+    nlohmann::json root;
 
     bool ok() const { return problem == PlaylistDocumentProblem::kNone; }
 };

@@ -163,7 +163,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
     for (const std::string& warning : parsed.document.warnings) LoadWarning(warning);
     // The text was just accepted whole; the raw form keeps what the record
     // does not (each row's element, the kept notes and attachments as written).
-    const json root = json::parse(*text, nullptr, false);
+    const json& root = parsed.root;
     const PlaylistDocument& document = parsed.document;
 
     DocumentPathContext paths{FolderOfPath(path, true), CurrentPathRules(), nullptr, false};

@@ -39,20 +39,54 @@ void LogEscapedPathOnce(const std::string& escaped) {
     static std::atomic<bool> logged{false};
     if (logged.exchange(true)) return;
     WriteDebugLog("[Playlist] The media path " + escaped +
-                  " is not UTF-8; it is saved with %XX escapes for its odd bytes and will show as "
-                  "missing media when the playlist is opened again. Rename the file to relink it.");
+                  " is not UTF-8; it is saved with %XX escapes for its odd bytes (and for \"%\"), which "
+                  "the player turns back into the same bytes when the playlist is opened again.");
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
 }
 
 }  // namespace
 
+bool IsWellFormedUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = WellFormedLengthAt(text, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+std::string ReplaceIllFormedUtf8(std::string_view text, std::string_view mark) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = WellFormedLengthAt(text, at);
+        if (length == 0) {
+            out.append(mark);
+            ++at;
+            continue;
+        }
+        out.append(text.substr(at, length));
+        at += length;
+    }
+    return out;
+}
+
 std::string EscapeNonUtf8Path(std::string_view path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    if (IsWellFormedUtf8(path)) return std::string(path);
     std::string out;
     out.reserve(path.size());
     bool escaped = false;
     for (std::size_t at = 0; at < path.size();) {
         const std::size_t length = WellFormedLengthAt(path, at);
-        if (length > 0) {
+        // "%" itself is escaped too, so the escaped form reads back unambiguously.
+        if (length > 0 && path[at] != '%') {
             out.append(path.substr(at, length));
             at += length;
             continue;
@@ -66,6 +100,23 @@ std::string EscapeNonUtf8Path(std::string_view path) {
     }
     if (escaped) LogEscapedPathOnce(out);
     return out;
+}
+
+std::string UnescapeNonUtf8Path(std::string_view text) {
+    if (text.find('%') == std::string_view::npos) return std::string(text);
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const int high = at + 2 < text.size() && text[at] == '%' ? HexValue(text[at + 1]) : -1;
+        const int low = high >= 0 ? HexValue(text[at + 2]) : -1;
+        if (low < 0) {
+            bytes.push_back(text[at]);
+            continue;
+        }
+        bytes.push_back(static_cast<char>(high * 16 + low));
+        at += 2;
+    }
+    return IsWellFormedUtf8(bytes) ? std::string(text) : bytes;
 }
 
 std::string PlaylistDocumentText(const nlohmann::json& document, PlaylistTextForm form) {

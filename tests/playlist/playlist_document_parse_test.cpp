@@ -35,7 +35,7 @@ TEST(PlaylistDocumentParseTest, DamagedTextIsRefusedWithAReason) {
         {"empty file", "", "not valid JSON"},
         {"cut short", R"({"playlist": [{"path": "/a.mov")", "not valid JSON"},
         {"lone brace", "{", "not valid JSON"},
-        {"bad UTF-8 in a string", "{\"playlist\": [{\"path\": \"/a\xff.mov\"}]}", "not valid JSON"},
+        {"bad UTF-8 outside a string", "{\"playlist\": []\xff}", "not valid JSON"},
         {"broken byte-order mark", "\xEF\xBB{\"playlist\": []}", "byte-order mark"},
         {"number overflow", R"({"playlist": [], "x": 1e400})", "not valid JSON"},
     };
@@ -46,6 +46,27 @@ TEST(PlaylistDocumentParseTest, DamagedTextIsRefusedWithAReason) {
         EXPECT_TRUE(parsed.document.rows.empty()) << c.name;
     }
     EXPECT_TRUE(Parse("\xEF\xBB\xBF{\"playlist\": []}").ok());
+}
+
+// A byte that is not UTF-8 inside a text (a file edited by hand in another
+// encoding) costs only the row, kept entry or member that holds it.
+TEST(PlaylistDocumentParseTest, ARawByteThatIsNotUtf8RefusesOnlyWhatHoldsIt) {
+    const PlaylistDocumentParse parsed = Parse(
+        "{\"playlist\": [{\"path\": \"/a.mov\"}, {\"path\": \"/caf\xE9.mov\"}, {\"path\": \"/c.mov\", \"notes\": \"\xFF\"}],"
+        " \"clip_annotations\": [{\"path\": \"/k\xE9.mov\", \"notes\": \"n\"}, {\"path\": \"/k.mov\", \"notes\": \"n\"}],"
+        " \"studio\": \"\x80\", \"kept\": 1}");
+    ASSERT_TRUE(parsed.ok()) << parsed.message;
+    ASSERT_EQ(parsed.document.rows.size(), 1u);
+    EXPECT_EQ(parsed.document.rows[0].item.path, "/a.mov");
+    EXPECT_EQ(parsed.document.kept_notes.size(), 1u);
+    EXPECT_EQ(parsed.document.unknown_keys, json({{"kept", 1}}));
+    EXPECT_EQ(parsed.root["playlist"].size(), 1u);
+    const std::vector<std::string>& warnings = parsed.document.warnings;
+    ASSERT_EQ(warnings.size(), 4u) << ::testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("row 2 holds bytes that are not UTF-8"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("row 3 "), std::string::npos) << warnings[1];
+    EXPECT_NE(warnings[2].find("clip_annotations entry 1 "), std::string::npos) << warnings[2];
+    EXPECT_NE(warnings[3].find("\"studio\""), std::string::npos) << warnings[3];
 }
 
 TEST(PlaylistDocumentParseTest, DocumentsOfOtherProgramsAreNotPlaylists) {

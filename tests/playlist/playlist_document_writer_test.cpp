@@ -80,6 +80,24 @@ TEST(PlaylistDocumentWriterTest, FileNamesThatAreNotUtf8NeverStopASave) {
     EXPECT_EQ(EscapeNonUtf8Path("/ok/100%.mov"), "/ok/100%.mov");
 }
 
+TEST(PlaylistDocumentWriterTest, EscapedPathsReadBackAsTheirBytes) {
+    struct Case {
+        const char* bytes;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"/m/caf\xE9.mov", "/m/caf%E9.mov"},
+        {"/m/50%\xE9.mov", "/m/50%25%E9.mov"},     // "%" escaped beside an odd byte
+        {"/ok/100%41.mov", "/ok/100%41.mov"},        // valid UTF-8 stays as it is
+        {"/ok/caf\xC3\xA9.mov", "/ok/caf\xC3\xA9.mov"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapeNonUtf8Path(c.bytes), c.written) << c.written;
+        EXPECT_EQ(UnescapeNonUtf8Path(c.written), c.bytes) << c.written;
+    }
+    EXPECT_EQ(UnescapeNonUtf8Path("/m/%zz%E"), "/m/%zz%E");  // no whole escape
+}
+
 TEST(PlaylistDocumentWriterTest, OptionalRootAndTrackingMembers) {
     const json rows = json::array();
     EXPECT_FALSE(WritePlaylistHeaderJson(-1, rows, json::array(), nullptr).contains("clip_annotations"));

@@ -213,7 +213,7 @@ TEST_F(PlaylistLoad, RefusedDocumentsChangeNothing) {
         {"flip_h a number", R"({"playlist": [{"path": "/a", "has_saved_settings": true, "flip_h": 1}]})"},
         {"in_frame out of range", R"({"playlist": [{"path": "/a", "in_frame": 1e20}]})"},
         {"nested too deep", R"({"playlist": [{"path": "/a", "x": )" + std::string(200, '[') + std::string(200, ']') + "}]}"},
-        {"not UTF-8", "{\"playlist\": [{\"path\": \"/a\xFF\"}]}"},
+        {"not UTF-8 outside a text", "{\"playlist\": [{\"path\": \"/a\"}]\xFF}"},
     };
     for (const Case& c : cases) {
         const std::string path = (dir_ / "bad.qjl").string();
@@ -225,6 +225,48 @@ TEST_F(PlaylistLoad, RefusedDocumentsChangeNothing) {
     EXPECT_FALSE(source_.LoadFromJson((dir_ / "missing.qjl").string(), false));
     EXPECT_FALSE(source_.LoadFromJson(dir_.Path().string(), false));  // a folder
     EXPECT_EQ(testsupport::ReadWholeFile(autosave), "previous autosave");
+}
+
+// A file whose name is not UTF-8 is saved escaped and found again on load,
+// from this version's files and from older ones (which left "%" as it was).
+TEST_F(PlaylistLoad, NamesThatAreNotUtf8ReadBackToTheSameFile) {
+    const std::string odd = (dir_ / "50%_caf\xE9.png").string();
+    MakePicture(odd);
+    source_.AddMedia(odd, "", false);
+    const std::string saved = Save("odd.qjl");
+    EXPECT_NE(testsupport::ReadWholeFile(saved).find("50%25_caf%E9.png"), std::string::npos);
+    const std::string older = (dir_ / "older.qjl").string();
+    const std::string old_style = (dir_ / "caf\xE9.png").string();
+    MakePicture(old_style);
+    WriteText(older, json{{"playlist", {{{"path", (dir_ / "caf%E9.png").string()}}}}}.dump());
+
+    for (const auto& [document, expected] : {std::pair{saved, odd}, std::pair{older, old_style}}) {
+        ASSERT_TRUE(target_.LoadFromJson(document, false)) << document;
+        ASSERT_EQ(target_.size(), 1u);
+        EXPECT_EQ(target_.CopyItemAt(0).path, expected);
+        EXPECT_TRUE(target_.MissingMediaPaths.empty()) << *target_.MissingMediaPaths.begin();
+    }
+}
+
+// Members of the root and of kept entries that this version does not read
+// are written back with the playlist; an append keeps the open ones first.
+TEST_F(PlaylistLoad, UnknownRootAndKeptEntryMembersAreWrittenBack) {
+    const std::string path = (dir_ / "foreign.qjl").string();
+    WriteText(path, json{{"playlist", {{{"path", SequenceFrame()}}}},
+                         {"studio", {{"show", "abc"}}},
+                         {"clip_annotations", {{{"path", Movie()}, {"notes", "n"}, {"x_entry", 7}}}}}
+                        .dump());
+    ASSERT_TRUE(target_.LoadFromJson(path, false));
+    json written = target_.ToJson();
+    EXPECT_EQ(written["studio"], json({{"show", "abc"}}));
+    ASSERT_EQ(written["clip_annotations"].size(), 1u);
+    EXPECT_EQ(written["clip_annotations"][0]["x_entry"], 7);
+
+    WriteText(path, json{{"playlist", json::array()}, {"studio", "other"}, {"extra", true}}.dump());
+    ASSERT_TRUE(target_.LoadFromJson(path, true));
+    written = target_.ToJson();
+    EXPECT_EQ(written["studio"], json({{"show", "abc"}}));
+    EXPECT_EQ(written["extra"], true);
 }
 
 TEST_F(PlaylistLoad, AppendKeepsThePlaylistsOwnSettings) {
