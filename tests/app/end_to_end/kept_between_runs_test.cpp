@@ -193,4 +193,31 @@ TEST_F(KeptBetweenRuns, DocumentsKeepTheirCurrentRowForeignMembersAndKeptNotes) 
     EXPECT_EQ(Settings()["last_session"].value("current_index", -1), 1);
 }
 
+// A clip whose file name is not UTF-8, given on the command line: the
+// autosave escapes it, and opening that document again plays the same file.
+// A hand-edited document with such a raw byte loses only that row.
+TEST_F(KeptBetweenRuns, FileNamesThatAreNotUtf8AreFoundAgain) {
+    const std::string odd = Media("caf\xE9.mp4");
+    std::filesystem::copy_file(Media("ramp.mp4"), odd);
+    {
+        auto player = Start({odd});
+        ASSERT_TRUE(WaitFor([&] {
+            return testsupport::ReadWholeFile(Profile("autosave.qjl")).find(Media("caf%E9.mp4")) != std::string::npos;
+        })) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+        Quit(*player);
+    }
+    std::filesystem::copy_file(Profile("autosave.qjl"), dir_ / "odd.qjl");
+    testsupport::WriteWholeFile(dir_ / "hand.qjl", "{\"playlist\": [{\"path\": \"" + Media("second.mp4") +
+                                                      "\"}, {\"path\": \"" + Media("th\xEErd.mp4") + "\"}]}");
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "odd.qjl").string()}});
+    const json shot = AskOk(*player, {{"cmd", "screenshot"}, {"output", (dir_ / "shot.png").string()}, {"frame", 5}});
+    EXPECT_EQ(shot.value("frame", -1), 5) << "the row of the escaped name did not find its file";
+
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "hand.qjl").string()}});
+    EXPECT_TRUE(AutosaveShows({Media("second.mp4")}));
+    Quit(*player);
+    EXPECT_NE(player->Log().find("row 2 holds bytes that are not UTF-8"), std::string::npos) << player->Log();
+}
+
 }  // namespace
