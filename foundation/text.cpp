@@ -233,6 +233,67 @@ std::string SanitizeUtf8(const char* bytes, std::size_t size) {
     return SanitizeUtf8(std::string_view(bytes, size));
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+    bool well_formed = true;
+    ForEachUtf8Step(text, [&well_formed](const Utf8Step& step, std::string_view) { well_formed &= step.valid; });
+    return well_formed;
+}
+
+std::string ReplaceIllFormedUtf8(std::string_view text, std::string_view mark) {
+    std::string out;
+    out.reserve(text.size());
+    ForEachUtf8Step(text, [&](const Utf8Step& step, std::string_view read) {
+        if (step.valid) {
+            out.append(read);
+            return;
+        }
+        for (std::size_t i = 0; i < read.size(); ++i) out.append(mark);
+    });
+    return out;
+}
+
+std::string EscapeIllFormedPath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    if (IsWellFormedUtf8(path)) return std::string(path);
+    std::string out;
+    out.reserve(path.size() + 8);
+    const auto escape = [&out](char c) {
+        const auto value = static_cast<unsigned char>(c);
+        out += '%';
+        out += kHex[value >> 4];
+        out += kHex[value & 0x0F];
+    };
+    ForEachUtf8Step(path, [&](const Utf8Step& step, std::string_view read) {
+        // "%" itself is escaped too, so the escaped form reads back unambiguously.
+        if (step.valid && read != "%") out.append(read);
+        else for (char c : read) escape(c);
+    });
+    return out;
+}
+
+std::string UnescapeIllFormedPath(std::string_view text) {
+    if (text.find('%') == std::string_view::npos) return std::string(text);
+    const auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const int high = text[at] == '%' && at + 2 < text.size() ? hex(text[at + 1]) : -1;
+        const int low = high >= 0 ? hex(text[at + 2]) : -1;
+        if (low < 0) {
+            bytes.push_back(text[at]);
+            continue;
+        }
+        bytes.push_back(static_cast<char>(high * 16 + low));
+        at += 2;
+    }
+    return IsWellFormedUtf8(bytes) ? std::string(text) : bytes;
+}
+
 std::string SanitizeUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

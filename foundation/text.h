@@ -58,6 +58,17 @@ std::string Utf16ToUtf8(std::u16string_view units);
 // U+FFFD (the Unicode Standard's recommended practice). Never throws.
 std::string SanitizeUtf8(const char* bytes, std::size_t size);
 std::string SanitizeUtf8(std::string_view bytes);
+bool IsWellFormedUtf8(std::string_view text);
+// Each byte of an ill-formed part replaced by `mark`.
+std::string ReplaceIllFormedUtf8(std::string_view text, std::string_view mark);
+// A file name as UTF-8 text that reads back to the same bytes: well-formed
+// UTF-8 comes back unchanged; otherwise each byte of an ill-formed part and
+// each "%" becomes "%" and two upper-case hex digits.
+std::string EscapeIllFormedPath(std::string_view path);
+// The bytes EscapeIllFormedPath wrote: each "%" with two hex digits becomes
+// its byte. A text whose decoded form would be well-formed UTF-8 was never
+// escaped (a name that holds "%41" itself) and comes back unchanged.
+std::string UnescapeIllFormedPath(std::string_view text);
 // UTF-8 to UTF-16 code units; ill-formed parts become U+FFFD.
 std::u16string Utf8ToWide(std::string_view text);
 // The UTF-16 form of the text as little-endian bytes (two per unit).

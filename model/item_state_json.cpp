@@ -86,7 +86,8 @@ ItemStateJsonHooks SetItemStateJsonHooks(ItemStateJsonHooks hooks) {
 nlohmann::json WriteItemStateJson(const PlaylistItem& row) {
     const ItemStateJsonHooks hooks = CurrentHooks();
     nlohmann::json entry = nlohmann::json::object();
-    entry["path"] = SanitizeUtf8(row.path);
+    // A name that is not UTF-8 is escaped, so the restore finds the same file.
+    entry["path"] = EscapeIllFormedPath(row.path);
     entry["is_video"] = row.is_video;
     entry["color_space_user_set"] = row.color_space_user_set;
     entry["in_frame"] = row.in_frame;

@@ -3,43 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/text.h"
+
 namespace {
-
-// The length of the valid UTF-8 sequence at `i`, 0 when it is not valid.
-std::size_t ValidSequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    uint32_t value = 0;
-    uint32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - i < length) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = byte(i + k);
-        if (next < 0x80 || next > 0xBF) return 0;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < least || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
-    return length;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = ValidSequenceLength(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
 
 // Windows-1252's characters for 0x80 to 0x9F; the undefined ones as U+FFFD.
 constexpr std::array<uint16_t, 32> kWindows1252High = {
@@ -88,7 +54,7 @@ std::string TrimmedLowerAscii(const std::string& cell) {
 }  // namespace
 
 std::string RepairTextEncoding(std::string_view text) {
-    if (text.empty() || IsValidUtf8(text)) return std::string(text);
+    if (text.empty() || IsWellFormedUtf8(text)) return std::string(text);
     return ReadAsWindows1252(text);
 }
 

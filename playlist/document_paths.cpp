@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "foundation/debug_log.h"
-#include "playlist/playlist_writer.h"
+#include "foundation/text.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ std::string ResolveLoadedPath(const std::string& path, DocumentPathContext& cont
     std::string candidate;
     if (FindWrittenPath(written, context, candidate)) return candidate;
     // A name that is not UTF-8 was saved with %XX escapes: its own bytes are the file.
-    const std::string bytes = UnescapeNonUtf8Path(written);
+    const std::string bytes = UnescapeIllFormedPath(written);
     if (bytes != written && FindWrittenPath(bytes, context, candidate)) return candidate;
 
     context.media_missing = true;

@@ -7,7 +7,6 @@
 
 #include "foundation/text.h"
 #include "playlist/media_key.h"
-#include "playlist/playlist_writer.h"
 
 namespace {
 

@@ -62,14 +62,6 @@ std::string PlaylistDocumentText(const nlohmann::json& document, PlaylistTextFor
 // is not, each byte of an ill-formed sequence and each "%" becomes "%" and two
 // upper-case hex digits, and the first such path of the process is logged.
 // Saving never fails on such a file name, and a load turns it back into the
-// same bytes (UnescapeNonUtf8Path).
+// same bytes (UnescapeIllFormedPath, foundation/text.h).
 std::string EscapeNonUtf8Path(std::string_view path);
 
-// The bytes of a path EscapeNonUtf8Path wrote: each "%" with two hex digits
-// becomes its byte. A text whose decoded form would be valid UTF-8 was never
-// escaped (a name that holds "%41" itself) and comes back unchanged.
-std::string UnescapeNonUtf8Path(std::string_view text);
-
-bool IsWellFormedUtf8(std::string_view text);
-// Each byte that is not part of a well-formed UTF-8 sequence replaced by `mark`.
-std::string ReplaceIllFormedUtf8(std::string_view text, std::string_view mark);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +24,15 @@ constexpr int32_t kMaxOpacity = 100;
 // A Flash file is rendered to frames by the media panel before it becomes a row.
 bool IsSwfPath(const std::string& path) { return EndsWithNoCase(path, ".swf"); }
 
+// The file a saved path names: a name that is not UTF-8 was saved escaped;
+// a file that really holds the escaped text wins.
+std::string SavedMediaPath(const std::string& saved) {
+    const std::string bytes = UnescapeIllFormedPath(saved);
+    std::error_code error;
+    if (bytes == saved || std::filesystem::exists(std::filesystem::path(saved), error)) return saved;
+    return bytes;
+}
+
 // A row for every object entry with a text `path`; the pairs say which
 // entry made which row.
 std::vector<EntryRow> AddSavedRows(const nlohmann::json& last_session, const nlohmann::json& playlist,
@@ -32,7 +43,7 @@ std::vector<EntryRow> AddSavedRows(const nlohmann::json& last_session, const nlo
         if (!entry.is_object()) continue;
         const auto path_value = entry.find("path");
         if (path_value == entry.end() || !path_value->is_string()) continue;
-        const std::string& path = path_value->get_ref<const std::string&>();
+        const std::string path = SavedMediaPath(path_value->get_ref<const std::string&>());
 
         const std::size_t rows_before = detail::RowCount(hooks);
         if (hooks.set_add_context) {

@@ -42,14 +42,19 @@ std::vector<json> RowsWithPaths(const json& document) {
     return rows;
 }
 
+// Absent, null, an empty text, list or object, or the number `none`.
+bool SaysNothing(const json& value, int none) {
+    if (value.is_null() || (value.is_number_integer() && value == none)) return true;
+    if (value.is_string()) return value.get_ref<const std::string&>().empty();
+    return (value.is_array() || value.is_object()) && value.empty();
+}
+
 // A key one writer leaves out where the other writes its default is no difference.
 bool SameValue(const char* key, const json& a, const json& b) {
     if (a == b) return true;
     const std::string name = key;
-    const auto empty = [](const json& v) { return v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty()) || ((v.is_array() || v.is_object()) && v.empty()); };
-    if (name == "in_frame" || name == "out_frame") return (a.is_null() || a == -1) && (b.is_null() || b == -1);
-    if (name == "status") return (a.is_null() || a == 0) && (b.is_null() || b == 0);
-    return empty(a) && empty(b);
+    const int none = name == "in_frame" || name == "out_frame" ? -1 : 0;
+    return SaysNothing(a, none) && SaysNothing(b, none);
 }
 
 bool SameWork(const json& a, const json& b) {
@@ -112,7 +117,8 @@ bool KeepAutosaveOfUnclosedRun(const std::string& autosave_path, const std::stri
 
     const std::size_t rows = RowsWithPaths(autosave).size();
     const std::string shown = SanitizeUtf8(previous_session_path);
-    KeepLastSessionObject(LastSessionOfPlaylistDocument(autosave, FileTimeSeconds(std::filesystem::u8path(autosave_path))));
+    const int64_t written_at = FileTimeSeconds(std::filesystem::u8path(autosave_path));
+    KeepLastSessionObject(LastSessionOfPlaylistDocument(autosave, written_at));
     if (!WriteFileAtomically(previous_session_path, autosave)) {
         WriteDebugLog("[Session] the previous run ended without closing; its autosaved playlist (" +
                       std::to_string(rows) + " clip(s)) could not be set aside in " + shown +

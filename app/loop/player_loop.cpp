@@ -228,8 +228,9 @@ void ConnectEvents(PlayerLoop& loop) {
         const auto now = std::chrono::steady_clock::now();
         TickIpcStartRetry(loop.owner, now);
         // An idle player must not sleep through the next try of a taken port.
-        if (loop.owner.ipc_retry.armed)
-            ScheduleRedrawAt(glfwGetTime() + std::chrono::duration<double>(loop.owner.ipc_retry.next_try_at - now).count());
+        if (!loop.owner.ipc_retry.armed) return;
+        const std::chrono::duration<double> until_next = loop.owner.ipc_retry.next_try_at - now;
+        ScheduleRedrawAt(glfwGetTime() + until_next.count());
     };
 }
 

@@ -44,7 +44,8 @@ nlohmann::json TrackBToSave() {
     const nlohmann::json& last = LastSessionObject();
     if (last.is_object()) {
         const auto kept = last.find("track_b");
-        if (kept != last.end() && kept->is_object()) return TrackBState::FromJson(last, GradeCodec()).ToJson(GradeCodec());
+        if (kept != last.end() && kept->is_object())
+            return TrackBState::FromJson(last, GradeCodec()).ToJson(GradeCodec());
     }
     return TrackBState{}.ToJson(GradeCodec());
 }

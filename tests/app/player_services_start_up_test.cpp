@@ -77,6 +77,13 @@ protected:
         ASSERT_TRUE(StartPlayerServices(owner, state, options, error)) << error;
     }
 
+    // Another listener holds the automation port the start asks for.
+    void TakePort(TcpSocket& holder, uint16_t& port) {
+        std::string error;
+        ASSERT_TRUE(ListenOnLoopback(0, holder, port, error)) << error;
+        options.launch.automation_port = port;
+    }
+
     std::string LogText() {
         FlushDebugLog();
         std::string folder, error;
@@ -186,9 +193,7 @@ TEST_F(PlayerServicesStart, SingleShotChildOpensTheAutomationPortOnlyWhenGiven) 
 TEST_F(PlayerServicesStart, ATakenPortIsTriedAgainUntilItFrees) {
     TcpSocket holder;
     uint16_t port = 0;
-    std::string error;
-    ASSERT_TRUE(ListenOnLoopback(0, holder, port, error)) << error;
-    options.launch.automation_port = port;
+    ASSERT_NO_FATAL_FAILURE(TakePort(holder, port));
     PlayerServicesOwner owner;
     Start(owner);
     EXPECT_FALSE(owner.ipc.IsRunning());
@@ -213,9 +218,7 @@ TEST_F(PlayerServicesStart, ATakenPortIsTriedAgainUntilItFrees) {
 TEST_F(PlayerServicesStart, APortThatStaysTakenIsGivenUpAfterFourRetries) {
     TcpSocket holder;
     uint16_t port = 0;
-    std::string error;
-    ASSERT_TRUE(ListenOnLoopback(0, holder, port, error)) << error;
-    options.launch.automation_port = port;
+    ASSERT_NO_FATAL_FAILURE(TakePort(holder, port));
     PlayerServicesOwner owner;
     Start(owner);
     std::vector<long long> gaps;

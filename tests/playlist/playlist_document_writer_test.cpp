@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/text.h"
 #include "model/playlist_item_note.h"
 #include "playlist/playlist_document.h"
 #include "playlist/playlist_writer.h"
@@ -93,9 +94,9 @@ TEST(PlaylistDocumentWriterTest, EscapedPathsReadBackAsTheirBytes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EscapeNonUtf8Path(c.bytes), c.written) << c.written;
-        EXPECT_EQ(UnescapeNonUtf8Path(c.written), c.bytes) << c.written;
+        EXPECT_EQ(UnescapeIllFormedPath(c.written), c.bytes) << c.written;
     }
-    EXPECT_EQ(UnescapeNonUtf8Path("/m/%zz%E"), "/m/%zz%E");  // no whole escape
+    EXPECT_EQ(UnescapeIllFormedPath("/m/%zz%E"), "/m/%zz%E");  // no whole escape
 }
 
 TEST(PlaylistDocumentWriterTest, OptionalRootAndTrackingMembers) {

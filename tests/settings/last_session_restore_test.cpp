@@ -275,6 +275,18 @@ TEST_F(LastSessionRestoreTest, NothingUsableRestoresNothingAndLogsNothing) {
     EXPECT_EQ(LogText().find("resumed"), std::string::npos);
 }
 
+// A file name that is not UTF-8 is saved escaped and restored as its bytes.
+TEST_F(LastSessionRestoreTest, ANameThatIsNotUtf8ComesBackAsTheSameBytes) {
+    PlaylistItem row;
+    row.path = "/m/caf\xE9_50%.exr";
+    const json entry = WriteItemStateJson(row);
+    EXPECT_EQ(entry["path"], "/m/caf%E9_50%25.exr");
+    FakePlayer player;
+    RestoreLastSession({{"playlist", json::array({entry})}}, player.RestoreHooks());
+    ASSERT_EQ(player.rows.size(), 1u);
+    EXPECT_EQ(player.rows[0].path, row.path);
+}
+
 TEST_F(LastSessionRestoreTest, CurrentIndexOfAnEntryWithoutRowOpensNothingAndDefersEveryProbe) {
     const json last = {{"playlist", json::array({json{{"path", "/m/a.exr"}}, 7, json{{"path", "/m/b.exr"}}})},
                        {"current_index", 1}};

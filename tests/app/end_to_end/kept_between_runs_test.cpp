@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/app/end_to_end/player_asks.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -19,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using testsupport::AskOk;
 using testsupport::PlayerProcess;
 
 // Waits for `holds` with a generous deadline; the player works at its own pace.
@@ -63,14 +65,6 @@ protected:
         auto player = std::make_unique<PlayerProcess>(dir_.Path(), arguments);
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
         return player;
-    }
-
-    json AskOk(PlayerProcess& player, const json& command) {
-        const auto answer = player.Ask(command, 20s);
-        EXPECT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();
-        if (!answer) return json::object();
-        EXPECT_EQ(answer->value("status", ""), "ok") << command.dump() << " -> " << answer->dump();
-        return *answer;
     }
 
     void Quit(PlayerProcess& player) {
@@ -144,7 +138,8 @@ TEST_F(KeptBetweenRuns, AKilledRunsPlaylistIsSetAsideBeforeTheNextRunOverwritesI
     const std::string previous = Profile("previous_session.qjl").string();
     {
         auto player = Start();
-        EXPECT_TRUE(WaitFor([&] { return RowPaths(ReadJsonOr(previous)) == std::vector<std::string>{Media("ramp.mp4")}; }));
+        const std::vector<std::string> killed_rows{Media("ramp.mp4")};
+        EXPECT_TRUE(WaitFor([&] { return RowPaths(ReadJsonOr(previous)) == killed_rows; }));
         const std::string recent = testsupport::ReadWholeFile(Profile("recent_playlists.txt"));
         EXPECT_EQ(recent.substr(0, recent.find('\n')), previous);
 
