@@ -191,7 +191,7 @@ TEST_F(ItemStateJsonTest, NonUtf8TextsSerialiseWithoutThrowing) {
     std::string text;
     ASSERT_NO_THROW(text = WriteItemStateJson(row).dump());
     const json read = json::parse(text);
-    EXPECT_EQ(read["path"], "/show/\xEF\xBF\xBD\xEF\xBF\xBD_plate.mov");
+    EXPECT_EQ(read["path"], "/show/%FF%FE_plate.mov");  // escaped: the restore finds the file again
     EXPECT_EQ(read["notes"], "caf\xEF\xBF\xBD");
     EXPECT_EQ(read["guest_notes"][0]["author_name"], "J\xEF\xBF\xBDrg");
 }

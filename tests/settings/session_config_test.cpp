@@ -279,5 +279,5 @@ TEST_F(SessionConfigTest, TextsThatAreNotUtf8NeverStopASave) {
 
     const json last = ReadConfig()["last_session"];  // parses: the file is valid UTF-8
     EXPECT_EQ(last["playlist_path"], "/reviews/\xEF\xBF\xBD\xEF\xBF\xBD.qjl");
-    EXPECT_EQ(last["playlist"][0]["path"], "/shots/caf\xEF\xBF\xBD.exr");
+    EXPECT_EQ(last["playlist"][0]["path"], "/shots/caf%E9.exr");
 }
