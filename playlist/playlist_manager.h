@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/json_value.h"
 #include "model/playlist_item.h"
 #include "playlist/autosave_hooks.h"
 #include "playlist/kept_notes.h"
@@ -140,8 +141,8 @@ public:
     KeptNotesMap kept_notes;  // under RowMutex
     // Members of kept entries this version does not read, by media key, and
     // of the open document's root: written back with the playlist.
-    std::map<std::string, nlohmann::json> kept_notes_unknown_keys;  // under RowMutex
-    nlohmann::json document_unknown_keys = nlohmann::json::object();  // under RowMutex
+    std::map<std::string, JsonValue> kept_notes_unknown_keys;  // under RowMutex
+    JsonValue document_unknown_keys;                           // under RowMutex; null for none
 
     // Reordering, removing and clearing rows (bodies in
     // playlist_manager_row_edits.cpp). The destructor clears with

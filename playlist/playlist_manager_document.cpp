@@ -198,8 +198,10 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
         MissingMediaPaths.clear();
     }
     if (append) {
+        json& own = *document_unknown_keys;
+        if (!own.is_object()) own = json::object();
         for (const auto& [key, value] : document.unknown_keys.items())
-            if (!document_unknown_keys.contains(key)) document_unknown_keys[key] = value;
+            if (!own.contains(key)) own[key] = value;
     }
     MissingMediaPaths.insert(missing.begin(), missing.end());
     const uint64_t first_new = rows_.size();

@@ -154,9 +154,10 @@ bool PlaylistManager::MoveKeptDrawingsToRow(const std::string& key, RowDrawings&
 void PlaylistManager::HandUnknownMembersToRow(const std::string& key, PlaylistItem& row) {
     const auto unknown = kept_notes_unknown_keys.find(key);
     if (unknown == kept_notes_unknown_keys.end()) return;
-    if (!row.document_unknown_keys.is_object()) row.document_unknown_keys = nlohmann::json::object();
-    for (const auto& [name, value] : unknown->second.items())
-        if (!row.document_unknown_keys.contains(name)) row.document_unknown_keys[name] = value;
+    nlohmann::json& members = *row.document_unknown_keys;
+    if (!members.is_object()) members = nlohmann::json::object();
+    for (const auto& [name, value] : unknown->second->items())
+        if (!members.contains(name)) members[name] = value;
     kept_notes_unknown_keys.erase(unknown);
 }
 
@@ -228,7 +229,11 @@ void PlaylistManager::MergeNotesJson(const nlohmann::json& value) {
         KeptNotes& entry = kept_notes[key];
         entry.path = path->get<std::string>();
         const nlohmann::json unknown = UnknownKeptEntryMembers(element);
-        if (!unknown.empty()) kept_notes_unknown_keys[key].update(unknown);
+        if (!unknown.empty()) {
+            nlohmann::json& own = *kept_notes_unknown_keys[key];
+            if (!own.is_object()) own = nlohmann::json::object();
+            own.update(unknown);
+        }
         restore_pending = 1;
         ++kept_notes_generation;
         try {

@@ -111,17 +111,26 @@ json WritePlaylistHeaderJson(int32_t current_idx, json rows, const json& kept_no
     return root;
 }
 
-json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, json>& unknown_keys) {
+template <typename Members>
+json KeptNotesArrayWith(const KeptNotesMap& kept, const std::map<std::string, Members>& unknown_keys) {
     json array = json::array();
     for (const auto& [key, entry] : kept) {
         json element = WriteKeptNotesEntryJson(entry);
         if (element.is_null()) continue;
         element["path"] = EscapeNonUtf8Path(entry.path);
         const auto unknown = unknown_keys.find(key);
-        if (unknown != unknown_keys.end()) AddMissingMembers(element, unknown->second);
+        if (unknown != unknown_keys.end()) AddMissingMembers(element, static_cast<const json&>(unknown->second));
         array.push_back(std::move(element));
     }
     return array;
+}
+
+json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, json>& unknown_keys) {
+    return KeptNotesArrayWith(kept, unknown_keys);
+}
+
+json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, JsonValue>& unknown_keys) {
+    return KeptNotesArrayWith(kept, unknown_keys);
 }
 
 void AddUnknownRootMembers(json& root, const json& unknown_keys) { AddMissingMembers(root, unknown_keys); }

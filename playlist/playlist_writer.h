@@ -40,6 +40,7 @@ nlohmann::json WritePlaylistHeaderJson(int32_t current_idx, nlohmann::json rows,
 // know (by media key) written back beside the ones it writes.
 nlohmann::json WriteKeptNotesArrayJson(const KeptNotesMap& kept,
                                        const std::map<std::string, nlohmann::json>& unknown_keys);
+nlohmann::json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, JsonValue>& unknown_keys);
 
 // Adds the root members a document held that this version does not write.
 void AddUnknownRootMembers(nlohmann::json& root, const nlohmann::json& unknown_keys);
