@@ -11,7 +11,6 @@
 #include <functional>
 #include <thread>
 
-#include "tests/app/end_to_end/player_asks.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/app/end_to_end/player_asks.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
