@@ -139,8 +139,11 @@ TEST_F(KeptBetweenRuns, AKilledRunsPlaylistIsSetAsideBeforeTheNextRunOverwritesI
         auto player = Start();
         const std::vector<std::string> killed_rows{Media("ramp.mp4")};
         EXPECT_TRUE(WaitFor([&] { return RowPaths(ReadJsonOr(previous)) == killed_rows; }));
-        const std::string recent = testsupport::ReadWholeFile(Profile("recent_playlists.txt"));
-        EXPECT_EQ(recent.substr(0, recent.find('\n')), previous);
+        const auto recent_first = [&] {
+            const std::string recent = testsupport::ReadWholeFile(Profile("recent_playlists.txt"));
+            return recent.substr(0, recent.find('\n'));
+        };
+        EXPECT_TRUE(WaitFor([&] { return recent_first() == previous; })) << recent_first();
 
         AskOk(*player, {{"cmd", "open"}, {"path", Media("second.mp4")}});
         EXPECT_TRUE(AutosaveShows({Media("second.mp4")}));
