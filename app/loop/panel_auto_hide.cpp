@@ -83,7 +83,8 @@ AutoHideResult AnimateAutoHidePanels(PanelSlides& slides, const AutoHideInput& i
         float& amount = slides.amount[slot];
         const float before = amount;
         const float move = input.speed * step;
-        amount = std::clamp(amount + (PanelWanted(slot, amount, input) ? move : -move), 0.0f, 1.0f);
+        result.wanted[slot] = PanelWanted(slot, amount, input);
+        amount = std::clamp(amount + (result.wanted[slot] ? move : -move), 0.0f, 1.0f);
         slides.velocity[slot] = step > 0.0f ? (amount - before) / step : 0.0f;
         if (amount != before || (amount > 0.0f && amount < 1.0f)) result.moving = true;
     }

@@ -41,6 +41,7 @@ struct FullScreenPanels {
     PanelSlides slides;
     bool previous_full_screen = false;
     bool previous_auto_hide = false;
+    bool timeline_wanted = false;  // the last decision, logged when it changes
 };
 
 // The layout word: recomputed from the flags and choices while panels are laid
@@ -69,7 +70,8 @@ struct AutoHideInput {
 
 struct AutoHideResult {
     std::array<float, 4> reveal{};
-    bool moving = false;  // frames must keep coming
+    std::array<bool, 3> wanted{};  // sliding in (true) or out
+    bool moving = false;           // frames must keep coming
 };
 
 // Moves the timeline's, the media panel's and the inspector's slides one step

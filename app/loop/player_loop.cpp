@@ -439,8 +439,14 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(loop, now);
     in.peeking = PeekingPanels(panels, now);
+    const bool timeline_was_wanted = panels.timeline_wanted;
     const AutoHideResult result = AnimateAutoHidePanels(panels.slides, in);
     PublishAutoHideResult(panels, result);
+    panels.timeline_wanted = result.wanted[kPanelTimeline];
+    if (panels.timeline_wanted != timeline_was_wanted)
+        WriteDebugLog(std::string("[AutoHide] timeline ") + (panels.timeline_wanted ? "shown" : "hidden") +
+                      (in.peeking[kPanelTimeline] ? " (pinned, peek or shortcut)" : "") + ", mouse y " +
+                      std::to_string(static_cast<int32_t>(in.pointer_y)));
     if (result.moving || in.peeking[kPanelTimeline] || in.peeking[kPanelMedia]) RequestAnimation("panel");
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "playback/playback_range.h"
 #include "ui/timeline/playback_toolbar.h"
@@ -82,7 +83,10 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
-    if (BeginTimelineWindow(nullptr, kFlags)) DrawTimelineContent(context);
+    const bool shown = BeginTimelineWindow(nullptr, kFlags);
+    // Sliding over the full-screen picture, the timeline must lie above the viewer.
+    if (reveal < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (shown) DrawTimelineContent(context);
     ImGui::End();
 
     TakeTimelineRange(state, before, range);
