@@ -227,31 +227,29 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
         return grab() && column_is_picture() && bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0;
     }, 20s)) << "full screen still shows the title bar, the panel or the timeline\n" << player.Log();
 
+    // The pointer resting at an edge, nudged so the player sees it move.
+    const auto rest_pointer_until = [&](const char* x, const char* y, const std::function<bool()>& reached) {
+        testsupport::RunProgram({"xdotool", "mousemove", x, y});
+        return WaitFor([&] {
+            testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
+            return grab() && reached();
+        }, 20s);
+    };
     // The pointer at the left edge calls the panel; away from it, the panel goes.
-    testsupport::RunProgram({"xdotool", "mousemove", "2", "360"});
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
-        return grab() && !column_is_picture();
-    }, 20s)) << "the panel did not slide in";
+    EXPECT_TRUE(rest_pointer_until("2", "360", [&] { return !column_is_picture(); })) << "the panel did not slide in";
     testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
     EXPECT_TRUE(WaitFor([&] { return grab() && column_is_picture(); }, 20s)) << "the panel did not slide out";
 
     // The pointer at the bottom edge calls the timeline; it stays while the
     // pointer is over it, so its full-screen button can be reached.
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "715"});
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
-        return grab() && !bottom_is_picture();
-    }, 20s)) << "the timeline did not slide in\n" << player.Log();
+    // Called at the bottom edge, the timeline is all in once its top rows hide the picture.
+    const auto call_timeline = [&] {
+        return rest_pointer_until("700", "715", [&] { return PixelsNear(screen, 300, 512, 1200, 530, 0x20, 0x40, 0xC0) < 900; });
+    };
+    EXPECT_TRUE(call_timeline()) << "the timeline did not slide in\n" << player.Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
     EXPECT_TRUE(WaitFor([&] { return grab() && bottom_is_picture(); }, 20s)) << "the timeline did not slide out";
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "715"});
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
-        return grab() && !bottom_is_picture();
-    }, 20s)) << "the timeline did not come back";
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(kToolbarFullScreenX), "650"});
-    std::this_thread::sleep_for(300ms);  // the timeline has slid fully in
+    ASSERT_TRUE(call_timeline()) << "the timeline did not come back";
 
     // Leaving full screen brings the bar, the panel and the timeline back.
     Click(kToolbarFullScreenX, kToolbarY);
