@@ -16,7 +16,7 @@ enum class MenuAction : int32_t {
     kFitToWindow, kZoomOneToOne, kToggleFullScreen,
     kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
     kToggleLoop, kToggleContinuous,
-    kToggleAutoHidePanels, kToggleMediaPanel,
+    kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline,
     kOpenLogFolder,
 };
 
@@ -57,6 +57,7 @@ struct MainMenuFacts {
     bool continuous = false;
     bool auto_hide_panels = true;
     bool media_panel_shown = true;
+    bool timeline_shown = true;
     // A command's keys as the menus show them; "" when it has none. Null: no shortcuts.
     std::function<std::string(int32_t command)> shortcut;
 };

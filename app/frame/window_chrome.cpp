@@ -7,7 +7,6 @@
 #include "app/frame/chrome_commands.h"
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
-#include "app/frame/panel_reveal.h"
 #include "app/loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -50,7 +49,8 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.loop_on = loop.state.loop_mode != LoopMode::Off;
     facts.continuous = PlaybackLoopSettings().continuous_playback;
     facts.auto_hide_panels = chrome.auto_hide_panels;
-    facts.media_panel_shown = !chrome.media_panel_closed;
+    facts.media_panel_shown = !chrome.panels.choices.media_closed;
+    facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.shortcut = MenuShortcut;
     return facts;
 }
@@ -137,10 +137,11 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             SaveSessionConfig(loop.state.current_frame);
             break;
         case MenuAction::kToggleAutoHidePanels: chrome.auto_hide_panels = !chrome.auto_hide_panels; break;
+        // The menus show outside full screen only, where no panel auto-hides.
         case MenuAction::kToggleMediaPanel:
-            chrome.media_panel_closed = !chrome.media_panel_closed;
-            chrome.left_reveal = 0.0f;
+            ChooseMediaPanelClosed(chrome.panels, !chrome.panels.choices.media_closed, false);
             break;
+        case MenuAction::kToggleTimeline: TogglePanel(chrome.panels, kPanelTimeline, false, glfwGetTime()); break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
@@ -174,23 +175,10 @@ void PlaceWorkAreaBelowBars() {
     viewport->UpdateWorkRect();
 }
 
-void FollowFullScreen(WindowChromeState& chrome, bool full_screen) {
-    if (full_screen && !chrome.previous_full_screen) {
-        chrome.saved_media_panel_closed = chrome.media_panel_closed;
-        chrome.full_screen_since = ImGui::GetTime();
-        chrome.left_reveal = 0.0f;
-    } else if (!full_screen && chrome.previous_full_screen) {
-        chrome.media_panel_closed = chrome.saved_media_panel_closed;
-        chrome.left_reveal = chrome.media_panel_closed ? 0.0f : 1.0f;
-    }
-    chrome.previous_full_screen = full_screen;
-}
-
 }  // namespace
 
 void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
     WindowChromeState& chrome = loop.chrome;
-    FollowFullScreen(chrome, full_screen);
     chrome.bar_height = 0.0f;
     if (!full_screen) {
         if (OpenFileCommandFired()) StartMainOpenFileDialog(loop.media_panel.window.dialogs);
@@ -210,27 +198,11 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
     RunWindowFrame(loop.window, chrome.frame, full_screen, chrome.bar_height);
 }
 
-LeftPanelPlace PlaceLeftPanel(PlayerLoop& loop, float full_width, bool full_screen) {
-    WindowChromeState& chrome = loop.chrome;
+LeftPanelPlace PlaceLeftPanel(const PlayerLoop& loop, float full_width, bool full_screen) {
     LeftPanelPlace place;
     place.panel_width = FactorySideWidth(full_width, loop.state.ui_scale);
-    if (!full_screen) {
-        place.column = chrome.media_panel_closed ? 0.0f : place.panel_width;
-        place.reveal = chrome.media_panel_closed ? 0.0f : 1.0f;
-        return place;
-    }
-    const ImGuiIO& io = ImGui::GetIO();
-    PanelRevealInput input;
-    input.pointer_x = ImGui::IsMousePosValid() ? io.MousePos.x - ImGui::GetMainViewport()->Pos.x : -1.0f;
-    input.panel_width = place.panel_width;
-    input.seconds_in_full_screen = ImGui::GetTime() - chrome.full_screen_since;
-    input.button_held = io.MouseDown[ImGuiMouseButton_Left] && chrome.left_reveal <= 0.0f;
-    input.scale = loop.state.ui_scale;
-    const bool wanted = chrome.auto_hide_panels && !chrome.media_panel_closed && LeftPanelWanted(chrome.left_reveal, input);
-    const float before = chrome.left_reveal;
-    chrome.left_reveal = StepPanelReveal(chrome.left_reveal, wanted, io.DeltaTime);
-    // Keep frames coming while the panel slides.
-    if (chrome.left_reveal != before || (wanted && chrome.left_reveal < 1.0f)) RequestAnimation("panel");
-    place.reveal = chrome.left_reveal;
+    place.reveal = PanelReveal(loop.chrome.panels, kPanelMedia, full_screen);
+    // In full screen the panel slides over the picture; otherwise it has its column.
+    place.column = full_screen ? 0.0f : place.panel_width * place.reveal;
     return place;
 }

@@ -1,24 +1,21 @@
 #pragma once
 // The main window's own chrome in the running player: the title bar with its
-// menus and window buttons, the window's edges and title strip, and the left
-// panel around full screen (hidden, or sliding in at the edge when auto-hide
-// is on).
+// menus and window buttons, the window's edges and title strip, and the panels
+// around full screen (hidden, or sliding in at their edges when called).
 #include <cstdint>
 
 #include "app/frame/window_frame.h"
+#include "app/loop/panel_auto_hide.h"
 
 struct PlayerLoop;
 
 struct WindowChromeState {
     WindowFrameState frame;
     float bar_height = 0.0f;  // this frame's title bar; 0 in full screen
-    bool auto_hide_panels = true;
-    bool media_panel_closed = false;
-    bool saved_media_panel_closed = false;  // when full screen was entered
-    bool previous_full_screen = false;
-    double full_screen_since = 0.0;  // interface clock
-    float left_reveal = 0.0f;        // the left panel's slide in full screen
-    int32_t test_ticks = 0;          // the full-screen test hook's count
+    bool auto_hide_panels = true;  // the side panels slide in at their edges in full screen
+    FullScreenPanels panels;
+    int32_t test_ticks = 0;             // the full-screen test hook's count
+    int32_t timeline_tab_countdown = 30;  // start-up ticks that still select the "Timeline" tab
 };
 
 // Interface frame, first of the windows: draws the title bar outside full
@@ -33,4 +30,4 @@ struct LeftPanelPlace {
     float panel_width = 0.0f;
     float reveal = 1.0f;
 };
-LeftPanelPlace PlaceLeftPanel(PlayerLoop& loop, float full_width, bool full_screen);
+LeftPanelPlace PlaceLeftPanel(const PlayerLoop& loop, float full_width, bool full_screen);

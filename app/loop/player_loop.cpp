@@ -11,11 +11,12 @@
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
-#include "app/frame/panel_reveal.h"
+#include "app/frame/full_screen_test_step.h"
 #include "app/loop/cache_tables.h"
 #include "app/loop/kept_notes_return.h"
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/panel_auto_hide.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
 #include "app/loop/playback_start_hold.h"
@@ -50,10 +51,12 @@
 #include "settings/session_config.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/layout/full_screen.h"
+#include "ui/layout/factory_layout.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
+#include "ui/timeline/timeline_panel.h"
 #include "ui/toolkit/theme_automation.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -412,6 +415,55 @@ FullScreenState& WindowFullScreen() {
     return state;
 }
 
+constexpr int32_t kCommandToggleTimeline = 6;
+constexpr int32_t kCommandToggleMediaPanel = 7;
+constexpr int32_t kLaserPointerTool = 4;
+
+AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const FullScreenPanels& panels = loop.chrome.panels;
+    AutoHideInput in;
+    if (ImGui::IsMousePosValid()) {
+        in.pointer_x = io.MousePos.x - main->WorkPos.x;
+        in.pointer_y = io.MousePos.y - main->WorkPos.y;
+    }
+    in.width = main->WorkSize.x;
+    in.height = main->WorkSize.y;
+    in.scale = loop.state.ui_scale;
+    in.extent = {TimelineWindowHeight(in.scale), FactorySideWidth(in.width, in.scale), 0.0f};
+    // The timeline is how full screen is left, so it always answers its edge;
+    // the side panels follow the auto-hide choice, and the inspector is not built.
+    in.edge_reveal = {true, loop.chrome.auto_hide_panels && !panels.choices.media_closed, false};
+    in.step = std::min(io.DeltaTime, kLongestSlideStep);
+    in.button_down = io.MouseDown[ImGuiMouseButton_Left];
+    in.pointer_tool_free = loop.state.paint_tool < 0 || loop.state.paint_tool == kLaserPointerTool;
+    in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
+    return in;
+}
+
+// After the keyboard commands: the panels saved and given back around full
+// screen, the two panel commands, and the slides while auto-hide runs.
+void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
+    FullScreenPanels& panels = loop.chrome.panels;
+    const double now = glfwGetTime();
+    const bool auto_hide = FollowFullScreen(panels, WindowFullScreen().on, false, now);
+    if (keys.command && keys.command(kCommandToggleTimeline, false)) TogglePanel(panels, kPanelTimeline, auto_hide, now);
+    if (keys.command && keys.command(kCommandToggleMediaPanel, false)) TogglePanel(panels, kPanelMedia, auto_hide, now);
+    if (!auto_hide) return;
+    AutoHideInput in = AutoHideInputOf(loop, now);
+    in.peeking = PeekingPanels(panels, now);
+    const bool timeline_was_wanted = panels.timeline_wanted;
+    const AutoHideResult result = AnimateAutoHidePanels(panels.slides, in);
+    PublishAutoHideResult(panels, result);
+    panels.timeline_wanted = result.wanted[kPanelTimeline];
+    if (panels.timeline_wanted != timeline_was_wanted)
+        WriteDebugLog(std::string("[AutoHide] timeline ") + (panels.timeline_wanted ? "shown" : "hidden") +
+                      (in.peeking[kPanelTimeline] ? " (pinned, peek or shortcut)" : "") + ", mouse y " +
+                      std::to_string(static_cast<int32_t>(in.pointer_y)));
+    if (result.moving || in.peeking[kPanelTimeline] || in.peeking[kPanelMedia]) RequestAnimation("panel");
+}
+
 void ApplyFullScreenRequest(PlayerLoop& loop) {
     if (loop.state.fullscreen_request < 0) return;
     const bool on = loop.state.fullscreen_request == 1;
@@ -524,14 +576,22 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
 // the timeline, whose toolbar clicks act on the state.
 void DrawViewerAndTimeline(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
+    const bool full_screen = WindowFullScreen().on;
     const float timeline_height = TimelineWindowHeight(loop.state.ui_scale);
-    const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, WindowFullScreen().on);
-    DrawViewport(loop, timeline_height, left.column);
-    DrawMediaPanelWindow(loop, left.panel_width, timeline_height, left.reveal);
+    const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, full_screen);
+    // In full screen the picture takes the whole window and the panels slide over it.
+    const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
+    const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, full_screen);
+    DrawViewport(loop, bottom_strip, left.column);
+    DrawMediaPanelWindow(loop, left.panel_width, bottom_strip, left.reveal);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     loop.timeline.out = PlaybackToolbarOutput{};
     PlayerContext context = TimelineContextOf(loop);
-    DrawTimelineWindow(loop.state, context, timeline_height);
+    if (loop.chrome.timeline_tab_countdown > 0) {
+        --loop.chrome.timeline_tab_countdown;
+        TimelinePanelKept().select_timeline = true;
+    }
+    if (timeline_reveal > 0.0f) DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
     RunFullScreenTestHook(loop);
@@ -630,6 +690,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunEscapeKey(state, loop.keys, keys);
+    RunPanelsAroundFullScreen(loop, keys);
 
     const TickRow row = TakeClipFacts(loop);
     RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),

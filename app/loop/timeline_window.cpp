@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "playback/playback_range.h"
 #include "ui/timeline/playback_toolbar.h"
@@ -68,20 +69,24 @@ void TakeTimelineRange(MainLoopState& state, const PlaybackRange& before, const 
     state.out_point = after.out_point;
 }
 
-void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height) {
+void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height, float reveal) {
     PlaybackRange& range = CurrentPlaybackRange();
     range = TimelineRangeOf(state, context.frame_count);
     const PlaybackRange before = range;
 
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x, main->WorkPos.y + main->WorkSize.y - height));
+    const float hidden = std::round((1.0f - std::clamp(reveal, 0.0f, 1.0f)) * height);
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x, main->WorkPos.y + main->WorkSize.y - height + hidden));
     ImGui::SetNextWindowSize(ImVec2(main->WorkSize.x, height));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
-    if (BeginTimelineWindow(nullptr, kFlags)) DrawTimelineContent(context);
+    const bool shown = BeginTimelineWindow(nullptr, kFlags);
+    // Sliding over the full-screen picture, the timeline must lie above the viewer.
+    if (reveal < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (shown) DrawTimelineContent(context);
     ImGui::End();
 
     TakeTimelineRange(state, before, range);

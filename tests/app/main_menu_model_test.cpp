@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame/panel_reveal.h"
+#include "app/frame/full_screen_test_step.h"
 
 namespace {
 
@@ -101,30 +101,7 @@ TEST(MainMenuModelTest, TitleIsCentredOnlyWhenItFitsBetweenMenusAndButtons) {
     EXPECT_LT(CentredTitleX(1280, 400, 300, 450), 0.0f);   // would reach the right-hand controls
 }
 
-TEST(PanelRevealTest, LeftPanelComesAtTheEdgeAndGoesWhenThePointerLeaves) {
-    PanelRevealInput input;
-    input.panel_width = 256;
-    input.seconds_in_full_screen = 5.0;
-    input.pointer_x = 3;
-    EXPECT_TRUE(LeftPanelWanted(0.0f, input));
-    input.seconds_in_full_screen = 1.0;  // just entered: the pointer is where it was
-    EXPECT_FALSE(LeftPanelWanted(0.0f, input));
-    input.seconds_in_full_screen = 5.0;
-    input.button_held = true;  // a drag that reaches the edge
-    EXPECT_FALSE(LeftPanelWanted(0.0f, input));
-    input.button_held = false;
-    input.pointer_x = 200;  // over the shown panel
-    EXPECT_TRUE(LeftPanelWanted(1.0f, input));
-    input.pointer_x = 300;
-    EXPECT_FALSE(LeftPanelWanted(1.0f, input));
-
-    // The slide is capped on slow frames and stays within 0..1.
-    EXPECT_FLOAT_EQ(StepPanelReveal(0.0f, true, 1.0f), kPanelSlideSpeed / 30.0f);
-    EXPECT_FLOAT_EQ(StepPanelReveal(0.9f, true, 1.0f / 30.0f), 1.0f);
-    EXPECT_FLOAT_EQ(StepPanelReveal(0.1f, false, 1.0f / 30.0f), 0.0f);
-}
-
-TEST(PanelRevealTest, FullScreenTestHookStepsAtFixedTicks) {
+TEST(FullScreenTestStepTest, StepsAtFixedTicks) {
     EXPECT_EQ(FullScreenTestStepAt(49), FullScreenTestStep::kNothing);
     EXPECT_EQ(FullScreenTestStepAt(50), FullScreenTestStep::kEnter);
     EXPECT_EQ(FullScreenTestStepAt(150), FullScreenTestStep::kLeave);

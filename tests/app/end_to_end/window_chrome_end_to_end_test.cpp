@@ -207,12 +207,13 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
 }
 
 // Full screen from the View menu: no title bar, the viewer over the whole
-// window, the media panel away until the pointer rests at the left edge.
+// window, the media panel and the timeline away until the pointer rests at
+// the left or the bottom edge.
 TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCallsIt) {
-    // A flat blue clip, wide enough to span the window in full screen above
-    // the timeline: where it shows, nothing else is drawn.
+    // A flat blue clip of the screen's shape: in full screen it covers the
+    // whole window, so where it shows, no panel is drawn.
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x2040C0:s=320x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv444p",
+                                       "color=c=0x2040C0:s=320x180:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv444p",
                                        (dir.Path() / "blue.mp4").string()}),
               0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
@@ -223,28 +224,47 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     const auto grab = [&] { return testsupport::GrabScreen(dir.Path(), screen); };
     // The panel's column, left of where the picture starts in the window.
     const auto column_is_picture = [&] { return PixelsNear(screen, 60, 300, 240, 420, 0x20, 0x40, 0xC0) > 180 * 120 * 9 / 10; };
+    // The timeline's rows along the bottom of the window.
+    const auto bottom_is_picture = [&] { return PixelsNear(screen, 300, 560, 1200, 700, 0x20, 0x40, 0xC0) > 900 * 140 * 9 / 10; };
     ASSERT_TRUE(WaitFor([&] { return grab() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s)) << player.Log();
     EXPECT_FALSE(column_is_picture()) << "the media panel is not in its column";
 
     Click(kViewMenuX, kTitleBarY - 3);
     std::this_thread::sleep_for(300ms);
     Click(kViewMenuX + 20, kFullscreenItemY);
-    EXPECT_TRUE(WaitFor([&] { return grab() && column_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0; }, 20s))
-        << "full screen still shows the title bar or the panel\n" << player.Log();
-
-    // The pointer at the left edge calls the panel; away from it, the panel goes.
-    testsupport::RunProgram({"xdotool", "mousemove", "2", "360"});
     EXPECT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
-        return grab() && !column_is_picture();
-    }, 20s)) << "the panel did not slide in";
+        return grab() && column_is_picture() && bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0;
+    }, 20s)) << "full screen still shows the title bar, the panel or the timeline\n" << player.Log();
+
+    // The pointer resting at an edge, nudged so the player sees it move.
+    const auto rest_pointer_until = [&](const char* x, const char* y, const std::function<bool()>& reached) {
+        testsupport::RunProgram({"xdotool", "mousemove", x, y});
+        return WaitFor([&] {
+            testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
+            return grab() && reached();
+        }, 20s);
+    };
+    // The pointer at the left edge calls the panel; away from it, the panel goes.
+    EXPECT_TRUE(rest_pointer_until("2", "360", [&] { return !column_is_picture(); })) << "the panel did not slide in";
     testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
     EXPECT_TRUE(WaitFor([&] { return grab() && column_is_picture(); }, 20s)) << "the panel did not slide out";
 
-    // Leaving full screen brings the bar and the panel back.
+    // The pointer at the bottom edge calls the timeline; it stays while the
+    // pointer is over it, so its full-screen button can be reached.
+    // Called at the bottom edge, the timeline is all in once its top rows hide the picture.
+    const auto call_timeline = [&] {
+        return rest_pointer_until("700", "715", [&] { return PixelsNear(screen, 300, 512, 1200, 530, 0x20, 0x40, 0xC0) < 900; });
+    };
+    EXPECT_TRUE(call_timeline()) << "the timeline did not slide in\n" << player.Log();
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
+    EXPECT_TRUE(WaitFor([&] { return grab() && bottom_is_picture(); }, 20s)) << "the timeline did not slide out";
+    ASSERT_TRUE(call_timeline()) << "the timeline did not come back";
+
+    // Leaving full screen brings the bar, the panel and the timeline back.
     Click(kToolbarFullScreenX, kToolbarY);
-    EXPECT_TRUE(WaitFor([&] { return grab() && !column_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s))
-        << "the title bar or the panel did not come back";
+    EXPECT_TRUE(WaitFor([&] {
+        return grab() && !column_is_picture() && !bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40;
+    }, 20s)) << "the title bar, the panel or the timeline did not come back";
     ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s).has_value());
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

@@ -1,0 +1,133 @@
+#include "app/loop/panel_auto_hide.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kSlidingPanels = 3;  // the paint tools float and do not slide
+
+bool ChosenClosed(const PanelChoices& choices, int32_t slot) {
+    return (slot == kPanelMedia && choices.media_closed) || (slot == kPanelInspector && choices.inspector_closed);
+}
+
+// How far the pointer is from the panel's edge, inward.
+float DistanceFromEdge(int32_t slot, const AutoHideInput& in) {
+    switch (slot) {
+        case kPanelTimeline: return in.height - in.pointer_y;
+        case kPanelMedia: return in.pointer_x;
+        default: return in.width - in.pointer_x;
+    }
+}
+
+bool PointerInside(const AutoHideInput& in) {
+    return in.pointer_x >= 0.0f && in.pointer_y >= 0.0f && in.pointer_x < in.width && in.pointer_y < in.height;
+}
+
+bool PanelWanted(int32_t slot, float amount, const AutoHideInput& in) {
+    if (in.peeking[slot]) return true;
+    if (in.just_entered || !in.edge_reveal[slot] || !PointerInside(in)) return false;
+    const float zone = slot == kPanelTimeline ? kBottomEdgeZone * in.scale : kSideEdgeZone * std::max(in.scale, 1.0f);
+    const float distance = DistanceFromEdge(slot, in);
+    // A panel that shows stays while the pointer is over what shows of it.
+    if (amount > 0.0f) return distance < std::max(in.extent[slot] * amount, zone);
+    return !in.button_down && in.pointer_tool_free && distance < zone;
+}
+
+}  // namespace
+
+uint32_t ComputePanelLayout(uint32_t layout, bool previous_auto_hide, bool previous_full_screen,
+                            const PanelFlags& flags, const PanelChoices& choices) {
+    if (previous_auto_hide || previous_full_screen) return layout;
+    uint32_t word = 0;
+    for (int32_t slot = 0; slot < static_cast<int32_t>(flags.size()); ++slot)
+        if (!flags[slot] || ChosenClosed(choices, slot)) word |= PanelBit(slot);
+    return word;
+}
+
+bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentation, double now) {
+    panels.layout = ComputePanelLayout(panels.layout, panels.previous_auto_hide, panels.previous_full_screen,
+                                       panels.flags, panels.choices);
+    if (full_screen && !panels.previous_full_screen) {
+        panels.saved_flags = panels.flags;
+        panels.saved_layout = panels.layout;
+        panels.saved_choices = panels.choices;
+        panels.entered_at = now;
+        panels.peek_since.fill(-1.0);
+        panels.flags = PanelFlagsForFullScreen(PanelFlagsMode::kEnterFullScreen, panels.saved_flags, panels.layout,
+                                               presentation);
+        // Full screen opens on the picture alone; the panels come when called.
+        panels.slides = PanelSlides{};
+    } else if (!full_screen && panels.previous_full_screen) {
+        panels.flags = PanelFlagsForFullScreen(PanelFlagsMode::kLeaveFullScreen, panels.saved_flags,
+                                               panels.saved_layout, presentation);
+        panels.layout = panels.saved_layout;
+        panels.choices = panels.saved_choices;
+        for (size_t slot = 0; slot < panels.flags.size(); ++slot) {
+            panels.slides.amount[slot] = panels.flags[slot] ? 1.0f : 0.0f;
+            panels.slides.velocity[slot] = 0.0f;
+        }
+    }
+    panels.previous_full_screen = full_screen;
+    const bool auto_hide = full_screen || presentation;
+    if (panels.previous_auto_hide && !auto_hide)
+        panels.flags = PanelFlagsForFullScreen(PanelFlagsMode::kLeaveAutoHide, panels.saved_flags, panels.layout,
+                                               presentation);
+    panels.previous_auto_hide = auto_hide;
+    return auto_hide;
+}
+
+AutoHideResult AnimateAutoHidePanels(PanelSlides& slides, const AutoHideInput& input) {
+    AutoHideResult result;
+    const float step = std::clamp(input.step, 0.0f, kLongestSlideStep);
+    for (int32_t slot = 0; slot < kSlidingPanels; ++slot) {
+        float& amount = slides.amount[slot];
+        const float before = amount;
+        const float move = input.speed * step;
+        result.wanted[slot] = PanelWanted(slot, amount, input);
+        amount = std::clamp(amount + (result.wanted[slot] ? move : -move), 0.0f, 1.0f);
+        slides.velocity[slot] = step > 0.0f ? (amount - before) / step : 0.0f;
+        if (amount != before || (amount > 0.0f && amount < 1.0f)) result.moving = true;
+    }
+    result.reveal = slides.amount;
+    return result;
+}
+
+std::array<bool, 3> PeekingPanels(FullScreenPanels& panels, double now) {
+    std::array<bool, 3> peeking{};
+    for (size_t slot = 0; slot < peeking.size(); ++slot) {
+        double& since = panels.peek_since[slot];
+        if (since > 0.0 && now - since >= kPeekSeconds) since = -1.0;
+        peeking[slot] = since > 0.0;
+    }
+    return peeking;
+}
+
+void PublishAutoHideResult(FullScreenPanels& panels, const AutoHideResult& result) {
+    panels.slides.amount = result.reveal;
+    for (int32_t slot = 0; slot < kSlidingPanels; ++slot) panels.flags[slot] = result.reveal[slot] > 0.0f;
+}
+
+void TogglePanel(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, double now) {
+    if (auto_hide) {
+        if (slot < kSlidingPanels) panels.peek_since[slot] = panels.slides.amount[slot] < 0.5f ? now : -1.0;
+        return;
+    }
+    panels.flags[slot] = !panels.flags[slot];
+    if (slot == kPanelMedia) panels.choices.media_closed = !panels.flags[slot];
+    if (slot == kPanelInspector) panels.choices.inspector_closed = !panels.flags[slot];
+}
+
+void ChooseMediaPanelClosed(FullScreenPanels& panels, bool closed, bool auto_hide) {
+    panels.choices.media_closed = closed;
+    if (closed) {
+        panels.flags[kPanelMedia] = false;
+        panels.slides.amount[kPanelMedia] = 0.0f;
+    } else if (!auto_hide) {
+        panels.flags[kPanelMedia] = true;
+    }
+}
+
+float PanelReveal(const FullScreenPanels& panels, PanelSlot slot, bool auto_hide) {
+    if (auto_hide) return panels.slides.amount[slot];
+    return panels.flags[slot] && !ChosenClosed(panels.choices, slot) ? 1.0f : 0.0f;
+}

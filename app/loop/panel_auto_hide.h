@@ -1,0 +1,96 @@
+#pragma once
+// The panels around full screen: which of the four panels are on, the layout
+// word that remembers which ones the user hid, what is saved on entering full
+// screen and given back on leaving it, and the sliding auto-hide that brings
+// the timeline in at the bottom edge and the side panels at theirs while the
+// pointer calls them. Plain arithmetic, tested without a window; the tick
+// feeds it the pointer and the frame time. Main thread.
+#include <array>
+#include <cstdint>
+
+#include "playback/panel_flags.h"
+
+inline constexpr float kPanelSlideSpeed = 6.0f;           // slide amount per second
+inline constexpr float kLongestSlideStep = 1.0f / 30.0f;  // a slow frame does not jump
+inline constexpr double kQuietAfterFullScreenEntry = 2.0;  // seconds without edge reveals
+inline constexpr double kPeekSeconds = 2.0;                // a panel command shows a hidden panel this long
+inline constexpr float kSideEdgeZone = 8.0f;               // pixels at a side edge that call its panel
+inline constexpr float kBottomEdgeZone = 30.0f;            // pixels at the bottom that call the timeline
+
+// The side panels the user closed from the Window menu: they stay out of the
+// way in full screen too.
+struct PanelChoices {
+    bool media_closed = false;
+    bool inspector_closed = false;
+};
+
+struct PanelSlides {
+    std::array<float, 4> amount{};    // 0 hidden, 1 in place
+    std::array<float, 4> velocity{};  // slide amount per second at the last step
+};
+
+struct FullScreenPanels {
+    PanelFlags flags{true, true, true, true};
+    uint32_t layout = 0;
+    PanelChoices choices;
+    PanelFlags saved_flags{true, true, true, true};
+    uint32_t saved_layout = 0;
+    PanelChoices saved_choices;
+    double entered_at = 0.0;                       // 0 when full screen was never entered
+    std::array<double, 3> peek_since{-1.0, -1.0, -1.0};  // timeline, media, inspector; -1 none
+    PanelSlides slides;
+    bool previous_full_screen = false;
+    bool previous_auto_hide = false;
+    bool timeline_wanted = false;  // the last decision, logged when it changes
+};
+
+// The layout word: recomputed from the flags and choices while panels are laid
+// out by hand (neither auto-hide nor full screen at the previous tick), kept
+// as it is while auto-hide moves the flags.
+uint32_t ComputePanelLayout(uint32_t layout, bool previous_auto_hide, bool previous_full_screen,
+                            const PanelFlags& flags, const PanelChoices& choices);
+
+// Saves the panels on entering full screen and gives them back on leaving it,
+// and restores them when auto-hide ends. Returns whether auto-hide runs now.
+bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentation, double now);
+
+struct AutoHideInput {
+    float pointer_x = -1.0f, pointer_y = -1.0f;  // in the work area
+    float width = 0.0f, height = 0.0f;           // the work area
+    std::array<float, 3> extent{};               // timeline height, media width, inspector width
+    std::array<bool, 3> edge_reveal{};           // may slide in when the pointer reaches its edge
+    std::array<bool, 3> peeking{};               // shown by a panel command for a while
+    float step = 0.0f;                           // seconds, already capped
+    float speed = kPanelSlideSpeed;
+    bool button_down = false;        // a drag that started elsewhere does not call a panel
+    bool pointer_tool_free = true;   // no drawing tool, or only the laser pointer
+    bool just_entered = false;       // full screen began moments ago
+    float scale = 1.0f;
+};
+
+struct AutoHideResult {
+    std::array<float, 4> reveal{};
+    std::array<bool, 3> wanted{};  // sliding in (true) or out
+    bool moving = false;           // frames must keep coming
+};
+
+// Moves the timeline's, the media panel's and the inspector's slides one step
+// toward shown (the pointer at or over the panel, or a peek) or hidden.
+AutoHideResult AnimateAutoHidePanels(PanelSlides& slides, const AutoHideInput& input);
+
+// Which panels peek now; a peek older than its while expires.
+std::array<bool, 3> PeekingPanels(FullScreenPanels& panels, double now);
+
+// Stores the animation's result where the panel windows read it: a panel is
+// on while any of it shows.
+void PublishAutoHideResult(FullScreenPanels& panels, const AutoHideResult& result);
+
+// "Toggle Timeline (Fullscreen)", "Toggle Media & Session Panel" and the
+// Window menu's "Timeline": with auto-hide, a hidden panel peeks for a while
+// and a shown one goes; without it, the panel is switched on or off.
+void TogglePanel(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, double now);
+// The Window menu's "Media & Session": closing takes the panel away at once.
+void ChooseMediaPanelClosed(FullScreenPanels& panels, bool closed, bool auto_hide);
+
+// How far a panel is out this frame: its slide under auto-hide, else 1 when on.
+float PanelReveal(const FullScreenPanels& panels, PanelSlot slot, bool auto_hide);
