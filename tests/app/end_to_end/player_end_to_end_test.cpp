@@ -331,15 +331,25 @@ TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
     // The playhead's line sits at the strip's left end on the first frame and
     // at its right end on the last; the counter above the strip changes with it.
     constexpr int kTimelineRows = 200;  // below the viewer
-    AskOk(player, {{"cmd", "seek"}, {"frame", 0}});
-    PlayheadSpot first;
+    // The playhead once the seek has landed (no event comes when the playhead
+    // already stood there) and two grabs in a row agree: a busy machine may
+    // still show the frame before the seek.
+    const auto settled_playhead = [&](int frame, Rgb8Picture& screen) {
+        (void)AwaitFrame(player, frame);
+        PlayheadSpot previous, spot;
+        for (int attempt = 0; attempt < 50; ++attempt, std::this_thread::sleep_for(200ms)) {
+            if (!GrabScreen(dir_.Path(), screen)) continue;
+            spot = FindPlayhead(screen, kTimelineRows);
+            if (spot.x >= 0 && spot.x == previous.x && spot.top == previous.top) break;
+            previous = spot;
+        }
+        return spot;
+    };
     Rgb8Picture first_screen, last_screen;
-    for (int attempt = 0; attempt < 50 && first.x < 0; ++attempt, std::this_thread::sleep_for(200ms))
-        if (GrabScreen(dir_.Path(), first_screen)) first = FindPlayhead(first_screen, kTimelineRows);
+    AskOk(player, {{"cmd", "seek"}, {"frame", 0}});
+    const PlayheadSpot first = settled_playhead(0, first_screen);
     AskOk(player, {{"cmd", "seek"}, {"frame", 71}});
-    PlayheadSpot last;
-    for (int attempt = 0; attempt < 50 && last.x <= first.x + 100; ++attempt, std::this_thread::sleep_for(200ms))
-        if (GrabScreen(dir_.Path(), last_screen)) last = FindPlayhead(last_screen, kTimelineRows);
+    const PlayheadSpot last = settled_playhead(71, last_screen);
     ASSERT_GE(first.x, 0) << "no playhead under the viewer";
     ASSERT_GT(last.x - first.x, first_screen.width / 2) << "the playhead did not travel along the strip";
     EXPECT_GT(ChangedPixelsInRows(first_screen, last_screen, first.top - 70, first.top - 20), 20)
