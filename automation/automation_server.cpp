@@ -96,6 +96,7 @@ void IpcServer::WriteQueuedLinesBeforeClosing() {
             if (!WriteToSocketWithin(client->socket, rest, kIpcSendTimeoutMs)) break;
         }
         client->answers.clear();
+        client->frontSent = 0;
     }
 }
 
@@ -214,6 +215,7 @@ void IpcServer::DropClient(uint64_t number) {
     {
         std::lock_guard answers(client.answerMutex);
         client.answers.clear();
+        client.frontSent = 0;
     }
     std::lock_guard queue(queueMutex_);
     // A client may send its last lines and leave at once ("quit" from a
@@ -236,6 +238,7 @@ void IpcServer::QueueLineTo(Client& client, const std::string& text) {
         if (client.answers.size() >= kIpcAnswerQueueLines) {
             // It reads nothing; a dropped line would shift every later answer.
             client.answers.clear();
+            client.frontSent = 0;
             ShutdownSocket(client.socket);
             WriteDebugLog("[IPC] connection " + std::to_string(client.number) +
                           " read none of its last " + std::to_string(kIpcAnswerQueueLines) + " lines and was closed");

@@ -39,6 +39,7 @@ void FilmThreadCore::ComputeWindow() {
     const DecodeAheadWindow ahead =
         ComputeDecodeAheadWindow(decoder_->outWidth, decoder_->outHeight, decoder_->hasAlpha, cache_bytes, FrameCount());
     window_ = ahead.window;
+    frame_bytes_ = ahead.frame_bytes;
     if (window_ == last_logged_window_) return;
     last_logged_window_ = window_;
     const std::string line = std::string(policy_.tag) + " Dynamic decode ahead set to: " + std::to_string(window_) +
@@ -56,7 +57,11 @@ bool FilmThreadCore::ApplyPauseRules() {
     const bool preload_all = shared_.preferences.preload_all_to_ram.load();
     bool budget_reached = false;
     if (preload_all && cache != nullptr) {
-        const uint64_t used = UsedBytesLessSlack(cache->UsedBytes(), cache->EffectiveLimit(), CacheSlackBytes());
+        // Frames posted and not yet taken in count too: when the main loop lags,
+        // the cache alone would let the thread read on past its budget.
+        const uint64_t in_flight = static_cast<uint64_t>(shared_.frames_ready->SizeApprox()) * frame_bytes_;
+        const uint64_t used =
+            UsedBytesLessSlack(cache->UsedBytes() + in_flight, cache->EffectiveLimit(), CacheSlackBytes());
         budget_reached = used >= cache->LimitShare(kBudgetShare);
     }
     const int64_t playhead = playhead_;

@@ -127,6 +127,7 @@ private:
     DecodeOptions clip_record_;
     bool clip_record_stored_ = false;
     int32_t last_logged_window_ = -1;
+    uint64_t frame_bytes_ = 0;  // one decoded frame of the open clip, as the window counts it
     std::vector<uint8_t> scratch_;
     uint64_t last_codec_frames_ = 0;
     int64_t last_paused_scan_ns_ = 0;
