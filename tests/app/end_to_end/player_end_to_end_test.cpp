@@ -255,15 +255,18 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     EXPECT_LT(rate, kClipRate * 1.5) << ::testing::PrintToString(frames) << " in " << seconds << " s";
 
     // Pause: the playhead stands still.
+    // (A frame the clock reached in the tick before the pause is still
+    // reported after its answer: those are let through first.)
     AskOk(player, {{"cmd", "pause"}});
-    player.TakeEvents(300ms);
+    player.TakeEvents(1000ms);
     EXPECT_TRUE(FramesOf(player.TakeEvents(600ms)).empty());
 
     // Seek lands on exactly the frame asked; a frame beyond 32 bits is refused.
+    // The playhead is read back from "status": when the pause already left it on
+    // frame 30, the seek changes nothing and no event comes.
     EXPECT_EQ(AskOk(player, {{"cmd", "seek"}, {"frame", 30}}).value("frame", -1), 30);
-    const auto reached_30 = [](const std::vector<int>& frames) { return !frames.empty() && frames.back() == 30; };
-    const std::vector<int> after_seek = FramesOf(FrameEventsUntil(player, reached_30, 20s));
-    EXPECT_TRUE(reached_30(after_seek)) << ::testing::PrintToString(after_seek);
+    const json after_seek = AskOk(player, {{"cmd", "status"}});
+    EXPECT_EQ(after_seek["playback"].value("currentFrame", -1), 30) << after_seek.dump();
     const auto refused = player.Ask({{"cmd", "seek"}, {"frame", 10000000000LL}}, 20s);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->value("status", ""), "error");
