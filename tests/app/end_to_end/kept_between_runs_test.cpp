@@ -22,14 +22,9 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 
-// Waits for `holds` with a generous deadline; the player works at its own pace.
+// The player works at its own pace: waits are generous.
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (holds()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return holds();
+    return testsupport::WaitFor(holds, patience);
 }
 
 json ReadJsonOr(const std::filesystem::path& path, json fallback = json()) {

@@ -169,6 +169,15 @@ nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command) {
     return *answer;
 }
 
+bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (holds()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return holds();
+}
+
 uint16_t PickFreeLoopbackPort() {
     TcpSocket listener;
     uint16_t port = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ private:
 // naming the command and the player's log otherwise); the answer, or an
 // empty object when none came.
 nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command);
+
+// Polls `holds` every 100 ms until it is true or `patience` runs out; its last
+// answer. The player works at its own pace: tests wait for what they check.
+bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
 
 // A loopback port that was free a moment ago.
 uint16_t PickFreeLoopbackPort();

@@ -67,14 +67,7 @@ std::optional<Box> WindowBox() {
     return box;
 }
 
-bool WaitFor(const std::function<bool()>& reached, std::chrono::seconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (reached()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return reached();
-}
+using testsupport::WaitFor;
 
 // A press at one place, moves in steps, and the release at another once
 // `arrived` holds (a busy machine draws a frame long after the pointer moved;
