@@ -14,10 +14,14 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
   libsdl2-dev libsndfile1-dev
+  libopencolorio-dev libzstd-dev libopenjph-dev libpcre2-dev
+  libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxi-dev
   # interface fonts and the native file dialogs
-  fonts-dejavu-core fonts-liberation zenity
+  fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-comic-neue zenity
   # sample media and headless runs
-  ffmpeg xvfb xauth libgl1-mesa-dri
+  ffmpeg xvfb xauth libgl1-mesa-dri zstd
+  # independent readers that check our output, and scripted peers
+  python3-pyopencolorio libopenjp2-tools python3-websockets
   # pointer moves and keys sent to the player by the end-to-end tests
   xdotool
 )
