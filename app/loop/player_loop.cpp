@@ -21,6 +21,7 @@
 #include "app/loop/paused_fill_inputs.h"
 #include "app/loop/playback_start_hold.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/resume_offer.h"
 #include "app/loop/row_write_back.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
@@ -602,6 +603,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    RunResumeOffer(loop);
     EndViewportWindow();
 }
 

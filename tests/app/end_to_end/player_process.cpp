@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -177,6 +178,12 @@ bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience) 
     }
     return holds();
 }
+
+bool ClickAt(int x, int y) {
+    return RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+}
+
+bool TypeKeys(const std::string& keys) { return RunProgram({"xdotool", "key", keys}) == 0; }
 
 uint16_t PickFreeLoopbackPort() {
     TcpSocket listener;

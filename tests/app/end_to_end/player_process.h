@@ -71,6 +71,11 @@ nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command);
 // answer. The player works at its own pace: tests wait for what they check.
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
 
+// The pointer and the keyboard of the test display, as a person uses them
+// (xdotool's key names); false when xdotool failed.
+bool ClickAt(int x, int y);
+bool TypeKeys(const std::string& keys);
+
 // A loopback port that was free a moment ago.
 uint16_t PickFreeLoopbackPort();
 
