@@ -1,5 +1,7 @@
 #include "colour/grade_shader_text.h"
 
+#include "colour/grade_colour_spaces.h"
+
 namespace {
 
 constexpr std::string_view kVersionDirective = "#version";
@@ -17,6 +19,15 @@ std::string AddShaderDefine(std::string_view shader) {
     out.append(shader.substr(0, line_end + 1));
     out.append("        #define ").append(kNoCdlDefineName).append("\n");
     out.append(shader.substr(line_end + 1));
+    return out;
+}
+
+std::string ShaderWithGradeConstants(std::string_view shader) {
+    const size_t marker = shader.find(kGradeConstantsMarker);
+    if (marker == std::string_view::npos) return std::string(shader);
+    std::string out(shader.substr(0, marker));
+    out.append(GradeConstantsGlsl());
+    out.append(shader.substr(marker + kGradeConstantsMarker.size()));
     return out;
 }
 

@@ -11,6 +11,14 @@ inline constexpr std::string_view kNoCdlDefineName = "VK_NO_CDL";
 // (52 characters).
 inline constexpr std::string_view kHueRangeMarker = "// hue-range stage: ShaderWithHueRanges puts it here";
 
+// The comment line of the viewer template where the grade's shared constants
+// go (GradeConstantsGlsl).
+inline constexpr std::string_view kGradeConstantsMarker = "// grade constants: ShaderWithGradeConstants puts them here";
+
+// A copy of the shader text with the constants marker replaced by
+// GradeConstantsGlsl(); unchanged when there is no marker.
+std::string ShaderWithGradeConstants(std::string_view shader);
+
 // The hue-range stage: its uniforms (HueRangesOnA/B, HueRangeA/B[6],
 // HueLightnessA/B), HueRangeLightness and ApplyHueRanges.
 extern const std::string_view kHueRangeGlsl;
