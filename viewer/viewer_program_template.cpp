@@ -276,9 +276,12 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             return c;
         }
 
+        // The lattice's first and last entries sit on texel centres, so 0 and 1
+        // land exactly on them and values between interpolate the lattice.
         vec3 ViewLut(vec3 c)
         {
-            return texture(LUT3D, clamp(c, 0.0, 1.0)).rgb;
+            vec3 n = vec3(textureSize(LUT3D, 0));
+            return texture(LUT3D, (clamp(c, 0.0, 1.0) * (n - 1.0) + 0.5) / n).rgb;
         }
 
         void main()
