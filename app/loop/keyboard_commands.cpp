@@ -7,6 +7,7 @@
 #include "model/grading_params.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap.h"
+#include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -52,10 +53,7 @@ void ChannelCommands(const KeyboardReading& keys) {
     for (int32_t channel = 0; channel <= 4; ++channel)
         if (Fired(keys, 11 + channel)) mask = channel;
     if (Fired(keys, id::Luminance)) mask = kMaskLuminance;
-    if (!mask) return;
-    ViewerDrawState& draw = MainViewerDrawState();
-    draw.grade_a.mask = *mask;
-    draw.grade_b.mask = *mask;
+    if (mask) SetTrackChannelView(*mask, -1);
 }
 
 void ColourSpaceCommands(const MainLoopState& state, const KeyboardReading& keys) {

@@ -1,6 +1,7 @@
 // A row's grade in the running player: a playlist whose row carries a grade
 // is loaded, and the screen shows the colours the processor's grade gives
-// the same pixels, so the viewer, exports and thumbnails agree.
+// the same pixels, so the viewer, exports and thumbnails agree; the channel
+// view then shows one channel of that graded colour.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -84,6 +85,22 @@ TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
         30s))
         << "expected " << expected[0] << "," << expected[1] << "," << expected[2] << " on " << shown << " pixels\n"
         << player.Log();
+
+    // The channel view follows the grade: red alone shows the graded red in all three.
+    const auto refused = player.Ask({{"cmd", "set-channel"}, {"value", "Red"}, {"track", "C"}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("reason", ""), "track must be \"A\" or \"B\"") << refused->dump();
+    const json red = testsupport::AskOk(player, {{"cmd", "set-channel"}, {"value", "R"}});
+    EXPECT_TRUE(red.value("linked", false)) << red.dump();
+    const std::array<int, 3> red_only{expected[0], expected[0], expected[0]};
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            if (testsupport::GrabScreen(dir.Path(), screen)) shown = testsupport::CountPixelsNear(screen, red_only, 2);
+            return shown >= 5000;
+        },
+        30s))
+        << "the red channel view shows " << shown << " pixels of " << red_only[0];
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
