@@ -32,3 +32,15 @@ std::string AddShaderDefine(std::string_view shader);
 // kHueRangeGlsl; unchanged when the text is 51 characters or shorter or has no
 // marker.
 std::string ShaderWithHueRanges(std::string_view shader);
+
+// One GLSL line defining the wrapper `wrapper`(vec3 c, int s) that brings a
+// track's colour into linear ACEScg: through the OpenColorIO function
+// `ocio_function` when one is given, else through the built-in
+// ToLinearACEScg(c, s). The OpenColorIO program puts these wrappers in place
+// of the template's built-in conversions, so a track without an OpenColorIO
+// input keeps the built-in one.
+std::string ToLinearAcescgGlsl(std::string_view ocio_function, std::string_view wrapper);
+// The same for the way out, `wrapper`(vec3 c): the OpenColorIO function, or
+// FromLinearACEScg(c, `display_uniform`).
+std::string FromLinearAcescgGlsl(std::string_view ocio_function, std::string_view wrapper,
+                                 std::string_view display_uniform);
