@@ -4,6 +4,7 @@
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
 #include "viewer/gl_functions.h"
+#include "viewer/gl_texture_make.h"
 #include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_notice.h"
 
@@ -13,22 +14,15 @@ ViewerCubeLut& MainViewerCubeLut() {
 }
 
 uint32_t MakeCubeLutTexture(const CubeLut& lut) {
-    const GlFunctions& gl = Gl();
-    GLint previous = 0;
-    gl.glGetIntegerv(GL_TEXTURE_BINDING_3D, &previous);
-    uint32_t texture = 0;
-    gl.glGenTextures(1, &texture);
-    gl.glBindTexture(GL_TEXTURE_3D, texture);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB32F, lut.size, lut.size, lut.size, 0, GL_RGB, GL_FLOAT,
-                    lut.values.data());
-    gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    gl.glBindTexture(GL_TEXTURE_3D, static_cast<uint32_t>(previous));
-    return texture;
+    return MakeTextureKeepingBinding(GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D, [&lut] {
+        const GlFunctions& gl = Gl();
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB32F, lut.size, lut.size, lut.size, 0, GL_RGB, GL_FLOAT,
+                        lut.values.data());
+        for (GLenum filter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) gl.glTexParameteri(GL_TEXTURE_3D, filter, GL_LINEAR);
+        for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+            gl.glTexParameteri(GL_TEXTURE_3D, wrap, GL_CLAMP_TO_EDGE);
+    });
 }
 
 std::string LoadViewerCubeLut(const std::filesystem::path& path) {
