@@ -75,14 +75,18 @@ TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     testsupport::AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "graded.qjl").string()}});
 
+    // Waits until a good part of the screen is within 2 of `colour`.
     int shown = 0;
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] {
-            testsupport::Rgb8Picture screen;
-            if (testsupport::GrabScreen(dir.Path(), screen)) shown = testsupport::CountPixelsNear(screen, expected, 2);
-            return shown >= 5000;
-        },
-        30s))
+    const auto screen_shows = [&](const std::array<int, 3>& colour) {
+        return testsupport::WaitFor(
+            [&] {
+                testsupport::Rgb8Picture screen;
+                if (testsupport::GrabScreen(dir.Path(), screen)) shown = testsupport::CountPixelsNear(screen, colour, 2);
+                return shown >= 5000;
+            },
+            30s);
+    };
+    EXPECT_TRUE(screen_shows(expected))
         << "expected " << expected[0] << "," << expected[1] << "," << expected[2] << " on " << shown << " pixels\n"
         << player.Log();
 
@@ -93,14 +97,7 @@ TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
     const json red = testsupport::AskOk(player, {{"cmd", "set-channel"}, {"value", "R"}});
     EXPECT_TRUE(red.value("linked", false)) << red.dump();
     const std::array<int, 3> red_only{expected[0], expected[0], expected[0]};
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] {
-            testsupport::Rgb8Picture screen;
-            if (testsupport::GrabScreen(dir.Path(), screen)) shown = testsupport::CountPixelsNear(screen, red_only, 2);
-            return shown >= 5000;
-        },
-        30s))
-        << "the red channel view shows " << shown << " pixels of " << red_only[0];
+    EXPECT_TRUE(screen_shows(red_only)) << "the red channel view shows " << shown << " pixels of " << red_only[0];
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
