@@ -107,10 +107,10 @@ GradeRgb CdlWith(const GradeRgb& v, const CdlValues& cdl, bool skip_unit_steps, 
         c[k] = x <= gc::kCctLinearBreak ? gc::kCctSlope * x + gc::kCctIntercept : (log2(x) + 9.72f) / 17.52f;
         c[k] = static_cast<float>(cdl.slope[k]) * c[k] + static_cast<float>(cdl.offset[k]);
         const float power = static_cast<float>(cdl.power[k]);
-        if (c[k] > 0.0f && !(skip_unit_steps && power == 1.0f)) c[k] = std::pow(c[k], power);
+        if (c[k] > 0.0f && !(skip_unit_steps && cdl.power[k] == 1.0)) c[k] = std::pow(c[k], power);
     }
     const float saturation = static_cast<float>(cdl.saturation);
-    if (!(skip_unit_steps && saturation == 1.0f)) {
+    if (!(skip_unit_steps && cdl.saturation == 1.0)) {
         const float luma = gc::kLumaWeights[0] * c[0] + gc::kLumaWeights[1] * c[1] + gc::kLumaWeights[2] * c[2];
         for (float& x : c) x = luma + (x - luma) * saturation;
     }
