@@ -48,13 +48,17 @@ std::array<int, 3> ToBytes(const GradeRgb& v) {
     return bytes;
 }
 
+// A flat 8-bit picture of 204, 102, 51, which the texture holds as exactly
+// 0.8, 0.4 and 0.2.
+bool MakeWarmPicture(const std::filesystem::path& path) {
+    return testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.8,0.4,0.2", "320x240", "3", "-d", "uint8",
+                                    "-o", path.string()}) == 0;
+}
+
 TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    // 204, 102, 51: exact eighths of 255, so the texture holds 0.8, 0.4, 0.2.
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.8,0.4,0.2", "320x240", "3", "-d",
-                                       "uint8", "-o", (dir / "warm.png").string()}),
-              0);
+    ASSERT_TRUE(MakeWarmPicture(dir / "warm.png"));
     const GradingParams grade = LookedGrade();
     const json document = {{"playlist",
                             {{{"path", (dir / "warm.png").string()},
@@ -111,9 +115,7 @@ TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
 TEST(GradeEndToEnd, ALoadedCubeLutIsShownAndABrokenOneKeepsIt) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.8,0.4,0.2", "320x240", "3", "-d",
-                                       "uint8", "-o", (dir / "warm.png").string()}),
-              0);
+    ASSERT_TRUE(MakeWarmPicture(dir / "warm.png"));
     std::string invert = "TITLE \"invert\"\nLUT_3D_SIZE 2\n";
     for (int b = 0; b < 2; ++b)
         for (int g = 0; g < 2; ++g)
