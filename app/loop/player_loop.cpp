@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "app/automation/channel_command.h"
 #include "app/automation/loading_commands.h"
 #include "app/automation/status_command.h"
 #include "app/automation/tracker_export_commands.h"
@@ -160,6 +161,7 @@ int32_t TrackAFrameCount() { return TrackFrameCount(ReadTrackSource(0, &FilmThre
 
 void ConnectCommands(PlayerLoop& loop) {
     RegisterTransportCommands(loop.commands);
+    RegisterChannelCommand(loop.commands);
     RegisterLoadingCommands(loop.commands);
     RegisterTrackerExportCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);

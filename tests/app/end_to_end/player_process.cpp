@@ -56,6 +56,11 @@ PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vecto
     std::vector<std::string> argv_texts{DOVRANE_PLAYER_PATH};
     argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env_texts = ChildEnvironment(home);
+    // A given entry replaces the inherited one of its name (getenv finds the first).
+    for (const std::string& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(env_texts, [&name](const std::string& text) { return text.rfind(name, 0) == 0; });
+    }
     env_texts.insert(env_texts.end(), environment.begin(), environment.end());
     std::vector<char*> argv = PointersOf(argv_texts);
     std::vector<char*> envp = PointersOf(env_texts);

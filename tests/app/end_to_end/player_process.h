@@ -27,7 +27,8 @@ class PlayerProcess {
 public:
     // Starts the player with `arguments` and a private profile and runtime
     // folder under `home`; its output goes to home/player.log.
-    // `environment` entries ("NAME=value") are added to the player's.
+    // `environment` entries ("NAME=value") are added to the player's, each replacing
+    // the inherited entry of its name.
     PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment = {});
     ~PlayerProcess();
