@@ -1,0 +1,384 @@
+#include "export/source_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <OpenImageIO/imageio.h>
+
+#include "export/frame_operations.h"
+#include "foundation/text.h"
+#include "playlist/sequence_files.h"
+
+namespace {
+
+constexpr int kAudioRate = 48000;
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code code;
+    return std::filesystem::is_regular_file(path, code);
+}
+
+// Opens a local file with FFmpeg's "file" protocol only.
+AVFormatContext* OpenLocalMovie(const std::string& path) {
+    if (!IsRegularFile(path)) return nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* format = nullptr;
+    const std::string url = "file:" + path;
+    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return nullptr;
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        avformat_close_input(&format);
+        return nullptr;
+    }
+    return format;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+using FormatHandle = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+struct CodecFreer {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+using CodecHandle = std::unique_ptr<AVCodecContext, CodecFreer>;
+
+CodecHandle OpenDecoder(const AVStream* stream) {
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (decoder == nullptr) return nullptr;
+    CodecHandle context(avcodec_alloc_context3(decoder));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
+    context->thread_count = 0;
+    if (avcodec_open2(context.get(), decoder, nullptr) < 0) return nullptr;
+    return context;
+}
+
+// The matrix a frame was encoded with; untagged pictures follow the usual
+// rule of players (BT.709 from HD up, BT.601 below).
+int SwsColourSpace(const AVFrame* frame) {
+    switch (frame->colorspace) {
+        case AVCOL_SPC_BT709:
+            return SWS_CS_ITU709;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return SWS_CS_BT2020;
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+            return SWS_CS_ITU601;
+        default:
+            return frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    }
+}
+
+bool IsFullRange(const AVFrame* frame) {
+    if (frame->color_range == AVCOL_RANGE_JPEG) return true;
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
+}
+
+class MovieSource : public ExportSourceReader {
+public:
+    bool Open(const std::string& path, std::string& error) {
+        path_ = path;
+        format_.reset(OpenLocalMovie(path));
+        if (!format_) {
+            error = "cannot open " + path;
+            return false;
+        }
+        video_index_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (video_index_ < 0) {
+            error = "cannot open " + path;
+            return false;
+        }
+        AVStream* stream = format_->streams[video_index_];
+        decoder_ = OpenDecoder(stream);
+        if (!decoder_) {
+            error = "cannot decode " + path;
+            return false;
+        }
+        is_movie = true;
+        files = {path};
+        width = decoder_->width;
+        height = decoder_->height;
+        const AVRational rate = av_guess_frame_rate(format_.get(), stream, nullptr);
+        frame_rate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 24.0;
+        frame_count = static_cast<int32_t>(stream->nb_frames > 0 ? stream->nb_frames : CountVideoPackets(path));
+        if (frame_count <= 0) {
+            error = "the clip reports no frames";
+            return false;
+        }
+        has_audio = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+        frame_.reset(av_frame_alloc());
+        packet_.reset(av_packet_alloc());
+        return frame_ && packet_;
+    }
+
+    bool DecodeFrame(int32_t index, ExportFrame& frame) override {
+        // The run asks for frames in order, so reading on from the last one
+        // decodes every frame once; an earlier frame starts over.
+        if (index < next_index_ && !Restart()) return false;
+        while (next_index_ <= index) {
+            if (!ReceiveNextFrame()) return false;
+            ++next_index_;
+        }
+        return ConvertFrame(frame);
+    }
+
+    bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) override;
+
+private:
+    struct FrameFreer {
+        void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    };
+    struct PacketFreer {
+        void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    };
+
+    static int64_t CountVideoPackets(const std::string& path) {
+        FormatHandle format(OpenLocalMovie(path));
+        if (!format) return 0;
+        const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        AVPacket* packet = av_packet_alloc();
+        int64_t count = 0;
+        while (packet != nullptr && av_read_frame(format.get(), packet) >= 0) {
+            if (packet->stream_index == index) ++count;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        return count;
+    }
+
+    bool Restart() {
+        std::string ignored;
+        MovieSource fresh;
+        if (!fresh.Open(path_, ignored)) return false;
+        format_ = std::move(fresh.format_);
+        decoder_ = std::move(fresh.decoder_);
+        next_index_ = 0;
+        draining_ = false;
+        return true;
+    }
+
+    bool ReceiveNextFrame() {
+        while (true) {
+            const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
+            if (received >= 0) return true;
+            if (received != AVERROR(EAGAIN) || draining_) return false;
+            const int read = av_read_frame(format_.get(), packet_.get());
+            if (read < 0) {
+                draining_ = true;
+                avcodec_send_packet(decoder_.get(), nullptr);
+                continue;
+            }
+            if (packet_->stream_index == video_index_) avcodec_send_packet(decoder_.get(), packet_.get());
+            av_packet_unref(packet_.get());
+        }
+    }
+
+    bool ConvertFrame(ExportFrame& out) {
+        const AVFrame* source = frame_.get();
+        SwsContext* scaler = sws_getCachedContext(nullptr, source->width, source->height,
+                                                  static_cast<AVPixelFormat>(source->format), source->width,
+                                                  source->height, AV_PIX_FMT_RGBA64LE,
+                                                  SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
+                                                  nullptr, nullptr);
+        if (scaler == nullptr) return false;
+        const int* coefficients = sws_getCoefficients(SwsColourSpace(source));
+        sws_setColorspaceDetails(scaler, coefficients, IsFullRange(source) ? 1 : 0, coefficients, 1, 0, 1 << 16,
+                                 1 << 16);
+        std::vector<uint16_t> rgba(static_cast<std::size_t>(source->width) * source->height * 4);
+        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba.data())};
+        const int strides[1] = {source->width * 8};
+        sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
+        sws_freeContext(scaler);
+        out.width = source->width;
+        out.height = source->height;
+        out.pixels.resize(rgba.size());
+        for (std::size_t i = 0; i < rgba.size(); ++i) out.pixels[i] = rgba[i] / 65535.0f;
+        return true;
+    }
+
+    std::string path_;
+    FormatHandle format_;
+    CodecHandle decoder_;
+    std::unique_ptr<AVFrame, FrameFreer> frame_;
+    std::unique_ptr<AVPacket, PacketFreer> packet_;
+    int video_index_ = -1;
+    int32_t next_index_ = 0;
+    bool draining_ = false;
+};
+
+// Resamples one decoded audio frame and appends what falls inside the range.
+class RangeCollector {
+public:
+    RangeCollector(int64_t first_sample, int64_t sample_count, std::vector<float>& samples)
+        : first_(first_sample), end_(first_sample + sample_count), samples_(samples) {}
+
+    bool Full() const { return position_ >= end_ && started_; }
+
+    bool Add(SwrContext* resampler, const AVFrame* frame, double frame_second) {
+        if (!started_) {
+            position_ = std::llround(frame_second * kAudioRate);
+            started_ = true;
+        }
+        const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+        std::vector<float> converted(static_cast<std::size_t>(std::max(capacity, 0)) * 2);
+        uint8_t* output[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+        const int count = swr_convert(resampler, output, capacity, const_cast<const uint8_t**>(frame->extended_data),
+                                      frame->nb_samples);
+        if (count < 0) return false;
+        for (int i = 0; i < count; ++i, ++position_) {
+            if (position_ >= first_ && position_ < end_) {
+                samples_.push_back(converted[2 * i]);
+                samples_.push_back(converted[2 * i + 1]);
+            }
+        }
+        return true;
+    }
+
+private:
+    int64_t first_;
+    int64_t end_;
+    int64_t position_ = 0;
+    bool started_ = false;
+    std::vector<float>& samples_;
+};
+
+bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<float>& samples) {
+    samples.clear();
+    FormatHandle format(OpenLocalMovie(path_));
+    if (!format) return false;
+    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) return false;
+    AVStream* stream = format->streams[index];
+    CodecHandle decoder = OpenDecoder(stream);
+    if (!decoder) return false;
+    SwrContext* resampler = nullptr;
+    AVChannelLayout stereo;
+    av_channel_layout_default(&stereo, 2);
+    AVChannelLayout input_layout = decoder->ch_layout;
+    if (input_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&input_layout, input_layout.nb_channels);
+    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate, &input_layout, decoder->sample_fmt,
+                            decoder->sample_rate, 0, nullptr) < 0 ||
+        swr_init(resampler) < 0) {
+        swr_free(&resampler);
+        return false;
+    }
+    // Only the sound of the range is decoded: seek to just before it.
+    if (first_second > 0.5) {
+        const int64_t target = static_cast<int64_t>((first_second - 0.5) * AV_TIME_BASE);
+        av_seek_frame(format.get(), -1, target, AVSEEK_FLAG_BACKWARD);
+    }
+    RangeCollector collector(std::llround(first_second * kAudioRate), std::llround(seconds * kAudioRate), samples);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool ok = packet != nullptr && frame != nullptr;
+    bool draining = false;
+    while (ok && !collector.Full()) {
+        const int received = avcodec_receive_frame(decoder.get(), frame);
+        if (received >= 0) {
+            const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
+            const double start = pts * av_q2d(stream->time_base) -
+                                 (stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0.0);
+            ok = collector.Add(resampler, frame, start);
+            continue;
+        }
+        if (received != AVERROR(EAGAIN) || draining) break;
+        if (av_read_frame(format.get(), packet) < 0) {
+            draining = true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == index) avcodec_send_packet(decoder.get(), packet);
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    swr_free(&resampler);
+    return ok;
+}
+
+bool ReadPicture(const std::string& path, ExportFrame& frame) {
+    auto input = OIIO::ImageInput::open(path);
+    if (!input) return false;
+    const OIIO::ImageSpec& spec = input->spec();
+    std::vector<float> pixels(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
+    const bool read = input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, pixels.data());
+    input->close();
+    if (!read || spec.nchannels < 1) return false;
+    frame.width = spec.width;
+    frame.height = spec.height;
+    frame.pixels.assign(static_cast<std::size_t>(spec.width) * spec.height * 4, 1.0f);
+    const int channels = spec.nchannels;
+    for (std::size_t p = 0; p < static_cast<std::size_t>(spec.width) * spec.height; ++p) {
+        const float* in = &pixels[p * channels];
+        float* out = &frame.pixels[p * 4];
+        out[0] = in[0];
+        out[1] = channels >= 3 ? in[1] : in[0];
+        out[2] = channels >= 3 ? in[2] : in[0];
+        if (channels == 2 || channels >= 4) out[3] = in[channels == 2 ? 1 : 3];
+    }
+    return true;
+}
+
+class SequenceSource : public ExportSourceReader {
+public:
+    bool Open(const std::string& path, std::string& error) {
+        for (const std::string& file : ListSequenceFiles(path)) {
+            if (IsRegularFile(file)) files.push_back(file);
+        }
+        if (files.empty()) {
+            error = "no image sequence found at " + path;
+            return false;
+        }
+        ExportFrame first;
+        if (!ReadPicture(files.front(), first)) {
+            error = "cannot decode " + files.front();
+            return false;
+        }
+        width = first.width;
+        height = first.height;
+        frame_count = static_cast<int32_t>(files.size());
+        return true;
+    }
+
+    bool DecodeFrame(int32_t index, ExportFrame& frame) override {
+        if (index < 0 || index >= frame_count) return false;
+        return ReadPicture(files[static_cast<std::size_t>(index)], frame);
+    }
+};
+
+}  // namespace
+
+bool IsMovieSourcePath(const std::string& path) {
+    const std::string extension = ToLowerAscii(std::filesystem::path(path).extension().string());
+    for (const char* movie : {".mov", ".mp4", ".m4v", ".mkv", ".avi", ".mxf", ".webm", ".mpg", ".mpeg", ".ts", ".mts",
+                              ".gif", ".wmv", ".flv", ".3gp"}) {
+        if (extension == movie) return true;
+    }
+    return false;
+}
+
+std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, std::string& error) {
+    if (IsMovieSourcePath(path)) {
+        auto movie = std::make_unique<MovieSource>();
+        if (!movie->Open(path, error)) return nullptr;
+        return movie;
+    }
+    auto sequence = std::make_unique<SequenceSource>();
+    if (!sequence->Open(path, error)) return nullptr;
+    return sequence;
+}

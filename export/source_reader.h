@@ -1,0 +1,42 @@
+#pragma once
+// Reads the source of an export: a movie through FFmpeg or an image sequence
+// through OpenImageIO, frame by frame in order, as float RGBA pictures, and
+// the sound of a frame range as 48000 Hz stereo floats.
+//
+// Sources come from scripts, job files and recipes: only regular files are
+// opened, and FFmpeg may use no protocol but "file", so a path never makes
+// the player reach out over the network.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ExportFrame;
+
+class ExportSourceReader {
+public:
+    virtual ~ExportSourceReader() = default;
+    virtual bool DecodeFrame(int32_t index, ExportFrame& frame) = 0;
+    // Interleaved stereo floats at 48000 Hz from `first_second` for `seconds`;
+    // false when the sound cannot be decoded.
+    virtual bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) {
+        return false;
+    }
+
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t frame_count = 0;
+    double frame_rate = 24.0;
+    bool is_movie = false;
+    bool has_audio = false;
+    // The files of an image sequence, in frame order; the movie's path alone.
+    std::vector<std::string> files;
+};
+
+// Opens the source; null with the reason in `error` ("cannot open <path>",
+// "the clip reports no frames", "no image sequence found at <path>",
+// "cannot decode <path>").
+std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, std::string& error);
+
+// True when the path names a movie by its extension.
+bool IsMovieSourcePath(const std::string& path);
