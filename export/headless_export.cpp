@@ -240,8 +240,17 @@ std::string TrimmedKey(const std::string& text) {
     return key;
 }
 
+// A progress count left without its line feed (a run that stopped early).
+bool progress_line_open = false;
+
+void CloseProgressLine() {
+    if (progress_line_open) std::printf("\n");
+    progress_line_open = false;
+}
+
 // Writes one JSON line; text that is not UTF-8 shows U+FFFD.
 void PrintJsonLine(const json& summary) {
+    CloseProgressLine();
     const std::string line = summary.dump(-1, ' ', false, json::error_handler_t::replace);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -249,6 +258,7 @@ void PrintJsonLine(const json& summary) {
 
 void PrintExportProgress(int32_t done, int32_t total) {
     std::printf("export: frame %d/%d\r", done, total);
+    progress_line_open = done != total;
     if (done == total) std::printf("\n");
     std::fflush(stdout);
 }
@@ -334,6 +344,7 @@ int RunEach(const ExportJob& job) {
                            {"ok", result.ok},
                            {"error", result.error},
                            {"frames_written", result.frames_written}});
+        CloseProgressLine();
         std::printf("export: %s %s\n", result.ok ? "done " : "FAILED", clips[i].c_str());
     }
     json line = SummaryJson(summary, job);
