@@ -22,6 +22,7 @@
 #include "app/startup/shutdown_order.h"
 #include "app/startup/window_start_up.h"
 #include "automation/automation_server.h"
+#include "export/export_queue.h"
 #include "export/headless_export.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -202,6 +203,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
             case CloseStep::DiskCacheFiles:
                 if (RunningLoop()) CloseDiskCache(RunningLoop()->owner);
                 break;
+            case CloseStep::Export: StopExportThread(); break;
             case CloseStep::EndOfProcess: EndOfRun(steps); break;
             default: break;  // the services of the other steps are not started by this build yet
         }

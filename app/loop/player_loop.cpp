@@ -8,6 +8,7 @@
 
 #include "app/automation/loading_commands.h"
 #include "app/automation/status_command.h"
+#include "app/automation/export_engine_commands.h"
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
@@ -161,6 +162,7 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterTransportCommands(loop.commands);
     RegisterLoadingCommands(loop.commands);
     RegisterTrackerExportCommands(loop.commands);
+    RegisterExportEngineCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);
     RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
         return AnswerSetTheme(request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
