@@ -147,7 +147,11 @@ private:
         clip_ = ClipNameForOutput(job_.source);
         pattern_ = OutputPatternOf(job_);
         fps_ = job_.fps > 0 ? job_.fps : reader_->frame_rate;
-        OutputSize(job_, reader_->width, reader_->height, is_movie_, width_, height_);
+        // A proxy scale decodes the clip as if it were that much smaller.
+        const float scale = std::clamp(job_.proxy_scale, 0.0f, 1.0f);
+        result_.decode_tier = scale;
+        const auto scaled = [scale](int32_t side) { return std::max(1, RoundHalfAway(side * static_cast<double>(scale))); };
+        OutputSize(job_, scaled(reader_->width), scaled(reader_->height), is_movie_, width_, height_);
         if (width_ > kMaxExportSide || height_ > kMaxExportSide) {
             error = "resize sides are at most 16384 pixels";
             return false;
