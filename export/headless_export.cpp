@@ -8,6 +8,7 @@
 
 #include "export/export_checks.h"
 #include "export/export_job_json.h"
+#include "export/export_recipes.h"
 #include "export/export_redaction.h"
 #include "export/export_run.h"
 #include "export/grade_text.h"
@@ -353,6 +354,134 @@ int RunEach(const ExportJob& job) {
     return summary.ok ? 0 : 2;
 }
 
+constexpr const char* kRecipeUsage =
+    "usage (a recipe): DovraneReview --export --recipe RECIPE.json --source CLIP [--source CLIP2 ...] [--recipient "
+    "NAME] [--studio NAME] [--session NAME]\n";
+
+struct RecipeArguments {
+    std::string recipe_path;
+    std::vector<std::string> clips;
+    ExportIdentity identity;
+};
+
+void WalkRecipeArguments(const std::vector<std::string>& arguments, RecipeArguments& walked,
+                         std::vector<std::string>& errors) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        std::string* target = nullptr;
+        if (a == "--export") continue;
+        if (a == "--recipe") target = &walked.recipe_path;
+        if (a == "--recipient") target = &walked.identity.recipient;
+        if (a == "--studio") target = &walked.identity.studio;
+        if (a == "--session") target = &walked.identity.session;
+        std::string clip;
+        if (a == "--source") target = &clip;
+        if (target == nullptr) {
+            if (StartsWithDashes(a)) {
+                errors.push_back("a recipe run takes --recipe, --source, --recipient, --studio and --session, not " + a);
+            } else {
+                walked.clips.push_back(a);
+            }
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            errors.push_back(a + " needs a value");
+            continue;
+        }
+        *target = arguments[++i];
+        if (!clip.empty()) walked.clips.push_back(clip);
+    }
+}
+
+int RefuseRecipe(const std::vector<std::string>& errors, const std::string& recipient) {
+    for (const std::string& error : errors)
+        std::fprintf(stderr, "export: %s\n", (recipient.empty() ? error : ScrubRecipient(error, recipient)).c_str());
+    std::fputs(kRecipeUsage, stderr);
+    std::fflush(stderr);
+    return 1;
+}
+
+int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
+    RecipeArguments walked;
+    std::vector<std::string> errors;
+    WalkRecipeArguments(arguments, walked, errors);
+    ExportRecipe recipe;
+    if (walked.recipe_path.empty()) {
+        errors.push_back("--recipe needs the recipe's file");
+    } else {
+        json value;
+        if (!ReadJsonFile(walked.recipe_path, value)) {
+            errors.push_back("cannot read the recipe file '" + walked.recipe_path + "'");
+        } else {
+            ReadExportRecipe(value, recipe, errors, LoadUserExportPresets());
+        }
+    }
+    if (errors.empty() && walked.clips.empty()) errors.push_back("a recipe names no clip: give them with --source");
+    if (errors.empty()) {
+        const std::string problem = CheckRecipeOutputs(recipe, static_cast<int32_t>(walked.clips.size()),
+                                                       !walked.identity.recipient.empty());
+        if (!problem.empty()) errors.push_back(problem);
+    }
+    if (!errors.empty()) return RefuseRecipe(errors, walked.identity.recipient);
+
+    BurnInValues stamp;
+    BurnInValues::StampNow(stamp);
+    walked.identity.date = stamp.date;
+    walked.identity.time = stamp.time;
+    std::vector<ExportJob> jobs;
+    bool told_custom = false;
+    for (const auto& [clip, output] : RecipeJobPairs(static_cast<int32_t>(walked.clips.size()),
+                                                      static_cast<int32_t>(recipe.outputs.size()))) {
+        ExportJob job = RecipeOutputJob(recipe, output, walked.identity);
+        job.source = walked.clips[static_cast<std::size_t>(clip)];
+        job.program_folder = ExecutableFolder();
+        if (job.color == kColorViewer || job.color == kColorClip) {
+            job.color = kColorCustom;
+            if (!told_custom)
+                std::fputs("export: no window or playlist in headless mode, 'grade as shown' becomes 'custom' color\n",
+                           stderr);
+            told_custom = true;
+        }
+        jobs.push_back(std::move(job));
+    }
+    if (const std::string clash = FindExportOutputClash(jobs); !clash.empty())
+        return RefuseRecipe({clash}, walked.identity.recipient);
+
+    std::printf("export: recipe %s: %s\n", recipe.name.c_str(),
+                RecipeCountSummary(static_cast<int32_t>(walked.clips.size()), static_cast<int32_t>(recipe.outputs.size()))
+                    .c_str());
+    bool ok = true;
+    double seconds = 0.0;
+    json entries = json::array();
+    for (const ExportJob& job : jobs) {
+        std::printf("export: %s -> %s\n", job.source.c_str(), job.output.c_str());
+        std::fflush(stdout);
+        ExportProgress progress;
+        ExportResult result = RunExportJob(job, &progress, PrintExportProgress);
+        ScrubExportResult(result, job.identity);
+        ok = ok && result.ok;
+        seconds += result.seconds;
+        CloseProgressLine();
+        std::printf("export: %s %s\n", result.ok ? "done " : "FAILED", job.source.c_str());
+        entries.push_back({{"source", job.source},
+                           {"output", job.output},
+                           {"preset", job.preset},
+                           {"ok", result.ok},
+                           {"error", result.error},
+                           {"frames_written", result.frames_written},
+                           {"encoder", result.encoder},
+                           {"outputs", ShortList(result.outputs, 3)}});
+    }
+    PrintJsonLine({{"recipe", recipe.name},
+                   {"ok", ok},
+                   {"clips", walked.clips.size()},
+                   {"outputs", recipe.outputs.size()},
+                   {"files", jobs.size()},
+                   {"seconds", seconds},
+                   {"jobs", entries}});
+    return ok ? 0 : 2;
+}
+
 }  // namespace
 
 std::vector<std::string> ParseBurnInSpecText(const std::string& text, BurnInSpec& spec) {
@@ -429,8 +558,7 @@ int RunHeadlessExport(int argc, char** argv) {
 
 int RunHeadlessExport(const std::vector<std::string>& all) {
     const std::vector<std::string> arguments(all.empty() ? all.begin() : all.begin() + 1, all.end());
-    if (std::find(arguments.begin(), arguments.end(), "--recipe") != arguments.end())
-        return Refuse({"recipes are not available in this build: export with flags, a job file or --preset"}, false);
+    if (std::find(arguments.begin(), arguments.end(), "--recipe") != arguments.end()) return RunHeadlessRecipe(arguments);
     ExportJob job;
     std::vector<std::string> errors;
     const std::vector<ExportPreset> presets = LoadUserExportPresets();

@@ -248,4 +248,37 @@ TEST_F(HeadlessExport, AFailedMovieLeavesTheOlderFileAndNoPartFile) {
     EXPECT_FALSE(std::filesystem::exists(output.string() + ".part"));
 }
 
+TEST_F(HeadlessExport, ARecipeRunsEveryOutputForEveryClipAndHidesTheRecipient) {
+    const std::string second = testsupport::MakeSourceMovie(dir_.Path(), "second.mov");
+    const std::string out = (dir_ / "delivery").string();
+    testsupport::WriteWholeFile(dir_ / "dailies.json", R"({"dovrane_export_recipe": 1, "name": "Dailies", "outputs": [
+        {"name": "master", "preset": "master_prores_hq", "overrides": {"audio": "none"}, "output": ")" + out +
+                                                           R"(/<clip>_master.mov"},
+        {"preset": "client_h264", "output": ")" + out + R"(/<clip>_for_<recipient>.mp4"},
+        {"preset": "jpg_review", "overrides": {"burn_in": false}, "output": ")" + out + R"(/stills/"}]})");
+    const CapturedRun run = Export({"--recipe", (dir_ / "dailies.json").string(), "--source", source_, second,
+                                    "--recipient", "Jane: Doe"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("export: recipe Dailies: 2 clips \u00d7 3 outputs = 6 files\n"), std::string::npos);
+    const json summary = testsupport::LastJsonLine(run.out);
+    ASSERT_EQ(summary["jobs"].size(), 6u);
+    EXPECT_EQ(summary["jobs"][1]["outputs"], json::array({out + "/source_for_<recipient>.mp4"}));
+    EXPECT_EQ(summary["jobs"][3]["source"], second);
+    EXPECT_EQ(run.out.find("Jane"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(out + "/second_for_Jane_ Doe.mp4"));
+    EXPECT_EQ(StreamOfType(ProbeStreams(out + "/second_master.mov"), "video")["profile"], "HQ");
+    EXPECT_GT(Lowest(FramePsnrs({"-start_number", "1001", "-i", out + "/stills/second.%04d.jpg"}, second, 0, dir_.Path())),
+              kMatchingFrame);
+
+    const CapturedRun refused = Export({"--recipe", (dir_ / "dailies.json").string(), "--codec", "h264"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("export: a recipe run takes --recipe, --source, --recipient, --studio and --session, not "
+                               "--codec\nusage (a recipe): "),
+              std::string::npos)
+        << refused.err;
+    const CapturedRun unnamed = Export({"--recipe", (dir_ / "dailies.json").string(), source_});
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_NE(unnamed.err.find("Say who receives the export"), std::string::npos) << unnamed.err;
+}
+
 }  // namespace
