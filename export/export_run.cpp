@@ -160,7 +160,10 @@ private:
         result_.height = height_;
         grade_ = ExportGradeChangesPixels(job_);
         sources_ = std::make_unique<SourceFileSet>(reader_->files);
+        // Burn-ins and drawings need the burn-in fonts and the drawing
+        // rasteriser, which this build does not have: the export says so.
         if (job_.burn_in) AddWarningOnce(result_, "burn-in skipped: no font on this machine");
+        if (job_.annotations) AddWarningOnce(result_, "drawings skipped: drawing into exports is not in this build");
         return is_movie_ ? OpenMovie(error) : CheckFramePaths(error);
     }
 

@@ -166,6 +166,19 @@ TEST_F(HeadlessExport, NumberedExrSourceExportsFrameForFrame) {
     }
 }
 
+TEST_F(HeadlessExport, ANameThatIsNotUtf8IsWrittenAndReportedReadably) {
+    const std::string folder = (dir_ / "old\xff volume").string();
+    const CapturedRun run = Export({"--source", source_, "--output", folder + "/a.####.png", "--out", "1",
+                                    "--burn-in", "--annotations"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json summary = testsupport::LastJsonLine(run.out);
+    ASSERT_TRUE(summary.is_object()) << run.out;
+    EXPECT_EQ(summary["outputs"][0], (dir_ / "old\xef\xbf\xbd volume").string() + "/a.1001.png");
+    EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine",
+                                                "drawings skipped: drawing into exports is not in this build"}));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/a.1002.png"));
+}
+
 TEST_F(HeadlessExport, SeveralSourcesEachGetTheirOwnMovie) {
     const std::string second = testsupport::MakeSourceMovie(dir_.Path(), "second.mov");
     const std::string pattern = (dir_ / "out" / "dailies_<clip>.mov").string();
