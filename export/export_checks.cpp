@@ -25,10 +25,6 @@ bool IsOneOf(const std::array<std::string_view, N>& names, const std::string& na
     return false;
 }
 
-std::string ColonChroma(const std::string& digits) {
-    return digits.size() == 3 ? std::string{digits[0], ':', digits[1], ':', digits[2]} : digits;
-}
-
 bool SingleChromaCodec(int32_t codec) { return codec >= kCodecProresProxy && codec <= kCodecDnxhr444; }
 
 void CheckChroma(const ExportJob& job, std::vector<std::string>& problems) {

@@ -53,11 +53,6 @@ RunState& Runs() {
     return state;
 }
 
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 const char* TaskStateWord(int32_t state) {
     switch (state) {
         case kTaskRunning: return "running";
@@ -66,11 +61,6 @@ const char* TaskStateWord(int32_t state) {
         case kTaskCancelled: return "cancelled";
         default: return "queued";
     }
-}
-
-json ShortList(const std::vector<std::string>& list, std::size_t limit) {
-    if (list.size() < limit) return list;
-    return json::array({list.front(), "...", list.back()});
 }
 
 // The export thread runs below normal priority so playback keeps its pace.
@@ -85,7 +75,7 @@ ExportResult CombineBatch(const std::vector<ExportJob>& jobs, const ExportBatchR
     for (const ExportResult& result : batch.results) {
         outcome.frames_written += result.frames_written;
         if (!result.ok && outcome.error.empty()) {
-            const std::string name = result.outputs.empty() ? std::string() : FileNameOf(result.outputs.front());
+            const std::string name = result.outputs.empty() ? std::string() : ExportFileName(result.outputs.front());
             outcome.error = name.empty() || result.error.empty() ? name + result.error : name + ": " + result.error;
         }
         for (const std::string& warning : result.warnings) {
@@ -172,7 +162,7 @@ bool StartExportThread(const std::vector<ExportJob>& jobs, std::string& error, E
     for (const ExportJob& job : jobs) {
         const std::vector<std::string> problems = CheckExportJob(job, true);
         if (problems.empty()) continue;
-        error = jobs.size() > 1 ? FileNameOf(job.source) + ": " + problems.front() : problems.front();
+        error = jobs.size() > 1 ? ExportFileName(job.source) + ": " + problems.front() : problems.front();
         return false;
     }
     if (const std::string clash = FindExportOutputClash(jobs); !clash.empty()) {
@@ -285,7 +275,7 @@ void AppendExportTasks(const std::vector<ExportJob>& jobs, const std::vector<std
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         ExportTask task;
         task.id = queue.next_id++;
-        task.name = FileNameOf(ExportFirstOutputPath(jobs[i]));
+        task.name = ExportFileName(ExportFirstOutputPath(jobs[i]));
         task.preset = i < labels.size() && !labels[i].empty() ? labels[i] : "Custom";
         task.job = jobs[i];
         queue.tasks.push_back(std::move(task));
@@ -358,7 +348,7 @@ json ExportStatusJson() {
                 entry["ok"] = result.ok;
                 entry["error"] = result.error;
                 entry["frames_written"] = result.frames_written;
-                entry["outputs"] = ShortList(result.outputs, 3);
+                entry["outputs"] = ShortenOutputList(result.outputs, 3);
             }
             jobs.push_back(entry);
         }
@@ -375,7 +365,7 @@ json ExportStatusJson() {
         status["seconds"] = result.seconds;
         status["encoder"] = result.encoder;
         status["encoder_options"] = result.encoder_options;
-        status["outputs"] = ShortList(result.outputs, 9);
+        status["outputs"] = ShortenOutputList(result.outputs, 9);
     }
     return status;
 }

@@ -27,13 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string VersionTextOf(const ExportJob& job) {
-    return job.burn_in_values.version.empty() ? VersionTokenOf(FileNameOf(job.source)) : job.burn_in_values.version;
+    return job.burn_in_values.version.empty() ? VersionTokenOf(ExportFileName(job.source)) : job.burn_in_values.version;
 }
 
 std::string OutputPatternOf(const ExportJob& job) { return ReplaceRecipientToken(job.output, job.identity.recipient); }
@@ -370,6 +365,11 @@ ExportBatchResult RunExportBatch(const std::vector<ExportJob>& jobs, ExportProgr
     return batch;
 }
 
+std::vector<std::string> ShortenOutputList(const std::vector<std::string>& list, std::size_t limit) {
+    if (list.size() < limit) return list;
+    return {list.front(), "...", list.back()};
+}
+
 std::string ExportFirstOutputPath(const ExportJob& job) {
     const std::string pattern = OutputPatternOf(job);
     const std::string clip = ClipNameForOutput(job.source);
@@ -383,7 +383,7 @@ std::string FindExportOutputClash(const std::vector<ExportJob>& jobs) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         for (std::size_t j = i + 1; j < paths.size(); ++j) {
             if (paths[i] == paths[j])
-                return FileNameOf(jobs[i].source) + " and " + FileNameOf(jobs[j].source) + " would both write " +
+                return ExportFileName(jobs[i].source) + " and " + ExportFileName(jobs[j].source) + " would both write " +
                        ExportFirstOutputPath(jobs[i]) + ": give each clip its own output (<clip> in the name)";
         }
     }

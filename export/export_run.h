@@ -37,6 +37,10 @@ ExportResult RunExportJob(const ExportJob& job, ExportProgress* progress, const 
 ExportBatchResult RunExportBatch(const std::vector<ExportJob>& jobs, ExportProgress* progress,
                                  const ExportFrameCallback& on_frame);
 
+// A list of files as reports show it: whole when shorter than `limit`, else
+// its first entry, "..." and its last entry.
+std::vector<std::string> ShortenOutputList(const std::vector<std::string>& list, std::size_t limit);
+
 // The movie path, or the first frame's path of a sequence, that a job writes.
 std::string ExportFirstOutputPath(const ExportJob& job);
 

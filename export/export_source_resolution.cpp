@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The row's facts that an export of its media takes.
 void TakeRow(const PlaylistItem& row, ExportJob& job) {
     if (job.color == kColorViewer || job.color == kColorClip) job.cc = row.grading;
@@ -28,7 +23,7 @@ void TakeRow(const PlaylistItem& row, ExportJob& job) {
 // A sequence starts numbering its files where the source's own numbers start.
 void TakeSourceNumbering(ExportJob& job) {
     if (!job.start_number_auto || IsMovieSourcePath(job.source)) return;
-    if (FrameDigitsOfName(FileNameOf(job.source)))
+    if (FrameDigitsOfName(ExportFileName(job.source)))
         job.start_number = static_cast<int32_t>(FrameNumberOfName(job.source, false));
 }
 

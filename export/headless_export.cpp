@@ -264,11 +264,6 @@ void PrintExportProgress(int32_t done, int32_t total) {
     std::fflush(stdout);
 }
 
-json ShortList(const std::vector<std::string>& list, std::size_t limit) {
-    if (list.size() < limit) return list;
-    return json::array({list.front(), "...", list.back()});
-}
-
 json SummaryJson(const ExportResult& summary, const ExportJob& job) {
     return {{"ok", summary.ok},
             {"error", summary.error},
@@ -281,7 +276,7 @@ json SummaryJson(const ExportResult& summary, const ExportJob& job) {
             {"decode_tier", static_cast<double>(summary.decode_tier)},
             {"encoder", summary.encoder},
             {"encoder_options", summary.encoder_options},
-            {"outputs", ShortList(summary.outputs, 5)}};
+            {"outputs", ShortenOutputList(summary.outputs, 5)}};
 }
 
 int Refuse(const std::vector<std::string>& messages, bool with_usage) {
@@ -470,7 +465,7 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
                            {"error", result.error},
                            {"frames_written", result.frames_written},
                            {"encoder", result.encoder},
-                           {"outputs", ShortList(result.outputs, 3)}});
+                           {"outputs", ShortenOutputList(result.outputs, 3)}});
     }
     PrintJsonLine({{"recipe", recipe.name},
                    {"ok", ok},

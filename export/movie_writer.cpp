@@ -24,12 +24,6 @@ namespace {
 
 constexpr int kAudioRate = 48000;
 
-std::string AvErrorText(int code) {
-    char text[128] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 }  // namespace
 
 void MovieFrameRate(double fps, int32_t& numerator, int32_t& denominator) {

@@ -39,6 +39,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::string ExportFileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string ClipNameForOutput(const std::string& source) {
     const std::size_t slash = source.find_last_of("/\\");
     std::string stem = slash == std::string::npos ? source : source.substr(slash + 1);

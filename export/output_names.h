@@ -29,6 +29,9 @@ std::string ReplaceRecipientToken(const std::string& pattern, const std::string&
 std::string ExportFramePath(const std::string& pattern, const std::string& clip, int32_t format, int32_t frame_number,
                             int32_t padding);
 
+// The last component of a path, "/" and "\" both taken as separators.
+std::string ExportFileName(const std::string& path);
+
 // The pattern's frame placeholder numbered with `frame_number` (first run or
 // field only); the text unchanged when it has none.
 std::string NumberFramePlaceholder(const std::string& text, int32_t frame_number);

@@ -20,16 +20,6 @@ bool EndsWithSuffix(const std::string& text, const std::string& suffix) {
 
 bool IsH264OrHevc(int32_t codec) { return codec == kCodecH264 || codec == kCodecH265; }
 
-std::string AvErrorText(int code) {
-    char text[128] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-std::string ColonChroma(const std::string& digits) {
-    return digits.size() == 3 ? std::string{digits[0], ':', digits[1], ':', digits[2]} : digits;
-}
-
 const char* ProfileOption(int32_t codec) {
     static constexpr const char* kProfiles[] = {"proxy",    "lt",       "standard", "hq",        "4444",
                                                 "dnxhr_lb", "dnxhr_sq", "dnxhr_hq", "dnxhr_hqx", "dnxhr_444"};
@@ -215,6 +205,16 @@ bool OpenVideoEncoder(const std::string& name, const VideoEncoderRequest& reques
 }
 
 }  // namespace
+
+std::string AvErrorText(int code) {
+    char text[128] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+std::string ColonChroma(const std::string& digits) {
+    return digits.size() == 3 ? std::string{digits[0], ':', digits[1], ':', digits[2]} : digits;
+}
 
 std::vector<std::string> CandidateVideoEncoders(int32_t codec) {
     if (codec >= kCodecProresProxy && codec <= kCodecProres4444) return {"prores_ks"};

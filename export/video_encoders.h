@@ -27,6 +27,11 @@ std::string DefaultChroma(int32_t codec, int32_t format);
 // The message when no encoder could write the codec.
 std::string EncoderAvailabilityMessage(int32_t codec, const std::string& chroma, const std::vector<std::string>& tried);
 
+// FFmpeg's message for an error code.
+std::string AvErrorText(int code);
+// "422" gives "4:2:2".
+std::string ColonChroma(const std::string& digits);
+
 // What the choice hands to the movie writer: an opened encoder context.
 struct OpenedVideoEncoder {
     AVCodecContext* context = nullptr;
