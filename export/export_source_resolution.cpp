@@ -30,7 +30,11 @@ void TakeSourceNumbering(ExportJob& job) {
 bool MediaIsHere(const PlaylistItem& row) {
     std::error_code code;
     if (std::filesystem::is_regular_file(row.path, code)) return true;
-    return !row.is_video && !ListSequenceFiles(row.path).empty();
+    if (row.is_video) return false;
+    for (const std::string& file : ListSequenceFiles(row.path)) {
+        if (std::filesystem::is_regular_file(file, code)) return true;
+    }
+    return false;
 }
 
 }  // namespace
