@@ -136,6 +136,7 @@ struct ExportJob {
     int32_t audio = kAudioPcm;
     double fps = 0.0;
     std::string preset;
+    std::string flash_exporter_path;   // runtime only: the "ruffle_exporter_path" setting
     std::string program_folder;        // runtime only
     BurnInValues burn_in_values{};     // runtime only
     ExportIdentity identity{};         // runtime only

@@ -8,7 +8,9 @@
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
 #include "playlist/playlist_manager.h"
+#include "platform/folders.h"
 #include "playlist/sequence_files.h"
+#include "settings/preference_store.h"
 
 namespace {
 
@@ -18,6 +20,12 @@ void TakeRow(const PlaylistItem& row, ExportJob& job) {
     if (job.burn_in_values.clip.empty())
         job.burn_in_values.clip = row.display_name.empty() ? ClipNameForOutput(row.path) : row.display_name;
     if (job.burn_in_values.version.empty()) job.burn_in_values.version = row.version_label;
+}
+
+// Where the Flash renderer is looked for, from the player's settings.
+void TakePlayerPlaces(ExportJob& job) {
+    job.flash_exporter_path = Preferences().ruffle_exporter_path;
+    job.program_folder = ExecutableFolder();
 }
 
 // A sequence starts numbering its files where the source's own numbers start.
@@ -60,6 +68,7 @@ bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int
         }
     }
     TakeSourceNumbering(job);
+    TakePlayerPlaces(job);
     return true;
 }
 
@@ -88,6 +97,7 @@ bool ExpandExportJobOverPlaylist(const ExportJob& job, const PlaylistManager* pl
         one.sources.clear();
         TakeRow(row, one);
         TakeSourceNumbering(one);
+        TakePlayerPlaces(one);
         jobs.push_back(std::move(one));
     }
     if (jobs.empty()) {

@@ -16,8 +16,10 @@ extern "C" {
 
 #include <OpenImageIO/imageio.h>
 
+#include "export/flash_render.h"
 #include "export/frame_operations.h"
 #include "foundation/text.h"
+#include "media/readers/file_kind_helpers.h"
 #include "playlist/sequence_files.h"
 
 namespace {
@@ -372,7 +374,22 @@ bool IsMovieSourcePath(const std::string& path) {
     return false;
 }
 
-std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, std::string& error) {
+std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const FlashRendererPlaces& flash,
+                                                     std::string& error) {
+    if (IsSwfPath(path)) {
+        auto movie = std::make_unique<MovieSource>();
+        if (movie->Open(path, error)) return movie;
+        if (!IsRegularFile(path)) return nullptr;
+        const SwfRender render = RenderSwfToFrames(path, FindFlashExporter(flash.configured, flash.program_folder));
+        if (!render.ok) {
+            error = render.error;
+            return nullptr;
+        }
+        auto frames = std::make_unique<SequenceSource>();
+        if (!frames->Open(render.first_frame, error)) return nullptr;
+        frames->frame_rate = render.frame_rate;
+        return frames;
+    }
     if (IsMovieSourcePath(path)) {
         auto movie = std::make_unique<MovieSource>();
         if (!movie->Open(path, error)) return nullptr;

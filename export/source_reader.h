@@ -33,10 +33,18 @@ public:
     std::vector<std::string> files;
 };
 
+// Where the Flash renderer may be: the configured path and the program's folder.
+struct FlashRendererPlaces {
+    std::string configured;
+    std::string program_folder;
+};
+
 // Opens the source; null with the reason in `error` ("cannot open <path>",
 // "the clip reports no frames", "no image sequence found at <path>",
-// "cannot decode <path>").
-std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, std::string& error);
+// "cannot decode <path>", or the Flash renderer's text). A Flash file that
+// FFmpeg cannot read is rendered to pictures first.
+std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const FlashRendererPlaces& flash,
+                                                     std::string& error);
 
 // True when the path names a movie by its extension.
 bool IsMovieSourcePath(const std::string& path);

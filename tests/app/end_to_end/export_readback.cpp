@@ -52,12 +52,16 @@ CapturedRun RunCaptured(const std::vector<std::string>& arguments, const std::fi
     return run;
 }
 
-CapturedRun RunPlayerHeadless(const std::vector<std::string>& arguments, const std::filesystem::path& home) {
+CapturedRun RunPlayerHeadless(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                              const std::vector<std::string>& environment) {
     std::vector<std::string> command{DOVRANE_PLAYER_PATH, "--export"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::filesystem::create_directories(home);
-    return RunCaptured(command, home,
-                       {"XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_RUNTIME_DIR=" + (home / "run").string()});
+    std::vector<std::string> entries{"XDG_CONFIG_HOME=" + (home / "config").string(),
+                                     "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                                     "XDG_CACHE_HOME=" + (home / "cache").string()};
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    return RunCaptured(command, home, entries);
 }
 
 nlohmann::json ProbeStreams(const std::string& path) {

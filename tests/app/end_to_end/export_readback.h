@@ -22,7 +22,8 @@ CapturedRun RunCaptured(const std::vector<std::string>& arguments, const std::fi
                         const std::vector<std::string>& environment = {});
 
 // The player with a private profile under `home`, as a pipeline runs it.
-CapturedRun RunPlayerHeadless(const std::vector<std::string>& arguments, const std::filesystem::path& home);
+CapturedRun RunPlayerHeadless(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                              const std::vector<std::string>& environment = {});
 
 // ffprobe's "streams" array of a file.
 nlohmann::json ProbeStreams(const std::string& path);

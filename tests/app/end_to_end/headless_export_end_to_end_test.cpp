@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/export_readback.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -177,6 +178,36 @@ TEST_F(HeadlessExport, ANameThatIsNotUtf8IsWrittenAndReportedReadably) {
     EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine",
                                                 "drawings skipped: drawing into exports is not in this build"}));
     EXPECT_TRUE(std::filesystem::exists(folder + "/a.1002.png"));
+}
+
+TEST_F(HeadlessExport, AFlashSourceIsRenderedPrivatelyAndExported) {
+    // The stand-in renderer takes the renderer's exact arguments and writes
+    // five pictures whose red rises 0.1 a frame; "fail" in the name writes none.
+    const std::filesystem::path renderer = dir_ / "exporter";
+    testsupport::WriteWholeFile(renderer, R"(#!/bin/sh
+[ "$3" = "--frames" ] && [ "$4" = "all" ] && [ "$5" = "--silent" ] || exit 4
+case "$1" in *fail*) exit 3;; esac
+for i in 1 2 3 4 5; do oiiotool --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d uint8 -o "$2/frame_000$i.png" || exit 5; done
+)");
+    std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
+    testsupport::WriteWholeFile(dir_ / "intro.swf", "FWS not a movie FFmpeg can read");
+    testsupport::WriteWholeFile(dir_ / "fail.swf", "FWS");
+    const std::vector<std::string> env{"DOVRANE_RUFFLE_EXPORTER=" + renderer.string()};
+    const std::string out = (dir_ / "flash").string();
+    const CapturedRun run = RunPlayerHeadless({"--output", out + "/<clip>.####.tif", (dir_ / "intro.swf").string()},
+                                              dir_ / "home", env);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testsupport::LastJsonLine(run.out)["frames_written"], 5);
+    EXPECT_EQ(testsupport::OiiotoolFirstPixel(out + "/intro.1003.tif", {}, dir_.Path()), (std::array<int, 3>{77, 51, 77}));
+    const std::filesystem::path renders = dir_ / "home" / "cache" / "DovraneReview" / "flash";
+    ASSERT_TRUE(std::filesystem::is_directory(renders));
+    for (const auto& entry : std::filesystem::directory_iterator(renders))
+        EXPECT_EQ(std::filesystem::status(entry).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+
+    const CapturedRun failed = RunPlayerHeadless({"--output", out + "/f.mov", (dir_ / "fail.swf").string()},
+                                                 dir_ / "home", env);
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_EQ(testsupport::LastJsonLine(failed.out)["error"], "the Flash renderer wrote no frames (exit code 3)");
 }
 
 TEST_F(HeadlessExport, SeveralSourcesEachGetTheirOwnMovie) {
