@@ -107,7 +107,7 @@ public:
             progress_->frames_total = 0;
         }
         std::string error;
-        reader_ = OpenExportSource(job_.source, {job_.flash_exporter_path, job_.program_folder}, error);
+        reader_ = OpenExportSource(job_.source, job_.layer, {job_.flash_exporter_path, job_.program_folder}, error);
         if (!reader_) return Fail(error);
         if (!PlanRange(error) || !PlanOutput(error)) return Fail(error);
         for (std::size_t i = 0; i < frames_.size(); ++i) {

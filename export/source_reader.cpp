@@ -1,6 +1,7 @@
 #include "export/source_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -313,10 +314,43 @@ bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<
     return ok;
 }
 
-bool ReadPicture(const std::string& path, ExportFrame& frame) {
+// The channel of a layer ("" for the main one) that carries a colour: "R",
+// "red" or "r" after the layer's "name." prefix, letter case ignored.
+int ChannelIndex(const OIIO::ImageSpec& spec, const std::string& layer, const char* const* names) {
+    const std::string prefix = layer.empty() ? std::string() : ToLowerAscii(layer) + ".";
+    for (int c = 0; c < spec.nchannels; ++c) {
+        const std::string channel = ToLowerAscii(spec.channel_name(c));
+        for (const char* const* name = names; *name != nullptr; ++name) {
+            if (channel == prefix + *name) return c;
+        }
+    }
+    return -1;
+}
+
+// Reads the picture's layer as RGBA floats. A picture without named colour
+// channels gives its first channels as red, green, blue (grey when alone) and
+// alpha; a named layer must be there. False with `missing_layer` set when the
+// picture has no such layer.
+bool ReadPicture(const std::string& path, const std::string& layer, ExportFrame& frame, bool* missing_layer = nullptr) {
     auto input = OIIO::ImageInput::open(path);
     if (!input) return false;
     const OIIO::ImageSpec& spec = input->spec();
+    static const char* const kRed[] = {"r", "red", nullptr};
+    static const char* const kGreen[] = {"g", "green", nullptr};
+    static const char* const kBlue[] = {"b", "blue", nullptr};
+    static const char* const kAlpha[] = {"a", "alpha", nullptr};
+    std::array<int, 4> index = {ChannelIndex(spec, layer, kRed), ChannelIndex(spec, layer, kGreen),
+                                ChannelIndex(spec, layer, kBlue), ChannelIndex(spec, layer, kAlpha)};
+    if (index[0] < 0) {
+        if (!layer.empty()) {
+            if (missing_layer) *missing_layer = true;
+            return false;
+        }
+        const int channels = spec.nchannels;
+        index = {0, channels >= 3 ? 1 : 0, channels >= 3 ? 2 : 0, channels == 2 ? 1 : channels >= 4 ? 3 : -1};
+    }
+    if (index[1] < 0) index[1] = index[0];
+    if (index[2] < 0) index[2] = index[0];
     std::vector<float> pixels(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
     const bool read = input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, pixels.data());
     input->close();
@@ -324,20 +358,20 @@ bool ReadPicture(const std::string& path, ExportFrame& frame) {
     frame.width = spec.width;
     frame.height = spec.height;
     frame.pixels.assign(static_cast<std::size_t>(spec.width) * spec.height * 4, 1.0f);
-    const int channels = spec.nchannels;
     for (std::size_t p = 0; p < static_cast<std::size_t>(spec.width) * spec.height; ++p) {
-        const float* in = &pixels[p * channels];
+        const float* in = &pixels[p * spec.nchannels];
         float* out = &frame.pixels[p * 4];
-        out[0] = in[0];
-        out[1] = channels >= 3 ? in[1] : in[0];
-        out[2] = channels >= 3 ? in[2] : in[0];
-        if (channels == 2 || channels >= 4) out[3] = in[channels == 2 ? 1 : 3];
+        for (int c = 0; c < 4; ++c) {
+            if (index[c] >= 0) out[c] = in[index[c]];
+        }
     }
     return true;
 }
 
 class SequenceSource : public ExportSourceReader {
 public:
+    explicit SequenceSource(std::string layer = {}) : layer_(std::move(layer)) {}
+
     bool Open(const std::string& path, std::string& error) {
         for (const std::string& file : ListSequenceFiles(path)) {
             if (IsRegularFile(file)) files.push_back(file);
@@ -347,8 +381,9 @@ public:
             return false;
         }
         ExportFrame first;
-        if (!ReadPicture(files.front(), first)) {
-            error = "cannot decode " + files.front();
+        bool missing_layer = false;
+        if (!ReadPicture(files.front(), layer_, first, &missing_layer)) {
+            error = missing_layer ? "layer '" + layer_ + "' not in this sequence" : "cannot decode " + files.front();
             return false;
         }
         width = first.width;
@@ -359,8 +394,11 @@ public:
 
     bool DecodeFrame(int32_t index, ExportFrame& frame) override {
         if (index < 0 || index >= frame_count) return false;
-        return ReadPicture(files[static_cast<std::size_t>(index)], frame);
+        return ReadPicture(files[static_cast<std::size_t>(index)], layer_, frame);
     }
+
+private:
+    std::string layer_;
 };
 
 }  // namespace
@@ -374,8 +412,14 @@ bool IsMovieSourcePath(const std::string& path) {
     return false;
 }
 
-std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const FlashRendererPlaces& flash,
-                                                     std::string& error) {
+std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const std::string& layer,
+                                                     const FlashRendererPlaces& flash, std::string& error) {
+    // Movies and Flash renders have one picture layer.
+    const bool movie = IsMovieSourcePath(path) || IsSwfPath(path);
+    if (movie && !layer.empty()) {
+        error = "layer '" + layer + "' not in this sequence";
+        return nullptr;
+    }
     if (IsSwfPath(path)) {
         auto movie = std::make_unique<MovieSource>();
         if (movie->Open(path, error)) return movie;
@@ -395,7 +439,7 @@ std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, co
         if (!movie->Open(path, error)) return nullptr;
         return movie;
     }
-    auto sequence = std::make_unique<SequenceSource>();
+    auto sequence = std::make_unique<SequenceSource>(layer);
     if (!sequence->Open(path, error)) return nullptr;
     return sequence;
 }

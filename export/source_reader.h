@@ -41,10 +41,12 @@ struct FlashRendererPlaces {
 
 // Opens the source; null with the reason in `error` ("cannot open <path>",
 // "the clip reports no frames", "no image sequence found at <path>",
-// "cannot decode <path>", or the Flash renderer's text). A Flash file that
-// FFmpeg cannot read is rendered to pictures first.
-std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const FlashRendererPlaces& flash,
-                                                     std::string& error);
+// "cannot decode <path>", "layer '<name>' not in this sequence", or the
+// Flash renderer's text). A Flash file that FFmpeg cannot read is rendered to
+// pictures first. `layer` names a picture layer of a sequence; empty for the
+// main one.
+std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const std::string& layer,
+                                                     const FlashRendererPlaces& flash, std::string& error);
 
 // True when the path names a movie by its extension.
 bool IsMovieSourcePath(const std::string& path);
