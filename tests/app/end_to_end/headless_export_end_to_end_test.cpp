@@ -210,6 +210,29 @@ for i in 1 2 3 4 5; do oiiotool --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d
     EXPECT_EQ(testsupport::LastJsonLine(failed.out)["error"], "the Flash renderer wrote no frames (exit code 3)");
 }
 
+TEST_F(HeadlessExport, AJobFileAndAPresetMakeTheJob) {
+    const std::string client = (dir_ / "client.mp4").string();
+    testsupport::WriteWholeFile(dir_ / "job.json", json{{"source", source_}, {"output", (dir_ / "ignored.mov").string()},
+                                                        {"codec", "h264"}, {"audio", "aac"}, {"out", 11}}
+                                                       .dump());
+    const CapturedRun from_file = Export({(dir_ / "job.json").string(), "--output", client});
+    ASSERT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_NE(from_file.out.find("export: " + source_ + " -> " + client + " (h264)\n"), std::string::npos);
+    EXPECT_EQ(testsupport::LastJsonLine(from_file.out)["frames_written"], 12);
+    EXPECT_EQ(StreamOfType(ProbeStreams(client), "audio")["codec_name"], "aac");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "ignored.mov"));
+
+    const std::string dailies = (dir_ / "dailies.mov").string();
+    const CapturedRun from_preset = Export({"--source", source_, "--output", dailies, "--preset", "dailies_dnxhr_sq"});
+    ASSERT_EQ(from_preset.status, 0) << from_preset.err;
+    EXPECT_NE(from_preset.err.find("color 'viewer' becomes 'custom'"), std::string::npos) << from_preset.err;
+    const json summary = testsupport::LastJsonLine(from_preset.out);
+    EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine"}));
+    const json streams = ProbeStreams(dailies);
+    EXPECT_EQ(StreamOfType(streams, "video")["profile"], "DNXHR SQ");
+    EXPECT_EQ(StreamOfType(streams, "audio")["codec_name"], "pcm_s24le");
+}
+
 TEST_F(HeadlessExport, SeveralSourcesEachGetTheirOwnMovie) {
     const std::string second = testsupport::MakeSourceMovie(dir_.Path(), "second.mov");
     const std::string pattern = (dir_ / "out" / "dailies_<clip>.mov").string();
