@@ -10,6 +10,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "foundation/text.h"
+#include "settings/atomic_write.h"
 
 namespace {
 
@@ -90,6 +91,25 @@ bool IsUsablePresetName(const std::string& name) {
         if (byte < 32 || byte == 127) return false;
     }
     return true;
+}
+
+bool SaveUserExportPreset(const std::string& name, const ExportJob& job, const std::string& folder) {
+    // The name becomes a file name: one that could leave the folder is refused.
+    if (!IsUsablePresetName(name)) return false;
+    const std::string target = folder.empty() ? ExportPresetsFolder() : folder;
+    std::error_code code;
+    std::filesystem::create_directories(target, code);
+    ExportJob copy = job;
+    copy.source.clear();
+    copy.output.clear();
+    copy.in = -1;
+    copy.out = -1;
+    copy.preset = name;
+    copy.watermark = ExportWatermark{};
+    nlohmann::json document = ExportJobToJson(copy);
+    if (copy.start_number_auto) document.erase("start_number");
+    if (!copy.frame_offset_given) document.erase("frame_offset");
+    return WriteFileAtomically(target + "/" + name + ".json", document);
 }
 
 std::vector<ExportPreset> BuiltInExportPresets() {

@@ -25,5 +25,10 @@ bool FindExportPreset(const std::string& name, const std::vector<ExportPreset>& 
 std::string ExportPresetLabel(const std::string& id);
 // "EXR · half · ZIP", "MOV · ProRes 422 HQ · PCM" ...
 std::string ExportJobSummary(const ExportJob& job);
+// Saves the job as the user preset `name` in `folder` (ExportPresetsFolder
+// when empty): no media, output, range or watermark, written atomically and
+// durably. False for a name that is not a usable preset name, or when the
+// file cannot be written.
+bool SaveUserExportPreset(const std::string& name, const ExportJob& job, const std::string& folder = {});
 // False for an empty name and one with "/", "\", "..", or control bytes.
 bool IsUsablePresetName(const std::string& name);

@@ -46,6 +46,29 @@ TEST(ExportPresets, UserFilesLoadBesideBadOnesAndWinOverBuiltIns) {
     EXPECT_EQ(job.codec, kCodecH265);
 }
 
+TEST(ExportPresets, ASavedPresetKeepsItsSettingsAndNoMedia) {
+    testsupport::TempDir dir;
+    ExportJob job;
+    job.source = "/show/a.mov";
+    job.output = "/out/a.mov";
+    job.format = kExportMov;
+    job.codec = kCodecDnxhrHq;
+    job.in = 4;
+    job.watermark.enabled = true;
+    ASSERT_TRUE(SaveUserExportPreset("dnx", job, dir.Path().string()));
+    EXPECT_FALSE(SaveUserExportPreset("../escape", job, dir.Path().string()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape.json"));
+    const std::string text = testsupport::ReadWholeFile(dir / "dnx.json");
+    EXPECT_EQ(text.find("start_number"), std::string::npos);
+    EXPECT_EQ(text.find("/show/a.mov"), std::string::npos);
+    const std::vector<ExportPreset> user = LoadUserExportPresetsFrom(dir.Path().string());
+    ASSERT_EQ(user.size(), 1u);
+    EXPECT_EQ(user[0].job.codec, kCodecDnxhrHq);
+    EXPECT_EQ(user[0].job.in, -1);
+    EXPECT_FALSE(user[0].job.watermark.enabled);
+    EXPECT_TRUE(user[0].job.start_number_auto);
+}
+
 TEST(ExportPresets, NamesThatCouldLeaveTheFolderAreNotPresetNames) {
     for (const char* name : {"", "a/b", "a\\b", "..", "x..y", "tab\tname"}) EXPECT_FALSE(IsUsablePresetName(name)) << name;
     EXPECT_TRUE(IsUsablePresetName("Client review \xc3\xa9"));
