@@ -107,7 +107,15 @@ public:
             progress_->frames_total = 0;
         }
         std::string error;
-        reader_ = OpenExportSource(job_.source, job_.layer, {job_.flash_exporter_path, job_.program_folder}, error);
+        ExportSourceRequest request;
+        request.layer = job_.layer;
+        request.proxy_scale = job_.proxy_scale;
+        request.smart_tier = job_.smart_tier;
+        request.resize_w = job_.resize_w;
+        request.resize_h = job_.resize_h;
+        request.flash_configured = job_.flash_exporter_path;
+        request.program_folder = job_.program_folder;
+        reader_ = OpenExportSource(job_.source, request, error);
         if (!reader_) return Fail(error);
         if (!PlanRange(error) || !PlanOutput(error)) return Fail(error);
         for (std::size_t i = 0; i < frames_.size(); ++i) {
@@ -142,11 +150,8 @@ private:
         clip_ = ClipNameForOutput(job_.source);
         pattern_ = OutputPatternOf(job_);
         fps_ = job_.fps > 0 ? job_.fps : reader_->frame_rate;
-        // A proxy scale decodes the clip as if it were that much smaller.
-        const float scale = std::clamp(job_.proxy_scale, 0.0f, 1.0f);
-        result_.decode_tier = scale;
-        const auto scaled = [scale](int32_t side) { return std::max(1, RoundHalfAway(side * static_cast<double>(scale))); };
-        OutputSize(job_, scaled(reader_->width), scaled(reader_->height), is_movie_, width_, height_);
+        result_.decode_tier = reader_->decode_scale;
+        OutputSize(job_, reader_->width, reader_->height, is_movie_, width_, height_);
         if (width_ > kMaxExportSide || height_ > kMaxExportSide) {
             error = "resize sides are at most 16384 pixels";
             return false;

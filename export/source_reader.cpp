@@ -114,8 +114,8 @@ public:
         }
         is_movie = true;
         files = {path};
-        width = decoder_->width;
-        height = decoder_->height;
+        width = full_width_ = decoder_->width;
+        height = full_height_ = decoder_->height;
         const AVRational rate = av_guess_frame_rate(format_.get(), stream, nullptr);
         frame_rate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 24.0;
         frame_count = static_cast<int32_t>(stream->nb_frames > 0 ? stream->nb_frames : CountVideoPackets(path));
@@ -191,30 +191,47 @@ private:
         }
     }
 
+public:
+    // Decoded frames are scaled to the decode size in the same conversion
+    // that turns them into RGB.
+    void SetDecodeScale(float scale) {
+        decode_scale = scale;
+        width = std::max(1, static_cast<int32_t>(std::lround(full_width_ * static_cast<double>(scale))));
+        height = std::max(1, static_cast<int32_t>(std::lround(full_height_ * static_cast<double>(scale))));
+    }
+
+    int32_t FullWidth() const { return full_width_; }
+    int32_t FullHeight() const { return full_height_; }
+
+private:
     bool ConvertFrame(ExportFrame& out) {
         const AVFrame* source = frame_.get();
+        const int out_width = source->width == full_width_ ? width : source->width;
+        const int out_height = source->height == full_height_ ? height : source->height;
         SwsContext* scaler = sws_getCachedContext(nullptr, source->width, source->height,
-                                                  static_cast<AVPixelFormat>(source->format), source->width,
-                                                  source->height, AV_PIX_FMT_RGBA64LE,
+                                                  static_cast<AVPixelFormat>(source->format), out_width,
+                                                  out_height, AV_PIX_FMT_RGBA64LE,
                                                   SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
                                                   nullptr, nullptr);
         if (scaler == nullptr) return false;
         const int* coefficients = sws_getCoefficients(SwsColourSpace(source));
         sws_setColorspaceDetails(scaler, coefficients, IsFullRange(source) ? 1 : 0, coefficients, 1, 0, 1 << 16,
                                  1 << 16);
-        std::vector<uint16_t> rgba(static_cast<std::size_t>(source->width) * source->height * 4);
+        std::vector<uint16_t> rgba(static_cast<std::size_t>(out_width) * out_height * 4);
         uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba.data())};
-        const int strides[1] = {source->width * 8};
+        const int strides[1] = {out_width * 8};
         sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
         sws_freeContext(scaler);
-        out.width = source->width;
-        out.height = source->height;
+        out.width = out_width;
+        out.height = out_height;
         out.pixels.resize(rgba.size());
         for (std::size_t i = 0; i < rgba.size(); ++i) out.pixels[i] = rgba[i] / 65535.0f;
         return true;
     }
 
     std::string path_;
+    int32_t full_width_ = 0;
+    int32_t full_height_ = 0;
     FormatHandle format_;
     CodecHandle decoder_;
     std::unique_ptr<AVFrame, FrameFreer> frame_;
@@ -392,9 +409,16 @@ public:
         return true;
     }
 
+    void SetDecodeScale(float scale) {
+        decode_scale = scale;
+        width = std::max(1, static_cast<int32_t>(std::lround(width * static_cast<double>(scale))));
+        height = std::max(1, static_cast<int32_t>(std::lround(height * static_cast<double>(scale))));
+    }
+
     bool DecodeFrame(int32_t index, ExportFrame& frame) override {
         if (index < 0 || index >= frame_count) return false;
-        return ReadPicture(files[static_cast<std::size_t>(index)], layer_, frame);
+        return ReadPicture(files[static_cast<std::size_t>(index)], layer_, frame) &&
+               ResizeExportFrame(frame, width, height);
     }
 
 private:
@@ -412,8 +436,35 @@ bool IsMovieSourcePath(const std::string& path) {
     return false;
 }
 
-std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const std::string& layer,
-                                                     const FlashRendererPlaces& flash, std::string& error) {
+float SmartTierScale(int32_t full_width, int32_t full_height, int32_t resize_w, int32_t resize_h) {
+    if ((resize_w <= 0 && resize_h <= 0) || full_width <= 0 || full_height <= 0) return 1.0f;
+    const double target_w = resize_w > 0 ? resize_w : static_cast<double>(full_width) * resize_h / full_height;
+    const double target_h = resize_h > 0 ? resize_h : static_cast<double>(full_height) * target_w / full_width;
+    float chosen = 1.0f;
+    for (const float scale : {0.5f, 0.25f, 0.125f}) {
+        if (full_width * scale >= target_w - 0.5 && full_height * scale >= target_h - 0.5) chosen = scale;
+    }
+    return chosen;
+}
+
+namespace {
+
+std::unique_ptr<ExportSourceReader> OpenMovieAtScale(const std::string& path, const ExportSourceRequest& request,
+                                                     std::string& error) {
+    auto movie = std::make_unique<MovieSource>();
+    if (!movie->Open(path, error)) return nullptr;
+    float scale = std::clamp(request.proxy_scale, 0.0f, 1.0f);
+    if (request.smart_tier && request.proxy_scale >= 1.0f)
+        scale = SmartTierScale(movie->FullWidth(), movie->FullHeight(), request.resize_w, request.resize_h);
+    movie->SetDecodeScale(scale);
+    return movie;
+}
+
+}  // namespace
+
+std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const ExportSourceRequest& request,
+                                                     std::string& error) {
+    const std::string& layer = request.layer;
     // Movies and Flash renders have one picture layer.
     const bool movie = IsMovieSourcePath(path) || IsSwfPath(path);
     if (movie && !layer.empty()) {
@@ -421,10 +472,10 @@ std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, co
         return nullptr;
     }
     if (IsSwfPath(path)) {
-        auto movie = std::make_unique<MovieSource>();
-        if (movie->Open(path, error)) return movie;
+        if (auto swf = OpenMovieAtScale(path, request, error)) return swf;
         if (!IsRegularFile(path)) return nullptr;
-        const SwfRender render = RenderSwfToFrames(path, FindFlashExporter(flash.configured, flash.program_folder));
+        const SwfRender render =
+            RenderSwfToFrames(path, FindFlashExporter(request.flash_configured, request.program_folder));
         if (!render.ok) {
             error = render.error;
             return nullptr;
@@ -432,14 +483,12 @@ std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, co
         auto frames = std::make_unique<SequenceSource>();
         if (!frames->Open(render.first_frame, error)) return nullptr;
         frames->frame_rate = render.frame_rate;
+        frames->SetDecodeScale(std::clamp(request.proxy_scale, 0.0f, 1.0f));
         return frames;
     }
-    if (IsMovieSourcePath(path)) {
-        auto movie = std::make_unique<MovieSource>();
-        if (!movie->Open(path, error)) return nullptr;
-        return movie;
-    }
+    if (IsMovieSourcePath(path)) return OpenMovieAtScale(path, request, error);
     auto sequence = std::make_unique<SequenceSource>(layer);
     if (!sequence->Open(path, error)) return nullptr;
+    sequence->SetDecodeScale(std::clamp(request.proxy_scale, 0.0f, 1.0f));
     return sequence;
 }

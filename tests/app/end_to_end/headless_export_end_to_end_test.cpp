@@ -213,12 +213,17 @@ for i in 1 2 3 4 5; do oiiotool --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d
 TEST_F(HeadlessExport, AJobFileAndAPresetMakeTheJob) {
     const std::string client = (dir_ / "client.mp4").string();
     testsupport::WriteWholeFile(dir_ / "job.json", json{{"source", source_}, {"output", (dir_ / "ignored.mov").string()},
-                                                        {"codec", "h264"}, {"audio", "aac"}, {"out", 11}}
+                                                        {"codec", "h264"}, {"audio", "aac"}, {"out", 11},
+                                                        {"resize_w", 160}}
                                                        .dump());
     const CapturedRun from_file = Export({(dir_ / "job.json").string(), "--output", client});
     ASSERT_EQ(from_file.status, 0) << from_file.err;
     EXPECT_NE(from_file.out.find("export: " + source_ + " -> " + client + " (h264)\n"), std::string::npos);
-    EXPECT_EQ(testsupport::LastJsonLine(from_file.out)["frames_written"], 12);
+    const json small = testsupport::LastJsonLine(from_file.out);
+    EXPECT_EQ(small["frames_written"], 12);
+    EXPECT_EQ(small["width"], 160);
+    EXPECT_EQ(small["height"], 120);
+    EXPECT_EQ(small["decode_tier"], 0.5) << "a half-size output decodes at half size";
     EXPECT_EQ(StreamOfType(ProbeStreams(client), "audio")["codec_name"], "aac");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "ignored.mov"));
 
