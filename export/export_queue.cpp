@@ -18,6 +18,7 @@
 #include "export/export_run.h"
 #include "export/output_names.h"
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "platform/threads.h"
 
 using nlohmann::json;
@@ -135,6 +136,8 @@ void ExportThreadBody(std::vector<ExportJob> jobs, ExportFinished on_finished) {
         runs.busy = false;
     }
     if (sink) sink(DoneEventLine(outcome, jobs));
+    // The main loop starts the next queued task on its next tick.
+    RequestMainLoopWake(WakeReason::Other);
     std::string line = std::string("[Export] ") + (outcome.ok ? "done" : "failed") + ": " + jobs.front().output;
     if (!outcome.error.empty()) line += " (" + outcome.error + ")";
     WriteDebugLog(line);

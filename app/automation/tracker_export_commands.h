@@ -1,10 +1,10 @@
 #pragma once
-// The automation commands that talk to a production tracker, export notes
-// and recipes, and take a still picture of a frame.
+// The automation commands that talk to a production tracker, export notes,
+// and take a still picture of a frame.
 //
-// This build has neither the tracker framework, the notes exporter nor the
-// recipes: their commands check what they can and then refuse plainly, so a
-// script never takes a refusal for work that was started. The movie and
+// This build has neither the tracker framework nor the notes exporter: their
+// commands check what they can and then refuse plainly, so a script never
+// takes a refusal for work that was started. The movie and
 // sequence exports have their own commands (export_engine_commands.h).
 #include <string>
 #include <string_view>
@@ -31,7 +31,7 @@ bool RequestCarriesSecret(const nlohmann::json& request);
 // then the unknown-command refusal, then the build's refusal.
 std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request);
 
-// The answers of "export-notes", "export-notes-file" and "export-recipe":
+// The answers of "export-notes" and "export-notes-file":
 // each command's own argument checks, then the build's refusal.
 std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
                                 const PlaylistManager* playlist);

@@ -9,6 +9,7 @@
 #include "app/automation/loading_commands.h"
 #include "app/automation/status_command.h"
 #include "app/automation/export_engine_commands.h"
+#include "export/export_queue.h"
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
@@ -682,6 +683,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PlayerServices& services = loop.owner.services;
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
     if (state.quit) return;
+    PumpExportQueue();
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());

@@ -95,6 +95,51 @@ TEST_F(ExportAutomation, AnExportRunsOnItsThreadAndEndsWithItsEvent) {
     EXPECT_EQ((*refused)["reasons"].size(), 2u);
 }
 
+TEST_F(ExportAutomation, ARecipeRunIsQueuedAndItsTasksRunOneAfterAnother) {
+    AskOk(*player_, {{"cmd", "playlist-add"}, {"path", source_}});
+    const std::string out = (dir_ / "delivery").string();
+    const json recipe = {{"dovrane_export_recipe", 1},
+                         {"name", "Dailies"},
+                         {"start_from", "source"},
+                         {"outputs",
+                          {{{"name", "master"}, {"preset", "master_prores_hq"}, {"output", out + "/<clip>_hq.mov"}},
+                           {{"preset", "plates_exr_half_zip"}, {"output", out + "/<clip>/"}}}}};
+    json queued;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto answer = player_->Ask({{"cmd", "export-recipe"}, {"action", "run"}, {"recipe", recipe}}, 20s);
+            if (answer) queued = *answer;
+            return answer && (*answer)["status"] == "ok";
+        },
+        60s))
+        << queued;
+    EXPECT_EQ(queued["jobs"], 2);
+    EXPECT_EQ(queued["recipe"], "Dailies");
+
+    int done = 0;
+    testsupport::WaitFor(
+        [&] {
+            for (const auto& line : player_->TakeEvents(200ms)) done += line.value.value("event", "") == "export-done";
+            return done == 2;
+        },
+        120s);
+    EXPECT_EQ(done, 2) << player_->Log();
+    const json status = AskOk(*player_, {{"cmd", "export-status"}});
+    ASSERT_EQ(status["queue"].size(), 2u);
+    EXPECT_EQ(status["queue"][0]["state"], "done");
+    EXPECT_EQ(status["queue"][0]["preset"], "master");
+    EXPECT_EQ(status["queue"][0]["written"], out + "/source_hq.mov");
+    EXPECT_EQ(status["queue"][1]["state"], "done");
+    EXPECT_EQ(status["queue"][1]["frames_done"], 24);
+    EXPECT_TRUE(std::filesystem::exists(out + "/source/source.1024.exr"));
+
+    const auto refused = player_->Ask({{"cmd", "export-recipe"}, {"action", "run"}, {"name", "x"}, {"file", "y"}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ((*refused)["reason"],
+              "give the recipe once: \"name\" (a saved recipe), \"file\" (a recipe file) or \"recipe\" (the object)");
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "export-recipe"}, {"action", "list"}})["recipes"], json::array());
+}
+
 TEST_F(ExportAutomation, ACancelledExportSaysSoAndLeavesNoPartFile) {
     const std::string long_source = (dir_ / "long.mov").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
