@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "app/startup/shutdown_order.h"
 #include "app/startup/window_start_up.h"
 #include "automation/automation_server.h"
+#include "export/export_queue.h"
+#include "export/headless_export.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
@@ -47,11 +50,18 @@ int RefuseSingleShotLaunch() {
     return kExitNotAvailable;
 }
 
-int RefuseHeadlessExport() {
-    WriteDebugLog("[Startup] \"--export\" refused: the headless export is not available in this build");
+// A launch with "--export" exports without a window and ends with the
+// export's status; it takes no part in the single-instance hand-off.
+bool WantsHeadlessExport(const std::vector<std::string>& arguments) {
+    return std::find(arguments.begin(), arguments.end(), "--export") != arguments.end();
+}
+
+int RunHeadless(int argc, char** argv) {
+    LimitImageLibraryThreads();
+    QuietMovieLibrary();
+    const int status = RunHeadlessExport(argc, argv);
     FlushDebugLog();
-    std::fputs("Headless export is not available in this build; start the player without \"--export\".\n", stderr);
-    return kExitNotAvailable;
+    return status;
 }
 
 // The handler is on unless DOVRANEPLAYER_NO_CRASH_HANDLER says otherwise.
@@ -193,6 +203,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
             case CloseStep::DiskCacheFiles:
                 if (RunningLoop()) CloseDiskCache(RunningLoop()->owner);
                 break;
+            case CloseStep::Export: StopExportThread(); break;
             case CloseStep::EndOfProcess: EndOfRun(steps); break;
             default: break;  // the services of the other steps are not started by this build yet
         }
@@ -240,6 +251,7 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     InstallCrashHandlerWhenWanted();
     LogProfileMigration();
     WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + ", profile folder " + DescribeProfileFolder());
+    if (WantsHeadlessExport(arguments)) return RunHeadless(argc, argv);
     if (steps.hand_off && steps.hand_off(argc, argv)) {
         FlushDebugLog();
         return kExitHandedToRunningPlayer;
@@ -249,7 +261,6 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     PrepareLibrariesAndLists();
     LoadSettingsAndLists();
     const LaunchOptions options = ParseLaunchOptions(arguments);
-    if (options.headless_export) return RefuseHeadlessExport();
     LogLaunchFiles(options.files);
 
     MainWindow window;

@@ -20,9 +20,7 @@ constexpr std::array<std::string_view, 9> kTrackerCommands = {
     "tracker-sites",    "tracker-connect",         "tracker-disconnect",     "tracker-projects", "tracker-playlists",
     "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel"};
 
-constexpr std::array<std::string_view, 7> kExportCommands = {"export-notes",   "export-notes-file", "export",
-                                                             "export-status",  "export-cancel",     "export-presets",
-                                                             "export-recipe"};
+constexpr std::array<std::string_view, 2> kExportCommands = {"export-notes", "export-notes-file"};
 
 constexpr std::array<std::string_view, 15> kSecretKeys = {
     "key",           "apikey",         "api_key", "api-key",   "password",        "token",

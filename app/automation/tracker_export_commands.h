@@ -1,10 +1,11 @@
 #pragma once
 // The automation commands that talk to a production tracker, export notes,
-// movies and image sequences, and take a still picture of a frame.
+// and take a still picture of a frame.
 //
-// This build has neither the tracker framework nor the export engine: their
+// This build has neither the tracker framework nor the notes exporter: their
 // commands check what they can and then refuse plainly, so a script never
-// takes a refusal for work that was started.
+// takes a refusal for work that was started. The movie and
+// sequence exports have their own commands (export_engine_commands.h).
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,7 @@ bool RequestCarriesSecret(const nlohmann::json& request);
 // then the unknown-command refusal, then the build's refusal.
 std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request);
 
-// The answers of "export-notes", "export-notes-file", "export",
-// "export-status", "export-cancel", "export-presets" and "export-recipe":
+// The answers of "export-notes" and "export-notes-file":
 // each command's own argument checks, then the build's refusal.
 std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
                                 const PlaylistManager* playlist);

@@ -9,6 +9,8 @@
 #include "app/automation/channel_command.h"
 #include "app/automation/loading_commands.h"
 #include "app/automation/status_command.h"
+#include "app/automation/export_engine_commands.h"
+#include "export/export_queue.h"
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
@@ -164,6 +166,7 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterChannelCommand(loop.commands);
     RegisterLoadingCommands(loop.commands);
     RegisterTrackerExportCommands(loop.commands);
+    RegisterExportEngineCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);
     RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
         return AnswerSetTheme(request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
@@ -684,6 +687,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PlayerServices& services = loop.owner.services;
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
     if (state.quit) return;
+    PumpExportQueue();
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());

@@ -97,8 +97,10 @@ TEST_F(PlayerRun, MigratesTheOlderProfileAndLogsIt) {
 TEST_F(PlayerRun, EarlyExitsOpenNoWindow) {
     handed_off = true;
     EXPECT_EQ(Run({"/shots/a.mov"}), kExitHandedToRunningPlayer);
+    // An export launch exports by itself, never through a running player: a
+    // job file that cannot be read is refused with status 1.
+    EXPECT_EQ(Run({"--ipc-port", "6000", "--export", "job.json"}), 1);
     handed_off = false;
-    EXPECT_EQ(Run({"--ipc-port", "6000", "--export", "job.json"}), kExitNotAvailable);
     EXPECT_EQ(Run({"--singleshot", "/shots/a.mov"}), kExitNotAvailable);
     EXPECT_FALSE(window_asked);
     EXPECT_EQ(loop_runs, 0);

@@ -76,27 +76,17 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
     }
 }
 
-TEST(ExportCommands, NoneClaimsWorkThatIsNotDone) {
-    PlaylistManager playlist;
-    playlist.AppendRowAsIs(PlaylistItemForPath("/show/a.mov"));
-    for (const char* command : {"export", "export-status", "export-cancel", "export-presets", "export-recipe"}) {
-        SCOPED_TRACE(command);
-        EXPECT_EQ(json::parse(HandleExportCommand(command, {{"format", "exr"}, {"action", "list"}}, &playlist)),
-                  Refusal(command, "not available in this build"));
-    }
-}
-
 TEST(TrackerExportRegistration, RegistersEveryCommand) {
     CommandTable table;
     RegisterTrackerExportCommands(table);
     for (const char* command :
          {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects", "tracker-playlists",
           "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel", "export-notes",
-          "export-notes-file", "export", "export-status", "export-cancel", "export-presets", "export-recipe",
+          "export-notes-file",
           "screenshot"}) {
         EXPECT_EQ(table.handlers.count(command), 1u) << command;
     }
-    EXPECT_EQ(table.handlers.size(), 17u);
+    EXPECT_EQ(table.handlers.size(), 12u);
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+#include "app/automation/export_engine_commands.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/loop/frame_change_events.h"
+#include "app/loop/main_loop_state.h"
+#include "export/export_job_json.h"
+#include "export/export_presets.h"
+#include "export/export_queue.h"
+#include "export/export_recipes.h"
+#include "export/export_redaction.h"
+#include "export/export_tasks.h"
+#include "export/headless_export.h"
+#include "export/export_source_resolution.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Texts that are not UTF-8 (a path from an old volume) show U+FFFD.
+std::string Line(const json& answer) { return answer.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+void ReadTextMember(const json& request, const char* key, std::string& target) {
+    const auto found = request.find(key);
+    if (found != request.end() && found->is_string()) target = found->get<std::string>();
+}
+
+std::string Refusal(const std::vector<std::string>& reasons, const std::string& start_error) {
+    json answer = {{"status", "error"}, {"cmd", "export"}, {"reason", reasons.empty() ? start_error : reasons.front()}};
+    if (reasons.size() >= 2) answer["reasons"] = reasons;
+    return Line(answer);
+}
+
+}  // namespace
+
+std::string HandleExportEngineCommand(const json& request, const PlaylistManager* playlist, int32_t current_row) {
+    ExportJob job;
+    std::vector<std::string> reasons;
+    if (const auto preset = request.find("preset"); preset != request.end() && preset->is_string()) {
+        const std::string name = preset->get<std::string>();
+        if (!FindExportPreset(name, LoadUserExportPresets(), job)) reasons.push_back("unknown preset '" + name + "'");
+    }
+    ExportJobFromJson(request, job, reasons);
+    ExportJobIdentityFromJson(request, job);
+    const auto whole = request.find("playlist");
+    const bool whole_playlist = whole != request.end() && whole->is_boolean() && whole->get<bool>();
+    if (!reasons.empty()) return Refusal(reasons, "");
+    std::string error;
+    std::vector<ExportJob> jobs;
+    if (whole_playlist) {
+        if (!ExpandExportJobOverPlaylist(job, playlist, jobs, error)) return Refusal({}, error);
+    } else {
+        if (!ResolveExportJobSource(job, playlist, current_row, error)) return Refusal({}, error);
+        jobs.push_back(job);
+    }
+    if (!StartExportThread(jobs, error)) return Refusal({}, error);
+    json answer = {{"status", "ok"},
+                   {"cmd", "export"},
+                   {"source", whole_playlist ? "(playlist)" : job.source},
+                   {"jobs", jobs.size()},
+                   {"output", job.output},
+                   {"format", ExportFormatKey(job.format)},
+                   {"color", ExportColorModeKey(job.color)}};
+    if (IsMovieExportFormat(job.format)) answer["codec"] = ExportCodecKey(job.codec);
+    return Line(answer);
+}
+
+namespace {
+
+const char* const kRecipeOnce =
+    "give the recipe once: \"name\" (a saved recipe), \"file\" (a recipe file) or \"recipe\" (the object)";
+
+json RecipeList() {
+    json recipes = json::array();
+    for (const RecipeFile& file : LoadExportRecipes()) {
+        recipes.push_back({{"name", file.name},
+                           {"file", file.path},
+                           {"source", file.recipe.source == kRecipeSourceClip ? "clip" : "playlist"},
+                           {"start_from", file.recipe.start_from == kRecipeStartGradeAsShown ? "grade_as_shown" : "source"},
+                           {"outputs", file.recipe.outputs.size()}});
+    }
+    return recipes;
+}
+
+// The recipe value the request names; false with the reason.
+bool RecipeValueOf(const json& request, json& value, std::string& error) {
+    const int given = static_cast<int>(request.contains("name")) + static_cast<int>(request.contains("file")) +
+                      static_cast<int>(request.contains("recipe"));
+    if (given != 1) {
+        error = kRecipeOnce;
+        return false;
+    }
+    if (request.contains("recipe")) {
+        value = request["recipe"];
+        return true;
+    }
+    if (const auto file = request.find("file"); file != request.end()) {
+        if (file->is_string() && ReadJsonFile(file->get<std::string>(), value)) return true;
+        error = "cannot read the recipe file";
+        return false;
+    }
+    const json& name = request["name"];
+    if (name.is_string()) {
+        for (const RecipeFile& saved : LoadExportRecipes()) {
+            if (saved.name == name.get<std::string>() && ReadJsonFile(saved.path, value)) return true;
+        }
+    }
+    error = "no saved recipe named '" + (name.is_string() ? name.get<std::string>() : std::string("?")) + "'";
+    return false;
+}
+
+bool ReadClipRows(const json& request, const PlaylistManager* playlist, std::vector<int32_t>& rows, std::string& error) {
+    const auto clips = request.find("clips");
+    if (clips == request.end()) {
+        const uint64_t count = playlist ? playlist->size() : 0;
+        for (uint64_t row = 0; row < count; ++row) rows.push_back(static_cast<int32_t>(row));
+        return true;
+    }
+    const bool listed = clips->is_array() && std::all_of(clips->begin(), clips->end(), [](const json& index) {
+        return (index.is_number_integer() || index.is_number_unsigned()) && index.get<int64_t>() >= 0 &&
+               index.get<int64_t>() <= INT32_MAX;
+    });
+    if (!listed) {
+        error = "clips: an array of playlist indices (0-based)";
+        return false;
+    }
+    for (const json& index : *clips) rows.push_back(static_cast<int32_t>(index.get<int64_t>()));
+    return true;
+}
+
+}  // namespace
+
+std::string HandleExportRecipeCommand(const json& request, const PlaylistManager* playlist, int32_t current_row) {
+    const auto action_value = request.find("action");
+    const std::string action =
+        action_value != request.end() && action_value->is_string() ? action_value->get<std::string>() : "";
+    json answer = {{"cmd", "export-recipe"}, {"action", action}};
+    if (action == "list") {
+        answer["status"] = "ok";
+        answer["recipes"] = RecipeList();
+        answer["recipes_dir"] = ExportRecipesFolder();
+        return Line(answer);
+    }
+    if (action != "run") {
+        answer["status"] = "error";
+        answer["reason"] = "action: \"run\" or \"list\"";
+        return Line(answer);
+    }
+    json value;
+    std::string error;
+    ExportRecipe recipe;
+    std::vector<int32_t> rows;
+    ExportIdentity identity;
+    int32_t jobs = 0;
+    bool ok = RecipeValueOf(request, value, error);
+    if (ok) {
+        std::vector<std::string> messages;
+        ok = ReadExportRecipe(value, recipe, messages, LoadUserExportPresets());
+        if (!ok) error = messages.empty() ? "not a recipe" : messages.front();
+    }
+    ok = ok && ReadClipRows(request, playlist, rows, error);
+    if (ok) {
+        ReadTextMember(request, "recipient", identity.recipient);
+        ReadTextMember(request, "session", identity.session);
+        ReadTextMember(request, "studio", identity.studio);
+        ok = QueueRecipeRun(recipe, rows, identity, playlist, current_row, jobs, error);
+    }
+    if (!ok) {
+        answer["status"] = "error";
+        answer["reason"] = identity.recipient.empty() ? error : ScrubRecipient(error, identity.recipient);
+        return Line(answer);
+    }
+    answer["status"] = "ok";
+    answer["recipe"] = recipe.name;
+    answer["clips"] = recipe.source == kRecipeSourceClip ? 1 : rows.size();
+    answer["outputs"] = recipe.outputs.size();
+    answer["jobs"] = jobs;
+    return Line(answer);
+}
+
+std::string ExportStatusAnswer() {
+    json answer = ExportStatusJson();
+    answer["status"] = "ok";
+    answer["cmd"] = "export-status";
+    return Line(answer);
+}
+
+std::string ExportPresetsAnswer() {
+    json builtin = json::array();
+    for (const ExportPreset& preset : BuiltInExportPresets()) builtin.push_back(preset.name);
+    json user = json::array();
+    for (const ExportPreset& preset : LoadUserExportPresets()) user.push_back(preset.name);
+    return Line({{"status", "ok"},
+                 {"cmd", "export-presets"},
+                 {"builtin", builtin},
+                 {"user", user},
+                 {"presets_dir", ExportPresetsFolder()}});
+}
+
+void RegisterExportEngineCommands(CommandTable& table) {
+    RegisterCommand(table, "export", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+        SetExportEventSink(AutomationEventSender(services.ipc));
+        return HandleExportEngineCommand(request.Json(), services.playlist, CurrentRowIndex());
+    });
+    RegisterCommand(table, "export-status",
+                    [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) { return ExportStatusAnswer(); });
+    RegisterCommand(table, "export-cancel", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        RequestExportCancel();
+        return std::string(R"({"status":"ok","cmd":"export-cancel"})");
+    });
+    RegisterCommand(table, "export-recipe", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+        SetExportEventSink(AutomationEventSender(services.ipc));
+        return HandleExportRecipeCommand(request.Json(), services.playlist, CurrentRowIndex());
+    });
+    RegisterCommand(table, "export-presets",
+                    [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) { return ExportPresetsAnswer(); });
+}

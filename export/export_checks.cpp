@@ -1,0 +1,164 @@
+#include "export/export_checks.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "colour/builtin_colour_spaces.h"
+#include "export/export_job.h"
+#include "export/frame_operations.h"
+#include "export/output_names.h"
+#include "export/video_encoders.h"
+#include "foundation/text.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kExrCompressions = {"none", "rle",   "zip", "zips", "piz",
+                                                               "pxr24", "b44", "b44a", "dwaa", "dwab"};
+constexpr std::array<std::string_view, 5> kTiffCompressions = {"none", "lzw", "zip", "deflate", "packbits"};
+
+template <std::size_t N>
+bool IsOneOf(const std::array<std::string_view, N>& names, const std::string& name) {
+    for (std::string_view allowed : names) {
+        if (name == allowed) return true;
+    }
+    return false;
+}
+
+bool SingleChromaCodec(int32_t codec) { return codec >= kCodecProresProxy && codec <= kCodecDnxhr444; }
+
+void CheckChroma(const ExportJob& job, std::vector<std::string>& problems) {
+    const std::string chroma = NormalizeChroma(job.chroma);
+    if (chroma.empty()) return;
+    if (chroma == "?") {
+        problems.push_back("chroma is 444, 422 or 420");
+        return;
+    }
+    if (IsMovieExportFormat(job.format)) {
+        const std::string profile = DefaultChroma(job.codec, job.format);
+        if (SingleChromaCodec(job.codec) && chroma != profile) {
+            problems.push_back("codec " + ExportCodecKey(job.codec) + " is " + ColonChroma(profile) + " by profile: pick " +
+                               (chroma == "444" ? "prores_4444 or dnxhr_444" : "a 422 profile") + " or drop chroma");
+        }
+        return;
+    }
+    if (job.format != kExportJpg && chroma != "444")
+        problems.push_back("chroma subsampling only applies to JPG (and the movie codecs); other stills are 4:4:4");
+}
+
+bool OnlyBlanks(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+void CheckWatermark(const ExportJob& job, bool strict, std::vector<std::string>& problems) {
+    const ExportWatermark& mark = job.watermark;
+    if (!mark.enabled) return;
+    if (job.format != kExportJpg && !IsMovieExportFormat(job.format))
+        problems.push_back(
+            "watermark refused: Watermarks are for review formats; plates stay clean (MOV, MP4 and JPEG take one)");
+    if (mark.opacity < 10 || mark.opacity > 100) problems.push_back("watermark opacity is 10 to 100 (percent)");
+    if (!(mark.size >= 1.0f && mark.size <= 20.0f))
+        problems.push_back("watermark size is 1 to 20 (percent of the height)");
+    if (OnlyBlanks(mark.text)) problems.push_back("the watermark has no text");
+    if (strict && ToLowerAscii(mark.text).find("{recipient}") != std::string::npos && job.identity.recipient.empty())
+        problems.push_back("the watermark prints {recipient}: say who receives the export");
+    // Drawing the watermark needs the burn-in fonts, which this build does not
+    // have yet: refusing is better than a movie that looks marked but is not.
+    problems.push_back("the watermark is not available in this build: export without --watermark");
+}
+
+void CheckStill(const ExportJob& job, std::vector<std::string>& problems) {
+    const int32_t depth = job.bit_depth;
+    const std::string compression = ToLowerAscii(job.compression);
+    switch (job.format) {
+        case kExportExr:
+            if (depth != 0 && depth != 16 && depth != 32) problems.push_back("EXR bit depth is 16 (half) or 32 (float)");
+            break;
+        case kExportDpx:
+            if (depth != 0 && depth != 10 && depth != 12 && depth != 16)
+                problems.push_back("DPX bit depth is 10, 12 or 16");
+            break;
+        case kExportTiff:
+            if (depth != 0 && depth != 8 && depth != 16 && depth != 32)
+                problems.push_back("TIFF bit depth is 8, 16 or 32");
+            break;
+        case kExportJpg:
+        case kExportPng:
+            if (depth != 0 && depth != 8) problems.push_back("JPG and PNG are 8-bit");
+            break;
+        case kExportKvbx:
+            // The picture codec's writer is not part of this build; a job that
+            // names it is refused rather than answered with a fake file.
+            problems.push_back("kvbx output is not available in this build: pick exr, dpx, tiff, jpg, png, mov or mp4");
+            break;
+        default:
+            break;
+    }
+    if (job.format == kExportJpg && (job.quality < 1 || job.quality > 100)) problems.push_back("jpg quality is 1..100");
+    if (compression.empty()) return;
+    if (job.format == kExportExr && !IsOneOf(kExrCompressions, compression))
+        problems.push_back("EXR compression: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa or dwab");
+    if (job.format == kExportTiff && !IsOneOf(kTiffCompressions, compression))
+        problems.push_back("TIFF compression: none, lzw, zip or packbits");
+}
+
+void CheckMovie(const ExportJob& job, std::vector<std::string>& problems) {
+    const bool mp4_codec = job.codec == kCodecH264 || job.codec == kCodecH265 || job.codec == kCodecMjpeg;
+    if (job.format == kExportMp4 && !mp4_codec)
+        problems.push_back("codec " + ExportCodecKey(job.codec) + " does not go in mp4 (ProRes and DNxHR need MOV)");
+    // The MP4 muxer refuses PCM sound at its header, which would leave an empty file.
+    if (job.format == kExportMp4 && job.audio != kAudioNone && job.audio != kAudioAac)
+        problems.push_back("mp4 takes AAC sound or none: pick audio aac or none, or mov for PCM");
+    if ((job.codec == kCodecH264 || job.codec == kCodecH265) && (job.crf < 0 || job.crf > 51))
+        problems.push_back("crf must be 0..51");
+    if (job.fps < 0) problems.push_back("fps must not be negative");
+    if (HasFramePlaceholder(job.output)) problems.push_back("a movie output is one file, not a #### pattern");
+}
+
+void CheckColour(const ExportJob& job, std::vector<std::string>& problems) {
+    if (job.color == kColorSource) return;
+    if (!job.input_space.empty() && BuiltinSpaceIndexOf(job.input_space, BuiltinInputSpaceNames()) < 0)
+        problems.push_back("unknown input color space '" + job.input_space + "'");
+    if (!job.display_space.empty() && BuiltinSpaceIndexOf(job.display_space, DisplaySpaceNames()) < 0)
+        problems.push_back("unknown display color space '" + job.display_space + "'");
+    for (const float value : {job.cc.exposure, job.cc.gamma, job.cc.contrast, job.cc.brightness, job.cc.saturation}) {
+        if (!std::isfinite(value)) {
+            problems.push_back("the grade holds a value that is not a number");
+            break;
+        }
+    }
+    if (ExportGradeChangesPixels(job) && !ExportGradeAvailable())
+        problems.push_back("grading is not available in this build: export with color source or a neutral grade");
+}
+
+}  // namespace
+
+bool ExportGradeChangesPixels(const ExportJob& job) {
+    if (job.color == kColorSource) return false;
+    return !(job.cc == GradingParams{}) || !job.input_space.empty() || !job.display_space.empty() || job.cdl_on;
+}
+
+std::vector<std::string> CheckExportJob(const ExportJob& job, bool strict) {
+    std::vector<std::string> problems;
+    if (strict && job.source.empty())
+        problems.push_back("no source: give a video, RAW clip or a frame of an image sequence");
+    if (job.output.empty())
+        problems.push_back("no output: a file for a movie, a pattern (shot.####.exr) or a directory for a sequence");
+    if (job.step < 1) problems.push_back("step must be at least 1");
+    if (job.in >= 0 && job.out >= 0 && job.out < job.in) problems.push_back("out frame is before in frame");
+    if (!(job.proxy_scale > 0.0f && job.proxy_scale <= 1.0f)) problems.push_back("proxy_scale must be in (0, 1]");
+    if (job.resize_w < 0 || job.resize_h < 0) problems.push_back("resize must not be negative");
+    if (job.resize_w > kMaxExportSide || job.resize_h > kMaxExportSide)
+        problems.push_back("resize sides are at most 16384 pixels");
+    if (job.padding < 1 || job.padding > 10) problems.push_back("padding must be 1..10");
+    CheckChroma(job, problems);
+    if (job.burn_in && !std::isfinite(job.burn_in_spec.scale)) problems.push_back("burn-in scale must be a number");
+    CheckWatermark(job, strict, problems);
+    if (strict && job.output.find("<recipient>") != std::string::npos && SanitizeFileName(job.identity.recipient).empty())
+        problems.push_back("the file name uses <recipient>: say who receives the export");
+    if (IsMovieExportFormat(job.format)) {
+        CheckMovie(job, problems);
+    } else {
+        CheckStill(job, problems);
+    }
+    CheckColour(job, problems);
+    return problems;
+}

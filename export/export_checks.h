@@ -1,0 +1,19 @@
+#pragma once
+// What is wrong with an export job's settings: every problem as one sentence
+// that names the setting and its allowed values, in a fixed order. Pure; the
+// strict mode (a job about to run) also asks for a source and a recipient
+// where one is printed.
+#include <string>
+#include <vector>
+
+struct ExportJob;
+
+std::vector<std::string> CheckExportJob(const ExportJob& job, bool strict);
+
+// The largest output side a resize may ask for.
+inline constexpr int kMaxExportSide = 16384;
+
+// The grade applies to the pictures: the colour mode grades and the grade or
+// its named spaces change something. A neutral grade with no named space
+// leaves the pixels as decoded.
+bool ExportGradeChangesPixels(const ExportJob& job);

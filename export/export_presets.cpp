@@ -1,0 +1,199 @@
+#include "export/export_presets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "export/export_job_json.h"
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "foundation/text.h"
+#include "settings/atomic_write.h"
+
+namespace {
+
+const char* const kSeparator = " \u00b7 ";
+
+struct BuiltIn {
+    const char* id;
+    const char* label;
+    const char* settings;  // the job JSON keys the preset changes
+};
+
+constexpr BuiltIn kBuiltIns[] = {
+    {"plates_exr_half_zip", "Plates \u00b7 EXR half", R"({"format":"exr","bit_depth":16,"compression":"zip"})"},
+    {"plates_exr_float_piz", "Plates \u00b7 EXR float", R"({"format":"exr","bit_depth":32,"compression":"piz"})"},
+    {"dpx_10bit", "Plates \u00b7 DPX 10-bit", R"({"format":"dpx","bit_depth":10})"},
+    {"kvbx_review", "Review \u00b7 KVOR",
+     R"({"format":"kvbx","bit_depth":16,"compression":"htj2k","quality":92})"},
+    {"kvbx_lossless", "Plates \u00b7 KVOR lossless", R"({"format":"kvbx","bit_depth":16,"compression":"lossless"})"},
+    {"tiff_16bit_viewer", "Master \u00b7 TIFF 16-bit",
+     R"({"format":"tiff","bit_depth":16,"compression":"zip","color":"viewer"})"},
+    {"jpg_review", "Review stills \u00b7 JPEG", R"({"format":"jpg","quality":92,"color":"viewer","burn_in":true})"},
+    {"dailies_prores_lt", "Dailies \u00b7 ProRes LT",
+     R"({"format":"mov","codec":"prores_lt","color":"viewer","audio":"pcm","burn_in":true})"},
+    {"master_prores_hq", "Master \u00b7 ProRes HQ",
+     R"({"format":"mov","codec":"prores_hq","color":"viewer","audio":"pcm"})"},
+    {"master_prores_4444", "Master \u00b7 ProRes 4444",
+     R"({"format":"mov","codec":"prores_4444","color":"viewer","audio":"pcm"})"},
+    {"master_dnxhr_444", "Master \u00b7 DNxHR 444",
+     R"({"format":"mov","codec":"dnxhr_444","color":"viewer","audio":"pcm"})"},
+    {"dailies_dnxhr_sq", "Dailies \u00b7 DNxHR SQ",
+     R"({"format":"mov","codec":"dnxhr_sq","color":"viewer","audio":"pcm","burn_in":true})"},
+    {"client_h264", "Client \u00b7 H.264", R"({"format":"mp4","codec":"h264","crf":18,"color":"viewer","audio":"aac"})"},
+    {"client_h265", "Client \u00b7 HEVC", R"({"format":"mp4","codec":"h265","crf":22,"color":"viewer","audio":"aac"})"},
+};
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void LoadPresetFile(const std::filesystem::path& file, std::vector<ExportPreset>& presets) {
+    const std::string file_name = file.filename().string();
+    const std::string name = file.stem().string();
+    if (!IsUsablePresetName(name)) {
+        WriteDebugLog("[Export] preset " + file_name + " ignored: a preset name has no '/', '\\', '..' or control characters");
+        return;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) return;
+    nlohmann::json value;
+    try {
+        value = nlohmann::json::parse(stream, nullptr, true, false);
+    } catch (const nlohmann::json::exception& error) {
+        WriteDebugLog("[Export] preset " + file_name + " is not valid JSON: " + error.what());
+        return;
+    }
+    ExportJob job;
+    std::vector<std::string> errors;
+    ExportJobFromJson(value, job, errors);
+    if (!value.is_object()) errors.push_back("not a JSON object");
+    if (job.start_number == 1001) job.start_number_auto = true;
+    if (job.frame_offset == 0) job.frame_offset_given = false;
+    if (!errors.empty()) {
+        WriteDebugLog("[Export] preset " + file_name + " ignored: " + errors.front());
+        return;
+    }
+    job.preset = name;
+    presets.push_back({name, std::move(job)});
+}
+
+}  // namespace
+
+bool IsUsablePresetName(const std::string& name) {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        return false;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) return false;
+    }
+    return true;
+}
+
+bool SaveUserExportPreset(const std::string& name, const ExportJob& job, const std::string& folder) {
+    // The name becomes a file name: one that could leave the folder is refused.
+    if (!IsUsablePresetName(name)) return false;
+    const std::string target = folder.empty() ? ExportPresetsFolder() : folder;
+    std::error_code code;
+    std::filesystem::create_directories(target, code);
+    ExportJob copy = job;
+    copy.source.clear();
+    copy.output.clear();
+    copy.in = -1;
+    copy.out = -1;
+    copy.preset = name;
+    copy.watermark = ExportWatermark{};
+    nlohmann::json document = ExportJobToJson(copy);
+    if (copy.start_number_auto) document.erase("start_number");
+    if (!copy.frame_offset_given) document.erase("frame_offset");
+    return WriteFileAtomically(target + "/" + name + ".json", document);
+}
+
+std::vector<ExportPreset> BuiltInExportPresets() {
+    std::vector<ExportPreset> presets;
+    for (const BuiltIn& built_in : kBuiltIns) {
+        ExportPreset preset{built_in.id, ExportJob{}};
+        std::vector<std::string> ignored;
+        ExportJobFromJson(nlohmann::json::parse(built_in.settings), preset.job, ignored);
+        preset.job.preset = built_in.id;
+        presets.push_back(std::move(preset));
+    }
+    return presets;
+}
+
+std::string ExportPresetsFolder() {
+    std::string folder, error;
+    FindProfileFolder(folder, error);
+    return folder + "/export_presets";
+}
+
+std::vector<ExportPreset> LoadUserExportPresets() { return LoadUserExportPresetsFrom(ExportPresetsFolder()); }
+
+std::vector<ExportPreset> LoadUserExportPresetsFrom(const std::string& folder) {
+    std::vector<ExportPreset> presets;
+    std::error_code code;
+    std::filesystem::directory_iterator entries(folder, code);
+    if (code) return presets;
+    for (const auto& entry : entries) {
+        if (entry.path().extension() == ".json" && entry.is_regular_file(code)) LoadPresetFile(entry.path(), presets);
+    }
+    return presets;
+}
+
+bool FindExportPreset(const std::string& name, const std::vector<ExportPreset>& user, ExportJob& job) {
+    for (const ExportPreset& preset : user) {
+        if (preset.name == name) {
+            job = preset.job;
+            return true;
+        }
+    }
+    for (const ExportPreset& preset : BuiltInExportPresets()) {
+        if (preset.name == name) {
+            job = preset.job;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ExportPresetLabel(const std::string& id) {
+    for (const BuiltIn& built_in : kBuiltIns) {
+        if (id == built_in.id) return built_in.label;
+    }
+    return id;
+}
+
+std::string ExportJobSummary(const ExportJob& job) {
+    const std::string sep = kSeparator;
+    if (IsMovieExportFormat(job.format)) {
+        std::string summary = Upper(ExportFormatKey(job.format)) + sep + ExportCodecLabel(job.codec);
+        if (job.audio == kAudioAac) return summary + sep + "AAC";
+        return job.audio == kAudioNone ? summary : summary + sep + "PCM";
+    }
+    const std::string compression = ToLowerAscii(job.compression);
+    switch (job.format) {
+        case kExportExr:
+            return "EXR" + sep + (job.bit_depth == 32 ? "float" : "half") + sep +
+                   Upper(compression.empty() ? "zip" : compression);
+        case kExportDpx:
+            return "DPX" + sep + std::to_string(job.bit_depth ? job.bit_depth : 10) + "-bit";
+        case kExportTiff:
+            return "TIFF" + sep + std::to_string(job.bit_depth ? job.bit_depth : 16) + "-bit" + sep +
+                   Upper(compression.empty() ? "zip" : compression);
+        case kExportJpg:
+            return "JPEG" + sep + "q" + std::to_string(job.quality);
+        case kExportPng:
+            return "PNG" + sep + "8-bit";
+        case kExportKvbx: {
+            const std::string profile = compression.empty() ? "wavelet" : compression;
+            if (profile == "htj2k") return "KVBX" + sep + "HTJ2K q" + std::to_string(job.quality);
+            if (profile == "wavelet") return "KVBX" + sep + "wavelet q" + std::to_string(job.quality);
+            return "KVBX" + sep + profile;
+        }
+        default:
+            return Upper(ExportFormatKey(job.format));
+    }
+}

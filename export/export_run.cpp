@@ -1,0 +1,396 @@
+#include "export/export_run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "export/export_checks.h"
+#include "export/frame_operations.h"
+#include "export/movie_writer.h"
+#include "export/output_names.h"
+#include "export/source_reader.h"
+#include "export/still_writer.h"
+#include "foundation/sequence_frame_digits.h"
+
+namespace {
+
+constexpr int kAudioRate = 48000;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string VersionTextOf(const ExportJob& job) {
+    return job.burn_in_values.version.empty() ? VersionTokenOf(ExportFileName(job.source)) : job.burn_in_values.version;
+}
+
+std::string OutputPatternOf(const ExportJob& job) { return ReplaceRecipientToken(job.output, job.identity.recipient); }
+
+// Device and inode of every file the source reads, to refuse an output that
+// would overwrite one of them.
+class SourceFileSet {
+public:
+    explicit SourceFileSet(const std::vector<std::string>& files) {
+        for (const std::string& file : files) {
+            struct stat facts {};
+            if (::stat(file.c_str(), &facts) == 0) ids_.insert({facts.st_dev, facts.st_ino});
+        }
+    }
+    bool Holds(const std::string& path) const {
+        struct stat facts {};
+        return ::stat(path.c_str(), &facts) == 0 && ids_.count({facts.st_dev, facts.st_ino}) > 0;
+    }
+
+private:
+    std::set<std::pair<dev_t, ino_t>> ids_;
+};
+
+std::string SourceOverwriteError(const std::string& path) {
+    return "the output " + path + " is a file of the source: pick another output";
+}
+
+void AddWarningOnce(ExportResult& result, const std::string& warning) {
+    if (std::find(result.warnings.begin(), result.warnings.end(), warning) == result.warnings.end())
+        result.warnings.push_back(warning);
+}
+
+int32_t RoundHalfAway(double value) { return static_cast<int32_t>(std::lround(value)); }
+
+void OutputSize(const ExportJob& job, int32_t sw, int32_t sh, bool movie, int32_t& width, int32_t& height) {
+    const int32_t w = job.resize_w;
+    const int32_t h = job.resize_h;
+    if (w < 1 && h < 1) {
+        width = sw;
+        height = sh;
+    } else if (w < 1) {
+        width = RoundHalfAway(static_cast<double>(h) * sw / std::max(sh, 1));
+        height = h;
+    } else if (h < 1) {
+        width = w;
+        height = RoundHalfAway(static_cast<double>(w) * sh / std::max(sw, 1));
+    } else {
+        width = w;
+        height = h;
+    }
+    if (movie) {
+        width &= ~1;
+        height &= ~1;
+    }
+    width = std::max(width, 2);
+    height = std::max(height, 2);
+}
+
+// Everything one run holds; its members live for one call.
+class ExportRun {
+public:
+    ExportRun(const ExportJob& job, ExportProgress* progress, const ExportFrameCallback& on_frame,
+              const std::vector<std::string>* skip)
+        : job_(job), progress_(progress), on_frame_(on_frame), skip_(skip) {}
+
+    ExportResult Run() {
+        const std::vector<std::string> problems = CheckExportJob(job_, true);
+        if (!problems.empty()) {
+            std::string joined;
+            for (const std::string& problem : problems) joined += (joined.empty() ? "" : "; ") + problem;
+            return Fail(joined);
+        }
+        if (progress_) {
+            progress_->running = true;
+            progress_->frames_done = 0;
+            progress_->frames_total = 0;
+        }
+        std::string error;
+        ExportSourceRequest request;
+        request.layer = job_.layer;
+        request.proxy_scale = job_.proxy_scale;
+        request.smart_tier = job_.smart_tier;
+        request.resize_w = job_.resize_w;
+        request.resize_h = job_.resize_h;
+        request.flash_configured = job_.flash_exporter_path;
+        request.program_folder = job_.program_folder;
+        reader_ = OpenExportSource(job_.source, request, error);
+        if (!reader_) return Fail(error);
+        if (!PlanRange(error) || !PlanOutput(error)) return Fail(error);
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            if (progress_ && progress_->cancel) {
+                result_.cancelled = true;
+                break;
+            }
+            if (!ExportOneFrame(i, error)) return Fail(error);
+        }
+        if (movie_ && !FinishMovie(error)) return Fail(error);
+        result_.ok = !(result_.cancelled && result_.frames_written == 0);
+        return Done();
+    }
+
+private:
+    bool PlanRange(std::string& error) {
+        const int32_t last = reader_->frame_count - 1;
+        first_ = job_.in < 0 ? 0 : std::min(job_.in, last);
+        last_ = job_.out < 0 || job_.out > last ? last : job_.out;
+        if (last_ < first_) {
+            error = "the range is empty";
+            return false;
+        }
+        const int32_t step = std::max(job_.step, 1);
+        for (int32_t n = first_; n <= last_; n += step) frames_.push_back(n);
+        if (progress_) progress_->frames_total = static_cast<int32_t>(frames_.size());
+        return true;
+    }
+
+    bool PlanOutput(std::string& error) {
+        is_movie_ = IsMovieExportFormat(job_.format);
+        clip_ = ClipNameForOutput(job_.source);
+        pattern_ = OutputPatternOf(job_);
+        fps_ = job_.fps > 0 ? job_.fps : reader_->frame_rate;
+        result_.decode_tier = reader_->decode_scale;
+        OutputSize(job_, reader_->width, reader_->height, is_movie_, width_, height_);
+        if (width_ > kMaxExportSide || height_ > kMaxExportSide) {
+            error = "resize sides are at most 16384 pixels";
+            return false;
+        }
+        result_.width = width_;
+        result_.height = height_;
+        grade_ = ExportGradeChangesPixels(job_);
+        sources_ = std::make_unique<SourceFileSet>(reader_->files);
+        // Burn-ins and drawings need the burn-in fonts and the drawing
+        // rasteriser, which this build does not have: the export says so.
+        if (job_.burn_in) AddWarningOnce(result_, "burn-in skipped: no font on this machine");
+        if (job_.annotations) AddWarningOnce(result_, "drawings skipped: drawing into exports is not in this build");
+        return is_movie_ ? OpenMovie(error) : CheckFramePaths(error);
+    }
+
+    std::string FramePath(int32_t n) const {
+        return ExportFramePath(pattern_, clip_, job_.format, job_.start_number + n - first_, job_.padding);
+    }
+
+    // Every frame's file is checked before the first one is written.
+    bool CheckFramePaths(std::string& error) {
+        for (int32_t n : frames_) {
+            const std::string path = FramePath(n);
+            if (sources_->Holds(path)) {
+                error = SourceOverwriteError(path);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool OpenMovie(std::string& error) {
+        const std::string path = ExpandOutputNamePattern(pattern_, clip_, VersionTextOf(job_));
+        if (sources_->Holds(path) || sources_->Holds(path + ".part")) {
+            error = SourceOverwriteError(path);
+            return false;
+        }
+        const bool audio_wanted = job_.audio != kAudioNone && reader_->is_movie && reader_->has_audio;
+        if (job_.audio != kAudioNone && !audio_wanted)
+            AddWarningOnce(result_, "no audio track in the source: the movie is silent");
+        movie_ = std::make_unique<MovieWriter>();
+        MovieWriter::Settings settings;
+        settings.path = path;
+        settings.width = width_;
+        settings.height = height_;
+        settings.fps = fps_;
+        settings.with_audio = audio_wanted;
+        settings.leave_out = skip_;
+        if (!movie_->Open(job_, settings, error)) return false;
+        movie_path_ = path;
+        result_.encoder = movie_->EncoderName();
+        result_.encoder_options = movie_->EncoderOptions();
+        if (audio_wanted && movie_->AudioDropped())
+            AddWarningOnce(result_, "no sound encoder could be opened: the movie is silent");
+        if (audio_wanted && movie_->HasAudioStream()) TakeAudio();
+        return true;
+    }
+
+    void TakeAudio() {
+        const double rate = reader_->frame_rate > 0 ? reader_->frame_rate : fps_;
+        const double start = first_ / rate;
+        const double length = (last_ + 1) / rate - start;
+        if (!reader_->ExtractAudio(start, length, audio_)) {
+            audio_.clear();
+            AddWarningOnce(result_, "the audio track could not be decoded: the movie is silent");
+            return;
+        }
+        if (job_.step > 1) AddWarningOnce(result_, "audio is not time-compressed for step > 1");
+    }
+
+    bool ExportOneFrame(std::size_t i, std::string& error) {
+        const int32_t n = frames_[i];
+        if (!reader_->DecodeFrame(n, frame_)) {
+            error = "cannot decode frame " + std::to_string(n);
+            return false;
+        }
+        if (grade_ && !GradeExportFrame(frame_, job_.cc, job_.cdl_on ? &job_.cdl : nullptr)) {
+            error = "grading is not available in this build";
+            return false;
+        }
+        if (!ResizeExportFrame(frame_, width_, height_)) {
+            error = "resize failed";
+            return false;
+        }
+        if (is_movie_) {
+            if (!movie_->WriteVideoFrame(frame_, error) || !HandAudioOver(i + 1, error)) return false;
+        } else {
+            const std::string path = FramePath(n);
+            if (!WriteStillFrame(path, frame_, job_, error)) return false;
+            result_.outputs.push_back(path);
+        }
+        ++result_.frames_written;
+        if (progress_) progress_->frames_done = static_cast<int32_t>(i + 1);
+        if (on_frame_) on_frame_(static_cast<int32_t>(i + 1), static_cast<int32_t>(frames_.size()));
+        return true;
+    }
+
+    // The sound up to the end of the frames written so far.
+    bool HandAudioOver(std::size_t frames_written, std::string& error) {
+        if (audio_.empty()) return true;
+        const auto target = static_cast<std::size_t>(
+            std::min<double>(2.0 * std::llround(frames_written / fps_ * kAudioRate), static_cast<double>(audio_.size())));
+        if (target <= handed_) return true;
+        if (!movie_->WriteAudio(audio_.data() + handed_, static_cast<int64_t>((target - handed_) / 2), error))
+            return false;
+        handed_ = target;
+        return true;
+    }
+
+    bool FinishMovie(std::string& error) {
+        if (handed_ + 1 < audio_.size()) {
+            std::string audio_error;
+            if (!movie_->WriteAudio(audio_.data() + handed_, static_cast<int64_t>((audio_.size() - handed_) / 2),
+                                    audio_error))
+                AddWarningOnce(result_, "the end of the sound could not be written (" + audio_error +
+                                            "): the movie's sound stops early");
+            handed_ = audio_.size();
+        }
+        const bool keep = result_.frames_written > 0;
+        const bool finished = movie_->Finish(keep, error);
+        movie_.reset();
+        if (!finished) {
+            if (error.empty()) error = "finishing the movie failed";
+            return false;
+        }
+        if (keep) result_.outputs.push_back(movie_path_);
+        return true;
+    }
+
+    ExportResult Fail(const std::string& error) {
+        if (movie_) {
+            // A failed movie leaves no file that looks complete.
+            std::string ignored;
+            movie_->Finish(false, ignored);
+            movie_.reset();
+        }
+        result_.ok = false;
+        result_.error = error;
+        return Done();
+    }
+
+    ExportResult Done() {
+        result_.seconds = SecondsSince(start_);
+        if (progress_ && !progress_->batch) progress_->running = false;
+        return std::move(result_);
+    }
+
+    const ExportJob& job_;
+    ExportProgress* progress_;
+    const ExportFrameCallback& on_frame_;
+    const std::vector<std::string>* skip_;
+    Clock::time_point start_ = Clock::now();
+    ExportResult result_;
+    std::unique_ptr<ExportSourceReader> reader_;
+    std::unique_ptr<SourceFileSet> sources_;
+    std::unique_ptr<MovieWriter> movie_;
+    std::vector<int32_t> frames_;
+    int32_t first_ = 0;
+    int32_t last_ = 0;
+    bool is_movie_ = false;
+    bool grade_ = false;
+    std::string clip_;
+    std::string pattern_;
+    std::string movie_path_;
+    double fps_ = 24.0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    ExportFrame frame_;
+    std::vector<float> audio_;
+    std::size_t handed_ = 0;
+};
+
+std::string ComparablePath(const std::string& path) {
+    std::error_code code;
+    const std::filesystem::path absolute = std::filesystem::weakly_canonical(path, code);
+    return code ? std::filesystem::path(path).lexically_normal().string() : absolute.string();
+}
+
+}  // namespace
+
+ExportResult RunExportJob(const ExportJob& job, ExportProgress* progress, const ExportFrameCallback& on_frame,
+                          const std::vector<std::string>* encoder_skip_list) {
+    ExportRun run(job, progress, on_frame, encoder_skip_list);
+    return run.Run();
+}
+
+ExportBatchResult RunExportBatch(const std::vector<ExportJob>& jobs, ExportProgress* progress,
+                                 const ExportFrameCallback& on_frame) {
+    const auto start = Clock::now();
+    ExportBatchResult batch;
+    if (progress) {
+        progress->batch = true;
+        progress->running = true;
+        progress->jobs_done = 0;
+        progress->jobs_total = static_cast<int32_t>(jobs.size());
+    }
+    for (const ExportJob& job : jobs) {
+        if (progress && progress->cancel) {
+            batch.cancelled = true;
+            break;
+        }
+        ExportResult result = RunExportJob(job, progress, on_frame);
+        if (result.cancelled) batch.cancelled = true;
+        if (!result.ok) batch.ok = false;
+        batch.results.push_back(std::move(result));
+        batch.jobs_done = static_cast<int32_t>(batch.results.size());
+        if (progress) progress->jobs_done = batch.jobs_done;
+        if (batch.cancelled) break;
+    }
+    if (batch.jobs_done < static_cast<int32_t>(jobs.size())) batch.ok = false;
+    batch.seconds = SecondsSince(start);
+    if (progress) {
+        progress->batch = false;
+        progress->running = false;
+    }
+    return batch;
+}
+
+std::vector<std::string> ShortenOutputList(const std::vector<std::string>& list, std::size_t limit) {
+    if (list.size() < limit) return list;
+    return {list.front(), "...", list.back()};
+}
+
+std::string ExportFirstOutputPath(const ExportJob& job) {
+    const std::string pattern = OutputPatternOf(job);
+    const std::string clip = ClipNameForOutput(job.source);
+    if (IsMovieExportFormat(job.format)) return ExpandOutputNamePattern(pattern, clip, VersionTextOf(job));
+    return ExportFramePath(pattern, clip, job.format, job.start_number, job.padding);
+}
+
+std::string FindExportOutputClash(const std::vector<ExportJob>& jobs) {
+    std::vector<std::string> paths;
+    for (const ExportJob& job : jobs) paths.push_back(ComparablePath(ExportFirstOutputPath(job)));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        for (std::size_t j = i + 1; j < paths.size(); ++j) {
+            if (paths[i] == paths[j])
+                return ExportFileName(jobs[i].source) + " and " + ExportFileName(jobs[j].source) + " would both write " +
+                       ExportFirstOutputPath(jobs[i]) + ": give each clip its own output (<clip> in the name)";
+        }
+    }
+    return {};
+}

@@ -1,0 +1,108 @@
+#include "export/export_source_resolution.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "export/output_names.h"
+#include "export/source_reader.h"
+#include "foundation/paths.h"
+#include "foundation/sequence_frame_digits.h"
+#include "playlist/playlist_manager.h"
+#include "platform/folders.h"
+#include "playlist/sequence_files.h"
+#include "settings/preference_store.h"
+
+namespace {
+
+// The row's facts that an export of its media takes.
+void TakeRow(const PlaylistItem& row, ExportJob& job) {
+    if (job.color == kColorViewer || job.color == kColorClip) job.cc = row.grading;
+    if (job.burn_in_values.clip.empty())
+        job.burn_in_values.clip = row.display_name.empty() ? ClipNameForOutput(row.path) : row.display_name;
+    if (job.burn_in_values.version.empty()) job.burn_in_values.version = row.version_label;
+}
+
+// Where the Flash renderer is looked for, from the player's settings.
+void TakePlayerPlaces(ExportJob& job) {
+    job.flash_exporter_path = Preferences().ruffle_exporter_path;
+    job.program_folder = ExecutableFolder();
+}
+
+// A sequence starts numbering its files where the source's own numbers start.
+void TakeSourceNumbering(ExportJob& job) {
+    if (!job.start_number_auto || IsMovieSourcePath(job.source)) return;
+    if (FrameDigitsOfName(ExportFileName(job.source)))
+        job.start_number = static_cast<int32_t>(FrameNumberOfName(job.source, false));
+}
+
+bool MediaIsHere(const PlaylistItem& row) {
+    std::error_code code;
+    if (std::filesystem::is_regular_file(row.path, code)) return true;
+    if (row.is_video) return false;
+    for (const std::string& file : ListSequenceFiles(row.path)) {
+        if (std::filesystem::is_regular_file(file, code)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int32_t current_row, std::string& error) {
+    const uint64_t rows = playlist ? playlist->size() : 0;
+    if (job.source.empty()) {
+        if (current_row < 0 || static_cast<uint64_t>(current_row) >= rows) {
+            error = "no clip on screen and no source given";
+            return false;
+        }
+        const PlaylistItem row = playlist->CopyItemAt(static_cast<uint64_t>(current_row));
+        job.source = row.path;
+        TakeRow(row, job);
+    } else {
+        // The row of a named source is found by the one path key of the player.
+        const std::string key = NormalizePathKey(job.source);
+        for (uint64_t i = 0; i < rows; ++i) {
+            const PlaylistItem row = playlist->CopyItemAt(i);
+            if (NormalizePathKey(row.path) != key) continue;
+            TakeRow(row, job);
+            break;
+        }
+    }
+    TakeSourceNumbering(job);
+    TakePlayerPlaces(job);
+    return true;
+}
+
+bool ExpandExportJobOverPlaylist(const ExportJob& job, const PlaylistManager* playlist, std::vector<ExportJob>& jobs,
+                                 std::string& error) {
+    const uint64_t rows = playlist ? playlist->size() : 0;
+    if (rows == 0) {
+        error = "the playlist is empty";
+        return false;
+    }
+    const bool names_clip = job.output.find("<clip>") != std::string::npos;
+    if (IsMovieExportFormat(job.format) && !names_clip) {
+        error = "a playlist movie export needs <clip> in the output name (dailies_<clip>.mov)";
+        return false;
+    }
+    if (!IsMovieExportFormat(job.format) && HasFramePlaceholder(job.output) && !names_clip) {
+        error = "a playlist sequence export needs <clip> in the pattern, or a folder as the output";
+        return false;
+    }
+    jobs.clear();
+    for (uint64_t i = 0; i < rows; ++i) {
+        const PlaylistItem row = playlist->CopyItemAt(i);
+        if (!MediaIsHere(row)) continue;
+        ExportJob one = job;
+        one.source = row.path;
+        one.sources.clear();
+        TakeRow(row, one);
+        TakeSourceNumbering(one);
+        TakePlayerPlaces(one);
+        jobs.push_back(std::move(one));
+    }
+    if (jobs.empty()) {
+        error = "no clip of the playlist has its media on this machine";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// One exported picture and what the run does to it between decoding and
+// writing: grading, resizing.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/cdl_values.h"
+#include "model/grading_params.h"
+
+// Width × height × four floats (R, G, B, A), rows top to bottom.
+struct ExportFrame {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<float> pixels;
+};
+
+// The CPU grade of a frame. The grade core lives beside the colour code and
+// is set here by the program that has it; without one, only exports whose
+// grade leaves the pixels alone can run (the job checks say so).
+using ExportGradeFunction =
+    std::function<void(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl)>;
+void SetExportGradeFunction(ExportGradeFunction grade);
+bool ExportGradeAvailable();
+// Grades in place with the function set; false when none is set.
+bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl);
+
+// Resizes in place to width × height with a good filter; a frame that already
+// has the size is left alone. False when the size is not positive or the
+// resize fails.
+bool ResizeExportFrame(ExportFrame& frame, int32_t width, int32_t height);

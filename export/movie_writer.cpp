@@ -1,0 +1,363 @@
+#include "export/movie_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "export/export_job.h"
+#include "export/frame_operations.h"
+#include "export/video_encoders.h"
+
+namespace {
+
+constexpr int kAudioRate = 48000;
+
+}  // namespace
+
+void MovieFrameRate(double fps, int32_t& numerator, int32_t& denominator) {
+    const AVRational rate = av_d2q(fps > 0.0 ? fps : 24.0, 100000);
+    numerator = rate.num > 0 ? rate.num : 24;
+    denominator = rate.num > 0 && rate.den > 0 ? rate.den : 1;
+}
+
+struct MovieWriter::State {
+    AVFormatContext* format = nullptr;
+    AVStream* video_stream = nullptr;
+    AVStream* audio_stream = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    int32_t rate_num = 24;
+    int32_t rate_den = 1;
+    std::string encoder_name;
+    std::vector<std::string> encoder_options;
+    std::vector<uint16_t> staging;
+    std::vector<float> audio_queue;
+    int audio_frame_size = 1024;
+    int64_t video_frames_sent = 0;
+    int64_t audio_samples_sent = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool header_written = false;
+    bool audio_dropped = false;
+    std::string part_path;
+    std::string final_path;
+
+    bool EncodeAndWrite(AVCodecContext* encoder, AVStream* stream, AVFrame* input, std::string& error) {
+        int sent = avcodec_send_frame(encoder, input);
+        if (sent < 0 && sent != AVERROR_EOF) {
+            error = "encode failed: " + AvErrorText(sent);
+            return false;
+        }
+        while (true) {
+            const int received = avcodec_receive_packet(encoder, packet);
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
+            if (received < 0) {
+                error = "encode failed: " + AvErrorText(received);
+                return false;
+            }
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            const int written = av_interleaved_write_frame(format, packet);
+            av_packet_unref(packet);
+            if (written < 0) {
+                error = "write failed: " + AvErrorText(written);
+                return false;
+            }
+        }
+    }
+
+    bool EncodeQueuedAudio(bool flush, std::string& error) {
+        while (true) {
+            const int64_t queued = static_cast<int64_t>(audio_queue.size() / 2);
+            if (queued < audio_frame_size && !(flush && queued > 0)) {
+                if (flush && queued == 0) return EncodeAndWrite(audio, audio_stream, nullptr, error);
+                return true;
+            }
+            const int n = static_cast<int>(std::min<int64_t>(queued, audio_frame_size));
+            AVFrame* chunk = av_frame_alloc();
+            if (chunk == nullptr) {
+                error = "cannot allocate an audio frame";
+                return false;
+            }
+            chunk->format = audio->sample_fmt;
+            chunk->sample_rate = kAudioRate;
+            chunk->nb_samples = n;
+            av_channel_layout_copy(&chunk->ch_layout, &audio->ch_layout);
+            if (av_frame_get_buffer(chunk, 0) < 0) {
+                av_frame_free(&chunk);
+                error = "cannot allocate an audio frame";
+                return false;
+            }
+            const uint8_t* input[1] = {reinterpret_cast<const uint8_t*>(audio_queue.data())};
+            const int converted = swr_convert(resampler, chunk->data, n, input, n);
+            if (converted < 0) {
+                av_frame_free(&chunk);
+                error = "audio conversion failed";
+                return false;
+            }
+            chunk->nb_samples = converted;
+            chunk->pts = audio_samples_sent;
+            audio_samples_sent += converted;
+            audio_queue.erase(audio_queue.begin(), audio_queue.begin() + static_cast<std::ptrdiff_t>(n) * 2);
+            const bool ok = EncodeAndWrite(audio, audio_stream, chunk, error);
+            av_frame_free(&chunk);
+            if (!ok) return false;
+        }
+    }
+
+    void FreeAudio() {
+        swr_free(&resampler);
+        avcodec_free_context(&audio);
+        audio_stream = nullptr;
+    }
+
+    // The sound stream; a missing encoder or resampler leaves the movie silent,
+    // which the caller reports.
+    void OpenAudio(const ExportJob& job) {
+        const AVCodec* encoder = avcodec_find_encoder_by_name(job.audio == kAudioAac ? "aac" : "pcm_s24le");
+        if (encoder == nullptr) {
+            audio_dropped = true;
+            return;
+        }
+        audio = avcodec_alloc_context3(encoder);
+        if (audio == nullptr) {
+            audio_dropped = true;
+            return;
+        }
+        audio->sample_rate = kAudioRate;
+        av_channel_layout_default(&audio->ch_layout, 2);
+        audio->sample_fmt = job.audio == kAudioAac ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S32;
+        if (job.audio != kAudioAac) audio->bits_per_raw_sample = 24;
+        audio->time_base = AVRational{1, kAudioRate};
+        if (job.audio == kAudioAac) audio->bit_rate = 256000;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVChannelLayout stereo;
+        av_channel_layout_default(&stereo, 2);
+        bool ok = avcodec_open2(audio, encoder, nullptr) >= 0 &&
+                  swr_alloc_set_opts2(&resampler, &audio->ch_layout, audio->sample_fmt, kAudioRate, &stereo,
+                                      AV_SAMPLE_FMT_FLT, kAudioRate, 0, nullptr) >= 0 &&
+                  swr_init(resampler) >= 0;
+        if (ok) {
+            audio_stream = avformat_new_stream(format, nullptr);
+            ok = audio_stream != nullptr && avcodec_parameters_from_context(audio_stream->codecpar, audio) >= 0;
+        }
+        if (!ok) {
+            FreeAudio();
+            audio_dropped = true;
+            return;
+        }
+        audio_stream->time_base = AVRational{1, kAudioRate};
+        audio_frame_size = audio->frame_size > 0 ? audio->frame_size : 1024;
+    }
+
+    bool Open(const ExportJob& job, const Settings& settings, std::string& error) {
+        final_path = settings.path;
+        part_path = settings.path + ".part";
+        std::error_code ignored;
+        const std::filesystem::path parent = std::filesystem::path(settings.path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+        const char* container = job.format == kExportMp4 ? "mp4" : "mov";
+        if (avformat_alloc_output_context2(&format, nullptr, container, part_path.c_str()) < 0 || format == nullptr) {
+            error = std::string("cannot create ") + container;
+            return false;
+        }
+        MovieFrameRate(settings.fps, rate_num, rate_den);
+        std::string chroma = NormalizeChroma(job.chroma);
+        if (chroma.empty()) chroma = DefaultChroma(job.codec, job.format);
+        VideoEncoderRequest request;
+        request.job = &job;
+        request.chroma = chroma;
+        request.width = settings.width;
+        request.height = settings.height;
+        request.rate_num = rate_num;
+        request.rate_den = rate_den;
+        request.global_header = (format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+        request.leave_out = settings.leave_out;
+        OpenedVideoEncoder opened;
+        if (!ChooseVideoEncoder(request, opened, error)) return false;
+        video = opened.context;
+        encoder_name = opened.name;
+        encoder_options = opened.options;
+        video_stream = avformat_new_stream(format, nullptr);
+        if (video_stream == nullptr) {
+            error = "cannot allocate the video stream";
+            return false;
+        }
+        if (avcodec_parameters_from_context(video_stream->codecpar, video) < 0) {
+            error = "cannot copy the video parameters";
+            return false;
+        }
+        video_stream->time_base = video->time_base;
+        video_stream->avg_frame_rate = AVRational{rate_num, rate_den};
+        if (settings.with_audio && job.audio != kAudioNone) OpenAudio(job);
+        if (!(format->oformat->flags & AVFMT_NOFILE)) {
+            const int opened_file = avio_open(&format->pb, part_path.c_str(), AVIO_FLAG_WRITE);
+            if (opened_file < 0) {
+                error = "cannot create " + part_path + ": " + AvErrorText(opened_file);
+                return false;
+            }
+        }
+        const int header = avformat_write_header(format, nullptr);
+        if (header < 0) {
+            error = "cannot write the header: " + AvErrorText(header);
+            return false;
+        }
+        header_written = true;
+        frame = av_frame_alloc();
+        if (frame == nullptr) {
+            error = "cannot allocate a frame";
+            return false;
+        }
+        frame->format = opened.pixel_format;
+        // Some encoders (ProRes) write the tags of the frame, not of the context.
+        frame->color_primaries = video->color_primaries;
+        frame->color_trc = video->color_trc;
+        frame->colorspace = video->colorspace;
+        frame->color_range = video->color_range;
+        frame->width = settings.width;
+        frame->height = settings.height;
+        if (av_frame_get_buffer(frame, 0) < 0) {
+            error = "cannot allocate a frame";
+            return false;
+        }
+        staging.resize(static_cast<std::size_t>(settings.width) * settings.height * 4);
+        scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA64LE, settings.width, settings.height,
+                                static_cast<AVPixelFormat>(opened.pixel_format),
+                                SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        if (scaler == nullptr) {
+            error = "cannot set up the pixel conversion";
+            return false;
+        }
+        const int* matrix = sws_getCoefficients(job.codec == kCodecMjpeg ? SWS_CS_ITU601 : SWS_CS_ITU709);
+        sws_setColorspaceDetails(scaler, matrix, 1, matrix, job.codec == kCodecMjpeg ? 1 : 0, 0, 1 << 16, 1 << 16);
+        packet = av_packet_alloc();
+        if (packet == nullptr) {
+            error = "cannot allocate a frame";
+            return false;
+        }
+        width = settings.width;
+        height = settings.height;
+        return true;
+    }
+
+    bool Flush(std::string& error) {
+        bool ok = true;
+        if (video != nullptr) ok = EncodeAndWrite(video, video_stream, nullptr, error);
+        if (audio != nullptr) {
+            std::string audio_error;
+            if (!EncodeQueuedAudio(true, audio_error)) {
+                ok = false;
+                error = audio_error;
+            }
+        }
+        const int trailer = av_write_trailer(format);
+        if (trailer < 0 && ok) {
+            ok = false;
+            error = "cannot finish the movie: " + AvErrorText(trailer);
+        }
+        return ok;
+    }
+
+    bool Finish(bool keep, std::string& error) {
+        bool ok = true;
+        std::string failure;
+        if (format != nullptr && header_written) ok = Flush(failure);
+        sws_freeContext(scaler);
+        scaler = nullptr;
+        swr_free(&resampler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        const bool had_file = format != nullptr && !(format->oformat->flags & AVFMT_NOFILE) && format->pb != nullptr;
+        if (had_file) {
+            // A full disk shows up here at the latest: the close flushes the
+            // last buffered bytes.
+            const int closed = avio_closep(&format->pb);
+            if (closed < 0 && ok) {
+                ok = false;
+                failure = "cannot finish the movie: " + AvErrorText(closed);
+            }
+        }
+        avformat_free_context(format);
+        format = nullptr;
+        video_stream = nullptr;
+        audio_stream = nullptr;
+        const bool wrote = header_written;
+        header_written = false;
+        if (!had_file) return ok;
+        std::error_code code;
+        if (keep && ok && wrote) {
+            std::filesystem::rename(part_path, final_path, code);
+            if (code) {
+                ok = false;
+                failure = "cannot rename " + part_path + " to " + final_path + ": " + code.message();
+            }
+        }
+        if (!(keep && ok && wrote)) std::filesystem::remove(part_path, code);
+        if (!ok) error = failure;
+        return ok;
+    }
+};
+
+MovieWriter::MovieWriter() : state_(std::make_unique<State>()) {}
+
+MovieWriter::~MovieWriter() {
+    std::string ignored;
+    state_->Finish(false, ignored);
+}
+
+bool MovieWriter::Open(const ExportJob& job, const Settings& settings, std::string& error) {
+    return state_->Open(job, settings, error);
+}
+
+bool MovieWriter::WriteVideoFrame(const ExportFrame& picture, std::string& error) {
+    State& s = *state_;
+    if (picture.width != s.width || picture.height != s.height) {
+        error = "frame size changed mid-export";
+        return false;
+    }
+    for (std::size_t i = 0; i < s.staging.size(); ++i) {
+        const float value = picture.pixels[i];
+        const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+        s.staging[i] = static_cast<uint16_t>(std::lround(clamped * 65535.0f));
+    }
+    if (av_frame_make_writable(s.frame) < 0) {
+        error = "frame not writable";
+        return false;
+    }
+    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.staging.data())};
+    const int strides[1] = {s.width * 8};
+    sws_scale(s.scaler, planes, strides, 0, s.height, s.frame->data, s.frame->linesize);
+    s.frame->pts = s.video_frames_sent++;
+    return s.EncodeAndWrite(s.video, s.video_stream, s.frame, error);
+}
+
+bool MovieWriter::WriteAudio(const float* samples, int64_t sample_frames, std::string& error) {
+    State& s = *state_;
+    if (s.audio == nullptr || s.audio_stream == nullptr) return true;
+    s.audio_queue.insert(s.audio_queue.end(), samples, samples + sample_frames * 2);
+    return s.EncodeQueuedAudio(false, error);
+}
+
+bool MovieWriter::Finish(bool keep, std::string& error) { return state_->Finish(keep, error); }
+bool MovieWriter::HasAudioStream() const { return state_->audio_stream != nullptr; }
+const std::string& MovieWriter::EncoderName() const { return state_->encoder_name; }
+const std::vector<std::string>& MovieWriter::EncoderOptions() const { return state_->encoder_options; }
+bool MovieWriter::AudioDropped() const { return state_->audio_dropped; }

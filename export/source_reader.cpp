@@ -1,0 +1,494 @@
+#include "export/source_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <OpenImageIO/imageio.h>
+
+#include "export/flash_render.h"
+#include "export/frame_operations.h"
+#include "foundation/text.h"
+#include "media/readers/file_kind_helpers.h"
+#include "playlist/sequence_files.h"
+
+namespace {
+
+constexpr int kAudioRate = 48000;
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code code;
+    return std::filesystem::is_regular_file(path, code);
+}
+
+// Opens a local file with FFmpeg's "file" protocol only.
+AVFormatContext* OpenLocalMovie(const std::string& path) {
+    if (!IsRegularFile(path)) return nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* format = nullptr;
+    const std::string url = "file:" + path;
+    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return nullptr;
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        avformat_close_input(&format);
+        return nullptr;
+    }
+    return format;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+using FormatHandle = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+struct CodecFreer {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+using CodecHandle = std::unique_ptr<AVCodecContext, CodecFreer>;
+
+CodecHandle OpenDecoder(const AVStream* stream) {
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (decoder == nullptr) return nullptr;
+    CodecHandle context(avcodec_alloc_context3(decoder));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
+    context->thread_count = 0;
+    if (avcodec_open2(context.get(), decoder, nullptr) < 0) return nullptr;
+    return context;
+}
+
+// The matrix a frame was encoded with; untagged pictures follow the usual
+// rule of players (BT.709 from HD up, BT.601 below).
+int SwsColourSpace(const AVFrame* frame) {
+    switch (frame->colorspace) {
+        case AVCOL_SPC_BT709:
+            return SWS_CS_ITU709;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return SWS_CS_BT2020;
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+            return SWS_CS_ITU601;
+        default:
+            return frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    }
+}
+
+bool IsFullRange(const AVFrame* frame) {
+    if (frame->color_range == AVCOL_RANGE_JPEG) return true;
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
+}
+
+class MovieSource : public ExportSourceReader {
+public:
+    bool Open(const std::string& path, std::string& error) {
+        path_ = path;
+        format_.reset(OpenLocalMovie(path));
+        if (!format_) {
+            error = "cannot open " + path;
+            return false;
+        }
+        video_index_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (video_index_ < 0) {
+            error = "cannot open " + path;
+            return false;
+        }
+        AVStream* stream = format_->streams[video_index_];
+        decoder_ = OpenDecoder(stream);
+        if (!decoder_) {
+            error = "cannot decode " + path;
+            return false;
+        }
+        is_movie = true;
+        files = {path};
+        width = full_width_ = decoder_->width;
+        height = full_height_ = decoder_->height;
+        const AVRational rate = av_guess_frame_rate(format_.get(), stream, nullptr);
+        frame_rate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 24.0;
+        frame_count = static_cast<int32_t>(stream->nb_frames > 0 ? stream->nb_frames : CountVideoPackets(path));
+        if (frame_count <= 0) {
+            error = "the clip reports no frames";
+            return false;
+        }
+        has_audio = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+        frame_.reset(av_frame_alloc());
+        packet_.reset(av_packet_alloc());
+        return frame_ && packet_;
+    }
+
+    bool DecodeFrame(int32_t index, ExportFrame& frame) override {
+        // The run asks for frames in order, so reading on from the last one
+        // decodes every frame once; an earlier frame starts over.
+        if (index < next_index_ && !Restart()) return false;
+        while (next_index_ <= index) {
+            if (!ReceiveNextFrame()) return false;
+            ++next_index_;
+        }
+        return ConvertFrame(frame);
+    }
+
+    bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) override;
+
+private:
+    struct FrameFreer {
+        void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    };
+    struct PacketFreer {
+        void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    };
+
+    static int64_t CountVideoPackets(const std::string& path) {
+        FormatHandle format(OpenLocalMovie(path));
+        if (!format) return 0;
+        const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        AVPacket* packet = av_packet_alloc();
+        int64_t count = 0;
+        while (packet != nullptr && av_read_frame(format.get(), packet) >= 0) {
+            if (packet->stream_index == index) ++count;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        return count;
+    }
+
+    bool Restart() {
+        std::string ignored;
+        MovieSource fresh;
+        if (!fresh.Open(path_, ignored)) return false;
+        format_ = std::move(fresh.format_);
+        decoder_ = std::move(fresh.decoder_);
+        next_index_ = 0;
+        draining_ = false;
+        return true;
+    }
+
+    bool ReceiveNextFrame() {
+        while (true) {
+            const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
+            if (received >= 0) return true;
+            if (received != AVERROR(EAGAIN) || draining_) return false;
+            const int read = av_read_frame(format_.get(), packet_.get());
+            if (read < 0) {
+                draining_ = true;
+                avcodec_send_packet(decoder_.get(), nullptr);
+                continue;
+            }
+            if (packet_->stream_index == video_index_) avcodec_send_packet(decoder_.get(), packet_.get());
+            av_packet_unref(packet_.get());
+        }
+    }
+
+public:
+    // Decoded frames are scaled to the decode size in the same conversion
+    // that turns them into RGB.
+    void SetDecodeScale(float scale) {
+        decode_scale = scale;
+        width = std::max(1, static_cast<int32_t>(std::lround(full_width_ * static_cast<double>(scale))));
+        height = std::max(1, static_cast<int32_t>(std::lround(full_height_ * static_cast<double>(scale))));
+    }
+
+    int32_t FullWidth() const { return full_width_; }
+    int32_t FullHeight() const { return full_height_; }
+
+private:
+    bool ConvertFrame(ExportFrame& out) {
+        const AVFrame* source = frame_.get();
+        const int out_width = source->width == full_width_ ? width : source->width;
+        const int out_height = source->height == full_height_ ? height : source->height;
+        SwsContext* scaler = sws_getCachedContext(nullptr, source->width, source->height,
+                                                  static_cast<AVPixelFormat>(source->format), out_width,
+                                                  out_height, AV_PIX_FMT_RGBA64LE,
+                                                  SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
+                                                  nullptr, nullptr);
+        if (scaler == nullptr) return false;
+        const int* coefficients = sws_getCoefficients(SwsColourSpace(source));
+        sws_setColorspaceDetails(scaler, coefficients, IsFullRange(source) ? 1 : 0, coefficients, 1, 0, 1 << 16,
+                                 1 << 16);
+        std::vector<uint16_t> rgba(static_cast<std::size_t>(out_width) * out_height * 4);
+        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba.data())};
+        const int strides[1] = {out_width * 8};
+        sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
+        sws_freeContext(scaler);
+        out.width = out_width;
+        out.height = out_height;
+        out.pixels.resize(rgba.size());
+        for (std::size_t i = 0; i < rgba.size(); ++i) out.pixels[i] = rgba[i] / 65535.0f;
+        return true;
+    }
+
+    std::string path_;
+    int32_t full_width_ = 0;
+    int32_t full_height_ = 0;
+    FormatHandle format_;
+    CodecHandle decoder_;
+    std::unique_ptr<AVFrame, FrameFreer> frame_;
+    std::unique_ptr<AVPacket, PacketFreer> packet_;
+    int video_index_ = -1;
+    int32_t next_index_ = 0;
+    bool draining_ = false;
+};
+
+// Resamples one decoded audio frame and appends what falls inside the range.
+class RangeCollector {
+public:
+    RangeCollector(int64_t first_sample, int64_t sample_count, std::vector<float>& samples)
+        : first_(first_sample), end_(first_sample + sample_count), samples_(samples) {}
+
+    bool Full() const { return position_ >= end_ && started_; }
+
+    bool Add(SwrContext* resampler, const AVFrame* frame, double frame_second) {
+        if (!started_) {
+            position_ = std::llround(frame_second * kAudioRate);
+            started_ = true;
+        }
+        const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+        std::vector<float> converted(static_cast<std::size_t>(std::max(capacity, 0)) * 2);
+        uint8_t* output[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+        const int count = swr_convert(resampler, output, capacity, const_cast<const uint8_t**>(frame->extended_data),
+                                      frame->nb_samples);
+        if (count < 0) return false;
+        for (int i = 0; i < count; ++i, ++position_) {
+            if (position_ >= first_ && position_ < end_) {
+                samples_.push_back(converted[2 * i]);
+                samples_.push_back(converted[2 * i + 1]);
+            }
+        }
+        return true;
+    }
+
+private:
+    int64_t first_;
+    int64_t end_;
+    int64_t position_ = 0;
+    bool started_ = false;
+    std::vector<float>& samples_;
+};
+
+bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<float>& samples) {
+    samples.clear();
+    FormatHandle format(OpenLocalMovie(path_));
+    if (!format) return false;
+    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) return false;
+    AVStream* stream = format->streams[index];
+    CodecHandle decoder = OpenDecoder(stream);
+    if (!decoder) return false;
+    SwrContext* resampler = nullptr;
+    AVChannelLayout stereo;
+    av_channel_layout_default(&stereo, 2);
+    AVChannelLayout input_layout = decoder->ch_layout;
+    if (input_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&input_layout, input_layout.nb_channels);
+    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate, &input_layout, decoder->sample_fmt,
+                            decoder->sample_rate, 0, nullptr) < 0 ||
+        swr_init(resampler) < 0) {
+        swr_free(&resampler);
+        return false;
+    }
+    // Only the sound of the range is decoded: seek to just before it.
+    if (first_second > 0.5) {
+        const int64_t target = static_cast<int64_t>((first_second - 0.5) * AV_TIME_BASE);
+        av_seek_frame(format.get(), -1, target, AVSEEK_FLAG_BACKWARD);
+    }
+    RangeCollector collector(std::llround(first_second * kAudioRate), std::llround(seconds * kAudioRate), samples);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool ok = packet != nullptr && frame != nullptr;
+    bool draining = false;
+    while (ok && !collector.Full()) {
+        const int received = avcodec_receive_frame(decoder.get(), frame);
+        if (received >= 0) {
+            const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
+            const double start = pts * av_q2d(stream->time_base) -
+                                 (stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0.0);
+            ok = collector.Add(resampler, frame, start);
+            continue;
+        }
+        if (received != AVERROR(EAGAIN) || draining) break;
+        if (av_read_frame(format.get(), packet) < 0) {
+            draining = true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == index) avcodec_send_packet(decoder.get(), packet);
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    swr_free(&resampler);
+    return ok;
+}
+
+// The channel of a layer ("" for the main one) that carries a colour: "R",
+// "red" or "r" after the layer's "name." prefix, letter case ignored.
+int ChannelIndex(const OIIO::ImageSpec& spec, const std::string& layer, const char* const* names) {
+    const std::string prefix = layer.empty() ? std::string() : ToLowerAscii(layer) + ".";
+    for (int c = 0; c < spec.nchannels; ++c) {
+        const std::string channel = ToLowerAscii(spec.channel_name(c));
+        for (const char* const* name = names; *name != nullptr; ++name) {
+            if (channel == prefix + *name) return c;
+        }
+    }
+    return -1;
+}
+
+// Reads the picture's layer as RGBA floats. A picture without named colour
+// channels gives its first channels as red, green, blue (grey when alone) and
+// alpha; a named layer must be there. False with `missing_layer` set when the
+// picture has no such layer.
+bool ReadPicture(const std::string& path, const std::string& layer, ExportFrame& frame, bool* missing_layer = nullptr) {
+    auto input = OIIO::ImageInput::open(path);
+    if (!input) return false;
+    const OIIO::ImageSpec& spec = input->spec();
+    static const char* const kRed[] = {"r", "red", nullptr};
+    static const char* const kGreen[] = {"g", "green", nullptr};
+    static const char* const kBlue[] = {"b", "blue", nullptr};
+    static const char* const kAlpha[] = {"a", "alpha", nullptr};
+    std::array<int, 4> index = {ChannelIndex(spec, layer, kRed), ChannelIndex(spec, layer, kGreen),
+                                ChannelIndex(spec, layer, kBlue), ChannelIndex(spec, layer, kAlpha)};
+    if (index[0] < 0) {
+        if (!layer.empty()) {
+            if (missing_layer) *missing_layer = true;
+            return false;
+        }
+        const int channels = spec.nchannels;
+        index = {0, channels >= 3 ? 1 : 0, channels >= 3 ? 2 : 0, channels == 2 ? 1 : channels >= 4 ? 3 : -1};
+    }
+    if (index[1] < 0) index[1] = index[0];
+    if (index[2] < 0) index[2] = index[0];
+    std::vector<float> pixels(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
+    const bool read = input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, pixels.data());
+    input->close();
+    if (!read || spec.nchannels < 1) return false;
+    frame.width = spec.width;
+    frame.height = spec.height;
+    frame.pixels.assign(static_cast<std::size_t>(spec.width) * spec.height * 4, 1.0f);
+    for (std::size_t p = 0; p < static_cast<std::size_t>(spec.width) * spec.height; ++p) {
+        const float* in = &pixels[p * spec.nchannels];
+        float* out = &frame.pixels[p * 4];
+        for (int c = 0; c < 4; ++c) {
+            if (index[c] >= 0) out[c] = in[index[c]];
+        }
+    }
+    return true;
+}
+
+class SequenceSource : public ExportSourceReader {
+public:
+    explicit SequenceSource(std::string layer = {}) : layer_(std::move(layer)) {}
+
+    bool Open(const std::string& path, std::string& error) {
+        for (const std::string& file : ListSequenceFiles(path)) {
+            if (IsRegularFile(file)) files.push_back(file);
+        }
+        if (files.empty()) {
+            error = "no image sequence found at " + path;
+            return false;
+        }
+        ExportFrame first;
+        bool missing_layer = false;
+        if (!ReadPicture(files.front(), layer_, first, &missing_layer)) {
+            error = missing_layer ? "layer '" + layer_ + "' not in this sequence" : "cannot decode " + files.front();
+            return false;
+        }
+        width = first.width;
+        height = first.height;
+        frame_count = static_cast<int32_t>(files.size());
+        return true;
+    }
+
+    void SetDecodeScale(float scale) {
+        decode_scale = scale;
+        width = std::max(1, static_cast<int32_t>(std::lround(width * static_cast<double>(scale))));
+        height = std::max(1, static_cast<int32_t>(std::lround(height * static_cast<double>(scale))));
+    }
+
+    bool DecodeFrame(int32_t index, ExportFrame& frame) override {
+        if (index < 0 || index >= frame_count) return false;
+        return ReadPicture(files[static_cast<std::size_t>(index)], layer_, frame) &&
+               ResizeExportFrame(frame, width, height);
+    }
+
+private:
+    std::string layer_;
+};
+
+}  // namespace
+
+bool IsMovieSourcePath(const std::string& path) {
+    const std::string extension = ToLowerAscii(std::filesystem::path(path).extension().string());
+    for (const char* movie : {".mov", ".mp4", ".m4v", ".mkv", ".avi", ".mxf", ".webm", ".mpg", ".mpeg", ".ts", ".mts",
+                              ".gif", ".wmv", ".flv", ".3gp"}) {
+        if (extension == movie) return true;
+    }
+    return false;
+}
+
+float SmartTierScale(int32_t full_width, int32_t full_height, int32_t resize_w, int32_t resize_h) {
+    if ((resize_w <= 0 && resize_h <= 0) || full_width <= 0 || full_height <= 0) return 1.0f;
+    const double target_w = resize_w > 0 ? resize_w : static_cast<double>(full_width) * resize_h / full_height;
+    const double target_h = resize_h > 0 ? resize_h : static_cast<double>(full_height) * target_w / full_width;
+    float chosen = 1.0f;
+    for (const float scale : {0.5f, 0.25f, 0.125f}) {
+        if (full_width * scale >= target_w - 0.5 && full_height * scale >= target_h - 0.5) chosen = scale;
+    }
+    return chosen;
+}
+
+namespace {
+
+std::unique_ptr<ExportSourceReader> OpenMovieAtScale(const std::string& path, const ExportSourceRequest& request,
+                                                     std::string& error) {
+    auto movie = std::make_unique<MovieSource>();
+    if (!movie->Open(path, error)) return nullptr;
+    float scale = std::clamp(request.proxy_scale, 0.0f, 1.0f);
+    if (request.smart_tier && request.proxy_scale >= 1.0f)
+        scale = SmartTierScale(movie->FullWidth(), movie->FullHeight(), request.resize_w, request.resize_h);
+    movie->SetDecodeScale(scale);
+    return movie;
+}
+
+}  // namespace
+
+std::unique_ptr<ExportSourceReader> OpenExportSource(const std::string& path, const ExportSourceRequest& request,
+                                                     std::string& error) {
+    const std::string& layer = request.layer;
+    // Movies and Flash renders have one picture layer.
+    const bool movie = IsMovieSourcePath(path) || IsSwfPath(path);
+    if (movie && !layer.empty()) {
+        error = "layer '" + layer + "' not in this sequence";
+        return nullptr;
+    }
+    if (IsSwfPath(path)) {
+        if (auto swf = OpenMovieAtScale(path, request, error)) return swf;
+        if (!IsRegularFile(path)) return nullptr;
+        const SwfRender render =
+            RenderSwfToFrames(path, FindFlashExporter(request.flash_configured, request.program_folder));
+        if (!render.ok) {
+            error = render.error;
+            return nullptr;
+        }
+        auto frames = std::make_unique<SequenceSource>();
+        if (!frames->Open(render.first_frame, error)) return nullptr;
+        frames->frame_rate = render.frame_rate;
+        frames->SetDecodeScale(std::clamp(request.proxy_scale, 0.0f, 1.0f));
+        return frames;
+    }
+    if (IsMovieSourcePath(path)) return OpenMovieAtScale(path, request, error);
+    auto sequence = std::make_unique<SequenceSource>(layer);
+    if (!sequence->Open(path, error)) return nullptr;
+    sequence->SetDecodeScale(std::clamp(request.proxy_scale, 0.0f, 1.0f));
+    return sequence;
+}

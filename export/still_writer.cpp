@@ -1,0 +1,116 @@
+#include "export/still_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <OpenImageIO/imageio.h>
+
+#include "export/export_job.h"
+#include "export/frame_operations.h"
+#include "foundation/text.h"
+
+namespace {
+
+struct StillLayout {
+    int channels = 4;
+    OIIO::TypeDesc type = OIIO::TypeDesc::HALF;
+};
+
+bool LayoutFor(const ExportJob& job, OIIO::ImageSpec& spec, const ExportFrame& frame) {
+    const std::string compression = ToLowerAscii(job.compression);
+    StillLayout layout;
+    switch (job.format) {
+        case kExportExr:
+            layout.type = job.bit_depth == 32 ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::HALF;
+            break;
+        case kExportDpx:
+            layout = {3, OIIO::TypeDesc::UINT16};
+            break;
+        case kExportTiff:
+            layout.type = job.bit_depth == 8    ? OIIO::TypeDesc::UINT8
+                          : job.bit_depth == 32 ? OIIO::TypeDesc::FLOAT
+                                                : OIIO::TypeDesc::UINT16;
+            break;
+        case kExportJpg:
+            layout = {3, OIIO::TypeDesc::UINT8};
+            break;
+        case kExportPng:
+            layout.type = OIIO::TypeDesc::UINT8;
+            break;
+        default:
+            return false;
+    }
+    spec = OIIO::ImageSpec(frame.width, frame.height, layout.channels, layout.type);
+    if (job.format == kExportExr || job.format == kExportTiff)
+        spec.attribute("compression", compression.empty() ? "zip" : compression);
+    if (job.format == kExportDpx)
+        spec.attribute("oiio:BitsPerSample", job.bit_depth == 12 ? 12 : job.bit_depth == 16 ? 16 : 10);
+    if (job.format == kExportJpg) {
+        spec.attribute("CompressionQuality", std::clamp(job.quality, 1, 100));
+        spec.attribute("jpeg:subsampling", JpegSubsampling(job.chroma));
+    }
+    spec.attribute("Software", "Dovrane Review");
+    return true;
+}
+
+// The pixels in the file's channel count.
+std::vector<float> ChannelsFor(const ExportFrame& frame, int channels) {
+    if (channels == 4) return frame.pixels;
+    std::vector<float> rgb(static_cast<std::size_t>(frame.width) * frame.height * 3);
+    for (std::size_t p = 0; p < rgb.size() / 3; ++p) std::copy_n(&frame.pixels[p * 4], 3, &rgb[p * 3]);
+    return rgb;
+}
+
+// "dir/name.ext" gives "dir/.name.part.ext": same folder, same writer.
+std::string TemporaryPathFor(const std::string& path) {
+    const std::filesystem::path target(path);
+    return (target.parent_path() / ("." + target.stem().string() + ".part" + target.extension().string())).string();
+}
+
+}  // namespace
+
+std::string JpegSubsampling(const std::string& chroma) {
+    std::string digits;
+    for (char c : chroma) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    if (digits == "420") return "4:2:0";
+    return digits == "422" ? "4:2:2" : "4:4:4";
+}
+
+bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error) {
+    OIIO::ImageSpec spec;
+    if (!LayoutFor(job, spec, frame)) {
+        error = "not a still format";
+        return false;
+    }
+    std::error_code code;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, code);
+    auto output = OIIO::ImageOutput::create(path);
+    if (!output) {
+        error = "no writer for " + path + ": " + OIIO::geterror();
+        return false;
+    }
+    const std::string temporary = TemporaryPathFor(path);
+    if (!output->open(temporary, spec)) {
+        error = "cannot open " + path + ": " + output->geterror();
+        return false;
+    }
+    const std::vector<float> pixels = ChannelsFor(frame, spec.nchannels);
+    const bool written = output->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
+    const bool closed = output->close();
+    if (!written || !closed) {
+        error = "cannot write " + path + ": " + output->geterror();
+        std::filesystem::remove(temporary, code);
+        return false;
+    }
+    std::filesystem::rename(temporary, path, code);
+    if (code) {
+        error = "cannot write " + path + ": " + code.message();
+        std::filesystem::remove(temporary, code);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,121 @@
+#include "tests/app/end_to_end/export_readback.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+std::vector<char*> PointersOf(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+CapturedRun RunCaptured(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                        const std::vector<std::string>& environment) {
+    static int counter = 0;
+    const std::string stem = (folder / ("run" + std::to_string(++counter))).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (stem + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (stem + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> args = arguments;
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char*> argv = PointersOf(args);
+    std::vector<char*> envp = PointersOf(env);
+    pid_t pid = -1;
+    CapturedRun run;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadWholeFile(stem + ".out");
+    run.err = ReadWholeFile(stem + ".err");
+    return run;
+}
+
+CapturedRun RunPlayerHeadless(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                              const std::vector<std::string>& environment) {
+    std::vector<std::string> command{DOVRANE_PLAYER_PATH, "--export"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::filesystem::create_directories(home);
+    std::vector<std::string> entries{"XDG_CONFIG_HOME=" + (home / "config").string(),
+                                     "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                                     "XDG_CACHE_HOME=" + (home / "cache").string()};
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    return RunCaptured(command, home, entries);
+}
+
+nlohmann::json ProbeStreams(const std::string& path) {
+    TempDir dir;
+    const CapturedRun run = RunCaptured(
+        {"ffprobe", "-v", "error", "-show_entries",
+         "stream=codec_type,codec_name,profile,pix_fmt,nb_frames,sample_rate,channels,color_space,color_range",
+         "-of", "json", path},
+        dir.Path());
+    const nlohmann::json probe = nlohmann::json::parse(run.out, nullptr, false);
+    return probe.is_object() && probe.contains("streams") ? probe["streams"] : nlohmann::json::array();
+}
+
+nlohmann::json LastJsonLine(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    nlohmann::json last;
+    while (std::getline(lines, line)) {
+        const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+        if (value.is_object()) last = value;
+    }
+    return last;
+}
+
+std::vector<double> FramePsnrs(const std::vector<std::string>& output_input, const std::string& source,
+                               int source_offset, const std::filesystem::path& folder) {
+    const std::string stats = (folder / "psnr.txt").string();
+    std::filesystem::remove(stats);
+    std::vector<std::string> command{"ffmpeg", "-v", "error"};
+    command.insert(command.end(), output_input.begin(), output_input.end());
+    command.insert(command.end(),
+                   {"-i", source, "-lavfi",
+                    "[0:v]settb=1/24,setpts=N,format=gbrp[a];[1:v]trim=start_frame=" + std::to_string(source_offset) +
+                        ",settb=1/24,setpts=N,format=gbrp[b];[a][b]psnr=stats_file=" + stats + ":shortest=1",
+                    "-f", "null", "-"});
+    RunCaptured(command, folder);
+    std::vector<double> psnrs;
+    std::ifstream lines(stats);
+    std::string word;
+    while (lines >> word) {
+        if (word.rfind("psnr_avg:", 0) == 0) psnrs.push_back(word.substr(9) == "inf" ? 99.0 : std::stod(word.substr(9)));
+    }
+    return psnrs;
+}
+
+std::string MakeSourceMovie(const std::filesystem::path& folder, const std::string& name) {
+    const std::string path = (folder / name).string();
+    const CapturedRun run = RunCaptured(
+        {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24:duration=1", "-f", "lavfi",
+         "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-vf", "scale=out_color_matrix=bt709,format=yuv420p",
+         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-c:v", "libx264", "-crf", "4",
+         "-c:a", "aac", "-movflags", "+faststart", "-shortest", path},
+        folder);
+    return run.status == 0 ? path : std::string();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "export/export_checks.h"
+#include "export/export_job.h"
+
+namespace {
+
+ExportJob ReadyJob() {
+    ExportJob job;
+    job.source = "/in/a.mov";
+    job.output = "/out/a.####.exr";
+    return job;
+}
+
+std::vector<std::string> Problems(const std::function<void(ExportJob&)>& change, bool strict = true) {
+    ExportJob job = ReadyJob();
+    change(job);
+    return CheckExportJob(job, strict);
+}
+
+TEST(ExportChecks, AReadyJobPassesAndTheStrictModeAsksForASource) {
+    EXPECT_TRUE(Problems([](ExportJob&) {}).empty());
+    EXPECT_EQ(Problems([](ExportJob& job) { job.source.clear(); }),
+              std::vector<std::string>{"no source: give a video, RAW clip or a frame of an image sequence"});
+    EXPECT_TRUE(Problems([](ExportJob& job) { job.source.clear(); }, false).empty());
+}
+
+TEST(ExportChecks, EveryProblemIsNamedInOrder) {
+    EXPECT_EQ(Problems([](ExportJob& job) {
+                  job.output.clear();
+                  job.step = 0;
+                  job.padding = 11;
+              }),
+              (std::vector<std::string>{
+                  "no output: a file for a movie, a pattern (shot.####.exr) or a directory for a sequence",
+                  "step must be at least 1", "padding must be 1..10"}));
+}
+
+TEST(ExportChecks, SettingsOutsideTheirRangeAreRefused) {
+    const std::pair<std::function<void(ExportJob&)>, const char*> cases[] = {
+        {[](ExportJob& j) { j.in = 10, j.out = 9; }, "out frame is before in frame"},
+        {[](ExportJob& j) { j.proxy_scale = 1.5f; }, "proxy_scale must be in (0, 1]"},
+        {[](ExportJob& j) { j.resize_w = 16385; }, "resize sides are at most 16384 pixels"},
+        {[](ExportJob& j) { j.chroma = "none"; }, "chroma is 444, 422 or 420"},
+        {[](ExportJob& j) { j.chroma = "4:2:2"; },
+         "chroma subsampling only applies to JPG (and the movie codecs); other stills are 4:4:4"},
+        {[](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.chroma = "444"; },
+         "codec prores_hq is 4:2:2 by profile: pick prores_4444 or dnxhr_444 or drop chroma"},
+        {[](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.codec = kCodecProres4444, j.chroma = "420"; },
+         "codec prores_4444 is 4:4:4 by profile: pick a 422 profile or drop chroma"},
+        {[](ExportJob& j) { j.format = kExportMp4, j.output = "/o.mp4", j.codec = kCodecDnxhrSq, j.audio = kAudioAac; },
+         "codec dnxhr_sq does not go in mp4 (ProRes and DNxHR need MOV)"},
+        {[](ExportJob& j) { j.format = kExportMp4, j.output = "/o.mp4", j.codec = kCodecH264; },
+         "mp4 takes AAC sound or none: pick audio aac or none, or mov for PCM"},
+        {[](ExportJob& j) { j.format = kExportMov, j.output = "/o.%04d.mov"; },
+         "a movie output is one file, not a #### pattern"},
+        {[](ExportJob& j) { j.compression = "jpeg", j.format = kExportTiff; }, "TIFF compression: none, lzw, zip or packbits"},
+        {[](ExportJob& j) { j.bit_depth = 10; }, "EXR bit depth is 16 (half) or 32 (float)"},
+        {[](ExportJob& j) { j.format = kExportKvbx; },
+         "kvbx output is not available in this build: pick exr, dpx, tiff, jpg, png, mov or mp4"},
+        {[](ExportJob& j) { j.output = "/out/<recipient>.####.exr", j.identity.recipient = ". ."; },
+         "the file name uses <recipient>: say who receives the export"},
+        {[](ExportJob& j) { j.color = kColorCustom, j.input_space = "no such space"; },
+         "unknown input color space 'no such space'"},
+        {[](ExportJob& j) { j.color = kColorCustom, j.cc.exposure = 1.0f; },
+         "grading is not available in this build: export with color source or a neutral grade"},
+    };
+    for (const auto& [change, message] : cases) {
+        const std::vector<std::string> problems = Problems(change);
+        EXPECT_NE(std::find(problems.begin(), problems.end(), message), problems.end()) << message;
+    }
+}
+
+TEST(ExportChecks, AcceptedVariantsPass) {
+    const std::function<void(ExportJob&)> cases[] = {
+        [](ExportJob& j) { j.in = 10, j.out = 10; },
+        [](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.chroma = "4:2:2"; },
+        [](ExportJob& j) { j.format = kExportMp4, j.output = "/o.mp4", j.codec = kCodecH265, j.chroma = "420", j.audio = kAudioAac; },
+        [](ExportJob& j) { j.format = kExportTiff, j.compression = "Deflate"; },
+        [](ExportJob& j) { j.compression = "DWAB"; },
+        [](ExportJob& j) { j.output = "/out/<Recipient>.####.exr"; },
+        [](ExportJob& j) { j.color = kColorViewer; },  // a neutral grade leaves the pixels as decoded
+    };
+    for (const auto& change : cases) EXPECT_TRUE(Problems(change).empty());
+}
+
+TEST(ExportChecks, AnEnabledWatermarkIsRefusedWithItsOwnProblems) {
+    const std::vector<std::string> problems = Problems([](ExportJob& j) {
+        j.watermark.enabled = true;
+        j.watermark.opacity = 9;
+        j.watermark.text = "For {RECIPIENT} only";
+    });
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "watermark refused: Watermarks are for review formats; plates stay clean (MOV, MP4 and "
+                            "JPEG take one)",
+                            "watermark opacity is 10 to 100 (percent)",
+                            "the watermark prints {recipient}: say who receives the export",
+                            "the watermark is not available in this build: export without --watermark"}));
+}
+
+}  // namespace

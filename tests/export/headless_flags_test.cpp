@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "export/headless_export.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Parsed {
+    ExportJob job;
+    std::vector<std::string> errors;
+    bool ok = false;
+};
+
+Parsed Parse(const std::vector<std::string>& arguments, const json& job_file = json::object()) {
+    Parsed parsed;
+    const JobFileReader reader = [&](const std::string& path, json& value) {
+        value = job_file;
+        return path == "job.json";
+    };
+    parsed.ok = ParseExportFlags(arguments, reader, {}, parsed.job, parsed.errors);
+    return parsed;
+}
+
+TEST(HeadlessFlags, PresetsThenJobFilesThenFlags) {
+    const Parsed parsed = Parse({"--export", "job.json", "--codec", "h265", "--output", "b.mov", "--preset", "client_h264"},
+                                {{"output", "a.mp4"}, {"source", "s.mov"}, {"crf", 30}});
+    ASSERT_TRUE(parsed.ok) << parsed.errors.front();
+    EXPECT_EQ(parsed.job.codec, kCodecH265);
+    EXPECT_EQ(parsed.job.audio, kAudioAac);
+    EXPECT_EQ(parsed.job.crf, 30);
+    EXPECT_EQ(parsed.job.output, "b.mov");
+    EXPECT_EQ(parsed.job.format, kExportMov);
+    EXPECT_EQ(Parse({"--export", "--format", "exr", "--output", "o.mov"}).job.format, kExportExr);
+}
+
+TEST(HeadlessFlags, ValuesSourcesAndResize) {
+    const Parsed parsed = Parse({"--export", "--burn-in", "--source", "a.mov", "b.mov", "--resize", "1920X1080",
+                                 "--start-number", "7", "--fps", "23.976abc"});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.job.burn_in);
+    EXPECT_EQ(parsed.job.source, "a.mov");
+    EXPECT_EQ(parsed.job.sources, std::vector<std::string>{"b.mov"});
+    EXPECT_EQ(parsed.job.resize_w, 1920);
+    EXPECT_EQ(parsed.job.resize_h, 1080);
+    EXPECT_FALSE(parsed.job.start_number_auto);
+    EXPECT_DOUBLE_EQ(parsed.job.fps, 23.976);
+    EXPECT_EQ(Parse({"--resize", "1920*1080"}).job.resize_h, 1080);
+    EXPECT_EQ(Parse({"--resize", "1280"}).job.resize_h, 0);
+}
+
+TEST(HeadlessFlags, ErrorsAreCollectedNotStoppedAt) {
+    EXPECT_EQ(Parse({"--export", "--bogus", "--codec", "vp9", "--preset", "nope", "--output"}).errors,
+              (std::vector<std::string>{"unknown preset 'nope'", "unknown export flag '--bogus'", "unknown codec 'vp9'",
+                                        "--output needs a value"}));
+    EXPECT_EQ(Parse({"--export", "missing.json"}).errors, std::vector<std::string>{"cannot read job file 'missing.json'"});
+}
+
+TEST(HeadlessFlags, BurnInTextSetsSlotsScaleAndBackground) {
+    const Parsed parsed = Parse({"--burn-in", "tl={clip};bg=off;size=2;scale=9"});
+    EXPECT_EQ(parsed.errors, std::vector<std::string>{"burn-in: unknown slot 'size'"});
+    EXPECT_EQ(parsed.job.burn_in_spec.slots[kBurnInTopLeft], "{clip}");
+    EXPECT_EQ(parsed.job.burn_in_spec.slots[kBurnInBottomRight], "");
+    EXPECT_FALSE(parsed.job.burn_in_spec.background);
+    EXPECT_FLOAT_EQ(parsed.job.burn_in_spec.scale, 4.0f);
+    EXPECT_TRUE(parsed.job.burn_in_spec_given);
+}
+
+}  // namespace
