@@ -1,0 +1,20 @@
+#pragma once
+// Where chunk coding reaches the coders that live beside the file format:
+// the wavelet (3), HTJ2K (4) and BC6H (5) coders. A coder not built into this
+// program answers with the format's "cannot encode" or "cannot decode" result.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "codec/kvor_result.h"
+
+namespace kvor {
+
+KvorResult encodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
+                                 uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height,
+                                 uint8_t quality, int zstdLevel, float knee);
+
+KvorResult decodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile,
+                                 uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height);
+
+}  // namespace kvor

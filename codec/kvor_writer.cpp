@@ -1,0 +1,262 @@
+#include "codec/kvor_writer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <unordered_map>
+
+#include "codec/kvor_tasks.h"
+#include "codec/kvor_tiles.h"
+#include "platform/files.h"
+
+namespace kvor {
+
+namespace {
+
+uint64_t roundUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+// First error of a group of parallel tasks: the first one stored wins.
+void storeFirstError(std::atomic<int32_t>& firstError, KvorResult result) {
+    int32_t expected = 0;
+    firstError.compare_exchange_strong(expected, static_cast<int32_t>(result));
+}
+
+struct PendingChunk {
+    std::vector<uint8_t> payload;
+    uint8_t flags = 0;
+    uint32_t reducedReadWord = 0;
+};
+
+// Encodes one tile of a level image into its chunk payload.
+KvorResult encodeTile(const std::vector<uint8_t>& level, uint32_t levelWidth, uint32_t levelHeight,
+                      const KvbxLayerRecord& record, uint8_t coder, uint32_t tile, uint32_t column, uint32_t row,
+                      uint8_t quality, int zstdLevel, float knee, PendingChunk& chunk) {
+    thread_local std::vector<uint8_t> rowMajor;
+    thread_local std::vector<uint8_t> morton;
+    const uint32_t pixelBytes = record.pixelBytes();
+    extractTile(level.data(), levelWidth, levelHeight, pixelBytes, column * tile, row * tile, tile, rowMajor);
+    if (coder >= static_cast<uint8_t>(KvorCoder::Wavelet))
+        return compressChunk(coder, rowMajor, chunk.payload, record.dataType, record.channels, tile, tile, quality,
+                             zstdLevel, knee);
+    morton.resize(rowMajor.size());
+    kvorMortonSwizzle(rowMajor.data(), morton.data(), tile, tile, pixelBytes);
+    return compressChunk(coder, morton, chunk.payload, record.dataType, record.channels, tile, tile, quality,
+                         zstdLevel, knee);
+}
+
+struct StoredPayload {
+    const std::vector<uint8_t>* bytes;
+    uint64_t offset;
+};
+
+}  // namespace
+
+KvorWriter::KvorWriter(uint32_t width_, uint32_t height_, uint16_t tileSize_, uint32_t reservedWord_)
+    : width(width_), height(height_), tileSize(tileSize_), reservedWord(reservedWord_) {}
+
+uint32_t KvorWriter::addLayer(std::string_view name, uint16_t channels, uint16_t dataType, int16_t kind,
+                              uint8_t coder) {
+    Layer layer;
+    const size_t nameBytes = std::min<size_t>(name.size(), 31);
+    std::memcpy(layer.record.name.data(), name.data(), nameBytes);
+    layer.record.id = static_cast<uint32_t>(layers.size());
+    layer.record.channels = channels;
+    layer.record.dataType = dataType;
+    layer.record.kind = kind;
+    if (coder != 0) layer.record.requestedCoder = coder;
+    else if (kind == 3 || dataType == 3) layer.record.requestedCoder = 1;
+    else if (dataType == 1 || dataType == 2) layer.record.requestedCoder = 2;
+    layer.coderExplicit = coder != 0;
+    layers.push_back(std::move(layer));
+    return static_cast<uint32_t>(layers.size() - 1);
+}
+
+KvorResult KvorWriter::setLayerPixels(uint32_t index, const std::vector<uint8_t>& bytes) {
+    if (index >= layers.size()) return KvorResult::AovNotFound;
+    const KvbxLayerRecord& record = layers[index].record;
+    if (uint64_t{bytes.size()} != uint64_t{width} * height * record.pixelBytes()) return KvorResult::InvalidArgument;
+    layers[index].pixels = bytes;
+    return KvorResult::Ok;
+}
+
+const std::vector<uint8_t>& KvorWriter::reconstructedPixels(uint32_t index) const {
+    static const std::vector<uint8_t> kNone;
+    return index < layers.size() ? layers[index].reconstruction : kNone;
+}
+
+uint8_t KvorWriter::effectiveCoder(const Layer& layer) const {
+    const KvbxLayerRecord& record = layer.record;
+    const uint8_t requested = static_cast<uint8_t>(record.requestedCoder);
+    switch (static_cast<KvorProfile>(profile)) {
+    case KvorProfile::Raw: return 0;
+    default: break;
+    }
+    if (layer.coderExplicit) return requested;
+    const uint8_t fallback = record.dataType == 3 ? 1 : 2;
+    switch (static_cast<KvorProfile>(profile)) {
+    case KvorProfile::Lossless: return requested != 0 ? requested : fallback;
+    case KvorProfile::Wavelet:
+    case KvorProfile::Htj2k:
+        if ((record.dataType == 1 || record.dataType == 2) && record.kind != 3 && record.kind != 6)
+            return profile == static_cast<uint8_t>(KvorProfile::Wavelet) ? 3 : 4;
+        return fallback;
+    default: return requested;
+    }
+}
+
+// The limits the reader holds a file to: a picture the writer accepts always
+// opens again.
+KvorResult KvorWriter::checkLimits() const {
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return KvorResult::InvalidArgument;
+    if (!isPowerOfTwo(tileSize) || tileSize < kMinTile || tileSize > kMaxTile) return KvorResult::InvalidArgument;
+    if (layers.empty() || layers.size() > kMaxLayers) return KvorResult::InvalidArgument;
+    if (mipCount == 0 || mipCount > kMaxMips) return KvorResult::InvalidArgument;
+    for (const Layer& layer : layers) {
+        const KvbxLayerRecord& record = layer.record;
+        if (record.channels < 1 || record.channels > 4 || record.sampleBytes() == 0) return KvorResult::InvalidArgument;
+        if (uint64_t{layer.pixels.size()} != uint64_t{width} * height * record.pixelBytes())
+            return KvorResult::InvalidArgument;
+        if (effectiveCoder(layer) > kMaxCoder) return KvorResult::InvalidArgument;
+    }
+    return KvorResult::Ok;
+}
+
+KvorResult KvorWriter::writeToFile(const std::string& path) {
+    if (const KvorResult limits = checkLimits(); limits != KvorResult::Ok) return limits;
+
+    uint64_t chunkCount = 0;
+    for (const Layer& layer : layers) {
+        const uint32_t levels = effectiveCoder(layer) == 4 ? 1 : mipCount;
+        for (uint32_t m = 0; m < levels; ++m)
+            chunkCount += uint64_t{tilesAlong(levelSide(width, m), tileSize)} * tilesAlong(levelSide(height, m), tileSize);
+    }
+    if (chunkCount > UINT32_MAX) return KvorResult::InvalidArgument;
+
+    attributes.setInt("kvor.compression_profile", profile);
+    attributes.setInt("kvor.mip_levels", mipCount);
+    std::vector<uint8_t> attributeBlock;
+    attributes.serialize(attributeBlock);
+
+    KvbxHeader header;
+    header.flags = (cameraBlockPresent ? kFlagCamera : 0) | (attributeBlock.empty() ? 0 : kFlagAttributes) |
+                   (mipCount > 1 ? kFlagMips : 0);
+    header.width = width;
+    header.height = height;
+    header.tileWidth = header.tileHeight = tileSize;
+    header.layerCount = static_cast<uint16_t>(layers.size());
+    header.mipCount = mipCount;
+    header.layerTableOffset = kHeaderSize;
+    header.chunkIndexOffset = kHeaderSize + uint64_t{kLayerRecordSize} * layers.size();
+    header.chunkCount = static_cast<uint32_t>(chunkCount);
+    header.reservedWord = reservedWord;
+    uint64_t metadataEnd = header.chunkIndexOffset + uint64_t{kChunkEntrySize} * chunkCount;
+    if (cameraBlockPresent) {
+        header.cameraOffset = metadataEnd;
+        metadataEnd += kCameraBlockSize;
+    }
+    if (!attributeBlock.empty()) {
+        header.attributeOffset = metadataEnd;
+        header.attributeSize = static_cast<uint32_t>(attributeBlock.size());
+        metadataEnd += attributeBlock.size();
+    }
+
+    const bool wholePages = profile == 0 || profile == 2;
+    const uint64_t align = alignment != 0 ? (isPowerOfTwo(alignment) ? alignment : 64) : (wholePages ? 4096 : 64);
+    const int zstdLevel = profile == 0 ? 3 : 1;
+    uint64_t nextOffset = roundUp(metadataEnd, align);
+
+    sharedChunks = 0;
+    sharedBytes = 0;
+    std::vector<KvbxChunkEntry> entries;
+    entries.reserve(chunkCount);
+    std::vector<std::vector<PendingChunk>> levelsKept;  // keeps every stored payload alive until written
+    std::vector<StoredPayload> stored;
+    std::unordered_map<uint64_t, std::vector<size_t>> storedByHash;
+
+    for (Layer& layer : layers) {
+        const uint8_t coder = effectiveCoder(layer);
+        const uint32_t levels = coder == 4 ? 1 : mipCount;
+        const KvbxLayerRecord& record = layer.record;
+        const uint32_t tileBytes = uint32_t{tileSize} * tileSize * record.pixelBytes();
+        layer.reconstruction.clear();
+        std::vector<uint8_t> level = layer.pixels;
+        uint32_t levelWidth = width;
+        uint32_t levelHeight = height;
+        for (uint32_t m = 0; m < levels; ++m) {
+            if (m > 0) {
+                level = halveImage(level, levelWidth, levelHeight, record.dataType, record.channels, record.kind);
+                levelWidth = std::max<uint32_t>(levelWidth >> 1, 1);
+                levelHeight = std::max<uint32_t>(levelHeight >> 1, 1);
+            }
+            const uint32_t across = tilesAlong(levelWidth, tileSize);
+            const uint32_t down = tilesAlong(levelHeight, tileSize);
+            std::vector<PendingChunk> chunks(size_t{across} * down);
+            std::atomic<int32_t> firstError{0};
+            forEachIndex(chunks.size(), [&](size_t t) {
+                if (firstError.load() != 0) return;
+                const KvorResult result =
+                    encodeTile(level, levelWidth, levelHeight, record, coder, tileSize, t % across, t / across,
+                               quality, zstdLevel, knee, chunks[t]);
+                if (result != KvorResult::Ok) storeFirstError(firstError, result);
+            });
+            if (firstError.load() != 0) return static_cast<KvorResult>(firstError.load());
+
+            for (size_t t = 0; t < chunks.size(); ++t) {
+                const PendingChunk& chunk = chunks[t];
+                KvbxChunkEntry entry;
+                entry.layerId = record.id;
+                entry.mip = static_cast<uint16_t>(m);
+                entry.tileX = static_cast<uint16_t>(t % across);
+                entry.tileY = static_cast<uint16_t>(t / across);
+                entry.coder = coder;
+                entry.flags = chunk.flags;
+                entry.reducedReadWord = chunk.reducedReadWord;
+                entry.payloadSize = static_cast<uint32_t>(chunk.payload.size());
+                entry.tileByteSize = tileBytes;
+                uint64_t hash = kFnvOffset64;
+                for (const uint64_t word : {uint64_t{coder}, uint64_t{tileBytes}, uint64_t{chunk.reducedReadWord},
+                                            uint64_t{entry.payloadSize}})
+                    hash = fnv1aMix64(hash, word);
+                hash = fnv1aBytes64(hash, chunk.payload.data(), chunk.payload.size());
+                std::vector<size_t>& sameHash = storedByHash[hash];
+                const auto shared = std::find_if(sameHash.begin(), sameHash.end(), [&](size_t s) {
+                    return *stored[s].bytes == chunk.payload;
+                });
+                if (shared != sameHash.end()) {
+                    entry.payloadOffset = stored[*shared].offset;
+                    ++sharedChunks;
+                    sharedBytes += chunk.payload.size();
+                } else {
+                    entry.payloadOffset = nextOffset;
+                    sameHash.push_back(stored.size());
+                    stored.push_back(StoredPayload{&chunk.payload, nextOffset});
+                    nextOffset = roundUp(nextOffset + chunk.payload.size(), align);
+                }
+                entries.push_back(entry);
+            }
+            levelsKept.push_back(std::move(chunks));
+        }
+    }
+
+    std::string file(nextOffset, '\0');
+    auto put = [&file](uint64_t offset, const uint8_t* bytes, size_t size) {
+        if (size != 0) std::memcpy(file.data() + offset, bytes, size);
+    };
+    const auto headerBytes = header.encode();
+    put(0, headerBytes.data(), headerBytes.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const auto record = layers[i].record.encode();
+        put(header.layerTableOffset + i * kLayerRecordSize, record.data(), record.size());
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto entry = entries[i].encode();
+        put(header.chunkIndexOffset + i * kChunkEntrySize, entry.data(), entry.size());
+    }
+    if (cameraBlockPresent) put(header.cameraOffset, cameraBlock.data(), cameraBlock.size());
+    put(header.attributeOffset, attributeBlock.data(), attributeBlock.size());
+    for (const StoredPayload& payload : stored) put(payload.offset, payload.bytes->data(), payload.bytes->size());
+
+    return ReplaceFileDurably(path, file).Succeeded() ? KvorResult::Ok : KvorResult::IoError;
+}
+
+}  // namespace kvor
