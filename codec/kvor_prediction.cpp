@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "codec/kvor_format.h"
-#include "codec/kvor_tasks.h"
+#include "codec/kvor_half.h"
+#include "codec/kvor_pool.h"
 
 namespace kvor {
 
 namespace {
 
 float sampleAsFloat(const uint8_t* buffer, size_t index, uint16_t dataType) {
-    return dataType == 1 ? halfToFloat(loadLe<uint16_t>(buffer + index * 2)) : loadFloatLe(buffer + index * 4);
+    return dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(buffer + index * 2)) : loadFloatLe(buffer + index * 4);
 }
 
 float positiveOr(float value, float fallback) { return value > 0.0f ? value : fallback; }
@@ -66,7 +67,7 @@ void reprojectRow(const KvorTemporalRef& ref, uint32_t a, uint8_t* out, uint8_t*
                           s(x1, y1) * fx * fy;
             if (!std::isfinite(value)) value = 0.0f;
             uint8_t* at = out + ((size_t{a} * W + i) * ref.channels + c) * n;
-            if (ref.dataType == 1) storeLe(at, floatToHalf(value));
+            if (ref.dataType == 1) storeLe(at, kvorFloatToHalf(value));
             else storeFloatLe(at, value);
         }
         if (mask != nullptr) mask[size_t{a} * W + i] = 1;
@@ -95,7 +96,7 @@ KvorTemporalMode kvorPredictFrame(const KvorTemporalRef& ref, std::vector<uint8_
     out.assign(bytes, 0);
     if (mask != nullptr) mask->assign(pixels, 0);
     uint8_t* maskBytes = mask != nullptr ? mask->data() : nullptr;
-    forEachIndex(ref.height, [&](size_t row) { reprojectRow(ref, static_cast<uint32_t>(row), out.data(), maskBytes); });
+    kvorParallelFor(ref.height, [&](size_t row) { reprojectRow(ref, static_cast<uint32_t>(row), out.data(), maskBytes); });
     return KvorTemporalMode::Reprojection;
 }
 

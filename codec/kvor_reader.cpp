@@ -13,7 +13,8 @@
 #include <new>
 #include <unordered_set>
 
-#include "codec/kvor_tasks.h"
+#include "codec/kvor_half.h"
+#include "codec/kvor_pool.h"
 #include "codec/kvor_tiles.h"
 
 namespace kvor {
@@ -469,7 +470,7 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
     const auto read = std::chrono::steady_clock::now();
 
     std::atomic<int32_t> firstError{0};
-    forEachIndex(list.size(), [&](size_t i) {
+    kvorParallelFor(list.size(), [&](size_t i) {
         if (firstError.load() != 0) return;
         thread_local std::vector<uint8_t> morton;
         thread_local std::vector<uint8_t> rowMajor;

@@ -1,9 +1,8 @@
 #pragma once
-// The result of every operation of the picture codec: 0 for success, a
-// negative code for each kind of failure. Callers show a failure only through
-// kvorErrorMessage, so the same fault reads the same everywhere.
+// Result of every picture-codec operation: 0 success, negative failures. The
+// coders return these as plain ints so that their callers can store them in
+// one atomic first-error word.
 #include <cstdint>
-#include <string>
 
 enum class KvorResult : int32_t {
     Ok = 0,
@@ -20,7 +19,4 @@ enum class KvorResult : int32_t {
     PredictedFrame = -11,
 };
 
-namespace kvor {
-// The text shown for a result; any value outside the table reads "Erreur inconnue".
-std::string kvorErrorMessage(KvorResult result);
-}  // namespace kvor
+constexpr int KvorCode(KvorResult result) { return static_cast<int>(result); }

@@ -1,12 +1,12 @@
 #include "codec/kvor_tiles.h"
 
-#include <zstd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "codec/kvor_coder_links.h"
-#include "codec/kvor_tasks.h"
+#include "codec/kvor_half.h"
+#include "codec/kvor_pool.h"
+#include "codec/kvor_zstd.h"
 
 namespace kvor {
 
@@ -22,27 +22,19 @@ uint32_t spreadBits(uint32_t value) {
 }
 
 KvorResult zstdCompress(std::span<const uint8_t> source, std::vector<uint8_t>& payload, int level) {
-    payload.resize(ZSTD_compressBound(source.size()));
-    const size_t written =
-        ZSTD_compress(payload.data(), payload.size(), source.data(), source.size(), std::clamp(level, 1, 19));
-    if (ZSTD_isError(written)) {
-        payload.clear();
-        return KvorResult::CompressFailed;
-    }
-    payload.resize(written);
-    return KvorResult::Ok;
+    if (kvorZstdCompress(span<const uint8_t>(source.data(), source.size()), level, payload)) return KvorResult::Ok;
+    payload.clear();
+    return KvorResult::CompressFailed;
 }
 
-// The frame's declared size is checked against the tile before anything is
-// decompressed, so a frame can never make us allocate what it claims.
 KvorResult zstdDecompress(std::span<const uint8_t> payload, std::vector<uint8_t>& out, size_t expected) {
-    const unsigned long long declared = ZSTD_getFrameContentSize(payload.data(), payload.size());
-    if (declared == ZSTD_CONTENTSIZE_ERROR || declared == ZSTD_CONTENTSIZE_UNKNOWN || declared != expected)
+    if (kvorZstdContentSize(span<const uint8_t>(payload.data(), payload.size())) != static_cast<int64_t>(expected))
         return KvorResult::DecompressFailed;
     out.resize(expected);
-    const size_t decoded = ZSTD_decompress(out.data(), out.size(), payload.data(), payload.size());
-    if (ZSTD_isError(decoded) || decoded != expected) return KvorResult::DecompressFailed;
-    return KvorResult::Ok;
+    return kvorZstdDecompressExact(span<const uint8_t>(payload.data(), payload.size()),
+                                   span<uint8_t>(out.data(), out.size()))
+               ? KvorResult::Ok
+               : KvorResult::DecompressFailed;
 }
 
 // How the lossless planar coder cuts a tile: `planes` channel planes of
@@ -263,7 +255,7 @@ std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, 
     std::vector<uint8_t> out(size_t{outWidth} * outHeight * pixelBytes, 0);
     if (n == 0 || width == 0 || height == 0 || image.size() < size_t{width} * height * pixelBytes) return out;
     const bool pointSampled = kind == 3 || kind == 6 || dataType == 3 || dataType == 4 || dataType == 5;
-    forEachIndex(outHeight, [&](size_t y) {
+    kvorParallelFor(outHeight, [&](size_t y) {
         const uint32_t y0 = std::min<uint32_t>(2 * y, height - 1);
         const uint32_t y1 = std::min<uint32_t>(2 * y + 1, height - 1);
         for (uint32_t x = 0; x < outWidth; ++x) {
@@ -278,11 +270,11 @@ std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, 
             for (size_t c = 0; c < channels; ++c) {
                 const auto sample = [&](uint32_t px, uint32_t py) {
                     const uint8_t* at = pixel(px, py) + c * n;
-                    return dataType == 1 ? halfToFloat(loadLe<uint16_t>(at)) : loadFloatLe(at);
+                    return dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(at)) : loadFloatLe(at);
                 };
                 const float sum = sample(x1, y0) + sample(x0, y0) + sample(x0, y1) + sample(x1, y1);
                 const float average = sum * 0.25f;
-                if (dataType == 1) storeLe(target + c * n, floatToHalf(average));
+                if (dataType == 1) storeLe(target + c * n, kvorFloatToHalf(average));
                 else storeFloatLe(target + c * n, average);
             }
         }

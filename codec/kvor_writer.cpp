@@ -5,7 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "codec/kvor_tasks.h"
+#include "codec/kvor_half.h"
+#include "codec/kvor_pool.h"
 #include "codec/kvor_tiles.h"
 #include "platform/files.h"
 
@@ -192,7 +193,7 @@ KvorResult KvorWriter::writeToFile(const std::string& path) {
             const uint32_t down = tilesAlong(levelHeight, tileSize);
             std::vector<PendingChunk> chunks(size_t{across} * down);
             std::atomic<int32_t> firstError{0};
-            forEachIndex(chunks.size(), [&](size_t t) {
+            kvorParallelFor(chunks.size(), [&](size_t t) {
                 if (firstError.load() != 0) return;
                 const KvorResult result =
                     encodeTile(level, levelWidth, levelHeight, record, coder, tileSize, t % across, t / across,

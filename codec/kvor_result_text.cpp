@@ -1,4 +1,4 @@
-#include "codec/kvor_result.h"
+#include "codec/kvor_result_text.h"
 
 namespace kvor {
 
