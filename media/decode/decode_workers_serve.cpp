@@ -27,6 +27,7 @@
 #include "media/readers/file_kind_notice.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_reader.h"
+#include "media/readers/picture_reader_kvbx.h"
 #include "foundation/running_flag.h"
 #include "media/readers/sequence_file_cache.h"
 #include "media/readers/sequence_watcher.h"
@@ -284,7 +285,7 @@ void DecodeInto(const DecodeWorkerEnvironment& environment, const DecodeWorkerHo
     }
     if (!result.ok) {
         MakePlaceholder(frame, environment.pool);
-        if (job.current && !job.track_b_key) ExplainUnreadableFile(job.file);
+        if (job.current && !job.track_b_key) ExplainUnreadableFile(job.file, OwnFormatFailure(job.file, result));
         return;
     }
     environment.clip_records->Put(job.file_key, ClipRecordOf(result));

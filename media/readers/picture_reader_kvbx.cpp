@@ -268,9 +268,18 @@ void DecodeThroughKvbxReader(const std::string& path, std::vector<uint8_t>& pixe
     }
 }
 
+std::string OwnFormatFailure(const std::string& path, const DecodeResult& result) {
+    if (!EndsWithNoCase(path, ".kvbx")) return {};
+    const auto error = result.attributes.find("Error");
+    return error == result.attributes.end() ? std::string() : error->second;
+}
+
 bool KvbxPictureDimensions(const std::string& path, int32_t& width, int32_t& height) {
     KvbxProbeInfo info;
     if (!ProbeKvbxFile(path, info)) return false;
+    // A picture that cannot be held even as 8-bit RGBA is never measured as a
+    // clip: its decode then says why it cannot be shown.
+    if (PixelBufferBytes(info.width, info.height, 4, 1) == 0) return false;
     width = info.width;
     height = info.height;
     return true;
