@@ -5,22 +5,31 @@
 // exactly what the encoder coded against.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kvor {
 
+// A frame's camera; the prediction reads the matrix, focal length, apertures
+// and film offsets, the camera block the rest.
 struct KvorCamera {
     uint8_t valid = 0;
     std::array<float, 16> matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // world to camera, row vectors
-    float focalLength = 35.0f;
-    float horizontalAperture = 36.0f;
-    float verticalAperture = 24.0f;
+    float focalLength = 0.0f;
+    float horizontalAperture = 0.0f;
+    float verticalAperture = 0.0f;
     float horizontalOffset = 0.0f;
     float verticalOffset = 0.0f;
-    float fStop = 2.8f;
-    float focusDistance = 5.0f;
-    float nearClip = 0.1f;
-    float farClip = 1000.0f;
+    float fStop = 0.0f;
+    float focusDistance = 0.0f;
+    float nearClip = 0.0f;
+    float farClip = 0.0f;
+    float pixelAspect = 1.0f;
+    int32_t frameNumber = 0;
+    double time = 0.0;
+    double frameRate = 0.0;
+    std::string name;
+    std::string units = "m";
 };
 
 struct KvorTemporalRef {

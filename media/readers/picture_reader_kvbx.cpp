@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "codec/kvor_passes.h"
 #include "codec/kvor_reader.h"
 #include "codec/kvor_result_text.h"
 #include "colour/builtin_colour_spaces.h"
@@ -19,12 +20,6 @@
 #include "media/readers/proxy_resample.h"
 
 namespace {
-
-constexpr std::string_view kCompanionSuffix = ".bc6h";
-
-bool IsCompanionName(std::string_view name) {
-    return name.size() >= kCompanionSuffix.size() && name.substr(name.size() - kCompanionSuffix.size()) == kCompanionSuffix;
-}
 
 std::string Fixed(double value) {
     char text[64];
@@ -136,13 +131,10 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
         return Fail(result, kvor::kvorErrorMessage(opened));
     if (reader.layers.empty()) return Fail(result, "no AOV in the file");
 
-    std::vector<uint32_t> visible;
-    for (uint32_t i = 0; i < reader.layers.size(); ++i)
-        if (!IsCompanionName(reader.layers[i].nameView())) visible.push_back(i);
-    if (visible.empty()) return Fail(result, "no AOV in the file");
+    const std::vector<int32_t> visible = kvor::VisibleLayerIndices(reader.layers);
     result.layers.clear();
     if (visible.size() >= 2)
-        for (const uint32_t i : visible) result.layers.emplace_back(reader.layers[i].nameView());
+        for (const int32_t i : visible) result.layers.emplace_back(reader.layers[i].nameView());
     const bool inRange = layerIndex >= 0 && static_cast<size_t>(layerIndex) < visible.size();
     const kvor::KvbxLayerRecord& pass = reader.layers[visible[inRange ? layerIndex : 0]];
     const std::string passName(pass.nameView());
