@@ -80,6 +80,24 @@ KvorResult KvorWriter::setLayerPixels(uint32_t index, const std::vector<uint8_t>
     return KvorResult::Ok;
 }
 
+KvorResult KvorWriter::setTemporalReference(uint32_t index, const KvorTemporalRef& reference, KvorTemporalMode* mode) {
+    if (index >= layers.size()) return KvorResult::AovNotFound;
+    Layer& layer = layers[index];
+    if (profile != static_cast<uint8_t>(KvorProfile::Htj2k) || reference.width != width ||
+        reference.height != height || reference.channels != layer.record.channels)
+        return KvorResult::InvalidArgument;
+    if (reference.dataType != layer.record.dataType || reference.pixels == nullptr ||
+        (reference.dataType != 1 && reference.dataType != 2))
+        return KvorResult::InvalidArgument;
+    std::vector<uint8_t> mask;
+    const KvorTemporalMode made = kvorPredictFrame(reference, layer.prediction, &mask);
+    if (layer.prediction.empty()) return KvorResult::InvalidArgument;
+    attributes.setInt("temporal.mode", static_cast<int32_t>(made));
+    attributes.setFloat("temporal.predicted", predictedFraction(mask));
+    if (mode != nullptr) *mode = made;
+    return KvorResult::Ok;
+}
+
 const std::vector<uint8_t>& KvorWriter::reconstructedPixels(uint32_t index) const {
     static const std::vector<uint8_t> kNone;
     return index < layers.size() ? layers[index].reconstruction : kNone;

@@ -11,6 +11,7 @@
 
 #include "codec/kvor_attribute_list.h"
 #include "codec/kvor_format.h"
+#include "codec/kvor_prediction.h"
 #include "codec/kvor_result.h"
 
 namespace kvor {
@@ -51,6 +52,10 @@ public:
     // zstd for identifiers, lossless planar for half and float, raw otherwise.
     uint32_t addLayer(std::string_view name, uint16_t channels, uint16_t dataType, int16_t kind, uint8_t coder = 0);
     KvorResult setLayerPixels(uint32_t index, const std::vector<uint8_t>& bytes);
+    // Gives an HTJ2K layer the prediction its tiles are coded against
+    // (attributes "temporal.mode" and "temporal.predicted"); `mode` gets how
+    // the prediction was made.
+    KvorResult setTemporalReference(uint32_t index, const KvorTemporalRef& reference, KvorTemporalMode* mode);
     const std::vector<uint8_t>& reconstructedPixels(uint32_t index) const;
     uint8_t effectiveCoder(const Layer& layer) const;
 
