@@ -1,0 +1,362 @@
+#include "codec/kvor_htj2k.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "codec/kvor_half.h"
+#include "codec/kvor_htj2k_mapping.h"
+#include "tests/codec/simd_switch.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Tile {
+    uint32_t width, height;
+    uint16_t channels, sampleType;
+    std::vector<uint8_t> bytes;
+    std::size_t samples() const { return static_cast<std::size_t>(width) * height * channels; }
+};
+
+float Pattern(std::size_t pixel, uint16_t channel, uint32_t width, uint32_t height, float shift) {
+    const float x = static_cast<float>(pixel % width) / width, y = static_cast<float>(pixel / width) / height;
+    return (0.02f + 1.5f * x * x + 0.3f * y + 0.05f * std::sin(30.0f * (x + y) + shift)) *
+           (1.0f + 0.25f * static_cast<float>(channel));
+}
+
+Tile MakeTile(uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType, float shift = 0.0f) {
+    Tile tile{width, height, channels, sampleType, {}};
+    tile.bytes.resize(tile.samples() * (sampleType == 1 ? 2 : 4));
+    for (std::size_t i = 0; i < tile.samples(); ++i) {
+        const float v = Pattern(i / channels, static_cast<uint16_t>(i % channels), width, height, shift);
+        if (sampleType == 1) {
+            const uint16_t h = kvor::kvorFloatToHalf(v);
+            std::memcpy(tile.bytes.data() + i * 2, &h, 2);
+        } else {
+            std::memcpy(tile.bytes.data() + i * 4, &v, 4);
+        }
+    }
+    return tile;
+}
+
+float SampleAt(const std::vector<uint8_t>& bytes, std::size_t i, uint16_t sampleType) {
+    if (sampleType == 1) {
+        uint16_t h;
+        std::memcpy(&h, bytes.data() + i * 2, 2);
+        return kvor::kvorHalfToFloat(h);
+    }
+    float v;
+    std::memcpy(&v, bytes.data() + i * 4, 4);
+    return v;
+}
+
+KvorHtj2kSettings Settings(uint8_t quality = 92, uint8_t ycocg = 1) {
+    KvorHtj2kSettings settings;
+    settings.quality = quality;
+    settings.knee = 0.01f;
+    settings.levels = 5;
+    settings.ycocg = ycocg;
+    return settings;
+}
+
+std::vector<uint8_t> Encode(const Tile& tile, const KvorHtj2kSettings& settings, KvorHtj2kStats* stats = nullptr) {
+    std::vector<uint8_t> payload;
+    EXPECT_EQ(0, encodeHtj2kChunk(tile.bytes.data(), tile.bytes.size(), payload, tile.width, tile.height,
+                                  tile.channels, tile.sampleType, settings, stats));
+    return payload;
+}
+
+int Decode(const std::vector<uint8_t>& payload, const Tile& tile, std::vector<uint8_t>& out, uint8_t mip = 0,
+           const uint8_t* reference = nullptr) {
+    const std::size_t w = std::max(1u, tile.width >> mip), h = std::max(1u, tile.height >> mip);
+    out.assign(w * h * tile.channels * (tile.sampleType == 1 ? 2 : 4), 0xCD);
+    return decodeHtj2kChunk(payload.data(), payload.size(), out.data(), out.size(), tile.width, tile.height,
+                            tile.channels, tile.sampleType, mip, reference);
+}
+
+double LargestRelativeError(const Tile& tile, const std::vector<uint8_t>& decoded) {
+    double worst = 0.0;
+    for (std::size_t i = 0; i < tile.samples(); ++i) {
+        const double a = SampleAt(tile.bytes, i, tile.sampleType), b = SampleAt(decoded, i, tile.sampleType);
+        worst = std::max(worst, std::fabs(a - b) / (std::fabs(a) + 0.01));
+    }
+    return worst;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& bytes, std::size_t at) {
+    uint32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+}  // namespace
+
+// Every channel count and sample type, with and without the colour
+// transform, decodes close to its input; the encoder's reconstruction is
+// exactly what the decoder gives.
+TEST(KvorHtj2k, RoundTripsAndReconstructsAsTheDecoder) {
+    for (uint16_t sampleType : {1, 2}) {
+        for (uint16_t channels : {1, 2, 3, 4}) {
+            for (uint8_t ycocg : {0, 1}) {
+                const Tile tile = MakeTile(40, 24, channels, sampleType);
+                std::vector<uint8_t> reconstruction;
+                KvorHtj2kStats stats;
+                stats.reconstruction = &reconstruction;
+                const std::vector<uint8_t> payload = Encode(tile, Settings(95, ycocg), &stats);
+                std::vector<uint8_t> decoded;
+                ASSERT_EQ(0, Decode(payload, tile, decoded));
+                EXPECT_LT(LargestRelativeError(tile, decoded), 0.05) << sampleType << channels << int(ycocg);
+                EXPECT_EQ(reconstruction, decoded) << sampleType << channels << int(ycocg);
+                EXPECT_EQ(static_cast<int32_t>(payload.size()), stats.payloadBytes[0]);
+            }
+        }
+    }
+}
+
+// Levels follow the tile's size; a level beyond them is refused.
+TEST(KvorHtj2k, LevelsAndMipCounts) {
+    struct Case {
+        uint32_t side;
+        uint8_t levels;
+    };
+    for (const Case& c : {Case{4, 0}, Case{64, 4}, Case{128, 5}, Case{256, 5}}) {
+        const Tile tile = MakeTile(c.side, c.side, 3, 1);
+        KvorHtj2kStats stats;
+        const std::vector<uint8_t> payload = Encode(tile, Settings(), &stats);
+        EXPECT_EQ(c.levels, payload[8]) << c.side;
+        EXPECT_EQ(c.levels, htj2kPayloadLevels(payload.data(), payload.size()));
+        const uint32_t length = U32At(payload, 22);
+        EXPECT_EQ(payload.size(), 56u + length);
+        for (int m = 0; m < 7; ++m) {
+            // One tile-part: every level reads the whole codestream.
+            EXPECT_EQ(length, U32At(payload, 28 + 4 * m)) << c.side << " mip " << m;
+            EXPECT_EQ(static_cast<int32_t>(payload.size()), stats.payloadBytes[m]);
+        }
+        EXPECT_EQ(0u, htj2kPartialWord(stats));
+        std::vector<uint8_t> out;
+        EXPECT_EQ(-6, Decode(payload, tile, out, static_cast<uint8_t>(c.levels + 1))) << c.side;
+    }
+}
+
+// Reduced resolution: half and quarter size pictures of the same content.
+TEST(KvorHtj2k, DecodesAtReducedResolution) {
+    const Tile tile = MakeTile(128, 64, 3, 2);
+    const std::vector<uint8_t> payload = Encode(tile, Settings());
+    for (uint8_t mip : {1, 2}) {
+        std::vector<uint8_t> out;
+        ASSERT_EQ(0, Decode(payload, tile, out, mip)) << int(mip);
+        const uint32_t w = 128 >> mip, h = 64 >> mip;
+        ASSERT_EQ(w * h * 3 * 4, out.size());
+        for (uint32_t y = 0; y < h; y += 5) {
+            for (uint32_t x = 0; x < w; x += 5) {
+                const std::size_t full = (static_cast<std::size_t>(y << mip) * 128 + (x << mip)) * 3;
+                const float expected = SampleAt(tile.bytes, full, 2);
+                EXPECT_NEAR(expected, SampleAt(out, (static_cast<std::size_t>(y) * w + x) * 3, 2), 0.15f * expected + 0.02f);
+            }
+        }
+    }
+    std::vector<uint8_t> cut(payload.begin(), payload.end() - 1), out;
+    EXPECT_EQ(-6, Decode(cut, tile, out, 2));
+}
+
+// A P frame codes its difference from a reference; it cannot show without it.
+TEST(KvorHtj2k, PredictedFrames) {
+    const Tile reference = MakeTile(64, 32, 3, 1);
+    const Tile current = MakeTile(64, 32, 3, 1, 0.3f);
+    KvorHtj2kSettings settings = Settings();
+    settings.reference = reference.bytes.data();
+    KvorHtj2kStats stats;
+    std::vector<uint8_t> reconstruction;
+    stats.reconstruction = &reconstruction;
+    const std::vector<uint8_t> payload = Encode(current, settings, &stats);
+    EXPECT_EQ(0, stats.residualAllZero);
+    EXPECT_EQ(1, payload[26] & 1);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(-11, Decode(payload, current, out));
+    EXPECT_EQ(std::vector<uint8_t>(out.size(), 0xCD), out);
+    ASSERT_EQ(0, Decode(payload, current, out, 0, reference.bytes.data()));
+    EXPECT_EQ(reconstruction, out);
+    EXPECT_LT(LargestRelativeError(current, out), 0.05);
+
+    KvorHtj2kStats same;
+    Encode(reference, settings, &same);
+    EXPECT_EQ(1, same.residualAllZero);
+}
+
+// The fade codes travel in a version 2 header and decode as they were coded.
+TEST(KvorHtj2k, FadedCurveTravelsInTheHeader) {
+    const Tile tile = MakeTile(32, 32, 3, 2);
+    KvorHtj2kSettings settings = Settings();
+    settings.knee = 0.084f;
+    settings.fade_lo = 0.5f;
+    settings.fade_hi = 10.0f;
+    KvorHtj2kStats stats;
+    std::vector<uint8_t> reconstruction;
+    stats.reconstruction = &reconstruction;
+    const std::vector<uint8_t> payload = Encode(tile, settings, &stats);
+    EXPECT_EQ(2, payload[4]);
+    EXPECT_EQ(3 << 1, payload[26]);  // lround(0.5 x 6.095238)
+    EXPECT_EQ(61, payload[27]);
+    std::vector<uint8_t> out;
+    ASSERT_EQ(0, Decode(payload, tile, out));
+    EXPECT_EQ(reconstruction, out);
+
+    std::vector<uint8_t> fadeOff = payload;
+    fadeOff[27] = 2;  // high code below the low code: the fade cannot come out on
+    EXPECT_EQ(-6, Decode(fadeOff, tile, out));
+}
+
+TEST(KvorHtj2k, EncoderRefusesBadArguments) {
+    const Tile tile = MakeTile(8, 8, 3, 1);
+    struct Case {
+        uint32_t width, height;
+        uint16_t channels, sampleType;
+        std::size_t size;
+    };
+    const std::size_t full = tile.bytes.size();
+    for (const Case& c : {Case{3, 8, 3, 1, full}, Case{65536, 8, 3, 1, full}, Case{8, 8, 0, 1, full},
+                          Case{8, 8, 5, 1, full}, Case{8, 8, 3, 4, full}, Case{8, 8, 3, 1, full - 1}}) {
+        std::vector<uint8_t> payload;
+        EXPECT_EQ(-10, encodeHtj2kChunk(tile.bytes.data(), c.size, payload, c.width, c.height, c.channels,
+                                        c.sampleType, Settings(), nullptr))
+            << c.width;
+    }
+}
+
+// Damaged headers are refused before the output is touched.
+TEST(KvorHtj2k, DecoderRefusesBadHeaders) {
+    const Tile tile = MakeTile(32, 16, 3, 1);
+    const std::vector<uint8_t> good = Encode(tile, Settings());
+    auto edited = [&](std::size_t at, uint8_t value) {
+        std::vector<uint8_t> changed = good;
+        changed[at] = value;
+        return changed;
+    };
+    auto withU32 = [&](std::size_t at, uint32_t value) {
+        std::vector<uint8_t> changed = good;
+        std::memcpy(changed.data() + at, &value, 4);
+        return changed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> payload;
+        int result;
+    };
+    const Case cases[] = {
+        {"version 3", edited(4, 3), -6},
+        {"magic", edited(1, 'X'), -6},
+        {"channels", edited(5, 4), -6},
+        {"sample type", edited(6, 2), -6},
+        {"width", edited(10, 33), -6},
+        {"levels 7", edited(8, 7), -6},
+        {"knee 0", withU32(14, 0), -6},
+        {"base step 1", withU32(18, 0x3F800000u), -6},
+        {"codestream length", withU32(22, U32At(good, 22) + 1), -6},
+        {"mip 1 count above mip 0", withU32(32, U32At(good, 22) + 1), -6},
+        {"mip count below 64", withU32(52, 10), -6},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 56), -6},
+        {"truncated codestream", std::vector<uint8_t>(good.begin(), good.end() - 1), -6},
+        {"P frame without reference", edited(26, 1), -11},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out;
+        EXPECT_EQ(c.result, Decode(c.payload, tile, out)) << c.name;
+        EXPECT_EQ(std::vector<uint8_t>(out.size(), 0xCD), out) << c.name;
+    }
+    std::vector<uint8_t> out(32 * 16 * 3 * 2 - 1);
+    EXPECT_EQ(-9, decodeHtj2kChunk(good.data(), good.size(), out.data(), out.size(), 32, 16, 3, 1, 0, nullptr));
+    EXPECT_EQ(-10, decodeHtj2kChunk(good.data(), good.size(), out.data(), out.size(), 32, 16, 3, 7, 0, nullptr));
+}
+
+// A codestream whose own header disagrees with the payload's, or is damaged,
+// is refused (and reported under KVOR_TRACE); one thread decodes tiles of
+// different sizes in a row.
+TEST(KvorHtj2k, DamagedCodestreamsAndTrace) {
+    const Tile small = MakeTile(16, 16, 3, 1);
+    const Tile large = MakeTile(48, 32, 3, 1);
+    const std::vector<uint8_t> smallPayload = Encode(small, Settings());
+    const std::vector<uint8_t> largePayload = Encode(large, Settings());
+    std::vector<uint8_t> out;
+    ASSERT_EQ(0, Decode(largePayload, large, out));
+    ASSERT_EQ(0, Decode(smallPayload, small, out));
+    ASSERT_EQ(0, Decode(largePayload, large, out));
+
+    // The codestream's extent says 48 x 32 while the header says 16 x 16.
+    std::vector<uint8_t> swapped(smallPayload.begin(), smallPayload.begin() + 56);
+    swapped.insert(swapped.end(), largePayload.begin() + 56, largePayload.end());
+    const uint32_t length = static_cast<uint32_t>(largePayload.size() - 56);
+    for (std::size_t at : {22u, 28u, 32u, 36u, 40u, 44u, 48u, 52u}) std::memcpy(swapped.data() + at, &length, 4);
+    EXPECT_EQ(-6, Decode(swapped, small, out));
+
+    std::vector<uint8_t> damaged = smallPayload;
+    for (std::size_t at = 56 + 4; at < 56 + 40; ++at) damaged[at] = 0xFF;  // inside the SIZ segment
+    setenv("KVOR_TRACE", "1", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(-6, Decode(damaged, small, out));
+    const std::string traced = testing::internal::GetCapturedStderr();
+    unsetenv("KVOR_TRACE");
+    EXPECT_NE(std::string::npos, traced.find("[openjph] error")) << traced;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(-6, Decode(damaged, small, out));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    ASSERT_EQ(0, Decode(smallPayload, small, out));
+}
+
+// OpenJPEG's own HT decoder reads our codestreams (header stripped, as .j2c)
+// to the integer planes we coded.
+TEST(KvorHtj2k, OpenJpegDecodesOurCodestreams) {
+    testsupport::TempDir folder;
+    for (uint16_t channels : {1, 3, 4}) {
+        const Tile tile = MakeTile(96, 40, channels, 1);
+        const KvorHtj2kSettings settings = Settings(90, 1);
+        const std::vector<uint8_t> payload = Encode(tile, settings);
+        const std::string j2c = (folder / ("tile" + std::to_string(channels) + ".j2c")).string();
+        const std::string raw = (folder / ("tile" + std::to_string(channels) + ".rawl")).string();
+        {
+            std::ofstream out(j2c, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(payload.data() + 56), static_cast<std::streamsize>(payload.size() - 56));
+        }
+        ASSERT_EQ(0, testsupport::RunProgram({"opj_decompress", "-i", j2c, "-o", raw})) << channels;
+        std::ifstream in(raw, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t pixels = 96 * 40;
+        ASSERT_EQ(pixels * channels * 2, bytes.size());
+
+        std::vector<int32_t> planes(pixels * channels);
+        const kvor::Htj2kPlaneShape shape{96, 40, channels, 1, channels >= 3};
+        kvor::MapSamplesToPlanes(tile.bytes.data(), shape, kvor::BuildToneCurve(0.01f, 0, 0), kvor::Htj2kBaseStep(90),
+                                 planes.data());
+        for (std::size_t i = 0; i < planes.size(); ++i) {
+            int16_t theirs;
+            std::memcpy(&theirs, bytes.data() + i * 2, 2);
+            ASSERT_EQ(planes[i], theirs) << "channels " << channels << " sample " << i;
+        }
+    }
+}
+
+// Decoding in a child process, for the comparison of the vector paths.
+TEST(KvorHtj2kChild, DecodeForTheParent) {
+    const std::string path = codectest::ChildDecodeOutput();
+    if (path.empty()) GTEST_SKIP() << "runs only as the child of DecodesIdenticallyWithAndWithoutVectorPaths";
+    std::vector<uint8_t> all;
+    for (uint16_t channels : {3, 4}) {
+        const Tile tile = MakeTile(44, 20, channels, 1);
+        std::vector<uint8_t> decoded;
+        ASSERT_EQ(0, Decode(Encode(tile, Settings(80, 1)), tile, decoded));
+        all.insert(all.end(), decoded.begin(), decoded.end());
+    }
+    codectest::WriteBytes(path, all);
+}
+
+TEST(KvorHtj2k, DecodesIdenticallyWithAndWithoutVectorPaths) {
+    const std::vector<uint8_t> vector = codectest::DecodeInChild("KvorHtj2kChild.DecodeForTheParent", false);
+    const std::vector<uint8_t> scalar = codectest::DecodeInChild("KvorHtj2kChild.DecodeForTheParent", true);
+    ASSERT_FALSE(vector.empty());
+    EXPECT_EQ(vector, scalar);
+}
