@@ -18,6 +18,7 @@
 #include <string>
 
 #include "codec/kvor_htj2k_mapping.h"
+#include "codec/library_assertions.h"
 #include "codec/kvor_result.h"
 
 namespace {
@@ -366,6 +367,7 @@ bool ReadCodestream(const uint8_t* codestreamBytes, std::size_t length, uint32_t
     const uint32_t outWidth = std::max(1u, width >> mip), outHeight = std::max(1u, height >> mip);
     const std::size_t pixels = static_cast<std::size_t>(outWidth) * outHeight;
     try {
+        const kvor::ScopedLibraryAssertionGuard assertionsThrow;
         ojph::codestream codestream;
         ojph::mem_infile file;
         file.open(codestreamBytes, length);
@@ -381,7 +383,17 @@ bool ReadCodestream(const uint8_t* codestreamBytes, std::size_t length, uint32_t
         }
         for (uint16_t c = 0; c < channels; ++c) {
             const ojph::point sampling = siz.get_downsampling(c);
-            if (sampling.x != 1 || sampling.y != 1) return false;
+            if (sampling.x != 1 || sampling.y != 1 || siz.get_bit_depth(c) > 16) return false;
+        }
+        // The settings our encoder writes bound the decoder's memory: one
+        // tile, at most 6 decompositions, code-blocks of at most 64 x 64.
+        const ojph::size tile = siz.get_tile_size();
+        const ojph::point tileOffset = siz.get_tile_offset();
+        ojph::param_cod cod = codestream.access_cod();
+        const ojph::size blocks = cod.get_block_dims();
+        if (tile.w != width || tile.h != height || tileOffset.x != 0 || tileOffset.y != 0 ||
+            cod.get_num_decompositions() > 6 || blocks.w > 64 || blocks.h > 64) {
+            return false;
         }
         if (mip > 0) codestream.restrict_input_resolution(mip, mip);
         codestream.create();
