@@ -20,6 +20,7 @@
 #include "codec/kvor_htj2k_mapping.h"
 #include "codec/library_assertions.h"
 #include "codec/kvor_result.h"
+#include "codec/kvor_samples.h"
 
 namespace {
 
@@ -115,27 +116,6 @@ void InstallMessageHandlers() {
 
 // ---------------------------------------------------------------------------
 
-void PutU16(uint8_t* at, uint16_t v) { std::memcpy(at, &v, 2); }
-void PutU32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
-void PutF32(uint8_t* at, float v) { std::memcpy(at, &v, 4); }
-uint16_t GetU16(const uint8_t* at) {
-    uint16_t v;
-    std::memcpy(&v, at, 2);
-    return v;
-}
-uint32_t GetU32(const uint8_t* at) {
-    uint32_t v;
-    std::memcpy(&v, at, 4);
-    return v;
-}
-float GetF32(const uint8_t* at) {
-    float v;
-    std::memcpy(&v, at, 4);
-    return v;
-}
-
-std::size_t BytesPerSample(uint16_t sampleType) { return sampleType == 1 ? 2u : sampleType == 2 ? 4u : 0u; }
-
 struct Scratch {
     std::vector<int32_t> planes;
     std::vector<int32_t> reference;
@@ -144,11 +124,6 @@ struct Scratch {
 Scratch& ThreadScratch() {
     thread_local Scratch scratch;
     return scratch;
-}
-
-template <typename T>
-void Grow(std::vector<T>& v, std::size_t size) {
-    if (v.size() < size) v.resize(size);
 }
 
 int32_t ClampResidual(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32767, 32767)); }
@@ -233,7 +208,7 @@ bool WriteCodestream(const int32_t* planes, uint32_t width, uint32_t height, uin
 int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
                      uint32_t height, uint16_t channels, uint16_t sampleType, const KvorHtj2kSettings& settings,
                      KvorHtj2kStats* stats) {
-    const std::size_t sampleBytes = BytesPerSample(sampleType);
+    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
     if (width < 4 || height < 4 || width > 65535 || height > 65535 || channels < 1 || channels > 4 ||
         sampleBytes == 0 || input == nullptr ||
         inputSize < sampleBytes * channels * static_cast<uint64_t>(width) * height) {
@@ -258,13 +233,13 @@ int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<ui
     const kvor::Htj2kPlaneShape shape{width, height, channels, sampleType, colourTransform};
     const std::size_t samples = shape.pixels() * channels;
     Scratch& scratch = ThreadScratch();
-    Grow(scratch.planes, samples);
+    kvor::kvorGrow(scratch.planes, samples);
     int32_t* planes = scratch.planes.data();
     kvor::MapSamplesToPlanes(input, shape, curve, baseStep, planes);
 
     bool residualAllZero = false;
     if (settings.reference != nullptr) {
-        Grow(scratch.reference, samples);
+        kvor::kvorGrow(scratch.reference, samples);
         int32_t* reference = scratch.reference.data();
         kvor::MapSamplesToPlanes(settings.reference, shape, curve, baseStep, reference);
         residualAllZero = true;
@@ -301,14 +276,14 @@ int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<ui
     header[7] = quality;
     header[8] = static_cast<uint8_t>(levels);
     header[9] = colourTransform ? 1 : 0;
-    PutU16(header + 10, static_cast<uint16_t>(width));
-    PutU16(header + 12, static_cast<uint16_t>(height));
-    PutF32(header + 14, knee);
-    PutF32(header + 18, baseStep);
-    PutU32(header + 22, static_cast<uint32_t>(codestream.size()));
+    kvor::kvorStore<uint16_t>(header + 10, static_cast<uint16_t>(width));
+    kvor::kvorStore<uint16_t>(header + 12, static_cast<uint16_t>(height));
+    kvor::kvorStore<float>(header + 14, knee);
+    kvor::kvorStore<float>(header + 18, baseStep);
+    kvor::kvorStore<uint32_t>(header + 22, static_cast<uint32_t>(codestream.size()));
     header[26] = static_cast<uint8_t>((settings.reference != nullptr ? 1 : 0) | (curve.fadeOn ? curve.lowCode << 1 : 0));
     header[27] = curve.fadeOn ? curve.highCode : 0;
-    for (int m = 0; m < 7; ++m) PutU32(header + 28 + 4 * m, counts[m]);
+    for (int m = 0; m < 7; ++m) kvor::kvorStore<uint32_t>(header + 28 + 4 * m, counts[m]);
     output.insert(output.end(), codestream.begin(), codestream.end());
 
     if (stats != nullptr) {
@@ -335,14 +310,14 @@ PayloadHeader ReadPayloadHeader(const uint8_t* at) {
     h.sampleType = at[6];
     h.levels = at[8];
     h.colourTransform = at[9];
-    h.width = GetU16(at + 10);
-    h.height = GetU16(at + 12);
-    h.knee = GetF32(at + 14);
-    h.baseStep = GetF32(at + 18);
-    h.length = GetU32(at + 22);
+    h.width = kvor::kvorLoad<uint16_t>(at + 10);
+    h.height = kvor::kvorLoad<uint16_t>(at + 12);
+    h.knee = kvor::kvorLoad<float>(at + 14);
+    h.baseStep = kvor::kvorLoad<float>(at + 18);
+    h.length = kvor::kvorLoad<uint32_t>(at + 22);
     h.flags = at[26];
     h.highCode = at[27];
-    for (int m = 0; m < 7; ++m) h.counts[m] = GetU32(at + 28 + 4 * m);
+    for (int m = 0; m < 7; ++m) h.counts[m] = kvor::kvorLoad<uint32_t>(at + 28 + 4 * m);
     return h;
 }
 
@@ -424,7 +399,7 @@ int decodeHtj2kChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* o
     if (payload == nullptr || payloadSize <= 55 || channels < 1 || channels > 4) {
         return KvorCode(KvorResult::DecompressFailed);
     }
-    const std::size_t sampleBytes = BytesPerSample(sampleType);
+    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
     if (sampleBytes == 0) return KvorCode(KvorResult::InvalidArgument);
     const PayloadHeader header = ReadPayloadHeader(payload);
     if (std::memcmp(payload, kMagic, 4) != 0 || !HeaderFits(header, payloadSize, width, height, channels, sampleType, mip)) {
@@ -446,11 +421,11 @@ int decodeHtj2kChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* o
     Scratch& scratch = ThreadScratch();
     const int32_t* referencePlanes = nullptr;
     if (predicted) {
-        Grow(scratch.reference, samples);
+        kvor::kvorGrow(scratch.reference, samples);
         kvor::MapSamplesToPlanes(reference, shape, curve, header.baseStep, scratch.reference.data());
         referencePlanes = scratch.reference.data();
     }
-    Grow(scratch.planes, samples);
+    kvor::kvorGrow(scratch.planes, samples);
     if (!ReadCodestream(payload + kHeaderSize, header.counts[mip], width, height, channels, mip, referencePlanes,
                         scratch.planes.data())) {
         return KvorCode(KvorResult::DecompressFailed);

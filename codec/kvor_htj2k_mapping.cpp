@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codec/kvor_half.h"
+#include "codec/kvor_samples.h"
 #include "codec/kvor_simd.h"
 
 namespace kvor {
@@ -94,17 +95,6 @@ float Htj2kChannelStep(float baseStep, uint16_t channel, bool colourTransform) {
 
 namespace {
 
-float ReadSample(const uint8_t* samples, std::size_t index, uint16_t sampleType) {
-    if (sampleType == 1) {
-        uint16_t h;
-        std::memcpy(&h, samples + index * 2, 2);
-        return kvorHalfToFloat(h);
-    }
-    float v;
-    std::memcpy(&v, samples + index * 4, 4);
-    return v;
-}
-
 int32_t Quantise(float v, float reciprocal) {
     // Clamped before rounding: a huge linear alpha would overflow the rounding.
     const float scaled = std::clamp(v * reciprocal, -32767.0f, 32767.0f);
@@ -153,7 +143,7 @@ void MapSamplesToPlanes(const uint8_t* samples, const Htj2kPlaneShape& shape, co
     for (std::size_t p = 0; p < pixels; ++p) {
         float v[4];
         for (uint16_t c = 0; c < channels; ++c) {
-            const float s = ReadSample(samples, p * channels + c, shape.sampleType);
+            const float s = kvorReadSample(samples, p * channels + c, shape.sampleType);
             v[c] = std::isfinite(s) ? s : 0.0f;
         }
         if (transform) {

@@ -6,6 +6,7 @@
 
 #include "codec/kvor_half.h"
 #include "codec/kvor_result.h"
+#include "codec/kvor_samples.h"
 #include "codec/kvor_simd.h"
 #include "codec/kvor_zstd.h"
 
@@ -33,18 +34,11 @@ Scratch& ThreadScratch() {
     return scratch;
 }
 
-template <typename T>
-void Grow(std::vector<T>& v, std::size_t size) {
-    if (v.size() < size) v.resize(size);
-}
-
 uint8_t ClampQuality(uint8_t quality) { return static_cast<uint8_t>(std::clamp<int>(quality, 1, 100)); }
 
 uint8_t ClampLevels(uint8_t levels) { return static_cast<uint8_t>(std::clamp<int>(levels, 1, 5)); }
 
 float DefaultKnee(float knee) { return knee > 1e-6f && knee < 1.0f ? knee : kDefaultKnee; }
-
-std::size_t BytesPerSample(uint16_t sampleType) { return sampleType == 1 ? 2u : sampleType == 2 ? 4u : 0u; }
 
 uint64_t ContentSize(uint32_t width, uint32_t height, uint32_t channels, uint32_t levels) {
     const uint64_t low = static_cast<uint64_t>(width >> levels) * (height >> levels);
@@ -58,13 +52,6 @@ float ChannelWeight(uint16_t channel, bool colourTransform) {
     if (channel == 3) return 0.125f;
     if (colourTransform && (channel == 1 || channel == 2)) return 2.0f;
     return 1.0f;
-}
-
-void PutU16(uint8_t* at, uint16_t v) { std::memcpy(at, &v, 2); }
-uint16_t GetU16(const uint8_t* at) {
-    uint16_t v;
-    std::memcpy(&v, at, 2);
-    return v;
 }
 
 // ---------------------------------------------------------------------------
@@ -173,7 +160,7 @@ bool UseAvx() { return kvor::kvorSimdEnabled() && kvor::kvorCpuFeatures().avx; }
 // Two dimensions.
 
 void ForwardPlane(float* plane, uint32_t width, uint32_t height, uint32_t levels, std::vector<float>& line) {
-    Grow(line, 2u * std::max(width, height));
+    kvor::kvorGrow(line, 2u * std::max(width, height));
     float* column = line.data();
     float* temp = line.data() + std::max(width, height);
     uint32_t w = width, h = height;
@@ -192,7 +179,7 @@ void ForwardPlane(float* plane, uint32_t width, uint32_t height, uint32_t levels
 void InversePlane(float* plane, uint32_t width, uint32_t height, uint32_t levels, std::vector<float>& line) {
     const bool avx = UseAvx();
     const std::size_t longest = std::max(width, height);
-    Grow(line, std::max<std::size_t>(3u * longest, 2u * 8u * height));
+    kvor::kvorGrow(line, std::max<std::size_t>(3u * longest, 2u * 8u * height));
     float* source = line.data();
     float* out = line.data() + longest;
     float* temp = line.data() + 2 * longest;
@@ -236,15 +223,6 @@ float KneeInverse(float v, float knee) {
     return v < 0.0f ? -mapped : mapped;
 }
 
-float ReadSample(const uint8_t* input, std::size_t index, uint16_t sampleType) {
-    if (sampleType == 1) {
-        return kvor::kvorHalfToFloat(GetU16(input + index * 2));
-    }
-    float v;
-    std::memcpy(&v, input + index * 4, 4);
-    return v;
-}
-
 bool InLowBand(uint32_t x, uint32_t y, uint32_t lowWidth, uint32_t lowHeight) { return x < lowWidth && y < lowHeight; }
 
 int16_t Quantise(float v, float step) {
@@ -268,8 +246,8 @@ struct Header {
 
 void WriteHeader(uint8_t* at, const Header& h) {
     std::memcpy(at, kMagic, 4);
-    PutU16(at + 4, h.width);
-    PutU16(at + 6, h.height);
+    kvor::kvorStore<uint16_t>(at + 4, h.width);
+    kvor::kvorStore<uint16_t>(at + 6, h.height);
     at[8] = h.channels;
     at[9] = h.sampleType;
     at[10] = h.levels;
@@ -277,20 +255,20 @@ void WriteHeader(uint8_t* at, const Header& h) {
     at[12] = h.colourTransform;
     at[13] = kVersion;
     at[14] = at[15] = 0;
-    std::memcpy(at + 16, &h.knee, 4);
+    kvor::kvorStore(at + 16, h.knee);
 }
 
 Header ReadHeader(const uint8_t* at) {
     Header h;
-    h.width = GetU16(at + 4);
-    h.height = GetU16(at + 6);
+    h.width = kvor::kvorLoad<uint16_t>(at + 4);
+    h.height = kvor::kvorLoad<uint16_t>(at + 6);
     h.channels = at[8];
     h.sampleType = at[9];
     h.levels = at[10];
     h.quality = at[11];
     h.colourTransform = at[12];
     h.version = at[13];
-    std::memcpy(&h.knee, at + 16, 4);
+    h.knee = kvor::kvorLoad<float>(at + 16);
     return h;
 }
 
@@ -299,7 +277,7 @@ Header ReadHeader(const uint8_t* at) {
 int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
                        uint32_t height, uint16_t channels, uint16_t sampleType, const KvorWaveletSettings& settings) {
     const uint32_t levels = ClampLevels(settings.levels);
-    const std::size_t sampleBytes = BytesPerSample(sampleType);
+    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
     if (width < 2 || height < 2 || width > 65535 || height > 65535 || channels < 1 || channels > 4 ||
         sampleBytes == 0 || (width >> levels) == 0 || (height >> levels) == 0 ||
@@ -312,11 +290,11 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<
     const bool colourTransform = settings.ycocg != 0 && channels >= 3;
 
     Scratch& scratch = ThreadScratch();
-    Grow(scratch.planes, channels * pixels);
+    kvor::kvorGrow(scratch.planes, channels * pixels);
     float* planes = scratch.planes.data();
     for (uint64_t p = 0; p < pixels; ++p) {
         for (uint16_t c = 0; c < channels; ++c) {
-            const float v = ReadSample(input, p * channels + c, sampleType);
+            const float v = kvor::kvorReadSample(input, p * channels + c, sampleType);
             planes[c * pixels + p] = std::isfinite(v) ? v : 0.0f;
         }
     }
@@ -337,7 +315,7 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<
     for (uint16_t c = 0; c < channels; ++c) ForwardPlane(planes + c * pixels, width, height, levels, scratch.line);
 
     const uint64_t contentSize = ContentSize(width, height, channels, levels);
-    Grow(scratch.content, contentSize);
+    kvor::kvorGrow(scratch.content, contentSize);
     uint8_t* content = scratch.content.data();
     Header header;
     header.width = static_cast<uint16_t>(width);
@@ -378,7 +356,7 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<
 
 int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* output, std::size_t outputSize,
                        uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType) {
-    const std::size_t sampleBytes = BytesPerSample(sampleType);
+    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
     if (payload == nullptr || payloadSize == 0 || width < 2 || height < 2 || channels < 1 || channels > 4 ||
         sampleBytes == 0) {
         return KvorCode(KvorResult::InvalidArgument);
@@ -393,7 +371,7 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
         return KvorCode(KvorResult::DecompressFailed);
     }
     Scratch& scratch = ThreadScratch();
-    Grow(scratch.content, static_cast<std::size_t>(declared));
+    kvor::kvorGrow(scratch.content, static_cast<std::size_t>(declared));
     uint8_t* content = scratch.content.data();
     if (!kvor::kvorZstdDecompressExact({payload, payloadSize}, {content, static_cast<std::size_t>(declared)}) ||
         std::memcmp(content, kMagic, 4) != 0) {
@@ -413,7 +391,7 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
     const bool colourTransform = header.colourTransform != 0 && channels >= 3;
     const float base = BaseStep(ClampQuality(header.quality));
     const uint32_t lowWidth = width >> levels, lowHeight = height >> levels;
-    Grow(scratch.planes, channels * pixels);
+    kvor::kvorGrow(scratch.planes, channels * pixels);
     float* planes = scratch.planes.data();
     const uint8_t* at = content + kHeaderSize;
     for (uint16_t c = 0; c < channels; ++c) {
@@ -453,7 +431,7 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
         }
     }
     const uint64_t samples = channels * pixels;
-    Grow(scratch.line, samples);
+    kvor::kvorGrow(scratch.line, samples);
     float* interleaved = scratch.line.data();
     for (uint64_t p = 0; p < pixels; ++p) {
         for (uint16_t c = 0; c < channels; ++c) interleaved[p * channels + c] = planes[c * pixels + p];
@@ -461,7 +439,7 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
     if (sampleType == 2) {
         std::memcpy(output, interleaved, samples * 4);
     } else {
-        Grow(scratch.halves, samples);
+        kvor::kvorGrow(scratch.halves, samples);
         kvor::kvorFloatsToHalves(interleaved, scratch.halves.data(), samples);
         std::memcpy(output, scratch.halves.data(), samples * 2);
     }

@@ -11,6 +11,7 @@
 
 #include "codec/kvor_half.h"
 #include "codec/kvor_htj2k_mapping.h"
+#include "tests/codec/codec_test_tiles.h"
 #include "tests/codec/simd_switch.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -21,43 +22,15 @@ extern "C" [[noreturn]] void __assert_fail(const char* assertion, const char* fi
 
 namespace {
 
-struct Tile {
-    uint32_t width, height;
-    uint16_t channels, sampleType;
-    std::vector<uint8_t> bytes;
-    std::size_t samples() const { return static_cast<std::size_t>(width) * height * channels; }
-};
-
-float Pattern(std::size_t pixel, uint16_t channel, uint32_t width, uint32_t height, float shift) {
-    const float x = static_cast<float>(pixel % width) / width, y = static_cast<float>(pixel / width) / height;
-    return (0.02f + 1.5f * x * x + 0.3f * y + 0.05f * std::sin(30.0f * (x + y) + shift)) *
-           (1.0f + 0.25f * static_cast<float>(channel));
-}
+using codectest::LargestRelativeError;
+using codectest::SampleAt;
+using codectest::Tile;
 
 Tile MakeTile(uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType, float shift = 0.0f) {
-    Tile tile{width, height, channels, sampleType, {}};
-    tile.bytes.resize(tile.samples() * (sampleType == 1 ? 2 : 4));
-    for (std::size_t i = 0; i < tile.samples(); ++i) {
-        const float v = Pattern(i / channels, static_cast<uint16_t>(i % channels), width, height, shift);
-        if (sampleType == 1) {
-            const uint16_t h = kvor::kvorFloatToHalf(v);
-            std::memcpy(tile.bytes.data() + i * 2, &h, 2);
-        } else {
-            std::memcpy(tile.bytes.data() + i * 4, &v, 4);
-        }
-    }
-    return tile;
-}
-
-float SampleAt(const std::vector<uint8_t>& bytes, std::size_t i, uint16_t sampleType) {
-    if (sampleType == 1) {
-        uint16_t h;
-        std::memcpy(&h, bytes.data() + i * 2, 2);
-        return kvor::kvorHalfToFloat(h);
-    }
-    float v;
-    std::memcpy(&v, bytes.data() + i * 4, 4);
-    return v;
+    return codectest::MakeTile(width, height, channels, sampleType, [shift](float x, float y, uint16_t channel) {
+        return (0.02f + 1.5f * x * x + 0.3f * y + 0.05f * std::sin(30.0f * (x + y) + shift)) *
+               (1.0f + 0.25f * static_cast<float>(channel));
+    });
 }
 
 KvorHtj2kSettings Settings(uint8_t quality = 92, uint8_t ycocg = 1) {
@@ -82,15 +55,6 @@ int Decode(const std::vector<uint8_t>& payload, const Tile& tile, std::vector<ui
     out.assign(w * h * tile.channels * (tile.sampleType == 1 ? 2 : 4), 0xCD);
     return decodeHtj2kChunk(payload.data(), payload.size(), out.data(), out.size(), tile.width, tile.height,
                             tile.channels, tile.sampleType, mip, reference);
-}
-
-double LargestRelativeError(const Tile& tile, const std::vector<uint8_t>& decoded) {
-    double worst = 0.0;
-    for (std::size_t i = 0; i < tile.samples(); ++i) {
-        const double a = SampleAt(tile.bytes, i, tile.sampleType), b = SampleAt(decoded, i, tile.sampleType);
-        worst = std::max(worst, std::fabs(a - b) / (std::fabs(a) + 0.01));
-    }
-    return worst;
 }
 
 uint32_t U32At(const std::vector<uint8_t>& bytes, std::size_t at) {

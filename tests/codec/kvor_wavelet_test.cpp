@@ -1,7 +1,6 @@
 #include "codec/kvor_wavelet.h"
 
 #include <gtest/gtest.h>
-#include <zstd.h>
 
 #include <cmath>
 #include <cstring>
@@ -10,45 +9,21 @@
 
 #include "codec/kvor_half.h"
 #include "codec/kvor_zstd.h"
+#include "tests/codec/codec_test_tiles.h"
 #include "tests/codec/simd_switch.h"
 
 namespace {
 
-struct Tile {
-    uint32_t width, height;
-    uint16_t channels, sampleType;
-    std::vector<uint8_t> bytes;
-};
+using codectest::LargestRelativeError;
+using codectest::SampleAt;
+using codectest::Tile;
 
-// A smooth picture of signed values with a little texture, in float or half.
+// A smooth picture with a little texture.
 Tile SmoothTile(uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType) {
-    Tile tile{width, height, channels, sampleType, {}};
-    const std::size_t samples = static_cast<std::size_t>(width) * height * channels;
-    tile.bytes.resize(samples * (sampleType == 1 ? 2 : 4));
-    for (std::size_t i = 0; i < samples; ++i) {
-        const std::size_t pixel = i / channels;
-        const float x = static_cast<float>(pixel % width) / width, y = static_cast<float>(pixel / width) / height;
-        const float v = (0.05f + 0.9f * x * (1.0f + 0.2f * static_cast<float>(i % channels))) * (0.5f + y) +
-                        0.01f * std::sin(40.0f * x);
-        if (sampleType == 1) {
-            const uint16_t h = kvor::kvorFloatToHalf(v);
-            std::memcpy(tile.bytes.data() + i * 2, &h, 2);
-        } else {
-            std::memcpy(tile.bytes.data() + i * 4, &v, 4);
-        }
-    }
-    return tile;
-}
-
-float SampleAt(const std::vector<uint8_t>& bytes, std::size_t i, uint16_t sampleType) {
-    if (sampleType == 1) {
-        uint16_t h;
-        std::memcpy(&h, bytes.data() + i * 2, 2);
-        return kvor::kvorHalfToFloat(h);
-    }
-    float v;
-    std::memcpy(&v, bytes.data() + i * 4, 4);
-    return v;
+    return codectest::MakeTile(width, height, channels, sampleType, [](float x, float y, uint16_t channel) {
+        return (0.05f + 0.9f * x * (1.0f + 0.2f * static_cast<float>(channel))) * (0.5f + y) +
+               0.01f * std::sin(40.0f * x);
+    });
 }
 
 std::vector<uint8_t> Encode(const Tile& tile, const KvorWaveletSettings& settings) {
@@ -74,15 +49,6 @@ std::vector<uint8_t> Recompress(const std::vector<uint8_t>& content) {
     std::vector<uint8_t> payload;
     kvor::kvorZstdCompress({content.data(), content.size()}, 1, payload);
     return payload;
-}
-
-double LargestRelativeError(const Tile& tile, const std::vector<uint8_t>& decoded) {
-    double worst = 0.0;
-    for (std::size_t i = 0; i < tile.bytes.size() / (tile.sampleType == 1 ? 2 : 4); ++i) {
-        const double a = SampleAt(tile.bytes, i, tile.sampleType), b = SampleAt(decoded, i, tile.sampleType);
-        worst = std::max(worst, std::fabs(a - b) / (std::fabs(a) + 0.01));
-    }
-    return worst;
 }
 
 }  // namespace
@@ -120,10 +86,7 @@ TEST(KvorWavelet, SpecialSamples) {
 
     const Tile negative = SmoothTile(16, 16, 1, 2);
     Tile flipped = negative;
-    for (std::size_t i = 0; i < 256; ++i) {
-        const float v = -SampleAt(negative.bytes, i, 2);
-        std::memcpy(flipped.bytes.data() + i * 4, &v, 4);
-    }
+    for (std::size_t i = 0; i < 256; ++i) codectest::StoreSample(flipped.bytes, i, 2, -SampleAt(negative.bytes, i, 2));
     ASSERT_EQ(0, Decode(Encode(flipped, {100, 2, 0, 3, 0.002f}), flipped, decoded));
     for (std::size_t i = 0; i < 256; ++i) EXPECT_LT(SampleAt(decoded, i, 2), 0.0f) << i;
 }
@@ -213,16 +176,7 @@ TEST(KvorWavelet, DecoderRefusesBadPayloads) {
     oversized.resize(content.size() + 4096);
     std::vector<uint8_t> kneeZero = content;
     std::memset(kneeZero.data() + 16, 0, 4);
-    std::vector<uint8_t> streamed(ZSTD_compressBound(content.size()));
-    {
-        ZSTD_CCtx* context = ZSTD_createCCtx();
-        ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
-        ZSTD_inBuffer in{content.data(), content.size(), 0};
-        ZSTD_outBuffer out{streamed.data(), streamed.size(), 0};
-        ZSTD_compressStream2(context, &out, &in, ZSTD_e_end);
-        ZSTD_freeCCtx(context);
-        streamed.resize(out.pos);
-    }
+    const std::vector<uint8_t> streamed = codectest::StreamedZstdFrame(content);
     struct Case {
         const char* name;
         std::vector<uint8_t> payload;
