@@ -18,6 +18,7 @@
 #include <string>
 
 #include "codec/kvor_htj2k_mapping.h"
+#include "codec/kvor_htj2k_packets.h"
 #include "codec/library_assertions.h"
 #include "codec/kvor_result.h"
 #include "codec/kvor_samples.h"
@@ -135,25 +136,9 @@ uint32_t UsableLevels(uint32_t width, uint32_t height, uint32_t wanted) {
     return levels;
 }
 
-// Offsets of the tile-parts, found by walking the SOT markers' lengths.
-std::vector<uint64_t> TilePartOffsets(const uint8_t* codestream, uint64_t length) {
-    std::vector<uint64_t> offsets;
-    uint64_t position = 0;
-    while (position + 12 <= length && !(codestream[position] == 0xFF && codestream[position + 1] == 0x90)) ++position;
-    while (position + 12 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90) {
-        offsets.push_back(position);
-        const uint64_t psot = (static_cast<uint64_t>(codestream[position + 6]) << 24) |
-                              (static_cast<uint64_t>(codestream[position + 7]) << 16) |
-                              (static_cast<uint64_t>(codestream[position + 8]) << 8) | codestream[position + 9];
-        if (psot < 12) break;
-        position += psot;
-    }
-    return offsets;
-}
-
 void MipCounts(const uint8_t* codestream, uint64_t length, uint32_t levels, uint32_t (&counts)[7]) {
     for (uint32_t& count : counts) count = static_cast<uint32_t>(length);
-    const std::vector<uint64_t> parts = TilePartOffsets(codestream, length);
+    const std::vector<uint64_t> parts = kvor::Htj2kTilePartOffsets(codestream, length);
     if (parts.size() != levels + 1) return;
     for (uint32_t m = 1; m <= 6; ++m) {
         const uint32_t index = levels - std::min(levels, m) + 1;
@@ -360,16 +345,18 @@ bool ReadCodestream(const uint8_t* codestreamBytes, std::size_t length, uint32_t
             const ojph::point sampling = siz.get_downsampling(c);
             if (sampling.x != 1 || sampling.y != 1 || siz.get_bit_depth(c) > 16) return false;
         }
-        // The settings our encoder writes bound the decoder's memory: one
-        // tile, at most 6 decompositions, code-blocks of at most 64 x 64.
+        // Only the layout our encoder writes reaches the library's decoder: it
+        // bounds the decoder's memory, and the library trusts packet headers.
         const ojph::size tile = siz.get_tile_size();
         const ojph::point tileOffset = siz.get_tile_offset();
-        ojph::param_cod cod = codestream.access_cod();
-        const ojph::size blocks = cod.get_block_dims();
-        if (tile.w != width || tile.h != height || tileOffset.x != 0 || tileOffset.y != 0 ||
-            cod.get_num_decompositions() > 6 || blocks.w > 64 || blocks.h > 64) {
-            return false;
-        }
+        if (tile.w != width || tile.h != height || tileOffset.x != 0 || tileOffset.y != 0) return false;
+        kvor::Htj2kLayout layout;
+        layout.width = width;
+        layout.height = height;
+        layout.channels = channels;
+        if (!kvor::ReadHtj2kCodingStyle(codestreamBytes, length, layout)) return false;
+        layout.resolutionsNeeded = layout.levels + 1 - std::min<uint32_t>(mip, layout.levels);
+        if (!kvor::CheckHtj2kPackets(codestreamBytes, length, layout)) return false;
         if (mip > 0) codestream.restrict_input_resolution(mip, mip);
         codestream.create();
         if (siz.get_recon_width(0) != outWidth || siz.get_recon_height(0) != outHeight) return false;

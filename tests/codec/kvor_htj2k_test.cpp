@@ -287,8 +287,8 @@ TEST(KvorHtj2k, DamagedCodestreamsAndTrace) {
     ASSERT_EQ(0, Decode(smallPayload, small, out));
 }
 
-// A payload found by fuzzing: its packet header trips an assertion inside
-// Debian's OpenJPH, which would end the process. The decoder refuses it; an
+// A payload found by fuzzing: its packet header tripped an assertion inside
+// Debian's OpenJPH, which ended the process. The decoder refuses it; an
 // assertion outside a decode still ends the process as it always did.
 TEST(KvorHtj2k, LibraryAssertionsRefuseTheChunk) {
     const std::vector<uint8_t> hostile = {
