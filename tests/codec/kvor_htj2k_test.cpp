@@ -262,16 +262,23 @@ TEST(KvorHtj2k, DamagedCodestreamsAndTrace) {
     for (std::size_t at : {22u, 28u, 32u, 36u, 40u, 44u, 48u, 52u}) std::memcpy(swapped.data() + at, &length, 4);
     EXPECT_EQ(-6, Decode(swapped, small, out));
 
-    // A codestream asking for more decompositions than ours ever have would
-    // make the library size its buffers for them: refused first.
-    std::vector<uint8_t> deep = smallPayload;
-    for (std::size_t at = 56; at + 10 < deep.size(); ++at) {
-        if (deep[at] == 0xFF && deep[at + 1] == 0x52) {  // COD marker
-            deep[at + 9] = 40;
-            break;
-        }
+    // Coding styles ours never writes are refused before the library sizes
+    // its buffers for them or parses packets it does not expect.
+    std::size_t cod = 56;
+    while (cod + 14 < smallPayload.size() && !(smallPayload[cod] == 0xFF && smallPayload[cod + 1] == 0x52)) ++cod;
+    ASSERT_LT(cod + 14, smallPayload.size());
+    struct Style {
+        const char* name;
+        std::size_t at;
+        uint8_t value;
+    };
+    for (const Style& style : {Style{"40 decompositions", 9, 40}, Style{"two layers", 7, 2},
+                               Style{"LRCP order", 5, 0}, Style{"not HT code-blocks", 12, 0},
+                               Style{"a component override marker", 1, 0x53}}) {
+        std::vector<uint8_t> changed = smallPayload;
+        changed[cod + style.at] = style.value;
+        EXPECT_EQ(-6, Decode(changed, small, out)) << style.name;
     }
-    EXPECT_EQ(-6, Decode(deep, small, out));
 
     std::vector<uint8_t> damaged = smallPayload;
     for (std::size_t at = 56 + 4; at < 56 + 40; ++at) damaged[at] = 0xFF;  // inside the SIZ segment
