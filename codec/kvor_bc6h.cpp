@@ -289,6 +289,7 @@ struct Float3 {
 struct Tile {
     Float3 linear[16];
     int32_t bits[16][3];
+    float bitsAsFloat[16][3];  // the same integers, for the palette searches
 };
 
 float PixelError(const int32_t* a, const int32_t* b) {
@@ -300,12 +301,23 @@ float PixelError(const int32_t* a, const int32_t* b) {
     return total;
 }
 
+// The same error on values held as floats: integers below 2^24, so every
+// difference is exact and the sums are those of PixelError.
+float PixelErrorF(const float* a, const float* b) {
+    const float d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
+    float total = d0 * d0;
+    total += d1 * d1;
+    total += d2 * d2;
+    return total;
+}
+
 // The nearest entry from 0 upward, stopping at the first rise; ties keep the lower index.
-int NearestEntry(const int32_t (*palette)[3], int entries, const int32_t* pixel, float& error) {
+template <typename T, typename Error>
+int NearestEntryOf(const T (*palette)[3], int entries, const T* pixel, float& error, Error pixelError) {
     int best = 0;
-    float bestError = PixelError(palette[0], pixel);
+    float bestError = pixelError(palette[0], pixel);
     for (int i = 1; i < entries && bestError > 0.0f; ++i) {
-        const float e = PixelError(palette[i], pixel);
+        const float e = pixelError(palette[i], pixel);
         if (e > bestError) break;
         if (e < bestError) {
             bestError = e;
@@ -314,6 +326,14 @@ int NearestEntry(const int32_t (*palette)[3], int entries, const int32_t* pixel,
     }
     error = bestError;
     return best;
+}
+
+int NearestEntry(const int32_t (*palette)[3], int entries, const int32_t* pixel, float& error) {
+    return NearestEntryOf(palette, entries, pixel, error, PixelError);
+}
+
+int NearestEntry(const float (*palette)[3], int entries, const float* pixel, float& error) {
+    return NearestEntryOf(palette, entries, pixel, error, PixelErrorF);
 }
 
 struct Region {
@@ -344,17 +364,24 @@ void QuantizedPalette(int mode, const std::array<int32_t, 3>& a, const std::arra
     }
 }
 
+// The region's error against the quantised palette of (a, b). A sum that
+// reaches `limit` stops there: the caller only asks whether it stays below.
 float RegionErrorQuantized(const Tile& tile, int mode, const Region& region, const std::array<int32_t, 3>& a,
-                           const std::array<int32_t, 3>& b, int* indices) {
+                           const std::array<int32_t, 3>& b, int* indices, float limit = FLT_MAX) {
     int32_t palette[16][3];
     QuantizedPalette(mode, a, b, palette);
     const int entries = 1 << IndexBits(mode);
+    float paletteAsFloat[16][3];
+    for (int i = 0; i < entries; ++i) {
+        for (int c = 0; c < 3; ++c) paletteAsFloat[i][c] = static_cast<float>(palette[i][c]);
+    }
     float total = 0.0f;
     for (int i = 0; i < region.count; ++i) {
         float e;
-        const int index = NearestEntry(palette, entries, tile.bits[region.pixels[i]], e);
+        const int index = NearestEntry(paletteAsFloat, entries, tile.bitsAsFloat[region.pixels[i]], e);
         if (indices) indices[region.pixels[i]] = index;
         total += e;
+        if (total >= limit) return total;
     }
     return total;
 }
@@ -563,7 +590,7 @@ float SearchEndpoint(const Tile& tile, int mode, const Region& region, std::arra
         for (int32_t trial : {current - step, current + step}) {
             if (trial < 0 || trial > top) continue;
             target[channel] = trial;
-            const float e = RegionErrorQuantized(tile, mode, region, a, b, nullptr);
+            const float e = RegionErrorQuantized(tile, mode, region, a, b, nullptr, best);
             if (e < best) {
                 best = e;
                 keep = trial;
@@ -673,6 +700,7 @@ void ConditionTile(const uint16_t* pixels, uint16_t channels, uint64_t rowStride
             if (value > 65504.0f) value = 65504.0f;
             tile.linear[p].v[c] = value;
             tile.bits[p][c] = kvorFloatToHalf(value);
+            tile.bitsAsFloat[p][c] = static_cast<float>(tile.bits[p][c]);
         }
     }
 }
