@@ -181,7 +181,8 @@ std::vector<uint64_t> Htj2kTilePartOffsets(const uint8_t* codestream, uint64_t l
     return offsets;
 }
 
-bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLayout& layout) {
+bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLayout& layout,
+                       std::vector<uint64_t>* resolutionEnds) {
     std::vector<TilePart> parts;
     if (!TileParts(codestream, length, parts)) return false;
     std::vector<std::vector<std::vector<Band>>> bands(layout.channels);
@@ -215,6 +216,7 @@ bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLa
             }
             if (position > end) return false;
         }
+        if (resolutionEnds) resolutionEnds->push_back(position);
     }
     return true;
 }

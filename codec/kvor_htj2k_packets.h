@@ -28,7 +28,10 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
 // Offsets of the tile-parts: from the first SOT marker, by their lengths.
 std::vector<uint64_t> Htj2kTilePartOffsets(const uint8_t* codestream, uint64_t length);
 
-// True when every tile-part and every packet of the needed resolutions is well formed.
-bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLayout& layout);
+// True when every tile-part and every packet of the needed resolutions is
+// well formed. resolutionEnds, when given, receives the codestream offset
+// after the last packet of each resolution read.
+bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLayout& layout,
+                       std::vector<uint64_t>* resolutionEnds = nullptr);
 
 }  // namespace kvor

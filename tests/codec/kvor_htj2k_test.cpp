@@ -11,6 +11,7 @@
 
 #include "codec/kvor_half.h"
 #include "codec/kvor_htj2k_mapping.h"
+#include "codec/kvor_htj2k_packets.h"
 #include "tests/codec/codec_test_tiles.h"
 #include "tests/codec/simd_switch.h"
 #include "tests/support/run_program.h"
@@ -340,6 +341,64 @@ TEST(KvorHtj2k, LibraryAssertionsRefuseTheChunk) {
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(__assert_fail("1 == 2", "here.cpp", 7, "Check"), "here.cpp:7: Check: Assertion `1 == 2' failed");
+}
+
+// A payload whose codestream has one tile-part per resolution, as other
+// encoders write it, decodes as ours does; a reduced read takes only the
+// prefix its mip count names.
+TEST(KvorHtj2k, DecodesPayloadsWithATilePartPerResolution) {
+    const Tile tile = MakeTile(64, 64, 3, 1);
+    const std::vector<uint8_t> payload = Encode(tile, Settings());
+    const uint32_t levels = payload[8];
+    ASSERT_EQ(4u, levels);
+    const uint8_t* codestream = payload.data() + 56;
+    const uint64_t length = payload.size() - 56;
+    kvor::Htj2kLayout layout;
+    layout.width = 64;
+    layout.height = 64;
+    layout.channels = 3;
+    ASSERT_TRUE(kvor::ReadHtj2kCodingStyle(codestream, length, layout));
+    layout.resolutionsNeeded = levels + 1;
+    std::vector<uint64_t> ends;
+    ASSERT_TRUE(kvor::CheckHtj2kPackets(codestream, length, layout, &ends));
+    ASSERT_EQ(levels + 1, ends.size());
+
+    const std::vector<uint64_t> tileParts = kvor::Htj2kTilePartOffsets(codestream, length);
+    ASSERT_EQ(1u, tileParts.size());
+    std::vector<uint8_t> split(codestream, codestream + tileParts[0]);  // the main header
+    std::vector<uint64_t> partOffsets;
+    uint64_t from = tileParts[0] + 14;  // after SOT and SOD
+    for (uint32_t r = 0; r <= levels; ++r) {
+        partOffsets.push_back(split.size());
+        const uint32_t psot = static_cast<uint32_t>(14 + ends[r] - from);
+        const uint8_t sot[14] = {0xFF, 0x90, 0, 10, 0, 0, static_cast<uint8_t>(psot >> 24), static_cast<uint8_t>(psot >> 16),
+                                 static_cast<uint8_t>(psot >> 8), static_cast<uint8_t>(psot), static_cast<uint8_t>(r),
+                                 static_cast<uint8_t>(levels + 1), 0xFF, 0x93};
+        split.insert(split.end(), sot, sot + 14);
+        split.insert(split.end(), codestream + from, codestream + ends[r]);
+        from = ends[r];
+    }
+    split.push_back(0xFF);
+    split.push_back(0xD9);
+
+    std::vector<uint8_t> rewritten(payload.begin(), payload.begin() + 56);
+    const uint32_t total = static_cast<uint32_t>(split.size());
+    std::memcpy(rewritten.data() + 22, &total, 4);
+    for (uint32_t m = 0; m < 7; ++m) {
+        const uint32_t count = m == 0 ? total : static_cast<uint32_t>(partOffsets[levels - std::min(levels, m) + 1]);
+        std::memcpy(rewritten.data() + 28 + 4 * m, &count, 4);
+    }
+    rewritten.insert(rewritten.end(), split.begin(), split.end());
+
+    for (uint8_t mip : {0, 1, 2}) {
+        std::vector<uint8_t> ours, theirs;
+        ASSERT_EQ(0, Decode(payload, tile, ours, mip)) << int(mip);
+        const uint32_t count = U32At(rewritten, 28 + 4 * mip);
+        const std::vector<uint8_t> prefix(rewritten.begin(), rewritten.begin() + 56 + count);
+        EXPECT_EQ(mip == 0, prefix.size() == rewritten.size());
+        ASSERT_EQ(0, Decode(prefix, tile, theirs, mip)) << int(mip);
+        EXPECT_EQ(ours, theirs) << int(mip);
+    }
 }
 
 // OpenJPEG's own HT decoder reads our codestreams (header stripped, as .j2c)
