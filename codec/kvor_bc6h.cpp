@@ -311,13 +311,14 @@ float PixelErrorF(const float* a, const float* b) {
     return total;
 }
 
-// The nearest entry from 0 upward, stopping at the first rise; ties keep the lower index.
-template <typename T, typename Error>
-int NearestEntryOf(const T (*palette)[3], int entries, const T* pixel, float& error, Error pixelError) {
+// The nearest palette entry from 0 upward, stopping at the first rise; ties
+// keep the lower index. entry(i) gives entry i; pixelError measures.
+template <typename Entry, typename Pixel, typename Error>
+int NearestEntry(const Entry& entry, int entries, const Pixel* pixel, float& error, Error pixelError) {
     int best = 0;
-    float bestError = pixelError(palette[0], pixel);
+    float bestError = pixelError(entry(0), pixel);
     for (int i = 1; i < entries && bestError > 0.0f; ++i) {
-        const float e = pixelError(palette[i], pixel);
+        const float e = pixelError(entry(i), pixel);
         if (e > bestError) break;
         if (e < bestError) {
             bestError = e;
@@ -326,14 +327,6 @@ int NearestEntryOf(const T (*palette)[3], int entries, const T* pixel, float& er
     }
     error = bestError;
     return best;
-}
-
-int NearestEntry(const int32_t (*palette)[3], int entries, const int32_t* pixel, float& error) {
-    return NearestEntryOf(palette, entries, pixel, error, PixelError);
-}
-
-int NearestEntry(const float (*palette)[3], int entries, const float* pixel, float& error) {
-    return NearestEntryOf(palette, entries, pixel, error, PixelErrorF);
 }
 
 struct Region {
@@ -349,8 +342,12 @@ void RegionsOf(int mode, int shape, Region (&regions)[2]) {
     }
 }
 
-void QuantizedPalette(int mode, const std::array<int32_t, 3>& a, const std::array<int32_t, 3>& b,
-                      int32_t (*palette)[3]) {
+// The region's error against the quantised palette of (a, b), each entry
+// made when a search first reaches it (searches stop at the first rise). A
+// sum that reaches `limit` stops there: the caller only asks whether it
+// stays below.
+float RegionErrorQuantized(const Tile& tile, int mode, const Region& region, const std::array<int32_t, 3>& a,
+                           const std::array<int32_t, 3>& b, int* indices, float limit = FLT_MAX) {
     const int precision = kModes[mode].precision;
     const int entries = 1 << IndexBits(mode);
     const int32_t* weights = WeightsOf(mode);
@@ -359,26 +356,20 @@ void QuantizedPalette(int mode, const std::array<int32_t, 3>& a, const std::arra
         ua[c] = Unquantize(a[c], precision);
         ub[c] = Unquantize(b[c], precision);
     }
-    for (int i = 0; i < entries; ++i) {
-        for (int c = 0; c < 3; ++c) palette[i][c] = FinishUnquantize(Interpolate(ua[c], ub[c], weights[i]));
-    }
-}
-
-// The region's error against the quantised palette of (a, b). A sum that
-// reaches `limit` stops there: the caller only asks whether it stays below.
-float RegionErrorQuantized(const Tile& tile, int mode, const Region& region, const std::array<int32_t, 3>& a,
-                           const std::array<int32_t, 3>& b, int* indices, float limit = FLT_MAX) {
-    int32_t palette[16][3];
-    QuantizedPalette(mode, a, b, palette);
-    const int entries = 1 << IndexBits(mode);
-    float paletteAsFloat[16][3];
-    for (int i = 0; i < entries; ++i) {
-        for (int c = 0; c < 3; ++c) paletteAsFloat[i][c] = static_cast<float>(palette[i][c]);
-    }
+    float palette[16][3];
+    int made = 0;
+    auto entry = [&](int i) -> const float* {
+        for (; made <= i; ++made) {
+            for (int c = 0; c < 3; ++c) {
+                palette[made][c] = static_cast<float>(FinishUnquantize(Interpolate(ua[c], ub[c], weights[made])));
+            }
+        }
+        return palette[i];
+    };
     float total = 0.0f;
     for (int i = 0; i < region.count; ++i) {
         float e;
-        const int index = NearestEntry(paletteAsFloat, entries, tile.bitsAsFloat[region.pixels[i]], e);
+        const int index = NearestEntry(entry, entries, tile.bitsAsFloat[region.pixels[i]], e, PixelErrorF);
         if (indices) indices[region.pixels[i]] = index;
         total += e;
         if (total >= limit) return total;
@@ -513,7 +504,7 @@ float RoughError(const Tile& tile, int mode, int shape, Endpoints& rough) {
         }
         for (int i = 0; i < region.count; ++i) {
             float e;
-            NearestEntry(palette, entries, tile.bits[region.pixels[i]], e);
+            NearestEntry([&palette](int k) { return palette[k]; }, entries, tile.bits[region.pixels[i]], e, PixelError);
             total += e;
         }
     }
