@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
+#include <exception>
 
 namespace kvor {
 
@@ -27,8 +27,10 @@ Pool::Pool(unsigned hardwareThreads) : hardwareThreads_(hardwareThreads) {
     for (unsigned i = 0; i < wanted; ++i) {
         try {
             workers_.emplace_back([this] { workerLoop(); });
-        } catch (const std::system_error&) {
-            break;  // keep the workers that started; none means every loop is serial
+        } catch (const std::exception&) {
+            // No thread (or no memory for one): keep the workers that started;
+            // with none, every loop runs on its caller.
+            break;
         }
     }
 }

@@ -13,7 +13,9 @@
 #include <new>
 #include <unordered_set>
 
+#include "codec/kvor_coder_links.h"
 #include "codec/kvor_half.h"
+#include "codec/kvor_htj2k.h"
 #include "codec/kvor_pool.h"
 #include "codec/kvor_tiles.h"
 
@@ -290,10 +292,12 @@ uint8_t KvorReader::maxReduction(uint32_t aovId) {
     if (!open_ || layerById(aovId) == nullptr) return 0;
     uint8_t d = 0;
     while (d < 16 && (header.width >> (d + 1)) >= 1 && (header.height >> (d + 1)) >= 1) ++d;
-    // The resolution levels an HTJ2K codestream holds come from its coder,
-    // which reads them from the payload header; without it the stored
-    // levels are what can be offered.
-    return d;
+    if (!canSkipLevels(aovId)) return d;
+    // A codestream can drop only the resolution levels it was coded with.
+    const KvbxChunkEntry& first = chunks[chunkList(layerIndexById_.at(aovId), 0).front()];
+    uint8_t head[56];
+    if (first.payloadSize < sizeof(head) || !readAt(first.payloadOffset, head, sizeof(head))) return 0;
+    return std::min<uint8_t>(d, htj2kPayloadLevels(head, sizeof(head)));
 }
 
 std::optional<uint32_t> KvorReader::contentIdOf(uint32_t aovId, uint32_t mip) const {
@@ -439,32 +443,54 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
     }
     if (list.empty()) return KvorResult::CorruptHeader;
 
-    // Read sizes: whole payloads; a reduced-resolution codestream prefix is
-    // read in full until its coder can say where the prefix ends.
+    // Read sizes: whole payloads, or the prefix of each codestream that the
+    // dropped resolution levels need.
+    const bool prefixes = skip != 0 && partialReads && chunks[list.front()].coder == static_cast<uint8_t>(KvorCoder::Htj2k);
+    std::vector<uint64_t> readSizes(list.size());
     uint64_t total = 0;
+    uint64_t toRead = 0;
     uint64_t first = UINT64_MAX;
     uint64_t last = 0;
-    for (const uint32_t c : list) {
-        total += chunks[c].payloadSize;
-        first = std::min(first, chunks[c].payloadOffset);
-        last = std::max(last, chunks[c].payloadOffset + chunks[c].payloadSize);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const KvbxChunkEntry& entry = chunks[list[i]];
+        readSizes[i] = entry.payloadSize;
+        if (prefixes) {
+            const uint64_t prefix = htj2kBytesForMip(entry.reducedReadWord, std::min<uint32_t>(skip, 2), entry.payloadSize);
+            if (prefix != 0 && prefix < entry.payloadSize) readSizes[i] = prefix;
+        }
+        total += entry.payloadSize;
+        toRead += readSizes[i];
+        first = std::min(first, entry.payloadOffset);
+        last = std::max(last, entry.payloadOffset + entry.payloadSize);
     }
     const uint64_t span = last - first;
     std::vector<uint8_t> buffer;
     std::vector<uint64_t> positions(list.size());
     bool readOk = true;
-    if (span > total + total / 4 + 65536) {
-        buffer.resize(total);
+    if (span > total + total / 4 + 65536 || 2 * toRead <= total) {
+        buffer.resize(toRead);
         uint64_t at = 0;
-        for (size_t i = 0; i < list.size() && readOk; ++i) {
+        for (size_t i = 0; i < list.size(); ++i) {
             positions[i] = at;
-            readOk = readAt(chunks[list[i]].payloadOffset, buffer.data() + at, chunks[list[i]].payloadSize);
-            at += chunks[list[i]].payloadSize;
+            at += readSizes[i];
         }
+        std::atomic<bool> ok{true};
+        const auto readOne = [&](size_t i) {
+            if (ok.load() && !readAt(chunks[list[i]].payloadOffset, buffer.data() + positions[i], readSizes[i]))
+                ok.store(false);
+        };
+        // Positioned reads share no file offset, so they may run side by side.
+        if (memory_ == nullptr) kvorParallelFor(list.size(), readOne);
+        else
+            for (size_t i = 0; i < list.size() && ok.load(); ++i) readOne(i);
+        readOk = ok.load();
     } else {
         buffer.resize(span);
         readOk = readAt(first, buffer.data(), span);
-        for (size_t i = 0; i < list.size(); ++i) positions[i] = chunks[list[i]].payloadOffset - first;
+        for (size_t i = 0; i < list.size(); ++i) {
+            positions[i] = chunks[list[i]].payloadOffset - first;
+            readSizes[i] = chunks[list[i]].payloadSize;
+        }
     }
     if (!readOk) return KvorResult::IoError;
     const auto read = std::chrono::steady_clock::now();
@@ -474,17 +500,27 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
         if (firstError.load() != 0) return;
         thread_local std::vector<uint8_t> morton;
         thread_local std::vector<uint8_t> rowMajor;
+        thread_local std::vector<uint8_t> referenceTile;
         const KvbxChunkEntry& entry = chunks[list[i]];
-        const std::span<const uint8_t> payload(buffer.data() + positions[i], entry.payloadSize);
+        const std::span<const uint8_t> payload(buffer.data() + positions[i], readSizes[i]);
         morton.resize(tileBytes);
         rowMajor.resize(tileBytes);
         KvorResult result = KvorResult::Ok;
         const uint8_t coder = entry.coder;
-        if (coder >= static_cast<uint8_t>(KvorCoder::Wavelet)) {
+        if (coder == static_cast<uint8_t>(KvorCoder::Htj2k)) {
+            const uint8_t* reference = nullptr;
+            if (entry.flagged()) {
+                extractTile(prediction.data(), W, H, pixelBytes, entry.tileX * Ts, entry.tileY * Ts, Ts, referenceTile);
+                reference = referenceTile.data();
+            }
             if ((entry.flags & KvbxChunkFlags::PredictionOnly) != 0)
-                extractTile(prediction.data(), W, H, pixelBytes, entry.tileX * Ts, entry.tileY * Ts, Ts, rowMajor);
+                std::memcpy(rowMajor.data(), referenceTile.data(), tileBytes);
             else
-                result = decompressChunk(coder, payload, rowMajor, layer.dataType, layer.channels, Ts, Ts);
+                result = decodeWithLinkedCoder(coder, payload, rowMajor, layer.dataType, layer.channels, T, T,
+                                               static_cast<uint8_t>(skip), reference);
+            if (!linear) kvorMortonSwizzle(rowMajor.data(), morton.data(), Ts, Ts, pixelBytes);
+        } else if (coder >= static_cast<uint8_t>(KvorCoder::Wavelet)) {
+            result = decompressChunk(coder, payload, rowMajor, layer.dataType, layer.channels, Ts, Ts);
             if (!linear) kvorMortonSwizzle(rowMajor.data(), morton.data(), Ts, Ts, pixelBytes);
         } else {
             result = decompressChunk(coder, payload, morton, layer.dataType, layer.channels, Ts, Ts);

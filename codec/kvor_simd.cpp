@@ -5,6 +5,7 @@
 #include "codec/kvor_half.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define KVOR_X86 1
 #endif
@@ -24,10 +25,12 @@ KvorCpuFeatures kvorCpuFeatures() {
         KvorCpuFeatures found;
 #ifdef KVOR_X86
         __builtin_cpu_init();
-        // GCC's test for "avx" includes the operating system's saving of the
-        // YMM state (XGETBV), as the vector paths need.
+        // The compiler's test for "avx" includes the operating system's saving
+        // of the YMM state (XGETBV), as the vector paths need. Not every
+        // compiler names F16C there, so its CPUID bit is read directly.
         found.avx = __builtin_cpu_supports("avx") != 0;
-        found.f16c = found.avx && __builtin_cpu_supports("f16c") != 0;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        found.f16c = found.avx && __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_F16C) != 0;
 #endif
         return found;
     }();

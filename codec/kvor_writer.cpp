@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "codec/kvor_half.h"
+#include "codec/kvor_htj2k.h"
 #include "codec/kvor_pool.h"
 #include "codec/kvor_tiles.h"
 #include "platform/files.h"
@@ -28,21 +29,93 @@ struct PendingChunk {
     uint32_t reducedReadWord = 0;
 };
 
+// What an HTJ2K tile is coded with beyond the level image.
+struct Htj2kTileContext {
+    const KvorWriter* writer = nullptr;
+    const std::vector<uint8_t>* prediction = nullptr;  // level 0 of a predicted layer, else null
+    std::vector<uint8_t>* reconstruction = nullptr;    // level 0: where the decoded picture goes
+};
+
+// Codes an HTJ2K tile, against the prediction when there is one: a tile that
+// the prediction gives exactly is stored without payload, and a tile coded
+// on its own is kept when that is strictly smaller.
+KvorResult encodeHtj2kTile(const std::vector<uint8_t>& rowMajor, const KvbxLayerRecord& record, uint32_t tile,
+                           uint32_t x0, uint32_t y0, uint32_t levelWidth, uint32_t levelHeight,
+                           const Htj2kTileContext& context, PendingChunk& chunk) {
+    thread_local std::vector<uint8_t> referenceTile;
+    thread_local std::vector<uint8_t> reconstruction;
+    thread_local std::vector<uint8_t> alternative;
+    thread_local std::vector<uint8_t> alternativeReconstruction;
+    const KvorWriter& writer = *context.writer;
+    KvorHtj2kSettings settings;
+    settings.quality = writer.quality;
+    settings.knee = writer.knee;
+    settings.levels = 5;
+    settings.ycocg = record.channels > 2 ? 1 : 0;
+    settings.fade_lo = writer.fadeLow;
+    settings.fade_hi = writer.fadeHigh;
+    KvorHtj2kStats stats;
+    stats.reconstruction = context.reconstruction != nullptr ? &reconstruction : nullptr;
+    const uint32_t pixelBytes = record.pixelBytes();
+    const auto encode = [&](std::vector<uint8_t>& out, KvorHtj2kStats* into) {
+        return static_cast<KvorResult>(encodeHtj2kChunk(rowMajor.data(), rowMajor.size(), out, tile, tile,
+                                                        record.channels, record.dataType, settings, into));
+    };
+    if (context.prediction == nullptr) {
+        if (const KvorResult result = encode(chunk.payload, &stats); result != KvorResult::Ok) return result;
+    } else {
+        extractTile(context.prediction->data(), levelWidth, levelHeight, pixelBytes, x0, y0, tile, referenceTile);
+        settings.reference = referenceTile.data();
+        if (const KvorResult result = encode(chunk.payload, &stats); result != KvorResult::Ok) return result;
+        if (stats.residualAllZero != 0) {
+            chunk.flags = KvbxChunkFlags::Predicted | KvbxChunkFlags::PredictionOnly;
+            chunk.payload.clear();
+        } else {
+            settings.reference = nullptr;
+            KvorHtj2kStats alone;
+            alone.reconstruction = context.reconstruction != nullptr ? &alternativeReconstruction : nullptr;
+            if (encode(alternative, &alone) == KvorResult::Ok && alternative.size() < chunk.payload.size()) {
+                chunk.payload.swap(alternative);
+                stats = alone;
+                reconstruction.swap(alternativeReconstruction);
+            } else {
+                chunk.flags = KvbxChunkFlags::Predicted;
+            }
+        }
+    }
+    chunk.reducedReadWord = htj2kPartialWord(stats);
+    if (context.reconstruction != nullptr) {
+        // A tile that needed no payload decodes to the prediction itself.
+        const std::vector<uint8_t>& decoded = chunk.payload.empty() ? referenceTile : reconstruction;
+        if (decoded.size() < size_t{tile} * tile * pixelBytes) return KvorResult::CompressFailed;
+        const uint32_t visibleWidth = std::min(tile, levelWidth - x0);
+        const uint32_t visibleHeight = std::min(tile, levelHeight - y0);
+        for (uint32_t r = 0; r < visibleHeight; ++r)
+            std::memcpy(context.reconstruction->data() + ((size_t{y0} + r) * levelWidth + x0) * pixelBytes,
+                        decoded.data() + size_t{r} * tile * pixelBytes, size_t{visibleWidth} * pixelBytes);
+    }
+    return KvorResult::Ok;
+}
+
 // Encodes one tile of a level image into its chunk payload.
 KvorResult encodeTile(const std::vector<uint8_t>& level, uint32_t levelWidth, uint32_t levelHeight,
                       const KvbxLayerRecord& record, uint8_t coder, uint32_t tile, uint32_t column, uint32_t row,
-                      uint8_t quality, int zstdLevel, float knee, PendingChunk& chunk) {
+                      int zstdLevel, const Htj2kTileContext& context, PendingChunk& chunk) {
     thread_local std::vector<uint8_t> rowMajor;
     thread_local std::vector<uint8_t> morton;
+    const KvorWriter& writer = *context.writer;
     const uint32_t pixelBytes = record.pixelBytes();
     extractTile(level.data(), levelWidth, levelHeight, pixelBytes, column * tile, row * tile, tile, rowMajor);
+    if (coder == static_cast<uint8_t>(KvorCoder::Htj2k))
+        return encodeHtj2kTile(rowMajor, record, tile, column * tile, row * tile, levelWidth, levelHeight, context,
+                               chunk);
     if (coder >= static_cast<uint8_t>(KvorCoder::Wavelet))
-        return compressChunk(coder, rowMajor, chunk.payload, record.dataType, record.channels, tile, tile, quality,
-                             zstdLevel, knee);
+        return compressChunk(coder, rowMajor, chunk.payload, record.dataType, record.channels, tile, tile,
+                             writer.quality, zstdLevel, writer.knee);
     morton.resize(rowMajor.size());
     kvorMortonSwizzle(rowMajor.data(), morton.data(), tile, tile, pixelBytes);
-    return compressChunk(coder, morton, chunk.payload, record.dataType, record.channels, tile, tile, quality,
-                         zstdLevel, knee);
+    return compressChunk(coder, morton, chunk.payload, record.dataType, record.channels, tile, tile, writer.quality,
+                         zstdLevel, writer.knee);
 }
 
 struct StoredPayload {
@@ -198,6 +271,8 @@ KvorResult KvorWriter::writeToFile(const std::string& path) {
         const KvbxLayerRecord& record = layer.record;
         const uint32_t tileBytes = uint32_t{tileSize} * tileSize * record.pixelBytes();
         layer.reconstruction.clear();
+        const bool predicted = coder == 4 && !layer.prediction.empty() && layer.prediction.size() == layer.pixels.size();
+        if (coder == 4) layer.reconstruction.assign(layer.pixels.size(), 0);
         std::vector<uint8_t> level = layer.pixels;
         uint32_t levelWidth = width;
         uint32_t levelHeight = height;
@@ -213,9 +288,13 @@ KvorResult KvorWriter::writeToFile(const std::string& path) {
             std::atomic<int32_t> firstError{0};
             kvorParallelFor(chunks.size(), [&](size_t t) {
                 if (firstError.load() != 0) return;
-                const KvorResult result =
-                    encodeTile(level, levelWidth, levelHeight, record, coder, tileSize, t % across, t / across,
-                               quality, zstdLevel, knee, chunks[t]);
+                Htj2kTileContext context{this, nullptr, nullptr};
+                if (m == 0 && coder == 4) {
+                    context.prediction = predicted ? &layer.prediction : nullptr;
+                    context.reconstruction = &layer.reconstruction;
+                }
+                const KvorResult result = encodeTile(level, levelWidth, levelHeight, record, coder, tileSize,
+                                                     t % across, t / across, zstdLevel, context, chunks[t]);
                 if (result != KvorResult::Ok) storeFirstError(firstError, result);
             });
             if (firstError.load() != 0) return static_cast<KvorResult>(firstError.load());

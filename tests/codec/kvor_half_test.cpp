@@ -102,3 +102,22 @@ TEST(KvorHalf, RunConversionEqualsScalar) {
         ASSERT_EQ(kvor::kvorFloatToHalf(floats[i]), halves[i]) << floats[i];
     }
 }
+
+// Any non-empty KVOR_NO_SIMD, "0" included, turns the vector paths off; an
+// empty one does not. The switch is read once, so each case runs in a fresh process.
+TEST(KvorSimdSwitch, AnyNonEmptyValueTurnsTheVectorPathsOff) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* value;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"1", false}, Case{"off", false}, Case{"", true}}) {
+        EXPECT_EXIT(
+            {
+                setenv("KVOR_NO_SIMD", c.value, 1);
+                std::_Exit(kvor::kvorSimdEnabled() == c.enabled ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "\"" << c.value << "\"";
+    }
+}

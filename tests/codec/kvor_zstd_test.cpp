@@ -1,9 +1,10 @@
 #include "codec/kvor_zstd.h"
 
 #include <gtest/gtest.h>
-#include <zstd.h>
 
 #include <vector>
+
+#include "tests/codec/codec_test_tiles.h"
 
 namespace {
 
@@ -11,19 +12,6 @@ std::vector<uint8_t> Ramp(std::size_t size) {
     std::vector<uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 / 3);
     return bytes;
-}
-
-// A frame without a recorded content size, as a streaming writer makes it.
-std::vector<uint8_t> StreamedFrame(const std::vector<uint8_t>& input) {
-    std::vector<uint8_t> frame(ZSTD_compressBound(input.size()));
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
-    ZSTD_inBuffer in{input.data(), input.size(), 0};
-    ZSTD_outBuffer out{frame.data(), frame.size(), 0};
-    ZSTD_compressStream2(context, &out, &in, ZSTD_e_end);
-    ZSTD_freeCCtx(context);
-    frame.resize(out.pos);
-    return frame;
 }
 
 }  // namespace
@@ -51,7 +39,7 @@ TEST(KvorZstd, RefusesFramesWhoseSizeIsNotTheExpectedOne) {
         EXPECT_FALSE(kvor::kvorZstdDecompressExact({frame.data(), frame.size()}, {output.data(), output.size()}));
         EXPECT_EQ(std::vector<uint8_t>(expected, 0xAB), output) << "nothing decoded for " << expected;
     }
-    const std::vector<uint8_t> streamed = StreamedFrame(input);
+    const std::vector<uint8_t> streamed = codectest::StreamedZstdFrame(input);
     std::vector<uint8_t> output(input.size());
     EXPECT_EQ(-1, kvor::kvorZstdContentSize({streamed.data(), streamed.size()}));
     EXPECT_FALSE(kvor::kvorZstdDecompressExact({streamed.data(), streamed.size()}, {output.data(), output.size()}));
