@@ -3,6 +3,9 @@
 // are refused with the format's result, never read outside their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -374,6 +377,108 @@ TEST(KvorAttributes, RoundTripAndDamagedBlocks) {
     ASSERT_EQ(parsed.parse(cut.data(), cut.size()), KvorResult::Ok);
     ASSERT_EQ(parsed.entries().size(), 1u);
     EXPECT_EQ(parsed.getInt("first"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Smooth positive half samples, like a render: lossy coders keep them close.
+std::vector<uint8_t> SmoothHalves(uint32_t width, uint32_t height, uint16_t channels, float shift) {
+    std::vector<uint8_t> out(size_t{width} * height * channels * 2);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (uint16_t c = 0; c < channels; ++c) {
+                const float value = 0.5f + 0.4f * std::sin((x + shift) * 0.07f + c) * std::cos(y * 0.05f);
+                kvor::storeLe(&out[((size_t{y} * width + x) * channels + c) * 2], kvor::kvorFloatToHalf(value));
+            }
+    return out;
+}
+
+float LargestHalfDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    float largest = 0.0f;
+    for (size_t i = 0; i + 1 < std::min(a.size(), b.size()); i += 2)
+        largest = std::max(largest, std::fabs(kvor::kvorHalfToFloat(kvor::loadLe<uint16_t>(&a[i])) -
+                                              kvor::kvorHalfToFloat(kvor::loadLe<uint16_t>(&b[i]))));
+    return largest;
+}
+
+TEST(KvorPictureFile, LossyCodersReadBackCloseAndHtj2kAsTheWriterReconstructedIt) {
+    testsupport::TempDir dir;
+    struct Case {
+        uint8_t coder;
+        uint16_t channels;
+        float tolerance;
+    };
+    for (const Case& c : {Case{3, 3, 0.05f}, Case{4, 3, 0.05f}, Case{5, 3, 0.1f}}) {
+        SCOPED_TRACE(testing::Message() << "coder " << int(c.coder));
+        KvorWriter writer(100, 60, 32);
+        writer.mipCount = 2;
+        const uint32_t index = writer.addLayer("beauty", c.channels, 1, 0, c.coder);
+        ASSERT_EQ(writer.setLayerPixels(index, SmoothHalves(100, 60, c.channels, 0)), KvorResult::Ok);
+        const auto path = (dir / "lossy.kvbx").string();
+        ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
+        KvorReader reader;
+        ASSERT_EQ(reader.openFile(path), KvorResult::Ok);
+        std::vector<uint8_t> decoded(reader.layerByteSizeFull(reader.layers[0]));
+        ASSERT_EQ(reader.readAov(0, 0, decoded), KvorResult::Ok);
+        EXPECT_LT(LargestHalfDifference(decoded, writer.layers[0].pixels), c.tolerance);
+        if (c.coder == 4) {
+            EXPECT_EQ(decoded, writer.reconstructedPixels(0));
+            // Level 1 comes from the level-0 codestreams with one resolution dropped.
+            std::vector<uint8_t> half(reader.layerByteSize(reader.layers[0], 1));
+            ASSERT_EQ(reader.readAov(0, 1, half), KvorResult::Ok);
+            const std::vector<uint8_t> expected =
+                kvor::halveImage(writer.layers[0].pixels, 100, 60, 1, c.channels, 0);
+            EXPECT_LT(LargestHalfDifference(half, expected), c.tolerance);
+        }
+        if (c.coder == 5) {
+            std::vector<uint8_t> blocks(reader.bc6hByteSize(0));
+            EXPECT_EQ(reader.readBc6hData(0, 0, blocks), KvorResult::Ok);
+            EXPECT_EQ(blocks.size(), 16u * 25 * 15);
+        }
+    }
+}
+
+TEST(KvorPictureFile, PredictedPicturesDecodeThroughTheirReference) {
+    testsupport::TempDir dir;
+    KvorWriter first(64, 64, 32);
+    first.profile = static_cast<uint8_t>(kvor::KvorProfile::Htj2k);
+    first.addLayer("beauty", 3, 1, 0);
+    ASSERT_EQ(first.setLayerPixels(0, SmoothHalves(64, 64, 3, 0)), KvorResult::Ok);
+    ASSERT_EQ(first.writeToFile((dir / "f1.kvbx").string()), KvorResult::Ok);
+    const std::vector<uint8_t> reference = first.reconstructedPixels(0);
+
+    // The second frame differs from the first in its left half only.
+    std::vector<uint8_t> second = reference;
+    const std::vector<uint8_t> moved = SmoothHalves(64, 64, 3, 5);
+    for (uint32_t y = 0; y < 64; ++y) std::memcpy(&second[y * 64 * 6], &moved[y * 64 * 6], 32 * 6);
+    KvorWriter writer(64, 64, 32);
+    writer.profile = static_cast<uint8_t>(kvor::KvorProfile::Htj2k);
+    writer.addLayer("beauty", 3, 1, 0);
+    ASSERT_EQ(writer.setLayerPixels(0, second), KvorResult::Ok);
+    kvor::KvorTemporalRef ref{64, 64, 3, 1, reference.data()};
+    kvor::KvorTemporalMode mode = kvor::KvorTemporalMode::Reprojection;
+    ASSERT_EQ(writer.setTemporalReference(0, ref, &mode), KvorResult::Ok);
+    EXPECT_EQ(mode, kvor::KvorTemporalMode::Copy);
+    const auto path = (dir / "f2.kvbx").string();
+    ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
+
+    KvorReader reader;
+    ASSERT_EQ(reader.openFile(path), KvorResult::Ok);
+    EXPECT_TRUE(reader.aovHasFlaggedChunks(0));
+    // The right-hand tiles are the reference as it was: no payload at all.
+    EXPECT_TRUE(std::any_of(reader.chunks.begin(), reader.chunks.end(), [](const kvor::KvbxChunkEntry& e) {
+        return e.flags == 3 && e.payloadSize == 0;
+    }));
+    std::vector<uint8_t> decoded(reader.layerByteSizeFull(reader.layers[0]));
+    EXPECT_EQ(reader.readAov(0, 0, decoded), KvorResult::PredictedFrame);
+    ASSERT_EQ(reader.readAovWithReference(0, 0, decoded, true, &ref), KvorResult::Ok);
+    EXPECT_EQ(decoded, writer.reconstructedPixels(0));
+    // A smaller level of a predicted layer is its full level halved.
+    std::vector<uint8_t> reduced(reader.layerByteSize(reader.layers[0], 1));
+    EXPECT_EQ(reader.readAovReduced(0, 1, reduced, &ref), KvorResult::Ok);
+    EXPECT_EQ(reduced, kvor::halveImage(decoded, 64, 64, 1, 3, 0));
 }
 
 }  // namespace
