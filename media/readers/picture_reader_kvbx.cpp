@@ -10,6 +10,8 @@
 
 #include "codec/kvor_passes.h"
 #include "codec/kvor_reader.h"
+#include "codec/kvor_reconstruction.h"
+#include "codec/kvor_tiles.h"
 #include "codec/kvor_result_text.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/pixel_buffer_bytes.h"
@@ -157,12 +159,25 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     const uint64_t outputBytes = PixelBufferBytes(w, h, 4, OutputSampleBytes(bitDepth));
     if (passBytes == 0 || outputBytes == 0) return Fail(result, "implausible size");
 
-    // A predicted pass needs the pictures before it, which this reader is not given.
-    if (facts.temporal) return Fail(result, kvor::kvorErrorMessage(KvorResult::PredictedFrame));
-
     std::vector<uint8_t> passBuffer(passBytes, 0);
     KvorResult read = KvorResult::Ok;
-    if (choice.reducedBy > 0) {
+    if (facts.temporal) {
+        std::string error;
+        const auto recon = kvor::KvbxReconstruction(path, passName, error);
+        if (!recon) return Fail(result, error);
+        std::vector<uint8_t> samples = recon->samples;
+        uint32_t width = recon->width;
+        uint32_t height = recon->height;
+        for (uint32_t i = 0; i < level; ++i) {
+            samples = kvor::halveImage(samples, width, height, recon->dataType, recon->channels, pass.kind);
+            width = std::max<uint32_t>(width >> 1, 1);
+            height = std::max<uint32_t>(height >> 1, 1);
+        }
+        if (samples.size() != passBuffer.size()) return Fail(result, "reconstruction size mismatch");
+        passBuffer = std::move(samples);
+        result.attributes["kvor:temporal"] =
+            reader.attributes.getInt("temporal.mode") == 1 ? "P-frame (reprojected)" : "P-frame (copy)";
+    } else if (choice.reducedBy > 0) {
         result.attributes["kvor:reduction"] = std::to_string(choice.reducedBy) +
                                               (choice.reducedBy > 1 ? " levels " : " level ") +
                                               "by decoding and filtering";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <atomic>
@@ -240,6 +241,50 @@ TEST_F(KvbxDecode, FailuresCarryTheCodecsMessage) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.attributes["Error"], "implausible size");
     EXPECT_EQ(OwnFormatFailure(path_, result), "implausible size");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KvbxDecodePredicted, PredictedPicturesShowThroughTheirReference) {
+    testsupport::TempDir dir;
+    std::vector<float> values(24 * 16 * 3);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = 0.25f + 0.001f * static_cast<float>(i % 97);
+    std::vector<uint8_t> previous;
+    for (int n = 0; n < 2; ++n) {
+        kvor::KvorWriter writer(24, 16, 16);
+        writer.profile = static_cast<uint8_t>(kvor::KvorProfile::Htj2k);
+        writer.addLayer("beauty", 3, 1, 0);
+        values[0] = 0.5f + n;
+        ASSERT_EQ(writer.setLayerPixels(0, HalfSamples(values)), KvorResult::Ok);
+        if (n == 1) {
+            const kvor::KvorTemporalRef ref{24, 16, 3, 1, previous.data()};
+            ASSERT_EQ(writer.setTemporalReference(0, ref, nullptr), KvorResult::Ok);
+            writer.attributes.setString("temporal.reference", "f0.kvbx");
+        }
+        ASSERT_EQ(writer.writeToFile((dir / ("f" + std::to_string(n) + ".kvbx")).string()), KvorResult::Ok);
+        previous = writer.reconstructedPixels(0);
+    }
+    std::vector<uint8_t> pixels;
+    const DecodeResult result = DecodeImage((dir / "f1.kvbx").string(), pixels, 0, 1.0f, 32, true, false, nullptr);
+    ASSERT_TRUE(result.ok) << result.attributes.at("Error");
+    EXPECT_EQ(result.attributes.at("kvor:temporal"), "P-frame (copy)");
+    ASSERT_EQ(pixels.size(), 24u * 16 * 16);
+    for (size_t p = 0; p < 24 * 16; ++p)
+        for (size_t c = 0; c < 3; ++c) {
+            float shown;
+            std::memcpy(&shown, &pixels[(p * 4 + c) * 4], 4);
+            ASSERT_EQ(shown, kvor::kvorHalfToFloat(kvor::loadLe<uint16_t>(&previous[(p * 3 + c) * 2]))) << p;
+        }
+    // Moved away from its reference, the picture says which file is missing.
+    std::filesystem::create_directory(dir / "moved");
+    std::filesystem::copy_file(dir / "f1.kvbx", dir / "moved" / "f1.kvbx");
+    const DecodeResult orphan =
+        DecodeImage((dir / "moved" / "f1.kvbx").string(), pixels, 0, 1.0f, 32, true, false, nullptr);
+    EXPECT_FALSE(orphan.ok);
+    EXPECT_EQ(orphan.attributes.at("Error"),
+              (dir / "moved" / "f0.kvbx").string() + ": Erreur d'entrée/sortie sur le fichier");
 }
 
 }  // namespace
