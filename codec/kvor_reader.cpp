@@ -45,10 +45,6 @@ bool sameChunk(const KvbxChunkEntry& a, const KvbxChunkEntry& b) {
            a.tileY == b.tileY && a.tileByteSize == b.tileByteSize;
 }
 
-void storeFirstError(std::atomic<int32_t>& firstError, KvorResult result) {
-    int32_t expected = 0;
-    firstError.compare_exchange_strong(expected, static_cast<int32_t>(result));
-}
 
 double millisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -349,11 +345,7 @@ KvorResult KvorReader::readPredictedLevel(const KvbxLayerRecord& layer, uint32_t
         return result;
     uint32_t width = header.width;
     uint32_t height = header.height;
-    for (uint32_t i = 0; i < levels; ++i) {
-        image = halveImage(image, width, height, layer.dataType, layer.channels, layer.kind);
-        width = std::max<uint32_t>(width >> 1, 1);
-        height = std::max<uint32_t>(height >> 1, 1);
-    }
+    image = halveImageTimes(std::move(image), width, height, layer.dataType, layer.channels, layer.kind, levels);
     if (whole) {
         if (out.size() < image.size()) return KvorResult::BufferTooSmall;
         std::memcpy(out.data(), image.data(), image.size());
@@ -575,11 +567,8 @@ KvorResult KvorReader::readAovReduced(uint32_t aovId, uint32_t reduction, std::s
             return result;
         uint32_t width = header.width;
         uint32_t height = header.height;
-        for (uint32_t i = 0; i < reduction; ++i) {
-            image = halveImage(image, width, height, layer->dataType, layer->channels, layer->kind);
-            width = std::max<uint32_t>(width >> 1, 1);
-            height = std::max<uint32_t>(height >> 1, 1);
-        }
+        image = halveImageTimes(std::move(image), width, height, layer->dataType, layer->channels, layer->kind,
+                                reduction);
         if (image.size() != need) return KvorResult::CorruptHeader;
         std::memcpy(out.data(), image.data(), need);
         return KvorResult::Ok;

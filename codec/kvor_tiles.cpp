@@ -142,30 +142,33 @@ void kvorMortonUnswizzle(const uint8_t* source, uint8_t* destination, uint32_t w
                         source + size_t{mortonIndex(x, y)} * bytesPerPixel, bytesPerPixel);
 }
 
-void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize) {
+namespace {
+
+// Moves the bytes of whole elements between the interleaved order and byte
+// planes; bytes that make no whole element are copied as they are.
+void moveBytePlanes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize,
+                    bool toPlanes) {
     if (source.size() != destination.size() || source.empty()) return;
-    if (elementSize < 2) {
-        std::memcpy(destination.data(), source.data(), source.size());
-        return;
-    }
-    const size_t elements = source.size() / elementSize;
-    for (size_t i = 0; i < elements; ++i)
-        for (size_t b = 0; b < elementSize; ++b) destination[b * elements + i] = source[i * elementSize + b];
-    const size_t whole = elements * elementSize;
+    const size_t size = elementSize < 2 ? 1 : elementSize;
+    const size_t elements = source.size() / size;
+    for (size_t i = 0; i < elements && size > 1; ++i)
+        for (size_t b = 0; b < size; ++b) {
+            const size_t interleaved = i * size + b;
+            const size_t planar = b * elements + i;
+            destination[toPlanes ? planar : interleaved] = source[toPlanes ? interleaved : planar];
+        }
+    const size_t whole = size > 1 ? elements * size : 0;
     std::memcpy(destination.data() + whole, source.data() + whole, source.size() - whole);
 }
 
+}  // namespace
+
+void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize) {
+    moveBytePlanes(source, destination, elementSize, true);
+}
+
 void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize) {
-    if (source.size() != destination.size() || source.empty()) return;
-    if (elementSize < 2) {
-        std::memcpy(destination.data(), source.data(), source.size());
-        return;
-    }
-    const size_t elements = source.size() / elementSize;
-    for (size_t i = 0; i < elements; ++i)
-        for (size_t b = 0; b < elementSize; ++b) destination[i * elementSize + b] = source[b * elements + i];
-    const size_t whole = elements * elementSize;
-    std::memcpy(destination.data() + whole, source.data() + whole, source.size() - whole);
+    moveBytePlanes(source, destination, elementSize, false);
 }
 
 KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
@@ -280,6 +283,16 @@ std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, 
         }
     });
     return out;
+}
+
+std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height,
+                                     uint16_t dataType, uint16_t channels, int16_t kind, uint32_t times) {
+    for (uint32_t i = 0; i < times; ++i) {
+        image = halveImage(image, width, height, dataType, channels, kind);
+        width = std::max<uint32_t>(width >> 1, 1);
+        height = std::max<uint32_t>(height >> 1, 1);
+    }
+    return image;
 }
 
 }  // namespace kvor

@@ -3,6 +3,7 @@
 // order, the byte shuffle, the coders the format itself defines (raw, zstd
 // with a byte shuffle, lossless planar), the dispatch to the other coders,
 // tile extraction with edge repetition and the next mip level.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -45,5 +46,15 @@ void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t
 // of identifiers, masks (kinds 3 and 6) and integer types.
 std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, uint32_t height, uint16_t dataType,
                                 uint16_t channels, int16_t kind);
+
+// Keeps the first error a group of parallel tile tasks meets.
+inline void storeFirstError(std::atomic<int32_t>& firstError, KvorResult result) {
+    int32_t expected = 0;
+    firstError.compare_exchange_strong(expected, static_cast<int32_t>(result));
+}
+
+// halveImage `times` times; width and height become the last level's.
+std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height,
+                                     uint16_t dataType, uint16_t channels, int16_t kind, uint32_t times);
 
 }  // namespace kvor

@@ -17,11 +17,6 @@ namespace {
 
 uint64_t roundUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
-// First error of a group of parallel tasks: the first one stored wins.
-void storeFirstError(std::atomic<int32_t>& firstError, KvorResult result) {
-    int32_t expected = 0;
-    firstError.compare_exchange_strong(expected, static_cast<int32_t>(result));
-}
 
 struct PendingChunk {
     std::vector<uint8_t> payload;

@@ -165,14 +165,10 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
         std::string error;
         const auto recon = kvor::KvbxReconstruction(path, passName, error);
         if (!recon) return Fail(result, error);
-        std::vector<uint8_t> samples = recon->samples;
         uint32_t width = recon->width;
         uint32_t height = recon->height;
-        for (uint32_t i = 0; i < level; ++i) {
-            samples = kvor::halveImage(samples, width, height, recon->dataType, recon->channels, pass.kind);
-            width = std::max<uint32_t>(width >> 1, 1);
-            height = std::max<uint32_t>(height >> 1, 1);
-        }
+        std::vector<uint8_t> samples =
+            kvor::halveImageTimes(recon->samples, width, height, recon->dataType, recon->channels, pass.kind, level);
         if (samples.size() != passBuffer.size()) return Fail(result, "reconstruction size mismatch");
         passBuffer = std::move(samples);
         result.attributes["kvor:temporal"] =
