@@ -17,7 +17,6 @@ namespace {
 
 uint64_t roundUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
-
 struct PendingChunk {
     std::vector<uint8_t> payload;
     uint8_t flags = 0;
