@@ -45,7 +45,6 @@ bool sameChunk(const KvbxChunkEntry& a, const KvbxChunkEntry& b) {
            a.tileY == b.tileY && a.tileByteSize == b.tileByteSize;
 }
 
-
 double millisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
