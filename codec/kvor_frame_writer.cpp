@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "codec/kvor_frame_metadata.h"
 #include "codec/kvor_half.h"
 #include "codec/kvor_passes.h"
 #include "model/kvor_attributes.h"
@@ -191,6 +192,38 @@ bool KvorFrameWriter::AddLayer(const KvorLayerImage& image, std::string& error) 
     }
     ++layersAdded;
     return true;
+}
+
+void KvorFrameWriter::SetFrameMetadata(const std::map<std::string, std::string>& metadata, int32_t frameNumber,
+                                       double frameRate, int32_t sourceIndex) {
+    if (!writer) return;
+    KvorCamera found;
+    KvorAttributes& attributes = writer->attributes;
+    if (CameraFromMetadata(metadata, found)) {
+        found.frameNumber = frameNumber;
+        found.frameRate = frameRate;
+        found.time = frameRate > 0 ? sourceIndex / frameRate : 0.0;
+        KvorFrameInfo info = KvorFrameInfoOfCamera(found);
+        info.frame_number = frameNumber;
+        info.frame_rate = static_cast<float>(frameRate);
+        info.frame_time = found.time;
+        const bool hasMatrix = found.valid != 0;
+        WriteKvorFrameInfo(info, hasMatrix, attributes);
+        writer->cameraBlock = KvorCameraBlockOf(info, hasMatrix);
+        writer->cameraBlockPresent = true;
+        camera = found;
+        hasCamera = true;
+    } else {
+        attributes.setInt(::KvorAttribute::kFrameNumber, frameNumber);
+        if (frameRate > 0) attributes.setFloat(::KvorAttribute::kFrameRate, static_cast<float>(frameRate));
+    }
+    attributes.setInt("frame.source_index", sourceIndex);
+    if (!settings.keep_source_metadata) return;
+    for (const auto& [key, value] : metadata) {
+        if (key == "Error" || value.empty() || value == "<complex_type>") continue;
+        if (!ShouldCopyKvorSourceAttribute(key, false, value.size())) continue;
+        attributes.setString(std::string(::KvorAttribute::kSourceMetadataPrefix) + key, value);
+    }
 }
 
 float EstimateNoiseSigma(const float* rgba, int32_t width, int32_t height) {

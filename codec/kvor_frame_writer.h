@@ -53,6 +53,11 @@ class KvorFrameWriter {
 public:
     bool Begin(int32_t width, int32_t height, const KvorWriteSettings& settings, std::string& error);
     bool AddLayer(const KvorLayerImage& image, std::string& error);
+    // The frame's camera and place in time from the source's metadata, and
+    // the source's own attributes under "src." when the settings keep them.
+    // Call after Begin.
+    void SetFrameMetadata(const std::map<std::string, std::string>& metadata, int32_t frameNumber, double frameRate,
+                          int32_t sourceIndex);
 
     std::unique_ptr<KvorWriter> writer;
     KvorProfile profile = KvorProfile::Wavelet;

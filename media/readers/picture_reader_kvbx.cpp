@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "codec/kvor_frame_metadata.h"
 #include "codec/kvor_passes.h"
 #include "codec/kvor_reader.h"
 #include "codec/kvor_reconstruction.h"
@@ -67,7 +68,20 @@ void PassAttributesThrough(const kvor::KvorAttributes& attributes, DecodeResult&
     }
 }
 
-void PutCameraBlockKeys(const kvor::KvorReader& reader, DecodeResult& result) {
+void PutCameraKeys(const kvor::KvorReader& reader, DecodeResult& result) {
+    bool hasMatrix = false;
+    if (const auto info = kvor::KvorFrameInfoFromAttributes(reader.attributes, hasMatrix)) {
+        char text[96];
+        if (hasMatrix) {
+            const auto p = kvor::KvorCameraPosition(*info);
+            std::snprintf(text, sizeof(text), "%.4g, %.4g, %.4g", p[0], p[1], p[2]);
+            result.attributes["kvor:cam.position"] = text;
+        }
+        if (info->focal > 0) result.attributes["kvor:cam.focal"] = Fixed(info->focal);
+        if (info->aperture[0] > 0)
+            result.attributes["kvor:cam.aperture"] =
+                Fixed(info->aperture[0]) + (info->aperture[1] > 0 ? " x " + Fixed(info->aperture[1]) : "");
+    }
     if (!reader.cameraBlock) return;
     const uint8_t* block = reader.cameraBlock->data();
     auto& out = result.attributes;
@@ -186,7 +200,7 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     result.attributes["kvor:aov"] = passName;
     result.attributes["kvor:mip_levels"] = std::to_string(reader.header.mipCount);
     result.attributes["kvor:aovs"] = std::to_string(reader.layers.size());
-    PutCameraBlockKeys(reader, result);
+    PutCameraKeys(reader, result);
     PassAttributesThrough(reader.attributes, result);
     PutColourKeys(reader.attributes, result);
 

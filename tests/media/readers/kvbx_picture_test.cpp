@@ -165,6 +165,11 @@ protected:
         writer.attributes.setString("comment", "approved");
         writer.attributes.setString("src.kvor:odd", "kept whole");
         writer.attributes.setInt("frame.number", 1001);
+        writer.attributes.setMatrix("cam.world_to_camera", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1});
+        writer.attributes.setFloat("cam.focal", 35.0f);
+        writer.attributes.setVec2("cam.aperture", 36.0f, 24.0f);
+        writer.cameraBlockPresent = true;
+        kvor::storeFloatLe(&writer.cameraBlock[204], 50.0f);
         ASSERT_EQ(writer.writeToFile(path_), KvorResult::Ok);
     }
 
@@ -195,6 +200,11 @@ TEST_F(KvbxDecode, DecodesThePassAtTheProxyLevelWithItsMetadata) {
     EXPECT_EQ(meta["kvor:comment"], "approved");
     EXPECT_EQ(meta["src.kvor:odd"], "kept whole");
     EXPECT_EQ(meta["kvor:frame.number"], "1001");
+    EXPECT_EQ(meta["kvor:cam.position"], "-2, -0, -0");
+    EXPECT_EQ(meta["kvor:cam.focal"], "35.000000");
+    // The attribute of the same name is passed through after the camera keys and wins.
+    EXPECT_EQ(meta["kvor:cam.aperture"], "36.000000, 24.000000");
+    EXPECT_EQ(meta["kvor:camera.focal_length"], "50.000000");
 
     // Layer 1 is the depth pass, grey; an index past the end is layer 0.
     result = DecodeImage(path_, pixels, 1, 1.0f, 32, true, false, nullptr);
