@@ -24,6 +24,7 @@ namespace kvor {
 namespace {
 
 constexpr uint64_t kMaxReadPerCall = 1ull << 30;
+constexpr size_t kKeptScratchBytes = 64ull << 20;
 
 bool traceWanted() {
     static const bool wanted = std::getenv("KVOR_TRACE") != nullptr;
@@ -517,13 +518,20 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
             result = decompressChunk(coder, payload, morton, layer.dataType, layer.channels, Ts, Ts);
             if (linear) kvorMortonUnswizzle(morton.data(), rowMajor.data(), Ts, Ts, pixelBytes);
         }
+        // A hostile file can ask for huge tiles; such scratch is not kept for the thread's life.
+        const auto releaseHugeScratch = [] {
+            for (std::vector<uint8_t>* scratch : {&morton, &rowMajor, &referenceTile})
+                if (scratch->capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(*scratch);
+        };
         if (result != KvorResult::Ok) {
             storeFirstError(firstError, result);
+            releaseHugeScratch();
             return;
         }
         if (!linear) {
             const uint64_t at = tileBytes * (uint64_t{across} * entry.tileY + entry.tileX);
             if (at + tileBytes <= out.size()) std::memcpy(out.data() + at, morton.data(), tileBytes);
+            releaseHugeScratch();
             return;
         }
         const uint64_t left = std::max<uint64_t>(uint64_t{entry.tileX} * Ts, x);
@@ -537,6 +545,7 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
             uint8_t* to = out.data() + ((row - y) * w + (left - x)) * pixelBytes;
             std::memcpy(to, from, (right - left) * pixelBytes);
         }
+        releaseHugeScratch();
     });
     if (traceWanted()) {
         const auto decoded = std::chrono::steady_clock::now();
