@@ -165,6 +165,24 @@ TEST(KvorPictureFile, IdenticalLayersShareTheirPayloadsAndOneContentId) {
     EXPECT_EQ(decoded, writer.layers[0].pixels);
 }
 
+// 4096 layers of two contents: each layer finds its twin among the earlier
+// ones without comparing itself with every one of them.
+TEST(KvorPictureFile, ManyLayersFindTheirTwinsAtOpen) {
+    testsupport::TempDir dir;
+    KvorWriter writer(4, 4, 4);
+    writer.alignment = 64;
+    for (uint32_t i = 0; i < 4096; ++i) {
+        writer.addLayer("l" + std::to_string(i), 1, 4, 0, 1);
+        ASSERT_EQ(writer.setLayerPixels(i, Pattern(32, i % 2)), KvorResult::Ok);
+    }
+    const auto path = (dir / "many.kvbx").string();
+    ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
+    EXPECT_EQ(writer.sharedChunks, 4094u);
+    KvorReader reader;
+    ASSERT_EQ(reader.openFile(path), KvorResult::Ok);
+    for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(reader.contentIdOf(i, 0), i % 2) << i;
+}
+
 TEST(KvorPictureFile, WriterRefusesWhatTheReaderWouldRefuseAndLeavesTheTargetAlone) {
     testsupport::TempDir dir;
     const auto path = dir / "kept.kvbx";
