@@ -265,8 +265,9 @@ DecodeResult DecodeFile(const DecodeWorkerEnvironment& environment, const Decode
         if (on_the_card) return result;
     }
     const ParallelFor parallel = job.from == RequestQueue::Now ? &RunParallelFor : nullptr;
+    // No BC6H blocks: the viewer does not upload compressed frames yet.
     return DecodeImage(job.file, state.scratch, job.request.layer, job.scale, job.bits,
-                       environment.settings->load_alpha.load(), true, parallel);
+                       environment.settings->load_alpha.load(), false, parallel);
 }
 
 // Decodes the job into the frame; a failure leaves the placeholder and, for

@@ -21,8 +21,11 @@
 #include "media/readers/kvbx_probe.h"
 #include "media/readers/kvbx_samples.h"
 #include "media/readers/proxy_resample.h"
+#include "settings/preference_store.h"
 
 namespace {
+
+constexpr int32_t kBc6hUnsignedFloat = 0x8E8F;
 
 std::string Fixed(double value) {
     char text[64];
@@ -140,8 +143,42 @@ OIIO::TypeDesc OutputSampleType(int32_t bitDepth) {
     return bitDepth == 32 ? OIIO::TypeDesc::FLOAT : (bitDepth == 16 ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8);
 }
 
+// The BC6H companion of a pass at a stored level, handed back as blocks so
+// the picture stays compressed on the card. False when the pass has none.
+bool ReadCompanionBlocks(kvor::KvorReader& reader, const kvor::KvbxLayerRecord& pass, uint32_t level,
+                         std::vector<uint8_t>& pixels, DecodeResult& result) {
+    const std::string companionName = std::string(pass.nameView()) + ".bc6h";
+    const kvor::KvbxLayerRecord* companion = nullptr;
+    for (const kvor::KvbxLayerRecord& layer : reader.layers)
+        if (layer.nameView() == companionName && reader.aovIsBc6h(layer.id)) {
+            companion = &layer;
+            break;
+        }
+    if (companion == nullptr) return false;
+    const uint32_t w = kvor::levelSide(reader.header.width, level);
+    const uint32_t h = kvor::levelSide(reader.header.height, level);
+    result.ok = false;
+    pixels.resize(reader.bc6hByteSize(level));
+    if (const KvorResult read = reader.readBc6hData(companion->id, level, pixels); read != KvorResult::Ok) {
+        Fail(result, kvor::kvorErrorMessage(read));
+        return true;
+    }
+    result.ok = true;
+    result.own_format = true;
+    result.compressed_format = kBc6hUnsignedFloat;
+    result.width = static_cast<int32_t>(w);
+    result.height = static_cast<int32_t>(h);
+    result.gl_type = kGlHalfFloat;
+    result.has_alpha = false;
+    result.byte_size = static_cast<int64_t>(pixels.size());
+    result.attributes["kvor:vram"] = "BC6H companion (1 byte/px)";
+    result.attributes["kvor:aov"] = std::string(pass.nameView());
+    result.attributes["kvor:mip_levels"] = std::to_string(reader.header.mipCount);
+    return true;
+}
+
 void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t layerIndex, float proxyScale,
-                int32_t bitDepth, bool withAlpha, DecodeResult& result) {
+                int32_t bitDepth, bool withAlpha, bool allowCompressed, DecodeResult& result) {
     kvor::KvorReader reader;
     if (const KvorResult opened = reader.openFile(path); opened != KvorResult::Ok)
         return Fail(result, kvor::kvorErrorMessage(opened));
@@ -162,6 +199,10 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     facts.colourPass = (pass.kind == 0 || pass.kind == 5) && (pass.dataType == 1 || pass.dataType == 2);
     facts.reducibleLevels = reader.maxReduction(pass.id);
     const KvbxLevelChoice choice = ChooseKvbxLevel(proxyScale, facts);
+    // The caller allows blocks only where the card takes BC6H textures.
+    if (allowCompressed && Preferences().kvbx_bc6h_vram && choice.remainingScale == 1.0f && choice.reducedBy == 0 &&
+        ReadCompanionBlocks(reader, pass, choice.level, pixels, result))
+        return;
     if (choice.fromFullResolution)
         result.attributes["kvor:reduction"] = "linear, from the full resolution (as an EXR)";
     const uint32_t level = choice.level + choice.reducedBy;
@@ -278,7 +319,7 @@ void DecodeThroughKvbxReader(const std::string& path, std::vector<uint8_t>& pixe
                              DecodeResult& result) {
     result.ok = false;
     try {
-        DecodeKvbx(path, pixels, layerIndex, proxyScale, bitDepth, withAlpha, result);
+        DecodeKvbx(path, pixels, layerIndex, proxyScale, bitDepth, withAlpha, allowCompressed, result);
     } catch (const std::bad_alloc&) {
         // A size the budget let through can still be more than this machine has.
         Fail(result, "implausible size");

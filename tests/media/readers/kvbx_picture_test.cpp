@@ -18,6 +18,7 @@
 #include "media/readers/picture_reader.h"
 #include "media/readers/picture_reader_dimensions.h"
 #include "media/readers/picture_reader_kvbx.h"
+#include "settings/preference_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -295,6 +296,45 @@ TEST(KvbxDecodePredicted, PredictedPicturesShowThroughTheirReference) {
     EXPECT_FALSE(orphan.ok);
     EXPECT_EQ(orphan.attributes.at("Error"),
               (dir / "moved" / "f0.kvbx").string() + ": Erreur d'entrée/sortie sur le fichier");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KvbxDecodeCompanion, BlocksComeBackWhenAllowedAndAStoredLevelServesTheScale) {
+    testsupport::TempDir dir;
+    kvor::KvorWriter writer(40, 24, 8);
+    writer.mipCount = 2;
+    writer.addLayer("beauty", 3, 1, 0, 2);
+    writer.addLayer("beauty.bc6h", 3, 1, 0, 5);
+    const std::vector<uint8_t> samples = HalfSamples(std::vector<float>(40 * 24 * 3, 0.5f));
+    ASSERT_EQ(writer.setLayerPixels(0, samples), KvorResult::Ok);
+    ASSERT_EQ(writer.setLayerPixels(1, samples), KvorResult::Ok);
+    const std::string path = (dir / "companion.kvbx").string();
+    ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
+
+    const bool before = Preferences().kvbx_bc6h_vram;
+    Preferences().kvbx_bc6h_vram = true;
+    std::vector<uint8_t> pixels;
+    DecodeResult result = DecodeImage(path, pixels, 0, 0.5f, 16, true, true, nullptr);
+    ASSERT_TRUE(result.ok) << result.attributes["Error"];
+    EXPECT_EQ(result.compressed_format, 0x8E8F);
+    EXPECT_EQ(result.width, 20);
+    EXPECT_EQ(pixels.size(), 5u * 3 * 16);
+    EXPECT_EQ(result.attributes["kvor:vram"], "BC6H companion (1 byte/px)");
+    EXPECT_EQ(result.attributes["kvor:aov"], "beauty");
+    // A scale no stored level serves, or blocks not allowed: pixels.
+    for (const auto& [scale, allowed] : {std::pair{0.3f, true}, std::pair{1.0f, false}}) {
+        result = DecodeImage(path, pixels, 0, scale, 16, true, allowed, nullptr);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.compressed_format, 0) << scale;
+        EXPECT_EQ(result.attributes.count("kvor:vram"), 0u) << scale;
+    }
+    Preferences().kvbx_bc6h_vram = false;
+    result = DecodeImage(path, pixels, 0, 1.0f, 16, true, true, nullptr);
+    EXPECT_EQ(result.compressed_format, 0);
+    Preferences().kvbx_bc6h_vram = before;
 }
 
 }  // namespace
