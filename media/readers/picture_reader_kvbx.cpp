@@ -16,6 +16,7 @@
 #include "codec/kvor_result_text.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/pixel_buffer_bytes.h"
+#include "media/cache/memory_budget.h"
 #include "foundation/name_checks.h"
 #include "foundation/text.h"
 #include "media/readers/kvbx_probe.h"
@@ -212,7 +213,9 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     // Both the pass and its RGBA copy must fit the picture budget, before any allocation.
     const uint64_t passBytes = PixelBufferBytes(w, h, pass.channels, pass.sampleBytes());
     const uint64_t outputBytes = PixelBufferBytes(w, h, 4, OutputSampleBytes(bitDepth));
-    if (passBytes == 0 || outputBytes == 0) return Fail(result, "implausible size");
+    const uint64_t ceiling = HardCeiling();
+    if (passBytes == 0 || outputBytes == 0 || (ceiling != 0 && passBytes + outputBytes > ceiling))
+        return Fail(result, "implausible size");
 
     std::vector<uint8_t> passBuffer(passBytes, 0);
     KvorResult read = KvorResult::Ok;
