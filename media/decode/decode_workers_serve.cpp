@@ -27,6 +27,7 @@
 #include "media/readers/file_kind_notice.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_reader.h"
+#include "media/readers/picture_reader_kvbx.h"
 #include "foundation/running_flag.h"
 #include "media/readers/sequence_file_cache.h"
 #include "media/readers/sequence_watcher.h"
@@ -264,8 +265,9 @@ DecodeResult DecodeFile(const DecodeWorkerEnvironment& environment, const Decode
         if (on_the_card) return result;
     }
     const ParallelFor parallel = job.from == RequestQueue::Now ? &RunParallelFor : nullptr;
+    // No BC6H blocks: the viewer does not upload compressed frames yet.
     return DecodeImage(job.file, state.scratch, job.request.layer, job.scale, job.bits,
-                       environment.settings->load_alpha.load(), true, parallel);
+                       environment.settings->load_alpha.load(), false, parallel);
 }
 
 // Decodes the job into the frame; a failure leaves the placeholder and, for
@@ -284,7 +286,7 @@ void DecodeInto(const DecodeWorkerEnvironment& environment, const DecodeWorkerHo
     }
     if (!result.ok) {
         MakePlaceholder(frame, environment.pool);
-        if (job.current && !job.track_b_key) ExplainUnreadableFile(job.file);
+        if (job.current && !job.track_b_key) ExplainUnreadableFile(job.file, OwnFormatFailure(job.file, result));
         return;
     }
     environment.clip_records->Put(job.file_key, ClipRecordOf(result));

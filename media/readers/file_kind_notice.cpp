@@ -53,11 +53,13 @@ void SetViewerNoticeSink(ViewerNoticeSink sink) { SinkSlot().Install(std::move(s
 
 void ShowNoticeThroughViewerSink(const std::string& text) { ShowNotice(text); }
 
-void ExplainUnreadableFile(const std::string& path) { detail::ExplainUnreadableFileAt(path, SecondsSinceStart()); }
+void ExplainUnreadableFile(const std::string& path, const std::string& reason) {
+    detail::ExplainUnreadableFileAt(path, SecondsSinceStart(), reason);
+}
 
 namespace detail {
 
-void ExplainUnreadableFileAt(const std::string& path, double now) {
+void ExplainUnreadableFileAt(const std::string& path, double now, const std::string& reason) {
     if (!TakeThrottleSlot(path, now)) return;
     bool opened = false;
     const FileKindProbe probe = ProbeFileKind(path, opened);
@@ -65,7 +67,8 @@ void ExplainUnreadableFileAt(const std::string& path, double now) {
     // Verdicts 1 and 2 were already opened by their content when the row was
     // added, so a file that still fails is plainly unreadable.
     ShowNotice(probe.verdict == FileKindVerdict::CannotShow ? FileKindNoticeText(probe, path)
-                                                            : NotReadableText(path));
+                                                            : NotReadableText(path) +
+                                                                  (reason.empty() ? "" : " (" + reason + ")"));
 }
 
 void ResetExplainThrottleForTest() {

@@ -17,11 +17,13 @@ void ShowNoticeThroughViewerSink(const std::string& text);
 // that cannot be opened at all gets no notice. At most once every 20 s for
 // the same path; a different failing path in between resets the slot.
 // Any thread; the throttle's lock is never held during the read or the notice.
-void ExplainUnreadableFile(const std::string& path);
+// A reader's own `reason` (our own pictures' codec message) follows the text
+// of an unreadable file.
+void ExplainUnreadableFile(const std::string& path, const std::string& reason = {});
 
 namespace detail {
 // ExplainUnreadableFile with the throttle's clock given (seconds of SecondsSinceStart).
-void ExplainUnreadableFileAt(const std::string& path, double now);
+void ExplainUnreadableFileAt(const std::string& path, double now, const std::string& reason = {});
 // Empties the throttle slot (no path, time -1000 s), as at start.
 void ResetExplainThrottleForTest();
 }  // namespace detail

@@ -435,7 +435,7 @@ TEST_F(PictureFiles, OwnFormatPicturesTakeTheirOwnRoad) {
         std::vector<uint8_t> pixels;
         const DecodeResult result = Decode(dir / name, pixels, 8);
         EXPECT_FALSE(result.ok) << name;
-        EXPECT_NE(ErrorOf(result).find("could not find a format reader"), std::string::npos) << ErrorOf(result);
+        EXPECT_EQ(ErrorOf(result), "Nombre magique invalide (attendu 'KVBX')");
         int32_t width = -1, height = -1;
         EXPECT_FALSE(PictureDimensions((dir / name).string(), width, height));
     }

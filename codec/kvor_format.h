@@ -1,0 +1,154 @@
+#pragma once
+// The byte layout of ".kvbx" pictures: header, layer records and chunk
+// entries, their limits, and the little-endian field access both the writer
+// and the reader go through.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace kvor {
+
+inline constexpr uint32_t kHeaderSize = 128;
+inline constexpr uint32_t kLayerRecordSize = 64;
+inline constexpr uint32_t kChunkEntrySize = 32;
+inline constexpr uint32_t kCameraBlockSize = 256;
+
+inline constexpr uint32_t kMaxSide = 65536;
+inline constexpr uint32_t kMinTile = 4;
+inline constexpr uint32_t kMaxTile = 4096;
+inline constexpr uint32_t kMaxLayers = 4096;
+inline constexpr uint32_t kMaxMips = 16;
+
+inline constexpr uint32_t kFlagMips = 0x2;
+inline constexpr uint32_t kFlagCamera = 0x4;
+inline constexpr uint32_t kFlagAttributes = 0x10;
+
+enum class KvorDataType : uint16_t { Half = 1, Float = 2, Id32 = 3, Unsigned16 = 4, Int32 = 5 };
+
+enum class KvorCoder : uint8_t { Raw = 0, ZstdShuffle = 1, LosslessPlanar = 2, Wavelet = 3, Htj2k = 4, Bc6h = 5 };
+inline constexpr uint8_t kMaxCoder = 5;
+
+struct KvbxChunkFlags {
+    static constexpr uint8_t Predicted = 0x1;
+    static constexpr uint8_t PredictionOnly = 0x2;
+};
+
+// Bytes of one sample of a data type; 0 for a type the format does not know.
+constexpr uint32_t bytesPerSample(uint16_t dataType) {
+    switch (dataType) {
+    case 1: case 4: return 2;
+    case 2: case 3: case 5: return 4;
+    default: return 0;
+    }
+}
+
+constexpr bool isPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
+
+// Side of mip level `mip` of a side of `side` pixels.
+constexpr uint32_t levelSide(uint32_t side, uint32_t mip) {
+    const uint32_t shifted = mip >= 32 ? 0 : side >> mip;
+    return shifted == 0 ? 1 : shifted;
+}
+
+constexpr uint32_t tilesAlong(uint32_t side, uint32_t tile) { return (side + tile - 1) / tile; }
+
+template <typename T>
+T loadLe(const uint8_t* bytes) {
+    T value{};
+    for (size_t i = 0; i < sizeof(T); ++i) value = static_cast<T>(value | (static_cast<T>(bytes[i]) << (8 * i)));
+    return value;
+}
+
+template <typename T>
+void storeLe(uint8_t* bytes, T value) {
+    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+}
+
+inline float loadFloatLe(const uint8_t* bytes) {
+    const uint32_t bits = loadLe<uint32_t>(bytes);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+inline void storeFloatLe(uint8_t* bytes, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    storeLe(bytes, bits);
+}
+
+struct KvbxHeader {
+    uint32_t version = 1;
+    uint32_t headerSize = kHeaderSize;
+    uint32_t flags = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t tileWidth = 0;
+    uint16_t tileHeight = 0;
+    uint16_t layerCount = 0;
+    uint16_t mipCount = 0;
+    uint64_t layerTableOffset = 0;
+    uint64_t chunkIndexOffset = 0;
+    uint32_t chunkCount = 0;
+    uint32_t reservedWord = 0;
+    uint64_t cameraOffset = 0;
+    uint64_t attributeOffset = 0;
+    uint32_t attributeSize = 0;
+    bool magicOk = false;  // set by decode
+
+    std::array<uint8_t, kHeaderSize> encode() const;
+    static KvbxHeader decode(const uint8_t* bytes);
+};
+
+struct KvbxLayerRecord {
+    std::array<char, 32> name{};  // at most 31 bytes, zero-filled
+    uint32_t id = 0;
+    uint16_t channels = 0;
+    uint16_t dataType = 0;
+    int16_t kind = 0;
+    uint16_t requestedCoder = 0;
+
+    std::string_view nameView() const { return std::string_view(name.data(), ::strnlen(name.data(), name.size())); }
+    uint32_t sampleBytes() const { return bytesPerSample(dataType); }
+    uint32_t pixelBytes() const { return channels * sampleBytes(); }
+
+    std::array<uint8_t, kLayerRecordSize> encode() const;
+    // Byte 31 of the name is forced to zero, so the name always ends inside the record.
+    static KvbxLayerRecord decode(const uint8_t* bytes);
+};
+
+struct KvbxChunkEntry {
+    uint32_t layerId = 0;
+    uint16_t mip = 0;
+    uint16_t tileX = 0;
+    uint16_t tileY = 0;
+    uint8_t coder = 0;
+    uint8_t flags = 0;
+    uint32_t reducedReadWord = 0;
+    uint64_t payloadOffset = 0;
+    uint32_t payloadSize = 0;
+    uint32_t tileByteSize = 0;
+
+    bool flagged() const { return (flags & (KvbxChunkFlags::Predicted | KvbxChunkFlags::PredictionOnly)) != 0; }
+
+    std::array<uint8_t, kChunkEntrySize> encode() const;
+    static KvbxChunkEntry decode(const uint8_t* bytes);
+};
+
+// The standard 64-bit FNV-1a, fed in steps.
+inline constexpr uint64_t kFnvOffset64 = 0xcbf29ce484222325ull;
+inline uint64_t fnv1aBytes64(uint64_t hash, const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    return hash;
+}
+// Mixes the eight little-endian bytes of `value` into `hash`.
+inline uint64_t fnv1aMix64(uint64_t hash, uint64_t value) {
+    uint8_t bytes[8];
+    storeLe(bytes, value);
+    return fnv1aBytes64(hash, bytes, 8);
+}
+
+}  // namespace kvor

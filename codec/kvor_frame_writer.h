@@ -1,0 +1,90 @@
+#pragma once
+// One output frame of an export to our own picture format: Begin turns the
+// export's settings into a configured picture writer with its colour and
+// provenance attributes; AddLayer adds one layer, choosing channels and
+// sample type from the pixels, setting the coder's knee from the grain once
+// per frame, predicting from the previous frame in a group of pictures and
+// adding a BC6H companion when asked. The export engine writes the file.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/kvor_prediction.h"
+#include "codec/kvor_writer.h"
+#include "model/kvor_write_settings.h"
+
+namespace kvor {
+
+struct KvorLayerImage {
+    std::string name;           // empty: the main picture
+    const float* pixels = nullptr;  // RGBA floats, rows top to bottom
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+struct KvorReferenceLayer {
+    std::vector<uint8_t> samples;
+    uint16_t channels = 0;
+    uint16_t dataType = 0;
+};
+
+// The previous frame, as kept by the export engine for temporal coding.
+struct KvorExportReference {
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::map<std::string, KvorReferenceLayer> layers;
+    std::vector<float> depth;
+    KvorCamera camera;
+    bool hasCamera = false;
+    int32_t groupPosition = 0;
+};
+
+struct KvorWrittenLayer {
+    uint16_t dataType = 0;
+    uint16_t channels = 0;
+    std::string name;
+    uint32_t index = 0;
+};
+
+class KvorFrameWriter {
+public:
+    bool Begin(int32_t width, int32_t height, const KvorWriteSettings& settings, std::string& error);
+    bool AddLayer(const KvorLayerImage& image, std::string& error);
+    // The frame's camera and place in time from the source's metadata, and
+    // the source's own attributes under "src." when the settings keep them.
+    // Call after Begin.
+    void SetFrameMetadata(const std::map<std::string, std::string>& metadata, int32_t frameNumber, double frameRate,
+                          int32_t sourceIndex);
+
+    std::unique_ptr<KvorWriter> writer;
+    KvorProfile profile = KvorProfile::Wavelet;
+    KvorWriteSettings settings;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t layersAdded = 0;
+    bool grainMeasured = false;
+    bool companionWritten = false;
+    const KvorExportReference* reference = nullptr;
+    std::vector<float> depth;
+    KvorCamera camera;
+    bool hasCamera = false;
+    uint32_t predictedLayers = 0;
+    std::vector<KvorWrittenLayer> writtenLayers;
+    std::map<std::string, KvorReferenceLayer> referenceLayers;
+
+private:
+    void SetKnee(const KvorLayerImage& image);
+    void PredictFromReference(uint32_t index, const std::string& name, uint16_t channels, uint16_t dataType);
+};
+
+// The grain's standard deviation from a picture's luminance, 0 when it is too small to tell.
+float EstimateNoiseSigma(const float* rgba, int32_t width, int32_t height);
+// Passes that hold data rather than colour (depth, normals, identifiers ...).
+bool IsDataPass(std::string_view name);
+// The red channel of each pixel, non-finite values as 0.
+std::vector<float> DepthPlaneFromRgba(const float* rgba, int32_t width, int32_t height);
+
+}  // namespace kvor

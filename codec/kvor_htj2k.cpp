@@ -1,0 +1,446 @@
+#include "codec/kvor_htj2k.h"
+
+#include <openjph/ojph_arch.h>
+#include <openjph/ojph_codestream.h>
+#include <openjph/ojph_file.h>
+#include <openjph/ojph_mem.h>
+#include <openjph/ojph_message.h>
+#include <openjph/ojph_params.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "codec/kvor_htj2k_mapping.h"
+#include "codec/kvor_htj2k_packets.h"
+#include "codec/library_assertions.h"
+#include "codec/kvor_result.h"
+#include "codec/kvor_samples.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 56;
+constexpr uint8_t kMagic[4] = {'K', 'H', 'T', 'J'};
+constexpr uint64_t kLongestCodestream = 4294967239ull;  // 2^32 - 57
+constexpr float kDefaultKnee = 0.002f;
+
+// ---------------------------------------------------------------------------
+// Library messages: errors become exceptions both coders catch; warnings and
+// information are dropped. With KVOR_TRACE set, errors are also printed.
+
+void TraceLibraryError(int code, const char* file, int line, const char* text) {
+    if (std::getenv("KVOR_TRACE") != nullptr) {
+        std::fprintf(stderr, "[openjph] error %d at %s:%d: %.511s\n", code, file ? file : "?", line, text);
+    }
+}
+
+class QuietError : public ojph::message_error {
+public:
+    void operator()(int code, const char* file, int line, const char* format, ...) override {
+        char text[512];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(text, sizeof text, format, arguments);
+        va_end(arguments);
+        TraceLibraryError(code, file, line, text);
+        throw std::runtime_error(text);
+    }
+};
+
+class QuietWarning : public ojph::message_warning {
+public:
+    void operator()(int, const char*, int, const char*, ...) override {}
+};
+
+class QuietInfo : public ojph::message_info {
+public:
+    void operator()(int, const char*, int, const char*, ...) override {}
+};
+
+// Debian's OpenJPH 0.9.0 ignores configure_error and friends: its own
+// handlers print every message to the library's streams (and errors then
+// throw). Those streams are pointed at our own: errors are read back line by
+// line and traced as above, the rest is dropped.
+ssize_t ReadBackErrorText(void*, const char* data, std::size_t size) {
+    thread_local std::string pending;  // one thread's message arrives in pieces
+    pending.append(data, size);
+    for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        unsigned code = 0;
+        int lineNumber = 0, consumed = 0;
+        char file[256] = "?";
+        if (std::sscanf(line.c_str(), "ojph error 0x%x at %255[^:]:%d: %n", &code, file, &lineNumber, &consumed) == 3 &&
+            consumed > 0) {
+            TraceLibraryError(static_cast<int>(code), file, lineNumber, line.c_str() + consumed);
+        } else {
+            TraceLibraryError(0, "?", 0, line.c_str());
+        }
+    }
+    return static_cast<ssize_t>(size);
+}
+
+ssize_t DropText(void*, const char*, std::size_t size) { return static_cast<ssize_t>(size); }
+
+FILE* OpenWriteStream(cookie_write_function_t* write) {
+    cookie_io_functions_t functions{};
+    functions.write = write;
+    FILE* stream = fopencookie(nullptr, "w", functions);
+    if (stream != nullptr) std::setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
+
+void InstallMessageHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static QuietError error;
+        static QuietWarning warning;
+        static QuietInfo info;
+        ojph::configure_error(&error);
+        ojph::configure_warning(&warning);
+        ojph::configure_info(&info);
+        FILE* errors = OpenWriteStream(&ReadBackErrorText);
+        FILE* dropped = OpenWriteStream(&DropText);
+        if (errors != nullptr && dropped != nullptr) {
+            ojph::set_error_stream(errors);
+            ojph::set_warning_stream(dropped);
+            ojph::set_info_stream(dropped);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+
+struct Scratch {
+    std::vector<int32_t> planes;
+    std::vector<int32_t> reference;
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+int32_t ClampResidual(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32767, 32767)); }
+
+// Levels: the largest n up to the wanted count that leaves both sides at least 4.
+uint32_t UsableLevels(uint32_t width, uint32_t height, uint32_t wanted) {
+    uint32_t levels = 0;
+    while (levels < wanted && (width >> (levels + 1)) >= 4 && (height >> (levels + 1)) >= 4) ++levels;
+    return levels;
+}
+
+void MipCounts(const uint8_t* codestream, uint64_t length, uint32_t levels, uint32_t (&counts)[7]) {
+    for (uint32_t& count : counts) count = static_cast<uint32_t>(length);
+    const std::vector<uint64_t> parts = kvor::Htj2kTilePartOffsets(codestream, length);
+    if (parts.size() != levels + 1) return;
+    for (uint32_t m = 1; m <= 6; ++m) {
+        const uint32_t index = levels - std::min(levels, m) + 1;
+        if (index < levels + 1) counts[m] = static_cast<uint32_t>(parts[index]);
+    }
+}
+
+bool WriteCodestream(const int32_t* planes, uint32_t width, uint32_t height, uint16_t channels, uint32_t levels,
+                     std::vector<uint8_t>& codestreamBytes) {
+    try {
+        ojph::codestream codestream;
+        ojph::param_siz siz = codestream.access_siz();
+        siz.set_image_extent(ojph::point(width, height));
+        siz.set_image_offset(ojph::point(0, 0));
+        siz.set_tile_size(ojph::size(width, height));
+        siz.set_tile_offset(ojph::point(0, 0));
+        siz.set_num_components(channels);
+        for (uint16_t c = 0; c < channels; ++c) siz.set_component(c, ojph::point(1, 1), 16, true);
+        ojph::param_cod cod = codestream.access_cod();
+        cod.set_num_decomposition(levels);
+        cod.set_block_dims(64, 64);
+        cod.set_progression_order("RPCL");
+        cod.set_color_transform(false);
+        cod.set_reversible(true);
+        codestream.set_planar(false);
+
+        ojph::mem_outfile file;
+        file.open(static_cast<std::size_t>(width) * height * channels * 2 + 4096);
+        codestream.write_headers(&file);
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        std::vector<uint32_t> rows(channels, 0);
+        ojph::ui32 component = 0;
+        ojph::line_buf* line = codestream.exchange(nullptr, component);
+        for (uint64_t given = 0; given < static_cast<uint64_t>(channels) * height; ++given) {
+            if (line == nullptr || component >= channels || rows[component] >= height) return false;
+            const int32_t* source = planes + component * pixels + static_cast<std::size_t>(rows[component]) * width;
+            std::copy(source, source + width, line->i32);
+            ++rows[component];
+            line = codestream.exchange(line, component);
+        }
+        codestream.flush();
+        codestreamBytes.assign(file.get_data(), file.get_data() + file.tell());
+        file.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
+                     uint32_t height, uint16_t channels, uint16_t sampleType, const KvorHtj2kSettings& settings,
+                     KvorHtj2kStats* stats) {
+    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
+    if (width < 4 || height < 4 || width > 65535 || height > 65535 || channels < 1 || channels > 4 ||
+        sampleBytes == 0 || input == nullptr ||
+        inputSize < sampleBytes * channels * static_cast<uint64_t>(width) * height) {
+        return KvorCode(KvorResult::InvalidArgument);
+    }
+    InstallMessageHandlers();
+    const uint8_t quality = static_cast<uint8_t>(std::clamp<int>(settings.quality, 1, 100));
+    const float knee = settings.knee > 1e-6f && settings.knee < 1.0f ? settings.knee : kDefaultKnee;
+    const uint32_t levels = UsableLevels(width, height, std::clamp<uint32_t>(settings.levels, 1, 6));
+    const bool colourTransform = settings.ycocg != 0 && channels >= 3;
+    const float baseStep = kvor::Htj2kBaseStep(quality);
+
+    uint8_t lowCode = 0, highCode = 0;
+    if (settings.fade_hi > settings.fade_lo && settings.fade_lo >= 0.0f && std::isfinite(settings.fade_hi)) {
+        constexpr float kCodesPerDeviation = 6.095238f;
+        lowCode = static_cast<uint8_t>(std::lround(std::min(127.0f, settings.fade_lo * kCodesPerDeviation)));
+        highCode = static_cast<uint8_t>(
+            std::lround(std::min(255.0f, std::max(1.0f, settings.fade_hi * kCodesPerDeviation))));
+    }
+    const KvorToneCurve curve = kvor::BuildToneCurve(knee, lowCode, highCode);
+
+    const kvor::Htj2kPlaneShape shape{width, height, channels, sampleType, colourTransform};
+    const std::size_t samples = shape.pixels() * channels;
+    Scratch& scratch = ThreadScratch();
+    kvor::kvorGrow(scratch.planes, samples);
+    int32_t* planes = scratch.planes.data();
+    kvor::MapSamplesToPlanes(input, shape, curve, baseStep, planes);
+
+    bool residualAllZero = false;
+    if (settings.reference != nullptr) {
+        kvor::kvorGrow(scratch.reference, samples);
+        int32_t* reference = scratch.reference.data();
+        kvor::MapSamplesToPlanes(settings.reference, shape, curve, baseStep, reference);
+        residualAllZero = true;
+        for (std::size_t i = 0; i < samples; ++i) {
+            planes[i] = ClampResidual(static_cast<int64_t>(planes[i]) - reference[i]);
+            residualAllZero = residualAllZero && planes[i] == 0;
+        }
+    }
+    if (stats != nullptr && stats->reconstruction != nullptr) {
+        std::vector<int32_t> decoded(planes, planes + samples);
+        if (settings.reference != nullptr) {
+            for (std::size_t i = 0; i < samples; ++i) {
+                decoded[i] = ClampResidual(static_cast<int64_t>(decoded[i]) + scratch.reference[i]);
+            }
+        }
+        stats->reconstruction->resize(samples * sampleBytes);
+        kvor::ReconstructFromPlanes(decoded.data(), shape, curve, baseStep, stats->reconstruction->data());
+    }
+
+    std::vector<uint8_t> codestream;
+    if (!WriteCodestream(planes, width, height, channels, levels, codestream) ||
+        codestream.size() > kLongestCodestream) {
+        return KvorCode(KvorResult::CompressFailed);
+    }
+    uint32_t counts[7];
+    MipCounts(codestream.data(), codestream.size(), levels, counts);
+
+    output.assign(kHeaderSize, 0);
+    uint8_t* header = output.data();
+    std::memcpy(header, kMagic, 4);
+    header[4] = curve.fadeOn ? 2 : 1;
+    header[5] = static_cast<uint8_t>(channels);
+    header[6] = static_cast<uint8_t>(sampleType);
+    header[7] = quality;
+    header[8] = static_cast<uint8_t>(levels);
+    header[9] = colourTransform ? 1 : 0;
+    kvor::kvorStore<uint16_t>(header + 10, static_cast<uint16_t>(width));
+    kvor::kvorStore<uint16_t>(header + 12, static_cast<uint16_t>(height));
+    kvor::kvorStore<float>(header + 14, knee);
+    kvor::kvorStore<float>(header + 18, baseStep);
+    kvor::kvorStore<uint32_t>(header + 22, static_cast<uint32_t>(codestream.size()));
+    header[26] = static_cast<uint8_t>((settings.reference != nullptr ? 1 : 0) | (curve.fadeOn ? curve.lowCode << 1 : 0));
+    header[27] = curve.fadeOn ? curve.highCode : 0;
+    for (int m = 0; m < 7; ++m) kvor::kvorStore<uint32_t>(header + 28 + 4 * m, counts[m]);
+    output.insert(output.end(), codestream.begin(), codestream.end());
+
+    if (stats != nullptr) {
+        for (int m = 0; m < 7; ++m) stats->payloadBytes[m] = static_cast<int32_t>(counts[m] + kHeaderSize);
+        stats->residualAllZero = residualAllZero ? 1 : 0;
+    }
+    return KvorCode(KvorResult::Ok);
+}
+
+namespace {
+
+struct PayloadHeader {
+    uint8_t version, channels, sampleType, levels, colourTransform, flags, highCode;
+    uint16_t width, height;
+    float knee, baseStep;
+    uint32_t length;
+    uint32_t counts[7];
+};
+
+PayloadHeader ReadPayloadHeader(const uint8_t* at) {
+    PayloadHeader h{};
+    h.version = at[4];
+    h.channels = at[5];
+    h.sampleType = at[6];
+    h.levels = at[8];
+    h.colourTransform = at[9];
+    h.width = kvor::kvorLoad<uint16_t>(at + 10);
+    h.height = kvor::kvorLoad<uint16_t>(at + 12);
+    h.knee = kvor::kvorLoad<float>(at + 14);
+    h.baseStep = kvor::kvorLoad<float>(at + 18);
+    h.length = kvor::kvorLoad<uint32_t>(at + 22);
+    h.flags = at[26];
+    h.highCode = at[27];
+    for (int m = 0; m < 7; ++m) h.counts[m] = kvor::kvorLoad<uint32_t>(at + 28 + 4 * m);
+    return h;
+}
+
+bool HeaderFits(const PayloadHeader& h, std::size_t payloadSize, uint32_t width, uint32_t height, uint16_t channels,
+                uint16_t sampleType, uint8_t mip) {
+    if ((h.version != 1 && h.version != 2) || h.channels != channels || h.sampleType != sampleType ||
+        h.width != width || h.height != height || h.levels > 6 || h.levels < mip) {
+        return false;
+    }
+    if (!(h.knee > 0.0f && h.knee < 1.0f) || !(h.baseStep > 0.0f && h.baseStep < 1.0f)) return false;
+    if (h.length == 0 || h.length != h.counts[0]) return false;
+    for (int m = 1; m < 7; ++m) {
+        if (h.counts[m] > h.counts[m - 1] || h.counts[m] < 64) return false;
+    }
+    return payloadSize >= kHeaderSize + static_cast<uint64_t>(h.counts[mip]);
+}
+
+// The codestream's pixels into integer planes (plus the reference's, for a P
+// frame). False for anything the header did not promise.
+bool ReadCodestream(const uint8_t* codestreamBytes, std::size_t length, uint32_t width, uint32_t height,
+                    uint16_t channels, uint8_t mip, const int32_t* reference, int32_t* planes) {
+    const uint32_t outWidth = std::max(1u, width >> mip), outHeight = std::max(1u, height >> mip);
+    const std::size_t pixels = static_cast<std::size_t>(outWidth) * outHeight;
+    try {
+        const kvor::ScopedLibraryAssertionGuard assertionsThrow;
+        ojph::codestream codestream;
+        ojph::mem_infile file;
+        file.open(codestreamBytes, length);
+        codestream.enable_resilience();
+        codestream.read_headers(&file);
+        // Checked before the decoder is made: a hostile extent must not size its buffers.
+        ojph::param_siz siz = codestream.access_siz();
+        const ojph::point extent = siz.get_image_extent();
+        const ojph::point offset = siz.get_image_offset();
+        if (siz.get_num_components() != channels || extent.x != width || extent.y != height || offset.x != 0 ||
+            offset.y != 0) {
+            return false;
+        }
+        for (uint16_t c = 0; c < channels; ++c) {
+            const ojph::point sampling = siz.get_downsampling(c);
+            if (sampling.x != 1 || sampling.y != 1 || siz.get_bit_depth(c) > 16) return false;
+        }
+        // Only the layout our encoder writes reaches the library's decoder: it
+        // bounds the decoder's memory, and the library trusts packet headers.
+        const ojph::size tile = siz.get_tile_size();
+        const ojph::point tileOffset = siz.get_tile_offset();
+        if (tile.w != width || tile.h != height || tileOffset.x != 0 || tileOffset.y != 0) return false;
+        kvor::Htj2kLayout layout;
+        layout.width = width;
+        layout.height = height;
+        layout.channels = channels;
+        if (!kvor::ReadHtj2kCodingStyle(codestreamBytes, length, layout)) return false;
+        layout.resolutionsNeeded = layout.levels + 1 - std::min<uint32_t>(mip, layout.levels);
+        if (!kvor::CheckHtj2kPackets(codestreamBytes, length, layout)) return false;
+        if (mip > 0) codestream.restrict_input_resolution(mip, mip);
+        codestream.create();
+        if (siz.get_recon_width(0) != outWidth || siz.get_recon_height(0) != outHeight) return false;
+        std::vector<uint32_t> rows(channels, 0);
+        for (uint64_t pulled = 0; pulled < static_cast<uint64_t>(channels) * outHeight; ++pulled) {
+            ojph::ui32 component = 0;
+            ojph::line_buf* line = codestream.pull(component);
+            if (line == nullptr || component >= channels || rows[component] >= outHeight) return false;
+            const std::size_t at = component * pixels + static_cast<std::size_t>(rows[component]) * outWidth;
+            for (uint32_t x = 0; x < outWidth; ++x) {
+                const int64_t base = reference ? reference[at + x] : 0;
+                planes[at + x] = ClampResidual(static_cast<int64_t>(line->i32[x]) + base);
+            }
+            ++rows[component];
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int decodeHtj2kChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* output, std::size_t outputSize,
+                     uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType, uint8_t mip,
+                     const uint8_t* reference) {
+    if (payload == nullptr || payloadSize <= 55 || channels < 1 || channels > 4) {
+        return KvorCode(KvorResult::DecompressFailed);
+    }
+    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
+    if (sampleBytes == 0) return KvorCode(KvorResult::InvalidArgument);
+    const PayloadHeader header = ReadPayloadHeader(payload);
+    if (std::memcmp(payload, kMagic, 4) != 0 || !HeaderFits(header, payloadSize, width, height, channels, sampleType, mip)) {
+        return KvorCode(KvorResult::DecompressFailed);
+    }
+    const uint32_t outWidth = std::max(1u, width >> mip), outHeight = std::max(1u, height >> mip);
+    const std::size_t samples = static_cast<std::size_t>(outWidth) * outHeight * channels;
+    if (output == nullptr || outputSize < samples * sampleBytes) return KvorCode(KvorResult::BufferTooSmall);
+    const bool predicted = (header.flags & 1u) != 0;
+    if (predicted && reference == nullptr) return KvorCode(KvorResult::PredictedFrame);
+
+    const uint8_t lowCode = header.version == 2 ? static_cast<uint8_t>(header.flags >> 1) : 0;
+    const uint8_t highCode = header.version == 2 ? header.highCode : 0;
+    const KvorToneCurve curve = kvor::BuildToneCurve(header.knee, lowCode, highCode);
+    if (header.version == 2 && !curve.fadeOn) return KvorCode(KvorResult::DecompressFailed);
+
+    InstallMessageHandlers();
+    const kvor::Htj2kPlaneShape shape{outWidth, outHeight, channels, sampleType, header.colourTransform != 0};
+    Scratch& scratch = ThreadScratch();
+    const int32_t* referencePlanes = nullptr;
+    if (predicted) {
+        kvor::kvorGrow(scratch.reference, samples);
+        kvor::MapSamplesToPlanes(reference, shape, curve, header.baseStep, scratch.reference.data());
+        referencePlanes = scratch.reference.data();
+    }
+    kvor::kvorGrow(scratch.planes, samples);
+    if (!ReadCodestream(payload + kHeaderSize, header.counts[mip], width, height, channels, mip, referencePlanes,
+                        scratch.planes.data())) {
+        return KvorCode(KvorResult::DecompressFailed);
+    }
+    kvor::ReconstructFromPlanes(scratch.planes.data(), shape, curve, header.baseStep, output);
+    return KvorCode(KvorResult::Ok);
+}
+
+uint32_t htj2kPartialWord(const KvorHtj2kStats& stats) {
+    auto half = [&](int mip) -> uint32_t {
+        const int64_t bytes = stats.payloadBytes[mip];
+        if (bytes <= 0 || bytes >= stats.payloadBytes[0]) return 0;  // the level needs the whole payload
+        const int64_t units = (bytes + 15) >> 4;
+        return units > 65535 ? 0u : static_cast<uint32_t>(units);
+    };
+    return (half(1) << 16) | half(2);
+}
+
+uint64_t htj2kBytesForMip(uint32_t partialWord, uint32_t mipSelector, uint64_t chunkSize) {
+    uint64_t units = 0;
+    if (mipSelector == 1) units = partialWord >> 16;
+    if (mipSelector == 2) units = partialWord & 0xFFFFu;
+    const uint64_t bytes = units * 16u;
+    return units != 0 && bytes < chunkSize ? bytes : chunkSize;
+}
+
+uint8_t htj2kPayloadLevels(const uint8_t* payload, std::size_t size) {
+    if (payload == nullptr || size <= 55 || std::memcmp(payload, kMagic, 4) != 0) return 0;
+    if (payload[4] != 1 && payload[4] != 2) return 0;
+    return payload[8] < 7 ? payload[8] : 0;
+}

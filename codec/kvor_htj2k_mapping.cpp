@@ -1,0 +1,212 @@
+#include "codec/kvor_htj2k_mapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "codec/kvor_half.h"
+#include "codec/kvor_samples.h"
+#include "codec/kvor_simd.h"
+
+namespace kvor {
+
+KvorToneCurve BuildToneCurve(float knee, uint8_t lowCode, uint8_t highCode) {
+    KvorToneCurve curve;
+    curve.knee = knee;
+    if (!(knee > 0.002f) || lowCode >= 128 || lowCode >= highCode) return curve;
+    curve.fadeOn = 1;
+    curve.lowCode = lowCode;
+    curve.highCode = highCode;
+    const double k = knee;
+    curve.lo = lowCode * k / 256.0;
+    curve.hi = highCode * k / 256.0;
+    curve.slope = (k - curve.k0) / (curve.hi - curve.lo);
+    curve.s1 = curve.slope + 1.0;
+    curve.b = curve.k0 - curve.slope * curve.lo;
+    curve.ylo = std::log2(curve.lo / curve.k0 + 1.0);
+    curve.yhi = std::log2((curve.hi + k) / (curve.lo + curve.k0)) / curve.s1 + curve.ylo;
+    return curve;
+}
+
+float ToneForward(const KvorToneCurve& c, float v) {
+    const float x = std::fabs(v);
+    float y;
+    if (!c.fadeOn) {
+        y = std::log2(x / c.knee + 1.0f);
+    } else {
+        const double xd = x;
+        double yd;
+        if (xd <= c.lo) {
+            yd = std::log2(xd / c.k0 + 1.0);
+        } else if (xd <= c.hi) {
+            yd = std::log2((c.s1 * xd + c.b) / (c.lo + c.k0)) / c.s1 + c.ylo;
+        } else {
+            yd = std::log2((c.knee + xd) / (c.knee + c.hi)) + c.yhi;
+        }
+        y = static_cast<float>(yd);
+    }
+    return v < 0.0f ? -y : y;
+}
+
+float ToneInverse(const KvorToneCurve& c, float y) {
+    const float z = std::fabs(y);
+    float x;
+    if (!c.fadeOn) {
+        x = (std::exp2(z) - 1.0f) * c.knee;
+    } else {
+        const double zd = z;
+        double xd;
+        if (zd <= c.ylo) {
+            xd = (std::exp2(zd) - 1.0) * c.k0;
+        } else if (zd <= c.yhi) {
+            xd = ((c.lo + c.k0) * std::exp2((zd - c.ylo) * c.s1) - c.b) / c.s1;
+        } else {
+            xd = std::exp2(zd - c.yhi) * (c.knee + c.hi) - c.knee;
+        }
+        x = static_cast<float>(std::max(xd, 0.0));
+    }
+    return y < 0.0f ? -x : x;
+}
+
+float LocalScale(const KvorToneCurve& c, float v) {
+    const float x = std::fabs(v);
+    if (!c.fadeOn) return x + c.knee;
+    const double xd = x;
+    double s;
+    if (xd <= c.lo) {
+        s = xd + c.k0;
+    } else if (xd <= c.hi) {
+        s = xd + (xd - c.lo) * c.slope + c.k0;
+    } else {
+        s = xd + c.knee;
+    }
+    return static_cast<float>(s);
+}
+
+float Htj2kBaseStep(uint8_t quality) {
+    const uint8_t q = static_cast<uint8_t>(std::clamp<int>(quality, 1, 100));
+    return (1.0f - static_cast<float>(q) / 100.0f) * 0.16f + 0.004f;
+}
+
+float Htj2kChannelStep(float baseStep, uint16_t channel, bool colourTransform) {
+    if (!colourTransform || channel == 0) return baseStep;
+    return channel == 3 ? baseStep * 0.125f : baseStep * 0.5f;
+}
+
+namespace {
+
+int32_t Quantise(float v, float reciprocal) {
+    // Clamped before rounding: a huge linear alpha would overflow the rounding.
+    const float scaled = std::clamp(v * reciprocal, -32767.0f, 32767.0f);
+    return static_cast<int32_t>(std::lround(scaled));
+}
+
+// G(j x W) for j = 0 to 32767, kept per thread for the curve and step it was made for.
+struct LumaTable {
+    float baseStep = -1.0f;
+    float knee = -1.0f;
+    uint8_t fadeOn = 0, lowCode = 0, highCode = 0;
+    std::vector<float> values;
+};
+
+const std::vector<float>& LumaValues(const KvorToneCurve& curve, float baseStep) {
+    thread_local LumaTable table;
+    if (table.values.empty() || table.baseStep != baseStep || table.knee != curve.knee ||
+        table.fadeOn != curve.fadeOn || table.lowCode != curve.lowCode || table.highCode != curve.highCode) {
+        table.values.resize(32768);
+        for (int32_t j = 0; j < 32768; ++j) {
+            table.values[j] = ToneInverse(curve, static_cast<float>(j) * baseStep);
+        }
+        table.baseStep = baseStep;
+        table.knee = curve.knee;
+        table.fadeOn = curve.fadeOn;
+        table.lowCode = curve.lowCode;
+        table.highCode = curve.highCode;
+    }
+    return table.values;
+}
+
+float LumaFromTable(const std::vector<float>& table, int32_t q) {
+    const float y = table[static_cast<std::size_t>(q < 0 ? -q : q)];
+    return q < 0 ? -y : y;
+}
+
+}  // namespace
+
+void MapSamplesToPlanes(const uint8_t* samples, const Htj2kPlaneShape& shape, const KvorToneCurve& curve,
+                        float baseStep, int32_t* planes) {
+    const std::size_t pixels = shape.pixels();
+    const uint16_t channels = shape.channels;
+    const bool transform = shape.colourTransform && channels >= 3;
+    float reciprocal[4];
+    for (uint16_t c = 0; c < channels; ++c) reciprocal[c] = 1.0f / Htj2kChannelStep(baseStep, c, transform);
+    for (std::size_t p = 0; p < pixels; ++p) {
+        float v[4];
+        for (uint16_t c = 0; c < channels; ++c) {
+            const float s = kvorReadSample(samples, p * channels + c, shape.sampleType);
+            v[c] = std::isfinite(s) ? s : 0.0f;
+        }
+        if (transform) {
+            const float r = v[0], g = v[1], b = v[2];
+            float y = r * 0.25f + g * 0.5f + b * 0.25f;
+            float co = r * 0.5f - b * 0.5f;
+            float cg = g * 0.5f - r * 0.25f - b * 0.25f;
+            const float inverseScale = 1.0f / LocalScale(curve, y);
+            co *= inverseScale;
+            cg *= inverseScale;
+            y = ToneForward(curve, y);
+            v[0] = y;
+            v[1] = co;
+            v[2] = cg;
+        } else {
+            for (uint16_t c = 0; c < channels; ++c) v[c] = ToneForward(curve, v[c]);
+        }
+        for (uint16_t c = 0; c < channels; ++c) planes[c * pixels + p] = Quantise(v[c], reciprocal[c]);
+    }
+}
+
+void ReconstructFromPlanes(const int32_t* planes, const Htj2kPlaneShape& shape, const KvorToneCurve& curve,
+                           float baseStep, uint8_t* samples) {
+    const std::size_t pixels = shape.pixels();
+    const uint16_t channels = shape.channels;
+    const bool transform = shape.colourTransform && channels >= 3;
+    float step[4];
+    for (uint16_t c = 0; c < channels; ++c) step[c] = Htj2kChannelStep(baseStep, c, transform);
+    // The table holds exactly G(j x W), so both output types may share it.
+    const std::vector<float>* table = transform ? &LumaValues(curve, baseStep) : nullptr;
+    constexpr std::size_t kRun = 8;
+    float run[kRun * 4];
+    for (std::size_t first = 0; first < pixels; first += kRun) {
+        const std::size_t count = std::min(kRun, pixels - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t p = first + k;
+            float* out = run + k * channels;
+            if (transform) {
+                const int32_t qy = planes[p];
+                const float y = qy == -32768 ? ToneInverse(curve, static_cast<float>(qy) * step[0])
+                                             : LumaFromTable(*table, qy);
+                const float s = LocalScale(curve, y);
+                const float co = static_cast<float>(planes[pixels + p]) * step[1] * s;
+                const float cg = static_cast<float>(planes[2 * pixels + p]) * step[2] * s;
+                out[0] = (y - cg) + co;
+                out[1] = y + cg;
+                out[2] = (y - cg) - co;
+                if (channels == 4) out[3] = static_cast<float>(planes[3 * pixels + p]) * step[3];
+            } else {
+                for (uint16_t c = 0; c < channels; ++c) {
+                    out[c] = ToneInverse(curve, static_cast<float>(planes[c * pixels + p]) * step[c]);
+                }
+            }
+        }
+        const std::size_t values = count * channels;
+        if (shape.sampleType == 2) {
+            std::memcpy(samples + first * channels * 4, run, values * 4);
+        } else {
+            uint16_t halves[kRun * 4];
+            kvorFloatsToHalves(run, halves, values);
+            std::memcpy(samples + first * channels * 2, halves, values * 2);
+        }
+    }
+}
+
+}  // namespace kvor

@@ -1,0 +1,224 @@
+#include "codec/kvor_htj2k_packets.h"
+
+#include <algorithm>
+
+#include "codec/tag_tree.h"
+
+namespace kvor {
+
+namespace {
+
+constexpr uint32_t kBlockSide = 64;
+constexpr int32_t kMostZeroPlanes = 29;
+constexpr uint32_t kLongestCleanupSuffix = 4079;
+
+uint32_t ReadBig32(const uint8_t* at) {
+    return (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
+           (static_cast<uint32_t>(at[2]) << 8) | at[3];
+}
+
+struct Band {
+    uint32_t width = 0, height = 0;
+    int32_t across = 0, down = 0;
+    TagTree inclusion{1, 1};
+    TagTree zeroPlanes{1, 1};
+};
+
+Band MakeBand(uint32_t width, uint32_t height) {
+    Band band;
+    band.width = width;
+    band.height = height;
+    band.across = static_cast<int32_t>((width + kBlockSide - 1) / kBlockSide);
+    band.down = static_cast<int32_t>((height + kBlockSide - 1) / kBlockSide);
+    band.inclusion = TagTree(band.across, band.down);
+    band.zeroPlanes = TagTree(band.across, band.down);
+    return band;
+}
+
+// Bands of one component by resolution: LL, then HL, LH, HH of each level
+// from the coarsest (image and tile offsets are 0).
+std::vector<std::vector<Band>> BandsOf(uint32_t width, uint32_t height, uint32_t levels) {
+    std::vector<uint32_t> widths{width}, heights{height};
+    for (uint32_t n = 1; n <= levels; ++n) {
+        widths.push_back((widths.back() + 1) / 2);
+        heights.push_back((heights.back() + 1) / 2);
+    }
+    std::vector<std::vector<Band>> resolutions(levels + 1);
+    resolutions[0].push_back(MakeBand(widths[levels], heights[levels]));
+    for (uint32_t r = 1; r <= levels; ++r) {
+        const uint32_t n = levels - r + 1;  // decomposition level of this resolution's detail bands
+        const uint32_t lowW = widths[n], lowH = heights[n];
+        const uint32_t highW = widths[n - 1] / 2, highH = heights[n - 1] / 2;
+        resolutions[r].push_back(MakeBand(highW, lowH));   // HL
+        resolutions[r].push_back(MakeBand(lowW, highH));   // LH
+        resolutions[r].push_back(MakeBand(highW, highH));  // HH
+    }
+    return resolutions;
+}
+
+struct TilePart {
+    uint64_t data = 0, end = 0;  // the bytes after SOD
+};
+
+bool TileParts(const uint8_t* codestream, uint64_t length, std::vector<TilePart>& parts) {
+    const std::vector<uint64_t> offsets = Htj2kTilePartOffsets(codestream, length);
+    if (offsets.empty()) return false;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const uint8_t* sot = codestream + offsets[i];
+        const uint32_t segmentLength = (static_cast<uint32_t>(sot[2]) << 8) | sot[3];
+        const uint32_t tileIndex = (static_cast<uint32_t>(sot[4]) << 8) | sot[5];
+        const uint64_t psot = ReadBig32(sot + 6);
+        if (segmentLength != 10 || tileIndex != 0) return false;
+        const uint64_t end = psot == 0 ? length : offsets[i] + psot;
+        // Nothing but SOD may follow: a tile-part header could change the coding settings.
+        const uint64_t sod = offsets[i] + 12;
+        if (end > length || sod + 2 > end || codestream[sod] != 0xFF || codestream[sod + 1] != 0x93) return false;
+        parts.push_back({sod + 2, end});
+    }
+    return true;
+}
+
+struct Segment {
+    uint32_t length = 0;
+    int32_t zeroPlanes = 0;
+};
+
+// One packet header from `reader`; the included code-blocks' segments in order.
+bool ReadPacketHeader(PacketBitReader& reader, std::vector<Band>& bands, std::vector<Segment>& segments) {
+    int32_t bit = 0;
+    if (!reader.ReadBit(bit)) return false;
+    if (bit == 0) return true;  // an empty packet
+    for (Band& band : bands) {
+        for (int32_t y = 0; y < band.down; ++y) {
+            for (int32_t x = 0; x < band.across; ++x) {
+                const bool included = band.inclusion.Decode(reader, x, y, 1);
+                if (reader.overrun) return false;
+                if (!included) continue;
+                int32_t threshold = 1;
+                while (!band.zeroPlanes.Decode(reader, x, y, threshold)) {
+                    if (reader.overrun || ++threshold > 40) return false;
+                }
+                // One coding pass only: the codeword "0".
+                if (!reader.ReadBit(bit) || bit != 0) return false;
+                int32_t lblock = 3;
+                for (;;) {
+                    if (!reader.ReadBit(bit)) return false;
+                    if (bit == 0) break;
+                    if (++lblock > 32) return false;
+                }
+                uint32_t length = 0;
+                for (int32_t i = 0; i < lblock; ++i) {
+                    if (!reader.ReadBit(bit)) return false;
+                    length = (length << 1) | static_cast<uint32_t>(bit);
+                }
+                segments.push_back({length, threshold - 1});
+            }
+        }
+    }
+    return true;
+}
+
+// A cleanup segment whose suffix length and zero bit-planes the decoder can take.
+bool SegmentFits(const uint8_t* segment, const Segment& s) {
+    if (s.length < 2 || s.zeroPlanes > kMostZeroPlanes) return false;
+    const uint32_t suffix = (segment[s.length - 2] & 0x0Fu) + 16u * segment[s.length - 1];
+    return suffix >= 2 && suffix <= s.length && suffix <= kLongestCleanupSuffix;
+}
+
+}  // namespace
+
+bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayout& layout) {
+    if (length < 4 || codestream[0] != 0xFF || codestream[1] != 0x4F) return false;
+    bool sawCod = false;
+    uint64_t position = 2;
+    while (position + 4 <= length && codestream[position] == 0xFF && codestream[position + 1] != 0x90) {
+        const uint8_t marker = codestream[position + 1];
+        const uint32_t segment = (static_cast<uint32_t>(codestream[position + 2]) << 8) | codestream[position + 3];
+        if (segment < 2 || position + 2 + segment > length) return false;
+        const uint8_t* body = codestream + position + 4;
+        switch (marker) {
+            case 0x51: case 0x50: case 0x5C: case 0x64:  // SIZ, CAP, QCD, COM
+                break;
+            case 0x52: {  // COD
+                if (sawCod || segment < 12) return false;
+                sawCod = true;
+                const uint8_t style = body[0];
+                const uint32_t layers = (static_cast<uint32_t>(body[2]) << 8) | body[3];
+                const uint8_t levels = body[5];
+                if ((style & ~0x07u) != 0 || body[1] != 2 || layers != 1 || body[4] != 0 || levels > 6 ||
+                    body[6] != 4 || body[7] != 4 || body[8] != 0x40 || body[9] != 1) {
+                    return false;
+                }
+                if (style & 0x01u) {  // precinct sizes follow: all must be the largest
+                    if (segment < 12u + levels + 1u) return false;
+                    for (uint32_t r = 0; r <= levels; ++r) {
+                        if (body[10 + r] != 0xFF) return false;
+                    }
+                }
+                layout.levels = levels;
+                layout.sop = (style & 0x02u) != 0;
+                layout.eph = (style & 0x04u) != 0;
+                break;
+            }
+            default:
+                return false;  // component overrides, progression changes, packed headers, ...
+        }
+        position += 2 + segment;
+    }
+    return sawCod && position + 2 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90;
+}
+
+std::vector<uint64_t> Htj2kTilePartOffsets(const uint8_t* codestream, uint64_t length) {
+    std::vector<uint64_t> offsets;
+    uint64_t position = 0;
+    while (position + 12 <= length && !(codestream[position] == 0xFF && codestream[position + 1] == 0x90)) ++position;
+    while (position + 12 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90) {
+        offsets.push_back(position);
+        const uint64_t psot = ReadBig32(codestream + position + 6);
+        if (psot < 12) break;
+        position += psot;
+    }
+    return offsets;
+}
+
+bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLayout& layout,
+                       std::vector<uint64_t>* resolutionEnds) {
+    std::vector<TilePart> parts;
+    if (!TileParts(codestream, length, parts)) return false;
+    std::vector<std::vector<std::vector<Band>>> bands(layout.channels);
+    for (auto& component : bands) component = BandsOf(layout.width, layout.height, layout.levels);
+
+    std::size_t part = 0;
+    uint64_t position = parts[0].data;
+    std::vector<Segment> segments;
+    for (uint32_t r = 0; r <= layout.levels; ++r) {
+        for (uint16_t c = 0; c < layout.channels; ++c) {
+            while (part < parts.size() && position >= parts[part].end) {
+                if (++part < parts.size()) position = parts[part].data;
+            }
+            if (part == parts.size()) return r >= layout.resolutionsNeeded && c == 0;
+            const uint64_t end = parts[part].end;
+            if (layout.sop && position + 6 <= end && codestream[position] == 0xFF && codestream[position + 1] == 0x91) {
+                position += 6;
+            }
+            PacketBitReader reader(codestream, static_cast<std::size_t>(end));
+            reader.position = static_cast<std::size_t>(position);
+            segments.clear();
+            if (!ReadPacketHeader(reader, bands[c][r], segments)) return false;
+            position = reader.position + (reader.previousWasFF ? 1u : 0u);
+            if (layout.eph) {
+                if (position + 2 > end || codestream[position] != 0xFF || codestream[position + 1] != 0x92) return false;
+                position += 2;
+            }
+            for (const Segment& s : segments) {
+                if (position > end || s.length > end - position || !SegmentFits(codestream + position, s)) return false;
+                position += s.length;
+            }
+            if (position > end) return false;
+        }
+        if (resolutionEnds) resolutionEnds->push_back(position);
+    }
+    return true;
+}
+
+}  // namespace kvor

@@ -1,0 +1,88 @@
+#pragma once
+// Opens a ".kvbx" picture from a file or from memory, checks every table
+// against the format's rules and then decodes on demand: one layer at a mip
+// level, a reduced-resolution proxy, or a companion layer's BC6H blocks.
+// Only the chunks a request needs are read.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "codec/kvor_attribute_list.h"
+#include "codec/kvor_format.h"
+#include "codec/kvor_prediction.h"
+#include "codec/kvor_result.h"
+
+namespace kvor {
+
+class KvorReader {
+public:
+    KvorReader() = default;
+    ~KvorReader();
+    KvorReader(const KvorReader&) = delete;
+    KvorReader& operator=(const KvorReader&) = delete;
+
+    KvbxHeader header;
+    std::vector<KvbxLayerRecord> layers;
+    std::vector<KvbxChunkEntry> chunks;
+    std::optional<std::array<uint8_t, kCameraBlockSize>> cameraBlock;
+    KvorAttributes attributes;
+    bool partialReads = true;
+
+    KvorResult openFile(const std::string& path);
+    // The bytes stay the caller's; they must outlive the reader's use of them.
+    KvorResult openMemory(const uint8_t* bytes, size_t size);
+    void close();
+    bool isOpen() const { return open_; }
+
+    KvorResult readAov(uint32_t aovId, uint32_t mip, std::span<uint8_t> out, bool linear = true);
+    KvorResult readAovWithReference(uint32_t aovId, uint32_t mip, std::span<uint8_t> out, bool linear,
+                                    const KvorTemporalRef* reference);
+    // A rectangle of a level, row-major; it must lie inside the level.
+    KvorResult readAovRegion(uint32_t aovId, uint32_t mip, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                             std::span<uint8_t> out);
+    KvorResult readAovReduced(uint32_t aovId, uint32_t reduction, std::span<uint8_t> out,
+                              const KvorTemporalRef* reference = nullptr);
+    KvorResult readBc6hData(uint32_t aovId, uint32_t mip, std::span<uint8_t> out);
+
+    const KvbxLayerRecord* layerById(uint32_t aovId) const;
+    bool aovHasFlaggedChunks(uint32_t aovId) const;
+    bool canSkipLevels(uint32_t aovId) const;
+    bool aovIsBc6h(uint32_t aovId) const;
+    uint8_t maxReduction(uint32_t aovId);
+    std::optional<uint32_t> contentIdOf(uint32_t aovId, uint32_t mip) const;
+    uint64_t layerByteSize(const KvbxLayerRecord& layer, uint32_t mip) const;
+    uint64_t layerByteSizeFull(const KvbxLayerRecord& layer) const { return layerByteSize(layer, 0); }
+    uint64_t bc6hByteSize(uint32_t mip) const;
+
+private:
+    KvorResult parseHeader();
+    KvorResult checkHeader() const;
+    KvorResult readTables();
+    void buildContentIds();
+    bool readAt(uint64_t offset, uint8_t* destination, uint64_t length) const;
+    const std::vector<uint32_t>& chunkList(uint32_t layerIndex, uint32_t mip) const;
+    KvorResult readAovRect(uint32_t aovId, uint32_t mip, uint32_t skip, uint32_t x, uint32_t y, uint32_t w,
+                           uint32_t h, bool whole, std::span<uint8_t> out, bool linear,
+                           const KvorTemporalRef* reference);
+    KvorResult decodeChunks(const KvbxLayerRecord& layer, uint32_t level, uint32_t skip,
+                            const std::vector<uint32_t>& list, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                            std::span<uint8_t> out, bool linear, const std::vector<uint8_t>& prediction);
+    KvorResult readPredictedLevel(const KvbxLayerRecord& layer, uint32_t aovId, uint32_t mip, uint32_t levels,
+                                  uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool whole, std::span<uint8_t> out,
+                                  const KvorTemporalRef* reference);
+
+    std::string path_;
+    bool open_ = false;
+    uint64_t fileSize_ = 0;
+    int fd_ = -1;
+    const uint8_t* memory_ = nullptr;
+    std::unordered_map<uint32_t, uint32_t> layerIndexById_;
+    std::vector<std::vector<uint32_t>> chunkLists_;
+    std::vector<uint32_t> contentIds_;
+};
+
+}  // namespace kvor

@@ -1,0 +1,220 @@
+#include "codec/kvor_reconstruction.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "codec/kvor_half.h"
+#include "codec/kvor_passes.h"
+#include "codec/kvor_reader.h"
+#include "codec/kvor_result_text.h"
+
+namespace kvor {
+
+namespace {
+
+constexpr size_t kReconstructionsKept = 24;
+constexpr size_t kEquivalencesKept = 64;
+constexpr int kDeepestChain = 64;
+
+// A small most-recently-used list under its own lock.
+template <typename Value>
+class RecentCache {
+public:
+    explicit RecentCache(size_t limit) : limit_(limit) {}
+
+    bool Find(const std::string& key, Value& value) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->first != key) continue;
+            entries_.splice(entries_.begin(), entries_, it);
+            value = entries_.front().second;
+            return true;
+        }
+        return false;
+    }
+
+    void Put(const std::string& key, Value value) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.emplace_front(key, std::move(value));
+        while (entries_.size() > limit_) entries_.pop_back();
+    }
+
+private:
+    std::mutex mutex_;
+    std::list<std::pair<std::string, Value>> entries_;
+    size_t limit_;
+};
+
+RecentCache<std::shared_ptr<const KvbxRecon>>& Reconstructions() {
+    static auto* const cache = new RecentCache<std::shared_ptr<const KvbxRecon>>(kReconstructionsKept);
+    return *cache;
+}
+
+RecentCache<KvbxLayerEquivalence>& Equivalences() {
+    static auto* const cache = new RecentCache<KvbxLayerEquivalence>(kEquivalencesKept);
+    return *cache;
+}
+
+std::string FailureText(const std::string& path, KvorResult result) { return path + ": " + kvorErrorMessage(result); }
+
+}  // namespace
+
+KvorCamera KvorCameraFromAttributes(const KvorAttributes& attributes, bool& valid) {
+    KvorCamera camera;
+    const auto matrix = attributes.getMatrix("cam.world_to_camera");
+    const auto focal = attributes.getNumber("cam.focal");
+    const auto aperture = attributes.getVec2("cam.aperture");
+    valid = matrix || focal || aperture;
+    if (!valid) return camera;
+    camera.valid = 1;
+    if (matrix) camera.matrix = *matrix;
+    if (focal) camera.focalLength = static_cast<float>(*focal);
+    if (aperture) {
+        camera.horizontalAperture = (*aperture)[0];
+        camera.verticalAperture = (*aperture)[1];
+    }
+    if (const auto offset = attributes.getVec2("cam.film_offset")) {
+        camera.horizontalOffset = (*offset)[0];
+        camera.verticalOffset = (*offset)[1];
+    }
+    if (const auto fStop = attributes.getNumber("cam.fnumber")) camera.fStop = static_cast<float>(*fStop);
+    if (const auto focus = attributes.getNumber("cam.focus_distance")) camera.focusDistance = static_cast<float>(*focus);
+    if (const auto clip = attributes.getVec2("cam.near_far")) {
+        camera.nearClip = (*clip)[0];
+        camera.farClip = (*clip)[1];
+    }
+    if (const auto aspect = attributes.getNumber("cam.pixel_aspect")) camera.pixelAspect = static_cast<float>(*aspect);
+    if (const auto number = attributes.getInt("frame.number")) camera.frameNumber = *number;
+    if (const auto time = attributes.getNumber("frame.time")) camera.time = *time;
+    if (const auto rate = attributes.getNumber("frame.rate")) camera.frameRate = *rate;
+    return camera;
+}
+
+std::vector<float> ReadDepthPass(KvorReader& reader) {
+    for (const KvbxLayerRecord& layer : reader.layers) {
+        const bool depthKind = layer.kind == 2 || ClassifyPass(layer.nameView()) == 2;
+        if (layer.channels != 1 || !depthKind || (layer.dataType != 1 && layer.dataType != 2)) continue;
+        std::vector<uint8_t> samples(reader.layerByteSizeFull(layer));
+        if (reader.readAov(layer.id, 0, samples) != KvorResult::Ok) return {};
+        std::vector<float> plane(samples.size() / layer.sampleBytes());
+        for (size_t i = 0; i < plane.size(); ++i)
+            plane[i] = layer.dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(&samples[i * 2]))
+                                           : loadFloatLe(&samples[i * 4]);
+        return plane;
+    }
+    return {};
+}
+
+std::shared_ptr<const KvbxRecon> KvbxReconstruction(const std::string& path, const std::string& pass,
+                                                    std::string& error, int depth) {
+    const std::string key = path + "|" + pass;
+    std::shared_ptr<const KvbxRecon> cached;
+    if (Reconstructions().Find(key, cached)) return cached;
+    if (depth > kDeepestChain) {
+        error = "temporal reference chain too long";
+        return nullptr;
+    }
+    KvorReader reader;
+    if (const KvorResult opened = reader.openFile(path); opened != KvorResult::Ok) {
+        error = FailureText(path, opened);
+        return nullptr;
+    }
+    const KvbxLayerRecord* layer = nullptr;
+    for (const KvbxLayerRecord& record : reader.layers)
+        if (record.nameView() == pass) {
+            layer = &record;
+            break;
+        }
+    if (layer == nullptr) {
+        error = path + ": no pass '" + pass + "'";
+        return nullptr;
+    }
+    auto recon = std::make_shared<KvbxRecon>();
+    recon->channels = layer->channels;
+    recon->dataType = layer->dataType;
+    recon->width = reader.header.width;
+    recon->height = reader.header.height;
+    recon->camera = KvorCameraFromAttributes(reader.attributes, recon->hasCamera);
+    recon->samples.resize(reader.layerByteSizeFull(*layer));
+
+    KvorResult decoded = KvorResult::Ok;
+    if (reader.aovHasFlaggedChunks(layer->id)) {
+        const auto referenceName = reader.attributes.getString("temporal.reference");
+        if (!referenceName || referenceName->empty()) {
+            error = path + ": P-frame without a reference name";
+            return nullptr;
+        }
+        const std::string referencePath =
+            (std::filesystem::path(path).parent_path() / std::string(*referenceName)).string();
+        const auto reference = KvbxReconstruction(referencePath, pass, error, depth + 1);
+        if (!reference) return nullptr;
+        if (reference->width != recon->width || reference->height != recon->height ||
+            reference->channels != recon->channels || reference->dataType != recon->dataType) {
+            error = path + ": the reference does not match the frame";
+            return nullptr;
+        }
+        recon->depth = ReadDepthPass(reader);
+        KvorTemporalRef ref;
+        ref.width = recon->width;
+        ref.height = recon->height;
+        ref.channels = recon->channels;
+        ref.dataType = recon->dataType;
+        ref.pixels = reference->samples.data();
+        ref.depthTolerance = 0.02f;
+        if (recon->hasCamera && reference->hasCamera && !recon->depth.empty() && !reference->depth.empty()) {
+            ref.referenceDepth = reference->depth.data();
+            ref.currentDepth = recon->depth.data();
+            ref.referenceCamera = &reference->camera;
+            ref.currentCamera = &recon->camera;
+        }
+        decoded = reader.readAovWithReference(layer->id, 0, recon->samples, true, &ref);
+    } else {
+        decoded = reader.readAov(layer->id, 0, recon->samples);
+        recon->depth = ReadDepthPass(reader);
+    }
+    if (decoded != KvorResult::Ok) {
+        error = FailureText(path, decoded);
+        return nullptr;
+    }
+    Reconstructions().Put(key, recon);
+    return recon;
+}
+
+KvbxLayerEquivalence LayerEquivalenceOf(const std::string& path) {
+    struct stat facts {};
+    const bool known = ::stat(path.c_str(), &facts) == 0;
+    const std::string key = path + "|" + std::to_string(known ? static_cast<long long>(facts.st_size) : -1) + "|" +
+                            std::to_string(known ? static_cast<long long>(facts.st_mtime) : 0);
+    KvbxLayerEquivalence result;
+    if (Equivalences().Find(key, result)) return result;
+    KvorReader reader;
+    if (reader.openFile(path) == KvorResult::Ok) {
+        const std::vector<int32_t> visible = VisibleLayerIndices(reader.layers);
+        std::unordered_map<uint32_t, int32_t> positionById;
+        for (size_t j = 0; j < visible.size(); ++j) positionById.emplace(reader.layers[visible[j]].id, int32_t(j));
+        result.levels = std::max<int32_t>(reader.header.mipCount, 1);
+        for (int32_t level = 0; level < result.levels; ++level) {
+            std::vector<int32_t> same(visible.size());
+            for (size_t j = 0; j < visible.size(); ++j) {
+                same[j] = static_cast<int32_t>(j);
+                const KvbxLayerRecord& layer = reader.layers[visible[j]];
+                const auto content = reader.contentIdOf(layer.id, static_cast<uint32_t>(level));
+                if (!content || *content == layer.id) continue;
+                const auto found = positionById.find(*content);
+                if (found == positionById.end()) continue;
+                const KvbxLayerRecord& other = reader.layers[visible[found->second]];
+                if (other.channels == layer.channels && other.dataType == layer.dataType) same[j] = found->second;
+            }
+            result.sameAs.push_back(std::move(same));
+        }
+    }
+    Equivalences().Put(key, result);
+    return result;
+}
+
+}  // namespace kvor

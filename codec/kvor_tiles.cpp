@@ -1,0 +1,298 @@
+#include "codec/kvor_tiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "codec/kvor_coder_links.h"
+#include "codec/kvor_half.h"
+#include "codec/kvor_pool.h"
+#include "codec/kvor_zstd.h"
+
+namespace kvor {
+
+namespace {
+
+uint32_t spreadBits(uint32_t value) {
+    uint32_t x = value & 0xFFFF;
+    x = (x | (x << 8)) & 0x00FF00FF;
+    x = (x | (x << 4)) & 0x0F0F0F0F;
+    x = (x | (x << 2)) & 0x33333333;
+    x = (x | (x << 1)) & 0x55555555;
+    return x;
+}
+
+KvorResult zstdCompress(std::span<const uint8_t> source, std::vector<uint8_t>& payload, int level) {
+    if (kvorZstdCompress(span<const uint8_t>(source.data(), source.size()), level, payload)) return KvorResult::Ok;
+    payload.clear();
+    return KvorResult::CompressFailed;
+}
+
+KvorResult zstdDecompress(std::span<const uint8_t> payload, std::vector<uint8_t>& out, size_t expected) {
+    if (kvorZstdContentSize(span<const uint8_t>(payload.data(), payload.size())) != static_cast<int64_t>(expected))
+        return KvorResult::DecompressFailed;
+    out.resize(expected);
+    return kvorZstdDecompressExact(span<const uint8_t>(payload.data(), payload.size()),
+                                   span<uint8_t>(out.data(), out.size()))
+               ? KvorResult::Ok
+               : KvorResult::DecompressFailed;
+}
+
+// How the lossless planar coder cuts a tile: `planes` channel planes of
+// `planeBytes` each, samples of `sampleBytes`.
+struct PlanarLayout {
+    size_t sampleBytes = 0;
+    size_t count = 0;
+    size_t planeBytes = 0;
+    size_t planes = 0;
+    bool interleaved = false;
+};
+
+PlanarLayout planarLayout(size_t tileBytes, uint16_t dataType, uint16_t channels) {
+    const size_t n = bytesPerSample(dataType);
+    const size_t e = n == 0 ? 1 : n;
+    PlanarLayout layout;
+    layout.sampleBytes = n == 0 ? 2 : n;
+    layout.planes = channels == 0 ? 1 : channels;
+    layout.count = tileBytes / (e * layout.planes);
+    layout.planeBytes = layout.count * layout.sampleBytes;
+    layout.interleaved = channels >= 2 && n != 0 && tileBytes == layout.count * n * channels;
+    return layout;
+}
+
+bool planeFits(const PlanarLayout& layout, size_t plane, size_t tileBytes) {
+    return (plane + 1) * layout.planeBytes <= tileBytes;
+}
+
+KvorResult compressPlanar(std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
+                          uint16_t channels, int zstdLevel) {
+    const PlanarLayout layout = planarLayout(tile.size(), dataType, channels);
+    std::vector<uint8_t> planar(tile.begin(), tile.end());
+    if (layout.interleaved) {
+        const size_t n = layout.sampleBytes;
+        for (size_t i = 0; i < layout.count; ++i)
+            for (size_t c = 0; c < channels; ++c)
+                std::memcpy(&planar[c * layout.planeBytes + i * n], &tile[(i * channels + c) * n], n);
+    }
+    std::vector<uint8_t> shuffled(planar);
+    for (size_t c = 0; c < layout.planes && planeFits(layout, c, tile.size()); ++c) {
+        const size_t start = c * layout.planeBytes;
+        shuffleBytes(std::span<const uint8_t>(&planar[start], layout.planeBytes),
+                     std::span<uint8_t>(&shuffled[start], layout.planeBytes), layout.sampleBytes);
+        uint8_t* top = &shuffled[start + (layout.sampleBytes - 1) * layout.count];
+        for (size_t i = layout.count; i-- > 1;) top[i] = static_cast<uint8_t>(top[i] - top[i - 1]);
+    }
+    return zstdCompress(shuffled, payload, zstdLevel);
+}
+
+KvorResult decompressPlanar(std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t dataType,
+                            uint16_t channels) {
+    std::vector<uint8_t> shuffled;
+    if (const KvorResult result = zstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
+        return result;
+    const PlanarLayout layout = planarLayout(tile.size(), dataType, channels);
+    std::vector<uint8_t> planar(shuffled);
+    for (size_t c = 0; c < layout.planes && planeFits(layout, c, tile.size()); ++c) {
+        const size_t start = c * layout.planeBytes;
+        uint8_t* top = &shuffled[start + (layout.sampleBytes - 1) * layout.count];
+        for (size_t i = 1; i < layout.count; ++i) top[i] = static_cast<uint8_t>(top[i] + top[i - 1]);
+        unshuffleBytes(std::span<const uint8_t>(&shuffled[start], layout.planeBytes),
+                       std::span<uint8_t>(&planar[start], layout.planeBytes), layout.sampleBytes);
+    }
+    if (layout.interleaved) {
+        const size_t n = layout.sampleBytes;
+        for (size_t i = 0; i < layout.count; ++i)
+            for (size_t c = 0; c < channels; ++c)
+                std::memcpy(&tile[(i * channels + c) * n], &planar[c * layout.planeBytes + i * n], n);
+    } else {
+        std::memcpy(tile.data(), planar.data(), tile.size());
+    }
+    return KvorResult::Ok;
+}
+
+// Width and height of a wavelet tile given without them: the side of a square
+// tile of these bytes.
+void squareSides(size_t tileBytes, uint16_t dataType, uint16_t channels, uint32_t& width, uint32_t& height) {
+    if (width != 0 && height != 0) return;
+    const size_t n = bytesPerSample(dataType);
+    const size_t samples = tileBytes / ((n == 0 ? 2 : n) * std::max<size_t>(channels, 1));
+    uint32_t side = 0;
+    while (uint64_t{side + 1} * (side + 1) <= samples) ++side;
+    width = height = side;
+}
+
+}  // namespace
+
+uint32_t mortonIndex(uint32_t x, uint32_t y) { return spreadBits(x) | (spreadBits(y) << 1); }
+
+void kvorMortonSwizzle(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height,
+                       uint32_t bytesPerPixel) {
+    if (source == nullptr || destination == nullptr || width == 0 || height == 0 || bytesPerPixel == 0) return;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            std::memcpy(destination + size_t{mortonIndex(x, y)} * bytesPerPixel,
+                        source + (size_t{y} * width + x) * bytesPerPixel, bytesPerPixel);
+}
+
+void kvorMortonUnswizzle(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height,
+                         uint32_t bytesPerPixel) {
+    if (source == nullptr || destination == nullptr || width == 0 || height == 0 || bytesPerPixel == 0) return;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            std::memcpy(destination + (size_t{y} * width + x) * bytesPerPixel,
+                        source + size_t{mortonIndex(x, y)} * bytesPerPixel, bytesPerPixel);
+}
+
+namespace {
+
+// Moves the bytes of whole elements between the interleaved order and byte
+// planes; bytes that make no whole element are copied as they are.
+void moveBytePlanes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize,
+                    bool toPlanes) {
+    if (source.size() != destination.size() || source.empty()) return;
+    const size_t size = elementSize < 2 ? 1 : elementSize;
+    const size_t elements = source.size() / size;
+    for (size_t i = 0; i < elements && size > 1; ++i)
+        for (size_t b = 0; b < size; ++b) {
+            const size_t interleaved = i * size + b;
+            const size_t planar = b * elements + i;
+            destination[toPlanes ? planar : interleaved] = source[toPlanes ? interleaved : planar];
+        }
+    const size_t whole = size > 1 ? elements * size : 0;
+    std::memcpy(destination.data() + whole, source.data() + whole, source.size() - whole);
+}
+
+}  // namespace
+
+void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize) {
+    moveBytePlanes(source, destination, elementSize, true);
+}
+
+void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize) {
+    moveBytePlanes(source, destination, elementSize, false);
+}
+
+KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
+                         uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height, uint8_t quality,
+                         int zstdLevel, float knee) {
+    payload.clear();
+    if (tile.empty()) return KvorResult::Ok;
+    const uint32_t n = bytesPerSample(dataType);
+    switch (static_cast<KvorCoder>(coder)) {
+    case KvorCoder::Raw:
+        payload.assign(tile.begin(), tile.end());
+        return KvorResult::Ok;
+    case KvorCoder::ZstdShuffle: {
+        std::vector<uint8_t> shuffled(tile.size());
+        shuffleBytes(tile, shuffled, n == 0 ? 4 : n);
+        return zstdCompress(shuffled, payload, zstdLevel);
+    }
+    case KvorCoder::LosslessPlanar:
+        return compressPlanar(tile, payload, dataType, channels, zstdLevel);
+    case KvorCoder::Wavelet:
+        squareSides(tile.size(), dataType, channels, width, height);
+        return encodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstdLevel,
+                                     knee);
+    case KvorCoder::Htj2k:
+    case KvorCoder::Bc6h:
+        if (width == 0 || height == 0) return KvorResult::InvalidArgument;
+        if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
+        return encodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstdLevel,
+                                     knee);
+    }
+    return KvorResult::CompressFailed;
+}
+
+KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile,
+                           uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height) {
+    if (payload.empty()) return tile.empty() ? KvorResult::Ok : KvorResult::DecompressFailed;
+    const uint32_t n = bytesPerSample(dataType);
+    switch (static_cast<KvorCoder>(coder)) {
+    case KvorCoder::Raw:
+        if (payload.size() != tile.size()) return KvorResult::DecompressFailed;
+        std::memcpy(tile.data(), payload.data(), tile.size());
+        return KvorResult::Ok;
+    case KvorCoder::ZstdShuffle: {
+        std::vector<uint8_t> shuffled;
+        if (const KvorResult result = zstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
+            return result;
+        unshuffleBytes(shuffled, tile, n == 0 ? 4 : n);
+        return KvorResult::Ok;
+    }
+    case KvorCoder::LosslessPlanar:
+        return decompressPlanar(payload, tile, dataType, channels);
+    case KvorCoder::Wavelet:
+        squareSides(tile.size(), dataType, channels, width, height);
+        return decodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
+    case KvorCoder::Htj2k:
+    case KvorCoder::Bc6h:
+        if (width == 0 || height == 0) return KvorResult::InvalidArgument;
+        if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
+        return decodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
+    }
+    return KvorResult::DecompressFailed;
+}
+
+void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t x0,
+                 uint32_t y0, uint32_t tile, std::vector<uint8_t>& out) {
+    out.assign(size_t{tile} * tile * pixelBytes, 0);
+    if (x0 >= width || y0 >= height) return;
+    const uint32_t visibleWidth = std::min(tile, width - x0);
+    const uint32_t visibleHeight = std::min(tile, height - y0);
+    const size_t rowBytes = size_t{tile} * pixelBytes;
+    for (uint32_t r = 0; r < visibleHeight; ++r) {
+        uint8_t* row = out.data() + r * rowBytes;
+        std::memcpy(row, image + ((size_t{y0} + r) * width + x0) * pixelBytes, size_t{visibleWidth} * pixelBytes);
+        for (uint32_t c = visibleWidth; c < tile; ++c)
+            std::memcpy(row + size_t{c} * pixelBytes, row + size_t{visibleWidth - 1} * pixelBytes, pixelBytes);
+    }
+    for (uint32_t r = visibleHeight; r < tile; ++r)
+        std::memcpy(out.data() + r * rowBytes, out.data() + (visibleHeight - 1) * rowBytes, rowBytes);
+}
+
+std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, uint32_t height, uint16_t dataType,
+                                uint16_t channels, int16_t kind) {
+    const uint32_t outWidth = std::max<uint32_t>(width >> 1, 1);
+    const uint32_t outHeight = std::max<uint32_t>(height >> 1, 1);
+    const size_t n = bytesPerSample(dataType);
+    const size_t pixelBytes = n * channels;
+    std::vector<uint8_t> out(size_t{outWidth} * outHeight * pixelBytes, 0);
+    if (n == 0 || width == 0 || height == 0 || image.size() < size_t{width} * height * pixelBytes) return out;
+    const bool pointSampled = kind == 3 || kind == 6 || dataType == 3 || dataType == 4 || dataType == 5;
+    kvorParallelFor(outHeight, [&](size_t y) {
+        const uint32_t y0 = std::min<uint32_t>(2 * y, height - 1);
+        const uint32_t y1 = std::min<uint32_t>(2 * y + 1, height - 1);
+        for (uint32_t x = 0; x < outWidth; ++x) {
+            const uint32_t x0 = std::min<uint32_t>(2 * x, width - 1);
+            const uint32_t x1 = std::min<uint32_t>(2 * x + 1, width - 1);
+            uint8_t* target = &out[(y * outWidth + x) * pixelBytes];
+            const auto pixel = [&](uint32_t px, uint32_t py) { return &image[(size_t{py} * width + px) * pixelBytes]; };
+            if (pointSampled) {
+                std::memcpy(target, pixel(x0, y0), pixelBytes);
+                continue;
+            }
+            for (size_t c = 0; c < channels; ++c) {
+                const auto sample = [&](uint32_t px, uint32_t py) {
+                    const uint8_t* at = pixel(px, py) + c * n;
+                    return dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(at)) : loadFloatLe(at);
+                };
+                const float sum = sample(x1, y0) + sample(x0, y0) + sample(x0, y1) + sample(x1, y1);
+                const float average = sum * 0.25f;
+                if (dataType == 1) storeLe(target + c * n, kvorFloatToHalf(average));
+                else storeFloatLe(target + c * n, average);
+            }
+        }
+    });
+    return out;
+}
+
+std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height,
+                                     uint16_t dataType, uint16_t channels, int16_t kind, uint32_t times) {
+    for (uint32_t i = 0; i < times; ++i) {
+        image = halveImage(image, width, height, dataType, channels, kind);
+        width = std::max<uint32_t>(width >> 1, 1);
+        height = std::max<uint32_t>(height >> 1, 1);
+    }
+    return image;
+}
+
+}  // namespace kvor

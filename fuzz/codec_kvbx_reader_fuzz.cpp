@@ -1,0 +1,51 @@
+// libFuzzer target for our own picture format's reader opening from memory:
+// header, layer table, chunk index, camera and attribute blocks, then every
+// layer read at every level, whole, as tiles, as a reduced proxy and as a
+// region. Nothing may crash, read or write out of bounds, hang or allocate
+// more than the picture's own size asks.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "codec/kvor_reader.h"
+
+namespace {
+
+// Larger levels are skipped: they only make the run slow, not the reader safer.
+constexpr uint64_t kMaxLevelBytes = 64ull << 20;
+
+void ReadEverything(kvor::KvorReader& reader) {
+    for (const kvor::KvbxLayerRecord& layer : reader.layers) {
+        for (uint32_t mip = 0; mip < reader.header.mipCount; ++mip) {
+            const uint64_t bytes = reader.layerByteSize(layer, mip);
+            if (bytes > kMaxLevelBytes) continue;
+            std::vector<uint8_t> out(bytes);
+            (void)reader.readAov(layer.id, mip, out);
+            const uint32_t tile = reader.header.tileWidth;
+            const uint64_t tiles = uint64_t{kvor::tilesAlong(kvor::levelSide(reader.header.width, mip), tile)} *
+                                   kvor::tilesAlong(kvor::levelSide(reader.header.height, mip), tile);
+            if (tiles * tile * tile * layer.pixelBytes() <= kMaxLevelBytes) {
+                std::vector<uint8_t> tiled(tiles * tile * tile * layer.pixelBytes());
+                (void)reader.readAov(layer.id, mip, tiled, false);
+            }
+            (void)reader.readAovRegion(layer.id, mip, 1, 1, 2, 2, out);
+            std::vector<uint8_t> blocks(reader.bc6hByteSize(mip) <= kMaxLevelBytes ? reader.bc6hByteSize(mip) : 0);
+            (void)reader.readBc6hData(layer.id, mip, blocks);
+        }
+        if (reader.layerByteSizeFull(layer) <= kMaxLevelBytes) {
+            std::vector<uint8_t> reduced(reader.layerByteSize(layer, 1));
+            (void)reader.readAovReduced(layer.id, 1, reduced);
+        }
+        (void)reader.contentIdOf(layer.id, 0);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kvor::KvorReader reader;
+    if (reader.openMemory(data, size) != KvorResult::Ok) return 0;
+    (void)reader.attributes.names();
+    ReadEverything(reader);
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "codec/kvor_pool.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::vector<std::size_t> IndicesSeenBy(kvor::Pool& pool, std::size_t count, std::vector<uint32_t>* workers) {
+    std::vector<std::size_t> seen;
+    pool.parallelFor(count, [&](std::size_t index, uint32_t worker) {
+        seen.push_back(index);  // serial by construction in these cases
+        if (workers) workers->push_back(worker);
+    });
+    return seen;
+}
+
+}  // namespace
+
+TEST(KvorPool, EveryIndexRunsExactlyOnce) {
+    for (std::size_t count : {4u, 5u, 31u, 1000u, 100000u}) {
+        std::vector<std::atomic<int>> hits(count);
+        std::atomic<uint32_t> highestWorker{0};
+        kvor::Pool::instance().parallelFor(count, [&](std::size_t index, uint32_t worker) {
+            hits[index].fetch_add(1);
+            uint32_t seen = highestWorker.load();
+            while (worker > seen && !highestWorker.compare_exchange_weak(seen, worker)) {
+            }
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(1, hits[i].load()) << "count " << count << " index " << i;
+        }
+        EXPECT_LT(highestWorker.load(), 32u);
+    }
+}
+
+// Small loops, and every loop of a one-thread machine, run on the caller in order.
+TEST(KvorPool, SerialCasesRunOnTheCallerInOrder) {
+    std::vector<uint32_t> workers;
+    EXPECT_EQ((std::vector<std::size_t>{0, 1, 2}), IndicesSeenBy(kvor::Pool::instance(), 3, &workers));
+    EXPECT_EQ((std::vector<uint32_t>{0, 0, 0}), workers);
+
+    kvor::Pool single(1);
+    EXPECT_EQ(0u, single.workerCount());
+    std::vector<std::size_t> expected(50);
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    EXPECT_EQ(expected, IndicesSeenBy(single, 50, nullptr));
+
+    kvor::Pool unknown(0);
+    EXPECT_EQ(3u, unknown.workerCount());
+    kvor::Pool wide(200);
+    EXPECT_EQ(31u, wide.workerCount());
+}
+
+// Loops inside tasks of a loop complete while every worker is busy: waiting
+// callers run queued work themselves.
+TEST(KvorPool, NestedLoopsComplete) {
+    std::atomic<int> total{0};
+    kvor::kvorParallelFor(64, [&](std::size_t) {
+        kvor::kvorParallelFor(64, [&](std::size_t) {
+            kvor::kvorParallelFor(8, [&](std::size_t) { total.fetch_add(1); });
+        });
+    });
+    EXPECT_EQ(64 * 64 * 8, total.load());
+}
+
+// A thread that cannot start leaves the pool with the workers it has (here
+// none), and loops still run, on the caller; the pool start never throws.
+TEST(KvorPool, FailedThreadStartKeepsTheCallerWorking) {
+    // A fresh process: a forked one would reuse the stacks of this one's workers.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            // No room for any thread's stack: every thread start fails.
+            getrlimit(RLIMIT_AS, &limit);
+            std::vector<char> warm(1 << 20, 1);  // keep some heap for the loop itself
+            warm.clear();
+            warm.shrink_to_fit();
+            FILE* statm = std::fopen("/proc/self/statm", "r");
+            unsigned long pages = 0;
+            if (!statm || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(2);
+            std::fclose(statm);
+            limit.rlim_cur = pages * 4096ul + (4ul << 20);
+            if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+            kvor::Pool pool(8);
+            if (pool.workerCount() != 0) std::_Exit(4);
+            std::atomic<int> sum{0};
+            pool.parallelFor(100, [&](std::size_t index, uint32_t worker) { sum += static_cast<int>(index) + worker; });
+            std::_Exit(sum.load() == 4950 ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
