@@ -23,6 +23,7 @@
 #include "app/startup/window_start_up.h"
 #include "automation/automation_server.h"
 #include "export/export_queue.h"
+#include "app/startup/export_grade.h"
 #include "export/headless_export.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -251,6 +252,7 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     InstallCrashHandlerWhenWanted();
     LogProfileMigration();
     WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + ", profile folder " + DescribeProfileFolder());
+    InstallExportGrade();
     if (WantsHeadlessExport(arguments)) return RunHeadless(argc, argv);
     if (steps.hand_off && steps.hand_off(argc, argv)) {
         FlushDebugLog();

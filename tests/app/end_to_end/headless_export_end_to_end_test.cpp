@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "colour/grade_cpu.h"
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/temp_dir.h"
@@ -165,6 +168,31 @@ TEST_F(HeadlessExport, NumberedExrSourceExportsFrameForFrame) {
         EXPECT_EQ(diff(frame), 0) << written;
         EXPECT_NE(diff(frame == 3 ? 1 : frame + 1), 0) << "the neighbouring plate must differ";
     }
+}
+
+// A grade given on the command line is applied by the processor's grade, the
+// one the viewer shows: the exported pixel is the graded source pixel.
+TEST_F(HeadlessExport, AGradeIsAppliedAsTheProcessorGradesThePixel) {
+    const std::filesystem::path plate = dir_ / "plate.1001.exr";
+    ASSERT_EQ(testsupport::RunCaptured({"oiiotool", "--pattern", "constant:color=0.2,0.1,0.3", "16x8", "3", "-d",
+                                        "float", "-o", plate.string()},
+                                       dir_.Path()).status,
+              0);
+    const std::filesystem::path out = dir_ / "graded.1001.exr";
+    const CapturedRun run =
+        Export({"--cc", "exposure=1, saturation=0.5", "--output", (dir_ / "graded.####.exr").string(), plate.string(),
+                "--bit-depth", "32"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    GradingParams grade;
+    grade.exposure = 1.0f;
+    grade.saturation = 0.5f;
+    const GradeRgb expected = ApplyColorGradingToPixel({0.2f, 0.1f, 0.3f}, grade);
+    const std::array<int, 3> written = testsupport::OiiotoolFirstPixel(out, {}, dir_.Path());
+    for (int c = 0; c < 3; ++c) {
+        const int want = static_cast<int>(std::lround(std::clamp(expected[c], 0.0f, 1.0f) * 255.0f));
+        EXPECT_NEAR(written[c], want, 2) << "channel " << c;
+    }
+    EXPECT_NE(written, testsupport::OiiotoolFirstPixel(plate, {}, dir_.Path())) << "the grade changed nothing";
 }
 
 TEST_F(HeadlessExport, ANameThatIsNotUtf8IsWrittenAndReportedReadably) {
