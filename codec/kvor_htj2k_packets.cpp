@@ -68,14 +68,21 @@ bool TileParts(const uint8_t* codestream, uint64_t length, std::vector<TilePart>
         const uint32_t segmentLength = (static_cast<uint32_t>(sot[2]) << 8) | sot[3];
         const uint32_t tileIndex = (static_cast<uint32_t>(sot[4]) << 8) | sot[5];
         const uint64_t psot = ReadBig32(sot + 6);
-        if (segmentLength != 10 || tileIndex != 0) return false;
+        const uint8_t partIndex = sot[10], partCount = sot[11];
+        // Tile-parts numbered in order, each below their count (0: unknown);
+        // a reduced read may see only the first few of them.
+        if (segmentLength != 10 || tileIndex != 0 || partIndex != i || (partCount != 0 && partCount <= partIndex)) {
+            return false;
+        }
         const uint64_t end = psot == 0 ? length : offsets[i] + psot;
         // Nothing but SOD may follow: a tile-part header could change the coding settings.
         const uint64_t sod = offsets[i] + 12;
         if (end > length || sod + 2 > end || codestream[sod] != 0xFF || codestream[sod + 1] != 0x93) return false;
         parts.push_back({sod + 2, end});
     }
-    return true;
+    // After the last tile-part: the end of the codestream, or only its EOC marker.
+    const uint64_t last = parts.back().end;
+    return last == length || (last + 2 == length && codestream[last] == 0xFF && codestream[last + 1] == 0xD9);
 }
 
 struct Segment {

@@ -281,6 +281,20 @@ TEST(KvorHtj2k, DamagedCodestreamsAndTrace) {
         EXPECT_EQ(-6, Decode(changed, small, out)) << style.name;
     }
 
+    // A tile-part numbered out of order, or bytes after the last tile-part:
+    // not what our encoder writes (fuzzing found such a codestream on which
+    // the library looped for ever).
+    std::size_t sot = 56;
+    while (sot + 12 < smallPayload.size() && !(smallPayload[sot] == 0xFF && smallPayload[sot + 1] == 0x90)) ++sot;
+    std::vector<uint8_t> misnumbered = smallPayload;
+    misnumbered[sot + 10] = 7;
+    EXPECT_EQ(-6, Decode(misnumbered, small, out));
+    std::vector<uint8_t> trailing = smallPayload;
+    trailing.insert(trailing.end() - 2, {0x12, 0x34, 0x56, 0x78});  // before the EOC marker
+    const uint32_t longer = static_cast<uint32_t>(trailing.size() - 56);
+    for (std::size_t at : {22u, 28u, 32u, 36u, 40u, 44u, 48u, 52u}) std::memcpy(trailing.data() + at, &longer, 4);
+    EXPECT_EQ(-6, Decode(trailing, small, out));
+
     std::vector<uint8_t> damaged = smallPayload;
     for (std::size_t at = 56 + 4; at < 56 + 40; ++at) damaged[at] = 0xFF;  // inside the SIZ segment
     setenv("KVOR_TRACE", "1", 1);
