@@ -134,17 +134,37 @@ bool SegmentFits(const uint8_t* segment, const Segment& s) {
 
 }  // namespace
 
+// Reversible quantisation: one exponent per band, whose magnitude bit count
+// (guard bits + exponent - 1) the decoder must be able to hold.
+bool QuantisationFits(const uint8_t* body, uint32_t segment, uint32_t levels) {
+    const uint32_t bands = 3 * levels + 1;
+    if ((body[0] & 0x1Fu) != 0 || segment != 3 + bands) return false;
+    const int32_t guardBits = body[0] >> 5;
+    for (uint32_t b = 0; b < bands; ++b) {
+        const int32_t bits = guardBits + (body[1 + b] >> 3) - 1;
+        if (bits < 0 || bits > 30) return false;
+    }
+    return true;
+}
+
 bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayout& layout) {
     if (length < 4 || codestream[0] != 0xFF || codestream[1] != 0x4F) return false;
     bool sawCod = false;
+    const uint8_t* quantisation = nullptr;
+    uint32_t quantisationLength = 0;
     uint64_t position = 2;
     while (position + 4 <= length && codestream[position] == 0xFF && codestream[position + 1] != 0x90) {
         const uint8_t marker = codestream[position + 1];
         const uint32_t segment = (static_cast<uint32_t>(codestream[position + 2]) << 8) | codestream[position + 3];
-        if (segment < 2 || position + 2 + segment > length) return false;
+        if (segment < 3 || position + 2 + segment > length) return false;
         const uint8_t* body = codestream + position + 4;
         switch (marker) {
-            case 0x51: case 0x50: case 0x5C: case 0x64:  // SIZ, CAP, QCD, COM
+            case 0x51: case 0x50: case 0x64:  // SIZ, CAP, COM
+                break;
+            case 0x5C:  // QCD
+                if (quantisation != nullptr) return false;
+                quantisation = body;
+                quantisationLength = segment;
                 break;
             case 0x52: {  // COD
                 if (sawCod || segment < 12) return false;
@@ -172,7 +192,8 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
         }
         position += 2 + segment;
     }
-    return sawCod && position + 2 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90;
+    return sawCod && quantisation != nullptr && QuantisationFits(quantisation, quantisationLength, layout.levels) &&
+           position + 2 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90;
 }
 
 std::vector<uint64_t> Htj2kTilePartOffsets(const uint8_t* codestream, uint64_t length) {

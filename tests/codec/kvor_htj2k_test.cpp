@@ -281,6 +281,12 @@ TEST(KvorHtj2k, DamagedCodestreamsAndTrace) {
         EXPECT_EQ(-6, Decode(changed, small, out)) << style.name;
     }
 
+    std::size_t qcd = 56;
+    while (qcd + 6 < smallPayload.size() && !(smallPayload[qcd] == 0xFF && smallPayload[qcd + 1] == 0x5C)) ++qcd;
+    std::vector<uint8_t> wideBands = smallPayload;
+    wideBands[qcd + 5] = 31 << 3;  // a band of 31 + guard bits - 1 magnitude bits
+    EXPECT_EQ(-6, Decode(wideBands, small, out));
+
     // A tile-part numbered out of order, or bytes after the last tile-part:
     // not what our encoder writes (fuzzing found such a codestream on which
     // the library looped for ever).
