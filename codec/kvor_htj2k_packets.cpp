@@ -147,9 +147,26 @@ bool QuantisationFits(const uint8_t* body, uint32_t segment, uint32_t levels) {
     return true;
 }
 
+// The picture and its one tile as the layout says, every component at most
+// 16 bits and not subsampled.
+bool SizeFits(const uint8_t* body, uint32_t segment, const Htj2kLayout& layout) {
+    if (segment != 38u + 3u * layout.channels) return false;
+    const uint32_t components = (static_cast<uint32_t>(body[34]) << 8) | body[35];
+    if (components != layout.channels || ReadBig32(body + 2) != layout.width || ReadBig32(body + 6) != layout.height ||
+        ReadBig32(body + 10) != 0 || ReadBig32(body + 14) != 0 || ReadBig32(body + 18) != layout.width ||
+        ReadBig32(body + 22) != layout.height || ReadBig32(body + 26) != 0 || ReadBig32(body + 30) != 0) {
+        return false;
+    }
+    for (uint32_t c = 0; c < components; ++c) {
+        const uint8_t* component = body + 36 + 3 * c;
+        if ((component[0] & 0x7Fu) + 1u > 16u || component[1] != 1 || component[2] != 1) return false;
+    }
+    return true;
+}
+
 bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayout& layout) {
     if (length < 4 || codestream[0] != 0xFF || codestream[1] != 0x4F) return false;
-    bool sawCod = false;
+    bool sawCod = false, sawSize = false;
     const uint8_t* quantisation = nullptr;
     uint32_t quantisationLength = 0;
     uint64_t position = 2;
@@ -159,7 +176,14 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
         if (segment < 3 || position + 2 + segment > length) return false;
         const uint8_t* body = codestream + position + 4;
         switch (marker) {
-            case 0x51: case 0x50: case 0x64:  // SIZ, CAP, COM
+            case 0x51:  // SIZ
+                if (sawSize || !SizeFits(body, segment, layout)) return false;
+                sawSize = true;
+                break;
+            case 0x50:  // CAP: HTJ2K only, as ours says
+                if (segment != 8 || ReadBig32(body) != 0x00020000u) return false;
+                break;
+            case 0x64:  // COM
                 break;
             case 0x5C:  // QCD
                 if (quantisation != nullptr) return false;
@@ -192,7 +216,7 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
         }
         position += 2 + segment;
     }
-    return sawCod && quantisation != nullptr && QuantisationFits(quantisation, quantisationLength, layout.levels) &&
+    return sawSize && sawCod && quantisation != nullptr && QuantisationFits(quantisation, quantisationLength, layout.levels) &&
            position + 2 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90;
 }
 
