@@ -328,28 +328,8 @@ bool ReadCodestream(const uint8_t* codestreamBytes, std::size_t length, uint32_t
     const std::size_t pixels = static_cast<std::size_t>(outWidth) * outHeight;
     try {
         const kvor::ScopedLibraryAssertionGuard assertionsThrow;
-        ojph::codestream codestream;
-        ojph::mem_infile file;
-        file.open(codestreamBytes, length);
-        codestream.enable_resilience();
-        codestream.read_headers(&file);
-        // Checked before the decoder is made: a hostile extent must not size its buffers.
-        ojph::param_siz siz = codestream.access_siz();
-        const ojph::point extent = siz.get_image_extent();
-        const ojph::point offset = siz.get_image_offset();
-        if (siz.get_num_components() != channels || extent.x != width || extent.y != height || offset.x != 0 ||
-            offset.y != 0) {
-            return false;
-        }
-        for (uint16_t c = 0; c < channels; ++c) {
-            const ojph::point sampling = siz.get_downsampling(c);
-            if (sampling.x != 1 || sampling.y != 1 || siz.get_bit_depth(c) > 16) return false;
-        }
-        // Only the layout our encoder writes reaches the library's decoder: it
-        // bounds the decoder's memory, and the library trusts packet headers.
-        const ojph::size tile = siz.get_tile_size();
-        const ojph::point tileOffset = siz.get_tile_offset();
-        if (tile.w != width || tile.h != height || tileOffset.x != 0 || tileOffset.y != 0) return false;
+        // Only the layout our encoder writes reaches the library: it bounds the
+        // decoder's memory, and the library trusts what it parses.
         kvor::Htj2kLayout layout;
         layout.width = width;
         layout.height = height;
@@ -357,8 +337,14 @@ bool ReadCodestream(const uint8_t* codestreamBytes, std::size_t length, uint32_t
         if (!kvor::ReadHtj2kCodingStyle(codestreamBytes, length, layout)) return false;
         layout.resolutionsNeeded = layout.levels + 1 - std::min<uint32_t>(mip, layout.levels);
         if (!kvor::CheckHtj2kPackets(codestreamBytes, length, layout)) return false;
+        ojph::codestream codestream;
+        ojph::mem_infile file;
+        file.open(codestreamBytes, length);
+        codestream.enable_resilience();
+        codestream.read_headers(&file);
         if (mip > 0) codestream.restrict_input_resolution(mip, mip);
         codestream.create();
+        ojph::param_siz siz = codestream.access_siz();
         if (siz.get_recon_width(0) != outWidth || siz.get_recon_height(0) != outHeight) return false;
         std::vector<uint32_t> rows(channels, 0);
         for (uint64_t pulled = 0; pulled < static_cast<uint64_t>(channels) * outHeight; ++pulled) {

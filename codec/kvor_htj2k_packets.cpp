@@ -68,14 +68,21 @@ bool TileParts(const uint8_t* codestream, uint64_t length, std::vector<TilePart>
         const uint32_t segmentLength = (static_cast<uint32_t>(sot[2]) << 8) | sot[3];
         const uint32_t tileIndex = (static_cast<uint32_t>(sot[4]) << 8) | sot[5];
         const uint64_t psot = ReadBig32(sot + 6);
-        if (segmentLength != 10 || tileIndex != 0) return false;
+        const uint8_t partIndex = sot[10], partCount = sot[11];
+        // Tile-parts numbered in order, each below their count (0: unknown);
+        // a reduced read may see only the first few of them.
+        if (segmentLength != 10 || tileIndex != 0 || partIndex != i || (partCount != 0 && partCount <= partIndex)) {
+            return false;
+        }
         const uint64_t end = psot == 0 ? length : offsets[i] + psot;
         // Nothing but SOD may follow: a tile-part header could change the coding settings.
         const uint64_t sod = offsets[i] + 12;
         if (end > length || sod + 2 > end || codestream[sod] != 0xFF || codestream[sod + 1] != 0x93) return false;
         parts.push_back({sod + 2, end});
     }
-    return true;
+    // After the last tile-part: the end of the codestream, or only its EOC marker.
+    const uint64_t last = parts.back().end;
+    return last == length || (last + 2 == length && codestream[last] == 0xFF && codestream[last + 1] == 0xD9);
 }
 
 struct Segment {
@@ -127,17 +134,61 @@ bool SegmentFits(const uint8_t* segment, const Segment& s) {
 
 }  // namespace
 
+// Reversible quantisation: one exponent per band, whose magnitude bit count
+// (guard bits + exponent - 1) the decoder must be able to hold.
+bool QuantisationFits(const uint8_t* body, uint32_t segment, uint32_t levels) {
+    const uint32_t bands = 3 * levels + 1;
+    if ((body[0] & 0x1Fu) != 0 || segment != 3 + bands) return false;
+    const int32_t guardBits = body[0] >> 5;
+    for (uint32_t b = 0; b < bands; ++b) {
+        const int32_t bits = guardBits + (body[1 + b] >> 3) - 1;
+        if (bits < 0 || bits > 30) return false;
+    }
+    return true;
+}
+
+// The picture and its one tile as the layout says, every component at most
+// 16 bits and not subsampled.
+bool SizeFits(const uint8_t* body, uint32_t segment, const Htj2kLayout& layout) {
+    if (segment != 38u + 3u * layout.channels) return false;
+    const uint32_t components = (static_cast<uint32_t>(body[34]) << 8) | body[35];
+    if (components != layout.channels || ReadBig32(body + 2) != layout.width || ReadBig32(body + 6) != layout.height ||
+        ReadBig32(body + 10) != 0 || ReadBig32(body + 14) != 0 || ReadBig32(body + 18) != layout.width ||
+        ReadBig32(body + 22) != layout.height || ReadBig32(body + 26) != 0 || ReadBig32(body + 30) != 0) {
+        return false;
+    }
+    for (uint32_t c = 0; c < components; ++c) {
+        const uint8_t* component = body + 36 + 3 * c;
+        if ((component[0] & 0x7Fu) + 1u > 16u || component[1] != 1 || component[2] != 1) return false;
+    }
+    return true;
+}
+
 bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayout& layout) {
     if (length < 4 || codestream[0] != 0xFF || codestream[1] != 0x4F) return false;
-    bool sawCod = false;
+    bool sawCod = false, sawSize = false;
+    const uint8_t* quantisation = nullptr;
+    uint32_t quantisationLength = 0;
     uint64_t position = 2;
     while (position + 4 <= length && codestream[position] == 0xFF && codestream[position + 1] != 0x90) {
         const uint8_t marker = codestream[position + 1];
         const uint32_t segment = (static_cast<uint32_t>(codestream[position + 2]) << 8) | codestream[position + 3];
-        if (segment < 2 || position + 2 + segment > length) return false;
+        if (segment < 3 || position + 2 + segment > length) return false;
         const uint8_t* body = codestream + position + 4;
         switch (marker) {
-            case 0x51: case 0x50: case 0x5C: case 0x64:  // SIZ, CAP, QCD, COM
+            case 0x51:  // SIZ
+                if (sawSize || !SizeFits(body, segment, layout)) return false;
+                sawSize = true;
+                break;
+            case 0x50:  // CAP: HTJ2K only, as ours says
+                if (segment != 8 || ReadBig32(body) != 0x00020000u) return false;
+                break;
+            case 0x64:  // COM
+                break;
+            case 0x5C:  // QCD
+                if (quantisation != nullptr) return false;
+                quantisation = body;
+                quantisationLength = segment;
                 break;
             case 0x52: {  // COD
                 if (sawCod || segment < 12) return false;
@@ -165,7 +216,8 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
         }
         position += 2 + segment;
     }
-    return sawCod && position + 2 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90;
+    return sawSize && sawCod && quantisation != nullptr && QuantisationFits(quantisation, quantisationLength, layout.levels) &&
+           position + 2 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90;
 }
 
 std::vector<uint64_t> Htj2kTilePartOffsets(const uint8_t* codestream, uint64_t length) {

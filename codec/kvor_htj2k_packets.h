@@ -20,9 +20,12 @@ struct Htj2kLayout {
 };
 
 // The coding style of the main header, when it is one our encoder could have
-// written: only SIZ, CAP, COD, QCD and comment segments; RPCL, one layer, no
+// written for the layout's width, height and channels: only SIZ (one tile,
+// components of at most 16 bits), CAP (HTJ2K), COD, QCD and comment
+// segments; RPCL, one layer, no
 // component transform, at most 6 decompositions, 64 x 64 HT code-blocks, the
-// reversible wavelet and the largest precincts. Fills levels, sop and eph.
+// reversible wavelet, the largest precincts, and band magnitudes of at most
+// 30 bits. Fills levels, sop and eph.
 bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayout& layout);
 
 // Offsets of the tile-parts: from the first SOT marker, by their lengths.

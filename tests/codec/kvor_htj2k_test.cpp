@@ -281,8 +281,32 @@ TEST(KvorHtj2k, DamagedCodestreamsAndTrace) {
         EXPECT_EQ(-6, Decode(changed, small, out)) << style.name;
     }
 
+    std::size_t qcd = 56;
+    while (qcd + 6 < smallPayload.size() && !(smallPayload[qcd] == 0xFF && smallPayload[qcd + 1] == 0x5C)) ++qcd;
+    std::vector<uint8_t> wideBands = smallPayload;
+    wideBands[qcd + 5] = 31 << 3;  // a band of 31 + guard bits - 1 magnitude bits
+    EXPECT_EQ(-6, Decode(wideBands, small, out));
+    std::vector<uint8_t> longQuantisation = smallPayload;  // the library overflowed its table on this
+    longQuantisation[qcd + 3] = 0x7F;
+    EXPECT_EQ(-6, Decode(longQuantisation, small, out));
+
+    // A tile-part numbered out of order, or bytes after the last tile-part:
+    // not what our encoder writes (fuzzing found such a codestream on which
+    // the library looped for ever).
+    std::size_t sot = 56;
+    while (sot + 12 < smallPayload.size() && !(smallPayload[sot] == 0xFF && smallPayload[sot + 1] == 0x90)) ++sot;
+    std::vector<uint8_t> misnumbered = smallPayload;
+    misnumbered[sot + 10] = 7;
+    EXPECT_EQ(-6, Decode(misnumbered, small, out));
+    std::vector<uint8_t> trailing = smallPayload;
+    trailing.insert(trailing.end() - 2, {0x12, 0x34, 0x56, 0x78});  // before the EOC marker
+    const uint32_t longer = static_cast<uint32_t>(trailing.size() - 56);
+    for (std::size_t at : {22u, 28u, 32u, 36u, 40u, 44u, 48u, 52u}) std::memcpy(trailing.data() + at, &longer, 4);
+    EXPECT_EQ(-6, Decode(trailing, small, out));
+
+    // The library's own refusal of a damaged main header: Rsiz without its HTJ2K bit.
     std::vector<uint8_t> damaged = smallPayload;
-    for (std::size_t at = 56 + 4; at < 56 + 40; ++at) damaged[at] = 0xFF;  // inside the SIZ segment
+    damaged[56 + 6] = 0x00;
     setenv("KVOR_TRACE", "1", 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(-6, Decode(damaged, small, out));
