@@ -1,4 +1,5 @@
 #include "app/loop/player_loop.h"
+#include "app/loop/version_board_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -569,6 +570,7 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     context.track_a_path = loop.facts.key_path_a;
     context.track_b_path = loop.facts.key_path_b;
     context.load_row = RowLoader(loop, false);
+    context.draw_version_board = VersionBoardDrawer(loop);
     return context;
 }
 
