@@ -1,4 +1,5 @@
 #include "app/loop/player_loop.h"
+#include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 
 #include <algorithm>
@@ -692,6 +693,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunEscapeKey(state, loop.keys, keys);
+    RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop, keys);
 
     const TickRow row = TakeClipFacts(loop);
