@@ -1,11 +1,10 @@
 #include "app/loop/full_screen_keys.h"
 
+#include "ui/command_triggers.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap.h"
 
 namespace {
-
-constexpr int32_t kCommandToggleFullscreen = 5;
 
 bool ChordDown(const KeyboardReading& keys, const KeyBinding& chord) {
     return chord.key != 0 && keys.key && keys.key(chord.key, false) && keys.ctrl == chord.ctrl &&
