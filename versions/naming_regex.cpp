@@ -32,14 +32,15 @@ struct NamingRegex::Compiled {
 NamingRegex::NamingRegex(std::unique_ptr<Compiled> compiled) : compiled_(std::move(compiled)) {}
 NamingRegex::~NamingRegex() = default;
 
-std::unique_ptr<NamingRegex> NamingRegex::Compile(const std::string& pattern, std::string& error) {
+std::unique_ptr<NamingRegex> NamingRegex::Compile(const std::string& pattern, std::string& error, bool caseless) {
     auto compiled = std::make_unique<Compiled>();
     int code = 0;
     PCRE2_SIZE offset = 0;
     // PCRE2_ALT_BSUX and PCRE2_MATCH_UNSET_BACKREF read the escapes and back
     // references the way ECMAScript patterns mean them.
     compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF, &code, &offset, nullptr);
+                                   PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | (caseless ? PCRE2_CASELESS : 0u),
+                                   &code, &offset, nullptr);
     if (compiled->code == nullptr) {
         error = Pcre2Message(code) + " at offset " + std::to_string(offset);
         return nullptr;
@@ -58,6 +59,14 @@ int32_t NamingRegex::CaptureCount() const {
 }
 
 bool NamingRegex::Search(const std::string& text, RegexGroups& groups, std::string& error) const {
+    RegexMatch match;
+    const bool found = Search(text, match, error);
+    groups = std::move(match.groups);
+    return found;
+}
+
+bool NamingRegex::Search(const std::string& text, RegexMatch& match, std::string& error) const {
+    RegexGroups& groups = match.groups;
     groups.clear();
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
     const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
@@ -72,6 +81,7 @@ bool NamingRegex::Search(const std::string& text, RegexGroups& groups, std::stri
         return false;
     }
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data);
+    match.start = offsets[0];
     const int32_t count = CaptureCount() + 1;
     for (int32_t group = 0; group < count; ++group) {
         const PCRE2_SIZE start = offsets[2 * group];

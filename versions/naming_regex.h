@@ -13,6 +13,12 @@
 // The groups of one match: each group's text, or none when it took no part.
 using RegexGroups = std::vector<std::optional<std::string>>;
 
+// One match: each group's text and where the whole match starts.
+struct RegexMatch {
+    RegexGroups groups;
+    size_t start = 0;
+};
+
 class NamingRegex {
 public:
     ~NamingRegex();
@@ -20,7 +26,7 @@ public:
     NamingRegex& operator=(const NamingRegex&) = delete;
 
     // None with `error` set when the pattern does not compile.
-    static std::unique_ptr<NamingRegex> Compile(const std::string& pattern, std::string& error);
+    static std::unique_ptr<NamingRegex> Compile(const std::string& pattern, std::string& error, bool caseless = false);
 
     // The number of capture groups (group 0, the whole match, not counted).
     int32_t CaptureCount() const;
@@ -30,6 +36,7 @@ public:
     // An error of the search (its effort limits reached) gives false with
     // `error` set.
     bool Search(const std::string& text, RegexGroups& groups, std::string& error) const;
+    bool Search(const std::string& text, RegexMatch& match, std::string& error) const;
 
 private:
     struct Compiled;
