@@ -53,11 +53,11 @@ TEST_F(ShortcutLabelTest, ChordsReadAsTheKeyboardIsPrinted) {
     };
     for (const Case& c : cases) EXPECT_EQ(FormatShortcut(c.chord, us, names), c.text) << c.chord.key;
 
-    KeyboardLayout french = UsReferenceLayout();
-    french.keys[kKeyA] = "q";  // the key at the US A position types q
-    french.keys[kKeyBackslash] = "*";
+    // A chord on A means the key that types a, wherever the layout puts it;
+    // the key at the US backslash position types * on a French keyboard.
+    const KeyboardLayout french = ReferenceLayout(ReferenceLayoutKind::French);
     EXPECT_EQ(FormatShortcutPair({kKeyA, false, false, false}, {kKeyBackslash, true, false, false}, french, names),
-              "Q  or  Ctrl+*");
+              "A  or  Ctrl+*");
     EXPECT_EQ(NamedKeyName(kKeyTab), "Tab");
     EXPECT_EQ(NamedKeyName(kKeyGraveAccent), "GraveAccent");
     EXPECT_EQ(NamedKeyName(kKeyOem102), "Oem102");
