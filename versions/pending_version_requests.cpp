@@ -22,3 +22,12 @@ PendingVersionRequests& ThePendingVersionRequests() {
     static PendingVersionRequests requests;
     return requests;
 }
+
+void ClearVersionMatrixAndRequests() {
+    TheVersionMatrix().sequences.clear();
+    VersionMatrixGeneration().fetch_add(1);
+    PendingVersionRequests& pending = ThePendingVersionRequests();
+    if (pending.requests.empty()) return;
+    pending.requests.clear();
+    ++pending.changes;
+}

@@ -26,3 +26,8 @@ struct PendingVersionRequests {
 };
 
 PendingVersionRequests& ThePendingVersionRequests();
+
+// Clearing the playlist forgets every version and every request: the matrix
+// is emptied (its generation moves) and so is the table (its changes move
+// when it held any). The caller holds VersionMatrixMutex.
+void ClearVersionMatrixAndRequests();

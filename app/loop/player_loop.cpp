@@ -1,6 +1,8 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
+#include "versions/pending_version_requests.h"
+#include "versions/version_matrix.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -223,6 +225,8 @@ void ConnectClearRows(PlayerLoop& loop) {
         loop.state.shown_frame_a = -1;
         loop.state.shown_frame_b = -1;
     };
+    hooks.version_board_mutex = &VersionMatrixMutex();
+    hooks.clear_version_state = ClearVersionMatrixAndRequests;
     SetClearRowsHooks(std::move(hooks));
 }
 

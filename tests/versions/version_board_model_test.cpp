@@ -109,4 +109,20 @@ TEST(PipelineVersionRequest, TheEventGoesOnceUntilTheRequestIsAnswered) {
     ThePendingVersionRequests().requests.clear();
 }
 
+TEST(PipelineVersionRequest, ClearingThePlaylistForgetsVersionsAndRequests) {
+    std::lock_guard lock(VersionMatrixMutex());
+    TheVersionMatrix() = TwoSequences();
+    ThePendingVersionRequests().requests.clear();
+    ThePendingVersionRequests().Put("id-v2", 0, 0.0, "");
+    const uint64_t generation = VersionMatrixGeneration().load();
+    const uint64_t changes = ThePendingVersionRequests().changes;
+    ClearVersionMatrixAndRequests();
+    EXPECT_TRUE(TheVersionMatrix().sequences.empty());
+    EXPECT_TRUE(ThePendingVersionRequests().requests.empty());
+    EXPECT_EQ(VersionMatrixGeneration().load(), generation + 1);
+    EXPECT_EQ(ThePendingVersionRequests().changes, changes + 1);
+    ClearVersionMatrixAndRequests();
+    EXPECT_EQ(ThePendingVersionRequests().changes, changes + 1) << "an empty table does not change";
+}
+
 }  // namespace
