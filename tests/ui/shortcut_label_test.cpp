@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ui/command_triggers.h"
@@ -71,6 +72,32 @@ TEST(CommandTriggerTest, APressFiresInTheFrameItNames) {
     PressCommandAt(111, 41);  // no such command
     EXPECT_FALSE(CommandTriggeredIn(111, 41));
     EXPECT_FALSE(CommandTriggeredIn(-1, -1));
+}
+
+TEST_F(ShortcutLabelTest, TextsThatCarryShortcuts) {
+    PrimaryKeymap() = DefaultPrimaryBindings();
+    SecondaryKeymap() = DefaultSecondaryBindings();
+    EXPECT_EQ(ShortcutLabelForCommand(5), "F11  or  Escape");
+    EXPECT_EQ(ShortcutLabelForCommand(97), "Ctrl+Shift+Space");
+    EXPECT_EQ(ShortcutLabelForCommand(49), "Unbound");
+    EXPECT_EQ(ShortcutLabelOrEmpty(49), "");
+    EXPECT_EQ(CommandNameWithShortcut(3), "Set In Point [[  or  I]");
+    const std::string tooltip = ShortcutsTooltip(16, 6);
+    EXPECT_EQ(tooltip.rfind("Shortcuts:\nInput Space: Linear ACEScg: [Unbound]\nInput Space: sRGB: [F4]\n", 0), 0u);
+    EXPECT_EQ(std::count(tooltip.begin(), tooltip.end(), '\n'), 7);
+    EXPECT_EQ(ShortcutsTooltip(16, 0), "Shortcuts:\n");
+    const ReviewKeys review = ReviewKeysHint();
+    EXPECT_EQ(review.hint, "1 / 2 / 3 decide and move to the next shot");
+    EXPECT_EQ(review.full[2], "3  or  Keypad3");
+    PrimaryKeymap()[92] = KeyBinding{};
+    SecondaryKeymap()[92] = KeyBinding{};
+    EXPECT_EQ(ReviewKeysHint().hint, "1 / Unbound / 3 decide and move to the next shot");
+    const ModifierNames& names = ShortcutModifierNames();
+    EXPECT_EQ(KeyCapName(533, true, names), "AltGr");
+    EXPECT_EQ(KeyCapName(533, false, names), "Alt");
+    EXPECT_EQ(KeyCapName(530, false, names), "Win");
+    EXPECT_EQ(KeyCapName(613, false, names), "1");
+    EXPECT_EQ(KeyCapName(kKeyA, false, names), "");
 }
 
 }  // namespace
