@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -49,24 +50,9 @@ bool FullScreenIs(PlayerProcess& player, bool on) {
                                 30s);
 }
 
-class KeymapEndToEnd : public ::testing::Test {
+class KeymapEndToEnd : public testsupport::ShortClipEndToEnd {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
-        ASSERT_TRUE(testsupport::CopySharedSample("keymap_clip.mp4", recipe, dir_ / "clip.mp4"));
-        std::filesystem::create_directories(Profile());
-        port_ = testsupport::PickFreeLoopbackPort();
-        ASSERT_NE(port_, 0);
-    }
-
-    std::filesystem::path Profile() const { return dir_ / "profile" / "DovraneReview"; }
-
-    testsupport::TempDir dir_;
-    uint16_t port_ = 0;
+    void SetUp() override { SetUpWithClip("clip.mp4"); }
 };
 
 TEST_F(KeymapEndToEnd, AMigratedKeymapFiresOnExactChords) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -100,28 +101,15 @@ void ClickRect(const json& rect) {
     testsupport::RunProgram({"xdotool", "click", "1"});
 }
 
-class VersionsEndToEnd : public ::testing::Test {
+class VersionsEndToEnd : public testsupport::ShortClipEndToEnd {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
-        ASSERT_TRUE(testsupport::CopySharedSample("versions_clip.mp4", recipe, dir_ / "SQ.sh010.anim.v003.mp4"));
+        SetUpWithClip("SQ.sh010.anim.v003.mp4");
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "160x90", "3", "--fill:color=0.2,0.5,0.8",
-                                           "160x90", "-o", (dir_ / "sh030_anim_v001.exr").string()}),
+                                           "160x90", "-o", Media("sh030_anim_v001.exr")}),
                   0);
-        std::filesystem::create_directories(Profile());
-        port_ = testsupport::PickFreeLoopbackPort();
-        ASSERT_NE(port_, 0);
     }
-
-    std::filesystem::path Profile() const { return dir_ / "profile" / "DovraneReview"; }
-    std::string Media(const std::string& name) const { return (dir_ / name).string(); }
-
-    testsupport::TempDir dir_;
-    uint16_t port_ = 0;
 };
 
 TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
