@@ -20,6 +20,11 @@ std::string Pcre2Message(int code) {
 
 }  // namespace
 
+std::string GroupText(const RegexGroups& groups, int32_t group) {
+    if (group < 0 || group >= static_cast<int32_t>(groups.size()) || !groups[static_cast<size_t>(group)]) return {};
+    return *groups[static_cast<size_t>(group)];
+}
+
 struct NamingRegex::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;

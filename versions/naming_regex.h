@@ -19,6 +19,10 @@ struct RegexMatch {
     size_t start = 0;
 };
 
+// The text of a group; empty for a negative number, one beyond the match's
+// groups, or a group that took no part.
+std::string GroupText(const RegexGroups& groups, int32_t group);
+
 class NamingRegex {
 public:
     ~NamingRegex();

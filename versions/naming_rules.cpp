@@ -83,8 +83,7 @@ std::optional<NamingRules> ReadShotNameRule(const json& root, std::string& probl
         problem = "\"regex\" does not compile (" + error + ")";
         return std::nullopt;
     }
-    const int32_t largest = std::max({rules.sequence_group, rules.shot_group, rules.department_group,
-                                      rules.version_group});
+    const int32_t largest = LargestGroup(rules);
     if (largest > compiled->CaptureCount()) {
         problem = "group " + std::to_string(largest) + " is beyond the pattern's " +
                   std::to_string(compiled->CaptureCount()) + " groups";
@@ -163,6 +162,10 @@ std::optional<json> ReadJsonFile(const std::string& path) {
 NamingRules& TheNamingRules() {
     static NamingRules rules;
     return rules;
+}
+
+int32_t LargestGroup(const NamingRules& rules) {
+    return std::max({rules.sequence_group, rules.shot_group, rules.department_group, rules.version_group});
 }
 
 std::vector<ShotSteps::Synonyms> DefaultStepSynonyms() {

@@ -22,6 +22,9 @@ struct NamingRules {
 
 NamingRules& TheNamingRules();
 
+// The largest of the rule's four group numbers.
+int32_t LargestGroup(const NamingRules& rules);
+
 namespace ShotSteps {
 
 struct Synonyms {

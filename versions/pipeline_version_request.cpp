@@ -1,5 +1,6 @@
 #include "versions/pipeline_version_request.h"
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -15,6 +16,10 @@ namespace {
 const char* TrackName(int32_t track) { return track == 1 ? "B" : "A"; }
 
 }  // namespace
+
+double RequestClockSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 nlohmann::json MediaRequestEvent(const VersionMatrixPlace& place, const MatchedShot& version, int32_t track) {
     nlohmann::json tracking = TrackingMetadataJsonOf(version.item.x_tracking);

@@ -40,11 +40,6 @@ bool AppendRow(VersionMatrix::Department& department, const PlaylistItem& row, c
     return true;
 }
 
-std::string GroupText(const RegexGroups& groups, int32_t group) {
-    if (group < 0 || group >= static_cast<int32_t>(groups.size()) || !groups[group]) return {};
-    return *groups[group];
-}
-
 NamingRegexCache& ThreadRegexCache() {
     thread_local NamingRegexCache cache;
     return cache;
@@ -68,8 +63,7 @@ bool MatchShotName(const NamingRules& rules, const std::string& name, RegexGroup
         }
         return false;
     }
-    const int32_t largest = std::max({rules.sequence_group, rules.shot_group, rules.department_group,
-                                      rules.version_group});
+    const int32_t largest = LargestGroup(rules);
     return largest < static_cast<int32_t>(groups.size());
 }
 

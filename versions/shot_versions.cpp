@@ -45,18 +45,12 @@ const VersionMatrix::Department* DepartmentPlaying(const VersionMatrix& matrix, 
     return nullptr;
 }
 
-std::string GroupText(const RegexGroups& groups, int32_t group) {
-    if (group < 0 || group >= static_cast<int32_t>(groups.size()) || !groups[group]) return {};
-    return *groups[group];
-}
-
 // The department the file name parses to, without creating anything, and the name's version number.
 const VersionMatrix::Department* DepartmentByName(const VersionMatrix& matrix, const NamingRules& rules,
                                                   const std::string& name, int32_t& number) {
     static NamingRegexCache cache;
     const NamingRegex* regex = cache.Get(rules.regex);
-    const int32_t largest = std::max({rules.sequence_group, rules.shot_group, rules.department_group,
-                                      rules.version_group});
+    const int32_t largest = LargestGroup(rules);
     if (regex == nullptr || largest < 1) return nullptr;
     RegexGroups groups;
     std::string error;

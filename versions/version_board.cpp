@@ -45,12 +45,8 @@ BoardRect LastItemRect() {
     return {min.x, min.y, max.x, max.y, true};
 }
 
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 void AskPipeline(const VersionBoardHooks& hooks, const std::string& version_id) {
-    RequestVersionsFromPipeline(version_id, 0, SteadySeconds(), hooks.send_event);
+    RequestVersionsFromPipeline(version_id, 0, RequestClockSeconds(), hooks.send_event);
 }
 
 ImU32 DecisionColour(int32_t status) {
@@ -61,7 +57,10 @@ ImU32 DecisionColour(int32_t status) {
 
 std::string Caption(const VersionBoardCell& cell) {
     std::string name = cell.display_name;
-    if (name.size() > 18) name = name.substr(0, 15) + "...";
+    if (name.size() > 18) {
+        name.resize(15);
+        name += "...";
+    }
     return name + " (" + cell.label + ")";
 }
 

@@ -48,10 +48,6 @@ std::string CurrentRowPath() {
     return row >= 0 && row < static_cast<int32_t>(paths.size()) ? paths[static_cast<size_t>(row)] : std::string();
 }
 
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 std::vector<MenuEntry> VersionMenuEntries() {
@@ -89,7 +85,7 @@ void PickVersionMenuEntry(PlayerLoop& loop, int32_t index) {
     const auto row = std::find(paths.begin(), paths.end(), version.path);
     const int32_t action = VersionPickAction(version.available, row != paths.end(), version.is_current);
     if (action == 1) {
-        RequestVersionsFromPipeline(version.version_id, 0, SteadySeconds(), AutomationEventSender(&loop.owner.ipc));
+        RequestVersionsFromPipeline(version.version_id, 0, RequestClockSeconds(), AutomationEventSender(&loop.owner.ipc));
     } else if (action == 2 && row != paths.end()) {
         RowLoader(loop, false)(static_cast<int32_t>(row - paths.begin()));
     } else if (action == 2) {
