@@ -34,7 +34,7 @@ TEST_F(ShortcutLabelTest, SuffixesNameBothChordsOneOrUnbound) {
 }
 
 TEST_F(ShortcutLabelTest, ChordsReadAsTheKeyboardIsPrinted) {
-    const KeyboardLayout& us = KeyboardLayoutTable();
+    const KeyboardLayout us = UsReferenceLayout();
     const ModifierNames& names = ShortcutModifierNames();
     struct Case {
         KeyBinding chord;
