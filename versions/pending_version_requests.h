@@ -23,6 +23,9 @@ struct PendingVersionRequests {
     bool Contains(const std::string& version_id) const;
     // Drops every request whose identifier no longer names a version of the matrix.
     void PruneMissing(const VersionMatrix& matrix);
+    // Drops the requests asked more than `longest` seconds before `now`: the
+    // pipeline will not answer them any more, and they may be asked again.
+    void DropExpired(double now, double longest = 3600.0);
 };
 
 PendingVersionRequests& ThePendingVersionRequests();

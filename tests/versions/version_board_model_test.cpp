@@ -125,4 +125,17 @@ TEST(PipelineVersionRequest, ClearingThePlaylistForgetsVersionsAndRequests) {
     EXPECT_EQ(ThePendingVersionRequests().changes, changes + 1) << "an empty table does not change";
 }
 
+TEST(PipelineVersionRequest, RequestsExpireAfterAnHour) {
+    PendingVersionRequests pending;
+    pending.Put("old", 0, 100.0, "");
+    pending.Put("new", 0, 3000.0, "");
+    const uint64_t changes = pending.changes;
+    pending.DropExpired(3700.0);
+    EXPECT_EQ(pending.changes, changes);
+    pending.DropExpired(3700.5);
+    EXPECT_FALSE(pending.Contains("old"));
+    EXPECT_TRUE(pending.Contains("new"));
+    EXPECT_EQ(pending.changes, changes + 1);
+}
+
 }  // namespace
