@@ -30,6 +30,8 @@ struct TimelineInterfaceSnapshot {
     float body_top = 0.0f;
     TimelineRect export_tab;
     int64_t export_tab_frame = -1;
+    TimelineRect version_board_tab;  // where scripts click to show the Version Board
+    int64_t version_board_tab_frame = -1;
 };
 
 // The playback toolbar's row as last drawn.

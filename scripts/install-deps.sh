@@ -15,7 +15,7 @@ packages=(
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
   libsdl2-dev libsndfile1-dev
   libopencolorio-dev libzstd-dev libopenjph-dev libpcre2-dev
-  libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxi-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data libxi-dev
   libsecret-1-dev libcpp-httplib-dev
   # interface fonts and the native file dialogs
   fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-comic-neue zenity

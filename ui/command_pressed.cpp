@@ -1,6 +1,7 @@
 #include "ui/command_pressed.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/command_triggers.h"
 #include "ui/keymap.h"
@@ -8,11 +9,19 @@
 
 namespace {
 
+// The interface frame in which a text field last had the keyboard.
+int64_t& TextFieldFrame() {
+    static int64_t frame = -2;
+    return frame;
+}
+
 bool ChordPressed(const KeyBinding& chord, bool repeat) {
     if (chord.key == 0) return false;
     // The modifiers as the frame began, like the key presses: the live flags
-    // may already show a modifier released after the key.
+    // may already show a modifier released after the key. The Windows key
+    // belongs to the system: a chord never fires while it is held.
     const ImGuiKeyModFlags mods = ImGui::GetIO().KeyMods;
+    if ((mods & ImGuiKeyModFlags_Super) != 0) return false;
     if (((mods & ImGuiKeyModFlags_Ctrl) != 0) != chord.ctrl || ((mods & ImGuiKeyModFlags_Shift) != 0) != chord.shift ||
         ((mods & ImGuiKeyModFlags_Alt) != 0) != chord.alt)
         return false;
@@ -21,7 +30,14 @@ bool ChordPressed(const KeyBinding& chord, bool repeat) {
 
 }  // namespace
 
-bool KeyboardTakenByUi() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput; }
+bool KeyboardTakenByUi() {
+    if (ImGui::GetCurrentContext() == nullptr) return false;
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    const int64_t frame = ImGui::GetFrameCount();
+    // A text field that was active in the last frame still owns the key that closed it.
+    if (context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId) TextFieldFrame() = frame;
+    return ImGui::GetIO().WantTextInput || frame - TextFieldFrame() <= 1;
+}
 
 bool IsCommandPressed(int32_t command, bool repeat) {
     if (ImGui::GetCurrentContext() == nullptr || KeyboardTakenByUi()) return false;

@@ -4,9 +4,9 @@
 // modifiers. Commands never fire while the keyboard belongs to a text field.
 #include <cstdint>
 
+#include "ui/command_triggers.h"
+
 // Ids the timeline uses.
-inline constexpr int32_t kCommandNextFrame = 1;
-inline constexpr int32_t kCommandPreviousFrame = 2;
 inline constexpr int32_t kCommandSetInPoint = 3;
 inline constexpr int32_t kCommandSetOutPoint = 4;
 inline constexpr int32_t kCommandTypeInPoint = 69;

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 inline constexpr int32_t kCommandPlayPause = 0;
+inline constexpr int32_t kCommandNextFrame = 1;
+inline constexpr int32_t kCommandPreviousFrame = 2;
+inline constexpr int32_t kCommandToggleFullscreen = 5;
 inline constexpr int32_t kCommandWipeView = 73;            // "A/B View: Wipe (A and B)"
 inline constexpr int32_t kCommandToggleContactSheet = 90;  // "Toggle Contact Sheet Layout (in the Viewer)"
 inline constexpr int32_t kCommandEditView = 94;            // "View: Edit (the Playlist as One Film)"

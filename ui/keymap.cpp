@@ -72,6 +72,19 @@ Keymap BuildSecondary() {
     };
 }
 
+Keymap BuildFirstVersion() {
+    Keymap keymap;
+    for (int32_t id = 0; id <= 63; ++id) keymap[id] = DefaultPrimaryBindings().at(id);
+    keymap[3] = Bare(Letter('I'));
+    keymap[4] = Bare(Letter('O'));
+    keymap[5] = Bare(kEscape);
+    keymap[44] = Bare(Letter('F'));
+    keymap[48] = KeyBinding{};
+    keymap[62] = KeyBinding{};
+    keymap[63] = KeyBinding{};
+    return keymap;
+}
+
 }  // namespace
 
 Keymap& PrimaryKeymap() {
@@ -91,6 +104,11 @@ const Keymap& DefaultPrimaryBindings() {
 
 const Keymap& DefaultSecondaryBindings() {
     static const Keymap keymap = BuildSecondary();
+    return keymap;
+}
+
+const Keymap& FirstVersionBindings() {
+    static const Keymap keymap = BuildFirstVersion();
     return keymap;
 }
 

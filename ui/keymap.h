@@ -17,5 +17,10 @@ Keymap& SecondaryKeymap();
 const Keymap& DefaultPrimaryBindings();
 const Keymap& DefaultSecondaryBindings();
 
+// The primary chords of keymap files of version 1, for commands 0 to 63:
+// the defaults but for In, Out, full screen, the zoom menu and three
+// commands that had no chord then.
+const Keymap& FirstVersionBindings();
+
 // The command's chord; unbound (key 0) for a command without an entry.
 KeyBinding BindingOf(const Keymap& keymap, int32_t command);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "ui/keyboard_layout.h"
+#include "ui/layout_key_origin.h"
 
 namespace {
 
@@ -143,7 +144,11 @@ int32_t BackendKeyIndex(int32_t named_key) {
 }
 
 bool IsNamedKeyPressed(int32_t named_key, bool repeat) {
-    const int32_t index = BackendKeyIndex(named_key);
-    if (index < 0 || ImGui::GetCurrentContext() == nullptr) return false;
-    return ImGui::IsKeyPressed(index, repeat);
+    if (ImGui::GetCurrentContext() == nullptr) return false;
+    // The back end reports keys by their US position; the origins say which
+    // of them the interface names `named_key` on the user's layout.
+    return TheLayoutKeyOrigins().IsLayoutKeyPressed(named_key, [repeat](int32_t physical) {
+        const int32_t index = BackendKeyIndex(physical);
+        return index >= 0 && ImGui::IsKeyPressed(index, repeat);
+    });
 }

@@ -1,5 +1,8 @@
 #include "ui/shortcut_label.h"
 
+#include <map>
+
+#include "ui/command_table.h"
 #include "ui/keymap.h"
 
 namespace {
@@ -41,3 +44,56 @@ std::string ShortcutLabelForCommand(int32_t command) {
 }
 
 std::string ShortcutSuffix(int32_t command) { return " [" + ShortcutLabelForCommand(command) + "]"; }
+
+std::string ShortcutLabelOrEmpty(int32_t command) {
+    const KeyBinding primary = BindingOf(PrimaryKeymap(), command);
+    const KeyBinding secondary = BindingOf(SecondaryKeymap(), command);
+    if (primary.key == 0 && secondary.key == 0) return {};
+    return ShortcutLabelForCommand(command);
+}
+
+std::string CommandNameWithShortcut(int32_t command) {
+    return CommandName(command) + " [" + ShortcutLabelForCommand(command) + "]";
+}
+
+std::string ShortcutsTooltip(int32_t first, int32_t count) {
+    std::string text = "Shortcuts:\n";
+    for (int32_t command = first; command < first + count; ++command)
+        text += CommandName(command) + ": [" + ShortcutLabelForCommand(command) + "]\n";
+    return text;
+}
+
+ReviewKeys ReviewKeysHint() {
+    ReviewKeys keys;
+    std::string hint;
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t command = 91 + i;
+        const KeyBinding primary = BindingOf(PrimaryKeymap(), command);
+        const KeyBinding secondary = BindingOf(SecondaryKeymap(), command);
+        keys.full[i] = ShortcutLabelOrEmpty(command);
+        const KeyBinding& shown = primary.key != 0 ? primary : secondary;
+        const std::string short_text =
+            shown.key != 0 ? FormatShortcut(shown, KeyboardLayoutTable(), ShortcutModifierNames()) : "Unbound";
+        hint += (i > 0 ? " / " : "") + short_text;
+    }
+    keys.hint = hint + " decide and move to the next shot";
+    return keys;
+}
+
+std::string KeyCapName(int32_t key, bool has_alt_gr, const ModifierNames& names) {
+    static const std::map<int32_t, const char*> fixed = {
+        {512, "Tab"},   {517, "PgUp"},      {518, "PgDn"},  {519, "Home"},  {520, "End"},   {521, "Ins"},
+        {522, "Del"},   {523, "Backspace"}, {524, "Space"}, {525, "Enter"}, {627, "Enter"}, {526, "Esc"},
+        {535, "Menu"},  {607, "Caps"},      {608, "ScrLk"}, {609, "Num"},   {610, "PrtSc"}, {611, "Pause"},
+        {623, "/"},     {624, "*"},         {625, "-"},     {626, "+"},
+    };
+    if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
+    if (key == 527 || key == 531) return names.ctrl;
+    if (key == 528 || key == 532) return names.shift;
+    if (key == 529) return names.alt;
+    if (key == 533) return has_alt_gr ? "AltGr" : names.alt;
+    if (key == 530 || key == 534) return names.windows_key;
+    if (key >= kKeyF1 && key < kKeyF1 + 24) return "F" + std::to_string(key - kKeyF1 + 1);
+    if (key >= 612 && key <= 621) return std::to_string(key - 612);
+    return {};
+}

@@ -11,6 +11,7 @@ struct ModifierNames {
     std::string ctrl = "Ctrl";
     std::string shift = "Shift";
     std::string alt = "Alt";
+    std::string windows_key = "Win";
     std::string joiner = "+";
 };
 
@@ -32,3 +33,23 @@ std::string ShortcutLabelForCommand(int32_t command);
 // " [" + the command's shortcut label + "]", appended to tooltip titles such
 // as "Set In Point". Main thread.
 std::string ShortcutSuffix(int32_t command);
+
+// The same text, but empty (not "Unbound") when neither chord is bound.
+std::string ShortcutLabelOrEmpty(int32_t command);
+
+// The command's name + " [" + its chords + "]".
+std::string CommandNameWithShortcut(int32_t command);
+
+// "Shortcuts:\n" and one line "name: [chords]\n" per command from `first`.
+std::string ShortcutsTooltip(int32_t first, int32_t count);
+
+// The review keys (Mark Not Approved, Pending, Approved, Then Next Shot).
+struct ReviewKeys {
+    std::string full[3];   // both chords of each, empty when unbound
+    std::string hint;      // "1 / 2 / 3 decide and move to the next shot"
+};
+ReviewKeys ReviewKeysHint();
+
+// The short text on a key cap of a keyboard drawing; empty for the keys the
+// drawing shows from the layout or as symbols.
+std::string KeyCapName(int32_t key, bool has_alt_gr, const ModifierNames& names);

@@ -5,38 +5,43 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/paths.h"
 #include "model/tracking_metadata_json.h"
 #include "versions/board_version_entry.h"
 #include "versions/version_matrix.h"
 
 namespace {
 
-std::string WithForwardSlashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 // The playlist row of the version's path, added when the playlist has none;
-// none when the playlist would not take it. Row paths compare as stored.
-std::optional<int32_t> RowOfVersion(const BoardVersionEntry& version_entry, const MatrixPlaylistHooks& hooks) {
-    const std::string key = WithForwardSlashes(version_entry.path);
+// none, with the reason, when the playlist would not take it. Row paths
+// compare as stored.
+std::optional<int32_t> RowOfVersion(const BoardVersionEntry& version_entry, const MatrixPlaylistHooks& hooks,
+                                    std::string& reason) {
+    const std::string key = NormalizePathKey(version_entry.path);
     const int32_t count = hooks.row_count();
     for (int32_t row = 0; row < count; ++row)
         if (hooks.row_path(row) == key) return row;
+    if (hooks.refusal) reason = hooks.refusal(version_entry.path);
+    if (!reason.empty()) return std::nullopt;
     hooks.add_path(version_entry.path);
-    if (hooks.row_count() <= count) return std::nullopt;
-    return count;
+    if (hooks.row_count() > count) return count;
+    reason = "the playlist did not take the path";
+    return std::nullopt;
 }
 
 std::optional<MatchedShot> MatchedShotOf(const BoardVersionEntry& version_entry, const std::string& shot,
-                                         const MatrixPlaylistHooks& hooks) {
+                                         const MatrixPlaylistHooks& hooks, std::vector<SkippedVersionPath>* skipped) {
     MatchedShot version{version_entry.version_id, version_entry.version, PlaylistItem{}, version_entry.available};
     if (!version_entry.playlist) {
         version.item = PlaylistItemFromBoardVersion(version_entry, shot);
         return version;
     }
-    const std::optional<int32_t> row = RowOfVersion(version_entry, hooks);
-    if (!row) return std::nullopt;
+    std::string reason;
+    const std::optional<int32_t> row = RowOfVersion(version_entry, hooks, reason);
+    if (!row) {
+        if (skipped != nullptr) skipped->push_back({version_entry.path, reason});
+        return std::nullopt;
+    }
     // A row that already has tracking data keeps it.
     if (TrackingHasAny(version_entry.tracking) && !hooks.row_has_tracking(*row)) hooks.set_row_tracking(*row, version_entry.tracking);
     version.item = hooks.copy_row(*row);
@@ -63,9 +68,10 @@ PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionEntry& version_entry
 
 void MatrixTakeDepartmentVersions(VersionMatrix& matrix, const std::string& sequence, const std::string& shot,
                                   const std::string& department, const nlohmann::json& versions,
-                                  const MatrixPlaylistHooks& hooks, std::atomic<uint64_t>& generation) {
+                                  const MatrixPlaylistHooks& hooks, std::atomic<uint64_t>& generation,
+                                  std::vector<SkippedVersionPath>* skipped) {
     for (const BoardVersionEntry& version_entry : ReadBoardVersionEntries(versions)) {
-        std::optional<MatchedShot> incoming = MatchedShotOf(version_entry, shot, hooks);
+        std::optional<MatchedShot> incoming = MatchedShotOf(version_entry, shot, hooks, skipped);
         if (!incoming) continue;  // the playlist refused the path
         if (!incoming->item.path.empty())
             matrix.RemovePathElsewhere(incoming->item.path, sequence, shot, department);

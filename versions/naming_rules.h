@@ -1,11 +1,18 @@
 #pragma once
 // How clip names split into sequence, shot, department and version, for
-// example sq010_sh0100_comp_v003.1001.exr. Written once at start-up.
+// example sq010_sh0100_comp_v003.1001.exr, and the production steps with
+// their other names. Read once at start-up from "naming_rules.json".
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+inline constexpr const char* kBuiltInNamingRegex = "^([A-Za-z0-9]+)_([A-Za-z0-9]+)_([A-Za-z]+)_v([0-9]+)";
 
 struct NamingRules {
-    std::string regex = "^([A-Za-z0-9]+)_([A-Za-z0-9]+)_([A-Za-z]+)_v([0-9]+)";
+    std::string regex = kBuiltInNamingRegex;
     // Capture groups of `regex`; 0 is the whole match.
     int32_t sequence_group = 1;
     int32_t shot_group = 2;
@@ -14,3 +21,47 @@ struct NamingRules {
 };
 
 NamingRules& TheNamingRules();
+
+// The largest of the rule's four group numbers.
+int32_t LargestGroup(const NamingRules& rules);
+
+namespace ShotSteps {
+
+struct Synonyms {
+    std::string name;                  // as written
+    std::vector<std::string> aliases;  // as written
+};
+
+struct Rules {
+    std::vector<std::string> step_order;  // the file's order; empty: `default_order`
+    std::vector<std::string> default_order;
+    std::vector<Synonyms> synonyms;
+};
+
+}  // namespace ShotSteps
+
+std::vector<ShotSteps::Synonyms> DefaultStepSynonyms();
+std::vector<std::string> DefaultStepOrder();
+ShotSteps::Rules& TheStepRules();
+
+// Moves each time a settings file was read.
+std::atomic<uint64_t>& NamingGeneration();
+
+// A JSON string of at most 64 bytes that is not blank.
+bool IsStepNameValue(const nlohmann::json& value);
+
+// Checks the file's "step_order" and "step_synonyms" and, when all pass,
+// replaces the step order and rebuilds the synonyms from the built-in six.
+// False with `message` and `rules` untouched otherwise.
+bool ParseStepRules(const nlohmann::json& root, ShotSteps::Rules& rules, std::string& message);
+
+// Reads the settings file at `path` into TheNamingRules and TheStepRules.
+// No file: the default file is written (atomically) and the built-in rules
+// stay. A file that is not JSON, a "regex" that is not a text or does not
+// compile, a group that is not a number or lies beyond the pattern's groups:
+// one log line "[Playlist] naming_rules.json: <problem>: built-in rules in
+// force" and the built-in shot-name rule stays. Main thread, at start-up.
+void LoadNamingRules(const std::string& path);
+
+// The built-in rule's file text.
+std::string DefaultNamingRulesText();

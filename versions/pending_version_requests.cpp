@@ -18,7 +18,22 @@ void PendingVersionRequests::PruneMissing(const VersionMatrix& matrix) {
     if (removed > 0) ++changes;
 }
 
+void PendingVersionRequests::DropExpired(double now, double longest) {
+    const auto removed =
+        std::erase_if(requests, [&](const auto& entry) { return now - entry.second.requested_at > longest; });
+    if (removed > 0) ++changes;
+}
+
 PendingVersionRequests& ThePendingVersionRequests() {
     static PendingVersionRequests requests;
     return requests;
+}
+
+void ClearVersionMatrixAndRequests() {
+    TheVersionMatrix().sequences.clear();
+    VersionMatrixGeneration().fetch_add(1);
+    PendingVersionRequests& pending = ThePendingVersionRequests();
+    if (pending.requests.empty()) return;
+    pending.requests.clear();
+    ++pending.changes;
 }

@@ -23,6 +23,14 @@ struct PendingVersionRequests {
     bool Contains(const std::string& version_id) const;
     // Drops every request whose identifier no longer names a version of the matrix.
     void PruneMissing(const VersionMatrix& matrix);
+    // Drops the requests asked more than `longest` seconds before `now`: the
+    // pipeline will not answer them any more, and they may be asked again.
+    void DropExpired(double now, double longest = 3600.0);
 };
 
 PendingVersionRequests& ThePendingVersionRequests();
+
+// Clearing the playlist forgets every version and every request: the matrix
+// is emptied (its generation moves) and so is the table (its changes move
+// when it held any). The caller holds VersionMatrixMutex.
+void ClearVersionMatrixAndRequests();

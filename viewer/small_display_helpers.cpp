@@ -121,10 +121,7 @@ std::string AttachmentImageName(std::string_view path, int32_t kind) {
     return name;
 }
 
-bool IsIsoKeyboardLayout(const KeyboardLayout& layout) {
-    const auto found = layout.keys.find(kKeyBackslash);
-    return found != layout.keys.end() && !found->second.empty() && found->second != "\\";
-}
+bool IsIsoKeyboardLayout(const KeyboardLayout& layout) { return IsIsoLayout(layout); }
 
 const std::vector<const char*>& DisplaySpaceNamesCStr() {
     // DisplaySpaceNames lives for the process, so its pointers stay valid.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/version_board_status.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/grade_json.h"
 #include "foundation/main_loop_wake.h"
@@ -244,6 +245,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["playlist_playback"] = PlaylistPlaybackObject();
     answer["playlist_row_menu"] = nullptr;
     AddAbsentAreas(answer);
+    AddVersionBoardAreas(answer);
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build

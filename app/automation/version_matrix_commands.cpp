@@ -1,7 +1,7 @@
 #include "app/automation/version_matrix_commands.h"
 
 #include <mutex>
-#include <stdexcept>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +10,8 @@
 #include "app/loop/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/add_media_rows.h"
+#include "versions/build_matrix_request.h"
 #include "versions/department_merge.h"
 #include "versions/naming_rules.h"
 #include "versions/pending_version_requests.h"
@@ -33,20 +35,35 @@ std::string GetMatrix(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks
     return answer.dump();
 }
 
-void MergeShot(const std::string& sequence, const json& shot, const MatrixPlaylistHooks& playlist) {
-    // A shot that is not an object throws here: the shots before it stay merged.
+// The request's types were checked before: nothing here throws part-way.
+void MergeShot(const std::string& sequence, const json& shot, const MatrixPlaylistHooks& playlist,
+               std::vector<SkippedVersionPath>& skipped) {
     const std::string name = shot.value("name", std::string("UnknownShot"));
     VersionMatrix& matrix = TheVersionMatrix();
     if (shot.contains("id")) matrix.sequences[sequence].shots[name].id = shot.at("id").get<std::string>();
     const auto departments = shot.find("departments");
     if (departments == shot.end()) return;
-    if (!departments->is_object())
-        throw std::invalid_argument(std::string("a shot's \"departments\" must be a JSON object of department names "
-                                                "to their versions, not ") +
-                                    departments->type_name());
     for (const auto& [department, versions] : departments->items())
         MatrixTakeDepartmentVersions(matrix, sequence, name, department, versions, playlist,
-                                     VersionMatrixGeneration());
+                                     VersionMatrixGeneration(), &skipped);
+}
+
+std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
+    if (skipped.empty()) return kBuildMatrixAnswer;
+    json answer = {{"status", "ok"}, {"cmd", "build-matrix"}, {"skipped", json::array()}};
+    for (const SkippedVersionPath& version : skipped)
+        answer["skipped"].push_back({{"path", version.path}, {"reason", version.reason}});
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string MediaPathRefusalReason(const std::string& path) {
+    switch (MediaPathRefusalOf(path)) {
+        case MediaPathRefusal::WebAddress: return "a web address is not a media file";
+        case MediaPathRefusal::NotRegularFile: return "not a regular file or folder";
+        case MediaPathRefusal::StreamPlaylist: return "a stream playlist is not a media file";
+        case MediaPathRefusal::None: break;
+    }
+    return {};
 }
 
 std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
@@ -54,16 +71,22 @@ std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& ser
     std::lock_guard lock(VersionMatrixMutex());
     const auto sequence_member = arguments.find("sequence");
     if (sequence_member == arguments.end()) return {};  // the fallback answer names the missing field
-    const std::string sequence = sequence_member->get<std::string>();
     VersionMatrix& matrix = TheVersionMatrix();
+    if (const std::string problem = BuildMatrixRequestProblem(arguments, CountMatrixVersions(matrix));
+        !problem.empty()) {
+        request.Fail(problem);
+        return {};
+    }
+    const std::string sequence = sequence_member->get<std::string>();
+    std::vector<SkippedVersionPath> skipped;
     if (arguments.contains("id")) matrix.sequences[sequence].id = arguments.at("id").get<std::string>();
     if (const auto shots = arguments.find("shots"); shots != arguments.end() && shots->is_array()) {
         const MatrixPlaylistHooks playlist = MatrixPlaylistHooksFor(services, hooks);
-        for (const json& shot : *shots) MergeShot(sequence, shot, playlist);
+        for (const json& shot : *shots) MergeShot(sequence, shot, playlist, skipped);
     }
     VersionMatrixGeneration().fetch_add(1);
     ThePendingVersionRequests().PruneMissing(matrix);
-    return kBuildMatrixAnswer;
+    return BuildMatrixAnswer(skipped);
 }
 
 }  // namespace
@@ -88,6 +111,7 @@ MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services, CommandHook
         rows->at(static_cast<uint64_t>(row)).x_tracking = tracking;
     };
     playlist.copy_row = [rows](int32_t row) { return rows->CopyItemAt(static_cast<uint64_t>(row)); };
+    playlist.refusal = MediaPathRefusalReason;
     return playlist;
 }
 

@@ -128,7 +128,7 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     DrawBrand(model.scale);
     for (const MenuColumn& menu : model.menus) {
         if (ImGui::BeginMenu(menu.title.c_str())) {
-            DrawEntries(menu.entries, out.choice);
+            DrawEntries(menu.open_entries ? menu.open_entries() : menu.entries, out.choice);
             ImGui::EndMenu();
         }
     }

@@ -240,8 +240,10 @@ std::string FolderNameOf(const std::string& path) {
 }  // namespace
 
 std::vector<MenuColumn> BuildMainMenus(const MainMenuFacts& facts) {
-    return {FileMenu(facts),  EditMenu(facts),   ViewMenu(facts), PlaybackMenu(facts),
-            ColorMenu(facts), WindowMenu(facts), HelpMenu(facts)};
+    std::vector<MenuColumn> menus = {FileMenu(facts),  EditMenu(facts),   ViewMenu(facts), PlaybackMenu(facts),
+                                     ColorMenu(facts), WindowMenu(facts), HelpMenu(facts)};
+    if (facts.versions) menus.insert(menus.begin() + 4, MenuColumn{"Versions", {}, facts.versions});
+    return menus;
 }
 
 std::string MainTitleText(const MainTitleFacts& facts) {

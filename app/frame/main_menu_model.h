@@ -18,6 +18,7 @@ enum class MenuAction : int32_t {
     kToggleLoop, kToggleContinuous,
     kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline,
     kOpenLogFolder,
+    kPickVersion,  // `index`: the entry of the Versions menu
 };
 
 struct MenuEntry {
@@ -35,6 +36,8 @@ struct MenuEntry {
 struct MenuColumn {
     std::string title;
     std::vector<MenuEntry> entries;
+    // Entries made only while the menu is open (they may read the disk).
+    std::function<std::vector<MenuEntry>()> open_entries;
 };
 
 struct MenuChoice {
@@ -60,9 +63,12 @@ struct MainMenuFacts {
     bool timeline_shown = true;
     // A command's keys as the menus show them; "" when it has none. Null: no shortcuts.
     std::function<std::string(int32_t command)> shortcut;
+    // The Versions menu's entries, asked while it is open; null: no Versions menu.
+    std::function<std::vector<MenuEntry>()> versions;
 };
 
-// The seven menus: File, Edit, View, Playback, Color, Window, Help.
+// The menus: File, Edit, View, Playback, Versions (when the facts give it),
+// Color, Window, Help.
 std::vector<MenuColumn> BuildMainMenus(const MainMenuFacts& facts);
 
 // The title: the playlist file's stem, else the current row's file name, else

@@ -24,6 +24,7 @@
 #include "settings/session_config.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/media_panel/relink_window.h"
+#include "app/loop/version_board_window.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 
@@ -52,6 +53,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.shortcut = MenuShortcut;
+    facts.versions = VersionMenuEntries;
     return facts;
 }
 
@@ -143,6 +145,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleTimeline: TogglePanel(chrome.panels, kPanelTimeline, false, glfwGetTime()); break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
+        case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
 }

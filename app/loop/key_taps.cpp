@@ -6,6 +6,8 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "ui/layout_key_origin.h"
+
 namespace {
 
 bool Down(const std::array<bool, kTapKeyCount>& keys, int a, int b) { return keys[a] || keys[b]; }
@@ -27,6 +29,7 @@ KeyTapState& InterfaceTaps() {
 GLFWkeyfun g_previous_key_callback = nullptr;
 
 void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    RecordLayoutKeyOrigin(window, key, scancode, action, mods);
     if (g_previous_key_callback != nullptr) g_previous_key_callback(window, key, scancode, action, mods);
     if (action == GLFW_REPEAT) {
         InterfaceTaps().input_seen = true;

@@ -1,4 +1,8 @@
 #include "app/loop/player_loop.h"
+#include "app/loop/full_screen_keys.h"
+#include "app/loop/version_board_window.h"
+#include "versions/pending_version_requests.h"
+#include "versions/version_matrix.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -227,6 +231,8 @@ void ConnectClearRows(PlayerLoop& loop) {
         loop.state.shown_frame_a = -1;
         loop.state.shown_frame_b = -1;
     };
+    hooks.version_board_mutex = &VersionMatrixMutex();
+    hooks.clear_version_state = ClearVersionMatrixAndRequests;
     SetClearRowsHooks(std::move(hooks));
 }
 
@@ -575,6 +581,7 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     context.track_a_path = loop.facts.key_path_a;
     context.track_b_path = loop.facts.key_path_b;
     context.load_row = RowLoader(loop, false);
+    context.draw_version_board = VersionBoardDrawer(loop);
     return context;
 }
 
@@ -698,6 +705,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunEscapeKey(state, loop.keys, keys);
+    RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop, keys);
 
     const TickRow row = TakeClipFacts(loop);

@@ -28,6 +28,8 @@
 #include "ui/media_panel/drop_questions.h"
 #include "ui/media_panel/import_directory_modal.h"
 #include "ui/media_panel/relink_window.h"
+#include "versions/pending_version_requests.h"
+#include "versions/pipeline_version_request.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -141,6 +143,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
         loop.media.custom_fps = custom_fps;
     });
     ProbeNextQueuedPath(state.shown_frame_a >= 0, state.playing);
+    ThePendingVersionRequests().DropExpired(RequestClockSeconds());
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();
     facts.playlist_loop = state.loop_mode == LoopMode::Playlist;

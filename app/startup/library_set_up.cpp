@@ -11,6 +11,7 @@ extern "C" {
 #include "foundation/debug_log.h"
 #include "foundation/folder_migration.h"
 #include "media/decode/decode_scratch.h"
+#include "app/startup/naming_rules_start_up.h"
 #include "ui/keymap_file.h"
 
 namespace {
@@ -44,6 +45,7 @@ void PrepareLibrariesAndLists(const LibrarySetUpHooks& hooks) {
     // The default keymap file; bindings of older files are brought up to date
     // by the full reader once it exists.
     LoadKeymap("", true);
+    LoadProfileNamingRules();
     LimitImageLibraryThreads();
     QuietMovieLibrary();
     WriteDebugLog(MovieLibraryVersionLine());

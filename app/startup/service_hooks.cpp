@@ -34,6 +34,7 @@
 #include "playlist/tracker_items.h"
 #include "settings/last_session_restore_hooks.h"
 #include "settings/preference_store.h"
+#include "versions/row_filing.h"
 #include "viewer/viewer_notice.h"
 
 namespace {
@@ -90,6 +91,7 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
     services.resolve_thumbnail_input_space = [](PlaylistItem& row) { ResolveThumbnailInputSpaceOnce(row); };
     services.hosting_review_session = [] { return false; };
     services.active_session_name = [] { return std::string(); };
+    services.apply_naming_rules = [](PlaylistItem& row) { ApplyNamingRules(row); };
     SetAddedRowServices(std::move(services));
 
     TrackerItemsHooks tracker;

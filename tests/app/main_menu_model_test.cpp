@@ -108,4 +108,24 @@ TEST(FullScreenTestStepTest, StepsAtFixedTicks) {
     EXPECT_EQ(FullScreenTestStepAt(250), FullScreenTestStep::kFinish);
 }
 
+TEST(MainMenuModelTest, TheVersionsMenuAsksForItsEntriesOnlyWhenOpen) {
+    MainMenuFacts facts;
+    int asked = 0;
+    facts.versions = [&asked] {
+        ++asked;
+        MenuEntry entry;
+        entry.label = "v002";
+        entry.action = MenuAction::kPickVersion;
+        entry.index = 1;
+        return std::vector<MenuEntry>{entry};
+    };
+    const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    ASSERT_EQ(menus.size(), 8u);
+    EXPECT_EQ(menus[4].title, "Versions");
+    EXPECT_EQ(asked, 0) << "building the bar reads no folder";
+    ASSERT_TRUE(menus[4].open_entries);
+    EXPECT_EQ(menus[4].open_entries().front().action, MenuAction::kPickVersion);
+    EXPECT_EQ(asked, 1);
+}
+
 }  // namespace

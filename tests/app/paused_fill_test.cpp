@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/sequence_frame_digits.h"
+
 #include <set>
 #include <tuple>
 #include <string>
@@ -364,9 +366,11 @@ TEST(LayerOrderAroundTest, NearestLayersFirstAboveBeforeBelow) {
 
 // ---- Neighbour versions and track B's movie -------------------------------------------
 
+// A version labelled by its path's version token, as the naming rules file it.
 MatchedShot Version(const std::string& path) {
     MatchedShot shot;
     shot.item.path = path;
+    shot.name = VersionTokenOf(path);
     shot.available = true;
     return shot;
 }

@@ -86,9 +86,11 @@ TEST_F(PlayerRun, DamagedSettingsAreSetAsideAndThePlayerStillStarts) {
 }
 
 TEST_F(PlayerRun, MigratesTheOlderProfileAndLogsIt) {
-    WriteWholeFile((std::filesystem::create_directories(appdata / "DovranePlayer"), appdata / "DovranePlayer" / "keymap.json"), "{}");
+    // A current keymap file, so that the start-up reads it without rewriting it.
+    const std::string keymap = R"({"version": 5})";
+    WriteWholeFile((std::filesystem::create_directories(appdata / "DovranePlayer"), appdata / "DovranePlayer" / "keymap.json"), keymap);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(ReadWholeFile(profile / "keymap.json"), "{}");
+    EXPECT_EQ(ReadWholeFile(profile / "keymap.json"), keymap);
     EXPECT_NE(ReadWholeFile(profile / "player_debug.log").find("[Profile] copied the DovranePlayer folder"),
               std::string::npos);
 }

@@ -2,6 +2,8 @@
 // version matrix (emptied before each test) and a real playlist manager.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <mutex>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "app/loop/main_loop_state.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
+#include "versions/build_matrix_request.h"
 #include "versions/naming_rules.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
@@ -120,7 +123,7 @@ TEST_F(VersionMatrixCommands, MissingSequenceGetsTheFallbackAnswerAndChangesNoth
     EXPECT_TRUE(TheVersionMatrix().sequences.empty());
 }
 
-TEST_F(VersionMatrixCommands, WrongTypesGetTheFailureAnswerAndEarlierShotsStayMerged) {
+TEST_F(VersionMatrixCommands, WrongTypesGetTheFailureAnswerAndChangeNothing) {
     const json cases[] = {
         {{"cmd", "build-matrix"}, {"sequence", 5}},
         {{"cmd", "build-matrix"}, {"sequence", "SQ"}, {"id", 5}},
@@ -135,8 +138,55 @@ TEST_F(VersionMatrixCommands, WrongTypesGetTheFailureAnswerAndEarlierShotsStayMe
         EXPECT_EQ(answer["cmd"], "build-matrix");
         EXPECT_EQ(answer["reason"].get<std::string>().rfind("build-matrix failed: ", 0), 0u) << answer.dump();
     }
+    // A late bad shot must not leave the good shots before it, nor their rows, behind.
+    const json late_bad = {{"cmd", "build-matrix"},
+                           {"sequence", "SQ"},
+                           {"shots", {{{"name", "A"}, {"departments", {{"comp", {{"path", "/m/a.mov"}}}}}}, 7}}};
+    EXPECT_EQ(json::parse(AnswerTo(late_bad))["reason"], "build-matrix failed: shot 2 is not an object");
+    EXPECT_EQ(playlist_.size(), 0u);
     std::lock_guard lock(VersionMatrixMutex());
-    EXPECT_EQ(TheVersionMatrix().sequences.at("SQ").shots.at("kept").id, "k");
+    EXPECT_TRUE(TheVersionMatrix().sequences.empty());
+}
+
+TEST_F(VersionMatrixCommands, PathsThatAreNotMediaFilesAreSkippedAndListed) {
+    const std::string fifo = (dir_ / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const json request = {{"cmd", "build-matrix"},
+                          {"sequence", "SQ"},
+                          {"shots",
+                           {{{"name", "A"},
+                             {"departments",
+                              {{"comp",
+                                {{{"version", "v1"}, {"path", "http://example.com/a.mov"}},
+                                 {{"version", "v2"}, {"path", fifo}},
+                                 {{"version", "v3"}, {"path", "/m/a_v3.mov"}}}}}}}}}};
+    const json answer = json::parse(AnswerTo(request));
+    EXPECT_EQ(answer["status"], "ok");
+    EXPECT_EQ(answer["skipped"], json::parse(R"([{"path":"http://example.com/a.mov",
+        "reason":"a web address is not a media file"},{"path":")" + fifo +
+                                             R"(","reason":"not a regular file or folder"}])"));
+    ASSERT_EQ(playlist_.size(), 1u);
+    EXPECT_EQ(playlist_.CopyItemAt(0).path, "/m/a_v3.mov");
+    std::lock_guard lock(VersionMatrixMutex());
+    EXPECT_EQ(TheVersionMatrix().sequences.at("SQ").shots.at("A").departments.at("comp").versions.size(), 1u);
+}
+
+TEST(BuildMatrixRequestProblem, CountsAreCappedBeforeAnythingIsMerged) {
+    const json two_versions = {{"d1", {{{"path", "/a"}}, {{"path", "/b"}}}}, {"d2", {{"path", "/c"}}}};
+    const json request = {{"sequence", "SQ"}, {"shots", {{{"name", "A"}, {"departments", two_versions}}, {{"name", "B"}}}}};
+    struct Case {
+        BuildMatrixLimits limits;
+        size_t in_matrix;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {{2, 2, 3, 10}, 7, ""},
+        {{1, 2, 3, 10}, 0, "the request holds 2 shots, more than 1"},
+        {{2, 1, 3, 10}, 0, "the request holds 2 departments, more than 1"},
+        {{2, 2, 2, 10}, 0, "the request holds 3 versions, more than 2"},
+        {{2, 2, 3, 10}, 8, "the version matrix would hold more than 10 versions"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BuildMatrixRequestProblem(request, c.in_matrix, c.limits), c.problem);
 }
 
 TEST_F(VersionMatrixCommands, BuildMatrixDropsRequestsTheMatrixNoLongerHolds) {

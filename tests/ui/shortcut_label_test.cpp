@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ui/command_triggers.h"
@@ -33,7 +34,7 @@ TEST_F(ShortcutLabelTest, SuffixesNameBothChordsOneOrUnbound) {
 }
 
 TEST_F(ShortcutLabelTest, ChordsReadAsTheKeyboardIsPrinted) {
-    const KeyboardLayout& us = KeyboardLayoutTable();
+    const KeyboardLayout us = UsReferenceLayout();
     const ModifierNames& names = ShortcutModifierNames();
     struct Case {
         KeyBinding chord;
@@ -53,11 +54,11 @@ TEST_F(ShortcutLabelTest, ChordsReadAsTheKeyboardIsPrinted) {
     };
     for (const Case& c : cases) EXPECT_EQ(FormatShortcut(c.chord, us, names), c.text) << c.chord.key;
 
-    KeyboardLayout french = UsReferenceLayout();
-    french.keys[kKeyA] = "q";  // the key at the US A position types q
-    french.keys[kKeyBackslash] = "*";
+    // A chord on A means the key that types a, wherever the layout puts it;
+    // the key at the US backslash position types * on a French keyboard.
+    const KeyboardLayout french = ReferenceLayout(ReferenceLayoutKind::French);
     EXPECT_EQ(FormatShortcutPair({kKeyA, false, false, false}, {kKeyBackslash, true, false, false}, french, names),
-              "Q  or  Ctrl+*");
+              "A  or  Ctrl+*");
     EXPECT_EQ(NamedKeyName(kKeyTab), "Tab");
     EXPECT_EQ(NamedKeyName(kKeyGraveAccent), "GraveAccent");
     EXPECT_EQ(NamedKeyName(kKeyOem102), "Oem102");
@@ -71,6 +72,32 @@ TEST(CommandTriggerTest, APressFiresInTheFrameItNames) {
     PressCommandAt(111, 41);  // no such command
     EXPECT_FALSE(CommandTriggeredIn(111, 41));
     EXPECT_FALSE(CommandTriggeredIn(-1, -1));
+}
+
+TEST_F(ShortcutLabelTest, TextsThatCarryShortcuts) {
+    PrimaryKeymap() = DefaultPrimaryBindings();
+    SecondaryKeymap() = DefaultSecondaryBindings();
+    EXPECT_EQ(ShortcutLabelForCommand(5), "F11  or  Escape");
+    EXPECT_EQ(ShortcutLabelForCommand(97), "Ctrl+Shift+Space");
+    EXPECT_EQ(ShortcutLabelForCommand(49), "Unbound");
+    EXPECT_EQ(ShortcutLabelOrEmpty(49), "");
+    EXPECT_EQ(CommandNameWithShortcut(3), "Set In Point [[  or  I]");
+    const std::string tooltip = ShortcutsTooltip(16, 6);
+    EXPECT_EQ(tooltip.rfind("Shortcuts:\nInput Space: Linear ACEScg: [Unbound]\nInput Space: sRGB: [F4]\n", 0), 0u);
+    EXPECT_EQ(std::count(tooltip.begin(), tooltip.end(), '\n'), 7);
+    EXPECT_EQ(ShortcutsTooltip(16, 0), "Shortcuts:\n");
+    const ReviewKeys review = ReviewKeysHint();
+    EXPECT_EQ(review.hint, "1 / 2 / 3 decide and move to the next shot");
+    EXPECT_EQ(review.full[2], "3  or  Keypad3");
+    PrimaryKeymap()[92] = KeyBinding{};
+    SecondaryKeymap()[92] = KeyBinding{};
+    EXPECT_EQ(ReviewKeysHint().hint, "1 / Unbound / 3 decide and move to the next shot");
+    const ModifierNames& names = ShortcutModifierNames();
+    EXPECT_EQ(KeyCapName(533, true, names), "AltGr");
+    EXPECT_EQ(KeyCapName(533, false, names), "Alt");
+    EXPECT_EQ(KeyCapName(530, false, names), "Win");
+    EXPECT_EQ(KeyCapName(613, false, names), "1");
+    EXPECT_EQ(KeyCapName(kKeyA, false, names), "");
 }
 
 }  // namespace

@@ -125,10 +125,10 @@ TEST(DisplayHelpersTest, IsoKeyboardsTypeSomethingElseOnTheBackslashKey) {
     KeyboardLayout layout = UsReferenceLayout();
     EXPECT_FALSE(IsIsoKeyboardLayout(layout));
     for (const char* text : {"#", "\\\\", "\xc3\xb9"}) {
-        layout.keys[kKeyBackslash] = text;
+        layout.keys[kKeyBackslash].plain = text;
         EXPECT_TRUE(IsIsoKeyboardLayout(layout)) << text;
     }
-    layout.keys[kKeyBackslash] = "";
+    layout.keys[kKeyBackslash].plain = "";
     EXPECT_FALSE(IsIsoKeyboardLayout(layout));
     layout.keys.erase(kKeyBackslash);
     EXPECT_FALSE(IsIsoKeyboardLayout(layout));

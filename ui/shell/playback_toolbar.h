@@ -13,6 +13,7 @@
 
 #include "playback/timeline_toolbar_model.h"  // ToolbarRect, ToolbarControlRect, TimelineToolbarHooks
 #include "playback/toolbar_controls.h"        // TlControl
+#include "ui/command_triggers.h"             // kCommandPlayPause, kCommandNextFrame, ...
 
 // How a control is wanted.
 enum TlDraw : int32_t {
@@ -31,10 +32,6 @@ struct PlaybackToolbarCall {
 };
 
 // The command ids whose shortcut labels the tooltips show.
-inline constexpr int32_t kCommandPlayPause = 0;
-inline constexpr int32_t kCommandNextFrame = 1;
-inline constexpr int32_t kCommandPreviousFrame = 2;
-inline constexpr int32_t kCommandToggleFullscreen = 5;
 inline constexpr int32_t kCommandResetPan = 10;
 inline constexpr int32_t kCommandLaserPointer = 37;
 inline constexpr int32_t kCommandSelectTool = 38;

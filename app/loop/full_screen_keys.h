@@ -1,0 +1,9 @@
+#pragma once
+// "Toggle Fullscreen" from the keyboard. Its second chord, Escape, only ever
+// leaves full screen: out of full screen Escape belongs to the tools and
+// dialogs, and an Escape a tool already took leaves full screen alone.
+#include "app/loop/keyboard_reading.h"
+#include "app/loop/main_loop_state.h"
+
+// Sets `state.fullscreen_request` when the command fired this tick.
+void RunFullScreenCommand(MainLoopState& state, const KeyboardReading& keys, bool full_screen, bool escape_taken);

@@ -1,0 +1,228 @@
+// Versions of shots on the real player under the test display: a pipeline
+// script on 127.0.0.1 fills the version matrix and reads it back while media
+// added to the playlist are filed by the profile's naming rules; the Version
+// Board tab shows the shots and a click plays a version or asks the script
+// for one that is not here.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+
+// A pipeline tool: sends the matrix, reads it back, then keeps listening for
+// "media-request" until it hears one (or gives up after two minutes).
+const char* const kPipelineScript = R"py(
+import json, socket, sys, time
+port, folder = int(sys.argv[1]), sys.argv[2]
+request = json.load(open(folder + "/request.json"))
+connection = socket.create_connection(("127.0.0.1", port), timeout=1)
+pending = b""
+events = []
+
+def read_line(deadline):
+    global pending
+    while b"\n" not in pending:
+        if time.time() > deadline:
+            return None
+        try:
+            chunk = connection.recv(65536)
+        except socket.timeout:
+            continue
+        if not chunk:
+            return None
+        pending += chunk
+    line, pending = pending.split(b"\n", 1)
+    return json.loads(line)
+
+def ask(command):
+    connection.sendall((json.dumps(command) + "\n").encode())
+    deadline = time.time() + 60
+    while True:
+        message = read_line(deadline)
+        if message is None or "event" not in message:
+            return message
+        events.append(message)
+
+built = ask(request)
+matrix = ask({"cmd": "get-matrix"})
+json.dump({"built": built, "matrix": matrix}, open(folder + "/matrix.tmp", "w"))
+import os
+os.replace(folder + "/matrix.tmp", folder + "/matrix.json")
+deadline = time.time() + 120
+while not any(e.get("event") == "media-request" for e in events):
+    message = read_line(deadline)
+    if message is None:
+        break
+    if "event" in message:
+        events.append(message)
+asked = [e for e in events if e.get("event") == "media-request"]
+json.dump(asked, open(folder + "/asked.tmp", "w"))
+os.replace(folder + "/asked.tmp", folder + "/asked.json")
+)py";
+
+json ReadJsonFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) return json();
+    return json::parse(in, nullptr, false);
+}
+
+std::string WindowId() {
+    const std::string command = "xdotool search --onlyvisible --name . 2>/dev/null | head -n1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {};
+    char buffer[64] = {};
+    const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+    pclose(pipe);
+    std::string id = read ? buffer : "";
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    return id;
+}
+
+// Clicks the middle of an interface rectangle [left, top, right, bottom] of the player's window.
+void ClickRect(const json& rect) {
+    const int x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+    const int y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+    testsupport::RunProgram({"xdotool", "mousemove", "--window", WindowId(), std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(150ms);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+}
+
+class VersionsEndToEnd : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("SQ.sh010.anim.v003.mp4");
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "160x90", "3", "--fill:color=0.2,0.5,0.8",
+                                           "160x90", "-o", Media("sh030_anim_v001.exr")}),
+                  0);
+    }
+};
+
+TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
+    // The studio's own naming: sequence.shot.department.vNNN, groups in another order than the built-in rule's.
+    std::ofstream(Profile() / "naming_rules.json")
+        << R"j({"regex":"^([A-Za-z0-9]+)\\.([a-z0-9]+)\\.([a-z]+)\\.v([0-9]+)","groups":{"shot":2,"sequence":1,"department":3,"version":4}})j";
+    const json request = {
+        {"cmd", "build-matrix"},
+        {"sequence", "SQ"},
+        {"shots",
+         {{{"name", "sh020"},
+           {"id", "shot-20"},
+           {"departments", {{"anim", {{{"version", "v001"}, {"version_id", "c1"}, {"available", false}}}}}}},
+          {{"name", "sh030"},
+           {"departments",
+            {{"anim", {{"version", "v001"}, {"version_id", "l1"}, {"path", Media("sh030_anim_v001.exr")}}},
+             {"comp", {{"version", "v002"}, {"version_id", "c3"}, {"available", false}}}}}},
+          {{"name", "sh040"},
+           {"departments", {{"comp", {{{"version", "v002"}, {"path", "http://example.com/sh040.mov"}}}}}}}}}};
+    std::ofstream(dir_ / "request.json") << request.dump();
+
+    PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0; }, 60s));
+
+    std::ofstream(dir_ / "pipeline.py") << kPipelineScript;
+    std::jthread pipeline([&] {
+        testsupport::RunProgram({"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
+    });
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "matrix.json"); }, 90s))
+        << player.Log();
+    const json got = ReadJsonFile(dir_ / "matrix.json");
+    EXPECT_EQ(got["built"], json::parse(R"({"status":"ok","cmd":"build-matrix","skipped":[
+        {"path":"http://example.com/sh040.mov","reason":"a web address is not a media file"}]})"));
+    const auto version = [](const std::string& name, const std::string& id, const std::string& path, bool available) {
+        return json{{"name", name}, {"id", id},           {"path", path},
+                    {"status", 0},  {"available", available}, {"requested", false}};
+    };
+    const auto department = [](const json& versions) {
+        return json{{"id", ""}, {"active_version", 0}, {"versions", versions}};
+    };
+    const json expected = {
+        {"SQ",
+         {{"id", ""},
+          {"shots",
+           {{"sh010",
+             {{"id", ""},
+              {"departments",
+               {{"anim", department(json::array({version("v003", "", Media("SQ.sh010.anim.v003.mp4"), true)}))}}}}},
+            {"sh020", {{"id", "shot-20"}, {"departments", {{"anim", department(json::array({version("v001", "c1", "", false)}))}}}}},
+            {"sh030",
+             {{"id", ""},
+              {"departments",
+               {{"anim", department(json::array({version("v001", "l1", Media("sh030_anim_v001.exr"), true)}))},
+                {"comp", department(json::array({version("v002", "c3", "", false)}))}}}}}}}}}};
+    EXPECT_EQ(got["matrix"]["sequences"], expected) << got.dump(2);
+    EXPECT_EQ(got["matrix"]["naming_regex"], R"(^([A-Za-z0-9]+)\.([a-z0-9]+)\.([a-z]+)\.v([0-9]+))");
+
+    // The board's tab, then its cells: columns sh010 and sh030 (they play rows), then sh020; rows anim, comp.
+    // The first ticks of a run keep the Timeline tab chosen: click once they are over.
+    json status;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = AskOk(player, {{"cmd", "status"}});
+            return status["version_board_tab"].is_array() && status["redraw"]["frames"].get<int64_t>() > 60;
+        },
+        60s));
+    ClickRect(AskOk(player, {{"cmd", "status"}})["version_board_tab"]);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = AskOk(player, {{"cmd", "status"}});
+            return status["version_board_ui"].is_object() && status["version_board_ui"]["cells"].size() == 6;
+        },
+        30s))
+        << status.dump();
+    const json cells = status["version_board_ui"]["cells"];
+    EXPECT_TRUE(cells[3].is_null());  // sh010 has no comp
+    ClickRect(cells[2]);              // anim of sh020: not here
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "asked.json"); }, 60s))
+        << player.Log();
+    pipeline.join();
+    EXPECT_EQ(ReadJsonFile(dir_ / "asked.json"), json::parse(R"([{"event":"media-request","sequence":"SQ",
+        "shot":"sh020","department":"anim","version":"v001","version_id":"c1","track":"A","x_tracking":{}}])"));
+    EXPECT_NE(player.Log().find("[Versions] sh020 v001 asked of the pipeline, for track A"), std::string::npos);
+
+    ClickRect(cells[1]);  // anim of sh030: in the playlist, plays by a click
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 1; }, 30s));
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
+    std::ofstream(Profile() / "naming_rules.json") << R"j({"regex":"(a)(b)","groups":{"version":9}})j";
+    std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media("sq1_sh2_comp_v004.mp4"));
+    PlayerProcess player(dir_.Path(), {Media("sq1_sh2_comp_v004.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    json matrix;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            matrix = AskOk(player, {{"cmd", "get-matrix"}});
+            return matrix["sequences"].contains("sq1");
+        },
+        60s))
+        << matrix.dump();
+    EXPECT_EQ(matrix["sequences"]["sq1"]["shots"]["sh2"]["departments"]["comp"]["versions"][0]["name"], "v004");
+    EXPECT_NE(player.Log().find("[Playlist] naming_rules.json: group 9 is beyond the pattern's 2 groups: "
+                                "built-in rules in force"),
+              std::string::npos)
+        << player.Log();
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The naming rules: reading "naming_rules.json" (with a line for every file
+// it refuses), the step rules, and filing rows into the version matrix by
+// the shot-name rule or by display name.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/temp_dir.h"
+#include "versions/naming_regex.h"
+#include "versions/naming_rules.h"
+#include "versions/row_filing.h"
+#include "versions/version_matrix.h"
+
+namespace {
+
+using nlohmann::json;
+
+PlaylistItem Row(const std::string& path, const std::string& display_name = "", const std::string& label = "") {
+    PlaylistItem row;
+    row.path = path;
+    row.display_name = display_name;
+    row.version_label = label;
+    return row;
+}
+
+class NamingRulesFile : public ::testing::Test {
+protected:
+    void TearDown() override {
+        TheNamingRules() = NamingRules{};
+        TheStepRules() = ShotSteps::Rules{{}, DefaultStepOrder(), DefaultStepSynonyms()};
+    }
+
+    // The log lines of loading `text` as the rules file.
+    std::string Load(const std::string& text) {
+        std::ofstream(path_, std::ios::binary) << text;
+        testing::internal::CaptureStdout();
+        LoadNamingRules(path_);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    testsupport::TempDir dir_;
+    std::string path_ = (dir_ / "naming_rules.json").string();
+};
+
+TEST_F(NamingRulesFile, NoFileWritesTheDefaultOneAndKeepsTheBuiltInRule) {
+    LoadNamingRules(path_);
+    std::ifstream in(path_);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, DefaultNamingRulesText());
+    EXPECT_EQ(json::parse(text)["regex"], kBuiltInNamingRegex);
+    EXPECT_EQ(json::parse(text)["groups"]["version"], 4);
+    EXPECT_NE(text.find("\n    \"groups\": {\n        \"department\": 3"), std::string::npos) << text;
+    EXPECT_EQ(TheNamingRules().regex, kBuiltInNamingRegex);
+}
+
+TEST_F(NamingRulesFile, ACustomRuleAndGroupsAreTaken) {
+    EXPECT_EQ(Load(R"j({"regex":"^(\\w+)-(\\w+)-(\\w+)-(\\d+)-(\\w+)","groups":{"sequence":5,"shot":true,"department":2.9,"version":4}})j"),
+              "");
+    EXPECT_EQ(TheNamingRules().regex, R"j(^(\w+)-(\w+)-(\w+)-(\d+)-(\w+))j");
+    EXPECT_EQ(TheNamingRules().sequence_group, 5);
+    EXPECT_EQ(TheNamingRules().shot_group, 1);
+    EXPECT_EQ(TheNamingRules().department_group, 2);
+}
+
+TEST_F(NamingRulesFile, AnUnusableRuleIsLoggedAndTheBuiltInRuleStays) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{not json", "the file cannot be read or is not valid JSON"},
+        {"[1]", "the file is not a JSON object"},
+        {R"j({"regex":5})j", "\"regex\" is not a text"},
+        {R"j({"regex":"(a)(b)","groups":{"sequence":1,"shot":"2"}})j", "group \"shot\" is not a number"},
+        {R"j({"regex":"(a)(b)","groups":{"sequence":1,"shot":2}})j", "group 4 is beyond the pattern's 2 groups"},
+        {R"j({"regex":"(a"})j", "\"regex\" does not compile ("},
+    };
+    for (const auto& [text, problem] : cases) {
+        const std::string log = Load(text);
+        EXPECT_NE(log.find(std::string("[Playlist] naming_rules.json: ") + problem), std::string::npos) << log;
+        EXPECT_NE(log.find("built-in rules in force"), std::string::npos) << log;
+        EXPECT_EQ(TheNamingRules().regex, kBuiltInNamingRegex) << text;
+        EXPECT_EQ(TheNamingRules().shot_group, 2) << text;
+    }
+}
+
+TEST_F(NamingRulesFile, StepRulesAreCheckedWholeBeforeTheyReplaceAnything) {
+    ShotSteps::Rules rules = TheStepRules();
+    std::string message;
+    EXPECT_TRUE(ParseStepRules(json::parse(R"j({"step_synonyms":{"anim":["blocking"]},"step_order":["B","A"]})j"), rules,
+                               message));
+    EXPECT_EQ(rules.synonyms[2].name, "anim");
+    EXPECT_EQ(rules.synonyms[2].aliases, std::vector<std::string>{"blocking"});
+    EXPECT_EQ(rules.step_order, (std::vector<std::string>{"B", "A"}));
+
+    const ShotSteps::Rules before = rules;
+    const std::pair<json, std::string> refused[] = {
+        {{{"step_synonyms", {{"Blocking", {"anm"}}}}},
+         "step_synonyms \"Blocking\": alias \"anm\" already names step \"Animatic\""},
+        {{{"step_order", json::array({std::string(65, 's')})}},
+         "step_order holds a name that is not a string of 1 to 64 characters"},
+        {{{"step_order", json(std::vector<std::string>(33, "s"))}}, "step_order has more than 32 names"},
+        {{{"step_synonyms", {{std::string(70, 'k'), std::vector<std::string>(17, "a")}}}},
+         "step_synonyms \"" + std::string(64, 'k') + "\" is not a name with an array of up to 16 aliases"},
+    };
+    for (const auto& [root, expected] : refused) {
+        EXPECT_FALSE(ParseStepRules(root, rules, message));
+        EXPECT_EQ(message, expected);
+        EXPECT_EQ(rules.step_order, before.step_order);
+        EXPECT_EQ(rules.synonyms[2].name, "anim");
+    }
+    EXPECT_NE(Load(R"j({"regex":"^(a)(b)(c)(d)","step_order":"x"})j").find(
+                  "[Playlist] naming_rules.json: step_order is not an array\n"),
+              std::string::npos);
+    EXPECT_EQ(TheNamingRules().regex, "^(a)(b)(c)(d)");  // the shot-name rule of the same file is in force
+}
+
+TEST(RowFiling, TheShotNameRuleFilesRowsAndOthersGoByDisplayName) {
+    VersionMatrix matrix;
+    const NamingRules rules;
+    EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row("/r/sq010_sh0100_comp_v003.1001.exr", "sq010")));
+    EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row("/r/sq010_sh0100_comp_v003.1001.exr", "sq010")));
+    const auto& comp = matrix.sequences.at("sq010").shots.at("sh0100").departments.at("comp").versions;
+    ASSERT_EQ(comp.size(), 1u);
+    EXPECT_EQ(comp[0].name, "v003");
+
+    // Case matters, and "\" is a byte of the file name, not a separator.
+    EXPECT_FALSE(ApplyNamingRules(matrix, rules, Row("/r/SQ010_SH0100_COMP_V003.exr", "SQ010_SH0100_COMP_V003")));
+    EXPECT_FALSE(ApplyNamingRules(matrix, rules, Row("/r/x\\sq020_sh0100_comp_v001.exr", "x")));
+    const auto& defaults = matrix.sequences.at("DefaultSeq").shots;
+    EXPECT_TRUE(defaults.contains("SQ010_SH0100_COMP_V003"));
+    EXPECT_TRUE(defaults.contains("x"));
+    EXPECT_FALSE(matrix.sequences.contains("x\\sq020"));
+}
+
+TEST(RowFiling, SameDisplayNamesAreToldApartByFolderThenNumber) {
+    VersionMatrix matrix;
+    EXPECT_EQ(FileRowByDisplayName(matrix, Row("/a/N.mov", "N")), "N");
+    EXPECT_EQ(FileRowByDisplayName(matrix, Row("/b/N.mov", "N")), "N (b)");
+    EXPECT_EQ(FileRowByDisplayName(matrix, Row("/c/b/N.mov", "N")), "N (b) 2");
+    EXPECT_EQ(FileRowByDisplayName(matrix, Row("/c/b/N.mov", "N")), "N (b) 2");
+    // Two labelled versions share their shot.
+    EXPECT_EQ(FileRowByDisplayName(matrix, Row("/d/M_v1.mov", "M", "v1")), "M");
+    EXPECT_EQ(FileRowByDisplayName(matrix, Row("/e/M_v2.mov", "M", "v2")), "M");
+    EXPECT_EQ(matrix.sequences.at("DefaultSeq").shots.at("M").departments.at("Base").versions.size(), 2u);
+}
+
+TEST(RowFiling, AGroupOfZeroIsTheWholeMatchAndANegativeOneIsEmpty) {
+    VersionMatrix matrix;
+    NamingRules rules;
+    rules.regex = "^([a-z]+)_([0-9]+)";
+    rules.sequence_group = 0;
+    rules.shot_group = 2;
+    rules.department_group = -1;
+    rules.version_group = 2;
+    EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row("/m/abc_42_rest.mov")));
+    EXPECT_EQ(matrix.sequences.at("abc_42").shots.at("42").departments.at("").versions.at(0).name, "v42");
+}
+
+TEST(RowFiling, ARunawayPatternFailsFastAndItsRowsGoByDisplayName) {
+    VersionMatrix matrix;
+    NamingRules rules;
+    rules.regex = "^(a+)+$";
+    rules.sequence_group = rules.shot_group = rules.department_group = rules.version_group = 1;
+    const std::string name = std::string(5000, 'a') + "b";
+    const auto start = std::chrono::steady_clock::now();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ApplyNamingRules(matrix, rules, Row("/m/" + name, "first")));
+    EXPECT_FALSE(ApplyNamingRules(matrix, rules, Row("/n/" + name, "second")));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(log.find("[Playlist] Shot-name regex failed: "), log.rfind("[Playlist] Shot-name regex failed: "));
+    EXPECT_NE(log.find("[Playlist] Shot-name regex failed: "), std::string::npos);
+    EXPECT_EQ(matrix.sequences.at("DefaultSeq").shots.size(), 2u);
+}
+
+TEST(RowFiling, VersionDigits) {
+    const std::pair<const char*, int32_t> cases[] = {{"", -1},   {"v", -1},          {"v0", 0},
+                                                     {"v012", 12}, {"V7", 7},         {"42", 42},
+                                                     {"v1a", -1}, {"v_3", -1},        {"v1000000000", 1000000000},
+                                                     {"v1000000001", -1}, {"12a", -1}};
+    for (const auto& [text, number] : cases) EXPECT_EQ(ParseVersionDigits(text), number) << text;
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "versions/pipeline_version_request.h"
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "model/tracking_metadata_json.h"
+#include "versions/pending_version_requests.h"
+#include "versions/version_matrix.h"
+
+namespace {
+
+const char* TrackName(int32_t track) { return track == 1 ? "B" : "A"; }
+
+}  // namespace
+
+double RequestClockSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+nlohmann::json MediaRequestEvent(const VersionMatrixPlace& place, const MatchedShot& version, int32_t track) {
+    nlohmann::json tracking = TrackingMetadataJsonOf(version.item.x_tracking);
+    if (!tracking.is_object()) tracking = nlohmann::json::object();
+    return {{"event", "media-request"},     {"sequence", place.sequence}, {"shot", place.shot},
+            {"department", place.department}, {"version", version.name},  {"version_id", version.version_id},
+            {"track", TrackName(track)},      {"x_tracking", std::move(tracking)}};
+}
+
+bool RequestVersionsFromPipeline(const std::string& version_id, int32_t track, double now_seconds,
+                                 const std::function<void(const std::string& line)>& send_event) {
+    std::optional<nlohmann::json> event;
+    std::string label;
+    {
+        std::lock_guard lock(VersionMatrixMutex());
+        VersionMatrixPlace place;
+        const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id, &place);
+        if (version == nullptr) return false;
+        label = place.shot + " " + version->name;
+        if (ThePendingVersionRequests().Put(version_id, track, now_seconds, version->item.path))
+            event = MediaRequestEvent(place, *version, track);
+    }
+    if (event) {
+        if (send_event) send_event(event->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        WriteDebugLog("[Versions] " + label + " asked of the pipeline, for track " + TrackName(track));
+    }
+    return true;
+}

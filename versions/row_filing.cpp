@@ -1,0 +1,138 @@
+#include "versions/row_filing.h"
+
+#include <algorithm>
+
+#include "foundation/debug_log.h"
+#include "versions/naming_regex.h"
+#include "versions/naming_rules.h"
+#include "versions/version_matrix.h"
+
+namespace {
+
+const char* const kDefaultSequence = "DefaultSeq";
+const char* const kBaseDepartment = "Base";
+
+// The file name: the text after the last "/". A "\" is a byte of a name on
+// this system, never a separator.
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder holding the file: the text between the last two slashes.
+std::string ParentFolderNameOf(const std::string& path) {
+    const size_t last = path.rfind('/');
+    if (last == std::string::npos || last == 0) return {};
+    const size_t before = path.rfind('/', last - 1);
+    const size_t start = before == std::string::npos ? 0 : before + 1;
+    return path.substr(start, last - start);
+}
+
+bool HoldsPath(const VersionMatrix::Department& department, const std::string& path) {
+    return std::any_of(department.versions.begin(), department.versions.end(),
+                       [&](const MatchedShot& version) { return version.item.path == path; });
+}
+
+// Appends the row as a version unless the department already plays its path.
+bool AppendRow(VersionMatrix::Department& department, const PlaylistItem& row, const std::string& name) {
+    if (HoldsPath(department, row.path)) return false;
+    department.versions.push_back(MatchedShot{"", name, row, true});
+    return true;
+}
+
+NamingRegexCache& ThreadRegexCache() {
+    thread_local NamingRegexCache cache;
+    return cache;
+}
+
+// The groups of the rule's match in the file name; false when the rule does not apply.
+bool MatchShotName(const NamingRules& rules, const std::string& name, RegexGroups& groups) {
+    NamingRegexCache& cache = ThreadRegexCache();
+    const int32_t compiles_before = cache.compile_count;
+    const NamingRegex* regex = cache.Get(rules.regex);
+    if (regex == nullptr) {
+        if (cache.compile_count != compiles_before) WriteDebugLog("[Playlist] Shot-name regex failed: " + cache.error);
+        return false;
+    }
+    std::string error;
+    if (!regex->Search(name, groups, error)) {
+        // A search that hit its effort limits is reported once per pattern; its rows go by display name.
+        if (!error.empty() && !cache.search_error_reported) {
+            cache.search_error_reported = true;
+            WriteDebugLog("[Playlist] Shot-name regex failed: " + error);
+        }
+        return false;
+    }
+    const int32_t largest = LargestGroup(rules);
+    return largest < static_cast<int32_t>(groups.size());
+}
+
+bool DisplayNameFits(const VersionMatrix& matrix, const std::string& shot_name, const PlaylistItem& row) {
+    const auto sequence = matrix.sequences.find(kDefaultSequence);
+    if (sequence == matrix.sequences.end()) return true;
+    const auto shot = sequence->second.shots.find(shot_name);
+    if (shot == sequence->second.shots.end()) return true;
+    const auto base = shot->second.departments.find(kBaseDepartment);
+    if (base == shot->second.departments.end()) return true;
+    const std::vector<MatchedShot>& versions = base->second.versions;
+    if (versions.empty() || HoldsPath(base->second, row.path)) return true;
+    return !row.version_label.empty() &&
+           std::all_of(versions.begin(), versions.end(), [](const MatchedShot& version) { return !version.name.empty(); });
+}
+
+}  // namespace
+
+bool IsRowInVersionMatrix(const VersionMatrix& matrix, const PlaylistItem& row) {
+    for (const auto& [sequence_name, sequence] : matrix.sequences)
+        for (const auto& [shot_name, shot] : sequence.shots)
+            for (const auto& [department_name, department] : shot.departments)
+                if (HoldsPath(department, row.path)) return true;
+    return false;
+}
+
+std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row) {
+    matrix.sequences[kDefaultSequence];
+    std::string candidate = row.display_name;
+    if (!DisplayNameFits(matrix, candidate, row)) {
+        const std::string parent = ParentFolderNameOf(row.path);
+        const std::string first = parent.empty() ? candidate : candidate + " (" + parent + ")";
+        candidate = first;
+        for (int32_t n = 2; !DisplayNameFits(matrix, candidate, row); ++n) candidate = first + " " + std::to_string(n);
+    }
+    AppendRow(matrix.sequences[kDefaultSequence].shots[candidate].departments[kBaseDepartment], row,
+              row.version_label);
+    return candidate;
+}
+
+bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row) {
+    if (row.path.empty()) return false;
+    if (IsRowInVersionMatrix(matrix, row)) return true;
+    RegexGroups groups;
+    if (MatchShotName(rules, FileNameOf(row.path), groups)) {
+        VersionMatrix::Department& department =
+            matrix.sequences[GroupText(groups, rules.sequence_group)]
+                .shots[GroupText(groups, rules.shot_group)]
+                .departments[GroupText(groups, rules.department_group)];
+        if (AppendRow(department, row, "v" + GroupText(groups, rules.version_group)))
+            VersionMatrixGeneration().fetch_add(1);
+        return true;
+    }
+    FileRowByDisplayName(matrix, row);
+    VersionMatrixGeneration().fetch_add(1);
+    return false;
+}
+
+bool ApplyNamingRules(const PlaylistItem& row) { return ApplyNamingRules(TheVersionMatrix(), TheNamingRules(), row); }
+
+int32_t ParseVersionDigits(const std::string& text) {
+    if (text.empty()) return -1;
+    size_t start = (text[0] == 'v' || text[0] == 'V') ? 1 : 0;
+    if (start == text.size()) return -1;
+    int64_t value = 0;
+    for (size_t i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+        if (value > 1000000000) return -1;
+    }
+    return static_cast<int32_t>(value);
+}

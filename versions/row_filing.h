@@ -1,0 +1,32 @@
+#pragma once
+// Filing playlist rows into the version matrix by the naming rules: a row
+// whose file name the shot-name rule parses goes under its sequence, shot and
+// department; any other row goes under "DefaultSeq" by its display name.
+// Runs on the thread that adds the row, under the playlist's lock and without
+// VersionMatrixMutex (the merge of "build-matrix" adds rows while holding it).
+#include <cstdint>
+#include <string>
+
+#include "model/playlist_item.h"
+
+struct VersionMatrix;
+struct NamingRules;
+
+// True when the row is filed by the shot-name rule or was in the matrix
+// already; false when it went under "DefaultSeq" (or has no path).
+bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row);
+
+// The same over the process's matrix and rules.
+bool ApplyNamingRules(const PlaylistItem& row);
+
+// Some version of the matrix plays the row's path, byte for byte.
+bool IsRowInVersionMatrix(const VersionMatrix& matrix, const PlaylistItem& row);
+
+// Files the row under "DefaultSeq", department "Base", of a shot named after
+// its display name, told apart by its folder and then a number when another
+// file already holds that name. Gives the shot's name.
+std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row);
+
+// The version number of "v012", "V7" or "42"; -1 for anything else or above
+// 1,000,000,000.
+int32_t ParseVersionDigits(const std::string& text);
