@@ -100,14 +100,16 @@ TEST_F(Merge, RecordsAreReadLooselyAndDroppedWhenTheyCannotPlay) {
     EXPECT_EQ(generation_.load(), 1u);
 }
 
-TEST_F(Merge, RecordPathsAreNormalisedToFindRowsButRowPathsCompareAsStored) {
+TEST_F(Merge, RecordPathsFindRowsByTheCaseKeepingKey) {
     rows_.push_back(PlaylistItemForPath("/m/slash.mov"));
-    rows_.push_back(PlaylistItemForPath("\\m\\back.mov"));
-    Take("SQ", "010", "anim", {{"path", "\\m\\slash.mov"}});
-    Take("SQ", "020", "anim", {{"path", "\\m\\back.mov"}});
+    rows_.push_back(PlaylistItemForPath("/m/take\\1.mov"));
+    Take("SQ", "010", "anim", {{"path", "/m/slash.mov"}});
+    Take("SQ", "020", "anim", {{"path", "/m/take\\1.mov"}});  // "\\" is a byte of the name
+    Take("SQ", "030", "anim", {{"path", "/m/Slash.mov"}});      // another file
     ASSERT_EQ(rows_.size(), 3u);
-    EXPECT_EQ(rows_[2].path, "\\m\\back.mov");  // added unchanged
+    EXPECT_EQ(rows_[2].path, "/m/Slash.mov");
     EXPECT_EQ(Department("SQ", "010", "anim").versions[0].item.path, "/m/slash.mov");
+    EXPECT_EQ(Department("SQ", "020", "anim").versions[0].item.path, "/m/take\\1.mov");
 }
 
 TEST_F(Merge, TrackingGoesToARowThatHasNone) {
