@@ -17,6 +17,7 @@
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/panel_auto_hide.h"
+#include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
 #include "app/loop/playback_start_hold.h"
@@ -602,6 +603,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    RunPaintCanvas(loop);
     EndViewportWindow();
 }
 
@@ -656,6 +658,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectClearRows(loop);
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
+    ConnectPaintLayer(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
@@ -689,6 +692,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ReturnKeptNotes();
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
+    RunPaintKeys(loop, keys);
     RunEscapeKey(state, loop.keys, keys);
     RunPanelsAroundFullScreen(loop, keys);
 

@@ -1,0 +1,186 @@
+#include "app/loop/paint_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/loop/keyboard_reading.h"
+#include "app/loop/player_loop.h"
+#include "foundation/interface_helpers.h"
+#include "foundation/paths.h"
+#include "playback/playlist_access.h"
+#include "playback/track_b_loading_rows.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/annotations/paint_canvas.h"
+#include "review/annotations/paint_settings.h"
+#include "viewer/viewer_draw_state.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int32_t kCommandUndo = 46;
+constexpr int32_t kCommandRedo = 47;
+
+// Drawings made while track A shows no row: kept for the run, never saved.
+DrawingsMap& FallbackDrawings() {
+    static DrawingsMap drawings;
+    return drawings;
+}
+
+// The map of track A's row under the playlist's lock, or the fallback map.
+class ShownDrawings {
+public:
+    ShownDrawings() : lock_(Playlist().RowMutex) {
+        row_ = CurrentRowIndex();
+        PlaylistManager& playlist = Playlist();
+        if (row_ >= 0 && static_cast<uint64_t>(row_) < playlist.size()) {
+            PlaylistItem& item = playlist.at(static_cast<uint64_t>(row_));
+            map_ = &item.annotations;
+            version_ = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
+        } else {
+            row_ = -1;
+            map_ = &FallbackDrawings();
+        }
+    }
+    DrawingsMap& map() const { return *map_; }
+    int32_t row() const { return row_; }
+    const std::string& version() const { return version_; }
+
+private:
+    std::lock_guard<std::recursive_mutex> lock_;
+    int32_t row_ = -1;
+    DrawingsMap* map_ = nullptr;
+    std::string version_;
+};
+
+int32_t ColourToRgb(const std::array<float, 4>& colour) {
+    auto byte = [](float value) { return static_cast<int32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+    return (byte(colour[0]) << 16) | (byte(colour[1]) << 8) | byte(colour[2]);
+}
+
+std::array<float, 4> DefaultPaintColor() {
+    const ImVec4 colour = ImGui::GetStyle().Colors[ImGuiCol_CheckMark];
+    return {colour.x, colour.y, colour.z, colour.w};
+}
+
+PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& shown) {
+    const MainLoopState& state = loop.state;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    PaintCanvasContext context;
+    context.draw_list = ImGui::GetWindowDrawList();
+    context.mapping = {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
+                       viewer.flip_h, viewer.flip_v};
+    context.frame = state.current_frame;
+    context.drawings = &shown.map();
+    context.track = 0;
+    context.tool = state.paint_tool;
+    context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    context.version = shown.version();
+    context.author = {LocalUserName(), ColourToRgb(loop.session.local.colour)};
+    context.proposed = loop.session.session_active && !loop.session.runs_session_server &&
+                       loop.session.local.host_token.empty();
+    return context;
+}
+
+void MarkDrawingsChanged(int32_t track, bool final) {
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    ++changes.change_count;
+    changes.dirty = 1;
+    const int32_t row = track == 0 ? CurrentRowIndex() : ShownRowOfTrack(track);
+    if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
+    if (final) Playlist().AutoSave();
+}
+
+json StrokeSummaryJson(const Stroke& stroke) {
+    float w_min = 1.0f, w_max = stroke.points.empty() ? 1.0f : 0.0f;
+    for (const StrokePoint& point : stroke.points) {
+        w_min = std::min(w_min, point.pressure);
+        w_max = std::max(w_max, point.pressure);
+    }
+    const StrokePoint first = stroke.points.empty() ? StrokePoint{0, 0, 1} : stroke.points.front();
+    const StrokePoint last = stroke.points.empty() ? StrokePoint{0, 0, 1} : stroke.points.back();
+    return {{"track", stroke.track == 1 ? "B" : "A"},
+            {"version", stroke.version},
+            {"type", stroke.type},
+            {"points", static_cast<uint64_t>(stroke.points.size())},
+            {"first", {first.x, first.y}},
+            {"last", {last.x, last.y}},
+            {"w_min", w_min},
+            {"w_max", w_max}};
+}
+
+std::string RegisterSetTool(IpcRequest& request, MainLoopState& state) {
+    const json& body = request.Json();
+    auto tool = body.find("tool");
+    const std::string text = tool != body.end() && tool->is_string() ? tool->get<std::string>() : std::string();
+    const ToolChoice choice = ToolOfName(text);
+    state.paint_tool = choice.tool;
+    if (choice.shape_kind >= 0) PaintTools().shape_kind = choice.shape_kind;
+    return SetToolAnswer(text);
+}
+
+}  // namespace
+
+ToolChoice ToolOfName(const std::string& name) {
+    if (name == "pen" || name == "brush") return {0, -1};
+    if (name == "text") return {1, -1};
+    if (name == "arrow") return {2, -1};
+    if (name == "rect" || name == "rectangle" || name == "square" || name == "shape") return {3, 0};
+    if (name == "circle" || name == "ellipse") return {3, 1};
+    if (name == "laser") return {4, -1};
+    if (name == "eraser") return {5, -1};
+    if (name == "pipette" || name == "eyedropper") return {6, -1};
+    return {-1, -1};
+}
+
+std::string SetToolAnswer(const std::string& tool_text) {
+    // The library's string form escapes every control character; bytes that
+    // are not UTF-8 become U+FFFD instead of throwing.
+    const std::string tool = json(tool_text).dump(-1, ' ', false, json::error_handler_t::replace);
+    return R"({"status":"ok","cmd":"set-tool","tool":)" + tool + "}";
+}
+
+void ConnectPaintLayer(PlayerLoop& loop) {
+    DrawingCommits().mark_changed = MarkDrawingsChanged;
+    loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
+    RegisterCommand(loop.commands, "set-tool", [](IpcRequest& request, MainLoopState& state, PlayerServices&,
+                                                  CommandHooks&) { return RegisterSetTool(request, state); });
+}
+
+void RunPaintCanvas(PlayerLoop& loop) {
+    KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
+    const ShownDrawings shown;
+    const PaintCanvasContext context = CanvasContextOf(loop, shown);
+    RunPaintCanvasInput(context);
+    DrawCanvasOverlays(context);
+}
+
+void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
+    if (keys.text_field || keys.modal_input || !keys.command) return;
+    const bool undo = keys.command(kCommandUndo, false);
+    const bool redo = keys.command(kCommandRedo, false);
+    if ((!undo && !redo) || PaintGestureUnderWay()) return;
+    const ShownDrawings shown;
+    const int32_t frame = loop.state.current_frame;
+    FrameAnnotations& entry = shown.map()[frame];
+    const bool changed = undo ? UndoFrameDrawings(entry) : RedoFrameDrawings(entry);
+    if (changed) CommitFrameDrawings(PaintTrack(), frame, true);
+}
+
+json AnnotationsSnapshotJson(const PlayerLoop& loop) {
+    const ShownDrawings shown;
+    const int32_t frame = loop.state.current_frame;
+    json strokes = json::array();
+    const DrawingsMap& map = shown.map();
+    if (auto found = map.find(frame); found != map.end())
+        for (const Stroke& stroke : found->second.strokes) strokes.push_back(StrokeSummaryJson(stroke));
+    json a = {{"frame", frame}, {"strokes", std::move(strokes)}, {"row", CurrentRowIndex()}, {"version", shown.version()}};
+    json b = {{"frame", 0}, {"strokes", json::array()}, {"clip", ""}, {"home", "none"}, {"row", -1}, {"version", ""}};
+    return {{"a", std::move(a)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}};
+}
