@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <mutex>
+
+#include <GLFW/glfw3.h>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -10,14 +13,21 @@
 #include "app/automation/command_dispatch.h"
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/player_loop.h"
+#include "foundation/debug_log.h"
 #include "foundation/interface_helpers.h"
+#include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
+#include "review/annotations/paint_tools_config.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "settings/single_shot_home_config.h"
 #include "viewer/viewer_draw_state.h"
 
 using nlohmann::json;
@@ -97,6 +107,18 @@ void MarkDrawingsChanged(int32_t track, bool final) {
     if (final) Playlist().AutoSave();
 }
 
+struct PaintSaveState {
+    PaintToolsState last_seen;
+    PaintToolsState last_saved;
+    double last_change = 0.0;
+    json last_written;  // what the user's own file last received (single-shot child)
+};
+
+PaintSaveState& PaintSaves() {
+    static PaintSaveState saves;
+    return saves;
+}
+
 json StrokeSummaryJson(const Stroke& stroke) {
     float w_min = 1.0f, w_max = stroke.points.empty() ? 1.0f : 0.0f;
     for (const StrokePoint& point : stroke.points) {
@@ -123,6 +145,82 @@ std::string RegisterSetTool(IpcRequest& request, MainLoopState& state) {
     state.paint_tool = choice.tool;
     if (choice.shape_kind >= 0) PaintTools().shape_kind = choice.shape_kind;
     return SetToolAnswer(text);
+}
+
+// The paint tools as the settings file left them, taken once: in a
+// single-shot child from the user's own file first.
+void TakeSavedPaintTools(int32_t tool) {
+    static bool taken = false;
+    if (taken) return;
+    taken = true;
+    json tools = Preferences().paint_tools;
+    if (const std::string home = SingleShotHomeConfigPath(); !home.empty()) {
+        std::ifstream in(home);
+        const json own = in ? json::parse(in, nullptr, false) : json();
+        if (own.is_object() && own.contains("paint_tools") && !own["paint_tools"].is_null()) tools = own["paint_tools"];
+    }
+    ApplyPaintToolsConfig(tools, tool, DefaultPaintColor());
+    PaintSaves().last_seen = PaintSaves().last_saved = SnapshotPaintTools();
+    PaintSaves().last_written = PaintToolsToJson(PaintSaves().last_saved);
+}
+
+void SavePaintTools(int32_t frame) {
+    PaintSaveState& saves = PaintSaves();
+    saves.last_seen = saves.last_saved = SnapshotPaintTools();
+    const json value = PaintToolsToJson(saves.last_saved);
+    Preferences().paint_tools = value;
+    SaveSessionConfig(std::max(frame, 0));
+    const std::string home = SingleShotHomeConfigPath();
+    if (home.empty() || value == saves.last_written) return;
+    if (KeepPaintToolsInProfile(home, value)) saves.last_written = value;
+    else WriteDebugLog("[Paint] the paint bar could not be kept in the real profile " + home);
+}
+
+// Half a second after the last change, and never while a button is held.
+void KeepPaintToolsSaved(int32_t frame) {
+    PaintSaveState& saves = PaintSaves();
+    const double now = glfwGetTime();
+    const PaintToolsState snap = SnapshotPaintTools();
+    if (!PaintToolsStateEqual(snap, saves.last_seen)) {
+        saves.last_seen = snap;
+        saves.last_change = now;
+    }
+    if (PaintToolsStateEqual(saves.last_seen, saves.last_saved) || ImGui::IsMouseDown(0) || ImGui::IsMouseDown(1)) return;
+    if (now - saves.last_change < 0.5) {
+        ScheduleRedrawAt(saves.last_change + 0.5);
+        return;
+    }
+    SavePaintTools(frame);
+}
+
+PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) {
+    PaintBarContext context;
+    // Called inside the viewer window: the bar starts at its bottom-left corner,
+    // where it hides the least of the picture.
+    context.left = ImGui::GetWindowPos().x;
+    context.bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
+    context.tool = &loop.state.paint_tool;
+    context.select_mode = &loop.keys.selection_mode;
+    const int32_t frame = loop.state.current_frame;
+    auto found = shown.map().find(frame);
+    if (found != shown.map().end()) {
+        context.undo_depth = static_cast<int32_t>(found->second.undo.size());
+        context.redo_depth = static_cast<int32_t>(found->second.redo.size());
+        context.strokes = static_cast<int32_t>(found->second.strokes.size());
+    }
+    DrawingsMap* map = &shown.map();
+    // Every change ends in a commit, so the other seats keep what this one undid.
+    context.undo = [map, frame] {
+        if (UndoFrameDrawings((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    };
+    context.redo = [map, frame] {
+        if (RedoFrameDrawings((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    };
+    context.clear = [map, frame] {
+        if (ClearFrameStrokes((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    };
+    context.save_now = [frame] { SavePaintTools(frame); };
+    return context;
 }
 
 }  // namespace
@@ -154,11 +252,14 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 }
 
 void RunPaintCanvas(PlayerLoop& loop) {
+    TakeSavedPaintTools(loop.state.paint_tool);
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     const ShownDrawings shown;
     const PaintCanvasContext context = CanvasContextOf(loop, shown);
     RunPaintCanvasInput(context);
     DrawCanvasOverlays(context);
+    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));
+    KeepPaintToolsSaved(loop.state.current_frame);
 }
 
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {

@@ -11,6 +11,7 @@
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/stroke_capture.h"
 #include "review/annotations/stroke_textures.h"
+#include "settings/preference_store.h"
 
 namespace {
 
@@ -318,10 +319,12 @@ void DrawCanvasOverlays(const PaintCanvasContext& context) {
     if (tools.onion_on) {
         static const float kBeforeTint[3] = {1.0f, 0.25f, 0.22f};
         static const float kAfterTint[3] = {0.24f, 0.86f, 0.33f};
-        for (const OnionGhost& ghost : OnionGhosts(tools.onion_before, tools.onion_after, tools.onion_opacity)) {
+        const OnionSkin& onion = Preferences().onion_skin;
+        for (const OnionGhost& ghost : OnionGhosts(onion.before, onion.after, onion.opacity)) {
             auto found = drawings.find(context.frame + ghost.offset);
             if (found == drawings.end()) continue;
-            DrawFrameDrawings(context, found->second, ghost.weight, ghost.before ? kBeforeTint : kAfterTint, 0);
+            const float* tint = onion.tint ? (ghost.before ? kBeforeTint : kAfterTint) : nullptr;
+            DrawFrameDrawings(context, found->second, ghost.weight, tint, 0);
         }
     }
     for (const auto& [frame, hold] : BuildHeldFramesIndex(drawings)) {

@@ -34,10 +34,9 @@ struct PaintToolState {
     int32_t shape_kind = 0;  // 0 square, 1 circle
     int32_t hold = 1;        // frames new drawings stay shown
     bool drawings_shown = true;
-    bool onion_on = false;
-    int32_t onion_before = 1;
-    int32_t onion_after = 1;
-    float onion_opacity = 0.35f;
+    bool onion_on = false;  // the onion skin's frames and look are a preference
+    float eraser_size = 20.0f;
+    bool has_eraser_size = false;
 };
 
 LivePaintSettings& LivePaint();

@@ -148,7 +148,8 @@ protected:
     int MarkedOnScreen() {
         testsupport::Rgb8Picture screen;
         if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
-        const auto a = At(0.0, 0.0), b = At(1.0, 1.0);
+        // The paint bar floats over the bottom of the viewer: the drawings stay above it.
+        const auto a = At(0.0, 0.0), b = At(1.0, 0.7);
         return MarkedPixels(screen, a[0] + 2, a[1] + 2, b[0] - 2, b[1] - 2);
     }
 
@@ -197,14 +198,14 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "arrow"}});
     Drag(*player, {0.6, 0.1}, {0.9, 0.4}, 3);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
-    Drag(*player, {0.1, 0.6}, {0.3, 0.9}, 3);
+    Drag(*player, {0.1, 0.35}, {0.3, 0.6}, 3);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "circle"}});
-    Drag(*player, {0.5, 0.6}, {0.7, 0.8}, 3);
+    Drag(*player, {0.5, 0.4}, {0.7, 0.6}, 3);
     const int shapes_marked = MarkedOnScreen();
     EXPECT_GT(shapes_marked, marked + 300) << "arrow, square and circle shown";
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "text"}});
-    const auto anchor = At(0.45, 0.45);
+    const auto anchor = At(0.05, 0.05);
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(anchor[0]), std::to_string(anchor[1])}));
     Status(*player);
     ASSERT_TRUE(Xdotool({"click", "1"}));
@@ -255,6 +256,102 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     EXPECT_TRUE(WaitFor([&] { return TypesOf(FrameStrokes(*again)) == std::vector<int>{0, 2, 3, 3, 1}; }, 30s))
         << again->Log();
     Quit(*again);
+}
+
+// The middle of the first block of pure red on the display (a paint bar swatch).
+std::optional<std::array<int, 2>> RedSwatch(const testsupport::Rgb8Picture& screen) {
+    auto red = [&](int x, int y) {
+        const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+        return p[0] > 245 && p[1] < 10 && p[2] < 10;
+    };
+    for (int y = 0; y + 8 < screen.height; ++y)
+        for (int x = 0; x + 8 < screen.width; ++x) {
+            bool block = true;
+            for (int dy = 0; dy < 8 && block; ++dy)
+                for (int dx = 0; dx < 8 && block; ++dx) block = red(x + dx, y + dy);
+            if (block) return std::array<int, 2>{x + 4, y + 4};
+        }
+    return std::nullopt;
+}
+
+TEST_F(DrawingsEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
+    const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
+    const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
+    auto draw_one = [&](PlayerProcess& player) {
+        AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+        AwaitPicture(player);
+        AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    };
+    {
+        auto player = Start();
+        draw_one(*player);
+        std::optional<std::array<int, 2>> swatch;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                testsupport::Rgb8Picture screen;
+                return testsupport::GrabScreen(dir_.Path(), screen) && (swatch = RedSwatch(screen)).has_value();
+            },
+            20s))
+            << "the paint bar shows its red swatch";
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string((*swatch)[0]), std::to_string((*swatch)[1])}));
+        Status(*player);
+        ASSERT_TRUE(Xdotool({"click", "1"}));
+        json tools;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                std::ifstream in(settings);
+                const json saved = json::parse(in, nullptr, false);
+                tools = saved.is_object() ? saved.value("paint_tools", json::object()) : json::object();
+                return tools.contains("draw") && tools["draw"].value("color", json::array()) == json({1.0, 0.0, 0.0, 1.0});
+            },
+            30s))
+            << "the red brush is in the settings file: " << tools.dump();
+        Drag(*player, {0.2, 0.5}, {0.6, 0.5}, 3);
+        EXPECT_TRUE(WaitFor([&] { return SavedStrokes(autosave).size() == 1; }, 30s));
+        EXPECT_EQ(SavedStrokes(autosave)[0].value("color", json::array()), json({1.0, 0.0, 0.0, 1.0}));
+        Quit(*player);
+    }
+    std::filesystem::remove(autosave);
+    auto again = Start();
+    draw_one(*again);
+    AskOk(*again, {{"cmd", "playlist-clear"}});
+    AskOk(*again, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*again);
+    Drag(*again, {0.2, 0.6}, {0.6, 0.6}, 3);
+    json strokes;
+    EXPECT_TRUE(WaitFor([&] { return (strokes = SavedStrokes(autosave)).size() == 1; }, 30s)) << strokes.dump();
+    if (strokes.size() == 1) EXPECT_EQ(strokes[0].value("color", json::array()), json({1.0, 0.0, 0.0, 1.0}));
+    Quit(*again);
+}
+
+TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    // A playlist whose frame 2 holds a thick line for three frames.
+    const json line = {{"points", {{{"x", 0.1}, {"y", 0.5}}, {{"x", 0.9}, {"y", 0.5}}}},
+                       {"color", {1.0, 0.0, 0.0, 1.0}},
+                       {"size", 40},
+                       {"type", 0},
+                       {"hold", 3}};
+    const json playlist = {{"current_idx", 0},
+                           {"playlist", {{{"path", (dir_ / "grey.mp4").string()},
+                                          {"is_video", true},
+                                          {"annotations", {{"2", {{"strokes", {line}}}}}}}}}};
+    {
+        std::ofstream out(dir_ / "held.qjl");
+        out << playlist.dump();
+    }
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "held.qjl").string()}});
+    AwaitPicture(*player);
+    for (const auto& [frame, shown] : std::vector<std::pair<int, bool>>{{1, false}, {2, true}, {4, true}, {5, false}}) {
+        AskOk(*player, {{"cmd", "seek"}, {"frame", frame}});
+        ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == frame; }, 20s));
+        int marked = -1;
+        EXPECT_TRUE(WaitFor([&] { return ((marked = MarkedOnScreen()) > 2000) == shown; }, 20s))
+            << "frame " << frame << ": " << marked << " marked pixels";
+    }
+    Quit(*player);
 }
 
 }  // namespace
