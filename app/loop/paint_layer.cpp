@@ -21,6 +21,7 @@
 #include "playback/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
@@ -137,12 +138,13 @@ json StrokeSummaryJson(const Stroke& stroke) {
             {"w_max", w_max}};
 }
 
-std::string RegisterSetTool(IpcRequest& request, MainLoopState& state) {
+std::string RegisterSetTool(IpcRequest& request, MainLoopState& state, KeyboardCommandState& keys) {
     const json& body = request.Json();
     auto tool = body.find("tool");
     const std::string text = tool != body.end() && tool->is_string() ? tool->get<std::string>() : std::string();
     const ToolChoice choice = ToolOfName(text);
     state.paint_tool = choice.tool;
+    keys.selection_mode = choice.select;
     if (choice.shape_kind >= 0) PaintTools().shape_kind = choice.shape_kind;
     return SetToolAnswer(text);
 }
@@ -234,6 +236,7 @@ ToolChoice ToolOfName(const std::string& name) {
     if (name == "laser") return {4, -1};
     if (name == "eraser") return {5, -1};
     if (name == "pipette" || name == "eyedropper") return {6, -1};
+    if (name == "select" || name == "move") return {-1, -1, true};
     return {-1, -1};
 }
 
@@ -247,8 +250,10 @@ std::string SetToolAnswer(const std::string& tool_text) {
 void ConnectPaintLayer(PlayerLoop& loop) {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
     loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
-    RegisterCommand(loop.commands, "set-tool", [](IpcRequest& request, MainLoopState& state, PlayerServices&,
-                                                  CommandHooks&) { return RegisterSetTool(request, state); });
+    RegisterCommand(loop.commands, "set-tool",
+                    [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+                        return RegisterSetTool(request, state, loop.keys);
+                    });
 }
 
 void RunPaintCanvas(PlayerLoop& loop) {
@@ -256,8 +261,12 @@ void RunPaintCanvas(PlayerLoop& loop) {
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     const ShownDrawings shown;
     const PaintCanvasContext context = CanvasContextOf(loop, shown);
+    const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
+    if (selecting) RunSelectTool(context);
+    else ClearDrawingSelection();
     RunPaintCanvasInput(context);
     DrawCanvasOverlays(context);
+    DrawSelectionOverlay(context);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));
     KeepPaintToolsSaved(loop.state.current_frame);
 }

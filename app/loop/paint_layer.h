@@ -26,5 +26,6 @@ std::string SetToolAnswer(const std::string& tool_text);
 struct ToolChoice {
     int32_t tool = -1;
     int32_t shape_kind = -1;  // -1 keeps the current kind
+    bool select = false;      // "select" and "move": the select tool
 };
 ToolChoice ToolOfName(const std::string& name);

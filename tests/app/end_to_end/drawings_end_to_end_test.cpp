@@ -354,4 +354,45 @@ TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
     Quit(*player);
 }
 
+TEST_F(DrawingsEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.2, 0.2}, {0.4, 0.4}, 2);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+
+    // Press on the square's left side and drag: every step must reach the drawing.
+    auto select_drag = [&](std::array<double, 2> from, std::array<double, 2> to, const char* changes) {
+        const auto start = At(from[0], from[1]), end = At(to[0], to[1]);
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
+        Status(*player);
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        Status(*player);
+        const json before = FrameStrokes(*player)[0][changes];
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(end[0]), std::to_string(end[1])}));
+        EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0][changes] != before; }, 20s)) << player->Log();
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        Status(*player);
+        Status(*player);
+    };
+    select_drag({0.2, 0.3}, {0.3, 0.4}, "first");
+    json square = FrameStrokes(*player)[0];
+    EXPECT_NEAR(square["first"][0].get<double>(), 0.3, 0.01);
+    EXPECT_NEAR(square["first"][1].get<double>(), 0.3, 0.01);
+    EXPECT_NEAR(square["last"][0].get<double>(), 0.5, 0.01) << "moved whole";
+
+    // The bottom-right handle scales about the top-left corner.
+    select_drag({0.5, 0.5}, {0.6, 0.6}, "last");
+    square = FrameStrokes(*player)[0];
+    EXPECT_GT(square["last"][0].get<double>(), 0.57);
+    EXPECT_NEAR(square["first"][0].get<double>(), 0.3, 0.01) << "the far corner stays";
+
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+    Quit(*player);
+}
+
 }  // namespace
