@@ -17,6 +17,7 @@
 #include "foundation/interface_helpers.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
+#include "foundation/text.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"
@@ -37,6 +38,15 @@ namespace {
 
 constexpr int32_t kCommandUndo = 46;
 constexpr int32_t kCommandRedo = 47;
+constexpr int32_t kCommandCopy = 84;
+constexpr int32_t kCommandPaste = 85;
+constexpr int32_t kCommandClear = 88;
+constexpr int32_t kCommandSelectAll = 99;
+constexpr int32_t kCommandNudgeLeft = 100;  // then right, up and down
+constexpr int32_t kCommandSquare = 105;
+constexpr int32_t kCommandCircle = 106;
+constexpr int32_t kCommandOnion = 109;
+constexpr int32_t kCommandShowDrawings = 110;
 
 // Drawings made while track A shows no row: kept for the run, never saved.
 DrawingsMap& FallbackDrawings() {
@@ -80,6 +90,13 @@ std::array<float, 4> DefaultPaintColor() {
     return {colour.x, colour.y, colour.z, colour.w};
 }
 
+AuthorStamp LocalAuthor(const PlayerLoop& loop) { return {LocalUserName(), ColourToRgb(loop.session.local.colour)}; }
+
+// A seat of a session that is not its host proposes its drawings to the host.
+bool ProposesDrawings(const PlayerLoop& loop) {
+    return loop.session.session_active && !loop.session.runs_session_server && loop.session.local.host_token.empty();
+}
+
 PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& shown) {
     const MainLoopState& state = loop.state;
     const ViewerDrawState& viewer = MainViewerDrawState();
@@ -93,9 +110,8 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     context.tool = state.paint_tool;
     context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     context.version = shown.version();
-    context.author = {LocalUserName(), ColourToRgb(loop.session.local.colour)};
-    context.proposed = loop.session.session_active && !loop.session.runs_session_server &&
-                       loop.session.local.host_token.empty();
+    context.author = LocalAuthor(loop);
+    context.proposed = ProposesDrawings(loop);
     return context;
 }
 
@@ -225,6 +241,82 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
     return context;
 }
 
+std::vector<Stroke>& DrawingsClipboard() {
+    static std::vector<Stroke> clipboard;
+    return clipboard;
+}
+
+// The selected drawings when there are any on this frame, else all of them.
+void CopyDrawings(const DrawingsMap& map, int32_t frame) {
+    auto found = map.find(frame);
+    if (found == map.end() || found->second.strokes.empty()) return;
+    const std::vector<Stroke>& strokes = found->second.strokes;
+    const std::vector<int32_t> selected = SelectionOn(&map, frame);
+    std::vector<Stroke> copied;
+    for (int32_t index : selected)
+        if (index >= 0 && index < static_cast<int32_t>(strokes.size())) copied.push_back(strokes[static_cast<std::size_t>(index)]);
+    DrawingsClipboard() = copied.empty() ? strokes : std::move(copied);
+}
+
+void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t frame) {
+    if (DrawingsClipboard().empty()) return;
+    FrameAnnotations& entry = shown.map()[frame];
+    PushFrameHistory(entry);
+    const int32_t first = static_cast<int32_t>(entry.strokes.size());
+    for (Stroke stroke : DrawingsClipboard()) {
+        stroke.track = PaintTrack();
+        stroke.version = SanitizeUtf8(shown.version());
+        if (stroke.author.name.empty()) stroke.author = LocalAuthor(loop);
+        stroke.proposed = ProposesDrawings(loop);
+        entry.strokes.push_back(std::move(stroke));
+    }
+    if (loop.state.paint_tool < 0 && loop.keys.selection_mode) {
+        std::vector<int32_t> pasted;
+        for (int32_t i = first; i < static_cast<int32_t>(entry.strokes.size()); ++i) pasted.push_back(i);
+        SelectStrokes(&shown.map(), frame, std::move(pasted));
+    }
+    CommitFrameDrawings(PaintTrack(), frame, true);
+}
+
+// Alt and the arrow keys move the selection a picture pixel; each nudge is one step of history.
+void NudgeSelection(const PlayerLoop& loop, const KeyboardReading& keys, DrawingsMap& map, int32_t frame) {
+    const std::vector<int32_t> selected = SelectionOn(&map, frame);
+    if (selected.empty()) return;
+    const PictureRect& rect = loop.state.picture_rect;
+    if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    float dx = 0.0f, dy = 0.0f;
+    if (keys.command(kCommandNudgeLeft, true)) dx -= 1.0f;
+    if (keys.command(kCommandNudgeLeft + 1, true)) dx += 1.0f;
+    if (keys.command(kCommandNudgeLeft + 2, true)) dy -= 1.0f;
+    if (keys.command(kCommandNudgeLeft + 3, true)) dy += 1.0f;
+    if (dx == 0.0f && dy == 0.0f) return;
+    if (keys.shift) {
+        dx *= 10.0f;
+        dy *= 10.0f;
+    }
+    FrameAnnotations& entry = map[frame];
+    PushFrameHistory(entry);
+    MoveStrokes(entry.strokes, selected, (viewer.flip_h ? -dx : dx) / rect.width, (viewer.flip_v ? -dy : dy) / rect.height);
+    CommitFrameDrawings(PaintTrack(), frame, true);
+}
+
+// Square and Circle switch the shape tool; a second press of the same puts it down.
+void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
+    int32_t& tool = loop.state.paint_tool;
+    int32_t& kind = PaintTools().shape_kind;
+    if (keys.command(kCommandSquare, false)) {
+        if (tool == kStrokeShape && kind == 0) tool = -1;
+        else tool = kStrokeShape, kind = 0;
+    }
+    if (keys.command(kCommandCircle, false)) {
+        if (tool == kStrokeShape && kind == 1) tool = -1;
+        else tool = kStrokeShape, kind = 1;
+    }
+    if (keys.command(kCommandOnion, false)) PaintTools().onion_on = !PaintTools().onion_on;
+    if (keys.command(kCommandShowDrawings, false)) PaintTools().drawings_shown = !PaintTools().drawings_shown;
+}
+
 }  // namespace
 
 ToolChoice ToolOfName(const std::string& name) {
@@ -272,15 +364,24 @@ void RunPaintCanvas(PlayerLoop& loop) {
 }
 
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
-    if (keys.text_field || keys.modal_input || !keys.command) return;
-    const bool undo = keys.command(kCommandUndo, false);
-    const bool redo = keys.command(kCommandRedo, false);
-    if ((!undo && !redo) || PaintGestureUnderWay()) return;
+    if (keys.text_field || keys.modal_input || !keys.command || PaintGestureUnderWay()) return;
+    RunToolShortcuts(loop, keys);
     const ShownDrawings shown;
     const int32_t frame = loop.state.current_frame;
-    FrameAnnotations& entry = shown.map()[frame];
-    const bool changed = undo ? UndoFrameDrawings(entry) : RedoFrameDrawings(entry);
-    if (changed) CommitFrameDrawings(PaintTrack(), frame, true);
+    DrawingsMap& map = shown.map();
+    if (keys.command(kCommandUndo, false) && UndoFrameDrawings(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    if (keys.command(kCommandRedo, false) && RedoFrameDrawings(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    if (keys.command(kCommandClear, false) && ClearFrameStrokes(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    if (keys.command(kCommandCopy, false)) CopyDrawings(map, frame);
+    if (keys.command(kCommandPaste, false)) PasteDrawings(loop, shown, frame);
+    const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
+    if (selecting && keys.command(kCommandSelectAll, false)) {
+        auto found = map.find(frame);
+        std::vector<int32_t> all(found != map.end() ? found->second.strokes.size() : 0);
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
+        SelectStrokes(&map, frame, std::move(all));
+    }
+    if (selecting) NudgeSelection(loop, keys, map, frame);
 }
 
 json AnnotationsSnapshotJson(const PlayerLoop& loop) {

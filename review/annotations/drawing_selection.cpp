@@ -223,6 +223,20 @@ void ClearDrawingSelection() {
     state.before.clear();
 }
 
+void SelectStrokes(const DrawingsMap* map, int32_t frame, std::vector<int32_t> indices) {
+    ClearDrawingSelection();
+    SelectState& state = Selection();
+    state.map = map;
+    state.frame = frame;
+    state.indices = std::move(indices);
+}
+
+std::vector<int32_t> SelectionOn(const DrawingsMap* map, int32_t frame) {
+    const SelectState& state = Selection();
+    if (state.map != map || state.frame != frame) return {};
+    return state.indices;
+}
+
 void RunSelectTool(const PaintCanvasContext& context) {
     SelectState& state = Selection();
     if (!context.drawings) return;

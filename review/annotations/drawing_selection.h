@@ -27,6 +27,10 @@ void ScaleStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indi
 // The selection's indexes, empty when nothing is selected.
 const std::vector<int32_t>& SelectedStrokes();
 void ClearDrawingSelection();
+// Selects drawings of the frame of `map` (Select All, a paste).
+void SelectStrokes(const DrawingsMap* map, int32_t frame, std::vector<int32_t> indices);
+// The selection's indexes when it lies on this map and frame, else empty.
+std::vector<int32_t> SelectionOn(const DrawingsMap* map, int32_t frame);
 
 // Press, drag and release of the select tool and the Delete key; the
 // selection box and its handles over the picture.

@@ -392,6 +392,17 @@ TEST_F(DrawingsEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s));
     ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+
+    // Copy and paste make a second square, selected; the nudge keys move only it.
+    ASSERT_TRUE(Xdotool({"key", "ctrl+c"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"key", "ctrl+v"}));
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
+    const json pasted = FrameStrokes(*player)[1]["first"];
+    EXPECT_EQ(pasted, FrameStrokes(*player)[0]["first"]);
+    ASSERT_TRUE(Xdotool({"key", "alt+Right"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
+    EXPECT_EQ(FrameStrokes(*player)[0]["first"], pasted) << "the copied square stays";
     Quit(*player);
 }
 
