@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <mutex>
 
@@ -13,16 +14,19 @@
 #include "app/automation/command_dispatch.h"
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/player_loop.h"
+#include "app/session/session_lasers.h"
 #include "foundation/debug_log.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "playback/annotation_tool.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/annotations/drawing_selection.h"
+#include "review/annotations/laser_pointer_draw.h"
 #include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
@@ -317,6 +321,51 @@ void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.command(kCommandShowDrawings, false)) PaintTools().drawings_shown = !PaintTools().drawings_shown;
 }
 
+uint32_t PackedColour(const std::array<float, 4>& colour) {
+    auto byte = [](float value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+    return byte(colour[0]) | (byte(colour[1]) << 8) | (byte(colour[2]) << 16) | (byte(colour[3]) << 24);
+}
+
+// The local laser while its tool is in hand over the picture (its trail
+// fades out after), then the other seats' pointers of the last half second.
+void DrawLasers(const PlayerLoop& loop, const PaintCanvasContext& context) {
+    static std::deque<LaserSample> local;
+    const double now = glfwGetTime();
+    LaserBinding binding;
+    binding.draw_list = context.draw_list;
+    binding.mapping = context.mapping;
+    binding.zoom = loop.state.view.zoom > 0.0f ? loop.state.view.zoom : 1.0f;
+    binding.pointer_size = LaserPointerSize(Preferences().laser_size, context.mapping.h / binding.zoom);
+    const uint32_t colour = PackedColour(Preferences().laser_color);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const PictureMapping& m = context.mapping;
+    const bool pointing = loop.state.paint_tool == kAnnotationToolLaser && context.hovered && mouse.x >= m.x &&
+                          mouse.y >= m.y && mouse.x <= m.x + m.w && mouse.y <= m.y + m.h;
+    StrokePoint at{(mouse.x - m.x) / std::max(m.w, 1.0f), (mouse.y - m.y) / std::max(m.h, 1.0f), 1.0f};
+    if (m.flip_x) at.x = 1.0f - at.x;
+    if (m.flip_y) at.y = 1.0f - at.y;
+    if (pointing && (local.empty() || now - local.back().time > 0.016)) local.push_back({at.x, at.y, now});
+    if (!local.empty()) RequestAnimation("laser-trail");
+    DrawLaserTrail(binding, local, colour, now);
+    if (pointing) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_None);
+        DrawLaserDot(binding, at.x, at.y, colour);
+    }
+    if (!loop.session.lasers) return;
+    std::lock_guard<std::mutex> lock(loop.session.lasers->mutex);
+    const double clock = ImGui::GetTime();  // the session stamps pointers with the interface clock
+    for (auto& [sender, trail] : loop.session.lasers->trails) {
+        if (clock - trail.time > 0.5) continue;
+        std::deque<LaserSample> samples;
+        for (const LaserTrailSample& sample : trail.samples) samples.push_back({sample.x, sample.y, sample.time});
+        LaserBinding remote = binding;
+        remote.pointer_size = trail.size;
+        DrawLaserTrail(remote, samples, trail.color, clock);
+        while (!trail.samples.empty() && clock - trail.samples.front().time > 0.3) trail.samples.pop_front();
+        DrawLaserDot(remote, trail.x, trail.y, trail.color);
+    }
+}
+
 }  // namespace
 
 ToolChoice ToolOfName(const std::string& name) {
@@ -359,6 +408,7 @@ void RunPaintCanvas(PlayerLoop& loop) {
     RunPaintCanvasInput(context);
     DrawCanvasOverlays(context);
     DrawSelectionOverlay(context);
+    DrawLasers(loop, context);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));
     KeepPaintToolsSaved(loop.state.current_frame);
 }
