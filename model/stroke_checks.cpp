@@ -95,10 +95,8 @@ bool ValidateStrokeJson(const json& value) {
 std::string FileStrokeProblem(const json& value) { return NumericProblem(value); }
 
 void ReadFileFrameStrokes(const json& frame, std::vector<Stroke>& strokes, std::string_view where) {
-    if (!frame.is_object()) return;
-    auto it = frame.find("strokes");
-    if (it == frame.end()) return;
-    if (!it->is_array()) throw json::type_error::create(302, "\"strokes\" must be an array", &*it);
+    const json* it = FrameStrokesArray(frame);
+    if (it == nullptr) return;
     std::vector<Stroke> read;
     read.reserve(it->size());
     for (std::size_t i = 0; i < it->size(); ++i) {

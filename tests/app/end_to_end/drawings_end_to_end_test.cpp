@@ -7,11 +7,9 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,36 +27,6 @@ using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 constexpr int kGrey = 128;  // the sample clip's colour
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
-
-// The window's client corner on the display (xwininfo's absolute corner).
-std::optional<std::array<int, 2>> WindowCorner() {
-    const std::string id = Output("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
-    if (id.empty()) return std::nullopt;
-    std::istringstream info(Output("xwininfo -id " + id.substr(0, id.find('\n'))));
-    std::array<int, 2> corner{0, 0};
-    int found = 0;
-    for (std::string line; std::getline(info, line);) {
-        for (int axis = 0; axis < 2; ++axis) {
-            const std::string key = axis == 0 ? "Absolute upper-left X:" : "Absolute upper-left Y:";
-            const auto at = line.find(key);
-            if (at == std::string::npos) continue;
-            corner[axis] = std::atoi(line.c_str() + at + key.size());
-            ++found;
-        }
-    }
-    if (found < 2) return std::nullopt;
-    return corner;
-}
 
 bool Xdotool(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "xdotool");
@@ -113,9 +81,9 @@ protected:
             },
             60s))
             << player.Log();
-        const auto corner = WindowCorner();
-        ASSERT_TRUE(corner.has_value());
-        corner_ = *corner;
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        corner_ = {window->x, window->y};
     }
 
     // The display point at picture fractions (u, v).
