@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "app/loop/automation_pointer.h"
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_lasers.h"
@@ -31,6 +32,7 @@
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
+#include "review/annotations/pen_input.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "settings/single_shot_home_config.h"
@@ -116,6 +118,7 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     context.version = shown.version();
     context.author = LocalAuthor(loop);
     context.proposed = ProposesDrawings(loop);
+    context.pen_pressure = SamplePenPressure(AutomationPointerState().active);
     return context;
 }
 
@@ -391,6 +394,7 @@ std::string SetToolAnswer(const std::string& tool_text) {
 void ConnectPaintLayer(PlayerLoop& loop) {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
     loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
+    RegisterDebugMouseCommand(loop.commands);
     RegisterCommand(loop.commands, "set-tool",
                     [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
                         return RegisterSetTool(request, state, loop.keys);

@@ -8,6 +8,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
+#include "model/stroke_json.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/stroke_capture.h"
 #include "review/annotations/stroke_textures.h"
@@ -85,7 +86,7 @@ void BeginTextEditing(const DrawingsMap* map, int32_t index, int32_t frame, cons
 
 void PressWithTool(const PaintCanvasContext& context, FrameAnnotations& frame) {
     CanvasGesture& gesture = Gesture();
-    const StrokePoint pointer = PointerOnPicture(context.mapping);
+    StrokePoint pointer = PointerOnPicture(context.mapping);
     if (context.tool == kStrokeText) {
         const int32_t hit = TextBoxAt(frame, context.mapping, ImGui::GetIO().MousePos);
         if (hit >= 0) {
@@ -98,6 +99,8 @@ void PressWithTool(const PaintCanvasContext& context, FrameAnnotations& frame) {
     Stroke stroke = NewStrokeFromPaintSettings(context.tool, context.author, context.proposed);
     stroke.track = context.track;
     stroke.version = SanitizeUtf8(context.version);
+    if (context.tool == kStrokeBrush && context.pen_pressure >= 0.0f)
+        pointer.pressure = NormalizePressure(context.pen_pressure);
     stroke.points.push_back(pointer);
     if (context.tool == kStrokeArrow || context.tool == kStrokeShape) stroke.points.push_back(pointer);
     frame.strokes.push_back(std::move(stroke));
@@ -121,9 +124,10 @@ void DragStroke(const PaintCanvasContext& context, FrameAnnotations& frame) {
     const float w = context.mapping.w, h = context.mapping.h;
     if (stroke.type == kStrokeBrush) {
         if (shift) {
-            UpdateShapeEndPoint(stroke.points, gesture.capture, pointer.x, pointer.y, -1.0f);
+            UpdateShapeEndPoint(stroke.points, gesture.capture, pointer.x, pointer.y, context.pen_pressure);
         } else if (stroke.points.empty() || MovedEnough(stroke.points.back(), pointer.x, pointer.y, w, h)) {
-            AppendStrokePoint(stroke.points, gesture.capture, pointer.x, pointer.y, stroke.size, w, h, -1.0f);
+            AppendStrokePoint(stroke.points, gesture.capture, pointer.x, pointer.y, stroke.size, w, h,
+                              context.pen_pressure);
         } else {
             return;
         }

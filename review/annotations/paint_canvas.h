@@ -24,6 +24,7 @@ struct PaintCanvasContext {
     std::string version;     // the name of the clip shown, for new drawings
     AuthorStamp author;
     bool proposed = false;
+    float pen_pressure = -1.0f;  // 0..1 from a pen; negative when unknown
 };
 
 // Press, drag and release with a drawing tool, and the text box editor.

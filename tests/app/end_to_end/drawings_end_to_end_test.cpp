@@ -374,4 +374,40 @@ TEST_F(DrawingsEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     Quit(*player);
 }
 
+TEST_F(DrawingsEndToEnd, AScriptedPenDrawsWithItsPressure) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    const auto refused = player->Ask({{"cmd", "debug-mouse"}, {"pen", true}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("status", ""), "error");
+    EXPECT_NE(refused->value("reason", "").find("'pen' must be false or an object"), std::string::npos);
+
+    auto pointer_at = [&](double u, double v) {
+        return json{{"cmd", "debug-mouse"},
+                    {"x", rect_[0] + u * rect_[2]},
+                    {"y", rect_[1] + v * rect_[3]},
+                    {"pen", {{"pressure", 0.4}}}};
+    };
+    EXPECT_EQ(AskOk(*player, pointer_at(0.2, 0.3)).value("active", false), true);
+    json press = pointer_at(0.2, 0.3);
+    press["down"] = true;
+    AskOk(*player, press);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
+    for (double u : {0.3, 0.4, 0.5}) {
+        const json before = FrameStrokes(*player)[0]["last"];
+        json move = pointer_at(u, 0.35);
+        move["down"] = true;
+        AskOk(*player, move);
+        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before; }, 20s));
+    }
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
+    const json stroke = FrameStrokes(*player)[0];
+    EXPECT_GT(stroke["points"].get<int>(), 3);
+    EXPECT_NEAR(stroke["w_min"].get<double>(), 0.4, 0.002);
+    EXPECT_NEAR(stroke["w_max"].get<double>(), 0.4, 0.002);
+    Quit(*player);
+}
+
 }  // namespace
