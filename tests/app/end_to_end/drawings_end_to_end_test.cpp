@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +128,31 @@ protected:
     }
 
     testsupport::TempDir dir_;
+    // A playlist of the grey clip with one drawing on each frame named.
+    void WritePlaylist(const std::filesystem::path& path, const std::map<std::string, json>& drawings) {
+        json annotations = json::object();
+        for (const auto& [frame, stroke] : drawings) annotations[frame] = {{"strokes", {stroke}}};
+        const json playlist = {{"current_idx", 0},
+                               {"playlist", {{{"path", (dir_ / "grey.mp4").string()},
+                                              {"is_video", true},
+                                              {"annotations", annotations}}}}};
+        std::ofstream out(path);
+        out << playlist.dump();
+    }
+
+    // Marked pixels in the band of rows around picture height v.
+    int MarkedInBand(double v) {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        const auto a = At(0.0, v - 0.05), b = At(1.0, v + 0.05);
+        return MarkedPixels(screen, a[0] + 2, a[1], b[0] - 2, b[1]);
+    }
+
+    void SeekTo(PlayerProcess& player, int frame) {
+        AskOk(player, {{"cmd", "seek"}, {"frame", frame}});
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["viewport"].value("frame_a", -1) == frame; }, 20s));
+    }
+
     std::array<double, 4> rect_{};
     std::array<int, 2> corner_{};
 };
@@ -292,24 +318,21 @@ TEST_F(DrawingsEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
     Quit(*again);
 }
 
+// A red line across the picture at height v, 40 plate units thick.
+json ThickLine(double v, int hold = 1) {
+    return {{"points", {{{"x", 0.1}, {"y", v}}, {{"x", 0.9}, {"y", v}}}},
+            {"color", {1.0, 0.0, 0.0, 1.0}},
+            {"size", 40},
+            {"type", 0},
+            {"hold", hold}};
+}
+
 TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
     // A playlist whose frame 2 holds a thick line for three frames.
-    const json line = {{"points", {{{"x", 0.1}, {"y", 0.5}}, {{"x", 0.9}, {"y", 0.5}}}},
-                       {"color", {1.0, 0.0, 0.0, 1.0}},
-                       {"size", 40},
-                       {"type", 0},
-                       {"hold", 3}};
-    const json playlist = {{"current_idx", 0},
-                           {"playlist", {{{"path", (dir_ / "grey.mp4").string()},
-                                          {"is_video", true},
-                                          {"annotations", {{"2", {{"strokes", {line}}}}}}}}}};
-    {
-        std::ofstream out(dir_ / "held.qjl");
-        out << playlist.dump();
-    }
+    WritePlaylist(dir_ / "held.qjl", {{"2", ThickLine(0.5, 3)}});
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "held.qjl").string()}});
     AwaitPicture(*player);
     for (const auto& [frame, shown] : std::vector<std::pair<int, bool>>{{1, false}, {2, true}, {4, true}, {5, false}}) {
@@ -407,6 +430,34 @@ TEST_F(DrawingsEndToEnd, AScriptedPenDrawsWithItsPressure) {
     EXPECT_GT(stroke["points"].get<int>(), 3);
     EXPECT_NEAR(stroke["w_min"].get<double>(), 0.4, 0.002);
     EXPECT_NEAR(stroke["w_max"].get<double>(), 0.4, 0.002);
+    Quit(*player);
+}
+
+TEST_F(DrawingsEndToEnd, OnionSkinShowsTheNeighbouringFramesDrawingsWhileStepping) {
+    // The onion skin's shortcut has no key of its own: bind Ctrl+Shift+F9 to it.
+    const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    {
+        std::ofstream out(profile / "keymap.json");
+        out << json{{"109", {{"key", 580}, {"ctrl", true}, {"shift", true}, {"alt", false}}}}.dump();
+    }
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    WritePlaylist(dir_ / "onion.qjl", {{"2", ThickLine(0.3)}, {"4", ThickLine(0.6)}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "onion.qjl").string()}});
+    AwaitPicture(*player);
+    SeekTo(*player, 3);
+    int before = -1, after = -1;
+    EXPECT_TRUE(WaitFor([&] { return (before = MarkedInBand(0.3)) < 200 && (after = MarkedInBand(0.6)) < 200; }, 20s))
+        << "no ghosts while the onion skin is off: " << before << ", " << after;
+
+    ASSERT_TRUE(Xdotool({"key", "ctrl+shift+F9"}));
+    EXPECT_TRUE(WaitFor([&] { return (before = MarkedInBand(0.3)) > 2000 && (after = MarkedInBand(0.6)) > 2000; }, 20s))
+        << "the frame before and the frame after show through: " << before << ", " << after;
+    SeekTo(*player, 6);
+    EXPECT_TRUE(WaitFor([&] { return MarkedInBand(0.3) < 200 && MarkedInBand(0.6) > 2000; }, 20s))
+        << "two frames on, only frame 4's drawing is within reach";
     Quit(*player);
 }
 
