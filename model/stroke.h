@@ -39,3 +39,9 @@ struct Stroke {
     int32_t hold = 1;        // frames on which it stays shown, its own included
     bool proposed = false;   // a guest's drawing waiting for the host's decision
 };
+
+// Same drawing: points, look, text and track equal; holds equal or either 1;
+// authors compared only when both have a name. `proposed` is not compared.
+bool operator==(const StrokePoint& a, const StrokePoint& b);
+bool operator==(const Stroke& a, const Stroke& b);
+inline bool operator!=(const Stroke& a, const Stroke& b) { return !(a == b); }

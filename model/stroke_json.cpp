@@ -159,11 +159,17 @@ void ReadStrokeShape(const json& value, Stroke& stroke) {
     stroke.proposed = proposed != value.end() && proposed->is_boolean() && proposed->get<bool>();
 }
 
-void ReadFrameStrokes(const json& frame, std::vector<Stroke>& strokes) {
-    if (!frame.is_object()) return;
+const json* FrameStrokesArray(const json& frame) {
+    if (!frame.is_object()) return nullptr;
     auto it = frame.find("strokes");
-    if (it == frame.end()) return;
+    if (it == frame.end()) return nullptr;
     if (!it->is_array()) throw json::type_error::create(302, "\"strokes\" must be an array", &*it);
+    return &*it;
+}
+
+void ReadFrameStrokes(const json& frame, std::vector<Stroke>& strokes) {
+    const json* it = FrameStrokesArray(frame);
+    if (it == nullptr) return;
     std::vector<Stroke> read;
     read.reserve(it->size());
     for (const json& value : *it) {

@@ -22,6 +22,9 @@ void WriteStrokeShape(nlohmann::json& value, const Stroke& stroke);
 // `stroke` starts from the defaults; throws nlohmann::json::exception on a
 // member of the wrong type.
 void ReadStrokeShape(const nlohmann::json& value, Stroke& stroke);
+// The "strokes" array of a frame object; null when the frame has none.
+// Throws like ReadStrokeShape when "strokes" is not an array.
+const nlohmann::json* FrameStrokesArray(const nlohmann::json& frame);
 // When `frame` has "strokes", replaces `strokes` with that array read stroke
 // by stroke; otherwise leaves them. Throws like ReadStrokeShape.
 void ReadFrameStrokes(const nlohmann::json& frame, std::vector<Stroke>& strokes);

@@ -8,6 +8,7 @@
 
 #include "foundation/text.h"
 #include "model/note_json.h"
+#include "model/stroke_checks.h"
 #include "model/stroke_json.h"
 #include "playlist/kept_notes_matching.h"
 #include "settings/last_session_restore_entry.h"
@@ -49,7 +50,7 @@ void MergeElementAnnotations(KeptDrawings& drawings, const nlohmann::json& annot
         try {
             const int32_t frame = FrameNumberOfDrawingsKey(name);
             FrameAnnotations record;
-            ReadFrameStrokes(value, record.strokes);
+            ReadFileFrameStrokes(value, record.strokes, "the kept notes of frame " + name);
             drawings[frame] = std::move(record);
         } catch (const std::exception&) {
             // A frame that cannot be read is left out; the others still count.

@@ -11,6 +11,7 @@
 #include "model/note_json.h"
 #include "model/playlist_item_note.h"
 #include "model/shot_cdl.h"
+#include "model/stroke_checks.h"
 #include "model/stroke_json.h"
 #include "model/tracking_metadata_json.h"
 #include "playlist/playlist_document.h"
@@ -190,7 +191,7 @@ void ReadAnnotationsJson(const json& value, PlaylistItem& row) {
         try {
             const int32_t frame = FrameNumberOfDrawingsKey(key);
             FrameAnnotations drawings;
-            ReadFrameStrokes(frame_value, drawings.strokes);
+            ReadFileFrameStrokes(frame_value, drawings.strokes, "frame " + std::string(key) + " of " + row.path);
             row.annotations[frame] = std::move(drawings);
         } catch (const std::exception&) {
             // An unreadable frame costs only that frame.

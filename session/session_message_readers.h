@@ -24,6 +24,7 @@ enum class SessionMessageType : int32_t {
     PlaylistSync = 10,
     AnnotationSync = 11,
     PaintSettings = 12,
+    PaintProposal = 13,
 };
 
 // The type of a "type" word; a word that names none reads as transport.

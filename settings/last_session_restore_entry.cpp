@@ -13,6 +13,7 @@
 #include "model/item_state_json.h"
 #include "model/playlist_item_note.h"
 #include "model/shot_cdl.h"
+#include "model/stroke_checks.h"
 #include "model/stroke_json.h"
 
 namespace {
@@ -120,7 +121,7 @@ void ReadDrawings(const nlohmann::json& entry, PlaylistItem& row, const ItemStat
             row.annotations[frame] = readers.read_frame_strokes(drawings);
         } else {
             FrameAnnotations read;
-            ReadFrameStrokes(drawings, read.strokes);
+            ReadFileFrameStrokes(drawings, read.strokes, "frame " + key + " of the last session");
             row.annotations[frame] = std::move(read);
         }
     }

@@ -10,6 +10,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
+#include "platform/file_lock.h"
 #include "settings/atomic_write.h"
 #include "settings/interface_state_level.h"
 #include "settings/last_session_object.h"
@@ -114,7 +115,11 @@ void SaveSessionConfig(int32_t playhead) {
         return;
     }
 
-    if (!WriteFileAtomically(path, settings)) return;
+    {
+        // A single-shot child may rewrite this file's paint tools at the same moment.
+        const ExclusiveFileLock lock(path + ".lock");
+        if (!WriteFileAtomically(path, settings)) return;
+    }
 
     if (!keep_loaded_session && hooks.save_thumb_cache) hooks.save_thumb_cache(path);
     RememberCurrentClipPosition(playhead);

@@ -1,4 +1,5 @@
 #include "app/automation/screenshot_command.h"
+#include "app/automation/screenshot_drawings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,11 +82,6 @@ bool DecodePictureFrame(const std::string& path, int64_t frame, ScreenshotPictur
     return true;
 }
 
-bool FrameHasDrawings(const PlaylistItem& row, int64_t frame) {
-    const auto found = row.annotations.find(static_cast<int32_t>(frame));
-    return found != row.annotations.end() && !found->second.strokes.empty();
-}
-
 bool WritePng(const std::string& output, const ScreenshotPicture& picture) {
     const std::filesystem::path parent = std::filesystem::path(output).parent_path();
     if (!parent.empty()) {
@@ -138,13 +134,11 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
     if (!DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return FailedDecodeAnswer(frame);
     FlipScreenshotPicture(picture, source.flip_h, source.flip_v);
 
-    // Drawings cannot be painted onto the picture yet: a frame that has some
-    // is refused rather than written without them.
-    if (annotations && FrameHasDrawings(row, frame)) {
-        return nlohmann::json{{"status", "error"}, {"cmd", "screenshot"},
-                              {"reason", "drawing annotations onto a screenshot is not available in this build"},
-                              {"frame", frame}}
-            .dump();
+    int composited = 0;
+    if (annotations) {
+        const auto found = row.annotations.find(static_cast<int32_t>(frame));
+        if (found != row.annotations.end())
+            composited = CompositeScreenshotDrawings(picture, found->second.strokes, source.flip_h, source.flip_v);
     }
 
     if (!WritePng(output, picture)) {
@@ -154,6 +148,6 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
     }
     nlohmann::json answer{{"status", "ok"},        {"cmd", "screenshot"},        {"output", output},
                           {"frame", frame},        {"width", picture.width}, {"height", picture.height}};
-    if (annotations) answer["annotations"] = 0;
+    if (annotations) answer["annotations"] = composited;
     return answer.dump();
 }

@@ -1,10 +1,12 @@
 #include "app/automation/status_command.h"
 
 #include <GLFW/glfw3.h>
+#include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/status_snapshot.h"
 #include "app/loop/clip_facts.h"
+#include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
@@ -97,6 +99,11 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
 void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
     RegisterCommand(table, "status",
                     [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
-                        return BuildStatusSnapshot(state, GatherStatusFigures(loop, full_screen && full_screen()));
+                        const std::string snapshot =
+                            BuildStatusSnapshot(state, GatherStatusFigures(loop, full_screen && full_screen()));
+                        nlohmann::json answer = nlohmann::json::parse(snapshot, nullptr, false);
+                        if (answer.is_discarded()) return snapshot;
+                        answer["annotations"] = AnnotationsSnapshotJson(loop);
+                        return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                     });
 }

@@ -1,5 +1,7 @@
 #include "app/loop/main_loop_tick.h"
 
+#include "app/loop/automation_pointer.h"
+
 #include <algorithm>
 
 #include <GLFW/glfw3.h>
@@ -24,6 +26,7 @@ MainLoopWaitHooks PlayerMainLoopWaitHooks() { return GlfwMainLoopWaitHooks(Inter
 void BeginInterfaceFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    ApplyAutomationPointer();
     ImGui::NewFrame();
 }
 

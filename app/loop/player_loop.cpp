@@ -24,6 +24,7 @@
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/panel_auto_hide.h"
+#include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
 #include "app/loop/playback_start_hold.h"
@@ -615,6 +616,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    RunPaintCanvas(loop);
     RunResumeOffer(loop);
     EndViewportWindow();
 }
@@ -670,6 +672,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectClearRows(loop);
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
+    ConnectPaintLayer(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
@@ -704,6 +707,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ReturnKeptNotes();
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
+    RunPaintKeys(loop, keys);
     RunEscapeKey(state, loop.keys, keys);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop, keys);

@@ -10,6 +10,7 @@
 
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_pilot_rows.h"
+#include "app/session/session_proposals.h"
 #include "model/stroke_json.h"
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
@@ -229,6 +230,7 @@ void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState&
         case SessionMessageType::ChatReaction: return ApplyReaction(message, session, hooks);
         case SessionMessageType::ChatImageDraw: return ApplyChatPictureDrawing(message, session);
         case SessionMessageType::PaintSettings: return;  // no effect in this step
+        case SessionMessageType::PaintProposal: return ApplyPaintProposal(message, session, hooks);
         case SessionMessageType::ChatAudio:
             // Voice needs the voice engine, which this build does not have yet.
             ++session.not_applied;

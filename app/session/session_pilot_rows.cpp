@@ -1,5 +1,6 @@
 #include "app/session/session_pilot_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/item_state_json.h"
+#include "model/stroke_checks.h"
 #include "model/stroke_json.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_message_readers.h"
@@ -156,6 +158,11 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, cons
         ++session.not_applied;  // drawings on track B need the compare track's notes
         return;
     }
+    // A peer's strokes are checked before they are read: one out of range refuses the message.
+    const auto sent = message.find("strokes");
+    if (sent != message.end() && sent->is_array() &&
+        !std::all_of(sent->begin(), sent->end(), [](const nlohmann::json& value) { return ValidateStrokeJson(value); }))
+        return;
     std::vector<Stroke> received;
     ReadFrameStrokes(message, received);  // a malformed stroke throws: the message changes nothing
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);

@@ -1,7 +1,10 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "tests/support/run_program.h"
 
@@ -47,6 +50,42 @@ std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, cons
     Rgb8Picture reference;
     if (RunProgram(arguments) != 0 || !ReadPpm(out, reference)) return {-1, -1, -1};
     return {reference.pixels[0], reference.pixels[1], reference.pixels[2]};
+}
+
+namespace {
+
+std::string CommandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<Box> WindowBox() {
+    const std::string id = CommandOutput("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
+    if (id.empty()) return std::nullopt;
+    std::istringstream info(CommandOutput("xwininfo -id " + id.substr(0, id.find('\n'))));
+    Box box;
+    int found = 0;
+    for (std::string line; std::getline(info, line);) {
+        const auto read = [&](const char* key, int& value) {
+            const auto at = line.find(key);
+            if (at == std::string::npos) return;
+            value = std::atoi(line.c_str() + at + std::string(key).size());
+            ++found;
+        };
+        read("Absolute upper-left X:", box.x);
+        read("Absolute upper-left Y:", box.y);
+        read("Width:", box.w);
+        read("Height:", box.h);
+    }
+    if (found < 4) return std::nullopt;
+    return box;
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // turned into 8-bit RGB by ffmpeg or oiiotool, both through the PPM format.
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,12 @@ int CountPixelsNear(const Rgb8Picture& picture, const std::array<int, 3>& colour
 // {"--colorconvert", "linear", "sRGB"}), written as 8-bit; {-1, -1, -1} on failure.
 std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,
                                       const std::filesystem::path& folder);
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The player's window as the X server places it (xwininfo's absolute corner and size).
+std::optional<Box> WindowBox();
 
 }  // namespace testsupport

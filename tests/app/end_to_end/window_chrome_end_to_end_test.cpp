@@ -30,43 +30,8 @@ constexpr int kSaveButtonX = 186, kSaveButtonY = 153;  // the media panel header
 constexpr int kViewMenuX = 148, kFullscreenItemY = 184;  // "View", then its "Fullscreen" entry
 constexpr int kToolbarFullScreenX = 1243, kToolbarY = 577;  // the timeline toolbar's full-screen button
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
-
-// The player's window as the X server places it (xwininfo's absolute corner and size).
-std::optional<Box> WindowBox() {
-    const std::string id = Output("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
-    if (id.empty()) return std::nullopt;
-    std::istringstream info(Output("xwininfo -id " + id.substr(0, id.find('\n'))));
-    Box box;
-    int found = 0;
-    for (std::string line; std::getline(info, line);) {
-        const auto read = [&](const char* key, int& value) {
-            const auto at = line.find(key);
-            if (at == std::string::npos) return;
-            value = std::atoi(line.c_str() + at + std::string(key).size());
-            ++found;
-        };
-        read("Absolute upper-left X:", box.x);
-        read("Absolute upper-left Y:", box.y);
-        read("Width:", box.w);
-        read("Height:", box.h);
-    }
-    if (found < 4) return std::nullopt;
-    return box;
-}
-
+using testsupport::Box;
+using testsupport::WindowBox;
 using testsupport::WaitFor;
 
 // A press at one place, moves in steps, and the release at another once

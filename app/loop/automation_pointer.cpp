@@ -1,0 +1,54 @@
+#include "app/loop/automation_pointer.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "foundation/main_loop_wake.h"
+#include "review/annotations/pen_input.h"
+
+using nlohmann::json;
+
+AutomationPointer& AutomationPointerState() {
+    static AutomationPointer pointer;
+    return pointer;
+}
+
+void ApplyAutomationPointer() {
+    const AutomationPointer& pointer = AutomationPointerState();
+    if (!pointer.active) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(pointer.x, pointer.y);
+    io.MouseDown[0] = pointer.down;
+}
+
+std::string DebugMouseAnswer(const json& request) {
+    AutomationPointer& pointer = AutomationPointerState();
+    if (request.contains("pen")) {
+        std::string error;
+        if (!ParsePenArgument(request["pen"], error))
+            return json{{"status", "error"}, {"cmd", "debug-mouse"}, {"reason", error}}.dump();
+    }
+    auto x = request.find("x");
+    auto y = request.find("y");
+    if (x != request.end() && y != request.end() && x->is_number() && y->is_number()) {
+        pointer.active = true;
+        pointer.x = x->get<float>();
+        pointer.y = y->get<float>();
+    }
+    if (auto down = request.find("down"); down != request.end()) pointer.down = !down->is_boolean() || down->get<bool>();
+    if (request.value("release", false)) {
+        pointer.down = false;
+        pointer.active = false;
+    }
+    // The interface sees the pointer only in the frames it draws.
+    RequestAnimation("debug-mouse");
+    const bool alt = ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().KeyAlt;
+    return json{{"status", "ok"}, {"cmd", "debug-mouse"}, {"active", pointer.active}, {"alt", alt}}.dump();
+}
+
+void RegisterDebugMouseCommand(CommandTable& table) {
+    RegisterCommand(table, "debug-mouse", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return DebugMouseAnswer(request.Json());
+    });
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The pointer a script drives with "debug-mouse": while it is active it takes
+// the place of the mouse in the interface, with its own left button.
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+struct CommandTable;
+
+struct AutomationPointer {
+    bool active = false;
+    float x = 0.0f;  // window position
+    float y = 0.0f;
+    bool down = false;
+};
+AutomationPointer& AutomationPointerState();
+
+// Between the window library's new frame and the interface's: the pointer
+// replaces the mouse while it is active.
+void ApplyAutomationPointer();
+
+// The "debug-mouse" answer for a request.
+std::string DebugMouseAnswer(const nlohmann::json& request);
+void RegisterDebugMouseCommand(CommandTable& table);

@@ -1,0 +1,451 @@
+#include "app/loop/paint_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <mutex>
+
+#include <GLFW/glfw3.h>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/loop/automation_pointer.h"
+#include "app/loop/keyboard_reading.h"
+#include "app/loop/player_loop.h"
+#include "app/session/session_lasers.h"
+#include "foundation/debug_log.h"
+#include "foundation/interface_helpers.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "playback/annotation_tool.h"
+#include "playback/playlist_access.h"
+#include "playback/track_b_loading_rows.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/annotations/drawing_selection.h"
+#include "review/annotations/laser_pointer_draw.h"
+#include "review/annotations/paint_bar.h"
+#include "review/annotations/paint_canvas.h"
+#include "review/annotations/paint_settings.h"
+#include "review/annotations/paint_tools_config.h"
+#include "review/annotations/pen_input.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "settings/single_shot_home_config.h"
+#include "viewer/viewer_draw_state.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int32_t kCommandUndo = 46;
+constexpr int32_t kCommandRedo = 47;
+constexpr int32_t kCommandCopy = 84;
+constexpr int32_t kCommandPaste = 85;
+constexpr int32_t kCommandClear = 88;
+constexpr int32_t kCommandSelectAll = 99;
+constexpr int32_t kCommandNudgeLeft = 100;  // then right, up and down
+constexpr int32_t kCommandSquare = 105;
+constexpr int32_t kCommandCircle = 106;
+constexpr int32_t kCommandOnion = 109;
+constexpr int32_t kCommandShowDrawings = 110;
+
+// Drawings made while track A shows no row: kept for the run, never saved.
+DrawingsMap& FallbackDrawings() {
+    static DrawingsMap drawings;
+    return drawings;
+}
+
+// The map of track A's row under the playlist's lock, or the fallback map.
+class ShownDrawings {
+public:
+    ShownDrawings() : lock_(Playlist().RowMutex) {
+        row_ = CurrentRowIndex();
+        PlaylistManager& playlist = Playlist();
+        if (row_ >= 0 && static_cast<uint64_t>(row_) < playlist.size()) {
+            PlaylistItem& item = playlist.at(static_cast<uint64_t>(row_));
+            map_ = &item.annotations;
+            version_ = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
+        } else {
+            row_ = -1;
+            map_ = &FallbackDrawings();
+        }
+    }
+    DrawingsMap& map() const { return *map_; }
+    int32_t row() const { return row_; }
+    const std::string& version() const { return version_; }
+
+private:
+    std::lock_guard<std::recursive_mutex> lock_;
+    int32_t row_ = -1;
+    DrawingsMap* map_ = nullptr;
+    std::string version_;
+};
+
+int32_t ColourToRgb(const std::array<float, 4>& colour) {
+    auto byte = [](float value) { return static_cast<int32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+    return (byte(colour[0]) << 16) | (byte(colour[1]) << 8) | byte(colour[2]);
+}
+
+std::array<float, 4> DefaultPaintColor() {
+    const ImVec4 colour = ImGui::GetStyle().Colors[ImGuiCol_CheckMark];
+    return {colour.x, colour.y, colour.z, colour.w};
+}
+
+AuthorStamp LocalAuthor(const PlayerLoop& loop) { return {LocalUserName(), ColourToRgb(loop.session.local.colour)}; }
+
+// A seat of a session that is not its host proposes its drawings to the host.
+bool ProposesDrawings(const PlayerLoop& loop) {
+    return loop.session.session_active && !loop.session.runs_session_server && loop.session.local.host_token.empty();
+}
+
+PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& shown) {
+    const MainLoopState& state = loop.state;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    PaintCanvasContext context;
+    context.draw_list = ImGui::GetWindowDrawList();
+    context.mapping = {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
+                       viewer.flip_h, viewer.flip_v};
+    context.frame = state.current_frame;
+    context.drawings = &shown.map();
+    context.track = 0;
+    context.tool = state.paint_tool;
+    context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    context.version = shown.version();
+    context.author = LocalAuthor(loop);
+    context.proposed = ProposesDrawings(loop);
+    context.pen_pressure = SamplePenPressure(AutomationPointerState().active);
+    return context;
+}
+
+void MarkDrawingsChanged(int32_t track, bool final) {
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    ++changes.change_count;
+    changes.dirty = 1;
+    const int32_t row = track == 0 ? CurrentRowIndex() : ShownRowOfTrack(track);
+    if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
+    if (final) Playlist().AutoSave();
+}
+
+struct PaintSaveState {
+    PaintToolsState last_seen;
+    PaintToolsState last_saved;
+    double last_change = 0.0;
+    json last_written;  // what the user's own file last received (single-shot child)
+};
+
+PaintSaveState& PaintSaves() {
+    static PaintSaveState saves;
+    return saves;
+}
+
+json StrokeSummaryJson(const Stroke& stroke) {
+    float w_min = 1.0f, w_max = stroke.points.empty() ? 1.0f : 0.0f;
+    for (const StrokePoint& point : stroke.points) {
+        w_min = std::min(w_min, point.pressure);
+        w_max = std::max(w_max, point.pressure);
+    }
+    const StrokePoint first = stroke.points.empty() ? StrokePoint{0, 0, 1} : stroke.points.front();
+    const StrokePoint last = stroke.points.empty() ? StrokePoint{0, 0, 1} : stroke.points.back();
+    return {{"track", stroke.track == 1 ? "B" : "A"},
+            {"version", stroke.version},
+            {"type", stroke.type},
+            {"points", static_cast<uint64_t>(stroke.points.size())},
+            {"first", {first.x, first.y}},
+            {"last", {last.x, last.y}},
+            {"w_min", w_min},
+            {"w_max", w_max}};
+}
+
+std::string RegisterSetTool(IpcRequest& request, MainLoopState& state, KeyboardCommandState& keys) {
+    const json& body = request.Json();
+    auto tool = body.find("tool");
+    const std::string text = tool != body.end() && tool->is_string() ? tool->get<std::string>() : std::string();
+    const ToolChoice choice = ToolOfName(text);
+    state.paint_tool = choice.tool;
+    keys.selection_mode = choice.select;
+    if (choice.shape_kind >= 0) PaintTools().shape_kind = choice.shape_kind;
+    return SetToolAnswer(text);
+}
+
+// The paint tools as the settings file left them, taken once: in a
+// single-shot child from the user's own file first.
+void TakeSavedPaintTools(int32_t tool) {
+    static bool taken = false;
+    if (taken) return;
+    taken = true;
+    json tools = Preferences().paint_tools;
+    if (const std::string home = SingleShotHomeConfigPath(); !home.empty()) {
+        std::ifstream in(home);
+        const json own = in ? json::parse(in, nullptr, false) : json();
+        if (own.is_object() && own.contains("paint_tools") && !own["paint_tools"].is_null()) tools = own["paint_tools"];
+    }
+    ApplyPaintToolsConfig(tools, tool, DefaultPaintColor());
+    PaintSaves().last_seen = PaintSaves().last_saved = SnapshotPaintTools();
+    PaintSaves().last_written = PaintToolsToJson(PaintSaves().last_saved);
+}
+
+void SavePaintTools(int32_t frame) {
+    PaintSaveState& saves = PaintSaves();
+    saves.last_seen = saves.last_saved = SnapshotPaintTools();
+    const json value = PaintToolsToJson(saves.last_saved);
+    Preferences().paint_tools = value;
+    SaveSessionConfig(std::max(frame, 0));
+    const std::string home = SingleShotHomeConfigPath();
+    if (home.empty() || value == saves.last_written) return;
+    if (KeepPaintToolsInProfile(home, value)) saves.last_written = value;
+    else WriteDebugLog("[Paint] the paint bar could not be kept in the real profile " + home);
+}
+
+// Half a second after the last change, and never while a button is held.
+void KeepPaintToolsSaved(int32_t frame) {
+    PaintSaveState& saves = PaintSaves();
+    const double now = glfwGetTime();
+    const PaintToolsState snap = SnapshotPaintTools();
+    if (!PaintToolsStateEqual(snap, saves.last_seen)) {
+        saves.last_seen = snap;
+        saves.last_change = now;
+    }
+    if (PaintToolsStateEqual(saves.last_seen, saves.last_saved) || ImGui::IsMouseDown(0) || ImGui::IsMouseDown(1)) return;
+    if (now - saves.last_change < 0.5) {
+        ScheduleRedrawAt(saves.last_change + 0.5);
+        return;
+    }
+    SavePaintTools(frame);
+}
+
+PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) {
+    PaintBarContext context;
+    // Called inside the viewer window: the bar starts at its bottom-left corner,
+    // where it hides the least of the picture.
+    context.left = ImGui::GetWindowPos().x;
+    context.bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
+    context.tool = &loop.state.paint_tool;
+    context.select_mode = &loop.keys.selection_mode;
+    const int32_t frame = loop.state.current_frame;
+    auto found = shown.map().find(frame);
+    if (found != shown.map().end()) {
+        context.undo_depth = static_cast<int32_t>(found->second.undo.size());
+        context.redo_depth = static_cast<int32_t>(found->second.redo.size());
+        context.strokes = static_cast<int32_t>(found->second.strokes.size());
+    }
+    DrawingsMap* map = &shown.map();
+    // Every change ends in a commit, so the other seats keep what this one undid.
+    context.undo = [map, frame] {
+        if (UndoFrameDrawings((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    };
+    context.redo = [map, frame] {
+        if (RedoFrameDrawings((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    };
+    context.clear = [map, frame] {
+        if (ClearFrameStrokes((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    };
+    context.save_now = [frame] { SavePaintTools(frame); };
+    return context;
+}
+
+std::vector<Stroke>& DrawingsClipboard() {
+    static std::vector<Stroke> clipboard;
+    return clipboard;
+}
+
+// The selected drawings when there are any on this frame, else all of them.
+void CopyDrawings(const DrawingsMap& map, int32_t frame) {
+    auto found = map.find(frame);
+    if (found == map.end() || found->second.strokes.empty()) return;
+    const std::vector<Stroke>& strokes = found->second.strokes;
+    const std::vector<int32_t> selected = SelectionOn(&map, frame);
+    std::vector<Stroke> copied;
+    for (int32_t index : selected)
+        if (index >= 0 && index < static_cast<int32_t>(strokes.size())) copied.push_back(strokes[static_cast<std::size_t>(index)]);
+    DrawingsClipboard() = copied.empty() ? strokes : std::move(copied);
+}
+
+void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t frame) {
+    if (DrawingsClipboard().empty()) return;
+    FrameAnnotations& entry = shown.map()[frame];
+    PushFrameHistory(entry);
+    const int32_t first = static_cast<int32_t>(entry.strokes.size());
+    for (Stroke stroke : DrawingsClipboard()) {
+        stroke.track = PaintTrack();
+        stroke.version = SanitizeUtf8(shown.version());
+        if (stroke.author.name.empty()) stroke.author = LocalAuthor(loop);
+        stroke.proposed = ProposesDrawings(loop);
+        entry.strokes.push_back(std::move(stroke));
+    }
+    if (loop.state.paint_tool < 0 && loop.keys.selection_mode) {
+        std::vector<int32_t> pasted;
+        for (int32_t i = first; i < static_cast<int32_t>(entry.strokes.size()); ++i) pasted.push_back(i);
+        SelectStrokes(&shown.map(), frame, std::move(pasted));
+    }
+    CommitFrameDrawings(PaintTrack(), frame, true);
+}
+
+// Alt and the arrow keys move the selection a picture pixel; each nudge is one step of history.
+void NudgeSelection(const PlayerLoop& loop, const KeyboardReading& keys, DrawingsMap& map, int32_t frame) {
+    const std::vector<int32_t> selected = SelectionOn(&map, frame);
+    if (selected.empty()) return;
+    const PictureRect& rect = loop.state.picture_rect;
+    if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    float dx = 0.0f, dy = 0.0f;
+    if (keys.command(kCommandNudgeLeft, true)) dx -= 1.0f;
+    if (keys.command(kCommandNudgeLeft + 1, true)) dx += 1.0f;
+    if (keys.command(kCommandNudgeLeft + 2, true)) dy -= 1.0f;
+    if (keys.command(kCommandNudgeLeft + 3, true)) dy += 1.0f;
+    if (dx == 0.0f && dy == 0.0f) return;
+    if (keys.shift) {
+        dx *= 10.0f;
+        dy *= 10.0f;
+    }
+    FrameAnnotations& entry = map[frame];
+    PushFrameHistory(entry);
+    MoveStrokes(entry.strokes, selected, (viewer.flip_h ? -dx : dx) / rect.width, (viewer.flip_v ? -dy : dy) / rect.height);
+    CommitFrameDrawings(PaintTrack(), frame, true);
+}
+
+// Square and Circle switch the shape tool; a second press of the same puts it down.
+void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
+    int32_t& tool = loop.state.paint_tool;
+    int32_t& kind = PaintTools().shape_kind;
+    if (keys.command(kCommandSquare, false)) {
+        if (tool == kStrokeShape && kind == 0) tool = -1;
+        else tool = kStrokeShape, kind = 0;
+    }
+    if (keys.command(kCommandCircle, false)) {
+        if (tool == kStrokeShape && kind == 1) tool = -1;
+        else tool = kStrokeShape, kind = 1;
+    }
+    if (keys.command(kCommandOnion, false)) PaintTools().onion_on = !PaintTools().onion_on;
+    if (keys.command(kCommandShowDrawings, false)) PaintTools().drawings_shown = !PaintTools().drawings_shown;
+}
+
+uint32_t PackedColour(const std::array<float, 4>& colour) {
+    auto byte = [](float value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+    return byte(colour[0]) | (byte(colour[1]) << 8) | (byte(colour[2]) << 16) | (byte(colour[3]) << 24);
+}
+
+// The local laser while its tool is in hand over the picture (its trail
+// fades out after), then the other seats' pointers of the last half second.
+void DrawLasers(const PlayerLoop& loop, const PaintCanvasContext& context) {
+    static std::deque<LaserSample> local;
+    const double now = glfwGetTime();
+    LaserBinding binding;
+    binding.draw_list = context.draw_list;
+    binding.mapping = context.mapping;
+    binding.zoom = loop.state.view.zoom > 0.0f ? loop.state.view.zoom : 1.0f;
+    binding.pointer_size = LaserPointerSize(Preferences().laser_size, context.mapping.h / binding.zoom);
+    const uint32_t colour = PackedColour(Preferences().laser_color);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const PictureMapping& m = context.mapping;
+    const bool pointing = loop.state.paint_tool == kAnnotationToolLaser && context.hovered && mouse.x >= m.x &&
+                          mouse.y >= m.y && mouse.x <= m.x + m.w && mouse.y <= m.y + m.h;
+    StrokePoint at{(mouse.x - m.x) / std::max(m.w, 1.0f), (mouse.y - m.y) / std::max(m.h, 1.0f), 1.0f};
+    if (m.flip_x) at.x = 1.0f - at.x;
+    if (m.flip_y) at.y = 1.0f - at.y;
+    if (pointing && (local.empty() || now - local.back().time > 0.016)) local.push_back({at.x, at.y, now});
+    if (!local.empty()) RequestAnimation("laser-trail");
+    DrawLaserTrail(binding, local, colour, now);
+    if (pointing) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_None);
+        DrawLaserDot(binding, at.x, at.y, colour);
+    }
+    if (!loop.session.lasers) return;
+    std::lock_guard<std::mutex> lock(loop.session.lasers->mutex);
+    const double clock = ImGui::GetTime();  // the session stamps pointers with the interface clock
+    for (auto& [sender, trail] : loop.session.lasers->trails) {
+        if (clock - trail.time > 0.5) continue;
+        std::deque<LaserSample> samples;
+        for (const LaserTrailSample& sample : trail.samples) samples.push_back({sample.x, sample.y, sample.time});
+        LaserBinding remote = binding;
+        remote.pointer_size = trail.size;
+        DrawLaserTrail(remote, samples, trail.color, clock);
+        while (!trail.samples.empty() && clock - trail.samples.front().time > 0.3) trail.samples.pop_front();
+        DrawLaserDot(remote, trail.x, trail.y, trail.color);
+    }
+}
+
+}  // namespace
+
+ToolChoice ToolOfName(const std::string& name) {
+    if (name == "pen" || name == "brush") return {0, -1};
+    if (name == "text") return {1, -1};
+    if (name == "arrow") return {2, -1};
+    if (name == "rect" || name == "rectangle" || name == "square" || name == "shape") return {3, 0};
+    if (name == "circle" || name == "ellipse") return {3, 1};
+    if (name == "laser") return {4, -1};
+    if (name == "eraser") return {5, -1};
+    if (name == "pipette" || name == "eyedropper") return {6, -1};
+    if (name == "select" || name == "move") return {-1, -1, true};
+    return {-1, -1};
+}
+
+std::string SetToolAnswer(const std::string& tool_text) {
+    // The library's string form escapes every control character; bytes that
+    // are not UTF-8 become U+FFFD instead of throwing.
+    const std::string tool = json(tool_text).dump(-1, ' ', false, json::error_handler_t::replace);
+    return R"({"status":"ok","cmd":"set-tool","tool":)" + tool + "}";
+}
+
+void ConnectPaintLayer(PlayerLoop& loop) {
+    DrawingCommits().mark_changed = MarkDrawingsChanged;
+    loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
+    RegisterDebugMouseCommand(loop.commands);
+    RegisterCommand(loop.commands, "set-tool",
+                    [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+                        return RegisterSetTool(request, state, loop.keys);
+                    });
+}
+
+void RunPaintCanvas(PlayerLoop& loop) {
+    TakeSavedPaintTools(loop.state.paint_tool);
+    KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
+    const ShownDrawings shown;
+    const PaintCanvasContext context = CanvasContextOf(loop, shown);
+    const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
+    if (selecting) RunSelectTool(context);
+    else ClearDrawingSelection();
+    RunPaintCanvasInput(context);
+    DrawCanvasOverlays(context);
+    DrawSelectionOverlay(context);
+    DrawLasers(loop, context);
+    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));
+    KeepPaintToolsSaved(loop.state.current_frame);
+}
+
+void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
+    if (keys.text_field || keys.modal_input || !keys.command || PaintGestureUnderWay()) return;
+    RunToolShortcuts(loop, keys);
+    const ShownDrawings shown;
+    const int32_t frame = loop.state.current_frame;
+    DrawingsMap& map = shown.map();
+    if (keys.command(kCommandUndo, false) && UndoFrameDrawings(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    if (keys.command(kCommandRedo, false) && RedoFrameDrawings(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    if (keys.command(kCommandClear, false) && ClearFrameStrokes(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    if (keys.command(kCommandCopy, false)) CopyDrawings(map, frame);
+    if (keys.command(kCommandPaste, false)) PasteDrawings(loop, shown, frame);
+    const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
+    if (selecting && keys.command(kCommandSelectAll, false)) {
+        auto found = map.find(frame);
+        std::vector<int32_t> all(found != map.end() ? found->second.strokes.size() : 0);
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
+        SelectStrokes(&map, frame, std::move(all));
+    }
+    if (selecting) NudgeSelection(loop, keys, map, frame);
+}
+
+json AnnotationsSnapshotJson(const PlayerLoop& loop) {
+    const ShownDrawings shown;
+    const int32_t frame = loop.state.current_frame;
+    json strokes = json::array();
+    const DrawingsMap& map = shown.map();
+    if (auto found = map.find(frame); found != map.end())
+        for (const Stroke& stroke : found->second.strokes) strokes.push_back(StrokeSummaryJson(stroke));
+    json a = {{"frame", frame}, {"strokes", std::move(strokes)}, {"row", CurrentRowIndex()}, {"version", shown.version()}};
+    json b = {{"frame", 0}, {"strokes", json::array()}, {"clip", ""}, {"home", "none"}, {"row", -1}, {"version", ""}};
+    return {{"a", std::move(a)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}};
+}

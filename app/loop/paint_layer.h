@@ -1,0 +1,31 @@
+#pragma once
+// The drawings joined to the running player: the canvas inside the viewer
+// window, Undo and Redo of the frame's drawings, the commit bookkeeping, the
+// "set-tool" command and the "annotations" member of the status answer.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+struct CommandTable;
+struct KeyboardReading;
+
+// Fills the commit hooks and registers the paint commands.
+void ConnectPaintLayer(PlayerLoop& loop);
+// Inside the viewer window, after the picture: pointer input and the drawings.
+void RunPaintCanvas(PlayerLoop& loop);
+// Undo and Redo of the frame's drawings from their shortcuts.
+void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys);
+// The drawings of the frame on screen for the status answer.
+nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
+
+// The "set-tool" answer: the tool text escaped so that no control character
+// can split the line.
+std::string SetToolAnswer(const std::string& tool_text);
+// The tool and shape kind of a "set-tool" text: -1 for an unknown text.
+struct ToolChoice {
+    int32_t tool = -1;
+    int32_t shape_kind = -1;  // -1 keeps the current kind
+    bool select = false;      // "select" and "move": the select tool
+};
+ToolChoice ToolOfName(const std::string& name);

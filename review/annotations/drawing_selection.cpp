@@ -1,0 +1,280 @@
+#include "review/annotations/drawing_selection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "viewer/small_display_helpers.h"
+
+namespace {
+
+constexpr float kPickTolerance = 6.0f;
+constexpr float kHandleReach = 8.0f;
+
+enum class GestureKind { kNone, kMove, kScale };
+
+struct SelectState {
+    std::vector<int32_t> indices;
+    const DrawingsMap* map = nullptr;
+    int32_t frame = 0;
+    GestureKind gesture = GestureKind::kNone;
+    StrokePoint press;            // the pointer at the press, picture fractions
+    StrokePoint pivot;            // the corner opposite the dragged handle
+    std::vector<Stroke> before;   // the frame's drawings at the press
+    bool changed = false;
+};
+
+SelectState& Selection() {
+    static SelectState state;
+    return state;
+}
+
+float Distance(PixelPoint p, PixelPoint a, PixelPoint b) { return PointSegmentDistance({p.x, p.y}, {a.x, a.y}, {b.x, b.y}); }
+
+// How far the point lies outside the drawn stroke (0 or less: on it).
+float DistanceOutside(const Stroke& stroke, const PictureMapping& mapping, PixelPoint p) {
+    if (stroke.type == kStrokeText) {
+        PixelBox box;
+        if (!TextStrokeBox(stroke, mapping, box)) return 1e9f;
+        const float dx = std::max({box[0] - p.x, 0.0f, p.x - box[2]});
+        const float dy = std::max({box[1] - p.y, 0.0f, p.y - box[3]});
+        return std::hypot(dx, dy);
+    }
+    const StrokeMesh mesh = BuildPlacedStrokeMesh(stroke, mapping);
+    const float r = mesh.half_width;
+    float best = 1e9f;
+    switch (mesh.kind) {
+        case MeshKind::kNothing: break;
+        case MeshKind::kPath:
+            if (mesh.points.size() == 1) best = Distance(p, mesh.points[0], mesh.points[0]) - r;
+            for (std::size_t i = 1; i < mesh.points.size(); ++i)
+                best = std::min(best, Distance(p, mesh.points[i - 1], mesh.points[i]) - r);
+            break;
+        case MeshKind::kArrow:
+            if (mesh.points.size() == 2) best = Distance(p, mesh.points[0], mesh.points[1]) - r;
+            best = std::min({best, Distance(p, mesh.tip, mesh.head_left), Distance(p, mesh.head_left, mesh.head_right),
+                             Distance(p, mesh.head_right, mesh.tip)});
+            break;
+        case MeshKind::kRectangle: {
+            const PixelPoint a{mesh.rect_min_x, mesh.rect_min_y}, b{mesh.rect_max_x, mesh.rect_min_y};
+            const PixelPoint c{mesh.rect_max_x, mesh.rect_max_y}, d{mesh.rect_min_x, mesh.rect_max_y};
+            best = std::min({Distance(p, a, b), Distance(p, b, c), Distance(p, c, d), Distance(p, d, a)}) - r;
+            break;
+        }
+        case MeshKind::kCircle:
+            best = std::fabs(std::hypot(p.x - mesh.center_x, p.y - mesh.center_y) - mesh.radius) - r;
+            break;
+    }
+    return best;
+}
+
+StrokePoint ToPicture(const PictureMapping& mapping, ImVec2 screen) {
+    float u = (screen.x - mapping.x) / std::max(mapping.w, 1.0f);
+    float v = (screen.y - mapping.y) / std::max(mapping.h, 1.0f);
+    if (mapping.flip_x) u = 1.0f - u;
+    if (mapping.flip_y) v = 1.0f - v;
+    return {u, v, 1.0f};
+}
+
+// The handle under the pointer: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left; -1 none.
+int32_t HandleAt(const PixelBox& box, ImVec2 pointer) {
+    const PixelPoint corners[4] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+    for (int32_t i = 0; i < 4; ++i)
+        if (std::fabs(pointer.x - corners[i].x) <= kHandleReach && std::fabs(pointer.y - corners[i].y) <= kHandleReach)
+            return i;
+    return -1;
+}
+
+bool SelectionValid(const PaintCanvasContext& context) {
+    SelectState& state = Selection();
+    if (state.indices.empty()) return false;
+    if (state.map != context.drawings || state.frame != context.frame) return false;
+    auto found = context.drawings->find(context.frame);
+    if (found == context.drawings->end()) return false;
+    const int32_t count = static_cast<int32_t>(found->second.strokes.size());
+    return std::all_of(state.indices.begin(), state.indices.end(), [&](int32_t i) { return i >= 0 && i < count; });
+}
+
+void BeginGesture(const PaintCanvasContext& context, FrameAnnotations& frame, GestureKind kind) {
+    SelectState& state = Selection();
+    state.gesture = kind;
+    state.press = ToPicture(context.mapping, ImGui::GetIO().MousePos);
+    state.before = frame.strokes;
+    state.changed = false;
+}
+
+void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
+    SelectState& state = Selection();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    PixelBox box;
+    if (SelectionValid(context) && SelectionBox(frame.strokes, state.indices, context.mapping, box)) {
+        const int32_t handle = HandleAt(box, mouse);
+        if (handle >= 0) {
+            const int32_t opposite = (handle + 2) % 4;
+            const ImVec2 corner(opposite == 0 || opposite == 3 ? box[0] : box[2], opposite < 2 ? box[1] : box[3]);
+            BeginGesture(context, frame, GestureKind::kScale);
+            state.pivot = ToPicture(context.mapping, corner);
+            return;
+        }
+    }
+    const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
+    if (hit < 0) {
+        ClearDrawingSelection();
+        return;
+    }
+    if (!SelectionValid(context) || std::find(state.indices.begin(), state.indices.end(), hit) == state.indices.end())
+        state.indices = {hit};
+    state.map = context.drawings;
+    state.frame = context.frame;
+    BeginGesture(context, frame, GestureKind::kMove);
+}
+
+void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
+    SelectState& state = Selection();
+    const StrokePoint now = ToPicture(context.mapping, ImGui::GetIO().MousePos);
+    std::vector<Stroke> strokes = state.before;
+    if (state.gesture == GestureKind::kMove) {
+        MoveStrokes(strokes, state.indices, now.x - state.press.x, now.y - state.press.y);
+    } else {
+        const float dx = state.press.x - state.pivot.x, dy = state.press.y - state.pivot.y;
+        const float sx = std::fabs(dx) > 1e-6f ? (now.x - state.pivot.x) / dx : 1.0f;
+        const float sy = std::fabs(dy) > 1e-6f ? (now.y - state.pivot.y) / dy : 1.0f;
+        ScaleStrokes(strokes, state.indices, state.pivot, sx, sy);
+    }
+    if (strokes == frame.strokes) return;
+    if (!state.changed) {
+        // The history step is taken once the drawings first change.
+        frame.undo.push_back(state.before);
+        frame.redo.clear();
+        state.changed = true;
+    }
+    frame.strokes = std::move(strokes);
+    CommitFrameDrawings(context.track, context.frame, false);
+}
+
+void DeleteSelected(const PaintCanvasContext& context, FrameAnnotations& frame) {
+    SelectState& state = Selection();
+    PushFrameHistory(frame);
+    std::vector<int32_t> indices = state.indices;
+    std::sort(indices.rbegin(), indices.rend());
+    for (int32_t index : indices) frame.strokes.erase(frame.strokes.begin() + index);
+    ClearDrawingSelection();
+    CommitFrameDrawings(context.track, context.frame, true);
+}
+
+}  // namespace
+
+int32_t TopmostStrokeAt(const FrameAnnotations& frame, const PictureMapping& mapping, PixelPoint point,
+                        float tolerance) {
+    for (int32_t i = static_cast<int32_t>(frame.strokes.size()) - 1; i >= 0; --i)
+        if (DistanceOutside(frame.strokes[static_cast<std::size_t>(i)], mapping, point) <= tolerance) return i;
+    return -1;
+}
+
+bool SelectionBox(const std::vector<Stroke>& strokes, const std::vector<int32_t>& indices,
+                  const PictureMapping& mapping, PixelBox& box) {
+    bool any = false;
+    box = {1e30f, 1e30f, -1e30f, -1e30f};
+    for (int32_t index : indices) {
+        if (index < 0 || index >= static_cast<int32_t>(strokes.size())) continue;
+        const Stroke& stroke = strokes[static_cast<std::size_t>(index)];
+        PixelBox one;
+        const bool found = stroke.type == kStrokeText ? TextStrokeBox(stroke, mapping, one)
+                                                      : StrokePixelBounds(stroke, mapping, one);
+        if (!found) continue;
+        any = true;
+        box = {std::min(box[0], one[0]), std::min(box[1], one[1]), std::max(box[2], one[2]), std::max(box[3], one[3])};
+    }
+    return any;
+}
+
+void MoveStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indices, float du, float dv) {
+    for (int32_t index : indices) {
+        if (index < 0 || index >= static_cast<int32_t>(strokes.size())) continue;
+        for (StrokePoint& point : strokes[static_cast<std::size_t>(index)].points) {
+            point.x += du;
+            point.y += dv;
+        }
+    }
+}
+
+void ScaleStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indices, StrokePoint pivot, float sx,
+                  float sy) {
+    if (!std::isfinite(sx) || !std::isfinite(sy)) return;
+    const float width_factor = std::clamp((std::fabs(sx) + std::fabs(sy)) * 0.5f, 0.01f, 100.0f);
+    for (int32_t index : indices) {
+        if (index < 0 || index >= static_cast<int32_t>(strokes.size())) continue;
+        Stroke& stroke = strokes[static_cast<std::size_t>(index)];
+        for (StrokePoint& point : stroke.points) {
+            point.x = pivot.x + (point.x - pivot.x) * sx;
+            point.y = pivot.y + (point.y - pivot.y) * sy;
+        }
+        stroke.size = std::clamp(stroke.size * width_factor, 0.1f, 1000.0f);
+    }
+}
+
+const std::vector<int32_t>& SelectedStrokes() { return Selection().indices; }
+
+void ClearDrawingSelection() {
+    SelectState& state = Selection();
+    state.indices.clear();
+    state.gesture = GestureKind::kNone;
+    state.before.clear();
+}
+
+void SelectStrokes(const DrawingsMap* map, int32_t frame, std::vector<int32_t> indices) {
+    ClearDrawingSelection();
+    SelectState& state = Selection();
+    state.map = map;
+    state.frame = frame;
+    state.indices = std::move(indices);
+}
+
+std::vector<int32_t> SelectionOn(const DrawingsMap* map, int32_t frame) {
+    const SelectState& state = Selection();
+    if (state.map != map || state.frame != frame) return {};
+    return state.indices;
+}
+
+void RunSelectTool(const PaintCanvasContext& context) {
+    SelectState& state = Selection();
+    if (!context.drawings) return;
+    if (state.gesture != GestureKind::kNone) {
+        FrameAnnotations& frame = (*context.drawings)[state.frame];
+        if (state.map != context.drawings || state.frame != context.frame) {
+            state.gesture = GestureKind::kNone;
+        } else if (ImGui::IsMouseDown(0)) {
+            Drag(context, frame);
+        } else {
+            state.gesture = GestureKind::kNone;
+            if (state.changed) CommitFrameDrawings(context.track, context.frame, true);
+        }
+        return;
+    }
+    if (!SelectionValid(context)) state.indices.clear();
+    FrameAnnotations& frame = (*context.drawings)[context.frame];
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool delete_key = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false) ||
+                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false);
+    if (!state.indices.empty() && delete_key && !io.WantTextInput) {
+        DeleteSelected(context, frame);
+        return;
+    }
+    if (!context.hovered || !ImGui::IsMouseClicked(0) || ImGui::IsAnyItemHovered()) return;
+    if (context.mapping.w <= 0.0f || context.mapping.h <= 0.0f) return;
+    Press(context, frame);
+}
+
+void DrawSelectionOverlay(const PaintCanvasContext& context) {
+    if (!context.draw_list || !SelectionValid(context)) return;
+    const FrameAnnotations& frame = context.drawings->at(context.frame);
+    PixelBox box;
+    if (!SelectionBox(frame.strokes, Selection().indices, context.mapping, box)) return;
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_CheckMark);
+    context.draw_list->AddRect(ImVec2(box[0], box[1]), ImVec2(box[2], box[3]), colour, 0.0f, 0, 1.5f);
+    for (const ImVec2 corner : {ImVec2(box[0], box[1]), ImVec2(box[2], box[1]), ImVec2(box[2], box[3]),
+                                ImVec2(box[0], box[3])})
+        context.draw_list->AddRectFilled(ImVec2(corner.x - 4.0f, corner.y - 4.0f), ImVec2(corner.x + 4.0f, corner.y + 4.0f),
+                                         colour);
+}

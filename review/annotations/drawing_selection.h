@@ -1,0 +1,38 @@
+#pragma once
+// The one selection of drawings on the frame on screen and the select tool's
+// gestures: a press picks the drawing under the pointer, a drag moves the
+// selection, a drag on a corner handle scales it about the opposite corner,
+// and Delete removes it. Every change follows the history rule and commits.
+#include <cstdint>
+#include <vector>
+
+#include "review/annotations/frame_drawings.h"
+#include "review/annotations/paint_canvas.h"
+#include "review/annotations/stroke_geometry.h"
+
+// The topmost drawing within `tolerance` pixels of the point, or -1.
+int32_t TopmostStrokeAt(const FrameAnnotations& frame, const PictureMapping& mapping, PixelPoint point,
+                        float tolerance);
+// The screen box around the drawings of `indices`; false when there is none.
+bool SelectionBox(const std::vector<Stroke>& strokes, const std::vector<int32_t>& indices,
+                  const PictureMapping& mapping, PixelBox& box);
+
+// Moves the drawings by (du, dv) of the picture.
+void MoveStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indices, float du, float dv);
+// Scales the drawings' points about the pivot (picture fractions); line
+// widths and text sizes follow the mean of the two factors.
+void ScaleStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indices, StrokePoint pivot, float sx,
+                  float sy);
+
+// The selection's indexes, empty when nothing is selected.
+const std::vector<int32_t>& SelectedStrokes();
+void ClearDrawingSelection();
+// Selects drawings of the frame of `map` (Select All, a paste).
+void SelectStrokes(const DrawingsMap* map, int32_t frame, std::vector<int32_t> indices);
+// The selection's indexes when it lies on this map and frame, else empty.
+std::vector<int32_t> SelectionOn(const DrawingsMap* map, int32_t frame);
+
+// Press, drag and release of the select tool and the Delete key; the
+// selection box and its handles over the picture.
+void RunSelectTool(const PaintCanvasContext& context);
+void DrawSelectionOverlay(const PaintCanvasContext& context);

@@ -1,0 +1,38 @@
+#pragma once
+// A frame's drawings and the one rule every edit follows: the state before
+// the change goes onto the frame's undo list, redo is emptied, the strokes
+// change, and the change is committed (the row marked unsaved, and in a
+// review session the frame is sent on).
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "model/frame_annotations.h"
+
+using DrawingsMap = std::unordered_map<int32_t, FrameAnnotations>;
+
+// History steps 1 and 2: the current strokes become the newest undo entry and
+// the redo list empties.
+void PushFrameHistory(FrameAnnotations& frame);
+// Undo and redo of one frame; false when there was nothing to take back.
+bool UndoFrameDrawings(FrameAnnotations& frame);
+bool RedoFrameDrawings(FrameAnnotations& frame);
+// Removes every stroke under the history rule; false (and no undo entry) when
+// the frame had none.
+bool ClearFrameStrokes(FrameAnnotations& frame);
+
+// What a commit does beyond the frame: filled once by the main loop.
+struct DrawingCommitHooks {
+    // Marks the row shown on the track changed (or the playlist, for a track
+    // that shows no row); a final change also asks for the autosave.
+    std::function<void(int32_t track, bool final)> mark_changed;
+    // Offers the frame's drawings to the other seats of a review session.
+    std::function<void(int32_t track, int32_t frame, bool final)> send;
+};
+DrawingCommitHooks& DrawingCommits();
+
+// The one end of every change of a frame's drawings.
+void CommitFrameDrawings(int32_t track, int32_t frame, bool final);
+
+// The track whose drawings the paint tools edit (0 A, 1 B), from the last press.
+int32_t& PaintTrack();

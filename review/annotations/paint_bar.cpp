@@ -1,0 +1,163 @@
+#include "review/annotations/paint_bar.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <imgui.h>
+
+#include "review/annotations/paint_settings.h"
+#include "review/annotations/paint_tools_config.h"
+#include "settings/preference_store.h"
+
+namespace {
+
+struct Swatch {
+    const char* label;
+    std::array<float, 4> colour;
+};
+
+constexpr std::array<Swatch, 9> kSwatches = {{{"##red", {1.0f, 0.0f, 0.0f, 1.0f}},
+                                              {"##orange", {1.0f, 0.55f, 0.0f, 1.0f}},
+                                              {"##yellow", {1.0f, 1.0f, 0.0f, 1.0f}},
+                                              {"##green", {0.0f, 0.85f, 0.0f, 1.0f}},
+                                              {"##cyan", {0.0f, 0.9f, 1.0f, 1.0f}},
+                                              {"##blue", {0.0f, 0.3f, 1.0f, 1.0f}},
+                                              {"##magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
+                                              {"##white", {1.0f, 1.0f, 1.0f, 1.0f}},
+                                              {"##black", {0.0f, 0.0f, 0.0f, 1.0f}}}};
+
+struct ToolButton {
+    const char* label;
+    int32_t tool;
+    int32_t shape;  // -1 for tools without a shape kind
+};
+
+constexpr std::array<ToolButton, 6> kToolButtons = {{{"Brush", 0, -1},
+                                                     {"Text", 1, -1},
+                                                     {"Arrow", 2, -1},
+                                                     {"Square", 3, 0},
+                                                     {"Circle", 3, 1},
+                                                     {"Select", -1, -1}}};
+
+bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
+    if (button.tool < 0) return select_mode && tool < 0;
+    return tool == button.tool && (button.shape < 0 || PaintTools().shape_kind == button.shape);
+}
+
+void DrawToolButtons(const PaintBarContext& context) {
+    for (const ToolButton& button : kToolButtons) {
+        const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+        if (ImGui::Button(button.label)) {
+            *context.tool = button.tool;
+            if (button.shape >= 0) PaintTools().shape_kind = button.shape;
+            if (context.select_mode) *context.select_mode = button.tool < 0;
+        }
+        if (on) ImGui::PopStyleColor();
+        ImGui::SameLine();
+    }
+}
+
+void DrawHistoryButtons(const PaintBarContext& context) {
+    ImGui::BeginDisabled(context.undo_depth == 0);
+    if (ImGui::Button("Undo") && context.undo) context.undo();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(context.redo_depth == 0);
+    if (ImGui::Button("Redo") && context.redo) context.redo();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(context.strokes == 0);
+    if (ImGui::Button("Clear") && context.clear) context.clear();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    bool& shown = PaintTools().drawings_shown;
+    if (ImGui::Button(shown ? "Hide" : "Show")) shown = !shown;
+}
+
+void DrawOnionControls(const PaintBarContext& context) {
+    ImGui::Checkbox("Onion", &PaintTools().onion_on);
+    ImGui::SameLine();
+    if (ImGui::Button("...##onion_settings")) ImGui::OpenPopup("##onion_popover");
+    if (!ImGui::BeginPopup("##onion_popover")) return;
+    OnionSkin& onion = Preferences().onion_skin;
+    const OnionSkin before = onion;
+    ImGui::SetNextItemWidth(120.0f);
+    ImGui::SliderInt("Frames before", &onion.before, 0, 10);
+    ImGui::SetNextItemWidth(120.0f);
+    ImGui::SliderInt("Frames after", &onion.after, 0, 10);
+    ImGui::SetNextItemWidth(120.0f);
+    ImGui::SliderFloat("Opacity##onion", &onion.opacity, 0.0f, 1.0f, "%.2f");
+    ImGui::Checkbox("Tint", &onion.tint);
+    if (!(onion == before) && !ImGui::IsMouseDown(0) && context.save_now) context.save_now();
+    if (ImGui::IsItemDeactivatedAfterEdit() && context.save_now) context.save_now();
+    ImGui::EndPopup();
+}
+
+void DrawPresets(const PaintBarContext& context) {
+    if (ImGui::Button("Presets")) ImGui::OpenPopup("##paint_presets");
+    if (!ImGui::BeginPopup("##paint_presets")) return;
+    static char name[64] = {};
+    if (ImGui::IsWindowAppearing()) {
+        const std::string next = NextPresetName();
+        std::strncpy(name, next.c_str(), sizeof name - 1);
+    }
+    ImGui::SetNextItemWidth(160.0f);
+    ImGui::InputText("##preset_name", name, sizeof name);
+    ImGui::SameLine();
+    if (ImGui::Button("Save") && StorePaintPreset(name, SnapshotPaintTools()) != 2 && context.save_now) context.save_now();
+    for (const PaintPreset& preset : PaintPresets()) {
+        if (!ImGui::Selectable(preset.name.c_str())) continue;
+        ImVec4 colour = ImGui::GetStyleColorVec4(ImGuiCol_CheckMark);
+        ApplyPaintToolsState(preset.state, *context.tool, {colour.x, colour.y, colour.z, colour.w});
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void DrawValueControls() {
+    LivePaintSettings& live = LivePaint();
+    for (const Swatch& swatch : kSwatches) {
+        const ImVec4 colour(swatch.colour[0], swatch.colour[1], swatch.colour[2], 1.0f);
+        if (ImGui::ColorButton(swatch.label, colour, ImGuiColorEditFlags_NoTooltip, ImVec2(18.0f, 18.0f))) {
+            live.color = swatch.colour;
+            live.has_color = true;
+        }
+        ImGui::SameLine();
+    }
+    ImGui::NewLine();
+    ImGui::SetNextItemWidth(110.0f);
+    ImGui::SliderFloat("Size", &live.size, 1.0f, 100.0f, "%.1f", ImGuiSliderFlags_Logarithmic);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(90.0f);
+    ImGui::SliderFloat("Opacity", &live.opacity, 0.0f, 1.0f, "%.2f");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(90.0f);
+    ImGui::SliderFloat("Softness", &live.softness, 0.0f, 1.0f, "%.2f");
+    ImGui::SetNextItemWidth(90.0f);
+    ImGui::InputInt("Hold", &PaintTools().hold);
+    ImGui::SameLine();
+    PaintTools().hold = std::clamp(PaintTools().hold, 1, 999);
+}
+
+}  // namespace
+
+bool PaintBarShown(int32_t tool, bool select_mode) { return (tool >= 0 && tool <= 3) || (tool < 0 && select_mode); }
+
+void DrawPaintBar(const PaintBarContext& context) {
+    if (!context.tool) return;
+    ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing, ImVec2(0.0f, 1.0f));
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    if (ImGui::Begin("##paint_bar", nullptr, kFlags)) {
+        DrawToolButtons(context);
+        DrawHistoryButtons(context);
+        DrawValueControls();
+        DrawOnionControls(context);
+        ImGui::SameLine();
+        DrawPresets(context);
+    }
+    ImGui::End();
+}

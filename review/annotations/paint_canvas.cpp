@@ -1,0 +1,340 @@
+#include "review/annotations/paint_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <imgui.h>
+
+#include "foundation/main_loop_wake.h"
+#include "foundation/text.h"
+#include "model/stroke_json.h"
+#include "review/annotations/paint_settings.h"
+#include "review/annotations/stroke_capture.h"
+#include "review/annotations/stroke_textures.h"
+#include "settings/preference_store.h"
+
+namespace {
+
+constexpr int32_t kLongestHeld = 998;
+constexpr std::size_t kTextBufferBytes = 4097;  // 4096 bytes of text and the end
+constexpr int32_t kFocusFrames = 8;
+
+struct CanvasGesture {
+    bool drawing = false;  // a press made a stroke that the drag extends
+    int32_t frame = 0;
+    CaptureState capture;
+    // The text box being edited: its index in the frame's strokes, or -1.
+    int32_t text_index = -1;
+    int32_t text_frame = 0;
+    const DrawingsMap* text_map = nullptr;  // the drawings the box belongs to
+    int32_t focus_frames = 0;  // frames left to ask for the keyboard
+    bool text_active = false;  // the field had the keyboard in the last frame
+    char text_buffer[kTextBufferBytes] = {};
+};
+
+CanvasGesture& Gesture() {
+    static CanvasGesture gesture;
+    return gesture;
+}
+
+StrokePoint PointerOnPicture(const PictureMapping& mapping) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    float u = (mouse.x - mapping.x) / std::max(mapping.w, 1.0f);
+    float v = (mouse.y - mapping.y) / std::max(mapping.h, 1.0f);
+    if (mapping.flip_x) u = 1.0f - u;
+    if (mapping.flip_y) v = 1.0f - v;
+    return {u, v, 1.0f};
+}
+
+float TextPixelSize(const Stroke& stroke, const PictureMapping& mapping) {
+    return 3.0f * StrokeWidthPixels(stroke.size, mapping.w, mapping.h);
+}
+
+ImU32 StrokeColour(const Stroke& stroke, float opacity, const float* tint) {
+    const float alpha = std::clamp(stroke.color[3], 0.0f, 1.0f) * opacity;
+    if (tint) return ImGui::ColorConvertFloat4ToU32(ImVec4(tint[0], tint[1], tint[2], alpha));
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(stroke.color[0], stroke.color[1], stroke.color[2], alpha));
+}
+
+FrameAnnotations* FrameOf(const PaintCanvasContext& context, int32_t frame) {
+    if (!context.drawings) return nullptr;
+    return &(*context.drawings)[frame];
+}
+
+int32_t TextBoxAt(const FrameAnnotations& frame, const PictureMapping& mapping, ImVec2 pointer) {
+    for (int32_t i = static_cast<int32_t>(frame.strokes.size()) - 1; i >= 0; --i) {
+        PixelBox box;
+        if (!TextStrokeBox(frame.strokes[static_cast<std::size_t>(i)], mapping, box)) continue;
+        if (pointer.x >= box[0] && pointer.x <= box[2] && pointer.y >= box[1] && pointer.y <= box[3]) return i;
+    }
+    return -1;
+}
+
+void BeginTextEditing(const DrawingsMap* map, int32_t index, int32_t frame, const std::string& text) {
+    CanvasGesture& gesture = Gesture();
+    gesture.text_map = map;
+    RequestAnimation("text-drawing");
+    gesture.text_index = index;
+    gesture.text_frame = frame;
+    gesture.focus_frames = kFocusFrames;
+    gesture.text_active = false;
+    const std::size_t length = std::min(text.size(), kTextBufferBytes - 1);
+    std::memcpy(gesture.text_buffer, text.data(), length);
+    gesture.text_buffer[length] = '\0';
+}
+
+void PressWithTool(const PaintCanvasContext& context, FrameAnnotations& frame) {
+    CanvasGesture& gesture = Gesture();
+    StrokePoint pointer = PointerOnPicture(context.mapping);
+    if (context.tool == kStrokeText) {
+        const int32_t hit = TextBoxAt(frame, context.mapping, ImGui::GetIO().MousePos);
+        if (hit >= 0) {
+            PushFrameHistory(frame);
+            BeginTextEditing(context.drawings, hit, context.frame, frame.strokes[static_cast<std::size_t>(hit)].text);
+            return;
+        }
+    }
+    PushFrameHistory(frame);
+    Stroke stroke = NewStrokeFromPaintSettings(context.tool, context.author, context.proposed);
+    stroke.track = context.track;
+    stroke.version = SanitizeUtf8(context.version);
+    if (context.tool == kStrokeBrush && context.pen_pressure >= 0.0f)
+        pointer.pressure = NormalizePressure(context.pen_pressure);
+    stroke.points.push_back(pointer);
+    if (context.tool == kStrokeArrow || context.tool == kStrokeShape) stroke.points.push_back(pointer);
+    frame.strokes.push_back(std::move(stroke));
+    ResetCaptureState(gesture.capture);
+    if (context.tool == kStrokeText) {
+        // Committed once when the editing ends, and only when something was typed.
+        BeginTextEditing(context.drawings, static_cast<int32_t>(frame.strokes.size()) - 1, context.frame, {});
+        return;
+    }
+    gesture.drawing = true;
+    gesture.frame = context.frame;
+    CommitFrameDrawings(context.track, context.frame, false);
+}
+
+void DragStroke(const PaintCanvasContext& context, FrameAnnotations& frame) {
+    CanvasGesture& gesture = Gesture();
+    if (frame.strokes.empty()) return;
+    Stroke& stroke = frame.strokes.back();
+    const StrokePoint pointer = PointerOnPicture(context.mapping);
+    const bool shift = ImGui::GetIO().KeyShift;
+    const float w = context.mapping.w, h = context.mapping.h;
+    if (stroke.type == kStrokeBrush) {
+        if (shift) {
+            UpdateShapeEndPoint(stroke.points, gesture.capture, pointer.x, pointer.y, context.pen_pressure);
+        } else if (stroke.points.empty() || MovedEnough(stroke.points.back(), pointer.x, pointer.y, w, h)) {
+            AppendStrokePoint(stroke.points, gesture.capture, pointer.x, pointer.y, stroke.size, w, h,
+                              context.pen_pressure);
+        } else {
+            return;
+        }
+    } else if (stroke.points.size() >= 2) {
+        stroke.points.back() = ConstrainShapeEndPoint(stroke.type, stroke.shape_type, stroke.points.front(), pointer.x,
+                                                      pointer.y, w, h, shift);
+    }
+    CommitFrameDrawings(context.track, context.frame, false);
+}
+
+// Characters typed before the field has the keyboard go into the box's text,
+// which the field starts from once it takes the keyboard.
+void KeepEarlyCharacters(CanvasGesture& gesture) {
+    ImVector<ImWchar>& queued = ImGui::GetIO().InputQueueCharacters;
+    if (queued.empty()) return;
+    std::string text = gesture.text_buffer;
+    for (ImWchar character : queued)
+        if (character >= 0x20 && character != 0x7F) AppendUtf8(text, static_cast<char32_t>(character));
+    queued.resize(0);
+    const std::size_t length = std::min(text.size(), kTextBufferBytes - 1);
+    std::memcpy(gesture.text_buffer, text.data(), length);
+    gesture.text_buffer[length] = '\0';
+}
+
+// The text box editor in place: an input field at the box's anchor whose text
+// is the drawing's text.
+void DrawTextEditor(const PaintCanvasContext& context) {
+    CanvasGesture& gesture = Gesture();
+    FrameAnnotations* frame = FrameOf(context, gesture.text_frame);
+    if (!frame || gesture.text_index >= static_cast<int32_t>(frame->strokes.size()) ||
+        gesture.text_frame != context.frame || context.tool != kStrokeText) {
+        EndTextEditing(context);
+        return;
+    }
+    Stroke& stroke = frame->strokes[static_cast<std::size_t>(gesture.text_index)];
+    const PixelPoint anchor = MapToPixels(context.mapping, stroke.points.front().x, stroke.points.front().y);
+    ImGui::SetCursorScreenPos(ImVec2(anchor.x, anchor.y));
+    const bool first_frame = gesture.focus_frames == kFocusFrames;
+    if (gesture.focus_frames > 0) {
+        // The field takes the keyboard a frame after asking (a click on the
+        // picture in the same frame can take the request): ask again until it
+        // has it, drawing frames meanwhile.
+        ImGui::SetKeyboardFocusHere();
+        RequestAnimation("text-drawing");
+        --gesture.focus_frames;
+    }
+    if (!gesture.text_active) KeepEarlyCharacters(gesture);
+    const float width = std::max(ImGui::GetFontSize() * 16.0f, ImGui::CalcTextSize(gesture.text_buffer).x + 24.0f);
+    const float height = ImGui::GetFontSize() * 3.2f;
+    const bool entered = ImGui::InputTextMultiline("##text_drawing", gesture.text_buffer, sizeof gesture.text_buffer,
+                                                   ImVec2(width, height),
+                                                   ImGuiInputTextFlags_CtrlEnterForNewLine |
+                                                       ImGuiInputTextFlags_EnterReturnsTrue);
+    gesture.text_active = ImGui::IsItemActive();
+    if (gesture.text_active) gesture.focus_frames = 0;
+    const std::string typed = SanitizeUtf8(gesture.text_buffer);
+    if (typed != stroke.text) {
+        stroke.text = typed;
+        CommitFrameDrawings(context.track, context.frame, false);
+    }
+    const bool clicked_away = !first_frame && ImGui::IsMouseClicked(0) && !ImGui::IsItemHovered();
+    // Enter in the frame the field takes the keyboard is not the field's own.
+    const bool enter_key = (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) &&
+                           !ImGui::GetIO().KeyCtrl;
+    if (entered || enter_key || clicked_away || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+        EndTextEditing(context);
+}
+
+void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping& mapping, ImU32 colour) {
+    if (stroke.text.empty() || stroke.points.empty()) return;
+    const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
+    list->AddText(ImGui::GetFont(), TextPixelSize(stroke, mapping), ImVec2(anchor.x, anchor.y), colour,
+                  stroke.text.c_str());
+}
+
+// One frame's drawings; a held frame shows only the drawings still held
+// `held_offset` frames on.
+void DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations& frame, float opacity,
+                       const float* tint, int32_t held_offset) {
+    const StrokeRasterView view{ImVec2(context.mapping.x, context.mapping.y), ImVec2(context.mapping.w, context.mapping.h),
+                                context.mapping.flip_x, context.mapping.flip_y};
+    const CanvasGesture& gesture = Gesture();
+    for (std::size_t i = 0; i < frame.strokes.size(); ++i) {
+        const Stroke& stroke = frame.strokes[i];
+        if (held_offset > 0 && stroke.hold <= held_offset) continue;
+        if (stroke.type == kStrokeText) {
+            const bool edited = held_offset == 0 && !tint && gesture.text_index == static_cast<int32_t>(i) &&
+                                gesture.text_frame == context.frame;
+            if (!edited) DrawTextStroke(context.draw_list, stroke, context.mapping, StrokeColour(stroke, opacity, tint));
+            continue;
+        }
+        const ImVec4 colour = ImGui::ColorConvertU32ToFloat4(StrokeColour(stroke, 1.0f, tint));
+        DrawStrokeRaster(context.draw_list, stroke, view, colour, std::clamp(stroke.color[3], 0.0f, 1.0f) * opacity,
+                         &ViewerStrokeTextures());
+    }
+}
+
+// Press, drag and release of a brush line, an arrow or a shape; a press with
+// the text tool begins a text box.
+void RunStrokeGesture(const PaintCanvasContext& context) {
+    CanvasGesture& gesture = Gesture();
+    const bool drawing_tool = context.tool >= kStrokeBrush && context.tool <= kStrokeShape;
+    if (gesture.drawing) {
+        FrameAnnotations* frame = FrameOf(context, gesture.frame);
+        if (!frame || !drawing_tool || gesture.frame != context.frame) {
+            gesture.drawing = false;
+            if (frame) CommitFrameDrawings(context.track, gesture.frame, true);
+        } else if (ImGui::IsMouseDown(0)) {
+            DragStroke(context, *frame);
+        } else {
+            gesture.drawing = false;
+            if (!frame->strokes.empty()) ResetCaptureState(gesture.capture);
+            CommitFrameDrawings(context.track, context.frame, true);
+        }
+        return;
+    }
+    if (!drawing_tool || !context.hovered || gesture.text_index >= 0 || !ImGui::IsMouseClicked(0)) return;
+    if (context.mapping.w <= 0.0f || context.mapping.h <= 0.0f || ImGui::IsAnyItemHovered()) return;
+    if (FrameAnnotations* frame = FrameOf(context, context.frame)) PressWithTool(context, *frame);
+}
+
+}  // namespace
+
+bool PaintGestureUnderWay() { return Gesture().drawing || Gesture().text_index >= 0; }
+
+void EndTextEditing(const PaintCanvasContext& context) {
+    CanvasGesture& gesture = Gesture();
+    if (gesture.text_index < 0) return;
+    const int32_t index = gesture.text_index;
+    gesture.text_index = -1;
+    // Another row on screen: its drawings are not the box's.
+    if (context.drawings != gesture.text_map) return;
+    FrameAnnotations* frame = FrameOf(context, gesture.text_frame);
+    if (!frame || index >= static_cast<int32_t>(frame->strokes.size())) return;
+    // An untyped box leaves nothing behind, and an edit that changed nothing
+    // leaves no undo step.
+    if (frame->strokes[static_cast<std::size_t>(index)].text.empty())
+        frame->strokes.erase(frame->strokes.begin() + index);
+    if (!frame->undo.empty() && frame->undo.back() == frame->strokes) {
+        frame->undo.pop_back();
+        return;
+    }
+    CommitFrameDrawings(context.track, gesture.text_frame, true);
+}
+
+void RunPaintCanvasInput(const PaintCanvasContext& context) {
+    RunStrokeGesture(context);
+    // After the press, so a new text box asks for the keyboard in its own frame.
+    if (Gesture().text_index >= 0) DrawTextEditor(context);
+}
+
+std::vector<std::pair<int32_t, int32_t>> BuildHeldFramesIndex(const DrawingsMap& drawings) {
+    std::vector<std::pair<int32_t, int32_t>> held;
+    for (const auto& [frame, entry] : drawings) {
+        int32_t hold = 1;
+        for (const Stroke& stroke : entry.strokes) hold = std::max(hold, stroke.hold);
+        if (hold >= 2) held.emplace_back(frame, hold);
+    }
+    std::sort(held.begin(), held.end());
+    return held;
+}
+
+std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity) {
+    before = std::clamp(before, 0, 10);
+    after = std::clamp(after, 0, 10);
+    opacity = std::clamp(std::isnan(opacity) ? 0.0f : opacity, 0.0f, 1.0f);
+    std::vector<OnionGhost> ghosts;
+    for (int32_t i = std::max(before, after); i >= 1; --i) {
+        if (i <= before) ghosts.push_back({-i, opacity * (before - i + 1) / before, true});
+        if (i <= after) ghosts.push_back({i, opacity * (after - i + 1) / after, false});
+    }
+    return ghosts;
+}
+
+bool TextStrokeBox(const Stroke& stroke, const PictureMapping& mapping, PixelBox& box) {
+    if (stroke.type != kStrokeText || stroke.points.empty()) return false;
+    const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
+    const float size = TextPixelSize(stroke, mapping);
+    ImVec2 extent(size, size);
+    if (ImGui::GetCurrentContext() && !stroke.text.empty())
+        extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0.0f, stroke.text.c_str());
+    box = {anchor.x, anchor.y, anchor.x + std::max(extent.x, size), anchor.y + std::max(extent.y, size)};
+    return true;
+}
+
+void DrawCanvasOverlays(const PaintCanvasContext& context) {
+    if (!context.draw_list || !context.drawings || !PaintTools().drawings_shown) return;
+    if (context.mapping.w <= 0.0f || context.mapping.h <= 0.0f) return;
+    ViewerStrokeTextures().Trim(static_cast<uint64_t>(ImGui::GetFrameCount()));
+    const DrawingsMap& drawings = *context.drawings;
+    const PaintToolState& tools = PaintTools();
+    if (tools.onion_on) {
+        static const float kBeforeTint[3] = {1.0f, 0.25f, 0.22f};
+        static const float kAfterTint[3] = {0.24f, 0.86f, 0.33f};
+        const OnionSkin& onion = Preferences().onion_skin;
+        for (const OnionGhost& ghost : OnionGhosts(onion.before, onion.after, onion.opacity)) {
+            auto found = drawings.find(context.frame + ghost.offset);
+            if (found == drawings.end()) continue;
+            const float* tint = onion.tint ? (ghost.before ? kBeforeTint : kAfterTint) : nullptr;
+            DrawFrameDrawings(context, found->second, ghost.weight, tint, 0);
+        }
+    }
+    for (const auto& [frame, hold] : BuildHeldFramesIndex(drawings)) {
+        if (frame >= context.frame || frame < context.frame - kLongestHeld || context.frame - frame >= hold) continue;
+        DrawFrameDrawings(context, drawings.at(frame), 1.0f, nullptr, context.frame - frame);
+    }
+    auto own = drawings.find(context.frame);
+    if (own != drawings.end()) DrawFrameDrawings(context, own->second, 1.0f, nullptr, 0);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The drawings on the viewer's picture, once per interface frame: the pointer
+// turned into brush lines, arrows, shapes and text boxes, and every drawing of
+// the frame shown over the picture with the ones held from earlier frames and
+// the onion skin's ghosts of the neighbouring frames.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "review/annotations/frame_drawings.h"
+#include "review/annotations/stroke_geometry.h"
+
+struct ImDrawList;
+
+struct PaintCanvasContext {
+    ImDrawList* draw_list = nullptr;
+    PictureMapping mapping;  // the picture on screen, with the viewer's flips
+    int32_t frame = 0;       // the frame key of the drawings shown
+    DrawingsMap* drawings = nullptr;
+    int32_t track = 0;
+    int32_t tool = -1;       // 0 brush, 1 text, 2 arrow, 3 shape; others make no drawing
+    bool hovered = false;    // the viewer takes the pointer this frame
+    std::string version;     // the name of the clip shown, for new drawings
+    AuthorStamp author;
+    bool proposed = false;
+    float pen_pressure = -1.0f;  // 0..1 from a pen; negative when unknown
+};
+
+// Press, drag and release with a drawing tool, and the text box editor.
+void RunPaintCanvasInput(const PaintCanvasContext& context);
+// True while a drawing or a text box is under way.
+bool PaintGestureUnderWay();
+// Ends a text box edit: an empty box is dropped with its undo step, a typed
+// one is committed once.
+void EndTextEditing(const PaintCanvasContext& context);
+
+// The frame's drawings over the picture, with held drawings and onion ghosts.
+void DrawCanvasOverlays(const PaintCanvasContext& context);
+
+// (frame, hold) of every frame whose drawings stay for 2 frames or more, by frame.
+std::vector<std::pair<int32_t, int32_t>> BuildHeldFramesIndex(const DrawingsMap& drawings);
+
+struct OnionGhost {
+    int32_t offset = 0;
+    float weight = 0.0f;
+    bool before = false;
+};
+// Farthest first, so nearer ghosts lie over farther ones.
+std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity);
+
+// The text box of a text drawing on the target (the anchor's top-left and
+// the laid-out size); false for a stroke that is not a text box.
+bool TextStrokeBox(const Stroke& stroke, const PictureMapping& mapping, PixelBox& box);

@@ -1,0 +1,80 @@
+#include "review/annotations/paint_settings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kLongestHold = 999;
+
+ToolSettings WithDefaultColour(ToolSettings entry, const std::array<float, 4>& default_color) {
+    if (!entry.has_color) entry.color = default_color;
+    return entry;
+}
+
+}  // namespace
+
+LivePaintSettings& LivePaint() {
+    static LivePaintSettings live{{0.0f, 0.0f, 0.0f, 0.0f}, false, 3.3333333f, 1.0f, 0.0f};
+    return live;
+}
+
+PaintToolsTable& PaintToolsEntries() {
+    static PaintToolsTable table;
+    return table;
+}
+
+PaintToolState& PaintTools() {
+    static PaintToolState state;
+    return state;
+}
+
+TextSettings& TextDrawingSettings() {
+    static TextSettings settings;
+    return settings;
+}
+
+void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color) {
+    PaintToolsTable& table = PaintToolsEntries();
+    LivePaintSettings& live = LivePaint();
+    const int32_t drawing_tool = tool >= 0 && tool <= 3 ? tool : -1;
+    if (drawing_tool >= 0 && drawing_tool != table.settings_tool) {
+        if (table.settings_tool >= 0) table.entries[static_cast<std::size_t>(table.settings_tool)] = live;
+        table.settings_tool = drawing_tool;
+        live = WithDefaultColour(table.entries[static_cast<std::size_t>(drawing_tool)], default_color);
+    } else if (table.settings_tool >= 0 && tool != 5) {
+        table.entries[static_cast<std::size_t>(table.settings_tool)] = live;
+    }
+    if (!live.has_color) live.color = default_color;
+}
+
+Stroke NewStrokeFromPaintSettings(int32_t tool, const AuthorStamp& author, bool proposed) {
+    const LivePaintSettings& live = LivePaint();
+    const TextSettings& text = TextDrawingSettings();
+    Stroke stroke;
+    stroke.color = {live.color[0], live.color[1], live.color[2], live.opacity};
+    stroke.size = live.size;
+    stroke.feather = live.softness;
+    stroke.type = tool;
+    stroke.shape_type = PaintTools().shape_kind;
+    stroke.font_idx = text.font_idx;
+    stroke.is_bold = text.bold;
+    stroke.is_italic = text.italic;
+    stroke.alignment = text.alignment;
+    stroke.author = author;
+    stroke.hold = std::clamp(PaintTools().hold, 1, kLongestHold);
+    stroke.proposed = proposed;
+    return stroke;
+}
+
+const char* PaintToolName(int32_t tool, int32_t shape_kind) {
+    switch (tool) {
+        case 0: return "Brush";
+        case 1: return "Text";
+        case 2: return "Arrow";
+        case 3: return shape_kind == 1 ? "Circle" : "Square";
+        case 4: return "Laser";
+        case 5: return "Eraser";
+        case 6: return "Color Picker";
+        default: return "Select";
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The settings new drawings take: each drawing tool's own colour, size,
+// opacity and softness, the live set the paint controls edit, the text
+// options, the shape kind and the hold of new drawings.
+#include <array>
+#include <cstdint>
+
+#include "model/stroke.h"
+
+struct ToolSettings {
+    std::array<float, 4> color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool has_color = false;  // false: the tool draws with the default colour
+    float size = 3.3333333f;
+    float opacity = 1.0f;
+    float softness = 0.0f;
+};
+
+// The same fields: the settings that new drawings take.
+using LivePaintSettings = ToolSettings;
+
+struct TextSettings {
+    int32_t font_idx = 1;
+    bool bold = false;
+    bool italic = false;
+    int32_t alignment = 0;
+};
+
+struct PaintToolsTable {
+    std::array<ToolSettings, 4> entries;  // Brush, Text, Arrow, Shape
+    int32_t settings_tool = -1;           // the entry the live settings belong to
+};
+
+struct PaintToolState {
+    int32_t shape_kind = 0;  // 0 square, 1 circle
+    int32_t hold = 1;        // frames new drawings stay shown
+    bool drawings_shown = true;
+    bool onion_on = false;  // the onion skin's frames and look are a preference
+    float eraser_size = 20.0f;
+    bool has_eraser_size = false;
+};
+
+LivePaintSettings& LivePaint();
+PaintToolsTable& PaintToolsEntries();
+PaintToolState& PaintTools();
+TextSettings& TextDrawingSettings();
+
+// Keeps the live settings and the tools' entries in step as the tool changes:
+// the tool left keeps what was set, the tool taken brings back its own. A
+// tool without a colour of its own follows `default_color`.
+void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color);
+
+// A new drawing of the tool with the live, text and hold settings.
+Stroke NewStrokeFromPaintSettings(int32_t tool, const AuthorStamp& author, bool proposed);
+
+// The tool's name as the paint controls show it.
+const char* PaintToolName(int32_t tool, int32_t shape_kind);

@@ -1,0 +1,464 @@
+// Drawing on the picture in the running player, the way a reviewer does it
+// with the mouse: brush lines, arrows, squares, circles and text show over
+// the picture at once, undo and redo, and the drawings reach the autosave,
+// come back when that playlist is loaded, and are in "screenshot" with
+// "annotations": true.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+constexpr int kGrey = 128;  // the sample clip's colour
+
+bool Xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return testsupport::RunProgram(arguments) == 0;
+}
+
+// Pixels of the grab inside the box that stand out from the grey picture.
+int MarkedPixels(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
+    int marked = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x) {
+            const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::abs(p[0] - kGrey) + std::abs(p[1] - kGrey) + std::abs(p[2] - kGrey) > 60) ++marked;
+        }
+    return marked;
+}
+
+class DrawingsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0x808080:s=320x240:r=24", "-frames:v", "12", "-pix_fmt", "yuv420p",
+                                           (dir_ / "grey.mp4").string()}),
+                  0);
+    }
+
+    std::unique_ptr<PlayerProcess> Start() {
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
+        EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+        return player;
+    }
+
+    json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+    json FrameStrokes(PlayerProcess& player) {
+        const json status = Status(player);
+        return status.contains("annotations") ? status["annotations"]["a"]["strokes"] : json::array();
+    }
+
+    // Waits until the 4:3 picture is placed, and learns where it lies on the display.
+    void AwaitPicture(PlayerProcess& player) {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json rect = Status(player)["viewport"]["picture_rect"];
+                // Until the first picture arrives the rectangle is the empty viewer's.
+                if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
+                if (std::fabs(rect[2].get<double>() * 3.0 - rect[3].get<double>() * 4.0) > 8.0) return false;
+                rect_ = {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
+                return true;
+            },
+            60s))
+            << player.Log();
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        corner_ = {window->x, window->y};
+    }
+
+    // The display point at picture fractions (u, v).
+    std::array<int, 2> At(double u, double v) const {
+        return {corner_[0] + static_cast<int>(std::lround(rect_[0] + u * rect_[2])),
+                corner_[1] + static_cast<int>(std::lround(rect_[1] + v * rect_[3]))};
+    }
+
+    // Every step waits for the player to have seen it: the press for the new
+    // drawing, each move for the drawing's last point to change.
+    void Drag(PlayerProcess& player, std::array<double, 2> from, std::array<double, 2> to, int steps) {
+        const std::size_t before = FrameStrokes(player).size();
+        const auto start = At(from[0], from[1]);
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
+        ASSERT_TRUE(WaitFor([&] { return Status(player).is_object(); }, 20s));
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player).size() == before + 1; }, 20s)) << player.Log();
+        for (int step = 1; step <= steps; ++step) {
+            const json last = FrameStrokes(player).back()["last"];
+            const double u = from[0] + (to[0] - from[0]) * step / steps, v = from[1] + (to[1] - from[1]) * step / steps;
+            const auto point = At(u, v);
+            ASSERT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
+            ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player).back()["last"] != last; }, 20s)) << player.Log();
+        }
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        Status(player);  // a tick that saw the release before the next press
+        Status(player);
+    }
+
+    int MarkedOnScreen() {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        // The paint bar floats over the bottom of the viewer: the drawings stay above it.
+        const auto a = At(0.0, 0.0), b = At(1.0, 0.7);
+        return MarkedPixels(screen, a[0] + 2, a[1] + 2, b[0] - 2, b[1] - 2);
+    }
+
+    void Quit(PlayerProcess& player) {
+        player.Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+
+    testsupport::TempDir dir_;
+    // A playlist of the grey clip with one drawing on each frame named.
+    void WritePlaylist(const std::filesystem::path& path, const std::map<std::string, json>& drawings) {
+        json annotations = json::object();
+        for (const auto& [frame, stroke] : drawings) annotations[frame] = {{"strokes", {stroke}}};
+        const json playlist = {{"current_idx", 0},
+                               {"playlist", {{{"path", (dir_ / "grey.mp4").string()},
+                                              {"is_video", true},
+                                              {"annotations", annotations}}}}};
+        std::ofstream out(path);
+        out << playlist.dump();
+    }
+
+    // Marked pixels in the band of rows around picture height v.
+    int MarkedInBand(double v) {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        const auto a = At(0.0, v - 0.05), b = At(1.0, v + 0.05);
+        return MarkedPixels(screen, a[0] + 2, a[1], b[0] - 2, b[1]);
+    }
+
+    void SeekTo(PlayerProcess& player, int frame) {
+        AskOk(player, {{"cmd", "seek"}, {"frame", frame}});
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["viewport"].value("frame_a", -1) == frame; }, 20s));
+    }
+
+    std::array<double, 4> rect_{};
+    std::array<int, 2> corner_{};
+};
+
+// The strokes of frame 0 of the first row of a playlist file; empty when it has none.
+json SavedStrokes(const std::filesystem::path& playlist) {
+    std::ifstream in(playlist);
+    const json saved = json::parse(in, nullptr, false);
+    if (!saved.is_object() || !saved.contains("playlist") || !saved["playlist"].is_array() || saved["playlist"].empty())
+        return json::array();
+    const json& row = saved["playlist"][0];
+    if (!row.contains("annotations") || !row["annotations"].contains("0")) return json::array();
+    return row["annotations"]["0"].value("strokes", json::array());
+}
+
+std::vector<int> TypesOf(const json& strokes) {
+    std::vector<int> types;
+    for (const json& stroke : strokes) types.push_back(stroke["type"].get<int>());
+    return types;
+}
+
+TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreenshots) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    // A few hundred pixels may stand out where the pointer lies over the picture.
+    int marked = -1;
+    ASSERT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen()) >= 0 && marked < 400; }, 30s))
+        << "the grey picture shows before anything is drawn: " << marked << " in " << rect_[0] << "," << rect_[1] << " "
+        << rect_[2] << "x" << rect_[3] << " at " << corner_[0] << "," << corner_[1];
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.1, 0.2}, {0.4, 0.3}, 6);
+    const int unmarked = marked;
+    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen()) > unmarked + 500; }, 20s)) << "brush line shown: " << marked;
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "arrow"}});
+    Drag(*player, {0.6, 0.1}, {0.9, 0.4}, 3);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.1, 0.35}, {0.3, 0.6}, 3);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "circle"}});
+    Drag(*player, {0.5, 0.4}, {0.7, 0.6}, 3);
+    const int shapes_marked = MarkedOnScreen();
+    EXPECT_GT(shapes_marked, marked + 300) << "arrow, square and circle shown";
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "text"}});
+    const auto anchor = At(0.05, 0.05);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(anchor[0]), std::to_string(anchor[1])}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 5; }, 20s)) << player->Log();
+    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "OK"}));
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    // Return ends the editing and commits the typed text once, which the autosave then holds.
+    const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
+    EXPECT_TRUE(WaitFor([&] { return SavedStrokes(autosave).size() == 5 && SavedStrokes(autosave)[4].value("text", "") == "OK"; },
+                        30s))
+        << player->Log();
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    EXPECT_EQ(TypesOf(FrameStrokes(*player)), (std::vector<int>{0, 2, 3, 3, 1}));
+
+    // Undo takes the text back, redo brings it again.
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 4; }, 20s));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+y"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 5; }, 20s)) << player->Log();
+
+    // The screenshot carries the four drawn shapes (text is drawn with fonts on screen only).
+    const std::filesystem::path plain = dir_ / "plain.png", drawn = dir_ / "drawn.png";
+    AskOk(*player, {{"cmd", "screenshot"}, {"output", plain.string()}, {"frame", 0}});
+    const json answer =
+        AskOk(*player, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 0}, {"annotations", true}});
+    EXPECT_EQ(answer.value("annotations", -1), 4);
+    for (const auto& [path, least, most] : {std::tuple{plain, 0, 0}, std::tuple{drawn, 1000, 76800}}) {
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", path.string(), (dir_ / "shot.ppm").string()}), 0);
+        testsupport::Rgb8Picture shot;
+        ASSERT_TRUE(testsupport::ReadPpm(dir_ / "shot.ppm", shot));
+        const int marks = MarkedPixels(shot, 0, 0, shot.width, shot.height);
+        EXPECT_GE(marks, least) << path;
+        EXPECT_LE(marks, most) << path;
+    }
+
+    // The autosave holds the drawings in their stroke form; loading it brings them back.
+    json saved;
+    EXPECT_TRUE(WaitFor([&] { return (saved = SavedStrokes(autosave)).size() == 5; }, 30s)) << saved.dump().substr(0, 2000);
+    Quit(*player);
+    std::filesystem::copy_file(autosave, dir_ / "kept.qjl", std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(saved.size(), 5u);
+    EXPECT_EQ(saved[0].value("type", -1), 0);
+    EXPECT_GT(saved[0].value("points", json::array()).size(), 3u);
+    EXPECT_EQ(saved[3].value("shape_type", -1), 1);
+
+    auto again = Start();
+    AskOk(*again, {{"cmd", "load-playlist"}, {"path", (dir_ / "kept.qjl").string()}});
+    EXPECT_TRUE(WaitFor([&] { return TypesOf(FrameStrokes(*again)) == std::vector<int>{0, 2, 3, 3, 1}; }, 30s))
+        << again->Log();
+    Quit(*again);
+}
+
+// The middle of the first block of pure red on the display (a paint bar swatch).
+std::optional<std::array<int, 2>> RedSwatch(const testsupport::Rgb8Picture& screen) {
+    auto red = [&](int x, int y) {
+        const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+        return p[0] > 245 && p[1] < 10 && p[2] < 10;
+    };
+    for (int y = 0; y + 8 < screen.height; ++y)
+        for (int x = 0; x + 8 < screen.width; ++x) {
+            bool block = true;
+            for (int dy = 0; dy < 8 && block; ++dy)
+                for (int dx = 0; dx < 8 && block; ++dx) block = red(x + dx, y + dy);
+            if (block) return std::array<int, 2>{x + 4, y + 4};
+        }
+    return std::nullopt;
+}
+
+TEST_F(DrawingsEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
+    const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
+    const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
+    auto draw_one = [&](PlayerProcess& player) {
+        AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+        AwaitPicture(player);
+        AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    };
+    {
+        auto player = Start();
+        draw_one(*player);
+        std::optional<std::array<int, 2>> swatch;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                testsupport::Rgb8Picture screen;
+                return testsupport::GrabScreen(dir_.Path(), screen) && (swatch = RedSwatch(screen)).has_value();
+            },
+            20s))
+            << "the paint bar shows its red swatch";
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string((*swatch)[0]), std::to_string((*swatch)[1])}));
+        Status(*player);
+        ASSERT_TRUE(Xdotool({"click", "1"}));
+        json tools;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                std::ifstream in(settings);
+                const json saved = json::parse(in, nullptr, false);
+                tools = saved.is_object() ? saved.value("paint_tools", json::object()) : json::object();
+                return tools.contains("draw") && tools["draw"].value("color", json::array()) == json({1.0, 0.0, 0.0, 1.0});
+            },
+            30s))
+            << "the red brush is in the settings file: " << tools.dump();
+        Drag(*player, {0.2, 0.5}, {0.6, 0.5}, 3);
+        EXPECT_TRUE(WaitFor([&] { return SavedStrokes(autosave).size() == 1; }, 30s));
+        EXPECT_EQ(SavedStrokes(autosave)[0].value("color", json::array()), json({1.0, 0.0, 0.0, 1.0}));
+        Quit(*player);
+    }
+    std::filesystem::remove(autosave);
+    auto again = Start();
+    draw_one(*again);
+    AskOk(*again, {{"cmd", "playlist-clear"}});
+    AskOk(*again, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*again);
+    Drag(*again, {0.2, 0.6}, {0.6, 0.6}, 3);
+    json strokes;
+    EXPECT_TRUE(WaitFor([&] { return (strokes = SavedStrokes(autosave)).size() == 1; }, 30s)) << strokes.dump();
+    if (strokes.size() == 1) EXPECT_EQ(strokes[0].value("color", json::array()), json({1.0, 0.0, 0.0, 1.0}));
+    Quit(*again);
+}
+
+// A red line across the picture at height v, 40 plate units thick.
+json ThickLine(double v, int hold = 1) {
+    return {{"points", {{{"x", 0.1}, {"y", v}}, {{"x", 0.9}, {"y", v}}}},
+            {"color", {1.0, 0.0, 0.0, 1.0}},
+            {"size", 40},
+            {"type", 0},
+            {"hold", hold}};
+}
+
+TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    // A playlist whose frame 2 holds a thick line for three frames.
+    WritePlaylist(dir_ / "held.qjl", {{"2", ThickLine(0.5, 3)}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "held.qjl").string()}});
+    AwaitPicture(*player);
+    for (const auto& [frame, shown] : std::vector<std::pair<int, bool>>{{1, false}, {2, true}, {4, true}, {5, false}}) {
+        AskOk(*player, {{"cmd", "seek"}, {"frame", frame}});
+        ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == frame; }, 20s));
+        int marked = -1;
+        EXPECT_TRUE(WaitFor([&] { return ((marked = MarkedOnScreen()) > 2000) == shown; }, 20s))
+            << "frame " << frame << ": " << marked << " marked pixels";
+    }
+    Quit(*player);
+}
+
+TEST_F(DrawingsEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.2, 0.2}, {0.4, 0.4}, 2);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+
+    // Press on the square's left side and drag: every step must reach the drawing.
+    auto select_drag = [&](std::array<double, 2> from, std::array<double, 2> to, const char* changes) {
+        const auto start = At(from[0], from[1]), end = At(to[0], to[1]);
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
+        Status(*player);
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        Status(*player);
+        const json before = FrameStrokes(*player)[0][changes];
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(end[0]), std::to_string(end[1])}));
+        EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0][changes] != before; }, 20s)) << player->Log();
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        Status(*player);
+        Status(*player);
+    };
+    select_drag({0.2, 0.3}, {0.3, 0.4}, "first");
+    json square = FrameStrokes(*player)[0];
+    EXPECT_NEAR(square["first"][0].get<double>(), 0.3, 0.01);
+    EXPECT_NEAR(square["first"][1].get<double>(), 0.3, 0.01);
+    EXPECT_NEAR(square["last"][0].get<double>(), 0.5, 0.01) << "moved whole";
+
+    // The bottom-right handle scales about the top-left corner.
+    select_drag({0.5, 0.5}, {0.6, 0.6}, "last");
+    square = FrameStrokes(*player)[0];
+    EXPECT_GT(square["last"][0].get<double>(), 0.57);
+    EXPECT_NEAR(square["first"][0].get<double>(), 0.3, 0.01) << "the far corner stays";
+
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+
+    // Copy and paste make a second square, selected; the nudge keys move only it.
+    ASSERT_TRUE(Xdotool({"key", "ctrl+c"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"key", "ctrl+v"}));
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
+    const json pasted = FrameStrokes(*player)[1]["first"];
+    EXPECT_EQ(pasted, FrameStrokes(*player)[0]["first"]);
+    ASSERT_TRUE(Xdotool({"key", "alt+Right"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
+    EXPECT_EQ(FrameStrokes(*player)[0]["first"], pasted) << "the copied square stays";
+    Quit(*player);
+}
+
+TEST_F(DrawingsEndToEnd, AScriptedPenDrawsWithItsPressure) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    const auto refused = player->Ask({{"cmd", "debug-mouse"}, {"pen", true}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("status", ""), "error");
+    EXPECT_NE(refused->value("reason", "").find("'pen' must be false or an object"), std::string::npos);
+
+    auto pointer_at = [&](double u, double v) {
+        return json{{"cmd", "debug-mouse"},
+                    {"x", rect_[0] + u * rect_[2]},
+                    {"y", rect_[1] + v * rect_[3]},
+                    {"pen", {{"pressure", 0.4}}}};
+    };
+    EXPECT_EQ(AskOk(*player, pointer_at(0.2, 0.3)).value("active", false), true);
+    json press = pointer_at(0.2, 0.3);
+    press["down"] = true;
+    AskOk(*player, press);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
+    for (double u : {0.3, 0.4, 0.5}) {
+        const json before = FrameStrokes(*player)[0]["last"];
+        json move = pointer_at(u, 0.35);
+        move["down"] = true;
+        AskOk(*player, move);
+        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before; }, 20s));
+    }
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
+    const json stroke = FrameStrokes(*player)[0];
+    EXPECT_GT(stroke["points"].get<int>(), 3);
+    EXPECT_NEAR(stroke["w_min"].get<double>(), 0.4, 0.002);
+    EXPECT_NEAR(stroke["w_max"].get<double>(), 0.4, 0.002);
+    Quit(*player);
+}
+
+TEST_F(DrawingsEndToEnd, OnionSkinShowsTheNeighbouringFramesDrawingsWhileStepping) {
+    // The onion skin's shortcut has no key of its own: bind Ctrl+Shift+F9 to it.
+    const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    {
+        std::ofstream out(profile / "keymap.json");
+        out << json{{"109", {{"key", 580}, {"ctrl", true}, {"shift", true}, {"alt", false}}}}.dump();
+    }
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    WritePlaylist(dir_ / "onion.qjl", {{"2", ThickLine(0.3)}, {"4", ThickLine(0.6)}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "onion.qjl").string()}});
+    AwaitPicture(*player);
+    SeekTo(*player, 3);
+    int before = -1, after = -1;
+    EXPECT_TRUE(WaitFor([&] { return (before = MarkedInBand(0.3)) < 200 && (after = MarkedInBand(0.6)) < 200; }, 20s))
+        << "no ghosts while the onion skin is off: " << before << ", " << after;
+
+    ASSERT_TRUE(Xdotool({"key", "ctrl+shift+F9"}));
+    EXPECT_TRUE(WaitFor([&] { return (before = MarkedInBand(0.3)) > 2000 && (after = MarkedInBand(0.6)) > 2000; }, 20s))
+        << "the frame before and the frame after show through: " << before << ", " << after;
+    SeekTo(*player, 6);
+    EXPECT_TRUE(WaitFor([&] { return MarkedInBand(0.3) < 200 && MarkedInBand(0.6) > 2000; }, 20s))
+        << "two frames on, only frame 4's drawing is within reach";
+    Quit(*player);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "review/annotations/frame_drawings.h"
+#include "review/annotations/paint_canvas.h"
+#include "review/annotations/paint_settings.h"
+
+namespace {
+
+Stroke Numbered(float x, int32_t hold = 1) {
+    Stroke stroke;
+    stroke.points = {{x, x, 1.0f}};
+    stroke.hold = hold;
+    return stroke;
+}
+
+TEST(FrameHistory, UndoRedoAndClearFollowTheHistoryRule) {
+    FrameAnnotations frame;
+    EXPECT_FALSE(UndoFrameDrawings(frame)) << "nothing to take back";
+    EXPECT_FALSE(ClearFrameStrokes(frame));
+    EXPECT_TRUE(frame.undo.empty()) << "clearing an empty frame adds no undo step";
+
+    PushFrameHistory(frame);
+    frame.strokes.push_back(Numbered(0.1f));
+    PushFrameHistory(frame);
+    frame.strokes.push_back(Numbered(0.2f));
+    ASSERT_TRUE(ClearFrameStrokes(frame));
+    EXPECT_TRUE(frame.strokes.empty());
+    ASSERT_TRUE(UndoFrameDrawings(frame));
+    EXPECT_EQ(frame.strokes.size(), 2u) << "undo after a clear brings the strokes back";
+    ASSERT_TRUE(RedoFrameDrawings(frame));
+    EXPECT_TRUE(frame.strokes.empty()) << "redo clears them again";
+    ASSERT_TRUE(UndoFrameDrawings(frame));
+    PushFrameHistory(frame);
+    frame.strokes.push_back(Numbered(0.3f));
+    EXPECT_FALSE(RedoFrameDrawings(frame)) << "a new edit empties redo";
+}
+
+TEST(FrameHistory, EveryCommitMarksTheChangeAndOnlyFinalOnesAskForTheAutosave) {
+    std::vector<std::pair<int32_t, bool>> marks;
+    DrawingCommits().mark_changed = [&](int32_t track, bool final) { marks.emplace_back(track, final); };
+    CommitFrameDrawings(0, 12, false);
+    CommitFrameDrawings(1, 3, true);
+    DrawingCommits().mark_changed = nullptr;
+    EXPECT_EQ(marks, (std::vector<std::pair<int32_t, bool>>{{0, false}, {1, true}}));
+}
+
+TEST(HeldDrawings, TheIndexListsFramesWhoseDrawingsStayByTheirLongestHold) {
+    DrawingsMap drawings;
+    drawings[10].strokes = {Numbered(0.1f, 3), Numbered(0.2f, 1)};
+    drawings[4].strokes = {Numbered(0.1f, 999)};
+    drawings[7].strokes = {Numbered(0.1f, 1)};
+    drawings[8];  // an entry without drawings
+    EXPECT_EQ(BuildHeldFramesIndex(drawings), (std::vector<std::pair<int32_t, int32_t>>{{4, 999}, {10, 3}}));
+}
+
+TEST(OnionSkin, GhostsComeFarthestFirstWithTheNearestAtFullOpacity) {
+    const std::vector<OnionGhost> ghosts = OnionGhosts(3, 1, 0.6f);
+    ASSERT_EQ(ghosts.size(), 4u);
+    const std::vector<int32_t> offsets = {ghosts[0].offset, ghosts[1].offset, ghosts[2].offset, ghosts[3].offset};
+    EXPECT_EQ(offsets, (std::vector<int32_t>{-3, -2, -1, 1}));
+    EXPECT_NEAR(ghosts[0].weight, 0.2f, 1e-6f);
+    EXPECT_NEAR(ghosts[1].weight, 0.4f, 1e-6f);
+    EXPECT_NEAR(ghosts[2].weight, 0.6f, 1e-6f);
+    EXPECT_NEAR(ghosts[3].weight, 0.6f, 1e-6f);
+    EXPECT_TRUE(OnionGhosts(0, 0, 1.0f).empty());
+    EXPECT_EQ(OnionGhosts(12, 0, 1.0f).size(), 10u);
+}
+
+TEST(PaintSettings, EachDrawingToolKeepsItsOwnSettingsAndNewDrawingsTakeThem) {
+    const std::array<float, 4> theme{0.2f, 0.6f, 0.9f, 1.0f};
+    KeepToolSettings(0, theme);
+    LivePaint().size = 12.0f;
+    LivePaint().color = {1.0f, 0.0f, 0.0f, 1.0f};
+    LivePaint().has_color = true;
+    KeepToolSettings(2, theme);  // the arrow brings back its own
+    EXPECT_FALSE(LivePaint().has_color);
+    EXPECT_EQ(LivePaint().color, theme) << "a tool without a colour of its own draws in the default colour";
+    LivePaint().size = 30.0f;
+    KeepToolSettings(5, theme);  // the eraser's size never lands in a tool
+    KeepToolSettings(0, theme);
+    EXPECT_FLOAT_EQ(LivePaint().size, 12.0f);
+    EXPECT_EQ(LivePaint().color[0], 1.0f);
+
+    PaintTools().hold = 5000;
+    LivePaint().opacity = 0.5f;
+    const Stroke stroke = NewStrokeFromPaintSettings(0, {"Ann", 0x102030}, false);
+    EXPECT_EQ(stroke.hold, 999);
+    EXPECT_FLOAT_EQ(stroke.color[3], 0.5f) << "the opacity rides in the colour's alpha";
+    EXPECT_FLOAT_EQ(stroke.size, 12.0f);
+    EXPECT_EQ(stroke.author.name, "Ann");
+    PaintTools().hold = 0;
+    EXPECT_EQ(NewStrokeFromPaintSettings(0, {}, false).hold, 1);
+    PaintTools().hold = 1;
+}
+
+}  // namespace
