@@ -33,6 +33,7 @@
 #include "settings/playback_history_writer.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "app/loop/ocio_view_pump.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/dialog_service.h"
 
@@ -76,6 +77,7 @@ void LoadSettingsAndLists() {
     StartPlaybackHistory();
     InstallGpuDecodePreferences();
     InstallSessionKeepingHooks();
+    InstallOcioPreferenceEffects();
     LoadSessionConfig();
 }
 

@@ -5,6 +5,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/status_snapshot.h"
 #include "app/loop/clip_facts.h"
+#include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
@@ -88,6 +89,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     GatherSound(figures);
     GatherTrackB(loop, figures);
     figures.fullscreen = fullscreen;
+    figures.ocio_json = OcioStateJsonText();
     figures.now = glfwGetTime();
     return figures;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class MenuAction : int32_t {
@@ -18,6 +19,7 @@ enum class MenuAction : int32_t {
     kToggleLoop, kToggleContinuous,
     kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline,
     kOpenLogFolder,
+    kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
 };
 
 struct MenuEntry {
@@ -43,6 +45,17 @@ struct MenuChoice {
     bool operator==(const MenuChoice&) const = default;
 };
 
+// The colour configuration as the Color menu shows it.
+struct OcioMenuFacts {
+    bool loaded = false;
+    bool pending = false;
+    std::vector<std::pair<std::string, std::string>> views;  // (display, view) in menu order
+    std::vector<std::string> looks;
+    int32_t view_in_force = -1;  // index into views
+    int32_t look_in_force = -1;  // index into looks; -1: the view's own looks
+    std::string status;          // the status line; empty for none
+};
+
 // What the menus show this frame.
 struct MainMenuFacts {
     int32_t row_count = 0;
@@ -58,6 +71,7 @@ struct MainMenuFacts {
     bool auto_hide_panels = true;
     bool media_panel_shown = true;
     bool timeline_shown = true;
+    OcioMenuFacts ocio;
     // A command's keys as the menus show them; "" when it has none. Null: no shortcuts.
     std::function<std::string(int32_t command)> shortcut;
 };

@@ -1,5 +1,7 @@
 #include "app/frame/window_chrome.h"
 
+#include "app/loop/ocio_view_pump.h"
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -52,6 +54,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.shortcut = MenuShortcut;
+    facts.ocio = OcioMenuFactsNow();
     return facts;
 }
 
@@ -143,6 +146,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleTimeline: TogglePanel(chrome.panels, kPanelTimeline, false, glfwGetTime()); break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
+        case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
+        case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;
+        case MenuAction::kChooseOcioView: PickOcioView(choice.index, loop.state.current_frame); break;
+        case MenuAction::kChooseOcioLook: PickOcioLook(choice.index, loop.state.current_frame); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
 }

@@ -59,6 +59,7 @@
 #include "ui/timeline/timeline_panel.h"
 #include "ui/toolkit/theme_automation.h"
 #include "viewer/viewer_draw_state.h"
+#include "app/loop/ocio_view_pump.h"
 
 namespace {
 
@@ -703,6 +704,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
+    PumpOcioViewRequests(loop);
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();
