@@ -142,6 +142,7 @@ void SetFallbackNotice(int kind, const std::string& detail) {
     RequestMainLoopWake(WakeReason::Other);
     if (kind == kNoFallback) return;
     ShowViewerNotice(std::string(FallbackText(kind)) + (detail.empty() ? "" : " (" + detail + ")"));
+    FlushDebugLog();
 }
 
 void DropInstalledProgram() { MainViewerDrawState().ocio_program.reset(); }
@@ -150,7 +151,8 @@ void DropInstalledProgram() { MainViewerDrawState().ocio_program.reset(); }
 
 void TakeConfigResults(int32_t playhead) {
     OcioConfigState& state = TheOcioConfigState();
-    for (const OcioConfigLoadResult& result : TheOcioConfigLoader().TakeFinished()) {
+    const std::vector<OcioConfigLoadResult> results = TheOcioConfigLoader().TakeFinished();
+    for (const OcioConfigLoadResult& result : results) {
         for (const std::string& line : result.log_lines) WriteDebugLog("[OCIO] " + line);
         const OcioConfigChoice chosen_before = state.chosen;
         const int outcome = ApplyOcioConfigResult(state, result);
@@ -166,6 +168,8 @@ void TakeConfigResults(int32_t playhead) {
             SaveSessionConfig(playhead);
         }
     }
+    // An outcome reaches the log at once: a script waiting on it may find the player idle.
+    if (!results.empty()) FlushDebugLog();
 }
 
 // ---- The clip's input space ------------------------------------------------------
