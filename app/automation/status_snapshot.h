@@ -18,6 +18,7 @@ struct MainLoopState;
 struct StatusFigures {
     // The colour management's own "ocio" object as JSON text; empty leaves it absent.
     std::string ocio_json;
+    std::string viewer_notices_json;  // the same for "viewer_notices"
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;

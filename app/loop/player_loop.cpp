@@ -60,6 +60,7 @@
 #include "ui/toolkit/theme_automation.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/loop/ocio_view_pump.h"
+#include "app/loop/viewer_notices_pass.h"
 
 namespace {
 
@@ -603,6 +604,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    DrawViewerNoticesPass(loop.state.ui_scale);
     EndViewportWindow();
 }
 

@@ -2,8 +2,8 @@
 // settings or dropped on the window, every clip is shown through its default
 // display and view; a view and look picked in the Color menu survive a
 // restart; the viewer and "screenshot" agree with OpenColorIO's own CPU
-// processor; a configuration that cannot be used leaves a plain notice and
-// the built-in colours.
+// processor; a configuration that cannot be used leaves a plain notice over
+// the viewer and the built-in colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,6 +244,16 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
         << player->Log();
     testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
     EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
+
+    // The notice is a card over the viewer until its Dismiss button is clicked.
+    json notices = testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"];
+    ASSERT_EQ(notices["notices"], json::array({"media"})) << notices.dump();
+    EXPECT_NE(notices["cards"][0]["text"].get<std::string>().find("OCIO has no such built-in config"), std::string::npos);
+    const json dismiss = notices["cards"][0]["buttons"][0]["rect"];
+    Click((dismiss[0].get<int>() + dismiss[2].get<int>()) / 2, (dismiss[1].get<int>() + dismiss[3].get<int>()) / 2);
+    EXPECT_TRUE(WaitFor([&] {
+        return testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"]["notices"].empty();
+    }, 20s)) << "the notice stayed after Dismiss";
 
     const std::filesystem::path folder = dir_ / "bad";
     std::filesystem::create_directories(folder);
