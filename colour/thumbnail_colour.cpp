@@ -1,6 +1,10 @@
 #include "colour/thumbnail_colour.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "colour/display_conversions_cpu.h"
+#include "model/grading_params.h"
 
 void BlackBadPixels(float* rgba, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels; ++i) {
@@ -17,17 +21,29 @@ uint8_t UnitFloatToByte(float value) {
 }
 
 std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
-                                          const ColorTwinPtr& twin) {
+                                          const ThumbnailColour& colour) {
     if (width <= 0 || height <= 0) return {};
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (pixels.size() != count * 4) return {};
-    BlackBadPixels(pixels.data(), count);
-    if (twin) {
-        twin->ApplyInput(pixels.data(), count);
-        twin->ApplyOutput(pixels.data(), count);
-        // A conversion can itself make a value that is not a number.
-        BlackBadPixels(pixels.data(), count);
+    float* rgba = pixels.data();
+    BlackBadPixels(rgba, count);
+    const auto each_pixel = [&](auto convert) {
+        for (std::size_t i = 0; i < count; ++i) {
+            float* p = rgba + i * 4;
+            const RgbF out = convert(RgbF{p[0], p[1], p[2]});
+            std::copy(out.begin(), out.end(), p);
+        }
+    };
+    if (!(colour.stages_off & kStageInputSpace)) {
+        if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
+        else each_pixel([&](const RgbF& c) { return ToLinearAcescgCpu(c, colour.input_space); });
     }
+    if (!(colour.stages_off & kStageDisplayLut)) {
+        if (colour.twin) colour.twin->ApplyOutput(rgba, count);
+        else each_pixel([&](const RgbF& c) { return FromLinearAcescgCpu(c, colour.display_space); });
+    }
+    // A conversion can itself make a value that is not a number.
+    BlackBadPixels(rgba, count);
     std::vector<uint8_t> bytes(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) bytes[i] = UnitFloatToByte(pixels[i]);
     return bytes;

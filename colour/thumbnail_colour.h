@@ -15,7 +15,18 @@ void BlackBadPixels(float* rgba, std::size_t pixels);
 // 0 for NaN and values at or below 0, 255 at or above 1, else rounded.
 uint8_t UnitFloatToByte(float value);
 
-// The pixels (taken over) through the twin's input and output conversions when
-// a twin is given, then to bytes. Empty when the sizes do not match the pixels.
+// How the viewer shows a track: the OpenColorIO view's twin when one is in
+// force, else the built-in input and display spaces; the grade's switches for
+// the input and display stages.
+struct ThumbnailColour {
+    ColorTwinPtr twin;
+    int32_t input_space = 0;
+    int32_t display_space = 0;
+    int32_t stages_off = 0;
+};
+
+// The pixels (taken over) into linear ACEScg (the twin's input stage, else the
+// built-in input space), then to the display (the twin's output stage, else the
+// built-in display space), then to bytes. Empty when the sizes do not match.
 std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
-                                          const ColorTwinPtr& twin);
+                                          const ThumbnailColour& colour);

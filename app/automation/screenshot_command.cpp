@@ -138,9 +138,7 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
     ScreenshotPicture picture;
     if (!DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return FailedDecodeAnswer(frame);
     // The picture is written in the colours the viewer shows it in.
-    if (source.colour_twin)
-        picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height,
-                                            source.colour_twin);
+    picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height, source.colour);
     FlipScreenshotPicture(picture, source.flip_h, source.flip_v);
 
     // Drawings cannot be painted onto the picture yet: a frame that has some

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "colour/ocio_display_stages.h"
+#include "colour/thumbnail_colour.h"
 
 class PlaylistManager;
 
@@ -19,9 +19,9 @@ struct ScreenshotSource {
     int32_t playhead = 0;      // the frame used when the request names none
     bool flip_h = false;       // the view's flips, so the picture is written as shown
     bool flip_v = false;
-    // The CPU twin of the OpenColorIO view the viewer shows the row through;
-    // empty while the viewer shows the built-in colours.
-    ColorTwinPtr colour_twin;
+    // How the viewer shows the row: its input and display spaces, or the CPU
+    // twin of the OpenColorIO view in force.
+    ThumbnailColour colour;
 };
 
 // A decoded frame as 8-bit RGBA, rows top to bottom.

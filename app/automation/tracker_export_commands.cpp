@@ -10,6 +10,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/screenshot_command.h"
 #include "app/loop/ocio_view_pump.h"
+#include "viewer/viewer_draw_state.h"
 #include "app/loop/main_loop_state.h"
 #include "automation/ipc_answers.h"
 #include "playback/playlist_access.h"
@@ -73,7 +74,9 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
         const PlaylistItem row = services.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
         source.flip_h = row.flip_h;
         source.flip_v = row.flip_v;
-        if (source.current_row == CurrentRowOnScreen()) source.colour_twin = ScreenOcioTwin();
+        const bool on_screen = source.current_row == CurrentRowOnScreen();
+        const GradingParams& grade = on_screen ? MainViewerDrawState().grade_a : row.grading;
+        source.colour = {on_screen ? ScreenOcioTwin() : nullptr, grade.input_space, grade.display_space, grade.stages_off};
     }
     return source;
 }

@@ -10,6 +10,7 @@
 #include "app/loop/player_loop.h"
 #include "colour/ocio_config_choice.h"
 #include "colour/ocio_config_loader.h"
+#include "colour/ocio_context_vars.h"
 #include "colour/ocio_error_text.h"
 #include "colour/ocio_view_builder.h"
 #include "foundation/debug_log.h"
@@ -276,6 +277,11 @@ void UpdateOcioViewRequest(const PlayerLoop& loop) {
         p.last = now;
         OcioViewSpec spec = MakeOcioViewSpec();
         spec.a.space = p.input_space_a;
+        if (now.row >= 0 && static_cast<uint64_t>(now.row) < Playlist().size()) {
+            std::string error;
+            spec.a.vars = OcioContextVarsOfItem(Playlist().CopyItemAt(static_cast<uint64_t>(now.row)), &error);
+            if (!error.empty()) WriteDebugLog("[OCIO] " + error);
+        }
         // Track B keeps the viewer's built-in conversions into and out of ACEScg here.
         spec.b_compared = false;
         const std::string key = spec.Key();

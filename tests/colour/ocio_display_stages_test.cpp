@@ -97,7 +97,7 @@ TEST_F(OcioDisplayStages, TheCpuRoadBlacksBadPixelsBeforeAnyStage) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<uint8_t> bytes =
-        ApplyThumbnailColour({nan, 0.5f, 0.5f, 1.0f, 0.5f, inf, 0.2f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f}, 3, 1, twin);
+        ApplyThumbnailColour({nan, 0.5f, 0.5f, 1.0f, 0.5f, inf, 0.2f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f}, 3, 1, {twin});
     ASSERT_EQ(bytes.size(), 12u);
     for (int i : {0, 1, 2, 4, 5, 6}) EXPECT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(bytes[3], 255);

@@ -99,7 +99,7 @@ TEST(OcioViewerProgram, DrawsTheViewAsItsCpuTwinDoes) {
 
     std::vector<float> cpu;
     for (const Rgba& p : pixels) cpu.insert(cpu.end(), p.begin(), p.end());
-    const std::vector<uint8_t> expected = ApplyThumbnailColour(cpu, 2, 2, view.twin_a);
+    const std::vector<uint8_t> expected = ApplyThumbnailColour(cpu, 2, 2, {view.twin_a});
     ASSERT_EQ(expected.size(), 16u);
     for (std::size_t i = 0; i < 4; ++i)
         for (std::size_t c = 0; c < 3; ++c)
