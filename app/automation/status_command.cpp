@@ -92,6 +92,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.fullscreen = fullscreen;
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
+    figures.inspector_cache_json = InspectorCacheReportText();
     figures.now = glfwGetTime();
     return figures;
 }

@@ -19,6 +19,7 @@ struct StatusFigures {
     // The colour management's own "ocio" object as JSON text; empty leaves it absent.
     std::string ocio_json;
     std::string viewer_notices_json;  // the same for "viewer_notices"
+    std::string inspector_cache_json; // and for "inspector_cache_ui"
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;

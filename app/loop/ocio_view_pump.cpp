@@ -12,6 +12,7 @@
 #include "colour/ocio_config_loader.h"
 #include "colour/ocio_context_vars.h"
 #include "colour/ocio_error_text.h"
+#include "colour/ocio_status_text.h"
 #include "colour/ocio_view_builder.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -463,16 +464,8 @@ const OcioViewChoice& EffectiveOcioView() {
 }
 
 std::string OcioStatusLine() {
-    const OcioConfigState& state = TheOcioConfigState();
-    std::string text;
-    if (state.pending_request_id != 0) text = "OCIO: loading " + OcioConfigLabel(state.pending) + "...";
-    else if (state.loaded) {
-        text = "OCIO: " + OcioConfigLabel(state.loaded_choice) + " (" + OcioConfigCountsText(state.listing) + ")";
-        if (!state.error.empty()) text += " -- " + OcioConfigLabel(state.failed_choice) + " not loaded";
-    } else if (!state.error.empty()) {
-        text = "OCIO: " + OcioConfigLabel(state.failed_choice) + " not loaded -- built-in colors";
-    }
-    if (!state.loaded) return text;
+    const std::string text = OcioConfigStatusText(TheOcioConfigState());
+    if (!TheOcioConfigState().loaded) return text;
     const int fallback = Pipeline().fallback;
     return text + " -- OCIO view: " +
            (fallback != kNoFallback ? std::string(FallbackText(fallback)) : OcioViewChoiceText(EffectiveOcioView()));

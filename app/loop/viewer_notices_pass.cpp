@@ -5,13 +5,14 @@
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
+#include "ui/theme.h"
+#include "viewer/cache_inspector_report.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
 
 namespace {
 
 constexpr int32_t kDismissPostedNotice = 6;
-constexpr int32_t kEssentialLevel = 0;
 
 struct NoticesPass {
     ViewerNoticesState state;
@@ -29,7 +30,7 @@ void DrawViewerNoticesPass(float ui_scale) {
     // The cache, alpha and layer notices come with the overlay pass; the
     // posted notice is the one every part of the player uses.
     ViewerNoticesInputs inputs;
-    inputs.essential_level = InterfaceLevel() == kEssentialLevel;
+    inputs.essential_level = InterfaceLevel() == kInterfaceEssential;
     inputs.notifications_enabled = Preferences().enable_chat_notifications;
     const ViewerNoticeNow notice = CurrentViewerNotice();
     inputs.notice_text = notice.text;
@@ -49,3 +50,11 @@ void DrawViewerNoticesPass(float ui_scale) {
 }
 
 std::string ViewerNoticesReportText() { return Pass().report; }
+
+std::string InspectorCacheReportText() {
+    CacheInspectorFacts facts;
+    facts.skinned = ActiveThemeId() != 0;
+    facts.complete = InterfaceLevel() == kInterfaceComplete;
+    facts.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
+    return CacheInspectorStateJson(facts);
+}
