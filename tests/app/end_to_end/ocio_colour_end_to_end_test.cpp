@@ -6,6 +6,8 @@
 // the viewer and the built-in colours.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -285,6 +287,20 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     const std::string log = player->Log();
     for (std::size_t at = log.find("[Notice] OCIO"); at != std::string::npos; at = log.find("[Notice] OCIO", at + 1))
         EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find(folder.string()), std::string::npos) << log.substr(at, 300);
+
+    // A configuration whose view reads a FIFO: the view's build is given up
+    // after its limit and the picture keeps the built-in colours.
+    const std::filesystem::path stuck = dir_ / "stuck";
+    std::filesystem::create_directories(stuck / "luts");
+    std::filesystem::copy(dir_ / "studio" / "luts", stuck / "luts");
+    std::filesystem::remove(stuck / "luts" / "film.spi1d");
+    ASSERT_EQ(mkfifo((stuck / "luts" / "film.spi1d").c_str(), 0600), 0);
+    std::filesystem::copy_file(Config(), stuck / "stuck.ocio");
+    testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({(stuck / "stuck.ocio").string()})}});
+    EXPECT_TRUE(LogHas(*player, "[Notice] OCIO could not build the view for this clip: built-in colors "
+                                "(the view took too long to build)"))
+        << player->Log();
+    EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
 
     // A good drop loads; a broken one after it keeps the good one in use.
     testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({Config()})}});
