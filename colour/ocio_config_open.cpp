@@ -29,6 +29,13 @@ struct LogSinkScope {
 
 std::string Text(const char* text) { return text ? text : ""; }
 
+// A transform this library does not know (the ACES 2.0 ones came with 2.4):
+// the user is told which library the player has.
+std::string LibraryVersionHint(std::string_view message) {
+    if (message.find("built-in transform style") == std::string_view::npos) return {};
+    return std::string(" (this build has OpenColorIO ") + OCIO_NAMESPACE::GetVersion() + ")";
+}
+
 // The path itself, not a link's target, must be a regular file.
 bool CheckConfigStatus(const std::string& path, std::string& error) {
     struct stat status {};
@@ -177,7 +184,7 @@ OcioConfigLoadResult CheckOcioConfig(std::string_view text, const std::string& f
         } catch (const std::exception& error) {
             result = OcioConfigLoadResult{};
             result.request_id = request_id;
-            result.error = OcioStageErrorText(stage, error.what());
+            result.error = OcioStageErrorText(stage, error.what()) + LibraryVersionHint(error.what());
         }
     }
     result.log_lines = std::move(lines);

@@ -84,6 +84,15 @@ colorspaces:
     EXPECT_EQ(broken.error.rfind("it cannot be read: ", 0), 0u) << broken.error;
     EXPECT_EQ(broken.error.find('\n'), std::string::npos);
 
+    // A transform of a later OpenColorIO: the library's words and this build's version.
+    std::string aces2 = colourtest::kLutConfig;
+    aces2 += "  - !<ColorSpace>\n    name: aces2_out\n    from_scene_reference: !<BuiltinTransform> "
+             "{style: \"ACES-OUTPUT - ACES2065-1_to_CIE-XYZ-D65 - SDR-100nit-REC709_2.0\"}\n";
+    std::ofstream(dir_ / "aces2.ocio") << aces2;
+    const std::string refused = Open(dir_ / "aces2.ocio").error;
+    EXPECT_NE(refused.find("invalid built-in transform style"), std::string::npos) << refused;
+    EXPECT_NE(refused.find(" (this build has OpenColorIO 2.1"), std::string::npos) << refused;
+
     const OcioConfigLoadResult builtin = OpenOcioConfig(OcioBuiltinChoice(kAces2BuiltinConfigName), 1);
     EXPECT_EQ(builtin.error, std::string("OCIO has no such built-in config: ") + kOcioBuiltinsNeedNewerLibrary);
 }
