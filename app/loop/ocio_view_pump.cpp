@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "colour/clip_input_space.h"
 #include "colour/ocio_config_choice.h"
+#include "colour/track_input_space_choice.h"
 #include "colour/ocio_config_loader.h"
 #include "colour/ocio_context_vars.h"
 #include "colour/ocio_error_text.h"
@@ -69,6 +71,8 @@ struct LastInputs {
     std::string row_path;
     int32_t builtin_a = -1;
     bool b_compared = false;
+    std::string path_b;
+    int32_t builtin_b = -1;
 };
 
 struct ViewPipeline {
@@ -83,6 +87,7 @@ struct ViewPipeline {
     std::string fallback_detail;
     LastInputs last;
     std::string input_space_a;
+    std::string input_space_b;
     double last_change = 0.0;
     // The effective view and join space, kept against the generations they were made for.
     OcioViewChoice effective;
@@ -176,27 +181,21 @@ void TakeConfigResults(int32_t playhead) {
 
 // ---- The clip's input space ------------------------------------------------------
 
-// The configuration's colour space for the row on screen: the row's own
-// choice, else the file rules' answer for its path, else the configuration's
-// twin of the row's built-in input space.
+// The configuration's colour space of the row on screen (track A).
 std::string RowInputSpace(const OcioConfigState& state, int32_t row, const std::string& path, int32_t builtin) {
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return {};
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
-    const OcioConfigListing& listing = state.listing;
-    const auto listed = [&](const std::string& name) {
-        const int32_t index = FindConfigColorSpace(listing, name);
-        return index < 0 ? std::string() : listing.colour_spaces[static_cast<std::size_t>(index)];
-    };
-    if (!item.input_space_name.empty() && item.input_space_name_for == builtin) {
-        const std::string kept = listed(item.input_space_name);
-        if (!kept.empty()) return kept;
-    }
-    if (!item.color_space_user_set) {
-        const OcioFileRuleMatch rules = OcioFileRuleSpace(state.handle, path);
-        const std::string ruled = rules.only_default ? std::string() : listed(rules.space);
-        if (!ruled.empty()) return ruled;
-    }
-    return ConfigSpaceOfBuiltin(listing, builtin);
+    return ResolveClipInputSpace(state.listing, state.handle,
+                                 {item.input_space_name, item.input_space_name_for, item.color_space_user_set, builtin, path});
+}
+
+// Track B's, from what is kept for it.
+std::string TrackBSpace(const OcioConfigState& state, const std::string& path, int32_t builtin) {
+    const TrackBInputSpaceKeep& keep = TrackBInputSpace();
+    const bool same_clip = keep.path == path;
+    return ResolveClipInputSpace(state.listing, state.handle,
+                                 {same_clip ? keep.choice.name : std::string(), keep.choice.builtin,
+                                  same_clip && keep.hand_set, builtin, path});
 }
 
 // ---- Requests ----------------------------------------------------------------------
@@ -268,13 +267,20 @@ void UpdateOcioViewRequest(const PlayerLoop& loop) {
     now.row_path = CurrentRowMediaPath();
     now.builtin_a = MainViewerDrawState().grade_a.input_space;
     now.b_compared = MainViewerDrawState().ab_mode == 1;
+    if (now.b_compared) {
+        now.path_b = loop.facts.key_path_b;
+        now.builtin_b = MainViewerDrawState().grade_b.input_space;
+    }
     const bool clip_changed = now.row != p.last.row || now.row_path != p.last.row_path;
-    const bool changed = clip_changed || now.config_generation != p.last.config_generation ||
-                         now.view_generation != p.last.view_generation || now.builtin_a != p.last.builtin_a ||
-                         now.b_compared != p.last.b_compared;
+    const bool b_changed = now.b_compared != p.last.b_compared || now.path_b != p.last.path_b ||
+                           now.builtin_b != p.last.builtin_b;
+    const bool changed = clip_changed || b_changed || now.config_generation != p.last.config_generation ||
+                         now.view_generation != p.last.view_generation || now.builtin_a != p.last.builtin_a;
     if (changed || p.active_key.empty()) {
         if (clip_changed || now.builtin_a != p.last.builtin_a || now.config_generation != p.last.config_generation)
             p.input_space_a = RowInputSpace(state, now.row, now.row_path, now.builtin_a);
+        if (now.b_compared && (b_changed || now.config_generation != p.last.config_generation))
+            p.input_space_b = TrackBSpace(state, now.path_b, now.builtin_b);
         p.last = now;
         OcioViewSpec spec = MakeOcioViewSpec();
         spec.a.space = p.input_space_a;
@@ -283,8 +289,15 @@ void UpdateOcioViewRequest(const PlayerLoop& loop) {
             spec.a.vars = OcioContextVarsOfItem(Playlist().CopyItemAt(static_cast<uint64_t>(now.row)), &error);
             if (!error.empty()) WriteDebugLog("[OCIO] " + error);
         }
-        // Track B keeps the viewer's built-in conversions into and out of ACEScg here.
-        spec.b_compared = false;
+        spec.b_compared = now.b_compared;
+        if (now.b_compared) {
+            spec.b.space = p.input_space_b;
+            for (uint64_t i = 0; i < Playlist().size(); ++i) {
+                if (Playlist().CopyItemAt(i).path != now.path_b) continue;
+                spec.b.vars = OcioContextVarsOfItem(Playlist().CopyItemAt(i), nullptr);
+                break;
+            }
+        }
         const std::string key = spec.Key();
         p.active_key = key;
         RequestOcioViewBuild(spec, key, true);
@@ -532,6 +545,7 @@ std::string OcioStateJsonText() {
         {"view_error", p.fallback_detail},
         {"following_driver", false},
         {"input_space_a", p.input_space_a},
+        {"input_space_b", p.input_space_b},
     };
     return ocio.dump();
 }
