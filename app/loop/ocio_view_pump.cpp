@@ -88,6 +88,9 @@ struct ViewPipeline {
     LastInputs last;
     std::string input_space_a;
     std::string input_space_b;
+    // The view of the row on screen, kept until playback stops to request its neighbours' views.
+    int32_t prefetch_row = -1;
+    OcioViewSpec prefetch_spec;
     double last_change = 0.0;
     // The effective view and join space, kept against the generations they were made for.
     OcioViewChoice effective;
@@ -235,12 +238,31 @@ void RequestOcioViewBuild(const OcioViewSpec& spec, const std::string& key, bool
     EvictOldest(p, key);
 }
 
+// The views of the rows around the one on screen, behind it in the queue, so
+// stepping from clip to clip finds them built.
+void PrefetchNeighbourViews(const OcioConfigState& state, int32_t row, const OcioViewSpec& spec) {
+    for (const int32_t step : {1, -1, 2, -2}) {
+        const int32_t neighbour = row + step;
+        if (neighbour < 0 || static_cast<uint64_t>(neighbour) >= Playlist().size()) continue;
+        const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(neighbour));
+        OcioViewSpec copy = spec;
+        copy.b_compared = false;
+        copy.b = {};
+        copy.a.space = ResolveClipInputSpace(state.listing, state.handle,
+                                             {item.input_space_name, item.input_space_name_for,
+                                              item.color_space_user_set, item.grading.input_space, item.path});
+        copy.a.vars = OcioContextVarsOfItem(item, nullptr);
+        RequestOcioViewBuild(copy, copy.Key(), false);
+    }
+}
+
 void ResetForNewConfig(ViewPipeline& p, uint64_t generation) {
     TheOcioViewBuilder().ClearQueue();
     p.entries.clear();
     p.programs_by_id.clear();
     p.built.clear();
     p.active_key.clear();
+    p.prefetch_row = -1;
     p.last = LastInputs{};
     DropInstalledProgram();
     p.seen_config_generation = generation;
@@ -301,7 +323,17 @@ void UpdateOcioViewRequest(const PlayerLoop& loop) {
         const std::string key = spec.Key();
         p.active_key = key;
         RequestOcioViewBuild(spec, key, true);
-        if (clip_changed) p.last_change = glfwGetTime();
+        if (clip_changed) {
+            p.last_change = glfwGetTime();
+            if (now.row >= 0) {
+                p.prefetch_row = now.row;
+                p.prefetch_spec = spec;
+            }
+        }
+    }
+    if (p.prefetch_row >= 0 && !loop.state.playing) {
+        PrefetchNeighbourViews(state, p.prefetch_row, p.prefetch_spec);
+        p.prefetch_row = -1;
     }
     const auto found = p.entries.find(p.active_key);
     if (found == p.entries.end()) {
