@@ -76,7 +76,8 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
         source.flip_v = row.flip_v;
         const bool on_screen = source.current_row == CurrentRowOnScreen();
         const GradingParams& grade = on_screen ? MainViewerDrawState().grade_a : row.grading;
-        source.colour = {on_screen ? ScreenOcioTwin() : nullptr, grade.input_space, grade.display_space, grade.stages_off};
+        source.colour = {on_screen ? ScreenOcioTwin() : RowOcioTwin(row), grade.input_space, grade.display_space,
+                         grade.stages_off};
     }
     return source;
 }

@@ -15,6 +15,7 @@
 #include "colour/ocio_context_vars.h"
 #include "colour/ocio_error_text.h"
 #include "colour/ocio_status_text.h"
+#include "colour/ocio_twins.h"
 #include "colour/ocio_view_builder.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -443,6 +444,22 @@ void BuildOcioViewProgram(const PlayerLoop& loop) {
     if (found != p.entries.end()) CompileView(p, taken, found->second);
 }
 
+// The twins for pictures the viewer does not draw follow the view in force.
+void UpdateOcioTwins() {
+    static bool last_wanted = false;
+    static uint64_t last_generations[2] = {0, 0};
+    const OcioConfigState& state = TheOcioConfigState();
+    const bool wanted = state.loaded && !EffectiveOcioView().display.empty();
+    const uint64_t generations[2] = {state.generation, Pipeline().view_generation};
+    if (wanted == last_wanted && (!wanted || (generations[0] == last_generations[0] && generations[1] == last_generations[1])))
+        return;
+    last_wanted = wanted;
+    last_generations[0] = generations[0];
+    last_generations[1] = generations[1];
+    SetOcioTwinBase(wanted ? std::make_shared<const OcioTwinBase>(OcioTwinBase{state.handle, state.listing, MakeOcioViewSpec()})
+                           : nullptr);
+}
+
 }  // namespace
 
 // ---- Public ----------------------------------------------------------------------------
@@ -541,7 +558,14 @@ void PumpOcioViewRequests(PlayerLoop& loop) {
         p.fallback != kNoFallback || !p.entries.empty() || TheOcioConfigState().generation != p.seen_config_generation) {
         BuildOcioViewProgram(loop);
         UpdateOcioViewRequest(loop);
+        UpdateOcioTwins();
     }
+}
+
+ColorTwinPtr RowOcioTwin(const PlaylistItem& row) {
+    return ThumbnailOcioProcessor({row.input_space_name, row.input_space_name_for, row.color_space_user_set,
+                                   row.grading.input_space, row.path},
+                                  OcioContextVarsOfItem(row, nullptr));
 }
 
 ColorTwinPtr ScreenOcioTwin() {
