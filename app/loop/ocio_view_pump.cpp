@@ -409,6 +409,12 @@ void CompileView(ViewPipeline& p, const OcioViewState& pick, ViewEntry& entry) {
         FailEntry(entry, error, error);
         return;
     }
+    static const bool said_where = [] {
+        // The driver's own compile threads are not used: a view compiles in one turn of the loop.
+        WriteDebugLog("[OCIO] viewport programs compile on the render thread");
+        return true;
+    }();
+    (void)said_where;
     std::shared_ptr<OcioGpuProgram> program =
         MakeOcioGpuProgram(ViewerShaderSources().vertex, text, pick.luts, bindings, DebugLogSink());
     if (!program->IsReady()) {
