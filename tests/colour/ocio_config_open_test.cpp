@@ -34,12 +34,7 @@ TEST_F(OcioConfigOpen, ReadsAConfigWithLutsBesideIt) {
     EXPECT_TRUE(OcioFileRuleSpace(result.handle, "/any/where/a.exr").only_default);
 
     // The LUTs resolve next to the file although it was parsed from memory.
-    OcioViewSpec spec;
-    spec.join_space = "ACEScg";
-    spec.display = "Screen";
-    spec.view = "Film";
-    spec.a.space = "plate";
-    const OcioViewState view = BuildOcioDisplayStages(result.handle, spec);
+    const OcioViewState view = BuildOcioDisplayStages(result.handle, colourtest::LutConfigView("plate"));
     EXPECT_TRUE(view.ok) << view.error << " " << view.raw_error;
 }
 

@@ -19,10 +19,8 @@ protected:
         const OcioConfigLoadResult loaded = OpenOcioConfig(OcioFileChoice(colourtest::WriteLutConfig(dir_.Path())), 1);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         handle_ = loaded.handle;
+        spec_ = colourtest::LutConfigView("");
         spec_.config_generation = 4;
-        spec_.join_space = "ACEScg";
-        spec_.display = "Screen";
-        spec_.view = "Film";
     }
     testsupport::TempDir dir_;
     OcioHandlePtr handle_;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "colour/ocio_display_stages.h"
+
 namespace colourtest {
 
 // A configuration whose "plate" space decodes through a 1024-entry 1D LUT and
@@ -43,6 +45,16 @@ inline std::string WriteLutConfig(const std::filesystem::path& folder) {
     WriteSpi1d(folder / "luts" / "film.spi1d", 1.0 / 2.4);
     std::ofstream(folder / "config.ocio") << kLutConfig;
     return (folder / "config.ocio").string();
+}
+
+// The only view of kLutConfig, for a track in `input_space` (empty: the built-in input).
+inline OcioViewSpec LutConfigView(const std::string& input_space) {
+    OcioViewSpec spec;
+    spec.join_space = "ACEScg";
+    spec.display = "Screen";
+    spec.view = "Film";
+    spec.a.space = input_space;
+    return spec;
 }
 
 }  // namespace colourtest

@@ -21,10 +21,7 @@ TEST(OcioTwins, SharedPerInputSpaceAndReplacedWithTheView) {
     EXPECT_FALSE(OcioTwinsAvailable());
     EXPECT_EQ(ThumbnailOcioProcessor(png, {}), nullptr);
 
-    OcioTwinBase base{loaded.handle, loaded.listing, {}};
-    base.view.join_space = "ACEScg";
-    base.view.display = "Screen";
-    base.view.view = "Film";
+    OcioTwinBase base{loaded.handle, loaded.listing, colourtest::LutConfigView("")};
     SetOcioTwinBase(std::make_shared<const OcioTwinBase>(base));
     const ColorTwinPtr first = ThumbnailOcioProcessor(png, {});
     ASSERT_NE(first, nullptr);

@@ -66,12 +66,7 @@ TEST(OcioViewerProgram, DrawsTheViewAsItsCpuTwinDoes) {
     testsupport::TempDir dir;
     const OcioConfigLoadResult loaded = OpenOcioConfig(OcioFileChoice(colourtest::WriteLutConfig(dir.Path())), 1);
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    OcioViewSpec spec;
-    spec.join_space = "ACEScg";
-    spec.display = "Screen";
-    spec.view = "Film";
-    spec.a.space = "plate";
-    const OcioViewState view = BuildOcioDisplayStages(loaded.handle, spec);
+    const OcioViewState view = BuildOcioDisplayStages(loaded.handle, colourtest::LutConfigView("plate"));
     ASSERT_TRUE(view.ok) << view.error;
 
     ViewerDrawState state;
