@@ -11,7 +11,9 @@ inline constexpr const char* kAces2BuiltinConfigName = "ocio://studio-config-v4.
 inline constexpr const char* kAces2BuiltinConfigLabel = "ACES 2.0 (OCIO built-in)";
 // Why this build cannot read built-in configurations and archives.
 inline constexpr const char* kOcioBuiltinsNeedNewerLibrary =
-    "it needs OpenColorIO 2.2 or later (this build has 2.1)";
+    "built-in configs need OpenColorIO 2.2 or later (this build has 2.1)";
+inline constexpr const char* kOcioArchivesNeedNewerLibrary =
+    ".ocioz archives need OpenColorIO 2.2 or later (this build has 2.1)";
 
 // True when the path ends with ".ocio" or ".ocioz", ignoring ASCII case.
 bool IsOcioConfigFileName(std::string_view path);

@@ -204,7 +204,7 @@ OcioConfigLoadResult OpenOcioConfig(const OcioConfigChoice& choice, uint64_t req
     }
     if (!CheckConfigStatus(choice.path, result.error)) return result;
     if (choice.path.back() == 'z' || choice.path.back() == 'Z') {
-        result.error = std::string("it cannot be read: an .ocioz archive ") + kOcioBuiltinsNeedNewerLibrary;
+        result.error = std::string("it cannot be read: ") + kOcioArchivesNeedNewerLibrary;
         return result;
     }
     std::string text;

@@ -223,7 +223,7 @@ void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<Me
         "The studio's OpenColorIO config (.ocio), also by dropping it on the window. It is read, remembered, and "
         "the picture is shown through its display and view.";
     MenuEntry& aces = w.Later("ACES 2.0 (OCIO Built-in)");
-    aces.tooltip = "OCIO's built-in ACES 2.0 studio config needs OpenColorIO 2.2 or later (this build has 2.1).";
+    aces.tooltip = "OCIO's built-in ACES 2.0 studio config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1).";
     w.Checked("Use Built-in Colors", MenuAction::kUseBuiltinColors, !ocio.loaded && !ocio.pending);
     if (ocio.loaded) {
         entries.push_back(OcioViewSubmenu(ocio));

@@ -67,7 +67,7 @@ colorspaces:
         {"fifo.ocio", "it is not a file"},
         {"big.ocio", "it is larger than 16 MiB, too large for a config"},
         {"inactive.ocio", "it has no active color space"},
-        {"archive.ocioz", std::string("it cannot be read: an .ocioz archive ") + kOcioBuiltinsNeedNewerLibrary},
+        {"archive.ocioz", std::string("it cannot be read: ") + kOcioArchivesNeedNewerLibrary},
     };
     for (const Case& c : cases) {
         const OcioConfigLoadResult result = Open(dir_ / c.name);

@@ -242,7 +242,7 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     // Built-in configurations need a newer OpenColorIO: refused at start, still chosen.
     const auto player = StartWith({{"ocio_config", {{"source", "builtin"}, {"name", "ocio://cg-config-v1.0.0_aces-v1.3_ocio-v2.1"}}}});
     EXPECT_TRUE(LogHas(*player, "[Notice] OCIO config not loaded: cg-config-v1.0.0_aces-v1.3_ocio-v2.1 (OCIO built-in): "
-                                "OCIO has no such built-in config: it needs OpenColorIO 2.2 or later (this build has 2.1)"))
+                                "OCIO has no such built-in config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1)"))
         << player->Log();
     testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
     EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
@@ -272,7 +272,7 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     };
     const std::vector<Case> cases = {
         {"broken.ocio", "broken.ocio: it cannot be read"},
-        {"archive.ocioz", "archive.ocioz: it cannot be read: an .ocioz archive it needs OpenColorIO 2.2 or later"},
+        {"archive.ocioz", "archive.ocioz: it cannot be read: .ocioz archives need OpenColorIO 2.2 or later (this build has 2.1)"},
         {"linked.ocio", "linked.ocio: it is not a file -- built-in colors"},
         {"big.ocio", "big.ocio: it is larger than 16 MiB, too large for a config -- built-in colors"},
     };
