@@ -15,6 +15,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
+#include "app/loop/ocio_view_pump.h"
 #include "app/startup/launch_options.h"
 #include "app/startup/session_keeping.h"
 #include "app/startup/library_set_up.h"
@@ -33,7 +34,6 @@
 #include "settings/playback_history_writer.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
-#include "app/loop/ocio_view_pump.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/dialog_service.h"
 

@@ -1,7 +1,5 @@
 #include "app/frame/window_chrome.h"
 
-#include "app/loop/ocio_view_pump.h"
-
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -9,6 +7,7 @@
 #include "app/frame/chrome_commands.h"
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
+#include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"

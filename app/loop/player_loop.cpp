@@ -16,12 +16,14 @@
 #include "app/loop/kept_notes_return.h"
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
 #include "app/loop/playback_start_hold.h"
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/row_write_back.h"
+#include "app/loop/viewer_notices_pass.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
 #include "app/startup/first_playlist.h"
@@ -59,8 +61,6 @@
 #include "ui/timeline/timeline_panel.h"
 #include "ui/toolkit/theme_automation.h"
 #include "viewer/viewer_draw_state.h"
-#include "app/loop/ocio_view_pump.h"
-#include "app/loop/viewer_notices_pass.h"
 
 namespace {
 

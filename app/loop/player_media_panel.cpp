@@ -2,10 +2,12 @@
 
 #include <mutex>
 
+#include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch.h"
 #include "app/startup/first_playlist.h"
 #include "foundation/main_loop_wake.h"
+#include "colour/ocio_config_choice.h"
 #include "playback/playlist_access.h"
 #include "foundation/debug_log.h"
 #include "playlist/add_media_rows_find.h"
@@ -21,8 +23,6 @@
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
-#include "app/loop/ocio_view_pump.h"
-#include "colour/ocio_config_choice.h"
 #include "settings/preference_store.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
