@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colour/grade_colour_spaces.h"
+
 namespace {
 
 constexpr int kLargestLutSize = 8192;
@@ -149,4 +151,22 @@ CurveLut BuildCurveLut(const GradeCurves& curves, int size) {
         lut.high_slope[c] = static_cast<float>(high_master * CurveSlopeAt(channel[c], EvalCurveSpline(master, top)));
     }
     return lut;
+}
+
+float CurveLut::Apply(int channel, float x) const {
+    if (channel < 0 || channel > 2 || (channel_mask & (1 << channel)) == 0 || !std::isfinite(x)) return x;
+    float a = AcesCctEncode(x);
+    if (!identity && size > 1 && width > 1) {
+        const auto entry = [this, channel](int i) { return table[static_cast<size_t>(i) * 4 + channel]; };
+        if (a < 0.0f) {
+            a = a + entry(0) + (low_slope[channel] - 1.0f) * a;
+        } else if (a > top) {
+            a = a + entry(width - 1) + (high_slope[channel] - 1.0f) * (a - top);
+        } else {
+            const float t = a * static_cast<float>(size - 1);
+            const int i = std::min(static_cast<int>(t), width - 2);
+            a = a + entry(i) + (entry(i + 1) - entry(i)) * (t - static_cast<float>(i));
+        }
+    }
+    return AcesCctDecode(a);
 }

@@ -26,6 +26,11 @@ struct CurveLut {
     std::array<float, 3> high_slope{1.0f, 1.0f, 1.0f};  // used above `top`
     int channel_mask = 0;  // bit 0 red, 1 green, 2 blue: channels the curves change
     bool identity = true;  // all four curves are identity curves; the table is zeros
+
+    // The linear value x of a channel (0 R, 1 G, 2 B) after the curves: encoded
+    // to ACEScct, moved by the table (straight with the end slopes outside it)
+    // and decoded. Channels the curves leave alone, NaN and infinity pass.
+    float Apply(int channel, float x) const;
 };
 
 // Every point in use lies on the diagonal and the count is 2 to 16.

@@ -1,7 +1,7 @@
 #include "colour/grade_shader_text.h"
 
 // Six hue ranges, centred on the display's primaries and secondaries as seen
-// in ACEScg, each blended with its neighbour by a smoothstep; the hue is read
+// in ACEScg (centres and widths: GradeConstantsGlsl), each blended with its neighbour by a smoothstep; the hue is read
 // on opponent axes so that greys (a = b = 0) are left alone.
 const std::string_view kHueRangeGlsl = R"glsl(// hue ranges: reds, yellows, greens, cyans, blues, magentas
         uniform int HueRangesOnA;
@@ -10,9 +10,6 @@ const std::string_view kHueRangeGlsl = R"glsl(// hue ranges: reds, yellows, gree
         uniform vec3 HueRangeB[6];
         uniform float HueLightnessA;
         uniform float HueLightnessB;
-
-        const float kHueRangeCentre[6] = float[6](4.32516479, 62.0047112, 103.942093, 184.325073, 242.004654, 283.942078);
-        const float kHueRangeSpanInv[6] = float[6](0.0173371676, 0.0238450747, 0.012440444, 0.0173371583, 0.0238450505, 0.0124404281);
 
         vec3 HueRangeLightness(vec3 c, float l)
         {
@@ -33,13 +30,9 @@ const std::string_view kHueRangeGlsl = R"glsl(// hue ranges: reds, yellows, gree
             if (r2 > 0.0 && r2 < 3.0e38) {
                 float h = degrees(atan(b, a));
                 if (h < 0.0) h += 360.0;
-                float x = h < 4.32516479 ? h + 360.0 : h;
-                int k = 5;
-                if (x < 62.0047112) k = 0;
-                else if (x < 103.942093) k = 1;
-                else if (x < 184.325073) k = 2;
-                else if (x < 242.004654) k = 3;
-                else if (x < 283.942078) k = 4;
+                float x = h < kHueRangeCentre[0] ? h + 360.0 : h;
+                int k = 0;
+                while (k < 5 && x >= kHueRangeCentre[k + 1]) k++;
                 int k1 = k == 5 ? 0 : k + 1;
                 float t = min((x - kHueRangeCentre[k]) * kHueRangeSpanInv[k], 1.0);
                 float s = t * t * (3.0 - 2.0 * t);

@@ -1,5 +1,7 @@
 #include "colour/grade_shader_text.h"
 
+#include "colour/grade_colour_spaces.h"
+
 namespace {
 
 constexpr std::string_view kVersionDirective = "#version";
@@ -20,6 +22,15 @@ std::string AddShaderDefine(std::string_view shader) {
     return out;
 }
 
+std::string ShaderWithGradeConstants(std::string_view shader) {
+    const size_t marker = shader.find(kGradeConstantsMarker);
+    if (marker == std::string_view::npos) return std::string(shader);
+    std::string out(shader.substr(0, marker));
+    out.append(GradeConstantsGlsl());
+    out.append(shader.substr(marker + kGradeConstantsMarker.size()));
+    return out;
+}
+
 std::string ShaderWithHueRanges(std::string_view shader) {
     if (shader.size() < kHueRangeMarker.size()) return std::string(shader);
     const size_t marker = shader.find(kHueRangeMarker);
@@ -30,4 +41,18 @@ std::string ShaderWithHueRanges(std::string_view shader) {
     out.append(kHueRangeGlsl);
     out.append(shader.substr(marker + kHueRangeMarker.size()));
     return out;
+}
+
+std::string ToLinearAcescgGlsl(std::string_view ocio_function, std::string_view wrapper) {
+    const std::string body = ocio_function.empty() ? std::string("ToLinearACEScg(c, s)")
+                                                   : std::string(ocio_function) + "(vec4(c, 1.0)).rgb";
+    return "        vec3 " + std::string(wrapper) + "(vec3 c, int s) { return " + body + "; }\n";
+}
+
+std::string FromLinearAcescgGlsl(std::string_view ocio_function, std::string_view wrapper,
+                                 std::string_view display_uniform) {
+    const std::string body = ocio_function.empty()
+                                 ? "FromLinearACEScg(c, " + std::string(display_uniform) + ")"
+                                 : std::string(ocio_function) + "(vec4(c, 1.0)).rgb";
+    return "        vec3 " + std::string(wrapper) + "(vec3 c) { return " + body + "; }\n";
 }

@@ -11,6 +11,14 @@ inline constexpr std::string_view kNoCdlDefineName = "VK_NO_CDL";
 // (52 characters).
 inline constexpr std::string_view kHueRangeMarker = "// hue-range stage: ShaderWithHueRanges puts it here";
 
+// The comment line of the viewer template where the grade's shared constants
+// go (GradeConstantsGlsl).
+inline constexpr std::string_view kGradeConstantsMarker = "// grade constants: ShaderWithGradeConstants puts them here";
+
+// A copy of the shader text with the constants marker replaced by
+// GradeConstantsGlsl(); unchanged when there is no marker.
+std::string ShaderWithGradeConstants(std::string_view shader);
+
 // The hue-range stage: its uniforms (HueRangesOnA/B, HueRangeA/B[6],
 // HueLightnessA/B), HueRangeLightness and ApplyHueRanges.
 extern const std::string_view kHueRangeGlsl;
@@ -24,3 +32,15 @@ std::string AddShaderDefine(std::string_view shader);
 // kHueRangeGlsl; unchanged when the text is 51 characters or shorter or has no
 // marker.
 std::string ShaderWithHueRanges(std::string_view shader);
+
+// One GLSL line defining the wrapper `wrapper`(vec3 c, int s) that brings a
+// track's colour into linear ACEScg: through the OpenColorIO function
+// `ocio_function` when one is given, else through the built-in
+// ToLinearACEScg(c, s). The OpenColorIO program puts these wrappers in place
+// of the template's built-in conversions, so a track without an OpenColorIO
+// input keeps the built-in one.
+std::string ToLinearAcescgGlsl(std::string_view ocio_function, std::string_view wrapper);
+// The same for the way out, `wrapper`(vec3 c): the OpenColorIO function, or
+// FromLinearACEScg(c, `display_uniform`).
+std::string FromLinearAcescgGlsl(std::string_view ocio_function, std::string_view wrapper,
+                                 std::string_view display_uniform);

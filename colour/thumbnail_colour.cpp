@@ -3,8 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-#include "colour/display_conversions_cpu.h"
-#include "model/grading_params.h"
+#include "colour/grade_cpu.h"
+
+namespace {
+
+constexpr int kInputStage = 0;
+constexpr int kFirstGradingStage = 1;
+constexpr int kLastGradingStage = 8;
+constexpr int kDisplayStage = 9;
+
+bool StageOn(const GradingParams& grade, int stage) { return (grade.stages_off & (1 << stage)) == 0; }
+
+template <typename Convert>
+void EachPixel(float* rgba, std::size_t count, Convert convert) {
+    for (std::size_t i = 0; i < count; ++i) {
+        float* p = rgba + i * 4;
+        const GradeRgb out = convert(GradeRgb{p[0], p[1], p[2]});
+        std::copy(out.begin(), out.end(), p);
+    }
+}
+
+}  // namespace
 
 void BlackBadPixels(float* rgba, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels; ++i) {
@@ -26,25 +45,27 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (pixels.size() != count * 4) return {};
     float* rgba = pixels.data();
+    const GradingParams& grade = colour.grade;
     BlackBadPixels(rgba, count);
-    const auto each_pixel = [&](auto convert) {
-        for (std::size_t i = 0; i < count; ++i) {
-            float* p = rgba + i * 4;
-            const RgbF out = convert(RgbF{p[0], p[1], p[2]});
-            std::copy(out.begin(), out.end(), p);
-        }
-    };
-    if (!(colour.stages_off & kStageInputSpace)) {
+    if (StageOn(grade, kInputStage)) {
         if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
-        else each_pixel([&](const RgbF& c) { return ToLinearAcescgCpu(c, colour.input_space); });
+        else EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearAcescgCpu(c, grade.input_space); });
     }
-    if (!(colour.stages_off & kStageDisplayLut)) {
+    EachPixel(rgba, count, [&](const GradeRgb& c) {
+        const GradeRgb graded = ApplyColorGradingToPixel(c, grade, kFirstGradingStage, kLastGradingStage);
+        return colour.cdl ? ApplyCdlInAcesCct(graded, *colour.cdl) : graded;
+    });
+    if (StageOn(grade, kDisplayStage)) {
         if (colour.twin) colour.twin->ApplyOutput(rgba, count);
-        else each_pixel([&](const RgbF& c) { return FromLinearAcescgCpu(c, colour.display_space); });
+        else EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearAcescgCpu(c, grade.display_space); });
     }
     // A conversion can itself make a value that is not a number.
     BlackBadPixels(rgba, count);
     std::vector<uint8_t> bytes(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) bytes[i] = UnitFloatToByte(pixels[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::array<float, 4> shown = ApplyChannelView({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]},
+                                                            grade.mask);
+        for (int c = 0; c < 4; ++c) bytes[i * 4 + c] = UnitFloatToByte(shown[c]);
+    }
     return bytes;
 }

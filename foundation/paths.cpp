@@ -152,9 +152,6 @@ int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t oth
 
 std::string NormalizePathKey(std::string_view path) {
     std::string key(path);
-    for (char& c : key) {
-        if (c == '\\') c = kPathSeparator;
-    }
     if constexpr (kPathKeysFoldCase) key = LowercaseAscii(std::move(key));
     return key;
 }

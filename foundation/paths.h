@@ -39,8 +39,10 @@ int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t oth
 
 // ---- Keys, containment and checks -----------------------------------------------------
 
-// The key of decoded frames, clip records and clip tables: every "\" becomes "/".
-// Letter case is kept (see platform/path_rules.h); "." and ".." are not folded.
+// The key of decoded frames, clip records and clip tables. On this system "/"
+// is the only separator and "\" is a byte of a name, so the key is the path
+// itself: letter case is kept (see platform/path_rules.h) and nothing is folded.
+// Windows-made playlists turn their "\" into "/" when they are read.
 std::string NormalizePathKey(std::string_view path);
 // The lexically normal form written with "/": runs of separators merged, "."
 // dropped, "name/.." folded, ".." right after the root dropped; "." when

@@ -88,6 +88,13 @@ struct GradingParams {
     GradeCurves curves{};
     HueRanges ranges{};
 
+    // The field of a parameter id (model/grade_param_table.h) as a float; 0
+    // for an id outside 0..20.
+    float ValueAt(int32_t id) const;
+    // Stores the value made legal by ClampGradeParam (nothing for an id
+    // outside 0..20) and returns it.
+    float SetValueAt(int32_t id, float value);
+
     // Member-wise and exact: a NaN anywhere makes two grades differ.
     bool operator==(const GradingParams&) const = default;
 };

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "foundation/paths.h"
 #include "foundation/profile_folder.h"
 #include "playlist/path_rules_file.h"
 
 namespace {
-
-std::string WithSlashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
 
 std::string InProfile(const char* name) {
     std::string folder;
@@ -68,8 +64,9 @@ bool PlaylistManager::IsColorSpaceUserSet(uint64_t index) const {
 
 bool PlaylistManager::ContainsMoviePath(const std::string& path) const {
     std::lock_guard lock(RowMutex);
+    const std::string key = NormalizePathKey(path);
     return std::any_of(rows_.begin(), rows_.end(), [&](const PlaylistItem& row) {
-        return row.is_video && WithSlashes(row.path) == path;
+        return row.is_video && NormalizePathKey(row.path) == key;
     });
 }
 

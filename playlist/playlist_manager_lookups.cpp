@@ -1,17 +1,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "foundation/paths.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
-
-namespace {
-
-std::string WithSlashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-}  // namespace
 
 std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist) {
     std::lock_guard lock(playlist.RowMutex);
@@ -23,10 +15,10 @@ std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist) {
 
 int32_t PlaylistRowOfPath(const PlaylistManager& playlist, const std::string& path) {
     if (path.empty()) return -1;
-    const std::string wanted = WithSlashes(path);
+    const std::string wanted = NormalizePathKey(path);
     std::lock_guard lock(playlist.RowMutex);
     for (uint64_t i = 0; i < playlist.size(); ++i) {
-        if (WithSlashes(playlist.at(i).path) == wanted) return static_cast<int32_t>(i);
+        if (NormalizePathKey(playlist.at(i).path) == wanted) return static_cast<int32_t>(i);
     }
     return -1;
 }

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "foundation/paths.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
 
-std::string SlashedKey(const std::string& path) {
-    std::string key = path;
-    std::replace(key.begin(), key.end(), '\\', '/');
-    return key;
-}
+std::string SlashedKey(const std::string& path) { return NormalizePathKey(path); }
 
 }  // namespace
 

@@ -16,12 +16,15 @@ packages=(
   libsdl2-dev libsndfile1-dev
   libopencolorio-dev libzstd-dev libopenjph-dev libpcre2-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxi-dev
+  libsecret-1-dev libcpp-httplib-dev
   # interface fonts and the native file dialogs
   fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-comic-neue zenity
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri zstd
   # independent readers that check our output, and scripted peers
   python3-pyopencolorio libopenjp2-tools python3-websockets
+  # the desktop keyring, a session bus and a proxy for the tracker tests
+  gnome-keyring libsecret-tools dbus tinyproxy
   # pointer moves and keys sent to the player by the end-to-end tests
   xdotool
 )

@@ -6,6 +6,7 @@
 
 #include "foundation/debug_log.h"
 #include "viewer/gl_functions.h"
+#include "viewer/gl_texture_make.h"
 #include "viewer/gl_uniforms.h"
 #include "viewer/ocio_gpu_program.h"
 #include "viewer/viewer_draw_curves.h"
@@ -63,20 +64,6 @@ void LogAttributeLocations(uint32_t viewer_program, uint32_t interface_program) 
     std::snprintf(line, sizeof line, "[Shader] viewer program attribs pos=%d uv=%d col=%d; ImGui's pos=%d uv=%d col=%d",
                   viewer.position, viewer.uv, viewer.color, interface.position, interface.uv, interface.color);
     WriteDebugLog(line);
-}
-
-// Makes a texture on `target` without disturbing what the active unit holds.
-template <typename Upload>
-uint32_t MakeTextureKeepingBinding(GLenum target, GLenum binding_query, Upload upload) {
-    const GlFunctions& gl = Gl();
-    GLint previous = 0;
-    gl.glGetIntegerv(binding_query, &previous);
-    uint32_t texture = 0;
-    gl.glGenTextures(1, &texture);
-    gl.glBindTexture(target, texture);
-    upload();
-    gl.glBindTexture(target, static_cast<uint32_t>(previous));
-    return texture;
 }
 
 bool ShowsDifference(const ViewerDrawState& s, const ViewerViewSwitches& switches) {

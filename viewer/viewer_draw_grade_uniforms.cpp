@@ -2,19 +2,22 @@
 
 #include <string>
 
+#include "colour/grade_cpu.h"
+#include "colour/grade_hue_ranges.h"
 #include "viewer/gl_uniforms.h"
 
 namespace {
 
 void SetGradeUniforms(uint32_t program, const GradingParams& g, const std::string& track) {
     auto name = [&track](const char* base) { return std::string(base) + track; };
-    SetUniformFloat(program, name("Exposure").c_str(), g.exposure);
-    SetUniformFloat(program, name("Gamma").c_str(), g.gamma);
+    // The stages take these numbers as the processor's grade does.
+    SetUniformFloat(program, name("Exposure").c_str(), StageExposure(g.exposure));
+    SetUniformFloat(program, name("Gamma").c_str(), StageGamma(g.gamma));
     SetUniformFloat(program, name("Brightness").c_str(), g.brightness);
     SetUniformFloat(program, name("Contrast").c_str(), g.contrast);
     SetUniformFloat(program, name("InBlack").c_str(), g.in_black);
     SetUniformFloat(program, name("InWhite").c_str(), g.in_white);
-    SetUniformFloat(program, name("InGamma").c_str(), g.in_gamma);
+    SetUniformFloat(program, name("InGamma").c_str(), StageGamma(g.in_gamma));
     SetUniformFloat(program, name("OutBlack").c_str(), g.out_black);
     SetUniformFloat(program, name("OutWhite").c_str(), g.out_white);
     SetUniformFloat(program, name("Hue").c_str(), g.hue);
@@ -51,13 +54,6 @@ void SetCdlUniforms(uint32_t program, const CdlValues* cdl, const std::string& t
 }
 
 }  // namespace
-
-bool HueRangesAreNeutral(const HueRanges& ranges) {
-    for (const HueRange& range : ranges.ranges) {
-        if (range.hue != 0.0f || range.saturation != 1.0f || range.lightness != 0.0f) return false;
-    }
-    return ranges.lightness == 0.0f;
-}
 
 void SetViewportHueRangeUniforms(uint32_t program, const GradingParams& grade_a, const GradingParams& grade_b) {
     SetGradeUniforms(program, grade_a, "A");

@@ -20,12 +20,12 @@ const std::string_view kCurveGlsl = R"glsl(// curves: residuals on the ACEScct a
 
         float CurveLinToCct(float x)
         {
-            return x <= 0.0078125 ? x * 10.5402377416545 + 0.0729055341958355 : (log2(x) + 9.72) / 17.52;
+            return x <= kCctLinearBreak ? x * kCctSlope + kCctIntercept : (log2(x) + 9.72) / 17.52;
         }
 
         float CurveCctToLin(float c)
         {
-            return c <= 0.155251141552511 ? (c - 0.0729055341958355) / 10.5402377416545 : exp2(17.52 * c - 9.72);
+            return c <= kCctCodeBreak ? (c - kCctIntercept) / kCctSlope : exp2(17.52 * c - 9.72);
         }
 
         float CurveTexel(int i, int channel, int row)
@@ -69,5 +69,5 @@ std::string ShaderWithCurves(std::string_view shader) {
 }
 
 std::string AssembleViewerFragmentText() {
-    return ShaderWithHueRanges(ShaderWithCurves(kViewerFragmentTemplate));
+    return ShaderWithHueRanges(ShaderWithCurves(ShaderWithGradeConstants(kViewerFragmentTemplate)));
 }

@@ -81,45 +81,8 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         in vec4 Frag_Color;
         out vec4 Out_Color;
 
-        // Rows as written; `c * M` gives output channel i = dot(c, row i).
-        const mat3 AP0_to_AP1 = mat3(
-            1.451439, -0.236510, -0.214928,
-            -0.076553, 1.176229, -0.099676,
-            0.008316, -0.006032, 0.997715);
-        const mat3 sRGB_to_AP1 = mat3(
-            0.613097, 0.339523, 0.047379,
-            0.070193, 0.916353, 0.013454,
-            0.020615, 0.109592, 0.869792);
-        const mat3 AP1_to_sRGB = mat3(
-            1.705079, -0.621869, -0.083210,
-            -0.130255, 1.140802, -0.010546,
-            -0.024007, -0.128967, 1.152975);
-        const mat3 AP1_to_Rec2020 = mat3(
-            0.678768, 0.158306, 0.162925,
-            0.068997, 0.840614, 0.090389,
-            0.000000, 0.005479, 0.994521);
-        const mat3 AP1_to_DCIP3 = mat3(
-            1.127103, -0.102602, -0.024501,
-            -0.080536, 1.056073, 0.024463,
-            -0.005115, -0.011603, 1.016719);
-        const mat3 ProPhoto_to_AP1 = mat3(
-            0.702206, 0.297793, 0.0,
-            0.014565, 0.985434, 0.0,
-            0.0, 0.0, 1.0);
-        const mat3 AdobeRGB_to_AP1 = mat3(
-            0.857328274255, 0.093258322368, 0.049413403377,
-            0.098155795005, 0.887814308652, 0.014029896343,
-            0.028827932722, 0.064017169979, 0.907154897299);
-        const mat3 AWG3_to_AP0 = mat3(
-            0.680205505103, 0.236136601606, 0.083657893291,
-            0.085415129562, 1.017471074045, -0.102886203607,
-            0.002057009909, -0.062563452118, 1.060506442209);
-        const mat3 AWG4_to_AP0 = mat3(
-            0.750957362824734, 0.144422786709757, 0.104619850465509,
-            0.000821837079380, 1.007397584885003, -0.008219421964384,
-            -0.000499952143533, -0.000854177231437, 1.001354129374970);
-
-        const vec3 kLumaWeights = vec3(0.2126, 0.7152, 0.0722);
+        // Matrices have rows as written: `c * M` gives output channel i = dot(c, row i).
+        // grade constants: ShaderWithGradeConstants puts them here
 
         // Keeps the sign: negative values go through the grade and are only
         // clamped by the display encodings, as on the CPU.
@@ -236,14 +199,14 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         // OpenColorIO CDL between its ACEScct conversions).
         vec3 ApplyCdl(vec3 lin, vec3 slope, vec3 offset, vec3 power, float sat)
         {
-            vec3 c = mix((log2(max(lin, 1e-30)) + 9.72) / 17.52, lin * 10.5402377416545 + 0.0729055341958355,
-                         lessThanEqual(lin, vec3(0.0078125)));
+            vec3 c = mix((log2(max(lin, 1e-30)) + 9.72) / 17.52, lin * kCctSlope + kCctIntercept,
+                         lessThanEqual(lin, vec3(kCctLinearBreak)));
             c = c * slope + offset;
             c = mix(c, pow(max(c, 1e-30), power), greaterThan(c, vec3(0.0)));
             float l = dot(c, kLumaWeights);
             c = l + sat * (c - l);
-            return mix(exp2(17.52 * c - 9.72), (c - 0.0729055341958355) / 10.5402377416545,
-                       lessThanEqual(c, vec3(0.155251141552511)));
+            return mix(exp2(17.52 * c - 9.72), (c - kCctIntercept) / kCctSlope,
+                       lessThanEqual(c, vec3(kCctCodeBreak)));
         }
 #endif
 
@@ -282,10 +245,10 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
                 c += offset;
             }
             if ((off & 4) == 0) c *= rgbMult;
-            if ((off & 8) == 0) c *= exp2(exposure);
+            if ((off & 8) == 0) c *= exp2(exposure);  // the uniform is held where this stays finite
             if ((off & 16) == 0) {
                 c = (c - inBlack) / max(inWhite - inBlack, 0.0001);
-                c = spow(c, 1.0 / inGamma);
+                c = spow(c, 1.0 / inGamma);  // the uniform is above 0 and finite
                 c = c * (outWhite - outBlack) + outBlack;
             }
             if ((off & 32) == 0) c = (c - 0.5) * contrast + 0.5 + brightness;
@@ -313,9 +276,12 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             return c;
         }
 
+        // The lattice's first and last entries sit on texel centres, so 0 and 1
+        // land exactly on them and values between interpolate the lattice.
         vec3 ViewLut(vec3 c)
         {
-            return texture(LUT3D, clamp(c, 0.0, 1.0)).rgb;
+            vec3 n = vec3(textureSize(LUT3D, 0));
+            return texture(LUT3D, (clamp(c, 0.0, 1.0) * (n - 1.0) + 0.5) / n).rgb;
         }
 
         void main()

@@ -9,8 +9,8 @@
 // ProjMtx; attribute locations Position 0, UV 1, Color 2 are bound at link.
 extern const std::string_view kViewerVertexGlsl;
 
-// The fragment template. Holds the curves marker and the hue-range marker
-// (colour/grade_shader_text.h), each on a line of its own, and each of the
+// The fragment template. Holds the grade-constants marker, the curves marker
+// and the hue-range marker (colour/grade_shader_text.h), each on a line of its own, and each of the
 // four stage lines the OpenColorIO variant replaces and "void main()" once.
 extern const std::string_view kViewerFragmentTemplate;
 
@@ -25,5 +25,6 @@ extern const std::string_view kCurveGlsl;
 // unchanged when there is no marker.
 std::string ShaderWithCurves(std::string_view shader);
 
-// The template with both stages put in: the fragment text that is compiled.
+// The template with the grade's shared constants and both stages put in: the
+// fragment text that is compiled.
 std::string AssembleViewerFragmentText();

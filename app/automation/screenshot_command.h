@@ -19,8 +19,8 @@ struct ScreenshotSource {
     int32_t playhead = 0;      // the frame used when the request names none
     bool flip_h = false;       // the view's flips, so the picture is written as shown
     bool flip_v = false;
-    // How the viewer shows the row: its input and display spaces, or the CPU
-    // twin of the OpenColorIO view in force.
+    // How the viewer shows the row: its grade and CDL, and the CPU twin of the
+    // OpenColorIO view in force.
     ThumbnailColour colour;
 };
 

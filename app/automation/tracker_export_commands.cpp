@@ -74,10 +74,12 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
         const PlaylistItem row = services.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
         source.flip_h = row.flip_h;
         source.flip_v = row.flip_v;
+        // The row on screen as the viewer shows it; another row with its own grade.
+        const ViewerDrawState& viewer = MainViewerDrawState();
         const bool on_screen = source.current_row == CurrentRowOnScreen();
-        const GradingParams& grade = on_screen ? MainViewerDrawState().grade_a : row.grading;
-        source.colour = {on_screen ? ScreenOcioTwin() : RowOcioTwin(row), grade.input_space, grade.display_space,
-                         grade.stages_off};
+        source.colour.twin = on_screen ? ScreenOcioTwin() : RowOcioTwin(row);
+        source.colour.grade = on_screen ? viewer.grade_a : row.grading;
+        if (on_screen && viewer.cdl_a_on) source.colour.cdl = viewer.cdl_a;
     }
     return source;
 }

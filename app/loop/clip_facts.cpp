@@ -7,7 +7,6 @@
 
 #include "app/loop/main_loop_state.h"
 #include "foundation/paths.h"
-#include "media/cache/normalize_slashes.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
@@ -66,7 +65,7 @@ std::string CachePathOfTrackA(const TrackSource& a, const std::string& current_r
     } else if (!a.first_file.empty()) {
         path = a.first_file;
     }
-    return NormalizeSlashesMove(std::move(path));
+    return NormalizePathKey(path);
 }
 
 std::string CachePathOfTrackB(const TrackSource& b) {
@@ -76,7 +75,7 @@ std::string CachePathOfTrackB(const TrackSource& b) {
     } else if (!b.first_file.empty()) {
         path = kTrackBSequencePrefix + b.first_file;
     }
-    return NormalizeSlashesMove(std::move(path));
+    return NormalizePathKey(path);
 }
 
 std::string KeyPathOfTrack(const TrackSource& track, bool trackB) {
@@ -210,7 +209,7 @@ void RefreshPreloadPlan(const MainLoopState& state, PlaylistManager& playlist, i
             rows.reserve(playlist.size());
             for (uint64_t i = 0; i < playlist.size(); ++i) {
                 const PlaylistItem& item = playlist.at(i);
-                rows.push_back({NormalizeSlashesMove(item.path), item.duration, item.is_video});
+                rows.push_back({NormalizePathKey(item.path), item.duration, item.is_video});
             }
         }
         preload.plan = BuildPreloadPlan(rows, now.related, facts.cache_path_a, current_row);

@@ -7,6 +7,8 @@
 #include "model/grading_params.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap.h"
+#include "viewer/viewer_channel_view.h"
+#include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -17,7 +19,7 @@ constexpr int32_t PlayPause = 0, NextFrame = 1, PreviousFrame = 2, SetIn = 3, Se
 constexpr int32_t ExposureDrag = 28, GammaDrag = 29, AbCompare = 32, ToolSelect = 38, SkipBackward = 39;
 constexpr int32_t PlayReverse = 40, SkipForward = 41, ToggleLoop = 42, ToggleMute = 43, ZoomFitMenu = 44;
 constexpr int32_t FlipMenu = 45, ResetAllGrading = 48, ToggleEditTarget = 57, ToggleClipping = 58;
-constexpr int32_t ToggleLut = 59, ContrastDrag = 62, BrightnessDrag = 63, ClearInOut = 64, Luminance = 65;
+constexpr int32_t ToggleLut = 59, LoadLut = 60, ContrastDrag = 62, BrightnessDrag = 63, ClearInOut = 64, Luminance = 65;
 constexpr int32_t FitImage = 66, FlipHorizontal = 67, FlipVertical = 68, AAlone = 71, BAlone = 72, Wipe = 73;
 constexpr int32_t FlipAb = 74, ShuttleForward = 80, ShuttleStop = 81, Difference = 95, PingPong = 96;
 }  // namespace id
@@ -51,10 +53,7 @@ void ChannelCommands(const KeyboardReading& keys) {
     for (int32_t channel = 0; channel <= 4; ++channel)
         if (Fired(keys, 11 + channel)) mask = channel;
     if (Fired(keys, id::Luminance)) mask = kMaskLuminance;
-    if (!mask) return;
-    ViewerDrawState& draw = MainViewerDrawState();
-    draw.grade_a.mask = *mask;
-    draw.grade_b.mask = *mask;
+    if (mask) SetTrackChannelView(*mask, -1);
 }
 
 void ColourSpaceCommands(const MainLoopState& state, const KeyboardReading& keys) {
@@ -102,6 +101,10 @@ void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const
     if (Fired(keys, id::ToggleEditTarget)) state.edit_target = state.edit_target == 0 ? 1 : 0;
     if (Fired(keys, id::ToggleClipping)) MainViewerViewSwitches().show_clipping = !MainViewerViewSwitches().show_clipping;
     if (Fired(keys, id::ToggleLut)) MainViewerDrawState().view_lut_on = !MainViewerDrawState().view_lut_on;
+    if (Fired(keys, id::LoadLut)) {
+        RequestCubeLutLoad();
+        LoadCubeLutIfAsked();
+    }
     const std::array<int32_t, 4> drag_commands{id::ExposureDrag, id::GammaDrag, id::ContrastDrag, id::BrightnessDrag};
     for (size_t i = 0; i < drag_commands.size(); ++i) {
         if (!Fired(keys, drag_commands[i])) continue;

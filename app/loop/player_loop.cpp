@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "app/automation/channel_command.h"
 #include "app/automation/loading_commands.h"
 #include "app/automation/status_command.h"
 #include "app/automation/tracker_export_commands.h"
@@ -22,6 +23,7 @@
 #include "app/loop/paused_fill_inputs.h"
 #include "app/loop/playback_start_hold.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/resume_offer.h"
 #include "app/loop/row_write_back.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/window_drop.h"
@@ -161,6 +163,7 @@ int32_t TrackAFrameCount() { return TrackFrameCount(ReadTrackSource(0, &FilmThre
 
 void ConnectCommands(PlayerLoop& loop) {
     RegisterTransportCommands(loop.commands);
+    RegisterChannelCommand(loop.commands);
     RegisterLoadingCommands(loop.commands);
     RegisterTrackerExportCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);
@@ -605,6 +608,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     DrawViewerNoticesPass(loop.state.ui_scale);
+    RunResumeOffer(loop);
     EndViewportWindow();
 }
 

@@ -15,8 +15,6 @@ bool GeometryDiffers(const LiveLook& look, const PlaylistItem& row) {
 
 }  // namespace
 
-bool GradeDiffers(const GradingParams& a, const GradingParams& b) { return !(a == b); }
-
 RowLookChange WriteBackRowState(const LiveLook& look, const ViewState& view, PlaylistItem& row) {
     RowLookChange change;
     change.geometry_changed = GeometryDiffers(look, row);

@@ -3,6 +3,7 @@
 // at the frame end, and telling which thumbnails that makes stale.
 #include <cstdint>
 
+#include "model/grade_param_table.h"
 #include "model/grading_params.h"
 
 struct PlaylistItem;
@@ -24,9 +25,6 @@ struct RowLookChange {
     bool look_changed = false;      // the row's thumbnails need a re-grade
     bool geometry_changed = false;  // track B's strip needs one too (flips or pixel aspect)
 };
-
-// True when the two grades differ in any field.
-bool GradeDiffers(const GradingParams& a, const GradingParams& b);
 
 // Stores the live look and view into the row, marks it as having its own
 // settings, and says what changed against what the row held. Custom pixel

@@ -23,10 +23,12 @@
 #include "playback/audio_whole_tracks.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/clip_probe_results.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
+#include "playlist/row_load_probe.h"
 #include "playlist/row_thumbnail_cache.h"
 #include "playlist/sequence_files.h"
 #include "playlist/tracker_items.h"
@@ -108,9 +110,25 @@ void InstallGradeJsonHooks() {
     ItemStateJsonHooks writers;
     writers.grade_to_json = [](const GradingParams& grade) { return GradeToJson(grade, false); };
     SetItemStateJsonHooks(std::move(writers));
+}
 
+// Restoring the last session rebuilds the live playlist: rows are placed
+// unprobed and their probes wait in the pending-probe map, as for any add.
+void InstallLastSessionRestoreHooks(PlaylistManager& playlist) {
     LastSessionRestoreHooks restore = CurrentLastSessionRestoreHooks();
     restore.readers.grade_from_json = GradeFromJson;
+    restore.row_count = [&playlist] { return static_cast<std::size_t>(playlist.size()); };
+    restore.row_media_path = [&playlist](std::size_t row) { return RowPath(playlist, static_cast<int32_t>(row)); };
+    restore.append_row = [&playlist](const std::string& path) { return AppendUnprobedRow(playlist, path); };
+    restore.add_media = [](const std::string& path) { AddMediaToPlaylist(path); };
+    restore.edit_row = [&playlist](std::size_t row, const std::function<void(PlaylistItem&)>& edit) {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row < playlist.size()) edit(playlist.at(row));
+    };
+    restore.merge_notes_json = [&playlist](const nlohmann::json& notes) { playlist.MergeNotesJson(notes); };
+    restore.raise_change_count = [&playlist] { playlist.AutoSave(); };
+    restore.reload_thumb_cache = [&playlist](const std::string& anchor) { playlist.ReloadThumbnailCache(anchor); };
+    restore.has_probe_entry = [](const std::string& path) { return PendingClipProbes().Contains(path); };
     SetLastSessionRestoreHooks(std::move(restore));
 }
 
@@ -191,6 +209,7 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallReaderHooks(playlist);
     InstallPlaylistHooks(playlist);
     InstallGradeJsonHooks();
+    InstallLastSessionRestoreHooks(playlist);
     InstallFilmThreadHooks(playlist);
     InstallDecodeWorkerHooks(playlist);
     InstallSequenceHooks();
@@ -209,4 +228,5 @@ void RemoveServiceHooks() {
     SetPlaylistAccessHooks({});
     SetTrackerItemsHooks({});
     SetAddedRowServices({});
+    SetLastSessionRestoreHooks({});
 }

@@ -50,7 +50,7 @@ struct CacheTablesFixture : ::testing::Test {
 
 TEST_F(CacheTablesFixture, ProxyTiersFollowThePlaylistAndDropClipsThatLeftIt) {
     AddRow("/shots/a.mov", 1);
-    AddRow("C:\\shots\\b.mov", 2);
+    AddRow("C:/shots/b.mov", 2);
     AddRow("C:/shots/b.mov", 3);  // the same clip key: the later row wins
     PublishClipProxyTiers(playlist, tiers, published);
     EXPECT_EQ(TierOf("/shots/a.mov"), 1);
@@ -95,8 +95,8 @@ TEST(CountCachedFramesOfPaths, KeysByThePathAsGivenAndClearsTheOutput) {
     RAMCache cache{kCacheLimit, nullptr};
     for (int32_t frame = 0; frame < 3; ++frame) cache.Put(FrameID("C:/x/clip.mov", frame, 0), FakeFrame("C:/x/clip.mov", frame));
     ClipCountMap out{{"stale", 9}};
-    CountCachedFramesOfPaths(out, {"C:\\x\\clip.mov", "/nowhere.mov"}, cache);
-    EXPECT_EQ(out, (ClipCountMap{{"C:\\x\\clip.mov", 3}, {"/nowhere.mov", 0}}));
+    CountCachedFramesOfPaths(out, {"C:/x/clip.mov", "/nowhere.mov"}, cache);
+    EXPECT_EQ(out, (ClipCountMap{{"C:/x/clip.mov", 3}, {"/nowhere.mov", 0}}));
 }
 
 }  // namespace

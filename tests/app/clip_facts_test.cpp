@@ -38,7 +38,7 @@ PlaylistItem Row(const std::string& path, int32_t duration, int32_t in_frame = -
 
 TEST(ClipFactsTest, CountsAndPathsOfBothTracks) {
     ClipFacts facts;
-    EstablishTrackFacts(Movie("C:\\Shots\\A.mov", 100), Sequence("D:\\b\\B.0001.exr", 150), true, "", facts);
+    EstablishTrackFacts(Movie("C:/Shots/A.mov", 100), Sequence("D:/b/B.0001.exr", 150), true, "", facts);
     EXPECT_EQ(facts.frame_count_a, 100);
     EXPECT_EQ(facts.frame_count_b, 150);
     EXPECT_EQ(facts.playable_count, 150u);  // compare on: the longer track

@@ -99,7 +99,7 @@ TEST_F(FrameNoticesTest, TheTickTakesThirtyTwoNoticesAndLeavesTheRestQueued) {
 TEST_F(FrameNoticesTest, TrackAPictureOfTheCurrentRowIsFiledWithItsKeptPixels) {
     FrameNotice notice = Picture(kNoticeTrackA, "/shots/a.mov", 12);
     notice.row = 0;
-    notice.row_path = "\\shots\\a.mov";  // separators do not matter
+    notice.row_path = "/shots/a.mov";
     notice.source_width = 1920;
     notice.source_height = 1080;
     queue.push_back(notice);

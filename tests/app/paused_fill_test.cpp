@@ -379,7 +379,7 @@ TEST(CollectShotVersionsTest, FindsTheClipsDepartmentAndItsNeighbours) {
         const char* path;
         int32_t current, previous, next;
     };
-    for (const Case& c : {Case{"/v/sh020_v002.mov", 1, 0, 2}, Case{"\\v\\sh020_v001.mov", 0, -1, 1},
+    for (const Case& c : {Case{"/v/sh020_v002.mov", 1, 0, 2}, Case{"/v/sh020_v001.mov", 0, -1, 1},
                           Case{"/v/sh020_v003.mov", 2, 1, -1}, Case{"/v/other.mov", -1, -1, -1}, Case{"", -1, -1, -1}}) {
         const ShotVersionList list = CollectShotVersionsOf(matrix, c.path);
         EXPECT_EQ(list.current, c.current) << c.path;
@@ -466,7 +466,7 @@ TEST_F(NeighbourFixture, NothingWhenAsOtherLayersHoldATenthOfTheLimit) {
 
 TEST_F(NeighbourFixture, AVersionKeyedLikeBItselfIsNotPreloaded) {
     sources.frame_key = [](const MatchedShot&, int32_t frame, FrameID& key) {
-        key = FrameID("\\v\\sh020_v002.####.exr", frame, 0);
+        key = FrameID("/v/sh020_v002.####.exr", frame, 0);
         return true;
     };
     EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 0);

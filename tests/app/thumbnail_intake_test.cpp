@@ -50,7 +50,7 @@ protected:
         hooks.textures = textures.Hooks();
         hooks.current_row = [] { return 0; };
         hooks.track_layer = [](int32_t) { return 0; };
-        hooks.first_file_of_track_b = [] { return std::string("C:\\seq\\b.0001.exr"); };
+        hooks.first_file_of_track_b = [] { return std::string("C:/seq/b.0001.exr"); };
     }
 
     ThumbnailIntakeResult TakeAll() { return TakeReadyThumbnails(playlist, shown, strip, hooks); }

@@ -54,7 +54,7 @@ TEST(ThumbnailStripStore, MalformedStripsAreIgnored) {
 
 TEST(ThumbnailStripStore, AnotherClipEmptiesTheStoreAndReplacementsKeepTheTotal) {
     ThumbnailStripStore store;
-    ASSERT_TRUE(StoreThumbnailStrip(store, "C:\\m\\b.mov", 0, 1, Pixels(8, 2), 2));
+    ASSERT_TRUE(StoreThumbnailStrip(store, "C:/m/b.mov", 0, 1, Pixels(8, 2), 2));
     ASSERT_TRUE(StoreThumbnailStrip(store, "C:/m/b.mov", 1, 1, Pixels(8, 2), 2));  // the same clip
     ASSERT_TRUE(StoreThumbnailStrip(store, "C:/m/b.mov", 1, 1, Pixels(4, 2), 2));  // replaces
     EXPECT_EQ(store.total_bytes, (8u * 2u + 4u * 2u) * 4u * sizeof(float));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "colour/grade_colour_spaces.h"
 
 namespace {
 
@@ -91,3 +94,32 @@ TEST(CurveSpline, SeventeenPointsAreReadAsSixteenAndNeverIdentity) {
 }
 
 }  // namespace
+
+namespace {
+
+GradeCurve Lifted() { return CurveThrough({{0.0f, 0.0f}, {0.5f, 0.6f}, {1.0f, 1.0f}}); }
+
+}  // namespace
+
+// Apply works on linear values through ACEScct: inside the table it follows
+// the spline, beyond it the end slopes, and it leaves untouched channels,
+// NaN and infinity alone.
+TEST(CurveLut, ApplyFollowsTheCurveOnTheAcesCctAxis) {
+    GradeCurves curves;
+    curves.channels[kCurveRed] = Lifted();
+    const CurveLut lut = BuildCurveLut(curves, 1024);
+    const CurveSpline red = BuildCurveSpline(curves.channels[kCurveRed]);
+    for (float x : {0.001f, 0.18f, 1.0f, 50.0f}) {
+        const double expected = AcesCctDecode(static_cast<float>(EvalCurveSpline(red, AcesCctEncode(x))));
+        EXPECT_NEAR(lut.Apply(0, x), expected, 2e-3 * std::max(1.0, expected)) << x;
+        EXPECT_EQ(lut.Apply(1, x), x);  // green has no curve
+    }
+    // Past the top (ACEScct 1.5) the curve continues straight with its end slope.
+    const float far = AcesCctDecode(1.8f);
+    const double straight = 1.8 + (lut.high_slope[0] - 1.0) * (1.8 - lut.top) + lut.table[(lut.width - 1) * 4];
+    EXPECT_NEAR(lut.Apply(0, far), AcesCctDecode(static_cast<float>(straight)), 1e-2f * far);
+    EXPECT_TRUE(std::isnan(lut.Apply(0, NAN)));
+    EXPECT_EQ(lut.Apply(0, INFINITY), INFINITY);
+    const CurveLut identity = BuildCurveLut(GradeCurves{}, 1024);
+    EXPECT_EQ(identity.Apply(0, 0.37f), 0.37f);
+}

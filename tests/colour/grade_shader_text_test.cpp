@@ -36,3 +36,27 @@ TEST(ShaderWithHueRanges, LeavesShortOrUnmarkedTextAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A track with an OpenColorIO stage calls it; one without keeps the built-in
+// conversion inside the same wrapper.
+TEST(ConversionWrappers, CallTheOcioFunctionOrFallBackToTheBuiltInOne) {
+    EXPECT_EQ(ToLinearAcescgGlsl("OCIOInA_main", "OcioInA"),
+              "        vec3 OcioInA(vec3 c, int s) { return OCIOInA_main(vec4(c, 1.0)).rgb; }\n");
+    EXPECT_EQ(ToLinearAcescgGlsl("", "OcioInB"), "        vec3 OcioInB(vec3 c, int s) { return ToLinearACEScg(c, s); }\n");
+    EXPECT_EQ(FromLinearAcescgGlsl("OCIOOut", "OcioOutA", "DisplaySpaceA"),
+              "        vec3 OcioOutA(vec3 c) { return OCIOOut(vec4(c, 1.0)).rgb; }\n");
+    EXPECT_EQ(FromLinearAcescgGlsl("", "OcioOutB", "DisplaySpaceB"),
+              "        vec3 OcioOutB(vec3 c) { return FromLinearACEScg(c, DisplaySpaceB); }\n");
+}
+
+TEST(ShaderWithGradeConstants, PutsTheSharedConstantsAtTheMarker) {
+    const std::string shader = "#version 130\n        " + std::string(kGradeConstantsMarker) + "\nvoid main() {}\n";
+    const std::string out = ShaderWithGradeConstants(shader);
+    EXPECT_EQ(out.find(kGradeConstantsMarker), std::string::npos);
+    EXPECT_NE(out.find("const mat3 sRGB_to_AP1 = mat3(0.613097012,"), std::string::npos) << out;
+    EXPECT_EQ(ShaderWithGradeConstants("void main() {}\n"), "void main() {}\n");
+}
+
+}  // namespace

@@ -91,13 +91,13 @@ TEST(PathExtensions, PickByLinearExtension) {
     for (const Case& c : cases) EXPECT_EQ(PickByLinearExtension(c.path, 1, 2), c.expected) << c.path;
 }
 
-TEST(PathKeys, NormalizePathKeyTurnsSeparatorsAndKeepsCase) {
+TEST(PathKeys, NormalizePathKeyKeepsThePathAsItIs) {
     static_assert(!kPathKeysFoldCase);
-    EXPECT_EQ(NormalizePathKey(R"(C:\Shots\..\A.EXR)"), "C:/Shots/../A.EXR");
+    EXPECT_EQ(NormalizePathKey(R"(C:\Shots\..\A.EXR)"), R"(C:\Shots\..\A.EXR)");  // "\" is a name byte
     EXPECT_EQ(NormalizePathKey("/plates//x/./a.exr"), "/plates//x/./a.exr");
     // Linux names are case-sensitive: two clips, two keys.
     EXPECT_NE(NormalizePathKey("/shots/Shot.mov"), NormalizePathKey("/shots/shot.mov"));
-    EXPECT_EQ(NormalizePathKey(R"(\shots\Shot.mov)"), NormalizePathKey("/shots/Shot.mov"));
+    EXPECT_NE(NormalizePathKey(R"(\shots\Shot.mov)"), NormalizePathKey("/shots/Shot.mov"));
 }
 
 TEST(PathKeys, NormalizePathLexically) {

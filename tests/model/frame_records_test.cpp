@@ -16,7 +16,7 @@ TEST(FrameID, NormalisesSeparatorsOnlyAndKeepsCase) {
         std::string key;
     };
     const Case cases[] = {
-        {"C:\\Shots\\A.EXR", "C:/Shots/A.EXR"},
+        {"C:\\Shots\\A.EXR", "C:\\Shots\\A.EXR"},  // "\\" is a name byte here
         {"/mnt/show/Shot.mov", "/mnt/show/Shot.mov"},
         {"/mnt/show/../x//y/./z.dpx", "/mnt/show/../x//y/./z.dpx"},
         {"/mnt/Été/Ünïcode.mov", "/mnt/Été/Ünïcode.mov"},
@@ -25,7 +25,7 @@ TEST(FrameID, NormalisesSeparatorsOnlyAndKeepsCase) {
     };
     for (const Case& c : cases) EXPECT_EQ(FrameID(c.input).path, c.key) << c.input;
 
-    const FrameID id("C:\\Shots\\A.EXR", 12);
+    const FrameID id("C:/Shots/A.EXR", 12);
     EXPECT_EQ(id.frame, 12);
     EXPECT_EQ(id.layer, 0);
 }
@@ -41,8 +41,9 @@ TEST(FrameID, DifferentlyCasedNamesAreTwoClips) {
 
 TEST(FrameID, EqualityAndHashFollowPathFrameAndLayer) {
     const FrameID base("/a/b.exr", 7, 0);
-    EXPECT_EQ(base, FrameID("\\a\\b.exr", 7, 0));
-    EXPECT_EQ(HashFrameID(base), HashFrameID(FrameID("\\a\\b.exr", 7, 0)));
+    EXPECT_EQ(base, FrameID("/a/b.exr", 7, 0));
+    EXPECT_EQ(HashFrameID(base), HashFrameID(FrameID("/a/b.exr", 7, 0)));
+    EXPECT_NE(base, FrameID("\\a\\b.exr", 7, 0));
     EXPECT_NE(base, FrameID("/a/b.exr", 7, 1));
     EXPECT_NE(HashFrameID(base), HashFrameID(FrameID("/a/b.exr", 7, 1)));
     EXPECT_NE(base, FrameID("/a/b.exr", 8, 0));

@@ -184,7 +184,7 @@ TEST(KeptPixels, TheRegradeWorkerGradesOnlyCurrentJobsWithFittingPixels) {
 TEST(CardResults, RowsMatchByNormalisedPathWithCaseKept) {
     ThumbnailResult result;
     result.row = 3;
-    result.path = "C:\\shots\\sh010.mov";
+    result.path = "C:/shots/sh010.mov";
     const std::string same = "C:/shots/sh010.mov";
     const std::string other_case = "C:/shots/SH010.mov";
     EXPECT_EQ(DecideCardResultUse(result, 0, &same), CardResultUse::kUpload);
@@ -253,7 +253,7 @@ TEST_F(RegradeResults, RowMustStillShowTheClipAndHoldTheTexture) {
     row.path = "/shots/sh020.mov";
     EXPECT_EQ(DecideRegradeResultUse(result, generations, &row), RegradeResultUse::kDrop);
 
-    row.path = "\\shots\\sh010.mov";
+    row.path = "/shots/sh010.mov";
     result.key_first = 0;
     result.key_second = 24;
     row.timeline_texture = 11;

@@ -127,7 +127,7 @@ TEST(TrackBFromPlaylist, MovieCacheUsesTheCaseKeepingKeyAndLayerZero) {
     cache.bytes[key] = 4096;
 
     TrackBFromPlaylistSources sources;
-    sources.movie_path = "D:\\Show\\Shot.mov";
+    sources.movie_path = "D:/Show/Shot.mov";
     sources.sequence_key = "seq_b_/ignored/a.0001.exr";
     sources.picture_layer = 2;
     const json object = TrackBFromPlaylistJson(sources, cache)["cache"];

@@ -70,7 +70,7 @@ TEST_F(TimecodeTest, TheClipDecidesAt2997And5994AndThePreferenceOtherwise) {
 TEST_F(TimecodeTest, ClipFlagsAreCachedPerPathKeyUntilTheStoreChanges) {
     flags_["C:/shots/A.mov"] = 1;
     EXPECT_EQ(ClipDropFrameFlag("C:/shots/A.mov"), 1);
-    EXPECT_EQ(ClipDropFrameFlag("C:\\shots\\A.mov"), 1);  // the same key
+    EXPECT_EQ(ClipDropFrameFlag("C:/shots/A.mov"), 1);  // the same key
     EXPECT_EQ(reads_, 1);
     EXPECT_EQ(ClipDropFrameFlag("C:/shots/a.mov"), -1);   // case counts: another clip
     EXPECT_EQ(reads_, 2);

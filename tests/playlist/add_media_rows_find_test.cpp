@@ -95,7 +95,7 @@ TEST_F(MediaRowsOnPlaylist, IndexOfMediaPathMatchesExactPathOrFlashSource) {
 }
 
 TEST_F(MediaRowsOnPlaylist, FindOrAddMediaRowAddsOnceAndQueuesAProbe) {
-    const int32_t row = FindOrAddMediaRow("C:\\media\\shot_v001.mov");
+    const int32_t row = FindOrAddMediaRow("C:/media/shot_v001.mov");
     ASSERT_EQ(row, 0);
     EXPECT_EQ(Playlist().CopyItemAt(0).path, "C:/media/shot_v001.mov");
     EXPECT_EQ(Playlist().CopyItemAt(0).duration, 0);  // unprobed until the background probe lands
@@ -103,7 +103,7 @@ TEST_F(MediaRowsOnPlaylist, FindOrAddMediaRowAddsOnceAndQueuesAProbe) {
     EXPECT_FALSE(PendingClipProbes().IsInFlight("C:/media/shot_v001.mov"));
 
     EXPECT_EQ(FindOrAddMediaRow("C:/media/shot_v001.mov"), 0);
-    EXPECT_EQ(FindOrAddMediaRow("C:\\media\\shot_v001.mov"), 0);
+    EXPECT_EQ(FindOrAddMediaRow("C:/media/shot_v001.mov"), 0);
     EXPECT_EQ(Playlist().size(), 1u);
     EXPECT_EQ(FindOrAddMediaRow("C:/media/shot_v002.mov"), 1);
 }
@@ -218,7 +218,7 @@ TEST_F(MediaRowsOnPlaylist, OpenPickedMediaRemembersLoadsAndProbesTheFirstPath) 
     EXPECT_TRUE(Playlist().empty());
 
     PlaceRow("/shots/a.mov");
-    OpenPickedMedia({"\\picked\\b.mov", "/picked/c.mov"}, [&loaded](int32_t row) { loaded.push_back(row); });
+    OpenPickedMedia({"/picked/b.mov", "/picked/c.mov"}, [&loaded](int32_t row) { loaded.push_back(row); });
     EXPECT_EQ(loaded, std::vector<int32_t>{1});
     EXPECT_EQ(Playlist().size(), 2u);
     ASSERT_FALSE(CurrentRecentLists().media.empty());
@@ -274,7 +274,7 @@ TEST_F(VersionSwitch, MarksTheBoardAndLoadsOnlyAnotherRow) {
     PlaceRow("/shots/s010_v002.mov");
     SetCurrentRowIndex(0);
 
-    SwitchToVersionPath("\\shots\\s010_v001.mov", Hooks());  // the version already on screen
+    SwitchToVersionPath("/shots/s010_v001.mov", Hooks());  // the version already on screen
     EXPECT_TRUE(loaded_.empty());
     SwitchToVersionPath("/shots/s010_v002.mov", Hooks());
     EXPECT_EQ(loaded_, std::vector<int32_t>{1});

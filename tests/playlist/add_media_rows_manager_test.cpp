@@ -288,7 +288,7 @@ TEST_F(AddMediaRows, AppendPlacesAnUnprobedRowAndCountsAChange) {
 }
 
 TEST_F(AddMediaRows, ProbeResultFindsItsRowAmongDuplicatesOrIsDropped) {
-    const std::string path = "C:\\media\\Shot.mov";
+    const std::string path = "C:/media/Shot.mov";
     playlist_.Append(path);
     playlist_.Append(path);
     playlist_.Append("C:/media/shot.mov");  // another file: case counts
@@ -341,14 +341,14 @@ TEST_F(AddMediaRows, ProxyIsQueuedOnlyWhileHostingAReview) {
         hosting_ = c.hosting;
         active_session_ = c.active;
         proxies_.clear();
-        playlist_.AddMedia("C:\\gone\\a.mov", c.argument, true);
+        playlist_.AddMedia("C:/gone/a.mov", c.argument, true);
         if (c.queued.empty()) {
             EXPECT_TRUE(proxies_.empty()) << c.what;
             continue;
         }
         ASSERT_EQ(proxies_.size(), 1u) << c.what;
         EXPECT_EQ(proxies_[0].row, static_cast<int32_t>(playlist_.size() - 1)) << c.what;
-        EXPECT_EQ(proxies_[0].source, "C:\\gone\\a.mov") << c.what;  // the path as given
+        EXPECT_EQ(proxies_[0].source, "C:/gone/a.mov") << c.what;  // the path as given
         EXPECT_EQ(proxies_[0].session, c.queued) << c.what;
     }
 }

@@ -47,7 +47,7 @@ TEST(MakeRowFromPath, NamesTheRowFromItsPath) {
         bool is_video;
     };
     const Case cases[] = {
-        {"C:\\media\\A_v012.0001.exr", "C:/media/A_v012.0001.exr", "A_v012.0001", "v012", false},
+        {"C:/media/A_v012.0001.exr", "C:/media/A_v012.0001.exr", "A_v012.0001", "v012", false},
         {"/shots/Comp_V3.MOV", "/shots/Comp_V3.MOV", "Comp_V3", "v3", true},
         {"/shots/Intro.swf", "/shots/Intro.swf", "Intro", "", true},
         {"/shots/.hidden", "/shots/.hidden", ".hidden", "", false},
@@ -77,7 +77,7 @@ TEST(MakeRowFromPath, KeepsTheBytesOfANameThatIsNotUtf8ButShowsWellFormedText) {
 
 TEST(ResolveSingleFrame, ContextForThisPathDecidesOtherwiseThePreference) {
     PreferenceGuard guard;
-    const std::string numbered = "C:\\media\\A_v012.0001.exr";
+    const std::string numbered = "C:/media/A_v012.0001.exr";
     struct Case {
         const char* what;
         bool auto_detect;
@@ -169,7 +169,7 @@ TEST(FileKindNotice, WordsWhyAFileIsNotShownAsItsExtensionSays) {
         {"unreadable movie", std::nullopt, unread_movie, "/m/a.mov",
          "This file is not a picture or a movie Dovrane Review can read: a.mov"},
         {"unreadable Flash file", std::nullopt, unread_movie, "/m/a.SWF", ""},
-        {"movie under a picture name", movie_as_picture, read_movie, "C:\\m\\shot.exr",
+        {"movie under a picture name", movie_as_picture, read_movie, "C:/m/shot.exr",
          "This file is a QuickTime or MP4 movie, whatever its extension says. Opened as such: shot.exr"},
         {"pipe", pipe, unread_movie, "/m/p.mov",
          "This is not a regular file (a pipe, device or socket), so it is not opened: p.mov"},

@@ -48,11 +48,11 @@ TEST_F(ContentCheckTest, MarksAndFactsMatchWhicheverSeparatorsThePathIsWrittenWi
     ContentCheckRegistry registry;
     ContentFacts facts;
     facts.action = 2;
-    registry.Mark("C:\\shots\\a.mov");
+    registry.Mark("C:/shots/a.mov");
     EXPECT_TRUE(registry.TakeMark("C:/shots/a.mov"));
     EXPECT_FALSE(registry.TakeMark("C:/shots/a.mov"));  // one mark serves one check
 
-    registry.File("C:\\shots\\a.mov", facts);
+    registry.File("C:/shots/a.mov", facts);
     ContentFacts taken;
     ASSERT_TRUE(registry.TakeFacts("C:/shots/a.mov", taken));
     EXPECT_EQ(taken, facts);

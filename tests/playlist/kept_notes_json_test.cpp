@@ -68,7 +68,7 @@ TEST(KeptNotesEntryJsonTest, WritesOnlyWhatCountsAndSkipsEmptyEntries) {
 }
 
 TEST_F(KeptNotesJsonTest, ElementsOfOneMediaFillOneEntryWithoutLossOrDuplicates) {
-    json first = {{"path", R"(\shots\plate.0001.exr)"},
+    json first = {{"path", R"(/shots/plate.0001.exr)"},
                   {"notes", "Sky too bright"},
                   {"note_in", 3},
                   {"note_out", 8},

@@ -71,7 +71,7 @@ TEST_F(KeptNotesRestoreTest, SequenceNotesComeBackForAnyFrameFileOfTheSequence) 
 
     // Another spelling of the media of another sequence does not take them.
     playlist_.AppendRowAsIs(PlaylistItemForPath("/shots/sh010/plate.1001.exr"));
-    playlist_.AppendRowAsIs(PlaylistItemForPath(R"(\shots\SH010\plate.1017.exr)"));
+    playlist_.AppendRowAsIs(PlaylistItemForPath(R"(/shots/SH010/plate.1017.exr)"));
     playlist_.restore_pending = 0;
     EXPECT_TRUE(playlist_.RestoreKeptNotes().empty()) << "nothing runs without restore pending";
 

@@ -74,7 +74,7 @@ TEST(PublishPrefetchPlan, PublishesThePlanWithTheRowsPathsAndCounts) {
     playlist.clear();
     playlist.autosave_thread_on = 1;
     PlaylistItem movie;
-    movie.path = "C:\\shots\\a.mov";
+    movie.path = "C:/shots/a.mov";
     movie.duration = 120;
     playlist.AppendRowAsIs(movie);
     PlaylistItem empty_row;

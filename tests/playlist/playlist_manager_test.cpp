@@ -79,14 +79,15 @@ TEST_F(PlaylistManagerTest, ConstructionStartsWithTheDocumentedState) {
     EXPECT_EQ(playlist_.autosave_path, temp_.Path().string() + "/DovraneReview/autosave.qjl");
 }
 
-TEST_F(PlaylistManagerTest, RowOfPathMatchesSlashesButNotCase) {
+TEST_F(PlaylistManagerTest, RowOfPathMatchesTheExactName) {
     AddRows({"", "C:/shots/a.mov", "/b/pic.png"});
     struct Case {
         const char* query;
         int32_t row;
     } cases[] = {
         {"", -1},                 // even though row 0 has an empty path
-        {"C:\\shots\\a.mov", 1},  // backslashes find the row stored with slashes
+        {"C:\\shots\\a.mov", -1},  // a backslash is a name byte, not a separator
+        {"C:/shots/a.mov", 1},
         {"c:/shots/a.mov", -1},   // case matters
         {"/b/pic.png", 2},
         {"/b/other.png", -1},
@@ -95,10 +96,10 @@ TEST_F(PlaylistManagerTest, RowOfPathMatchesSlashesButNotCase) {
 }
 
 TEST_F(PlaylistManagerTest, ContainsMoviePathMatchesMovieRowsOnly) {
-    playlist_.AppendRowAsIs(Row("C:\\clips\\a.mov", true));
+    playlist_.AppendRowAsIs(Row("C:/clips/a.mov", true));
     playlist_.AppendRowAsIs(Row("/seq/shot.1001.exr", false));
     EXPECT_TRUE(playlist_.ContainsMoviePath("C:/clips/a.mov"));
-    EXPECT_FALSE(playlist_.ContainsMoviePath("C:\\clips\\a.mov")) << "the argument is not converted";
+    EXPECT_FALSE(playlist_.ContainsMoviePath("C:\\clips\\a.mov")) << "a backslash is a name byte";
     EXPECT_FALSE(playlist_.ContainsMoviePath("/seq/shot.1001.exr"));
 }
 

@@ -76,7 +76,7 @@ TEST_F(RelinkTest, ApplyFindsRowsAgainByTheirOldPath) {
     facts.frame_count = 48;
     const std::vector<RelinkFind> results = {
         {0, "/old/a.mov", "/new/a1.mov", facts},   // stale index: first row with that path
-        {2, "\\old\\a.mov", "/new/a2.mov", facts},  // its own index still holds the path
+        {2, "/old/a.mov", "/new/a2.mov", facts},  // its own index still holds the path
         {0, "/old/gone.mov", "/new/x.mov", facts},  // no row has it: skipped
     };
     const int64_t generation = playlist_.generation.load();
@@ -96,7 +96,7 @@ TEST_F(RelinkTest, RelinkRowRefusesAndKeepsTrackerNamesOfRowsWithoutMedia) {
     EXPECT_FALSE(playlist_.RelinkRow(0, "", {}));
     EXPECT_FALSE(playlist_.RelinkRow(7, "/new/a.mov", {}));
 
-    EXPECT_TRUE(playlist_.RelinkRow(0, "\\new\\a.mov", {}));  // a failed probe gives no frames
+    EXPECT_TRUE(playlist_.RelinkRow(0, "/new/a.mov", {}));  // a failed probe gives no frames
     const PlaylistItem& row = playlist_.at(0);
     EXPECT_EQ(row.path, "/new/a.mov");
     EXPECT_TRUE(row.is_video);

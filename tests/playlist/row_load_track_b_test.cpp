@@ -10,9 +10,10 @@ TEST(RowLoadTrackBTest, RemembersPerClipAndForgetsWhenBWasEmpty) {
     setup.path = "/shots/b.mov";
     setup.ab_mode = true;
     setup.view = 2;
-    setups.RememberOnLeaving("C:\\shots\\a.mov", setup);
-    const auto found = setups.Find("C:/shots/a.mov");
-    ASSERT_TRUE(found.has_value()) << "the key treats backslashes as slashes";
+    setups.RememberOnLeaving("/shots/a.mov", setup);
+    const auto found = setups.Find("/shots/a.mov");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_FALSE(setups.Find("\\shots\\a.mov").has_value()) << "a backslash is a name byte";
     EXPECT_EQ(found->path, "/shots/b.mov");
     EXPECT_EQ(found->view, 2);
 

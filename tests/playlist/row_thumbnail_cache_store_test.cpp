@@ -160,7 +160,7 @@ TEST_F(RowThumbnailCacheStoreTest, BackslashKeysMatchAndDamagedFilesAreSkipped) 
     fs::create_directories(folder_);
     {
         std::ofstream out(folder_ / "item_0.bin", std::ios::binary);
-        WriteRowThumbnailCacheFile(out, "\\\\server\\media\\a.mov", {0.3f}, {}, {});
+        WriteRowThumbnailCacheFile(out, "//server/media/a.mov", {0.3f}, {}, {});
     }
     testsupport::WriteWholeFile(folder_ / "item_1.bin", "QJLC\x04");
     PlaylistManager playlist;
@@ -203,7 +203,7 @@ TEST_F(RowThumbnailCacheStoreTest, TexturesAreStoredOnlyForTheSameMediaAndFreedW
 
     // The same media twice shares texture 5: replacing it in one row keeps it.
     ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/media/a.mov", 0, 1, 5));
-    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "\\media\\a.mov", 0, 1, 5));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/media/a.mov", 0, 1, 5));
     ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/media/a.mov", 0, 1, 6));
     EXPECT_TRUE(deleted_.empty());
     ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/media/a.mov", 0, 1, 7));

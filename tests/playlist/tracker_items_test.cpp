@@ -23,7 +23,7 @@ PlaylistItem Item(const std::string& path, const std::string& kind, const std::s
 TEST(TrackerItemsTest, MatchingTakesEachUntrackedRowOnce) {
     const std::vector<RowMatchFacts> rows = {{"/a/x.mov", false}, {"/a/y.mov", true}, {"", false}, {"/a/x.mov", false}};
     EXPECT_EQ(MatchPathsToRows(rows, {"/a/x.mov", "\\a\\x.mov", "/a/x.mov", "/a/y.mov", ""}, false),
-              (std::vector<int32_t>{0, 3, -1, -1, -1}));
+              (std::vector<int32_t>{0, -1, 3, -1, -1}));
     EXPECT_EQ(MatchPathsToRows(rows, {"/A/X.MOV"}, false), (std::vector<int32_t>{-1}));
     EXPECT_EQ(MatchPathsToRows(rows, {"/A/X.MOV"}, true), (std::vector<int32_t>{0}));
 }

@@ -17,7 +17,7 @@ MatchedShot Version(const std::string& path) {
 TEST(SelectVersionOnBoard, ChoosesTheVersionInEveryDepartmentThatListsIt) {
     VersionMatrix board;
     auto& shot = board.sequences["sq01"].shots["sh010"];
-    shot.departments["comp"].versions = {Version("/v/sh010_comp_v001.mov"), Version("C:\\v\\sh010_v002.mov")};
+    shot.departments["comp"].versions = {Version("/v/sh010_comp_v001.mov"), Version("C:/v/sh010_v002.mov")};
     shot.departments["anim"].versions = {Version("/v/sh010_anim_v001.mov"), Version("C:/v/sh010_v002.mov")};
     shot.departments["anim"].active_version = 1;  // already chosen: not a change
     shot.departments["light"].versions = {Version("/v/sh010_light_v001.mov")};

@@ -34,11 +34,13 @@ TEST(ViewerProgramText, HoldsEachReplaceableStageLineAndMainExactlyOnce) {
                                   "colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);", "void main()"}) {
         EXPECT_EQ(CountOf(fragment, line), 1u) << line;
     }
-    // Both stages went in; no marker is left behind.
+    // Both stages and the shared constants went in; no marker is left behind.
     EXPECT_EQ(CountOf(fragment, kCurvesMarker), 0u);
     EXPECT_EQ(CountOf(fragment, kHueRangeMarker), 0u);
+    EXPECT_EQ(CountOf(fragment, kGradeConstantsMarker), 0u);
     EXPECT_EQ(CountOf(std::string(kViewerFragmentTemplate), kCurvesMarker), 1u);
     EXPECT_EQ(CountOf(std::string(kViewerFragmentTemplate), kHueRangeMarker), 1u);
+    EXPECT_EQ(CountOf(std::string(kViewerFragmentTemplate), kGradeConstantsMarker), 1u);
     EXPECT_NE(fragment.find("vec3 ApplyCurves("), std::string::npos);
     EXPECT_NE(fragment.find("vec3 ApplyHueRanges("), std::string::npos);
 }

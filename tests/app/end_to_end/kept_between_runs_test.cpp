@@ -1,5 +1,6 @@
 // What the player keeps between runs, checked on the real player under the
-// test display: the last session and playback history a close writes, the
+// test display: the last session and playback history a close writes and the
+// card that offers them back, the
 // autosave of every change, the playlist of a run that was killed, notes
 // kept from removed rows, members of a playlist document this version does
 // not read, and file names that are not UTF-8.
@@ -111,6 +112,21 @@ TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPrefe
         EXPECT_EQ(player->Log().find("ended without closing"), std::string::npos) << player->Log();
     }
     EXPECT_EQ(Settings()["last_session"], last);
+
+    // "Reopen" on the card of the empty viewer brings the session back at its
+    // playhead, stopped.
+    {
+        auto player = Start();
+        const auto resumed = [&] { return player->Log().find("[Session] resumed: 1 row(s)") != std::string::npos; };
+        EXPECT_TRUE(WaitFor([&] { return testsupport::ClickAt(767, 274) && resumed(); })) << player->Log();
+        const auto playback = [&] { return AskOk(*player, {{"cmd", "status"}}).value("playback", json::object()); };
+        EXPECT_TRUE(WaitFor([&] {
+            const json now = playback();
+            return now.value("currentPlaylistIdx", -1) == 0 && now.value("currentFrame", -1) == 30;
+        })) << playback().dump();
+        EXPECT_EQ(playback().value("state", ""), "paused");
+        Quit(*player);
+    }
 
     // "Start empty" offers nothing, so nothing keeps the old session.
     settings = Settings();

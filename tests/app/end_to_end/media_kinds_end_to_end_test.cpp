@@ -81,14 +81,17 @@ protected:
     std::unique_ptr<PlayerProcess> player_;
 };
 
-// A clip added after start is probed off the main thread and plays at its own rate.
+// A clip added after start is probed off the main thread and plays at its own
+// rate; a "\\" in a file name is part of the name, not a folder.
 TEST_F(MediaKindsEndToEnd, ClipsAddedWhileRunningPlayAtTheirOwnRate) {
     struct Case {
         const char* command;
         int rate;
+        const char* name;
     };
-    for (const Case& c : {Case{"open", 12}, Case{"open", 50}, Case{"playlist-add", 30}}) {
-        const std::string name = std::string(c.command) + std::to_string(c.rate) + ".mp4";
+    for (const Case& c : {Case{"open", 12, "open12.mp4"}, Case{"open", 50, "open50.mp4"},
+                          Case{"playlist-add", 30, "add30.mp4"}, Case{"open", 25, "take\\1.mp4"}}) {
+        const std::string name = c.name;
         SCOPED_TRACE(name);
         ASSERT_TRUE(MakeMovie(dir_ / name, c.rate, 8, kH264));
         Ask({{"cmd", "playlist-clear"}});

@@ -131,12 +131,8 @@ bool IsEvent(const json& event, const char* name) { return event.value("event", 
 
 ::testing::AssertionResult AwaitFrame(PlayerProcess& player, int frame) { return AwaitFrameIn(player, frame, frame); }
 
-// Types keys into the focused window the way a person does (xdotool's key names).
-bool TypeKeys(const std::string& keys) { return testsupport::RunProgram({"xdotool", "key", keys}) == 0; }
-
-bool ClickAt(int x, int y) {
-    return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
-}
+using testsupport::ClickAt;
+using testsupport::TypeKeys;
 
 // The timeline's playhead on screen: the column below the viewer with the
 // longest run of red pixels (the line over the strip), and where that run starts.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -55,6 +56,11 @@ PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vecto
     std::vector<std::string> argv_texts{DOVRANE_PLAYER_PATH};
     argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env_texts = ChildEnvironment(home);
+    // A given entry replaces the inherited one of its name (getenv finds the first).
+    for (const std::string& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(env_texts, [&name](const std::string& text) { return text.rfind(name, 0) == 0; });
+    }
     env_texts.insert(env_texts.end(), environment.begin(), environment.end());
     std::vector<char*> argv = PointersOf(argv_texts);
     std::vector<char*> envp = PointersOf(env_texts);
@@ -177,6 +183,12 @@ bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience) 
     }
     return holds();
 }
+
+bool ClickAt(int x, int y) {
+    return RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+}
+
+bool TypeKeys(const std::string& keys) { return RunProgram({"xdotool", "key", keys}) == 0; }
 
 uint16_t PickFreeLoopbackPort() {
     TcpSocket listener;

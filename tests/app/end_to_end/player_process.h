@@ -27,7 +27,8 @@ class PlayerProcess {
 public:
     // Starts the player with `arguments` and a private profile and runtime
     // folder under `home`; its output goes to home/player.log.
-    // `environment` entries ("NAME=value") are added to the player's.
+    // `environment` entries ("NAME=value") are added to the player's, each replacing
+    // the inherited entry of its name.
     PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment = {});
     ~PlayerProcess();
@@ -70,6 +71,11 @@ nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command);
 // Polls `holds` every 100 ms until it is true or `patience` runs out; its last
 // answer. The player works at its own pace: tests wait for what they check.
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
+
+// The pointer and the keyboard of the test display, as a person uses them
+// (xdotool's key names); false when xdotool failed.
+bool ClickAt(int x, int y);
+bool TypeKeys(const std::string& keys);
 
 // A loopback port that was free a moment ago.
 uint16_t PickFreeLoopbackPort();

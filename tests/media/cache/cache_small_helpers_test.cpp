@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "media/cache/event_windows.h"
-#include "media/cache/normalize_slashes.h"
 #include "media/cache/ram_fit_track_b.h"
 
 namespace {
@@ -50,11 +49,6 @@ TEST(MeasuredFiguresOfRow, OnlyAMeasuredHeldClipAtThePlannedScaleHasBytes) {
     EXPECT_EQ(MeasuredFiguresOfRow("/shots/B.mov", 0.5f), 0u);
     PublishRamFitTrackBItem({"/shots/B.mov", false, false, 0.5f, 4096});
     EXPECT_EQ(MeasuredFiguresOfRow("/shots/B.mov", 0.5f), 0u);
-}
-
-TEST(NormalizeSlashesMove, TurnsBackslashesAndKeepsCase) {
-    EXPECT_EQ(NormalizeSlashesMove("C:\\Shots\\A.MOV"), "C:/Shots/A.MOV");
-    EXPECT_EQ(NormalizeSlashesMove(""), "");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(ClipRecordStore, CountsAChangeOnlyForNewKeysAndNewMetadata) {
     store.Put("/shots/a.0001.exr", Record({"rgba", "depth"}, {{"fps", "24"}}));
     EXPECT_EQ(store.ChangeCount(), 1) << "a different layer list alone is no change";
     DecodeOptions read;
-    ASSERT_TRUE(store.Get("\\shots\\a.0001.exr", read)) << "keys use forward slashes";
+    ASSERT_TRUE(store.Get("/shots/a.0001.exr", read)) << "keys use forward slashes";
     EXPECT_EQ(read.layer_names.size(), 2u) << "the record is still copied";
 
     store.Put("/shots/a.0001.exr", Record({"rgba"}, {{"fps", "25"}}));
@@ -121,7 +121,7 @@ TEST(SlowDecodePruning, ForgetsClipsThatLeftUnlessCurrentOrOnTrackB) {
     tiers.tiers = {{"/gone/c.mov", 2}, {"/listed/a.mov", 1}};
 
     SlowDecodePruneSources sources;
-    sources.playlist_paths = [] { return std::vector<std::string>{"\\listed\\a.mov", "/listed/proxy.mov"}; };
+    sources.playlist_paths = [] { return std::vector<std::string>{"/listed/a.mov", "/listed/proxy.mov"}; };
     sources.track_b_path = [] { return std::string("/gone/b.mov"); };
     sources.sequence_on_screen = [] { return std::string(); };
     PruneSlowDecodeRecordsIn(state, tiers, sources);

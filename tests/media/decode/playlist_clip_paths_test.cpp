@@ -27,8 +27,8 @@ protected:
 };
 
 TEST_F(PlaylistClipPaths, EachRowGivesItsKeyAndTheFirstFrameOfItsSequenceScan) {
-    rows = {"D:\\Shots\\A.mov", "", "/seq/Shot.1001.exr", "/seq/unscanned.0001.exr"};
-    SequenceFiles().Store("/seq/Shot.1001.exr", {"/seq\\Shot.1001.exr", "/seq/Shot.1002.exr"});
+    rows = {"D:/Shots/A.mov", "", "/seq/Shot.1001.exr", "/seq/unscanned.0001.exr"};
+    SequenceFiles().Store("/seq/Shot.1001.exr", {"/seq/Shot.1001.exr", "/seq/Shot.1002.exr"});
     const std::vector<PlaylistClipPath> clips = CollectPlaylistClipPaths();
     ASSERT_EQ(clips.size(), 4u);
     EXPECT_EQ(clips[0].key, "D:/Shots/A.mov");
@@ -40,13 +40,14 @@ TEST_F(PlaylistClipPaths, EachRowGivesItsKeyAndTheFirstFrameOfItsSequenceScan) {
 }
 
 TEST_F(PlaylistClipPaths, APathIsWantedWhileTrackAShowsItOrARowHoldsIt) {
-    rows = {"C:\\Shots\\Listed.mov"};
+    rows = {"C:/Shots/Listed.mov"};
     EXPECT_FALSE(IsClipOnScreenOrListed(""));
     EXPECT_TRUE(IsClipOnScreenOrListed("C:/Shots/Listed.mov"));
     EXPECT_FALSE(IsClipOnScreenOrListed("C:/Shots/listed.mov"));  // names differing in case are two files
     EXPECT_FALSE(IsClipOnScreenOrListed("/shots/shown.mov"));
     TrackMovies().SetMovie(0, true, "/shots/shown.mov");
-    EXPECT_TRUE(IsClipOnScreenOrListed("\\shots\\shown.mov"));
+    EXPECT_TRUE(IsClipOnScreenOrListed("/shots/shown.mov"));
+    EXPECT_FALSE(IsClipOnScreenOrListed("\\shots\\shown.mov"));  // "\\" is a name byte
     TrackMovies().SetMovie(0, false, "/shots/shown.mov");
     EXPECT_FALSE(IsClipOnScreenOrListed("/shots/shown.mov"));
 }

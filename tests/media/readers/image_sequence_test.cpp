@@ -32,7 +32,7 @@ TEST(SequenceKeysTest, NamesSequencesAndFramesWithoutChangingCaseOrSeparators) {
     EXPECT_EQ(FrameNumberTextOfPath("C:/shots.0001/plate.exr"), "");
     EXPECT_EQ(FrameNumberTextOfPath("C:\\shots\\plate.-0007.exr"), "0007");
 
-    EXPECT_EQ(ClipPathKey("C:\\Shots\\Plate.0001.EXR"), "C:/Shots/Plate.0001.EXR");
+    EXPECT_EQ(ClipPathKey("C:\\Shots\\Plate.0001.EXR"), "C:\\Shots\\Plate.0001.EXR");  // one Linux name
     EXPECT_NE(ClipPathKey("/shots/Shot.mov"), ClipPathKey("/shots/shot.mov"));
 }
 
@@ -139,7 +139,7 @@ TEST_F(SequenceRowsTest, TheHandOverSlotHoldsAClipByItsCaseKeepingKey) {
     EXPECT_FALSE(HandOverSlotHolds("/s/a.mov"));
     hand_over_ = "/s/Shot.mov";
     EXPECT_TRUE(HandOverSlotHolds("/s/Shot.mov"));
-    EXPECT_TRUE(HandOverSlotHolds("\\s\\Shot.mov"));
+    EXPECT_FALSE(HandOverSlotHolds("\\s\\Shot.mov"));
     EXPECT_FALSE(HandOverSlotHolds("/s/shot.mov"));
 }
 

@@ -1,0 +1,51 @@
+#include "app/automation/channel_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "viewer/viewer_channel_view.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The "track" member: 0 for absent, "A", "a" or 0; 1 for "B", "b" or 1; -1 otherwise.
+int ParseIpcTrackArg(const json& request) {
+    const auto track = request.find("track");
+    if (track == request.end()) return 0;
+    if (track->is_number_integer()) {
+        const int64_t number = track->get<int64_t>();
+        return number == 0 || number == 1 ? static_cast<int>(number) : -1;
+    }
+    if (!track->is_string()) return -1;
+    const std::string& text = track->get_ref<const std::string&>();
+    if (text == "A" || text == "a") return 0;
+    if (text == "B" || text == "b") return 1;
+    return -1;
+}
+
+std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const auto value = body.find("value");
+    if (value == body.end()) return {};
+    const std::string text = value->is_string() ? value->get<std::string>() : value->dump();
+    json answer = {{"cmd", "set-channel"}, {"value", text}};
+    const bool has_track = body.contains("track");
+    const int track = has_track ? ParseIpcTrackArg(body) : -1;
+    if (has_track && track < 0) {
+        answer["status"] = "error";
+        answer["reason"] = "track must be \"A\" or \"B\"";
+        return answer.dump();
+    }
+    if (const int channel = ChannelViewOfText(text); channel >= 0) SetTrackChannelView(channel, track);
+    const ViewerDrawState& draw = MainViewerDrawState();
+    answer["status"] = "ok";
+    if (has_track) answer["track"] = track == 1 ? "B" : "A";
+    answer["linked"] = draw.grade_a.mask == draw.grade_b.mask;
+    return answer.dump();
+}
+
+}  // namespace
+
+void RegisterChannelCommand(CommandTable& table) { RegisterCommand(table, "set-channel", SetChannel); }

@@ -1,0 +1,11 @@
+#pragma once
+// The last session offered back on an empty viewer, or brought back at once
+// when the start asked for it (a player reopened by its own update).
+struct PlayerLoop;
+
+// Interface frame, inside the viewer window. While the offer stands and the
+// playlist is empty with no row switch pending, the resume card is drawn:
+// "Reopen" restores the last session and opens its row at its playhead,
+// stopped; a recent playlist picked on the card is dropped on the window.
+// In any other state the offer ends.
+void RunResumeOffer(PlayerLoop& loop);

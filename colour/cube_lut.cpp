@@ -1,0 +1,133 @@
+#include "colour/cube_lut.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "foundation/text.h"
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\f\v";
+
+// The next blank-separated word of `line` from `at`; empty at the end.
+std::string_view NextWord(std::string_view line, size_t& at) {
+    const size_t start = line.find_first_not_of(kBlanks, at);
+    if (start == std::string_view::npos) {
+        at = line.size();
+        return {};
+    }
+    const size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+    at = end;
+    return line.substr(start, end - start);
+}
+
+bool ParseFloat(std::string_view word, float& value) {
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+// Three numbers from `at`; false when fewer than three read.
+bool ReadTriple(std::string_view line, size_t at, float (&out)[3]) {
+    for (float& value : out) {
+        if (!ParseFloat(NextWord(line, at), value)) return false;
+    }
+    return true;
+}
+
+bool StartsDataLine(std::string_view line) {
+    const char first = line.front();
+    return (first >= '0' && first <= '9') || first == '.' || first == '-';
+}
+
+struct CubeReading {
+    CubeLut& lut;
+    std::string reason;
+    int64_t expected_values = 0;
+    int line_number = 0;
+
+    bool Fail(std::string why) {
+        reason = std::move(why);
+        return false;
+    }
+    bool ReadSize(std::string_view line, size_t at) {
+        int32_t size = 0;
+        const std::string_view word = NextWord(line, at);
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), size);
+        if (error != std::errc() || end != word.data() + word.size() || size < kSmallestCubeSize ||
+            size > kLargestCubeSize) {
+            return Fail("LUT_3D_SIZE must be a whole number from 2 to 256");
+        }
+        if (lut.size != 0) return Fail("it has more than one LUT_3D_SIZE line");
+        lut.size = size;
+        expected_values = static_cast<int64_t>(size) * size * size * 3;
+        return true;
+    }
+    bool ReadDomain(std::string_view line, size_t at, float bound) {
+        float domain[3];
+        if (!ReadTriple(line, at, domain) || domain[0] != bound || domain[1] != bound || domain[2] != bound) {
+            return Fail("only the domain 0 0 0 to 1 1 1 can be read (line " + std::to_string(line_number) + ")");
+        }
+        return true;
+    }
+    bool ReadData(std::string_view line) {
+        float rgb[3];
+        if (!ReadTriple(line, 0, rgb)) return true;  // not three numbers: the table will come out short
+        for (float v : rgb) {
+            if (!std::isfinite(v)) return Fail("line " + std::to_string(line_number) + " holds a number that is not finite");
+        }
+        if (static_cast<int64_t>(lut.values.size()) >= expected_values) {
+            return Fail("it has more data lines than LUT_3D_SIZE " + std::to_string(lut.size) + " asks for");
+        }
+        lut.values.insert(lut.values.end(), rgb, rgb + 3);
+        return true;
+    }
+    bool ReadLine(std::string_view line) {
+        ++line_number;
+        if (line.empty() || line.front() == '#') return true;
+        size_t at = 0;
+        const std::string_view keyword = NextWord(line, at);
+        if (keyword == "LUT_3D_SIZE") return ReadSize(line, at);
+        if (keyword == "DOMAIN_MIN") return ReadDomain(line, at, 0.0f);
+        if (keyword == "DOMAIN_MAX") return ReadDomain(line, at, 1.0f);
+        if (lut.size > 0 && StartsDataLine(line)) return ReadData(line);
+        return true;  // the title, a 1D size, data before the size line, other keywords
+    }
+    bool Finish() {
+        if (lut.size == 0) return Fail("it has no LUT_3D_SIZE line");
+        if (static_cast<int64_t>(lut.values.size()) != expected_values) {
+            return Fail("it holds " + std::to_string(lut.values.size() / 3) + " of the " +
+                        std::to_string(expected_values / 3) + " entries LUT_3D_SIZE " + std::to_string(lut.size) +
+                        " asks for");
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+bool ReadCubeFile(CubeLut& lut, const std::filesystem::path& path, std::string* reason) {
+    lut = CubeLut{};
+    CubeReading reading{lut, {}};
+    const auto report = [&](bool ok) {
+        if (!ok && reason != nullptr) *reason = reading.reason;
+        return ok;
+    };
+    std::error_code error;
+    // A FIFO or a device would block the reader or never end.
+    if (!std::filesystem::is_regular_file(path, error)) return report(reading.Fail("it is not a readable file"));
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return report(reading.Fail("it cannot be opened"));
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!reading.ReadLine(line)) return report(false);
+    }
+    if (file.bad()) return report(reading.Fail("it could not be read to the end"));
+    return report(reading.Finish());
+}
+
+std::string CubeLutRefusal(const std::filesystem::path& path, const std::string& reason) {
+    return "LUT not loaded: " + SanitizeUtf8(path.filename().string()) + ": " + reason;
+}

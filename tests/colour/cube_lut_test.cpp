@@ -1,0 +1,126 @@
+// The .cube reader: OpenColorIO's own reader is the oracle for a valid file;
+// broken files are refused with a reason and never half-read.
+#include "colour/cube_lut.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Evaluates the file with OpenColorIO's .cube reader at every lattice point,
+// red fastest, and writes one "r g b" line per point.
+constexpr const char* kOcioLattice = R"py(
+import sys, PyOpenColorIO as ocio
+path, n, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+config = ocio.Config.CreateRaw()
+cpu = config.getProcessor(ocio.FileTransform(src=path, interpolation=ocio.INTERP_LINEAR)).getDefaultCPUProcessor()
+with open(out, "w") as f:
+    for b in range(n):
+        for g in range(n):
+            for r in range(n):
+                f.write("%.9g %.9g %.9g\n" % tuple(cpu.applyRGB([r / (n - 1), g / (n - 1), b / (n - 1)])))
+)py";
+
+std::string Lattice(int n, const char* before_data = "") {
+    std::ostringstream text;
+    text << "# made by the test\nTITLE \"warm look LUT_3D_SIZE 9\"\r\nLUT_3D_SIZE " << n << "\r\n"
+         << "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1.0 1.0 1.0\n" << before_data;
+    for (int b = 0; b < n; ++b)
+        for (int g = 0; g < n; ++g)
+            for (int r = 0; r < n; ++r) {
+                const double x = r / (n - 1.0), y = g / (n - 1.0), z = b / (n - 1.0);
+                text << std::pow(x, 0.8) * 0.9 + 0.05 * z << ' ' << y * y * 0.7 + 0.1 * x << ' '
+                     << 0.2 + 0.6 * z * (1.0 - 0.3 * y) << "\r\n";
+            }
+    return text.str();
+}
+
+// The text without its last data line.
+std::string OneEntryShort(const std::string& text) {
+    return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
+}
+
+class CubeLutFiles : public ::testing::Test {
+protected:
+    std::filesystem::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return dir_ / name;
+    }
+    std::string Refusal(const std::string& text) {
+        CubeLut lut;
+        std::string reason;
+        EXPECT_FALSE(ReadCubeFile(lut, Write("bad.cube", text), &reason)) << text.substr(0, 80);
+        return reason;
+    }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(CubeLutFiles, AValidFileReadsAsOpenColorIOReadsIt) {
+    constexpr int kEdge = 5;
+    const std::filesystem::path path = Write("look.cube", Lattice(kEdge));
+    CubeLut lut;
+    std::string reason;
+    ASSERT_TRUE(ReadCubeFile(lut, path, &reason)) << reason;
+    ASSERT_EQ(lut.size, kEdge);
+    ASSERT_EQ(lut.values.size(), static_cast<size_t>(kEdge * kEdge * kEdge * 3));
+
+    const std::filesystem::path oracle = dir_ / "oracle.txt";
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioLattice, path.string(), std::to_string(kEdge),
+                                       oracle.string()}),
+              0)
+        << "python3-pyopencolorio is needed";
+    std::ifstream expected(oracle);
+    for (size_t i = 0; i < lut.values.size(); ++i) {
+        float value = 0.0f;
+        ASSERT_TRUE(expected >> value) << "entry " << i / 3;
+        EXPECT_NEAR(lut.values[i], value, 1e-5f) << "entry " << i / 3 << " channel " << i % 3;
+    }
+}
+
+TEST_F(CubeLutFiles, BrokenFilesAreRefusedWithTheirReason) {
+    const std::string two_entries = "0 0 0\n1 1 1\n";
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"LUT_3D_SIZE 1\n", "LUT_3D_SIZE must be a whole number from 2 to 256"},
+        {"LUT_3D_SIZE 257\n", "LUT_3D_SIZE must be a whole number from 2 to 256"},
+        {"LUT_3D_SIZE\n" + two_entries, "LUT_3D_SIZE must be a whole number from 2 to 256"},
+        {two_entries, "it has no LUT_3D_SIZE line"},
+        {OneEntryShort(Lattice(2)), "it holds 7 of the 8 entries LUT_3D_SIZE 2 asks for"},
+        // Data before the size line is not counted.
+        {"0 0 0\n" + OneEntryShort(Lattice(2)), "it holds 7 of the 8 entries LUT_3D_SIZE 2 asks for"},
+        {Lattice(2, "1 1 1\n"), "it has more data lines than LUT_3D_SIZE 2 asks for"},
+        {"LUT_3D_SIZE 2\nDOMAIN_MIN -0.1 0 0\n", "only the domain 0 0 0 to 1 1 1 can be read (line 2)"},
+        {"LUT_3D_SIZE 2\nDOMAIN_MAX 4 4 4\n", "only the domain 0 0 0 to 1 1 1 can be read (line 2)"},
+        {"LUT_3D_SIZE 2\n-nan 0 0\n", "line 2 holds a number that is not finite"},
+        // A line with two numbers, and one starting with a blank, add nothing.
+        {"LUT_3D_SIZE 2\n0 0\n 0 0 0\n" + two_entries + two_entries + "0 0 0\n",
+         "it holds 5 of the 8 entries LUT_3D_SIZE 2 asks for"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Refusal(c.text), c.reason) << c.text.substr(0, 60);
+}
+
+TEST_F(CubeLutFiles, FilesThatAreNotReadableTablesAreRefusedWithoutBlocking) {
+    CubeLut lut;
+    std::string reason;
+    EXPECT_FALSE(ReadCubeFile(lut, dir_ / "missing.cube", &reason));
+    EXPECT_EQ(reason, "it is not a readable file");
+    const std::filesystem::path fifo = dir_ / "pipe.cube";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadCubeFile(lut, fifo, &reason));  // would wait forever for a writer if opened
+    EXPECT_EQ(CubeLutRefusal(dir_ / "odd\xff.cube", "it is not a readable file"),
+              "LUT not loaded: odd\xEF\xBF\xBD.cube: it is not a readable file");
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "viewer/viewer_cube_lut.h"
+
+#include "foundation/text.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/dialog_works.h"
+#include "viewer/gl_functions.h"
+#include "viewer/gl_texture_make.h"
+#include "viewer/viewer_draw_state.h"
+#include "viewer/viewer_notice.h"
+
+ViewerCubeLut& MainViewerCubeLut() {
+    static ViewerCubeLut lut;
+    return lut;
+}
+
+uint32_t MakeCubeLutTexture(const CubeLut& lut) {
+    return MakeTextureKeepingBinding(GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D, [&lut] {
+        const GlFunctions& gl = Gl();
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB32F, lut.size, lut.size, lut.size, 0, GL_RGB, GL_FLOAT,
+                        lut.values.data());
+        for (GLenum filter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) gl.glTexParameteri(GL_TEXTURE_3D, filter, GL_LINEAR);
+        for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+            gl.glTexParameteri(GL_TEXTURE_3D, wrap, GL_CLAMP_TO_EDGE);
+    });
+}
+
+std::string LoadViewerCubeLut(const std::filesystem::path& path) {
+    CubeLut table;
+    std::string reason;
+    if (!ReadCubeFile(table, path, &reason)) return CubeLutRefusal(path, reason);
+    ViewerDrawState& draw = MainViewerDrawState();
+    if (draw.view_lut_texture != 0) Gl().glDeleteTextures(1, &draw.view_lut_texture);
+    draw.view_lut_texture = MakeCubeLutTexture(table);
+    draw.view_lut_on = true;
+    ViewerCubeLut& shown = MainViewerCubeLut();
+    shown.name = SanitizeUtf8(path.filename().string());
+    shown.path = path.string();
+    return {};
+}
+
+void RequestCubeLutLoad() { MainViewerCubeLut().requested = true; }
+
+void LoadCubeLutIfAsked() {
+    ViewerCubeLut& lut = MainViewerCubeLut();
+    if (!lut.requested) return;
+    lut.requested = false;
+    DialogRequest request;
+    request.title = "Load LUT";
+    request.filters = {{"LUT Files", "*.cube"}, {"All Files", "*"}};
+    StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
+        if (paths.empty()) return;
+        const std::string refusal = LoadViewerCubeLut(paths.front());
+        if (!refusal.empty()) ShowViewerNotice(refusal);
+    });
+}
