@@ -143,6 +143,7 @@ void ApplyOcioView(const OcioViewChoice& choice, int32_t playhead) {
     ++Pipeline().view_generation;
     WriteDebugLog("[OCIO] view: " + OcioViewChoiceText(choice));
     SaveSessionConfig(playhead);
+    FlushDebugLog();  // a script waiting on the change may find the player idle
 }
 
 void SetFallbackNotice(int kind, const std::string& detail) {

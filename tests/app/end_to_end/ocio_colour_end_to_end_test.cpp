@@ -182,13 +182,22 @@ protected:
         testsupport::RunProgram({"xdotool", "click", "1"});
         std::this_thread::sleep_for(600ms);
     }
-    // Walks the pointer through the open menus, pausing so each submenu opens.
-    static void PointThrough(const std::vector<std::array<int, 2>>& points) {
-        for (const auto& p : points) {
-            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(p[0]), std::to_string(p[1])});
-            std::this_thread::sleep_for(400ms);
+    // Opens the Color menu and walks the pointer through its submenus to the
+    // item, pausing so each submenu opens; again (after Escape) when the
+    // player did not log `logged`, as a loaded machine may miss a submenu.
+    bool PickFromColorMenu(PlayerProcess& player, const std::vector<std::array<int, 2>>& points,
+                           const std::string& logged) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(kColorMenuX, kMenuBarY);
+            for (const auto& p : points) {
+                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(p[0]), std::to_string(p[1])});
+                std::this_thread::sleep_for(500ms);
+            }
+            testsupport::RunProgram({"xdotool", "click", "1"});
+            if (WaitFor([&] { return player.Log().find(logged) != std::string::npos; }, 10s)) return true;
+            testsupport::RunProgram({"xdotool", "key", "Escape"});
         }
-        testsupport::RunProgram({"xdotool", "click", "1"});
+        return false;
     }
 
     static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
@@ -219,12 +228,12 @@ TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuCh
         EXPECT_EQ(player->Log().find("[Notice] OCIO config loaded"), std::string::npos);
 
         // Color > OCIO Display / View > Studio > Video, then Color > OCIO Look > warm.
-        Click(kColorMenuX, kMenuBarY);
-        PointThrough({{330, 195}, {600, 195}, {935, 195}, {980, 195}, {1012, 195}, {1020, 221}});
-        ASSERT_TRUE(LogHas(*player, "[OCIO] view: Studio / Video")) << player->Log();
-        Click(kColorMenuX, kMenuBarY);
-        PointThrough({{330, 221}, {600, 221}, {930, 221}, {950, 222}, {950, 247}});
-        ASSERT_TRUE(LogHas(*player, "[OCIO] view: Studio / Video + warm")) << player->Log();
+        ASSERT_TRUE(PickFromColorMenu(*player, {{330, 195}, {600, 195}, {935, 195}, {980, 195}, {1012, 195}, {1020, 221}},
+                                      "[OCIO] view: Studio / Video"))
+            << player->Log();
+        ASSERT_TRUE(PickFromColorMenu(*player, {{330, 221}, {600, 221}, {930, 221}, {950, 222}, {950, 247}},
+                                      "[OCIO] view: Studio / Video + warm"))
+            << player->Log();
         EXPECT_TRUE(ScreenShows(video_warm)) << player->Log();
         Quit(*player);
     }
