@@ -33,6 +33,13 @@ void BlackBadPixels(float* rgba, std::size_t pixels) {
     }
 }
 
+ThumbnailColour StoredPictureColour() {
+    ThumbnailColour colour;
+    colour.grade.stages_off = kStageInputSpace | kStageDisplayLut;
+    colour.flatten_alpha = false;
+    return colour;
+}
+
 uint8_t UnitFloatToByte(float value) {
     if (!(value > 0.0f)) return 0;
     if (value >= 1.0f) return 255;
@@ -63,8 +70,9 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
     BlackBadPixels(rgba, count);
     std::vector<uint8_t> bytes(pixels.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const std::array<float, 4> shown = ApplyChannelView({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]},
-                                                            grade.mask);
+        const float alpha = rgba[i * 4 + 3];
+        std::array<float, 4> shown = ApplyChannelView({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], alpha}, grade.mask);
+        if (!colour.flatten_alpha) shown[3] = alpha;
         for (int c = 0; c < 4; ++c) bytes[i * 4 + c] = UnitFloatToByte(shown[c]);
     }
     return bytes;

@@ -27,9 +27,13 @@ struct ThumbnailColour {
     ColorTwinPtr twin;
     GradingParams grade;
     std::optional<CdlValues> cdl;
+    bool flatten_alpha = true;  // opaque, as the viewer shows it; else the picture's own alpha
 };
 
-// The pixels (taken over) graded as the viewer shows them, then to bytes;
-// alpha comes out opaque. Empty when the sizes do not match the pixels.
+// The colour of a picture written as it is stored: no conversion, no grade.
+ThumbnailColour StoredPictureColour();
+
+// The pixels (taken over) graded as the viewer shows them, then to bytes.
+// Empty when the sizes do not match the pixels.
 std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
                                           const ThumbnailColour& colour);

@@ -20,8 +20,8 @@ struct ScreenshotSource {
     bool flip_h = false;       // the view's flips, so the picture is written as shown
     bool flip_v = false;
     // How the viewer shows the row: its grade and CDL, and the CPU twin of the
-    // OpenColorIO view in force.
-    ThumbnailColour colour;
+    // OpenColorIO view in force; the picture's own alpha is kept.
+    ThumbnailColour colour = StoredPictureColour();
 };
 
 // A decoded frame as 8-bit RGBA, rows top to bottom.

@@ -80,6 +80,7 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
         source.colour.twin = on_screen ? ScreenOcioTwin() : RowOcioTwin(row);
         source.colour.grade = on_screen ? viewer.grade_a : row.grading;
         if (on_screen && viewer.cdl_a_on) source.colour.cdl = viewer.cdl_a;
+        source.colour.flatten_alpha = false;
     }
     return source;
 }

@@ -41,6 +41,11 @@ TEST(ThumbnailColour, TheViewersStagesWithItsSwitches) {
     colour.cdl->offset = {0.1, 0.1, 0.1};
     EXPECT_GT(ApplyThumbnailColour(Grey(), 1, 1, colour)[0], shown[0] + 10);
     EXPECT_TRUE(ApplyThumbnailColour(Grey(), 2, 1, colour).empty());
+
+    colour.flatten_alpha = false;  // the screenshot keeps the picture's alpha
+    EXPECT_EQ(ApplyThumbnailColour(Grey(), 1, 1, colour)[3], 64);
+    EXPECT_EQ(ApplyThumbnailColour({0.5f, 0.25f, 0.0f, 0.5f}, 1, 1, StoredPictureColour()),
+              (std::vector<uint8_t>{128, 64, 0, 128}));
 }
 
 }  // namespace
