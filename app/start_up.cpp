@@ -16,6 +16,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
+#include "app/loop/ocio_view_pump.h"
 #include "app/startup/launch_options.h"
 #include "app/startup/session_keeping.h"
 #include "app/startup/library_set_up.h"
@@ -87,6 +88,7 @@ void LoadSettingsAndLists() {
     StartPlaybackHistory();
     InstallGpuDecodePreferences();
     InstallSessionKeepingHooks();
+    InstallOcioPreferenceEffects();
     LoadSessionConfig();
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/name_checks.h"
 #include "foundation/text.h"
 
 namespace {
@@ -80,11 +81,11 @@ OcioViewChoice OcioViewFromJson(const nlohmann::json& value, std::string& error)
         const auto found = value.find(key);
         if (found == value.end()) continue;
         const std::string problem =
-            found->is_string() ? TextProblem(found->get_ref<const std::string&>(), kLongestName, true)
-                               : std::string("is not a text");
+            found->is_string() ? CheckNameText(found->get_ref<const std::string&>()) : std::string("is not a string");
+        // A bad field is left empty; the others are still read.
         if (!problem.empty()) {
-            error = std::string("ocio_view.") + key + " " + problem;
-            return {};
+            if (error.empty()) error = std::string("ocio_view.") + key + " " + problem;
+            continue;
         }
         *text = found->get<std::string>();
     }
@@ -92,5 +93,7 @@ OcioViewChoice OcioViewFromJson(const nlohmann::json& value, std::string& error)
 }
 
 nlohmann::json OcioViewToJson(const OcioViewChoice& view) {
-    return {{"display", view.display}, {"view", view.view}, {"look", view.look}};
+    nlohmann::json object = {{"display", view.display}, {"view", view.view}};
+    if (!view.look.empty()) object["look"] = view.look;
+    return object;
 }

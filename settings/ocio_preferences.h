@@ -33,8 +33,9 @@ struct OcioViewChoice {
 };
 
 // Reads the `ocio_view` value; each of `display`, `view` and `look` may be
-// missing (empty) but, when present, must be a checked text. On a refusal the
-// result is empty and `error` is "ocio_view is not an object" or "ocio_view." +
-// the key + what is wrong with it.
+// missing (empty) but, when present, must pass CheckNameText. A refused field
+// stays empty while the others are read; `error` is "ocio_view is not an
+// object" or, for the first refused field, "ocio_view." + the key + " is not a
+// string" or the check's words.
 OcioViewChoice OcioViewFromJson(const nlohmann::json& value, std::string& error);
 nlohmann::json OcioViewToJson(const OcioViewChoice& view);

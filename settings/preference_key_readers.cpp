@@ -199,10 +199,8 @@ void ReadOcioViewKey(const nlohmann::json& settings) {
     if (value == nullptr) return;
     std::string error;
     OcioViewChoice view = OcioViewFromJson(*value, error);
-    if (!error.empty()) {
-        WriteDebugLog("[OCIO] preference ignored: " + error);
-        return;
-    }
+    if (!error.empty()) WriteDebugLog("[OCIO] preference ignored: " + error);
+    // The fields read without a problem are kept; the rest fall back to the config's defaults.
     Preferences().ocio_view = std::move(view);
 }
 

@@ -26,6 +26,11 @@ void ShowViewerNotice(const std::string& text) {
     WriteDebugLog("[Notice] " + text);
 }
 
+void DismissViewerNotice() {
+    std::lock_guard<std::mutex> lock(Slot().mutex);
+    Slot().notice.text.clear();
+}
+
 ViewerNoticeNow CurrentViewerNotice() {
     std::lock_guard<std::mutex> lock(Slot().mutex);
     return Slot().notice;

@@ -15,3 +15,6 @@ void ShowViewerNotice(const std::string& text);
 
 // A copy of the current notice.
 ViewerNoticeNow CurrentViewerNotice();
+
+// The user dismissed the posted notice: it is no longer shown.
+void DismissViewerNotice();

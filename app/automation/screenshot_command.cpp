@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "colour/thumbnail_colour.h"
 #include "foundation/pixel_helpers.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/readers/picture_reader.h"
@@ -29,12 +30,6 @@ constexpr const char* kTrackBAnswer =
     R"({"status":"error","cmd":"screenshot","reason":"track B is not yet supported"})";
 constexpr const char* kNoRowAnswer = R"({"status":"error","cmd":"screenshot","reason":"no active playlist item"})";
 
-uint8_t ToByte(float value) {
-    if (!(value > 0.0f)) return 0;  // NaN and negatives
-    if (value >= 1.0f) return 255;
-    return static_cast<uint8_t>(std::lround(value * 255.0f));
-}
-
 bool DecodeMovieFrame(const std::string& path, int32_t frame, ScreenshotPicture& picture) {
     FFmpegDecoder decoder;  // private: the playback decoders keep their positions
     if (!decoder.Open(path, 1, 1.0f, false)) return false;
@@ -53,6 +48,8 @@ bool DecodeMovieFrame(const std::string& path, int32_t frame, ScreenshotPicture&
     for (std::size_t i = 0; i < pixels; ++i) {
         for (int c = 0; c < channels; ++c) picture.rgba[i * 4 + c] = bytes[i * channels + c];
     }
+    picture.rgba_float.resize(picture.rgba.size());
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i) picture.rgba_float[i] = picture.rgba[i] / 255.0f;
     return true;
 }
 
@@ -75,9 +72,13 @@ bool DecodePictureFrame(const std::string& path, int64_t frame, ScreenshotPictur
     picture.width = result.width;
     picture.height = result.height;
     picture.rgba.resize(count * 4);
+    picture.rgba_float.resize(count * 4);
     for (std::size_t i = 0; i < count; ++i) {
         const auto rgba = ReadPixelRgba(pixels.data(), i, static_cast<uint32_t>(result.gl_type), channels);
-        for (int c = 0; c < 4; ++c) picture.rgba[i * 4 + c] = ToByte(rgba[c]);
+        for (int c = 0; c < 4; ++c) {
+            picture.rgba_float[i * 4 + c] = rgba[c];
+            picture.rgba[i * 4 + c] = UnitFloatToByte(rgba[c]);
+        }
     }
     return true;
 }
@@ -132,6 +133,8 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
 
     ScreenshotPicture picture;
     if (!DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return FailedDecodeAnswer(frame);
+    // The picture is written in the colours the viewer shows it in.
+    picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height, source.colour);
     FlipScreenshotPicture(picture, source.flip_h, source.flip_v);
 
     int composited = 0;

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "colour/thumbnail_colour.h"
+
 class PlaylistManager;
 
 // What the command reads of the player at the moment it runs.
@@ -17,6 +19,9 @@ struct ScreenshotSource {
     int32_t playhead = 0;      // the frame used when the request names none
     bool flip_h = false;       // the view's flips, so the picture is written as shown
     bool flip_v = false;
+    // How the viewer shows the row: its grade and CDL, and the CPU twin of the
+    // OpenColorIO view in force; the picture's own alpha is kept.
+    ThumbnailColour colour = StoredPictureColour();
 };
 
 // A decoded frame as 8-bit RGBA, rows top to bottom.
@@ -24,6 +29,7 @@ struct ScreenshotPicture {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> rgba;
+    std::vector<float> rgba_float;  // the same pixels before the cut to bytes
 };
 
 // Decodes frame `frame` of the clip at `path` (a movie when `is_video`, else a

@@ -7,7 +7,9 @@
 #include "app/automation/status_snapshot.h"
 #include "app/loop/clip_facts.h"
 #include "app/loop/paint_layer.h"
+#include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/viewer_notices_pass.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/drop_frame_choice.h"
@@ -90,6 +92,9 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     GatherSound(figures);
     GatherTrackB(loop, figures);
     figures.fullscreen = fullscreen;
+    figures.ocio_json = OcioStateJsonText();
+    figures.viewer_notices_json = ViewerNoticesReportText();
+    figures.inspector_cache_json = InspectorCacheReportText();
     figures.now = glfwGetTime();
     return figures;
 }

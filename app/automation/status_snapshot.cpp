@@ -246,6 +246,9 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["playlist_row_menu"] = nullptr;
     AddAbsentAreas(answer);
     AddVersionBoardAreas(answer);
+    if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
+    if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
+    if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build

@@ -16,6 +16,10 @@ struct MainLoopState;
 // What the answer reads of the player besides the main-loop state. The main
 // loop gathers it afresh for every request; the builder below only formats.
 struct StatusFigures {
+    // The colour management's own "ocio" object as JSON text; empty leaves it absent.
+    std::string ocio_json;
+    std::string viewer_notices_json;  // the same for "viewer_notices"
+    std::string inspector_cache_json; // and for "inspector_cache_ui"
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;

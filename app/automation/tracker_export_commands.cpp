@@ -9,6 +9,8 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/screenshot_command.h"
+#include "app/loop/ocio_view_pump.h"
+#include "viewer/viewer_draw_state.h"
 #include "app/loop/main_loop_state.h"
 #include "automation/ipc_answers.h"
 #include "playback/playlist_access.h"
@@ -70,6 +72,13 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
         const PlaylistItem row = services.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
         source.flip_h = row.flip_h;
         source.flip_v = row.flip_v;
+        // The row on screen as the viewer shows it; another row with its own grade.
+        const ViewerDrawState& viewer = MainViewerDrawState();
+        const bool on_screen = source.current_row == CurrentRowOnScreen();
+        source.colour.twin = on_screen ? ScreenOcioTwin() : RowOcioTwin(row);
+        source.colour.grade = on_screen ? viewer.grade_a : row.grading;
+        if (on_screen && viewer.cdl_a_on) source.colour.cdl = viewer.cdl_a;
+        source.colour.flatten_alpha = false;
     }
     return source;
 }

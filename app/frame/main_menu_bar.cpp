@@ -32,7 +32,7 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice) {
         const char* shortcut = entry.shortcut.empty() ? nullptr : entry.shortcut.c_str();
         if (ImGui::MenuItem(entry.label.c_str(), shortcut, entry.checked, entry.enabled))
             choice = MenuChoice{entry.action, entry.index};
-        if (!entry.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.tooltip.c_str());
+        if (!entry.tooltip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", entry.tooltip.c_str());
     }
 }
 

@@ -174,6 +174,64 @@ MenuColumn PlaybackMenu(const MainMenuFacts& facts) {
     return menu;
 }
 
+// The display / view submenu: one submenu per display, its views as checks.
+MenuEntry OcioViewSubmenu(const OcioMenuFacts& ocio) {
+    MenuEntry submenu;
+    submenu.label = "OCIO Display / View";
+    submenu.tooltip = "The display and view every clip is shown with (one for the session).";
+    for (size_t i = 0; i < ocio.views.size(); ++i) {
+        const auto& [display, view] = ocio.views[i];
+        if (submenu.children.empty() || submenu.children.back().label != display) {
+            MenuEntry group;
+            group.label = display;
+            submenu.children.push_back(std::move(group));
+        }
+        MenuEntry entry;
+        entry.label = view + "##ocioview" + std::to_string(i);
+        entry.action = MenuAction::kChooseOcioView;
+        entry.index = static_cast<int32_t>(i);
+        entry.checked = ocio.view_in_force == static_cast<int32_t>(i);
+        submenu.children.back().children.push_back(std::move(entry));
+    }
+    submenu.enabled = !submenu.children.empty();
+    return submenu;
+}
+
+MenuEntry OcioLookSubmenu(const OcioMenuFacts& ocio) {
+    MenuEntry submenu;
+    submenu.label = "OCIO Look";
+    MenuEntry own;
+    own.label = "The View's Own Looks";
+    own.action = MenuAction::kChooseOcioLook;
+    own.checked = ocio.look_in_force < 0;
+    submenu.children.push_back(std::move(own));
+    for (size_t i = 0; i < ocio.looks.size(); ++i) {
+        MenuEntry entry;
+        entry.label = ocio.looks[i] + "##ociolook" + std::to_string(i);
+        entry.action = MenuAction::kChooseOcioLook;
+        entry.index = static_cast<int32_t>(i);
+        entry.checked = ocio.look_in_force == static_cast<int32_t>(i);
+        submenu.children.push_back(std::move(entry));
+    }
+    return submenu;
+}
+
+// This build's OpenColorIO (2.1) has no built-in configurations, so the ACES
+// 2.0 entry says why it cannot be picked.
+void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<MenuEntry>& entries) {
+    w.Item("Load OCIO Config...", MenuAction::kLoadOcioConfig).tooltip =
+        "The studio's OpenColorIO config (.ocio), also by dropping it on the window. It is read, remembered, and "
+        "the picture is shown through its display and view.";
+    MenuEntry& aces = w.Later("ACES 2.0 (OCIO Built-in)");
+    aces.tooltip = "OCIO's built-in ACES 2.0 studio config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1).";
+    w.Checked("Use Built-in Colors", MenuAction::kUseBuiltinColors, !ocio.loaded && !ocio.pending);
+    if (ocio.loaded) {
+        entries.push_back(OcioViewSubmenu(ocio));
+        if (!ocio.looks.empty()) entries.push_back(OcioLookSubmenu(ocio));
+    }
+    if (!ocio.status.empty()) w.Later(ocio.status);
+}
+
 MenuColumn ColorMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Color", {}};
     MenuWriter w(facts, menu.entries);
@@ -181,9 +239,7 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Later("Display Transform (View LUT)");
     w.Separator();
-    w.Later("Load OCIO Config...");
-    w.Later("ACES 2.0 (OCIO Built-in)");
-    w.Later("Use Built-in Colors");
+    AddOcioConfigItems(facts.ocio, w, menu.entries);
     w.Separator();
     for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation",
                               "Color Space"})

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class MenuAction : int32_t {
@@ -19,6 +20,7 @@ enum class MenuAction : int32_t {
     kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline,
     kOpenLogFolder,
     kPickVersion,  // `index`: the entry of the Versions menu
+    kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
 };
 
 struct MenuEntry {
@@ -46,6 +48,17 @@ struct MenuChoice {
     bool operator==(const MenuChoice&) const = default;
 };
 
+// The colour configuration as the Color menu shows it.
+struct OcioMenuFacts {
+    bool loaded = false;
+    bool pending = false;
+    std::vector<std::pair<std::string, std::string>> views;  // (display, view) in menu order
+    std::vector<std::string> looks;
+    int32_t view_in_force = -1;  // index into views
+    int32_t look_in_force = -1;  // index into looks; -1: the view's own looks
+    std::string status;          // the status line; empty for none
+};
+
 // What the menus show this frame.
 struct MainMenuFacts {
     int32_t row_count = 0;
@@ -61,6 +74,7 @@ struct MainMenuFacts {
     bool auto_hide_panels = true;
     bool media_panel_shown = true;
     bool timeline_shown = true;
+    OcioMenuFacts ocio;
     // A command's keys as the menus show them; "" when it has none. Null: no shortcuts.
     std::function<std::string(int32_t command)> shortcut;
     // The Versions menu's entries, asked while it is open; null: no Versions menu.

@@ -7,6 +7,7 @@
 #include "app/frame/chrome_commands.h"
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
+#include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -54,6 +55,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
+    facts.ocio = OcioMenuFactsNow();
     return facts;
 }
 
@@ -146,6 +148,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleTimeline: TogglePanel(chrome.panels, kPanelTimeline, false, glfwGetTime()); break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
+        case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
+        case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;
+        case MenuAction::kChooseOcioView: PickOcioView(choice.index, loop.state.current_frame); break;
+        case MenuAction::kChooseOcioLook: PickOcioLook(choice.index, loop.state.current_frame); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
 }

@@ -23,6 +23,7 @@
 #include "app/loop/kept_notes_return.h"
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
@@ -31,6 +32,7 @@
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/resume_offer.h"
 #include "app/loop/row_write_back.h"
+#include "app/loop/viewer_notices_pass.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
 #include "app/startup/first_playlist.h"
@@ -617,6 +619,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     RunPaintCanvas(loop);
+    DrawViewerNoticesPass(loop.state.ui_scale);
     RunResumeOffer(loop);
     EndViewportWindow();
 }
@@ -723,6 +726,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
+    PumpOcioViewRequests(loop);
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();

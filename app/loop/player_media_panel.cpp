@@ -2,10 +2,12 @@
 
 #include <mutex>
 
+#include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch.h"
 #include "app/startup/first_playlist.h"
 #include "foundation/main_loop_wake.h"
+#include "colour/ocio_config_choice.h"
 #include "playback/playlist_access.h"
 #include "foundation/debug_log.h"
 #include "playlist/add_media_rows_find.h"
@@ -21,7 +23,6 @@
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
-#include "settings/ocio_preferences.h"
 #include "settings/preference_store.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
@@ -38,14 +39,9 @@ namespace {
 
 int32_t RowCount() { return static_cast<int32_t>(Playlist().size()); }
 
-// A dropped colour configuration becomes the configuration colour
-// management loads; it is kept at once so a restart keeps it too.
-void ChooseColourConfig(PlayerLoop& loop, const std::string& path) {
-    Preferences().ocio_config = OcioConfigChoice{"file", "", path};
-    SaveSessionConfig(loop.state.current_frame);
-    WriteDebugLog("[OCIO] configuration chosen by drop: " + path);
-    ShowPlaylistNotice("Colour configuration set: " + path);
-}
+// A dropped colour configuration is loaded off the render thread; it is kept
+// for the next start once it loaded.
+void ChooseColourConfig(PlayerLoop&, const std::string& path) { RequestOcioConfigChoice(OcioFileChoice(path)); }
 
 void ConnectDropHooks(PlayerLoop& loop) {
     WindowDropHooks& hooks = loop.media_panel.drop_hooks;

@@ -42,6 +42,38 @@ TEST(MainMenuModelTest, SevenMenusInOrderWithoutDeadClicks) {
     EXPECT_FALSE(Find(menus, "Edit", "Undo")->enabled);
 }
 
+TEST(MainMenuModelTest, ColorMenuOffersTheConfigsViewsAndLooks) {
+    MainMenuFacts facts;
+    std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    EXPECT_TRUE(Find(menus, "Color", "Use Built-in Colors")->checked);
+    EXPECT_EQ(Find(menus, "Color", "OCIO Display / View"), nullptr);
+    const MenuEntry* aces = Find(menus, "Color", "ACES 2.0 (OCIO Built-in)");
+    EXPECT_FALSE(aces->enabled);
+    EXPECT_NE(aces->tooltip.find("need OpenColorIO 2.2 or later (this build has 2.1)"), std::string::npos);
+
+    facts.ocio.loaded = true;
+    facts.ocio.views = {{"sRGB", "Film"}, {"sRGB", "Raw"}, {"P3", "Film"}};
+    facts.ocio.view_in_force = 2;
+    facts.ocio.looks = {"warm"};
+    facts.ocio.status = "OCIO: studio.ocio (3 color spaces, 2 displays, 3 views, 1 look)";
+    menus = BuildMainMenus(facts);
+    EXPECT_FALSE(Find(menus, "Color", "Use Built-in Colors")->checked);
+    const MenuEntry* views = Find(menus, "Color", "OCIO Display / View");
+    ASSERT_NE(views, nullptr);
+    ASSERT_EQ(views->children.size(), 2u);  // one submenu per display
+    EXPECT_EQ(views->children[0].label, "sRGB");
+    ASSERT_EQ(views->children[1].children.size(), 1u);
+    const MenuEntry& p3_film = views->children[1].children[0];
+    EXPECT_TRUE(p3_film.checked);
+    EXPECT_EQ(p3_film.action, MenuAction::kChooseOcioView);
+    EXPECT_EQ(p3_film.index, 2);
+    const MenuEntry* looks = Find(menus, "Color", "OCIO Look");
+    ASSERT_NE(looks, nullptr);
+    EXPECT_TRUE(looks->children[0].checked);  // the view's own looks
+    EXPECT_EQ(looks->children[1].index, 0);
+    EXPECT_FALSE(Find(menus, "Color", facts.ocio.status)->enabled);
+}
+
 TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     MainMenuFacts facts;
     facts.shortcut = [](int32_t command) { return command == 61 ? std::string("Ctrl+S") : std::string(); };

@@ -165,7 +165,7 @@ std::vector<KeyCase> Catalogue() {
         {"default_space_display", 1, 0, -1, 1, "sRGB", true},
         {"ocio_config", kAbsent, {{"source", "builtin"}, {"name", "studio-config-v1.0.0"}}, {{"source", "web"}},
          kAbsent, 5, false},
-        {"ocio_view", kAbsent, {{"display", "sRGB"}, {"view", "ACES 1.0 SDR"}, {"look", ""}},
+        {"ocio_view", kAbsent, {{"display", "sRGB"}, {"view", "ACES 1.0 SDR"}},
          {{"display", "sRGB\n"}}, kAbsent, json::array(), false},
         {"hardware_decode_enabled", false, true, {}, {}, "no", true},
         {"notes_export_dir", kAbsent, "/reviews/notes", {}, {}, 1, false},

@@ -132,8 +132,11 @@ TEST(OcioPreferences, RefusalsSayWhatIsWrong) {
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(OcioConfigChoiceFromJson(OcioConfigChoiceToJson(file), error), file);
 
-    OcioViewFromJson({{"display", "sRGB"}, {"view", 3}}, error);
-    EXPECT_EQ(error, "ocio_view.view is not a text");
+    EXPECT_EQ(OcioViewFromJson({{"display", 3}, {"view", "Film"}, {"look", ""}}, error), (OcioViewChoice{"", "Film", ""}));
+    EXPECT_EQ(error, "ocio_view.display is not a string");
+    error.clear();
+    OcioViewFromJson({{"display", "sRGB"}, {"view", std::string(256, 'v')}}, error);
+    EXPECT_EQ(error, "ocio_view.view is longer than 255 bytes");
     error.clear();
     const OcioViewChoice view = OcioViewFromJson({{"display", "sRGB"}}, error);
     EXPECT_TRUE(error.empty());

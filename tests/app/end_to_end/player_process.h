@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,5 +80,10 @@ bool TypeKeys(const std::string& keys);
 
 // A loopback port that was free a moment ago.
 uint16_t PickFreeLoopbackPort();
+
+// Writes `settings` as the session_config.json of the player's profile under
+// `home`, starts the player on a free automation port and connects (a test
+// failure naming the log when it cannot).
+std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home, const nlohmann::json& settings);
 
 }  // namespace testsupport

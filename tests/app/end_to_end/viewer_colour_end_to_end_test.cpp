@@ -43,13 +43,7 @@ protected:
 
     // Starts the player over a settings file holding `settings`.
     std::unique_ptr<PlayerProcess> StartWith(const json& settings) {
-        const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
-        std::filesystem::create_directories(profile);
-        testsupport::WriteWholeFile(profile / "session_config.json", settings.dump());
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
-        EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
-        return player;
+        return testsupport::StartPlayerWithSettings(dir_.Path(), settings);
     }
 
     // Opens the picture and waits until a good part of the screen shows `colour`.

@@ -1,0 +1,60 @@
+#include "app/loop/viewer_notices_pass.h"
+
+#include <imgui.h>
+
+#include "foundation/debug_log.h"
+#include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "ui/theme.h"
+#include "viewer/cache_inspector_report.h"
+#include "viewer/viewer_notice.h"
+#include "viewer/viewer_notices_view.h"
+
+namespace {
+
+constexpr int32_t kDismissPostedNotice = 6;
+
+struct NoticesPass {
+    ViewerNoticesState state;
+    std::string report;
+};
+
+NoticesPass& Pass() {
+    static NoticesPass pass;
+    return pass;
+}
+
+}  // namespace
+
+void DrawViewerNoticesPass(float ui_scale) {
+    // The cache, alpha and layer notices come with the overlay pass; the
+    // posted notice is the one every part of the player uses.
+    ViewerNoticesInputs inputs;
+    inputs.essential_level = InterfaceLevel() == kInterfaceEssential;
+    inputs.notifications_enabled = Preferences().enable_chat_notifications;
+    const ViewerNoticeNow notice = CurrentViewerNotice();
+    inputs.notice_text = notice.text;
+    inputs.notice_age = SecondsSinceStart() - notice.shown_at;
+
+    ViewerNoticesModel model;
+    model.scale = ui_scale;
+    const ImVec2 position = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    model.viewer = SessionUiRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
+    model.notices = BuildViewerNotices(inputs);
+
+    NoticesPass& pass = Pass();
+    const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
+    if (out.action == kDismissPostedNotice) DismissViewerNotice();
+    pass.report = ViewerNoticesReportJson(model, pass.state, out, static_cast<uint64_t>(ImGui::GetFrameCount()));
+}
+
+std::string ViewerNoticesReportText() { return Pass().report; }
+
+std::string InspectorCacheReportText() {
+    CacheInspectorFacts facts;
+    facts.skinned = ActiveThemeId() != 0;
+    facts.complete = InterfaceLevel() == kInterfaceComplete;
+    facts.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
+    return CacheInspectorStateJson(facts);
+}

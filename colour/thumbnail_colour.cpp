@@ -1,0 +1,79 @@
+#include "colour/thumbnail_colour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "colour/grade_cpu.h"
+
+namespace {
+
+constexpr int kInputStage = 0;
+constexpr int kFirstGradingStage = 1;
+constexpr int kLastGradingStage = 8;
+constexpr int kDisplayStage = 9;
+
+bool StageOn(const GradingParams& grade, int stage) { return (grade.stages_off & (1 << stage)) == 0; }
+
+template <typename Convert>
+void EachPixel(float* rgba, std::size_t count, Convert convert) {
+    for (std::size_t i = 0; i < count; ++i) {
+        float* p = rgba + i * 4;
+        const GradeRgb out = convert(GradeRgb{p[0], p[1], p[2]});
+        std::copy(out.begin(), out.end(), p);
+    }
+}
+
+}  // namespace
+
+void BlackBadPixels(float* rgba, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        float* p = rgba + i * 4;
+        if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) continue;
+        p[0] = p[1] = p[2] = 0.0f;
+    }
+}
+
+ThumbnailColour StoredPictureColour() {
+    ThumbnailColour colour;
+    colour.grade.stages_off = kStageInputSpace | kStageDisplayLut;
+    colour.flatten_alpha = false;
+    return colour;
+}
+
+uint8_t UnitFloatToByte(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1.0f) return 255;
+    return static_cast<uint8_t>(std::lround(value * 255.0f));
+}
+
+std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
+                                          const ThumbnailColour& colour) {
+    if (width <= 0 || height <= 0) return {};
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels.size() != count * 4) return {};
+    float* rgba = pixels.data();
+    const GradingParams& grade = colour.grade;
+    BlackBadPixels(rgba, count);
+    if (StageOn(grade, kInputStage)) {
+        if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
+        else EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearAcescgCpu(c, grade.input_space); });
+    }
+    EachPixel(rgba, count, [&](const GradeRgb& c) {
+        const GradeRgb graded = ApplyColorGradingToPixel(c, grade, kFirstGradingStage, kLastGradingStage);
+        return colour.cdl ? ApplyCdlInAcesCct(graded, *colour.cdl) : graded;
+    });
+    if (StageOn(grade, kDisplayStage)) {
+        if (colour.twin) colour.twin->ApplyOutput(rgba, count);
+        else EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearAcescgCpu(c, grade.display_space); });
+    }
+    // A conversion can itself make a value that is not a number.
+    BlackBadPixels(rgba, count);
+    std::vector<uint8_t> bytes(pixels.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const float alpha = rgba[i * 4 + 3];
+        std::array<float, 4> shown = ApplyChannelView({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], alpha}, grade.mask);
+        if (!colour.flatten_alpha) shown[3] = alpha;
+        for (int c = 0; c < 4; ++c) bytes[i * 4 + c] = UnitFloatToByte(shown[c]);
+    }
+    return bytes;
+}

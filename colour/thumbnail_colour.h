@@ -1,0 +1,39 @@
+#pragma once
+// The CPU road of the viewer's colours: float RGBA pixels of a decoded frame
+// through the same stages the viewer draws with (input conversion, grade,
+// CDL, display conversion, channel view), into 8-bit RGBA: the "screenshot"
+// command, thumbnails. Any thread.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "colour/ocio_display_stages.h"
+#include "model/cdl_values.h"
+#include "model/grading_params.h"
+
+// The viewer's rule for pixels that are not numbers (NaN, infinity): R, G and
+// B become 0, alpha stays. Every road applies it before any colour stage.
+void BlackBadPixels(float* rgba, std::size_t pixels);
+
+// 0 for NaN and values at or below 0, 255 at or above 1, else rounded.
+uint8_t UnitFloatToByte(float value);
+
+// How the viewer shows a track: its grade (input and display spaces, stages,
+// channel view), its CDL, and the OpenColorIO view's twin when one is in
+// force (its input stage, when it has one, and its output stage replace the
+// built-in conversions).
+struct ThumbnailColour {
+    ColorTwinPtr twin;
+    GradingParams grade;
+    std::optional<CdlValues> cdl;
+    bool flatten_alpha = true;  // opaque, as the viewer shows it; else the picture's own alpha
+};
+
+// The colour of a picture written as it is stored: no conversion, no grade.
+ThumbnailColour StoredPictureColour();
+
+// The pixels (taken over) graded as the viewer shows them, then to bytes.
+// Empty when the sizes do not match the pixels.
+std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
+                                          const ThumbnailColour& colour);

@@ -1,0 +1,319 @@
+// A studio's OpenColorIO configuration in the running player: named in the
+// settings or dropped on the window, every clip is shown through its default
+// display and view; a view and look picked in the Color menu survive a
+// restart; the viewer and "screenshot" agree with OpenColorIO's own CPU
+// processor; a configuration that cannot be used leaves a plain notice over
+// the viewer and the built-in colours.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// A stand-in studio configuration: ACES 1.x built-in transforms, a view through
+// a 1024-entry 1D LUT, a look through a 3D LUT, aliases and file rules.
+constexpr const char* kStudioConfig = R"(ocio_profile_version: 2
+name: studio-test
+search_path: luts
+roles:
+  default: raw
+  scene_linear: ACEScg
+  aces_interchange: ACES2065-1
+file_rules:
+  - !<Rule> {name: plates, pattern: "*", extension: png, colorspace: srgb_tx}
+  - !<Rule> {name: Default, colorspace: raw}
+displays:
+  Studio:
+    - !<View> {name: Film, colorspace: film_out}
+    - !<View> {name: Video, colorspace: aces_video}
+looks:
+  - !<Look> {name: warm, process_space: ACEScg, transform: !<FileTransform> {src: warm.spi3d, interpolation: linear}}
+colorspaces:
+  - !<ColorSpace> {name: ACES2065-1, aliases: [aces]}
+  - !<ColorSpace>
+    name: ACEScg
+    aliases: [lin_ap1]
+    to_scene_reference: !<BuiltinTransform> {style: ACEScg_to_ACES2065-1}
+  - !<ColorSpace>
+    name: sRGB Texture
+    aliases: [srgb_tx]
+    to_scene_reference: !<GroupTransform>
+      children:
+        - !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055}
+        - !<MatrixTransform> {matrix: [0.439701, 0.382978, 0.177335, 0, 0.0897923, 0.813423, 0.0967616, 0, 0.017544, 0.111544, 0.870704, 0, 0, 0, 0, 1]}
+  - !<ColorSpace>
+    name: film_out
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<BuiltinTransform> {style: ACEScg_to_ACES2065-1, direction: inverse}
+        - !<FileTransform> {src: film.spi1d, interpolation: linear}
+  - !<ColorSpace>
+    name: aces_video
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<BuiltinTransform> {style: "ACES-OUTPUT - ACES2065-1_to_CIE-XYZ-D65 - SDR-VIDEO_1.0"}
+        - !<BuiltinTransform> {style: "DISPLAY - CIE-XYZ-D65_to_REC.1886-REC.709"}
+  - !<ColorSpace> {name: raw, isdata: true}
+)";
+
+// OpenColorIO's CPU processor for the plate's stored value: the input space
+// the file rules give, the display and view, and the look in the look's own
+// process space. Writes "r g b" bytes to the output file.
+constexpr const char* kOracle = R"(import sys, PyOpenColorIO as O
+config_path, display, view, look, r, g, b, out = sys.argv[1:]
+config = O.Config.CreateFromFile(config_path)
+space = config.getColorSpaceFromFilepath('plate.png')
+space = space[0] if isinstance(space, tuple) else space
+pipeline = O.LegacyViewingPipeline()
+pipeline.setDisplayViewTransform(O.DisplayViewTransform(src=space, display=display, view=view))
+if look:
+    pipeline.setLooksOverride(look)
+    pipeline.setLooksOverrideEnabled(True)
+cpu = pipeline.getProcessor(config).getDefaultCPUProcessor()
+rgb = cpu.applyRGB([int(r) / 255.0, int(g) / 255.0, int(b) / 255.0])
+open(out, 'w').write(' '.join(str(max(0, min(255, round(v * 255)))) for v in rgb))
+)";
+
+const std::array<int, 3> kPlate = {128, 64, 13};
+
+class OcioColourEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        std::filesystem::create_directories(dir_ / "studio" / "luts");
+        testsupport::WriteWholeFile(Config(), kStudioConfig);
+        WriteLuts();
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.502,0.251,0.051", "320x240", "3",
+                                           "-d", "uint8", "-o", Plate()}),
+                  0);
+    }
+
+    std::string Config() const { return (dir_ / "studio" / "studio.ocio").string(); }
+    std::string Plate() const { return (dir_ / "plate.png").string(); }
+
+    void WriteLuts() {
+        std::ofstream film(dir_ / "studio" / "luts" / "film.spi1d");
+        film << "Version 1\nFrom 0.0 1.0\nLength 1024\nComponents 1\n{\n";
+        for (int i = 0; i < 1024; ++i) film << "  " << std::pow(i / 1023.0, 1.0 / 2.2) * 0.9 + 0.05 << "\n";
+        film << "}\n";
+        std::ofstream warm(dir_ / "studio" / "luts" / "warm.spi3d");
+        warm << "SPILUT 1.0\n3 3\n2 2 2\n";
+        for (int r = 0; r < 2; ++r)
+            for (int g = 0; g < 2; ++g)
+                for (int b = 0; b < 2; ++b)
+                    warm << r << " " << g << " " << b << " " << std::min(1.0, r + 0.08) << " " << g * 0.95 << " "
+                         << b * 0.8 << "\n";
+    }
+
+    std::array<int, 3> Oracle(const std::string& view, const std::string& look) {
+        const std::filesystem::path out = dir_ / "oracle.txt";
+        const int status = testsupport::RunProgram({"/usr/bin/python3", "-c", kOracle, Config(), "Studio", view, look,
+                                                    std::to_string(kPlate[0]), std::to_string(kPlate[1]),
+                                                    std::to_string(kPlate[2]), out.string()});
+        std::array<int, 3> rgb = {-1, -1, -1};
+        std::ifstream in(out);
+        if (status == 0) in >> rgb[0] >> rgb[1] >> rgb[2];
+        return rgb;
+    }
+
+    std::unique_ptr<PlayerProcess> StartWith(const json& settings) {
+        return testsupport::StartPlayerWithSettings(dir_.Path(), settings);
+    }
+
+    json SavedSettings() const {
+        std::ifstream in(dir_ / "profile" / "DovraneReview" / "session_config.json");
+        return json::parse(in, nullptr, false);
+    }
+
+    json Ocio(PlayerProcess& player) { return testsupport::AskOk(player, {{"cmd", "status"}}).value("ocio", json::object()); }
+
+    // True once most of the picture's area on screen shows `colour` (within 2).
+    bool ScreenShows(const std::array<int, 3>& colour) {
+        return WaitFor([&] {
+            testsupport::Rgb8Picture screen;
+            return testsupport::GrabScreen(dir_.Path(), screen) && testsupport::CountPixelsNear(screen, colour, 2) >= kEnough;
+        }, 30s);
+    }
+
+    // The "screenshot" PNG's first pixel.
+    std::array<int, 3> Screenshot(PlayerProcess& player) {
+        const std::filesystem::path shot = dir_ / "shot.png";
+        testsupport::AskOk(player, {{"cmd", "screenshot"}, {"output", shot.string()}});
+        return testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path());
+    }
+
+    bool LogHas(PlayerProcess& player, const std::string& text) {
+        return WaitFor([&] { return player.Log().find(text) != std::string::npos; }, 30s);
+    }
+
+    void Quit(PlayerProcess& player) {
+        player.Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+
+    static void Click(int x, int y) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        std::this_thread::sleep_for(300ms);
+        testsupport::RunProgram({"xdotool", "click", "1"});
+        std::this_thread::sleep_for(600ms);
+    }
+    // Opens the Color menu and walks the pointer through its submenus to the
+    // item, pausing so each submenu opens; again (after Escape) when the
+    // player did not log `logged`, as a loaded machine may miss a submenu.
+    bool PickFromColorMenu(PlayerProcess& player, const std::vector<std::array<int, 2>>& points,
+                           const std::string& logged) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(kColorMenuX, kMenuBarY);
+            for (const auto& p : points) {
+                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(p[0]), std::to_string(p[1])});
+                std::this_thread::sleep_for(500ms);
+            }
+            testsupport::RunProgram({"xdotool", "click", "1"});
+            if (WaitFor([&] { return player.Log().find(logged) != std::string::npos; }, 10s)) return true;
+            testsupport::RunProgram({"xdotool", "key", "Escape"});
+        }
+        return false;
+    }
+
+    static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2) << what << " channel " << c;
+    }
+
+    static constexpr int kEnough = 5000;
+    static constexpr int kColorMenuX = 284, kMenuBarY = 11;
+    testsupport::TempDir dir_;
+};
+
+TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuChoiceAcrossARestart) {
+    const std::array<int, 3> film = Oracle("Film", "");
+    const std::array<int, 3> video_warm = Oracle("Video", "warm");
+    ASSERT_GE(film[0], 0) << "PyOpenColorIO did not answer";
+    ASSERT_NE(film, video_warm);
+    {
+        const auto player = StartWith({{"ocio_config", {{"source", "file"}, {"path", Config()}}}});
+        testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
+        // The default display and view, from the input space the file rules give.
+        EXPECT_TRUE(ScreenShows(film)) << film[0] << "," << film[1] << "," << film[2] << "\n" << player->Log();
+        const json ocio = Ocio(*player);
+        EXPECT_EQ(ocio.value("view", ""), "Film");
+        EXPECT_EQ(ocio.value("input_space_a", ""), "sRGB Texture");
+        EXPECT_TRUE(ocio.value("drawing", false));
+        ExpectNear(Screenshot(*player), film, "screenshot through Film");
+        // A start-up load that goes well is only logged.
+        EXPECT_EQ(player->Log().find("[Notice] OCIO config loaded"), std::string::npos);
+
+        // Color > OCIO Display / View > Studio > Video, then Color > OCIO Look > warm.
+        ASSERT_TRUE(PickFromColorMenu(*player, {{330, 195}, {600, 195}, {935, 195}, {980, 195}, {1012, 195}, {1020, 221}},
+                                      "[OCIO] view: Studio / Video"))
+            << player->Log();
+        ASSERT_TRUE(PickFromColorMenu(*player, {{330, 221}, {600, 221}, {930, 221}, {950, 222}, {950, 247}},
+                                      "[OCIO] view: Studio / Video + warm"))
+            << player->Log();
+        EXPECT_TRUE(ScreenShows(video_warm)) << player->Log();
+        Quit(*player);
+    }
+    const json saved = SavedSettings();
+    EXPECT_EQ(saved["ocio_view"], json({{"display", "Studio"}, {"view", "Video"}, {"look", "warm"}})) << saved.dump();
+
+    const auto player = StartWith(saved);
+    testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
+    EXPECT_TRUE(ScreenShows(video_warm)) << player->Log();
+    ExpectNear(Screenshot(*player), video_warm, "screenshot through Video + warm");
+    Quit(*player);
+}
+
+TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
+    // Built-in configurations need a newer OpenColorIO: refused at start, still chosen.
+    const auto player = StartWith({{"ocio_config", {{"source", "builtin"}, {"name", "ocio://cg-config-v1.0.0_aces-v1.3_ocio-v2.1"}}}});
+    EXPECT_TRUE(LogHas(*player, "[Notice] OCIO config not loaded: cg-config-v1.0.0_aces-v1.3_ocio-v2.1 (OCIO built-in): "
+                                "OCIO has no such built-in config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1)"))
+        << player->Log();
+    testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
+    EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
+
+    // The notice is a card over the viewer until its Dismiss button is clicked.
+    json notices = testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"];
+    ASSERT_EQ(notices["notices"], json::array({"media"})) << notices.dump();
+    EXPECT_NE(notices["cards"][0]["text"].get<std::string>().find("OCIO has no such built-in config"), std::string::npos);
+    const json dismiss = notices["cards"][0]["buttons"][0]["rect"];
+    Click((dismiss[0].get<int>() + dismiss[2].get<int>()) / 2, (dismiss[1].get<int>() + dismiss[3].get<int>()) / 2);
+    EXPECT_TRUE(WaitFor([&] {
+        return testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"]["notices"].empty();
+    }, 20s)) << "the notice stayed after Dismiss";
+
+    const std::filesystem::path folder = dir_ / "bad";
+    std::filesystem::create_directories(folder);
+    testsupport::WriteWholeFile(folder / "broken.ocio", "ocio_profile_version: 2\nroles: {default: nowhere}\ncolorspaces: [\n");
+    testsupport::WriteWholeFile(folder / "archive.ocioz", "PK not really an archive");
+    std::filesystem::create_symlink(Config(), folder / "linked.ocio");
+    {
+        std::ofstream big(folder / "big.ocio");
+        big << "ocio_profile_version: 2\n#" << std::string(16 * 1024 * 1024, 'x') << "\n";
+    }
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"broken.ocio", "broken.ocio: it cannot be read"},
+        {"archive.ocioz", "archive.ocioz: it cannot be read: .ocioz archives need OpenColorIO 2.2 or later (this build has 2.1)"},
+        {"linked.ocio", "linked.ocio: it is not a file -- built-in colors"},
+        {"big.ocio", "big.ocio: it is larger than 16 MiB, too large for a config -- built-in colors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({(folder / c.file).string()})}});
+        EXPECT_TRUE(LogHas(*player, std::string("[Notice] OCIO config not loaded: ") + c.reason)) << player->Log();
+        EXPECT_EQ(Ocio(*player).value("state", ""), "error");
+        EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
+    }
+    // No notice names the folders of this machine.
+    const std::string log = player->Log();
+    for (std::size_t at = log.find("[Notice] OCIO"); at != std::string::npos; at = log.find("[Notice] OCIO", at + 1))
+        EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find(folder.string()), std::string::npos) << log.substr(at, 300);
+
+    // A configuration whose view reads a FIFO: the view's build is given up
+    // after its limit and the picture keeps the built-in colours.
+    const std::filesystem::path stuck = dir_ / "stuck";
+    std::filesystem::create_directories(stuck / "luts");
+    std::filesystem::copy(dir_ / "studio" / "luts", stuck / "luts");
+    std::filesystem::remove(stuck / "luts" / "film.spi1d");
+    ASSERT_EQ(mkfifo((stuck / "luts" / "film.spi1d").c_str(), 0600), 0);
+    std::filesystem::copy_file(Config(), stuck / "stuck.ocio");
+    testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({(stuck / "stuck.ocio").string()})}});
+    EXPECT_TRUE(LogHas(*player, "[Notice] OCIO could not build the view for this clip: built-in colors "
+                                "(the view took too long to build)"))
+        << player->Log();
+    EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
+
+    // A good drop loads; a broken one after it keeps the good one in use.
+    testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({Config()})}});
+    EXPECT_TRUE(LogHas(*player, "[Notice] OCIO config loaded: studio.ocio, 6 color spaces, 1 display, 2 views, 1 look"));
+    EXPECT_TRUE(ScreenShows(Oracle("Film", ""))) << player->Log();
+    testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({(folder / "broken.ocio").string()})}});
+    EXPECT_TRUE(LogHas(*player, " -- still using studio.ocio")) << player->Log();
+    EXPECT_EQ(Ocio(*player).value("config", ""), "studio.ocio");
+    Quit(*player);
+    EXPECT_EQ(SavedSettings()["ocio_config"], json({{"source", "file"}, {"path", Config()}}));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The OpenColorIO variant of the viewer program: composed from the viewer's
+// text and a view's stages, with its LUTs on their own units. Drawn, it gives
+// the colours of OpenColorIO's CPU twin of the same view, and blacks pixels
+// that are not numbers as the CPU road does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "colour/ocio_config_choice.h"
+#include "colour/ocio_display_stages.h"
+#include "colour/thumbnail_colour.h"
+#include "tests/colour/ocio_test_configs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/viewer/gl_test_context.h"
+#include "viewer/ocio_viewer_program.h"
+#include "viewer/viewer_draw.h"
+#include "viewer/viewer_program.h"
+
+namespace {
+
+using viewertest::Rgba;
+
+TEST(OcioViewerProgramText, EachAnchorMustBeThereExactlyOnce) {
+    const std::string lines =
+        "colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);\ncolorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);\n"
+        "colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);\n"
+        "colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);\n";
+    OcioStageText stages[4];
+    stages[kOcioOutA] = {"vec4 OcioStageOutA(vec4 c) { return c; }", "OcioStageOutA"};
+    std::string error;
+    const std::string text = ComposeOcioShader(lines + "void main()\n{}\n", stages, error);
+    EXPECT_EQ(error, "");
+    EXPECT_NE(text.find("vec3 OcioInA(vec3 c, int s) { return ToLinearACEScg(c, s); }"), std::string::npos) << text;
+    EXPECT_NE(text.find("vec3 OcioOutA(vec3 c) { return OcioStageOutA(vec4(c, 1.0)).rgb; }"), std::string::npos);
+    EXPECT_NE(text.find("vec3 OcioOutB(vec3 c) { return FromLinearACEScg(c, DisplaySpaceB); }"), std::string::npos);
+    EXPECT_NE(text.find("colorA.rgb = OcioOutA(colorA.rgb);"), std::string::npos);
+    EXPECT_LT(text.find("OcioStageOutA(vec4 c)"), text.find("void main()"));
+
+    EXPECT_EQ(ComposeOcioShader(lines + "// void main()\nvoid main()\n", stages, error), "");
+    EXPECT_EQ(error, "the viewport shader does not have \"void main()\" exactly once");
+    EXPECT_EQ(ComposeOcioShader("void main()", stages, error), "");
+    EXPECT_EQ(error, "the viewport shader does not have \"colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);\" exactly once");
+}
+
+TEST(OcioViewerProgramText, LutsTakeUnitsFromFourWhileTheCardHasThem) {
+    std::string error;
+    const std::vector<std::string> twelve = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+    const auto bindings = CheckOcioLutSamplers(twelve, 16, error);
+    ASSERT_EQ(bindings.size(), 12u) << error;
+    EXPECT_EQ(bindings.front().unit, 4);
+    EXPECT_EQ(bindings.back().unit, 15);
+    std::vector<std::string> thirteen = twelve;
+    thirteen.push_back("m");
+    EXPECT_TRUE(CheckOcioLutSamplers(thirteen, 16, error).empty());
+    EXPECT_EQ(error, "the view needs 13 LUTs, this graphics card binds 12");
+    EXPECT_TRUE(CheckOcioLutSamplers({"a", "a"}, 16, error).empty());
+    EXPECT_EQ(error, "two LUTs share the sampler a");
+    EXPECT_TRUE(CheckOcioLutSamplers({""}, 16, error).empty());
+    EXPECT_EQ(error, "a LUT without a sampler name");
+}
+
+TEST(OcioViewerProgram, DrawsTheViewAsItsCpuTwinDoes) {
+    SKIP_WITHOUT_GL();
+    testsupport::TempDir dir;
+    const OcioConfigLoadResult loaded = OpenOcioConfig(OcioFileChoice(colourtest::WriteLutConfig(dir.Path())), 1);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const OcioViewState view = BuildOcioDisplayStages(loaded.handle, colourtest::LutConfigView("plate"));
+    ASSERT_TRUE(view.ok) << view.error;
+
+    ViewerDrawState state;
+    state.program = viewertest::ViewerProgram();
+    ASSERT_NE(state.program, 0u);
+    std::string error;
+    const std::string text = ComposeOcioShader(ViewerShaderSources().fragment, view.stages, error);
+    ASSERT_FALSE(text.empty()) << error;
+    std::vector<std::string> samplers;
+    for (const OcioLutData& lut : view.luts) samplers.push_back(lut.sampler);
+    const auto bindings = CheckOcioLutSamplers(samplers, CardTextureUnits(), error);
+    ASSERT_EQ(bindings.size(), view.luts.size()) << error;
+    std::string log;
+    state.ocio_program = MakeOcioGpuProgram(ViewerShaderSources().vertex, text, view.luts, bindings,
+                                            [&](const std::string& line) { log += line; });
+    ASSERT_TRUE(state.ocio_program->IsReady()) << log;
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Rgba> pixels = {
+        {0.25f, 0.5f, 0.75f, 1.0f}, {0.9f, 0.1f, 0.02f, 1.0f}, {nan, 0.5f, 0.5f, 1.0f}, {0.5f, -inf, 0.5f, 1.0f}};
+    const uint32_t picture = viewertest::MakeFloatPicture(2, 2, pixels);
+    const std::vector<Rgba> drawn = viewertest::DrawViewer(state, ViewerViewSwitches{}, picture, 2, 2);
+    viewertest::DeletePicture(picture);
+
+    std::vector<float> cpu;
+    for (const Rgba& p : pixels) cpu.insert(cpu.end(), p.begin(), p.end());
+    const std::vector<uint8_t> expected = ApplyThumbnailColour(cpu, 2, 2, {view.twin_a});
+    ASSERT_EQ(expected.size(), 16u);
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(UnitFloatToByte(drawn[i][c]), expected[i * 4 + c], 2) << "pixel " << i << " channel " << c;
+    // Not a black picture: the 1D LUTs were sampled.
+    EXPECT_GT(UnitFloatToByte(drawn[0][2]), 100);
+}
+
+}  // namespace

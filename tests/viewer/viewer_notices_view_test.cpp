@@ -1,0 +1,86 @@
+// The notices over the viewer: which are listed, in what order and for how
+// long, and how the stack of cards folds into a pill.
+#include <gtest/gtest.h>
+
+#include "viewer/viewer_notices_view.h"
+
+namespace {
+
+// Every label 8 px per character, every text 20 px high, buttons padded by 20.
+ViewerNoticeMeasure FixedMeasure() {
+    ViewerNoticeMeasure m;
+    m.text_height = [](const std::string&, float) { return 20.0f; };
+    m.label_width = [](const std::string& text) { return 8.0f * static_cast<float>(text.size()); };
+    m.button_width = [](const std::string& label) { return 20.0f + 8.0f * static_cast<float>(label.size()); };
+    return m;
+}
+
+std::vector<std::string> Kinds(const std::vector<ViewerNotice>& notices) {
+    std::vector<std::string> kinds;
+    for (const ViewerNotice& n : notices) kinds.push_back(NoticeKindName(n.kind));
+    return kinds;
+}
+
+TEST(ViewerNotices, ListedInTheirFixedOrderWhileDue) {
+    ViewerNoticesInputs in;
+    in.notice_text = "OCIO config not loaded: a.ocio: it is not a file -- built-in colors";
+    in.notice_age = 29.9;
+    in.layers_detected = true;
+    in.alpha_detected = true;
+    in.precision_due = true;
+    const std::vector<ViewerNotice> all = BuildViewerNotices(in);
+    EXPECT_EQ(Kinds(all), (std::vector<std::string>{"precision", "alpha", "layers", "media"}));
+    EXPECT_EQ(all[2].text, "Multi-layer detected. Active layer: 'Beauty' (memory optimized). Change via Timeline.");
+    EXPECT_EQ(all[3].buttons.at(0).action, 6);
+
+    in.notice_age = 30.0;         // the posted notice lasts 30 seconds
+    in.persistent_dismissals = 1u << 3;  // "alpha" dismissed for good
+    in.layers_dismissed = true;
+    EXPECT_EQ(Kinds(BuildViewerNotices(in)), (std::vector<std::string>{"precision"}));
+    in.notifications_enabled = false;
+    EXPECT_TRUE(BuildViewerNotices(in).empty());
+}
+
+TEST(ViewerNotices, ANewNoticeUnfoldsTheStackAndANarrowViewerFoldsItIntoAPill) {
+    ViewerNoticesModel model;
+    model.viewer = {0, 0, 800, 600, true};
+    model.notices = {NewViewerNotice(kNoticeMedia, "first")};
+    ViewerNoticesState state;
+    EXPECT_TRUE(UpdateViewerNoticesState(state, model.notices));
+    EXPECT_FALSE(UpdateViewerNoticesState(state, model.notices));
+
+    NoticeStackLayout layout = LayoutViewerNotices(model, state, FixedMeasure());
+    EXPECT_TRUE(layout.shown);
+    EXPECT_FALSE(layout.pill);
+    EXPECT_EQ(layout.width, 330.0f);
+    EXPECT_EQ(layout.stack.x1, 784.0f);
+    ASSERT_EQ(layout.cards.size(), 1u);
+
+    // An overlay at the top right pushes the stack below it.
+    model.obstacles = {{500, 0, 800, 100, true}};
+    EXPECT_EQ(LayoutViewerNotices(model, state, FixedMeasure()).stack.y0, 104.0f);
+
+    state.collapsed = true;
+    layout = LayoutViewerNotices(model, state, FixedMeasure());
+    EXPECT_TRUE(layout.pill);
+    EXPECT_FALSE(layout.folded_for_room);
+    // Another notice unfolds what the user collapsed.
+    model.notices.push_back(NewViewerNotice(kNoticeMedia, "second"));
+    EXPECT_TRUE(UpdateViewerNoticesState(state, model.notices));
+    EXPECT_FALSE(state.collapsed);
+    EXPECT_TRUE(state.unseen);
+
+    model.obstacles.clear();
+    model.viewer = {0, 0, 150, 600, true};  // narrower than 180 + 2 x 16
+    layout = LayoutViewerNotices(model, state, FixedMeasure());
+    EXPECT_TRUE(layout.pill);
+    EXPECT_TRUE(layout.folded_for_room);
+    state.opened = true;
+    layout = LayoutViewerNotices(model, state, FixedMeasure());
+    EXPECT_FALSE(layout.pill);
+    EXPECT_TRUE(layout.clipped);
+    EXPECT_EQ(NoticeCountText(1), "1 notice");
+    EXPECT_EQ(NoticeCountText(2), "2 notices");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "viewer/ocio_viewer_program.h"
+
+#include <set>
+
+#include "colour/ocio_error_text.h"
+#include "viewer/gl_functions.h"
+
+namespace {
+
+constexpr int32_t kFirstOcioUnit = 4;
+
+struct Anchor {
+    const char* line;
+    const char* replacement;
+};
+
+// The four conversion lines the stages replace, in stage order.
+constexpr Anchor kStageAnchors[4] = {
+    {"colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);", "colorA.rgb = OcioInA(colorA.rgb, InputSpaceA);"},
+    {"colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);", "colorA.rgb = OcioOutA(colorA.rgb);"},
+    {"colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);", "colorB.rgb = OcioInB(colorB.rgb, InputSpaceB);"},
+    {"colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);", "colorB.rgb = OcioOutB(colorB.rgb);"},
+};
+constexpr const char* kMainAnchor = "void main()";
+
+std::size_t CountOf(std::string_view text, std::string_view what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+// A stage call, or the built-in conversion for a track without that stage.
+std::string InputWrapper(const char* name, const OcioStageText& stage) {
+    const std::string body =
+        stage.function.empty() ? std::string("ToLinearACEScg(c, s)") : stage.function + "(vec4(c, 1.0)).rgb";
+    return std::string("        vec3 ") + name + "(vec3 c, int s) { return " + body + "; }\n";
+}
+
+std::string OutputWrapper(const char* name, const char* display_uniform, const OcioStageText& stage) {
+    const std::string body = stage.function.empty() ? std::string("FromLinearACEScg(c, ") + display_uniform + ")"
+                                                    : stage.function + "(vec4(c, 1.0)).rgb";
+    return std::string("        vec3 ") + name + "(vec3 c) { return " + body + "; }\n";
+}
+
+void ReplaceOnce(std::string& text, std::string_view what, std::string_view by) {
+    const std::size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), by);
+}
+
+uint32_t CompileStage(GLenum kind, std::string_view text) {
+    const GlFunctions& gl = Gl();
+    const uint32_t shader = gl.glCreateShader(kind);
+    const std::string source(text);
+    const GLchar* sources[] = {source.c_str()};
+    gl.glShaderSource(shader, 1, sources, nullptr);
+    gl.glCompileShader(shader);
+    return shader;
+}
+
+std::string InfoLog(uint32_t object, bool program) {
+    char buffer[1024] = {};
+    if (program) Gl().glGetProgramInfoLog(object, sizeof buffer, nullptr, buffer);
+    else Gl().glGetShaderInfoLog(object, sizeof buffer, nullptr, buffer);
+    return buffer;
+}
+
+GLenum TargetOf(const OcioLutData& lut) {
+    return lut.dimensions == 3 ? GL_TEXTURE_3D : lut.dimensions == 1 ? GL_TEXTURE_1D : GL_TEXTURE_2D;
+}
+
+// Uploads one LUT with the target its sampler is declared with: a sampler1D
+// read from a 2D texture samples nothing and the picture turns black.
+void UploadLut(const OcioLutData& lut, GLenum target) {
+    const GlFunctions& gl = Gl();
+    const GLint filter = lut.linear ? GL_LINEAR : GL_NEAREST;
+    gl.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
+    gl.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
+    gl.glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    if (target != GL_TEXTURE_1D) gl.glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint internal = lut.single_channel ? GL_R32F : GL_RGB32F;
+    const GLenum format = lut.single_channel ? GL_RED : GL_RGB;
+    const GLsizei width = static_cast<GLsizei>(lut.width);
+    const GLsizei height = static_cast<GLsizei>(lut.height);
+    if (target == GL_TEXTURE_3D) {
+        gl.glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        gl.glTexImage3D(target, 0, GL_RGB32F, width, width, width, 0, GL_RGB, GL_FLOAT, lut.values.data());
+    } else if (target == GL_TEXTURE_1D) {
+        if (auto upload = reinterpret_cast<decltype(&::glTexImage1D)>(LookUpGlFunction("glTexImage1D")))
+            upload(target, 0, internal, width, 0, format, GL_FLOAT, lut.values.data());
+    } else {
+        gl.glTexImage2D(target, 0, internal, width, height, 0, format, GL_FLOAT, lut.values.data());
+    }
+}
+
+void DeleteProgramObjects(OcioGpuProgram* program) {
+    if (program == nullptr) return;
+    const GlFunctions& gl = Gl();
+    if (program->program != 0)
+        if (auto remove = reinterpret_cast<PFNGLDELETEPROGRAMPROC>(LookUpGlFunction("glDeleteProgram")))
+            remove(program->program);
+    if (auto remove = reinterpret_cast<PFNGLDELETESHADERPROC>(LookUpGlFunction("glDeleteShader"))) {
+        if (program->vertex_shader != 0) remove(program->vertex_shader);
+        if (program->fragment_shader != 0) remove(program->fragment_shader);
+    }
+    for (const OcioGpuProgram::LutTexture& lut : program->luts)
+        if (gl.glDeleteTextures) gl.glDeleteTextures(1, &lut.texture);
+    delete program;
+}
+
+// Checks the link and points each sampler at its unit.
+bool Finish(OcioGpuProgram& made, const LogSink& log) {
+    const GlFunctions& gl = Gl();
+    GLint linked = GL_FALSE;
+    gl.glGetProgramiv(made.program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        made.error = "the view's shader did not compile";
+        if (log)
+            log("[OCIO] [Shader Error] " + RedactPathsInText(InfoLog(made.fragment_shader, false)) + " " +
+                RedactPathsInText(InfoLog(made.program, true)));
+        return false;
+    }
+    GLint previous = 0;
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    gl.glUseProgram(made.program);
+    for (const OcioGpuProgram::LutTexture& lut : made.luts)
+        gl.glUniform1i(gl.glGetUniformLocation(made.program, lut.sampler.c_str()), lut.unit);
+    gl.glUseProgram(static_cast<GLuint>(previous));
+    made.linked = true;
+    return true;
+}
+
+}  // namespace
+
+std::string ComposeOcioShader(std::string_view fragment_template, const OcioStageText (&stages)[4], std::string& error) {
+    error.clear();
+    for (const char* anchor : {kStageAnchors[0].line, kStageAnchors[2].line, kStageAnchors[1].line,
+                               kStageAnchors[3].line, kMainAnchor}) {
+        if (CountOf(fragment_template, anchor) == 1) continue;
+        error = std::string("the viewport shader does not have \"") + anchor + "\" exactly once";
+        return {};
+    }
+    std::string block = "\n        // OpenColorIO view stages\n";
+    for (const OcioStageText& stage : stages)
+        if (!stage.text.empty()) block += stage.text + "\n";
+    block += InputWrapper("OcioInA", stages[kOcioInA]);
+    block += OutputWrapper("OcioOutA", "DisplaySpaceA", stages[kOcioOutA]);
+    block += InputWrapper("OcioInB", stages[kOcioInB]);
+    block += OutputWrapper("OcioOutB", "DisplaySpaceB", stages[kOcioOutB]);
+    block += "\n        ";
+    std::string text(fragment_template);
+    for (const Anchor& anchor : kStageAnchors) ReplaceOnce(text, anchor.line, anchor.replacement);
+    text.insert(text.find(kMainAnchor), block);
+    return text;
+}
+
+std::vector<OcioLutBinding> CheckOcioLutSamplers(const std::vector<std::string>& samplers, int32_t texture_units,
+                                                 std::string& error) {
+    error.clear();
+    const int32_t n = static_cast<int32_t>(samplers.size());
+    if (texture_units - kFirstOcioUnit < n) {
+        error = "the view needs " + std::to_string(n) + " LUTs, this graphics card binds " +
+                std::to_string(texture_units >= kFirstOcioUnit + 1 ? texture_units - kFirstOcioUnit : 0);
+        return {};
+    }
+    std::vector<OcioLutBinding> bindings;
+    std::set<std::string> used;
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string& name = samplers[static_cast<std::size_t>(i)];
+        if (name.empty()) error = "a LUT without a sampler name";
+        else if (!used.insert(name).second) error = "two LUTs share the sampler " + name;
+        if (!error.empty()) return {};
+        bindings.push_back({name, kFirstOcioUnit + i});
+    }
+    return bindings;
+}
+
+std::shared_ptr<OcioGpuProgram> MakeOcioGpuProgram(std::string_view vertex_text, std::string_view fragment_text,
+                                                   const std::vector<OcioLutData>& luts,
+                                                   const std::vector<OcioLutBinding>& bindings, const LogSink& log) {
+    std::shared_ptr<OcioGpuProgram> made(new OcioGpuProgram(), DeleteProgramObjects);
+    const GlFunctions& gl = Gl();
+    made->vertex_shader = CompileStage(GL_VERTEX_SHADER, vertex_text);
+    made->fragment_shader = CompileStage(GL_FRAGMENT_SHADER, fragment_text);
+    made->program = gl.glCreateProgram();
+    gl.glAttachShader(made->program, made->vertex_shader);
+    gl.glAttachShader(made->program, made->fragment_shader);
+    gl.glBindAttribLocation(made->program, 0, "Position");
+    gl.glBindAttribLocation(made->program, 1, "UV");
+    gl.glBindAttribLocation(made->program, 2, "Color");
+    gl.glLinkProgram(made->program);
+
+    GLint active_unit = 0, alignment = 4;
+    gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &active_unit);
+    gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t i = 0; i < luts.size() && i < bindings.size(); ++i) {
+        OcioGpuProgram::LutTexture lut;
+        lut.unit = bindings[i].unit;
+        lut.target = TargetOf(luts[i]);
+        lut.sampler = bindings[i].sampler;
+        gl.glGenTextures(1, &lut.texture);
+        gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(lut.unit));
+        gl.glBindTexture(lut.target, lut.texture);
+        UploadLut(luts[i], lut.target);
+        gl.glBindTexture(lut.target, 0);
+        made->luts.push_back(std::move(lut));
+    }
+    gl.glActiveTexture(static_cast<GLenum>(active_unit));
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    Finish(*made, log);
+    return made;
+}
+
+int32_t CardTextureUnits() {
+    static GLint units = 0;
+    if (units == 0 && Gl().glGetIntegerv) Gl().glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    return units;
+}

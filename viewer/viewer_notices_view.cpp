@@ -1,0 +1,386 @@
+#include "viewer/viewer_notices_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "ui/theme_palette.h"
+
+namespace {
+
+constexpr double kPostedNoticeSeconds = 30.0;
+constexpr uint32_t kAlphaDismissedBit = 1u << 3;
+constexpr uint32_t kLayersDismissedBit = 1u << 4;
+
+float Px(float length, float scale) { return std::round(length * (scale > 0.0f ? scale : 1.0f)); }
+
+SessionUiRect Rect(float x0, float y0, float x1, float y1) { return SessionUiRect{x0, y0, x1, y1, true}; }
+
+bool Empty(const SessionUiRect& r) { return !(r.x1 > r.x0) || !(r.y1 > r.y0); }
+
+bool Overlaps(const SessionUiRect& a, const SessionUiRect& b) {
+    return !Empty(a) && !Empty(b) && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The top of a box of the given size moved down until it clears every obstacle.
+float TopBelowObstacles(float left, float top, float width, float height, const std::vector<SessionUiRect>& obstacles,
+                        float gap) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const SessionUiRect& o : obstacles) {
+            if (!Overlaps(Rect(left, top, left + width, top + height), o)) continue;
+            top = o.y1 + gap;
+            moved = true;
+        }
+    }
+    return top;
+}
+
+// The cards and header at right edge `right`, top `top`, width `width`.
+void LayoutStack(NoticeStackLayout& layout, const ViewerNoticesModel& model, const ViewerNoticeMeasure& measure,
+                 float right, float top, float width) {
+    const float s = model.scale;
+    const float left = right - width;
+    const float row = Px(18, s), inner = Px(12, s), button_row = Px(26, s), button_gap = Px(6, s);
+    const std::string count = NoticeCountText(model.notices.size());
+    const float collapse_width = measure.label_width("Collapse");
+    layout.header = Rect(left, top, right, top + row);
+    layout.count_text = Rect(left, top, left + measure.label_width(count), top + row);
+    layout.collapse = Rect(right - collapse_width, top, right, top + row);
+    layout.cards.clear();
+    float y = top + row + Px(8, s);
+    for (const ViewerNotice& notice : model.notices) {
+        NoticeCardLayout card;
+        card.kind = notice.kind;
+        const float text_top = y + Px(10, s);
+        const float text_height = measure.text_height(notice.text, width - 2 * inner);
+        card.text_box = Rect(left + inner, text_top, right - inner, text_top + text_height);
+        float row_top = card.text_box.y1 + Px(8, s);
+        float x = right - inner;
+        for (const NoticeButton& button : notice.buttons) {
+            const float w = measure.button_width(button.label);
+            if (x - w < left + inner && x < right - inner) {
+                row_top += button_row + button_gap;
+                x = right - inner;
+            }
+            card.buttons.push_back(Rect(x - w, row_top, x, row_top + button_row));
+            x -= w + button_gap;
+        }
+        const float bottom = (notice.buttons.empty() ? card.text_box.y1 : row_top + button_row) + Px(10, s);
+        card.box = Rect(left, y, right, bottom);
+        layout.cards.push_back(std::move(card));
+        y = bottom + Px(8, s);
+    }
+    const float bottom = layout.cards.empty() ? top + row : layout.cards.back().box.y1;
+    layout.stack = Rect(left, top, right, bottom);
+    layout.width = width;
+    layout.height = bottom - top;
+}
+
+void LayoutPill(NoticeStackLayout& layout, const ViewerNoticesModel& model, const ViewerNoticeMeasure& measure,
+                float right, float top, float bottom_limit, float gap) {
+    const float s = model.scale;
+    const float width =
+        std::round(Px(12, s) + 2 * Px(10, s) + measure.label_width(NoticeCountText(model.notices.size())));
+    const float height = Px(24, s);
+    float y = TopBelowObstacles(right - width, top, width, height, model.obstacles, gap);
+    if (y + height > bottom_limit) {
+        y = top;
+        layout.over_obstacles = true;
+        layout.clipped = right - width < model.viewer.x0 || y + height > model.viewer.y1;
+    }
+    layout.pill = true;
+    layout.pill_box = layout.stack = Rect(right - width, y, right, y + height);
+    layout.width = width;
+    layout.height = height;
+}
+
+// ---- Drawing ----------------------------------------------------------------------
+
+ImU32 Style(int index, float alpha) {
+    const ThemeColour c = CurrentThemePalette().style[index];
+    return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
+}
+
+ImU32 Packed(int index) { return CurrentThemePalette().packed[index]; }
+
+ImVec2 Min(const SessionUiRect& r) { return ImVec2(r.x0, r.y0); }
+ImVec2 Max(const SessionUiRect& r) { return ImVec2(r.x1, r.y1); }
+
+bool InvisibleButtonOver(const char* id, const SessionUiRect& r) {
+    ImGui::SetCursorScreenPos(Min(r));
+    return ImGui::InvisibleButton(id, ImVec2(std::max(1.0f, r.x1 - r.x0), std::max(1.0f, r.y1 - r.y0)));
+}
+
+// A borderless window over `box` to draw into.
+bool BeginNoticeWindow(const char* name, const SessionUiRect& box) {
+    ImGui::SetNextWindowPos(Min(box));
+    ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, box.x1 - box.x0), std::max(1.0f, box.y1 - box.y0)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    const bool open = ImGui::Begin(name, nullptr,
+                                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
+    ImGui::PopStyleVar(2);
+    return open;
+}
+
+void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, bool unseen, ViewerNoticesOutput& out) {
+    const float s = model.scale;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const SessionUiRect& box = layout.pill_box;
+    out.pill_clicked = InvisibleButtonOver("##ViewerNoticesPill", box);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show the viewer's notices");
+    const float radius = (box.y1 - box.y0) * 0.5f;
+    draw->AddRectFilled(Min(box), Max(box), Style(2, 0.93f), radius);
+    draw->AddRect(Min(box), Max(box), Packed(unseen ? 11 : 4), radius, 0, std::max(1.0f, Px(1, s)));
+    const float font = ImGui::GetFontSize() * 0.75f;
+    const float x = box.x0 + Px(10, s);
+    draw->AddText(ImGui::GetFont(), font, ImVec2(x, (box.y0 + box.y1 - font) * 0.5f), Packed(unseen ? 7 : 9),
+                  NoticeCountText(model.notices.size()).c_str());
+    const float tx = box.x1 - Px(10, s);
+    const float ty = (box.y0 + box.y1) * 0.5f + Px(4, s);
+    draw->AddTriangleFilled(ImVec2(tx, ty), ImVec2(tx - Px(6, s), ty), ImVec2(tx, ty - Px(6, s)), Packed(unseen ? 11 : 9));
+}
+
+void DrawCard(const ViewerNotice& notice, const NoticeCardLayout& card, float scale, ViewerNoticesOutput& out) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(Min(card.box), Max(card.box), Style(2, 0.93f), Px(10, scale));
+    draw->AddRect(Min(card.box), Max(card.box), notice.warn ? Style(45, 0.4f) : Packed(4), Px(10, scale));
+    const float font = ImGui::GetFontSize() * 0.8125f;
+    draw->AddText(ImGui::GetFont(), font, Min(card.text_box), Packed(7), notice.text.c_str(), nullptr,
+                  card.text_box.x1 - card.text_box.x0);
+    ImGui::SetWindowFontScale(0.75f);
+    for (std::size_t i = 0; i < notice.buttons.size() && i < card.buttons.size(); ++i) {
+        const NoticeButton& button = notice.buttons[i];
+        const SessionUiRect& r = card.buttons[i];
+        ImGui::SetCursorScreenPos(Min(r));
+        if (button.primary) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+        if (ImGui::Button((button.label + "##" + button.id).c_str(), ImVec2(r.x1 - r.x0, r.y1 - r.y0)))
+            out.action = button.action;
+        if (button.primary) ImGui::PopStyleColor();
+    }
+    ImGui::SetWindowFontScale(1.0f);
+}
+
+SessionUiRect UnionOf(const std::vector<NoticeCardLayout>& cards, bool precision) {
+    SessionUiRect box;
+    for (const NoticeCardLayout& card : cards) {
+        if ((card.kind == kNoticePrecision) != precision) continue;
+        if (!box.drawn) box = card.box;
+        box = Rect(std::min(box.x0, card.box.x0), std::min(box.y0, card.box.y0), std::max(box.x1, card.box.x1),
+                   std::max(box.y1, card.box.y1));
+    }
+    return box;
+}
+
+void DrawCards(const ViewerNoticesModel& model, const NoticeStackLayout& layout, ViewerNoticesOutput& out) {
+    for (bool precision : {true, false}) {
+        const SessionUiRect box = UnionOf(layout.cards, precision);
+        if (!box.drawn) continue;
+        if (BeginNoticeWindow(precision ? "##ColorPrecisionWarning" : "##MemoryOptimizationWarning", box)) {
+            for (std::size_t i = 0; i < model.notices.size() && i < layout.cards.size(); ++i)
+                if ((model.notices[i].kind == kNoticePrecision) == precision)
+                    DrawCard(model.notices[i], layout.cards[i], model.scale, out);
+        }
+        ImGui::End();
+    }
+}
+
+nlohmann::json CornerRectJson(const SessionUiRect& r) {
+    if (Empty(r)) return nullptr;
+    return nlohmann::json::array({r.x0, r.y0, r.x1, r.y1});
+}
+
+}  // namespace
+
+const char* NoticeKindName(int32_t kind) {
+    switch (kind) {
+        case kNoticePrecision: return "precision";
+        case kNoticeAlpha: return "alpha";
+        case kNoticeLayers: return "layers";
+        case kNoticeMedia: return "media";
+        default: return "";
+    }
+}
+
+ViewerNotice NewViewerNotice(int32_t kind, const std::string& text, bool essential) {
+    ViewerNotice notice;
+    notice.kind = kind;
+    notice.text = text;
+    switch (kind) {
+        case kNoticePrecision:
+            notice.warn = true;
+            notice.text = essential ? "The cache is 8-bit: colors may band while you grade. Switch to:"
+                                    : "Warning: 8-bit Cache. For accurate color grading, switch to:";
+            notice.buttons = {{"16-bit Half", "16-bit Half", 1, false}, {"32-bit Float", "32-bit Float", 2, true}};
+            break;
+        case kNoticeAlpha:
+            notice.text = "Alpha detected (not loaded to save 25% RAM).";
+            notice.buttons = {{"Dismiss##Alpha", "Dismiss", 4, false}, {"Enable Alpha", "Enable Alpha", 3, true}};
+            break;
+        case kNoticeLayers:
+            notice.text = "Multi-layer detected. Active layer: '" + (text.empty() ? std::string("Beauty") : text) +
+                          "' (memory optimized). Change via Timeline.";
+            notice.buttons = {{"Dismiss##Layers", "Dismiss", 5, false}};
+            break;
+        default: notice.buttons = {{"Dismiss##Notice", "Dismiss", 6, false}}; break;
+    }
+    return notice;
+}
+
+std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& in) {
+    std::vector<ViewerNotice> notices;
+    if (!in.notifications_enabled) return notices;
+    if (in.precision_due) notices.push_back(NewViewerNotice(kNoticePrecision, "", in.essential_level));
+    if (in.alpha_detected && !in.alpha_loaded && !in.alpha_dismissed && !(in.persistent_dismissals & kAlphaDismissedBit))
+        notices.push_back(NewViewerNotice(kNoticeAlpha, ""));
+    if (in.layers_detected && !in.layers_dismissed && !(in.persistent_dismissals & kLayersDismissedBit))
+        notices.push_back(NewViewerNotice(kNoticeLayers, in.layer_name));
+    if (!in.notice_text.empty() && in.notice_age < kPostedNoticeSeconds)
+        notices.push_back(NewViewerNotice(kNoticeMedia, in.notice_text));
+    return notices;
+}
+
+std::string NoticeCountText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " notice" : " notices");
+}
+
+bool UpdateViewerNoticesState(ViewerNoticesState& state, const std::vector<ViewerNotice>& notices) {
+    std::vector<std::string> keys;
+    for (const ViewerNotice& n : notices) keys.push_back(std::string(NoticeKindName(n.kind)) + ":" + n.text);
+    bool unfolded = false;
+    for (const std::string& key : keys) {
+        if (std::find(state.keys.begin(), state.keys.end(), key) != state.keys.end()) continue;
+        state.collapsed = false;
+        state.unseen = true;
+        unfolded = true;
+    }
+    if (notices.empty()) state.opened = state.unseen = false;
+    state.keys = std::move(keys);
+    return unfolded;
+}
+
+NoticeStackLayout LayoutViewerNotices(const ViewerNoticesModel& model, const ViewerNoticesState& state,
+                                      const ViewerNoticeMeasure& measure) {
+    NoticeStackLayout layout;
+    if (model.notices.empty()) return layout;
+    layout.shown = true;
+    const float s = model.scale;
+    const float margin = Px(16, s), gap = Px(4, s);
+    const float right = model.viewer.x1 - margin;
+    const float top = model.viewer.y0 + margin;
+    const float bottom_limit = model.viewer.y1 - margin;
+    const float room = std::max(0.0f, right - (model.viewer.x0 + margin));
+    if (state.collapsed) {
+        LayoutPill(layout, model, measure, right, top, bottom_limit, gap);
+        return layout;
+    }
+    float widest = 0.0f;
+    for (const ViewerNotice& n : model.notices)
+        for (const NoticeButton& b : n.buttons) widest = std::max(widest, measure.button_width(b.label));
+    const float least = std::max(2 * Px(12, s) + widest, Px(180, s));
+    const float wanted = std::min(room, Px(330, s));
+    if (least <= wanted) {
+        LayoutStack(layout, model, measure, right, top, wanted);
+        const float below = TopBelowObstacles(right - wanted, top, wanted, layout.height, model.obstacles, gap);
+        if (below + layout.height <= bottom_limit) {
+            LayoutStack(layout, model, measure, right, below, wanted);
+            return layout;
+        }
+        LayoutStack(layout, model, measure, right, top, wanted);
+        layout.over_obstacles = below != top;
+        return layout;
+    }
+    if (!state.opened) {
+        layout.folded_for_room = true;
+        LayoutPill(layout, model, measure, right, top, bottom_limit, gap);
+        return layout;
+    }
+    LayoutStack(layout, model, measure, right, top, std::max(least, wanted));
+    layout.over_obstacles = true;
+    layout.clipped = layout.stack.y1 > model.viewer.y1 || layout.stack.x0 < model.viewer.x0;
+    return layout;
+}
+
+ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNoticesState& state) {
+    ViewerNoticesOutput out;
+    out.unfolded_by_new = UpdateViewerNoticesState(state, model.notices);
+    const float font = ImGui::GetFontSize();
+    ViewerNoticeMeasure measure;
+    measure.text_height = [font](const std::string& text, float wrap) {
+        return ImGui::GetFont()->CalcTextSizeA(font * 0.8125f, FLT_MAX, std::max(wrap, 1.0f), text.c_str()).y;
+    };
+    measure.label_width = [font](const std::string& text) {
+        return ImGui::GetFont()->CalcTextSizeA(font * 0.75f, FLT_MAX, 0.0f, text.c_str()).x;
+    };
+    const float scale = model.scale;
+    measure.button_width = [font, scale](const std::string& label) {
+        return std::round(2 * Px(10, scale) + ImGui::GetFont()->CalcTextSizeA(font * 0.75f, FLT_MAX, 0.0f, label.c_str()).x);
+    };
+    out.layout = LayoutViewerNotices(model, state, measure);
+    if (!out.layout.shown) return out;
+    const bool unseen = state.unseen;
+    if (!out.layout.pill) state.unseen = false;
+    const NoticeStackLayout& layout = out.layout;
+    if (BeginNoticeWindow("##ViewerNotices", layout.pill ? layout.pill_box : layout.header)) {
+        ImGui::PushClipRect(Min(model.viewer), Max(model.viewer), true);
+        if (layout.pill) {
+            DrawPill(model, layout, unseen, out);
+        } else {
+            ImDrawList* draw = ImGui::GetWindowDrawList();
+            draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.count_text), Style(303, 0.62f),
+                          NoticeCountText(model.notices.size()).c_str());
+            out.collapse_clicked = InvisibleButtonOver("Collapse", layout.collapse);
+            draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.collapse), Packed(11), "Collapse");
+        }
+        ImGui::PopClipRect();
+    }
+    ImGui::End();
+    if (!layout.pill) DrawCards(model, layout, out);
+    if (out.collapse_clicked) state = {true, false, false, state.keys};
+    if (out.pill_clicked) state = {false, true, false, state.keys};
+    return out;
+}
+
+std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const ViewerNoticesState& state,
+                                    const ViewerNoticesOutput& output, uint64_t frame) {
+    using nlohmann::json;
+    const NoticeStackLayout& layout = output.layout;
+    json report = {{"skinned", true},
+                   {"frame", frame},
+                   {"notices", json::array()},
+                   {"count_text", NoticeCountText(model.notices.size())},
+                   {"collapsed", state.collapsed},
+                   {"opened", state.opened},
+                   {"unseen", state.unseen},
+                   {"shown", layout.shown},
+                   {"pill", layout.pill},
+                   {"folded_for_room", layout.folded_for_room},
+                   {"over_obstacles", layout.over_obstacles},
+                   {"clipped", layout.clipped},
+                   {"unfolded_by_new", output.unfolded_by_new},
+                   {"width", layout.width},
+                   {"viewport", CornerRectJson(model.viewer)},
+                   {"stack", CornerRectJson(layout.stack)},
+                   {"header", CornerRectJson(layout.header)},
+                   {"collapse", CornerRectJson(layout.collapse)},
+                   {"pill_box", CornerRectJson(layout.pill_box)},
+                   {"cards", json::array()}};
+    for (const ViewerNotice& n : model.notices) report["notices"].push_back(NoticeKindName(n.kind));
+    for (std::size_t i = 0; i < layout.cards.size() && i < model.notices.size(); ++i) {
+        const ViewerNotice& n = model.notices[i];
+        const NoticeCardLayout& card = layout.cards[i];
+        json buttons = json::array();
+        for (std::size_t b = 0; b < n.buttons.size() && b < card.buttons.size(); ++b)
+            buttons.push_back({{"id", n.buttons[b].id}, {"label", n.buttons[b].label},
+                               {"primary", n.buttons[b].primary}, {"rect", CornerRectJson(card.buttons[b])}});
+        report["cards"].push_back({{"kind", NoticeKindName(n.kind)}, {"box", CornerRectJson(card.box)},
+                                   {"text_box", CornerRectJson(card.text_box)}, {"text", n.text}, {"warn", n.warn},
+                                   {"buttons", buttons}});
+    }
+    return report.dump();
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The notices over the viewer: the frame's notices (the 8-bit cache warning,
+// an alpha channel not loaded, a multi-layer picture, and the posted notice
+// of ShowViewerNotice), laid out as a stack of cards at the viewer's top
+// right that folds into a pill when there is no room or the user collapses
+// it, drawn, and reported to scripts. Main thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "playback/session_ui_rect.h"
+
+enum NoticeKind : int32_t { kNoticePrecision = 0, kNoticeAlpha = 1, kNoticeLayers = 2, kNoticeMedia = 3 };
+
+// What a notice's button does: 1 cache 16-bit half, 2 cache 32-bit float,
+// 3 load alpha, 4 dismiss alpha, 5 dismiss layers, 6 dismiss the posted notice.
+struct NoticeButton {
+    std::string id;
+    std::string label;
+    int32_t action = 0;
+    bool primary = false;
+};
+
+struct ViewerNotice {
+    int32_t kind = kNoticeMedia;
+    std::string text;
+    bool warn = false;
+    std::vector<NoticeButton> buttons;
+};
+
+// "precision", "alpha", "layers", "media"; empty for any other kind.
+const char* NoticeKindName(int32_t kind);
+// The notice of a kind with its buttons; `essential` words the 8-bit warning for that level.
+ViewerNotice NewViewerNotice(int32_t kind, const std::string& text, bool essential = false);
+
+struct ViewerNoticesInputs {
+    bool essential_level = false;
+    bool notifications_enabled = true;  // "enable_chat_notifications"
+    bool precision_due = false;
+    bool alpha_detected = false;
+    bool alpha_loaded = false;
+    bool alpha_dismissed = false;
+    bool layers_detected = false;
+    bool layers_dismissed = false;
+    uint32_t persistent_dismissals = 0;  // bit 3 "alpha", bit 4 "layers"
+    std::string layer_name;
+    std::string notice_text;
+    double notice_age = 0.0;
+};
+
+// The frame's notices in their fixed order; the posted one for 30 seconds.
+std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& inputs);
+
+struct ViewerNoticesModel {
+    float scale = 1.0f;
+    SessionUiRect viewer;
+    std::vector<SessionUiRect> obstacles;  // overlays the notices keep clear of
+    std::vector<ViewerNotice> notices;
+};
+
+struct ViewerNoticesState {
+    bool collapsed = false;
+    bool opened = false;
+    bool unseen = false;
+    std::vector<std::string> keys;  // kind name + ":" + text of the last frame's notices
+};
+
+// Measures with the current font: a text's wrapped height, a label's width, a button's width.
+struct ViewerNoticeMeasure {
+    std::function<float(const std::string& text, float wrap_width)> text_height;
+    std::function<float(const std::string& text)> label_width;
+    std::function<float(const std::string& label)> button_width;
+};
+
+struct NoticeCardLayout {
+    int32_t kind = kNoticeMedia;
+    SessionUiRect box;
+    SessionUiRect text_box;
+    std::vector<SessionUiRect> buttons;
+};
+
+struct NoticeStackLayout {
+    bool shown = false;
+    bool pill = false;
+    bool folded_for_room = false;
+    bool over_obstacles = false;
+    bool clipped = false;
+    float width = 0.0f;
+    float height = 0.0f;
+    SessionUiRect stack;
+    SessionUiRect header;
+    SessionUiRect count_text;
+    SessionUiRect collapse;
+    SessionUiRect pill_box;
+    std::vector<NoticeCardLayout> cards;
+};
+
+struct ViewerNoticesOutput {
+    int32_t action = 0;
+    bool collapse_clicked = false;
+    bool pill_clicked = false;
+    bool unfolded_by_new = false;
+    NoticeStackLayout layout;
+};
+
+// "1 notice", "3 notices".
+std::string NoticeCountText(std::size_t count);
+
+// Keeps the frame's notice keys; a new one unfolds the stack and marks it unseen. True when it unfolded.
+bool UpdateViewerNoticesState(ViewerNoticesState& state, const std::vector<ViewerNotice>& notices);
+
+NoticeStackLayout LayoutViewerNotices(const ViewerNoticesModel& model, const ViewerNoticesState& state,
+                                      const ViewerNoticeMeasure& measure);
+
+// Draws the pill or the header and cards into the current frame.
+ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNoticesState& state);
+
+// The "viewer_notices" report of the last drawn frame, as JSON text.
+std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const ViewerNoticesState& state,
+                                    const ViewerNoticesOutput& output, uint64_t frame);
