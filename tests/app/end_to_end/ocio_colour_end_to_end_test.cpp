@@ -199,7 +199,7 @@ protected:
     }
 
     static constexpr int kEnough = 5000;
-    static constexpr int kColorMenuX = 284, kMenuBarY = 11;
+    static constexpr int kColorMenuX = 364, kMenuBarY = 11;
     testsupport::TempDir dir_;
 };
 
@@ -222,10 +222,10 @@ TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuCh
         EXPECT_EQ(player->Log().find("[Notice] OCIO config loaded"), std::string::npos);
 
         // Color > OCIO Display / View > Studio > Video, then Color > OCIO Look > warm.
-        ASSERT_TRUE(PickFromColorMenu(*player, {{330, 195}, {600, 195}, {935, 195}, {980, 195}, {1012, 195}, {1020, 221}},
+        ASSERT_TRUE(PickFromColorMenu(*player, {{410, 195}, {680, 195}, {1015, 195}, {1060, 195}, {1092, 195}, {1100, 221}},
                                       "[OCIO] view: Studio / Video"))
             << player->Log();
-        ASSERT_TRUE(PickFromColorMenu(*player, {{330, 221}, {600, 221}, {930, 221}, {950, 222}, {950, 247}},
+        ASSERT_TRUE(PickFromColorMenu(*player, {{410, 221}, {680, 221}, {1010, 221}, {1030, 222}, {1030, 247}},
                                       "[OCIO] view: Studio / Video + warm"))
             << player->Log();
         EXPECT_TRUE(ScreenShows(video_warm)) << player->Log();

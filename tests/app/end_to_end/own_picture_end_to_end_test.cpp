@@ -118,6 +118,14 @@ protected:
         return testsupport::OiiotoolFirstPixel(exr, {"--colorconvert", "linear", "sRGB"}, dir_.Path());
     }
 
+    static ::testing::AssertionResult Near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(got[c] - want[c]) > 2)
+                return ::testing::AssertionFailure() << "got " << got[0] << "," << got[1] << "," << got[2]
+                                                     << " want " << want[0] << "," << want[1] << "," << want[2];
+        return ::testing::AssertionSuccess();
+    }
+
     testsupport::TempDir dir_;
     std::unique_ptr<PlayerProcess> player_;
 };
@@ -144,11 +152,10 @@ TEST_F(OwnPictureEndToEnd, OutsidePictureOpensFromTheCommandLineAndIsShownAndScr
     const json answer = testsupport::AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}, {"frame", 0}});
     EXPECT_EQ(answer.value("width", 0), 320) << answer.dump();
     EXPECT_EQ(answer.value("height", 0), 240) << answer.dump();
-    // The first pixel lies in a zstd tile: its samples as they are, 0.5 -> 128.
-    EXPECT_EQ(testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path()), (std::array<int, 3>{128, 64, 13}));
-    // The bottom right pixel lies in a raw edge tile.
-    EXPECT_EQ(testsupport::OiiotoolFirstPixel(shot, {"--cut", "1x1+319+239"}, dir_.Path()),
-              (std::array<int, 3>{13, 128, 64}));
+    // Screenshots hold the viewer's colours. The first pixel lies in a zstd
+    // tile, the bottom right one in a raw edge tile.
+    EXPECT_TRUE(Near(testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path()), top));
+    EXPECT_TRUE(Near(testsupport::OiiotoolFirstPixel(shot, {"--cut", "1x1+319+239"}, dir_.Path()), bottom));
 }
 
 TEST_F(OwnPictureEndToEnd, HostileFilesAreRefusedWithTheCodecsMessage) {
@@ -190,7 +197,7 @@ TEST_F(OwnPictureEndToEnd, HostileFilesAreRefusedWithTheCodecsMessage) {
         },
         60s))
         << player_->Log();
-    EXPECT_EQ(testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path()), (std::array<int, 3>{128, 64, 13}));
+    EXPECT_TRUE(Near(testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path()), DisplayColour("0.5,0.25,0.05")));
     testsupport::AskOk(*player_, {{"cmd", "status"}});
 }
 
