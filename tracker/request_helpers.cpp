@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/redaction.h"
 #include "net/http_url.h"
 
 namespace {
@@ -51,14 +50,37 @@ std::string RedactNamedValues(std::string text) {
     return out + text.substr(copied);
 }
 
+// "Bearer <token>" anywhere, and JWT-like runs ("eyJ" and ten or more token characters).
+std::string RedactTokens(std::string text) {
+    const std::string lowered = Lowered(text);
+    for (std::size_t at = lowered.find("bearer "); at != std::string::npos; at = lowered.find("bearer ", at + 1)) {
+        std::size_t end = at + 7;
+        while (end < text.size() && IsValueByte(text[end])) ++end;
+        if (end > at + 7 && text.compare(at + 7, end - at - 7, "[redacted]") != 0) {
+            text.replace(at + 7, end - at - 7, "[redacted]");
+            return RedactTokens(text);
+        }
+    }
+    for (std::size_t at = text.find("eyJ"); at != std::string::npos; at = text.find("eyJ", at + 1)) {
+        std::size_t end = at;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-' ||
+                                     text[end] == '_' || text[end] == '.'))
+            ++end;
+        if (end - at >= 13) text.replace(at, end - at, "[redacted]");
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string RedactForLog(std::string_view text) { return RedactTokens(RedactNamedValues(std::string(text))); }
 
 bool IsSecretKeyName(std::string_view name) {
     const std::string lowered = Lowered(name);
     return std::find(kSecretNames.begin(), kSecretNames.end(), lowered) != kSecretNames.end();
 }
 
-std::string RedactForLog(std::string_view text) { return RedactSecrets(RedactNamedValues(std::string(text))); }
+
 
 std::string MaskSecretValues(std::string text, const std::vector<std::string>& values) {
     for (const std::string& value : values) {

@@ -92,10 +92,10 @@ PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
     const std::string address = WaitForFile(address_file);
     if (address.empty()) return;
     const std::string variable = "DBUS_SESSION_BUS_ADDRESS=" + address;
-    // The keyring starts unlocked with an empty password read from its input.
+    // The keyring starts unlocked with an empty password: one empty line on its input.
     std::filesystem::create_directories(folder / "run");
     std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
-    const pid_t keyring = SpawnWith({"sh", "-c", "printf '' | gnome-keyring-daemon --unlock --components=secrets"},
+    const pid_t keyring = SpawnWith({"sh", "-c", "echo | gnome-keyring-daemon --unlock --components=secrets"},
                                     {variable, "XDG_DATA_HOME=" + (folder / "data").string(),
                                      "XDG_RUNTIME_DIR=" + (folder / "run").string()},
                                     (folder / "keyring.log").string());
