@@ -10,6 +10,8 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+
+#include "app/loop/tracker_wiring.h"
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
@@ -188,6 +190,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 });
                 break;
             case CloseStep::Services:
+                TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);
                 if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);
                 break;
             case CloseStep::DiskCacheFiles:

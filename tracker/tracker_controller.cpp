@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "playlist/document_paths.h"
 #include "tracker/note_fingerprint.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_media_cache.h"
@@ -79,16 +80,6 @@ json PlaylistsJson(const std::vector<TrackerPlaylist>& playlists) {
     return list;
 }
 
-// The local path a site's path map gives for this machine, else the path unchanged.
-std::string MappedPath(const std::string& path, const std::vector<PathRule>& rules) {
-    for (const PathRule& rule : rules) {
-        if (rule.from.empty() || rule.on_linux.empty() || path.rfind(rule.from, 0) != 0) continue;
-        std::string mapped = rule.on_linux + path.substr(rule.from.size());
-        std::replace(mapped.begin(), mapped.end(), '\\', '/');
-        return mapped;
-    }
-    return path;
-}
 
 }  // namespace
 
@@ -314,7 +305,7 @@ std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<Tra
     std::vector<PlaylistItem> rows;
     for (const TrackerItem& item : items) {
         PlaylistItem row;
-        std::string path = item.local_path.empty() ? std::string() : MappedPath(item.local_path, site_.path_map);
+        std::string path = item.local_path.empty() ? std::string() : MapPathByRules(item.local_path, site_.path_map, kRunningPathSystem).path;
         std::error_code code;
         if (!path.empty() && !std::filesystem::exists(path, code)) path.clear();
         if (path.empty()) path = CachedPreviewPath(item);

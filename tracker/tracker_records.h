@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "playlist/playlist_manager.h"  // PathRule, the path-map rule the playlist loads apply too
+
 struct TrackerError {
     std::string kind;  // "auth_failed", "bad_request", "network", "cancelled", ...
     std::string message;
@@ -76,14 +78,6 @@ struct TrackerNote {
     std::string author_email;
 };
 
-struct PathRule {
-    std::string from;
-    // The prefix on each system ("linux" is a compiler macro, hence the on_ names).
-    std::string on_windows;
-    std::string on_linux;
-    std::string on_macos;
-    bool operator==(const PathRule&) const = default;
-};
 
 struct TrackerSiteConfig {
     std::string id;

@@ -39,9 +39,9 @@ std::vector<PathRule> PathRules(const nlohmann::json& object) {
         rule.from = element["from"].get<std::string>();
         const auto to = element.find("to");
         if (to != element.end() && to->is_object()) {
-            rule.on_windows = StringAt(*to, "windows");
-            rule.on_linux = StringAt(*to, "linux");
-            rule.on_macos = StringAt(*to, "macos");
+            rule.to_windows = StringAt(*to, "windows");
+            rule.to_linux = StringAt(*to, "linux");
+            rule.to_macos = StringAt(*to, "macos");
         }
         rules.push_back(rule);
     }
@@ -74,9 +74,9 @@ nlohmann::json JsonOf(const TrackerSiteConfig& site) {
     nlohmann::json rules = nlohmann::json::array();
     for (const PathRule& rule : site.path_map) {
         nlohmann::json to = nlohmann::json::object();
-        if (!rule.on_linux.empty()) to["linux"] = rule.on_linux;
-        if (!rule.on_macos.empty()) to["macos"] = rule.on_macos;
-        if (!rule.on_windows.empty()) to["windows"] = rule.on_windows;
+        if (!rule.to_linux.empty()) to["linux"] = rule.to_linux;
+        if (!rule.to_macos.empty()) to["macos"] = rule.to_macos;
+        if (!rule.to_windows.empty()) to["windows"] = rule.to_windows;
         rules.push_back({{"from", rule.from}, {"to", to}});
     }
     object["path_map"] = rules;

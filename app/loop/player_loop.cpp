@@ -23,6 +23,7 @@
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/resume_offer.h"
 #include "app/loop/row_write_back.h"
+#include "app/loop/tracker_wiring.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
 #include "app/startup/first_playlist.h"
@@ -658,6 +659,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectClearRows(loop);
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
+    ConnectTracker(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
@@ -682,6 +684,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PlayerServices& services = loop.owner.services;
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
     if (state.quit) return;
+    TickTracker();
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
