@@ -110,6 +110,14 @@ bool CredentialStore::Store(const std::string& target, const std::string& user, 
     }
     if (backend_ == CredentialBackend::SecretService) {
         GError* error = nullptr;
+        // An entry another tool made for the same target and user carries
+        // another schema name and would not be replaced: clear it first, so a
+        // lookup never finds the old secret.
+        secret_password_clear_sync(Schema(), nullptr, &error, "target", target.c_str(), "user", user.c_str(), nullptr);
+        if (error != nullptr) {
+            message = TakeError(error);
+            return false;
+        }
         const std::string label = target + " (" + user + ")";
         const bool stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
                                                        nullptr, &error, "target", target.c_str(), "user", user.c_str(),

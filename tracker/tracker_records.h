@@ -79,6 +79,10 @@ struct TrackerNote {
 };
 
 
+inline bool operator==(const PathRule& a, const PathRule& b) {
+    return a.from == b.from && a.to_windows == b.to_windows && a.to_linux == b.to_linux && a.to_macos == b.to_macos;
+}
+
 struct TrackerSiteConfig {
     std::string id;
     std::string kind;  // "kitsu", "ftrack" or "flow"
