@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "net/http_url.h"
 #include "playlist/document_paths.h"
 #include "tracker/note_fingerprint.h"
 #include "tracker/request_helpers.h"
@@ -190,10 +191,12 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
         return [] {};
     };
     auto completion_state = outcome;
+    connecting_site_ = site_id;
     worker_.Submit("connecting", [this, job, completion_state, site, typed_secret](const std::atomic<bool>& cancel) {
         job(cancel);
         return TrackerWorker::Completion([this, completion_state, site, typed_secret] {
             Outcome& done = *completion_state;
+            connecting_site_.clear();
             if (done.stored) {
                 secret_available_[site.id] = true;
                 if (typed_secrets_.count(site.id) > 0 && typed_secrets_[site.id] == typed_secret) typed_secrets_.erase(site.id);
@@ -220,6 +223,39 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
             SendEvent({{"event", "tracker-connected"}, {"ok", false}, {"reason", text}, {"site", site.id}, {"user", ""}});
         });
     });
+}
+
+std::string TrackerController::SiteKey() const { return Connected() ? SiteKeyOfUrl(site_.base_url) : std::string(); }
+
+std::optional<bool> TrackerController::SecretKept(const std::string& site_id) const {
+    const auto found = secret_available_.find(site_id);
+    if (found == secret_available_.end()) return std::nullopt;
+    return found->second;
+}
+
+std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteConfig& edited, const std::string& editing_id,
+                                                            const std::string& typed_secret) {
+    TrackerSiteConfig site = edited;
+    while (!site.base_url.empty() && site.base_url.back() == '/') site.base_url.pop_back();
+    std::vector<std::string> problems;
+    if (site.id.empty()) problems.push_back("the site needs a name");
+    if (!IsTrackerKind(site.kind)) problems.push_back("the kind is kitsu, ftrack or flow");
+    if (!ParseHttpUrl(site.base_url).ok) problems.push_back("the address must be an http:// or https:// URL");
+    else if (const std::string problem = PlainHttpProblem(site.base_url); !problem.empty()) problems.push_back(problem);
+    if (site.user.empty()) problems.push_back(site.kind == "kitsu" ? "the e-mail is missing" : "the user is missing");
+    if (!site.proxy.empty() && site.proxy != "direct" && !ParseProxyAddress(site.proxy).ok)
+        problems.push_back("the proxy is not an http://host:port URL");
+    const TrackerSiteConfig* same_id = FindSite(site.id);
+    if (same_id != nullptr && site.id != editing_id) problems.push_back("another site is named " + site.id);
+    if (!problems.empty()) return problems;
+    const auto edited_site = std::find_if(sites_.begin(), sites_.end(),
+                                          [&](const TrackerSiteConfig& s) { return !editing_id.empty() && s.id == editing_id; });
+    if (edited_site != sites_.end()) *edited_site = site;
+    else sites_.push_back(site);
+    if (!typed_secret.empty()) typed_secrets_[site.id] = typed_secret;
+    std::string error;
+    if (!SaveSites(&error)) problems.push_back("trackers.json could not be written: " + error);
+    return problems;
 }
 
 void TrackerController::Forget(const std::string& site_id) {
@@ -320,7 +356,7 @@ std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<Tra
         tracking.task = item.task;
         tracking.task_id = item.task_id;
         tracking.tracker_kind = site_.kind;
-        tracking.tracker_site = site_.id;
+        tracking.tracker_site = SiteKey();
         tracking.media_ref = item.media_url;
         tracking.studio_status = item.status;
         rows.push_back(std::move(row));
@@ -360,7 +396,7 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
         return false;
     }
     const TrackingMetadata& tracking = rows[static_cast<std::size_t>(index)].x_tracking;
-    if (tracking.tracker_site != site_.id) {
+    if (tracking.tracker_site != SiteKey()) {
         error = "row " + std::to_string(index + 1) + " does not come from the connected site";
         return false;
     }
@@ -439,7 +475,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
     for (const int32_t index : picked) {
         const PlaylistItem& row = rows[static_cast<std::size_t>(index)];
         const TrackingMetadata& tracking = row.x_tracking;
-        if (tracking.shot_id.empty() || tracking.tracker_site != site_.id) continue;
+        if (tracking.shot_id.empty() || tracking.tracker_site != SiteKey()) continue;
         const std::string text = NoteTextOf(row);
         const std::string decision = DecisionWord(row.status);
         std::optional<std::string> status;

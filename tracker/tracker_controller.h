@@ -52,6 +52,11 @@ public:
     bool SaveSites(std::string* error);
     const TrackerSiteConfig* FindSite(const std::string& id) const;
 
+    // Checks a site from the site form and adds it (empty `editing_id`) or
+    // replaces the one with that id, then writes "trackers.json"; the problems
+    // found otherwise. A typed secret is kept in memory for the run.
+    std::vector<std::string> SaveTrackerSite(const TrackerSiteConfig& site, const std::string& editing_id,
+                                             const std::string& typed_secret);
     void Connect(const std::string& site_id, const std::string& typed_secret, bool remember);
     void Forget(const std::string& site_id);
     void ResetSession();
@@ -82,6 +87,14 @@ public:
     const std::string& SiteFileNotice() const { return site_file_notice_; }
     const std::vector<TrackerProject>& Projects() const { return projects_; }
     const std::vector<TrackerPlaylist>& Playlists() const { return playlists_; }
+    const std::string& UserName() const { return user_name_; }
+    const std::string& ConnectingSite() const { return connecting_site_; }
+    // Whether a secret is kept for the site; no value until the store was asked.
+    std::optional<bool> SecretKept(const std::string& site_id) const;
+    bool SecretsRefreshStarted() const { return secrets_refresh_started_; }
+    bool Publishing() const { return publishing_ != nullptr; }
+    // The connected site's key ("host[:port]"), which rows carry as their tracker site.
+    std::string SiteKey() const;
 
 private:
     struct PublishTally;
@@ -107,6 +120,7 @@ private:
     std::shared_ptr<TrackerConnector> connector_;
     std::string user_name_;
     std::string connection_text_;
+    std::string connecting_site_;
     std::vector<TrackerProject> projects_;
     std::vector<TrackerPlaylist> playlists_;
 

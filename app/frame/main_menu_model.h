@@ -18,6 +18,7 @@ enum class MenuAction : int32_t {
     kToggleLoop, kToggleContinuous,
     kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline,
     kOpenLogFolder,
+    kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist,
 };
 
 struct MenuEntry {
@@ -58,6 +59,7 @@ struct MainMenuFacts {
     bool auto_hide_panels = true;
     bool media_panel_shown = true;
     bool timeline_shown = true;
+    std::string open_tracker_playlist_label = "Open Playlist from Tracker...";
     // A command's keys as the menus show them; "" when it has none. Null: no shortcuts.
     std::function<std::string(int32_t command)> shortcut;
 };

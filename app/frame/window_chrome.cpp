@@ -8,6 +8,7 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/tracker_wiring.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
@@ -52,6 +53,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.shortcut = MenuShortcut;
+    facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
     return facts;
 }
 
@@ -143,6 +145,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleTimeline: TogglePanel(chrome.panels, kPanelTimeline, false, glfwGetTime()); break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
+        case MenuAction::kOpenTracker: OpenTrackerWindow(false); break;
+        case MenuAction::kPublishToTracker: OpenTrackerWindow(true); break;
+        case MenuAction::kOpenTrackerPlaylist: OpenTrackerWindowAtPlaylist(); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
 }

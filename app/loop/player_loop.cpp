@@ -720,6 +720,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
+    DrawTrackerWindows();
     DrawNativeDialogVeil();
     WriteBackShownRow(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);

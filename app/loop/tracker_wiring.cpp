@@ -109,4 +109,17 @@ void ConnectTracker(PlayerLoop& loop) {
 
 void TickTracker() { Tracker().Tick(); }
 
+void DrawTrackerWindows() {
+    TrackerPanelState& state = TheTrackerPanelState();
+    if (!state.open) return;
+    DrawTrackerWindow(Tracker(), state, PlaylistRows());
+}
+
+std::string OpenTrackerPlaylistMenuLabel() {
+    const TrackerController& tracker = Tracker();
+    if (!tracker.Connected()) return OpenPlaylistMenuText("");
+    const TrackerSiteConfig* site = tracker.FindSite(tracker.ConnectedSiteId());
+    return OpenPlaylistMenuText(site != nullptr ? TrackerKindLabel(site->kind) : "");
+}
+
 void StopTrackerWork() { Tracker().Shutdown(); }

@@ -120,7 +120,7 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     EXPECT_EQ(loaded["missing_media"], 2);
     ASSERT_EQ(harness.rows.size(), 2u);
     EXPECT_EQ(harness.rows[0].x_tracking.task_id, "t1");
-    EXPECT_EQ(harness.rows[0].x_tracking.tracker_site, "studio");
+    EXPECT_EQ(harness.rows[0].x_tracking.tracker_site, site_->SiteKey());
 
     EXPECT_EQ(harness.Ask("tracker-download-media", {{"index", 0}})["queued"], true);
     const json downloaded = harness.Await("tracker-download-done");
