@@ -101,19 +101,40 @@ PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
                                     (folder / "keyring.log").string());
     int status = 0;
     waitpid(keyring, &status, 0);
-    address_ = address;
+    // The daemon registers on the bus after its starter returns. A request
+    // before that would make the bus start a second, locked keyring of its
+    // own, so the name is awaited without being activated.
+    const std::string owned =
+        "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+        "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q 'boolean true'";
+    for (int tries = 0; tries < 100; ++tries) {
+        const pid_t check = SpawnWith({"sh", "-c", owned}, {variable}, "/dev/null");
+        waitpid(check, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            address_ = address;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 PrivateKeyring::~PrivateKeyring() { EndGroup(bus_pid_); }
 
 bool PrivateKeyring::Seed(const std::string& target, const std::string& user, const std::string& secret) const {
     const std::string command = "printf '%s' \"$SECRET\" | secret-tool store --label='seeded' target \"$TARGET\" user \"$ACCOUNT\"";
-    const pid_t pid = SpawnWith({"sh", "-c", command},
-                                {"DBUS_SESSION_BUS_ADDRESS=" + address_, "SECRET=" + secret, "TARGET=" + target, "ACCOUNT=" + user},
-                                "/dev/null");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The keyring makes its login collection a moment after it starts: a
+    // store before that fails, so the seed is tried until it holds.
+    for (int tries = 0; tries < 100; ++tries) {
+        const pid_t pid = SpawnWith({"sh", "-c", command},
+                                    {"DBUS_SESSION_BUS_ADDRESS=" + address_, "SECRET=" + secret, "TARGET=" + target,
+                                     "ACCOUNT=" + user},
+                                    "/dev/null");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 }  // namespace testsupport
