@@ -171,6 +171,31 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     ExpectPasswordNowhere(*again);
 }
 
+// The same road by hand: File > Tracker..., Connect, the project, the
+// playlist and Replace, clicked where a reviewer clicks them.
+TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
+    auto player = Start();
+    const auto click = [&](int x, int y) {
+        ASSERT_TRUE(testsupport::ClickAt(x, y));
+        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
+    };
+    click(52, 11);    // File
+    click(74, 402);   // Tracker...
+    click(412, 155);  // Connect, on the row of the only site
+    const json connected = AwaitEvent(*player, events_, "tracker-connected");
+    ASSERT_EQ(connected["ok"], true) << connected.dump();
+    click(640, 251);  // the Playlist header
+    click(425, 295);  // List Projects
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-projects")["ok"], true);
+    click(400, 325);  // Demo
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-playlists")["ok"], true);
+    click(400, 363);  // Dailies
+    click(430, 397);  // Replace Playlist, under the chosen playlist
+    const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
+    EXPECT_EQ(loaded["items"], 2) << loaded.dump();
+    Quit(*player);
+}
+
 TEST_F(TrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
     auto player = Start();
     ConnectToSite(*player);
