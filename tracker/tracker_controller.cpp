@@ -120,6 +120,31 @@ std::string TrackerController::ErrorText(const TrackerError& error) const {
     return MaskSecretValues(RedactForLog(error.kind + ": " + message), {secret_});
 }
 
+std::string TrackerController::NoteError(const TrackerError& error) {
+    last_error_kind_ = error.kind;
+    last_error_text_ = ErrorText(error);
+    return last_error_text_;
+}
+
+json TrackerController::StatusJson() const {
+    const std::string task = StateLabel();
+    json status = {{"connected", Connected()},
+                   {"kind", Connected() ? site_.kind : std::string()},
+                   {"site", Connected() ? site_.id : std::string()},
+                   {"user", user_name_},
+                   {"busy", worker_.Busy()},
+                   {"task", task.empty() ? "idle" : task},
+                   {"done", 0},
+                   {"total", 0},
+                   {"last_error", nullptr},
+                   {"open_link", {{"state", ""}, {"reason", ""}}},
+                   {"download_question", nullptr},
+                   {"downloads_queued", 0},
+                   {"studio_statuses", json::array()}};
+    if (!last_error_kind_.empty()) status["last_error"] = {{"code", last_error_kind_}, {"reason", last_error_text_}};
+    return status;
+}
+
 void TrackerController::LoadSites(const std::string& path) {
     site_file_path_ = path;
     TrackerSitesRead read = ReadTrackerSites(path);
@@ -216,7 +241,8 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 SendEvent({{"event", "tracker-connected"}, {"ok", true}, {"reason", ""}, {"site", site.id}, {"user", user_name_}});
                 return;
             }
-            std::string text = MaskSecretValues(ErrorText(std::get<TrackerError>(done.result)), {done.secret});
+            std::string text = MaskSecretValues(NoteError(std::get<TrackerError>(done.result)), {done.secret});
+            last_error_text_ = text;
             if (Connected() && site_.id == site.id) ResetSession();
             connection_text_ = text;
             Log("connecting to " + site.id + " failed: " + text);
@@ -305,7 +331,7 @@ void TrackerController::ListProjects() {
         *result = ConnectorUse(connector, cancel)->ListProjects();
         return TrackerWorker::Completion([this, result] {
             if (const TrackerError* error = ErrorOf(*result)) {
-                SendEvent({{"event", "tracker-projects"}, {"ok", false}, {"projects", json::array()}, {"reason", ErrorText(*error)}});
+                SendEvent({{"event", "tracker-projects"}, {"ok", false}, {"projects", json::array()}, {"reason", NoteError(*error)}});
                 return;
             }
             projects_ = std::get<0>(*result);
@@ -321,7 +347,7 @@ void TrackerController::ListPlaylists(const std::string& project_id) {
         *result = ConnectorUse(connector, cancel)->ListPlaylists(project_id);
         return TrackerWorker::Completion([this, result] {
             if (const TrackerError* error = ErrorOf(*result)) {
-                SendEvent({{"event", "tracker-playlists"}, {"ok", false}, {"playlists", json::array()}, {"reason", ErrorText(*error)}});
+                SendEvent({{"event", "tracker-playlists"}, {"ok", false}, {"playlists", json::array()}, {"reason", NoteError(*error)}});
                 return;
             }
             playlists_ = std::get<0>(*result);
@@ -370,7 +396,7 @@ void TrackerController::FetchPlaylist(const std::string& playlist_id, bool appen
         *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
         return TrackerWorker::Completion([this, result, playlist_id, append] {
             if (const TrackerError* error = ErrorOf(*result)) {
-                Log("loading playlist " + playlist_id + " failed: " + ErrorText(*error));
+                Log("loading playlist " + playlist_id + " failed: " + NoteError(*error));
                 SendEvent({{"event", "tracker-loaded"}, {"ok", false}, {"items", 0}, {"missing_media", 0}, {"reason", ErrorText(*error)}});
                 return;
             }
@@ -413,7 +439,7 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
         *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target);
         return TrackerWorker::Completion([this, outcome, target, index, version_id] {
             if (const TrackerError* failure = ErrorOf(*outcome)) {
-                Log("download of row " + std::to_string(index + 1) + " failed: " + ErrorText(*failure));
+                Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));
                 SendEvent({{"event", "tracker-download-done"}, {"index", index}, {"ok", false}, {"reason", ErrorText(*failure)}});
                 return;
             }
@@ -554,7 +580,7 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
     PublishTally& tally = *publishing_;
     if (const TrackerError* failure = ErrorOf(outcome)) {
         tally.failed.push_back({{"index", row}, {"reason", ErrorText(*failure)}});
-        Log("publishing row " + std::to_string(row + 1) + " failed: " + ErrorText(*failure));
+        Log("publishing row " + std::to_string(row + 1) + " failed: " + NoteError(*failure));
     } else {
         const std::string& note_id = std::get<std::string>(outcome);
         if (note_id == "unchanged") {

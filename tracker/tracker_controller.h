@@ -93,6 +93,8 @@ public:
     std::optional<bool> SecretKept(const std::string& site_id) const;
     bool SecretsRefreshStarted() const { return secrets_refresh_started_; }
     bool Publishing() const { return publishing_ != nullptr; }
+    // What the "status" reply's "tracker" member shows.
+    nlohmann::json StatusJson() const;
     // The connected site's key ("host[:port]"), which rows carry as their tracker site.
     std::string SiteKey() const;
 
@@ -100,6 +102,8 @@ private:
     struct PublishTally;
     void SendEvent(const nlohmann::json& event);
     void Log(const std::string& line) const;
+    // Keeps the error for the status; its text as shown.
+    std::string NoteError(const TrackerError& error);
     std::string ErrorText(const TrackerError& error) const;
     std::function<void(const std::string&)> LogFunction() const;
     std::vector<PlaylistItem> RowsFromItems(const std::vector<TrackerItem>& items) const;
@@ -121,6 +125,8 @@ private:
     std::string user_name_;
     std::string connection_text_;
     std::string connecting_site_;
+    std::string last_error_kind_;
+    std::string last_error_text_;
     std::vector<TrackerProject> projects_;
     std::vector<TrackerPlaylist> playlists_;
 

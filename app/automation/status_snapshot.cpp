@@ -8,6 +8,7 @@
 #include "colour/grade_json.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/interface_state_level.h"
+#include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
 
 namespace {
@@ -188,7 +189,7 @@ void AddAbsentAreas(json& answer) {
           "identity", "inspector_cache_ui", "media_notes", "memory", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window", "r3d_gpu",
           "release_notes", "review_context", "review_notes_ui", "scopes", "send_log", "session_bar_node", "steps",
-          "technical_check", "timeline_ui", "tracker", "ui_level_ui", "update", "version_board_ui", "view",
+          "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "view",
           "view_control", "viewer_notices", "watermark", "window", "wipe"})
         answer[key] = json::object();
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
@@ -244,6 +245,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["playlist_playback"] = PlaylistPlaybackObject();
     answer["playlist_row_menu"] = nullptr;
     AddAbsentAreas(answer);
+    answer["tracker"] = Tracker().StatusJson();
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build

@@ -123,6 +123,10 @@ protected:
 TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     auto player = Start();
     ConnectToSite(*player);
+    const json status = AskOk(*player, {{"cmd", "status"}})["tracker"];
+    EXPECT_EQ(status["connected"], true) << status.dump();
+    EXPECT_EQ(status["site"], "studio");
+    EXPECT_EQ(status["user"], "Alice Reviewer");
 
     AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
