@@ -174,6 +174,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
         std::shared_ptr<TrackerConnector> connector;
         std::string secret;
         std::string store_message;
+        std::optional<bool> store_encrypted;
         bool stored = false;
         TrackerResult<std::string> result = TrackerError{"config", "not run"};
     };
@@ -198,6 +199,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 return TrackerError{"auth_failed", "no " + SecretLabel(site.kind) +
                                                        " for this site: type it in File > Tracker... (Edit)"};
             outcome->secret = secret;
+            if (store) outcome->store_encrypted = store->IsEncrypted();
             std::string error;
             std::shared_ptr<TrackerConnector> connector = factory ? factory(site, secret, log, &error) : nullptr;
             if (!connector)
@@ -227,6 +229,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 if (typed_secrets_.count(site.id) > 0 && typed_secrets_[site.id] == typed_secret) typed_secrets_.erase(site.id);
             }
             if (!done.store_message.empty()) Log("tracker: the credential store: " + done.store_message);
+            if (done.store_encrypted) store_encrypted_ = done.store_encrypted;
             if (const std::string* user = std::get_if<std::string>(&done.result)) {
                 connector_ = done.connector;
                 site_ = site;
@@ -311,7 +314,9 @@ void TrackerController::ResetSession() {
 void TrackerController::RefreshSecrets() {
     secrets_refresh_started_ = true;
     auto known = std::make_shared<std::map<std::string, bool>>();
-    worker_.Submit("listing", [this, known, sites = sites_, store = secret_store](const std::atomic<bool>&) {
+    auto encrypted = std::make_shared<std::optional<bool>>();
+    worker_.Submit("listing", [this, known, encrypted, sites = sites_, store = secret_store](const std::atomic<bool>&) {
+        if (store) *encrypted = store->IsEncrypted();
         for (const TrackerSiteConfig& site : sites) {
             std::string message;
             bool available = TrackerSecretFromEnvironment(site.id).has_value();
@@ -319,8 +324,9 @@ void TrackerController::RefreshSecrets() {
                 available = store->Read(TrackerCredentialTarget(SiteKeyOfUrl(site.base_url)), site.user, message).has_value();
             (*known)[site.id] = available;
         }
-        return TrackerWorker::Completion([this, known] {
+        return TrackerWorker::Completion([this, known, encrypted] {
             for (const auto& [id, available] : *known) secret_available_[id] = secret_available_[id] || available;
+            if (*encrypted) store_encrypted_ = *encrypted;
         });
     });
 }

@@ -92,6 +92,8 @@ public:
     // Whether a secret is kept for the site; no value until the store was asked.
     std::optional<bool> SecretKept(const std::string& site_id) const;
     bool SecretsRefreshStarted() const { return secrets_refresh_started_; }
+    // Whether the credential store encrypts; no value until it was used.
+    std::optional<bool> StoreEncrypted() const { return store_encrypted_; }
     bool Publishing() const { return publishing_ != nullptr; }
     // What the "status" reply's "tracker" member shows.
     nlohmann::json StatusJson() const;
@@ -118,6 +120,7 @@ private:
     std::map<std::string, std::string> typed_secrets_;
     std::map<std::string, bool> secret_available_;
     bool secrets_refresh_started_ = false;
+    std::optional<bool> store_encrypted_;
 
     TrackerSiteConfig site_;  // the connected site
     std::string secret_;      // "***" once the connector holds it

@@ -154,6 +154,31 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
         EXPECT_EQ(text.find(kPassword), std::string::npos);
 }
 
+// A password typed once with Remember lives in the keyring only, and the next
+// run signs in with it.
+TEST_F(TrackerRoad, RememberedPasswordGoesToTheKeyringAndServesTheNextRun) {
+    PrivateKeyring keyring(folder_.Path() / "keyring");
+    ASSERT_TRUE(keyring.Running());
+    testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.Address());
+    {
+        Harness harness(profile_);
+        harness.tracker.Connect("studio", kPassword, true);
+        ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+        EXPECT_EQ(harness.tracker.StoreEncrypted(), std::optional<bool>(true));
+    }
+    std::string message;
+    CredentialStore store = CredentialStore::Open(profile_.string());
+    EXPECT_EQ(store.Read(TrackerCredentialTarget(site_->SiteKey()), "alice@example.com", message),
+              std::optional<std::string>(kPassword));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(profile_))
+        if (entry.is_regular_file())
+            EXPECT_EQ(testsupport::ReadWholeFile(entry.path()).find(kPassword), std::string::npos) << entry.path();
+
+    Harness next_run(profile_);
+    next_run.Ask("tracker-connect", {{"site", "studio"}});
+    EXPECT_EQ(next_run.Await("tracker-connected")["ok"], true);
+}
+
 TEST_F(TrackerRoad, WithoutAnySecretTheConnectionSaysWhereToPutIt) {
     testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder_.Path() / "no-bus").string());

@@ -51,7 +51,13 @@ TEST(TrackerWindow, DrawsEveryStateWithoutUnbalancedScopes) {
     testsupport::HeadlessFrames frames(ImVec2(560.0f, 640.0f));
     TrackerPanelState state;
     TrackerPanelModel model;
-    model.sites.push_back({TrackerSiteConfig{"studio", "kitsu", "https://k.example", "ann@example.com"}, true, false});
+    TrackerSiteConfig site;
+    site.id = "studio";
+    site.kind = "kitsu";
+    site.base_url = "https://k.example";
+    site.user = "ann@example.com";
+    model.sites.push_back({site, true, false});
+    model.store_encrypted = false;
     model.job_text = "idle";
     frames.Step(ImVec2(0, 0), false, [&] { DrawTrackerPanel(state, model); });
     state.form_open = true;

@@ -93,6 +93,10 @@ void DrawConnection(TrackerPanelState& state, const TrackerPanelModel& model, Tr
         ImGui::PopID();
     }
     if (!model.connection_text.empty()) ImGui::TextWrapped("%s", model.connection_text.c_str());
+    // No keyring answered: remembered secrets go to an owner-only file, which the user must know.
+    if (model.store_encrypted == false)
+        ImGui::TextColored(ImVec4(0.95f, 0.7f, 0.2f, 1.0f), "%s",
+                           "The credential store is a file only you can read, not encrypted: no desktop keyring answered.");
     if (state.form_open) {
         ImGui::Separator();
         DrawSiteForm(state, actions);
@@ -204,6 +208,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     for (const TrackerSiteConfig& site : tracker.Sites())
         model.sites.push_back({site, tracker.SecretKept(site.id), TrackerSecretFromEnvironment(site.id).has_value()});
     model.notice = tracker.SiteFileNotice();
+    model.store_encrypted = tracker.StoreEncrypted();
     model.connected = tracker.Connected();
     model.connecting_site = tracker.ConnectingSite();
     model.connection_text = tracker.ConnectionText();

@@ -49,6 +49,7 @@ struct TrackerLoadedRow {
 struct TrackerPanelModel {
     std::vector<TrackerSiteRow> sites;
     std::string notice;
+    std::optional<bool> store_encrypted;
     bool connected = false;
     std::string site_id;
     std::string kind;
