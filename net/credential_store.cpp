@@ -45,6 +45,15 @@ bool SessionBusNamed() {
     return runtime != nullptr && ::stat((std::string(runtime) + "/bus").c_str(), &facts) == 0 && S_ISSOCK(facts.st_mode);
 }
 
+// Every keyring entry of the target and user, whichever tool made it.
+bool ClearKeyringEntries(const std::string& target, const std::string& user, std::string& message) {
+    GError* error = nullptr;
+    secret_password_clear_sync(Schema(), nullptr, &error, "target", target.c_str(), "user", user.c_str(), nullptr);
+    if (error == nullptr) return true;
+    message = TakeError(error);
+    return false;
+}
+
 // The plain file: {"entries":[{"target","user","secret"}]}, mode 0600.
 nlohmann::json ReadPlainFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -109,15 +118,11 @@ bool CredentialStore::Store(const std::string& target, const std::string& user, 
         return false;
     }
     if (backend_ == CredentialBackend::SecretService) {
-        GError* error = nullptr;
         // An entry another tool made for the same target and user carries
         // another schema name and would not be replaced: clear it first, so a
         // lookup never finds the old secret.
-        secret_password_clear_sync(Schema(), nullptr, &error, "target", target.c_str(), "user", user.c_str(), nullptr);
-        if (error != nullptr) {
-            message = TakeError(error);
-            return false;
-        }
+        if (!ClearKeyringEntries(target, user, message)) return false;
+        GError* error = nullptr;
         const std::string label = target + " (" + user + ")";
         const bool stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
                                                        nullptr, &error, "target", target.c_str(), "user", user.c_str(),
@@ -157,15 +162,7 @@ std::optional<std::string> CredentialStore::Read(const std::string& target, cons
 }
 
 bool CredentialStore::Erase(const std::string& target, const std::string& user, std::string& message) {
-    if (backend_ == CredentialBackend::SecretService) {
-        GError* error = nullptr;
-        secret_password_clear_sync(Schema(), nullptr, &error, "target", target.c_str(), "user", user.c_str(), nullptr);
-        if (error != nullptr) {
-            message = TakeError(error);
-            return false;
-        }
-        return true;
-    }
+    if (backend_ == CredentialBackend::SecretService) return ClearKeyringEntries(target, user, message);
     std::lock_guard lock(PlainFileMutex());
     nlohmann::json file = ReadPlainFile(file_path_);
     nlohmann::json entries = nlohmann::json::array();
