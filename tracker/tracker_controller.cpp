@@ -440,9 +440,9 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     auto outcome = std::make_shared<TrackerResult<int64_t>>();
     const std::string url = tracking.media_ref;
     const std::string version_id = tracking.version_id;
-    worker_.Submit("downloading", [this, outcome, url, target, index, version_id,
+    worker_.Submit("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
                                    connector = connector_](const std::atomic<bool>& cancel) {
-        *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target);
+        *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days);
         return TrackerWorker::Completion([this, outcome, target, index, version_id] {
             if (const TrackerError* failure = ErrorOf(*outcome)) {
                 Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));

@@ -71,6 +71,8 @@ public:
     bool Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run, int32_t& queued,
                  std::string& error);
     void Cancel();
+    // The "tracker_cache_days" preference, copied at every main-loop pass.
+    void SetCacheDays(int32_t days) { cache_days_ = days; }
 
     // The answer of one "tracker-..." automation command, as one JSON line.
     std::string HandleCommand(const std::string& command, const nlohmann::json& request);
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<PublishTally> publishing_;
     TrackerWorker worker_;
     bool shut_down_ = false;
+    int32_t cache_days_ = 7;
 };
 
 // The process's controller, made at first use.

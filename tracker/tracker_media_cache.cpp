@@ -1,6 +1,7 @@
 #include "tracker/tracker_media_cache.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +44,34 @@ std::string TrackerMediaPath(const std::string& root, const std::string& site_ke
     return TrackerMediaFolder(root, site_key) + "/" + Sha256Hex(media_ref).substr(0, 32) + ExtensionOfUrl(media_ref);
 }
 
-TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target) {
+int32_t ClampTrackerCacheDays(int32_t days) { return days < 2 ? 1 : days > 365 ? 365 : days; }
+
+namespace {
+
+bool IsFresh(const std::filesystem::path& path, int32_t days) {
     std::error_code code;
+    const auto written = std::filesystem::last_write_time(path, code);
+    if (code) return false;
+    const auto age = std::filesystem::file_time_type::clock::now() - written;
+    return age <= std::chrono::hours(24) * ClampTrackerCacheDays(days);
+}
+
+}  // namespace
+
+void CleanStaleTrackerMedia(const std::string& folder, int32_t days) {
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored) && !IsFresh(entry.path(), days)) std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target,
+                                       int32_t days) {
+    std::error_code code;
+    CleanStaleTrackerMedia(std::filesystem::path(target).parent_path().string(), days);
+    if (std::filesystem::is_regular_file(target, code) && IsFresh(target, days))
+        return static_cast<int64_t>(std::filesystem::file_size(target, code));
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), code);
     const std::string part = target + ".part";
     std::ofstream out;

@@ -13,5 +13,11 @@ std::string TrackerSiteFolderName(const std::string& site_key);
 std::string TrackerMediaFolder(const std::string& root, const std::string& site_key);
 // The kept file of a media reference: its digest and the extension of its URL.
 std::string TrackerMediaPath(const std::string& root, const std::string& site_key, const std::string& media_ref);
-// Fetches the preview into `target` through a ".part" file renamed onto it.
-TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target);
+// Days a kept preview stays fresh, bounded to 1..365.
+int32_t ClampTrackerCacheDays(int32_t days);
+// Removes the kept previews of the folder older than `days` (and stale ".part" files).
+void CleanStaleTrackerMedia(const std::string& folder, int32_t days);
+// Fetches the preview into `target` through a ".part" file renamed onto it;
+// a kept copy younger than `days` is used as it is, without a request.
+TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target,
+                                       int32_t days);

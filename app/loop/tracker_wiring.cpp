@@ -13,6 +13,7 @@
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_load_probe.h"
+#include "settings/preference_store.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
 
@@ -107,7 +108,10 @@ void ConnectTracker(PlayerLoop& loop) {
     };
 }
 
-void TickTracker() { Tracker().Tick(); }
+void TickTracker() {
+    Tracker().SetCacheDays(Preferences().tracker_cache_days);
+    Tracker().Tick();
+}
 
 void DrawTrackerWindows() {
     TrackerPanelState& state = TheTrackerPanelState();

@@ -127,6 +127,11 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     ASSERT_EQ(downloaded["ok"], true) << downloaded.dump();
     EXPECT_EQ(testsupport::ReadWholeFile(harness.rows[0].path), std::string(4096, 'v'));
     EXPECT_EQ(harness.rows[0].path.rfind((profile_ / "tracker-media").string(), 0), 0u);
+    // A fresh kept copy serves the next download without asking the site.
+    harness.Ask("tracker-download-media", {{"index", 0}});
+    ASSERT_EQ(harness.Await("tracker-download-done")["ok"], true);
+    const json requests = site_->Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /api/movies/originals/preview-files/pf1.mp4"), 1);
     // The row still processing on the site cannot be fetched.
     EXPECT_EQ(harness.Ask("tracker-download-media", {{"index", 1}})["status"], "error");
 
@@ -170,9 +175,10 @@ TEST_F(TrackerRoad, RememberedPasswordGoesToTheKeyringAndServesTheNextRun) {
     CredentialStore store = CredentialStore::Open(profile_.string());
     EXPECT_EQ(store.Read(TrackerCredentialTarget(site_->SiteKey()), "alice@example.com", message),
               std::optional<std::string>(kPassword));
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(profile_))
-        if (entry.is_regular_file())
-            EXPECT_EQ(testsupport::ReadWholeFile(entry.path()).find(kPassword), std::string::npos) << entry.path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(profile_)) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(testsupport::ReadWholeFile(entry.path()).find(kPassword), std::string::npos) << entry.path();
+    }
 
     Harness next_run(profile_);
     next_run.Ask("tracker-connect", {{"site", "studio"}});
