@@ -15,6 +15,7 @@
 #include "tracker/note_fingerprint.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_media_cache.h"
+#include "tracker/tracker_note_text.h"
 #include "tracker/tracker_site_file.h"
 
 namespace {
@@ -57,11 +58,6 @@ private:
 
 std::string DecisionWord(int32_t status) {
     return status == 1 ? "approved" : status == 2 ? "not_approved" : "pending";
-}
-
-std::string NoteTextOf(const PlaylistItem& row) {
-    const std::string edited(row.note_edit_buffer.data());
-    return edited.empty() ? row.notes : edited;
 }
 
 std::string SecretLabel(const std::string& kind) {
@@ -508,18 +504,20 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         const PlaylistItem& row = rows[static_cast<std::size_t>(index)];
         const TrackingMetadata& tracking = row.x_tracking;
         if (tracking.shot_id.empty() || tracking.tracker_site != SiteKey()) continue;
-        const std::string text = NoteTextOf(row);
+        const std::string body = TrackerNoteBody(row);
         const std::string decision = DecisionWord(row.status);
         std::optional<std::string> status;
         if (publish_status && decision != "pending") {
             const auto mapped = site_.status_map.find(decision);
             if (mapped != site_.status_map.end() && !mapped->second.empty()) status = mapped->second;
         }
-        if (text.empty() && row.attachments.empty() && !status) continue;
+        if (body.empty() && row.attachments.empty() && !status) continue;
         TrackerNote note;
         note.version_id = tracking.version_id;
         note.task_id = tracking.task_id;
-        note.text = text.empty() ? text : (author.empty() ? text : author + ":\n" + text);
+        // A status alone goes without a note; anything else carries the reviewer's line.
+        note.text = body.empty() && row.attachments.empty() ? std::string()
+                                                              : TrackerNoteText(author, body, OnlineDecisionLine(row));
         for (const NoteAttachment& attached : row.attachments) {
             TrackerNoteAttachment attachment;
             attachment.file = attached.local_path;

@@ -140,7 +140,7 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     json done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
-    EXPECT_EQ(site_->Comments()[0]["text"], "Rita:\nPlease warm up the key light");
+    EXPECT_EQ(site_->Comments()[0]["text"], "Reviewer: Rita\nPlease warm up the key light");
     EXPECT_FALSE(harness.rows[0].x_tracking.published.hash.empty());
 
     harness.Ask("tracker-publish");

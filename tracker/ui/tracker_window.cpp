@@ -7,15 +7,11 @@
 
 #include "net/credential_store.h"
 #include "tracker/tracker_controller.h"
+#include "tracker/tracker_note_text.h"
 
 namespace {
 
 constexpr const char* kKinds[] = {"kitsu", "ftrack", "flow"};
-
-std::string NoteTextOf(const PlaylistItem& row) {
-    const std::string edited(row.note_edit_buffer.data());
-    return edited.empty() ? row.notes : edited;
-}
 
 void WipeSecret(TrackerPanelState& state) { state.secret.fill('\0'); }
 
@@ -228,7 +224,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
         loaded.name = rows[i].display_name.empty() ? tracking.shot_name : rows[i].display_name;
         loaded.has_media = !rows[i].path.empty();
         loaded.downloadable = !tracking.media_ref.empty();
-        loaded.has_note = !NoteTextOf(rows[i]).empty();
+        loaded.has_note = !RowNoteText(rows[i]).empty();
         model.loaded.push_back(loaded);
     }
     return model;
