@@ -333,6 +333,7 @@ TrackerResult<bool> KitsuConnector::LoadTaskTypesAndStatuses() {
     if (!status_list.is_array()) return UnexpectedAnswer("the task statuses");
     task_type_names_.clear();
     status_short_names_.clear();
+    statuses_.clear();
     for (const json& type : type_list)
         if (IsKitsuId(JsonStringMember(type, "id"))) task_type_names_[JsonStringMember(type, "id")] = JsonStringMember(type, "name");
     for (const json& status : status_list) {
@@ -340,9 +341,16 @@ TrackerResult<bool> KitsuConnector::LoadTaskTypesAndStatuses() {
         if (!IsKitsuId(id)) continue;
         const std::string short_name = JsonStringMember(status, "short_name");
         status_short_names_[id] = short_name.empty() ? JsonStringMember(status, "name") : short_name;
+        statuses_.push_back({short_name, JsonStringMember(status, "name"), id});
     }
     types_and_statuses_loaded_ = true;
     return true;
+}
+
+TrackerResult<std::vector<TrackerStatus>> KitsuConnector::ListStatuses() {
+    const TrackerResult<bool> loaded = LoadTaskTypesAndStatuses();
+    if (const TrackerError* error = ErrorOf(loaded)) return *error;
+    return statuses_;
 }
 
 TrackerResult<std::vector<TrackerProject>> KitsuConnector::ListProjects() {

@@ -23,6 +23,7 @@ public:
     TrackerResult<std::vector<TrackerItem>> GetPlaylistItems(const std::string& playlist_id) override;
     TrackerResult<std::string> PublishNote(const TrackerNote& note) override;
     TrackerResult<bool> SetStatus(const std::string& task_id, const std::string& status) override;
+    TrackerResult<std::vector<TrackerStatus>> ListStatuses() override;
     TrackerResult<int64_t> Download(const std::string& url, const std::function<void()>& restart,
                                     const std::function<bool(const char*, std::size_t)>& on_body) override;
     void Abort() override;
@@ -49,6 +50,7 @@ private:
     std::string display_name_;
     std::map<std::string, std::string> task_type_names_;
     std::map<std::string, std::string> status_short_names_;
+    std::vector<TrackerStatus> statuses_;
     bool types_and_statuses_loaded_ = false;
 };
 

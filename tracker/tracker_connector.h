@@ -20,6 +20,8 @@ public:
     virtual TrackerResult<std::string> PublishNote(const TrackerNote& note) = 0;  // the new note's id
     virtual TrackerResult<bool> SetStatus(const std::string& target_id, const std::string& status) = 0;
     // Fetches a file of the site (a preview) into `on_body`; the byte count.
+    // The site's statuses, in its own order.
+    virtual TrackerResult<std::vector<TrackerStatus>> ListStatuses() = 0;
     // `restart` runs before each send (a renewed sign-in sends twice), so the
     // sink keeps only the bytes of the answer that counts.
     virtual TrackerResult<int64_t> Download(const std::string& url, const std::function<void()>& restart,

@@ -16,6 +16,7 @@
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_media_cache.h"
 #include "tracker/tracker_note_text.h"
+#include "tracker/status_mapping.h"
 #include "tracker/tracker_site_file.h"
 
 namespace {
@@ -86,6 +87,7 @@ struct TrackerController::PublishTally {
     int32_t skipped = 0;
     int32_t statuses = 0;
     bool dry_run = false;
+    json statuses_refused = json::array();
     json failed = json::array();
     json requests = json::array();
 };
@@ -172,14 +174,18 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
         std::string store_message;
         std::optional<bool> store_encrypted;
         bool stored = false;
+        std::vector<TrackerStatus> statuses;
+        std::string statuses_error;
         TrackerResult<std::string> result = TrackerError{"config", "not run"};
     };
     auto outcome = std::make_shared<Outcome>();
     const TrackerSiteConfig site = *found;
     const auto memory = typed_secrets_.find(site_id);
     const std::string memory_secret = memory != typed_secrets_.end() ? memory->second : "";
-    auto job = [outcome, site, typed_secret, remember, memory_secret, store = secret_store, factory = connector_factory,
-                log = LogFunction()](const std::atomic<bool>& cancel) -> TrackerWorker::Completion {
+    // Runs on the worker: the secret from the environment, the form, memory or
+    // the store, then the sign-in, then the store keeps a typed secret when asked.
+    auto sign_in = [outcome, site, typed_secret, remember, memory_secret, store = secret_store,
+                    factory = connector_factory, log = LogFunction()](const std::atomic<bool>& cancel) {
         auto run = [&]() -> TrackerResult<std::string> {
             if (const std::string problem = PlainHttpProblem(site.base_url); !problem.empty())
                 return TrackerError{"config", problem};
@@ -208,15 +214,20 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 outcome->stored = store->Store(target, site.user, typed_secret, message);
                 if (!outcome->stored) outcome->store_message = message;
             }
+            if (!ErrorOf(signed_in)) {
+                // A site whose statuses cannot be read still connects: statuses go as the map says.
+                TrackerResult<std::vector<TrackerStatus>> statuses = use->ListStatuses();
+                if (const TrackerError* error = ErrorOf(statuses)) outcome->statuses_error = error->kind + ": " + error->message;
+                else outcome->statuses = std::get<0>(statuses);
+            }
             return signed_in;
         };
         outcome->result = run();
-        return [] {};
     };
     auto completion_state = outcome;
     connecting_site_ = site_id;
-    worker_.Submit("connecting", [this, job, completion_state, site, typed_secret](const std::atomic<bool>& cancel) {
-        job(cancel);
+    worker_.Submit("connecting", [this, sign_in, completion_state, site, typed_secret](const std::atomic<bool>& cancel) {
+        sign_in(cancel);
         return TrackerWorker::Completion([this, completion_state, site, typed_secret] {
             Outcome& done = *completion_state;
             connecting_site_.clear();
@@ -236,6 +247,12 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 projects_.clear();
                 playlists_.clear();
                 connection_text_ = "Connected as " + user_name_;
+                statuses_ = done.statuses;
+                if (!done.statuses_error.empty())
+                    Log("tracker: the site's statuses could not be read (" +
+                        MaskSecretValues(RedactForLog(done.statuses_error), {done.secret}) +
+                        "): each status goes as the status map says");
+                ProposeStatusMapIfEmpty();
                 Log("connected to " + site.id + " as " + user_name_);
                 SendEvent({{"event", "tracker-connected"}, {"ok", true}, {"reason", ""}, {"site", site.id}, {"user", user_name_}});
                 return;
@@ -297,8 +314,22 @@ void TrackerController::Forget(const std::string& site_id) {
     secret_available_.erase(site_id);
 }
 
+void TrackerController::ProposeStatusMapIfEmpty() {
+    if (!site_.status_map.empty() || statuses_.empty()) return;
+    const std::map<std::string, std::string> proposed = ProposeStatusMap(statuses_);
+    if (proposed.empty()) return;
+    site_.status_map = proposed;
+    for (TrackerSiteConfig& site : sites_)
+        if (site.id == site_.id) site.status_map = proposed;
+    SaveSites(nullptr);
+    const std::string described = DescribeStatusMap(proposed);
+    connection_text_ += ". Status map proposed from the site: " + described;
+    Log("tracker: status map proposed from " + site_.id + "'s statuses: " + described);
+}
+
 void TrackerController::ResetSession() {
     connector_.reset();
+    statuses_.clear();
     site_ = {};
     secret_.clear();
     user_name_.clear();
@@ -328,6 +359,7 @@ void TrackerController::RefreshSecrets() {
 }
 
 void TrackerController::ListProjects() {
+    if (!connector_) return;  // a disconnect in the same frame
     auto result = std::make_shared<TrackerResult<std::vector<TrackerProject>>>();
     worker_.Submit("listing", [this, result, connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->ListProjects();
@@ -343,6 +375,7 @@ void TrackerController::ListProjects() {
 }
 
 void TrackerController::ListPlaylists(const std::string& project_id) {
+    if (!connector_) return;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerPlaylist>>>();
     playlists_.clear();
     worker_.Submit("listing", [this, result, project_id, connector = connector_](const std::atomic<bool>& cancel) {
@@ -393,6 +426,7 @@ std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<Tra
 }
 
 void TrackerController::FetchPlaylist(const std::string& playlist_id, bool append) {
+    if (!connector_) return;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
     worker_.Submit("loading", [this, result, playlist_id, append, connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
@@ -510,6 +544,8 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         if (publish_status && decision != "pending") {
             const auto mapped = site_.status_map.find(decision);
             if (mapped != site_.status_map.end() && !mapped->second.empty()) status = mapped->second;
+            else if (statuses_.empty()) status = decision;  // a site that lists no statuses receives the word itself
+            else tally->statuses_refused.push_back({{"index", index}, {"reason", MissingStatusMessage(TrackerKindLabel(site_.kind), decision)}});
         }
         if (body.empty() && row.attachments.empty() && !status) continue;
         TrackerNote note;
@@ -605,7 +641,7 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
     if (--tally.pending > 0) return;
     json event = {{"event", "tracker-publish-done"}, {"dry_run", dry_run},       {"published", tally.published},
                   {"skipped", tally.skipped},        {"failed", tally.failed}, {"statuses", tally.statuses},
-                  {"statuses_refused", json::array()}};
+                  {"statuses_refused", tally.statuses_refused}};
     if (dry_run) event["requests"] = tally.requests;
     Log("publication done: " + std::to_string(tally.published) + " published, " + std::to_string(tally.skipped) +
         " unchanged, " + std::to_string(tally.failed.size()) + " failed");

@@ -112,6 +112,8 @@ private:
     std::function<void(const std::string&)> LogFunction() const;
     std::vector<PlaylistItem> RowsFromItems(const std::vector<TrackerItem>& items) const;
     std::string CachedPreviewPath(const TrackerItem& item) const;
+    // Fills an empty status map of the connected site from its statuses and saves it.
+    void ProposeStatusMapIfEmpty();
     void FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                           const TrackerResult<std::string>& outcome, const std::string& hash, const std::string& text,
                           bool status_sent, bool dry_run);
@@ -134,6 +136,7 @@ private:
     std::string last_error_text_;
     std::vector<TrackerProject> projects_;
     std::vector<TrackerPlaylist> playlists_;
+    std::vector<TrackerStatus> statuses_;  // the connected site's
 
     std::unique_ptr<PublishTally> publishing_;
     TrackerWorker worker_;

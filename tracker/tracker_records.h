@@ -58,6 +58,14 @@ struct TrackerItem {
     int64_t media_size = -1;
 };
 
+// One status of a site: its short code, display name and the id it is known by.
+struct TrackerStatus {
+    std::string code;
+    std::string name;
+    std::string id;
+    bool operator==(const TrackerStatus&) const = default;
+};
+
 struct TrackerNoteAttachment {
     int32_t frame = 0;
     std::string file;  // local path of the picture or the attached file

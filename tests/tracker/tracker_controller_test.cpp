@@ -74,7 +74,8 @@ struct Harness {
     std::vector<json> events;
 };
 
-void WriteSiteFile(const std::filesystem::path& profile, const FakeKitsuSite& site) {
+void WriteSiteFile(const std::filesystem::path& profile, const FakeKitsuSite& site,
+                   const json& status_map = {{"approved", "done"}}) {
     std::filesystem::create_directories(profile);
     testsupport::WriteWholeFile(profile / "trackers.json",
                                 json{{"sites", {{{"id", "studio"},
@@ -82,7 +83,7 @@ void WriteSiteFile(const std::filesystem::path& profile, const FakeKitsuSite& si
                                                  {"base_url", site.BaseUrl()},
                                                  {"user", "alice@example.com"},
                                                  {"ca_cert_file", site.CaFile()},
-                                                 {"status_map", {{"approved", "done"}}}}}}}
+                                                 {"status_map", status_map}}}}}
                                     .dump());
 }
 
@@ -194,6 +195,20 @@ TEST_F(TrackerRoad, WithoutAnySecretTheConnectionSaysWhereToPutIt) {
     EXPECT_EQ(connected["ok"], false);
     EXPECT_EQ(connected["reason"], "auth_failed: no Password for this site: type it in File > Tracker... (Edit)");
     EXPECT_EQ(harness.Ask("tracker-projects")["reason"], "not_connected: connect first (tracker-connect)");
+}
+
+TEST_F(TrackerRoad, AnEmptyStatusMapIsProposedFromTheSiteAndKept) {
+    WriteSiteFile(profile_, *site_, json::object());
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    harness.Ask("tracker-connect", {{"site", "studio"}});
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    EXPECT_NE(harness.tracker.ConnectionText().find("Status map proposed from the site: pending -> wfa, approved -> done, "
+                                                     "not_approved -> retake"),
+              std::string::npos)
+        << harness.tracker.ConnectionText();
+    const json saved = json::parse(testsupport::ReadWholeFile(profile_ / "trackers.json"));
+    EXPECT_EQ(saved["sites"][0]["status_map"], (json{{"approved", "done"}, {"not_approved", "retake"}, {"pending", "wfa"}}));
 }
 
 TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {

@@ -168,13 +168,6 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
 
 }  // namespace
 
-std::string TrackerKindLabel(const std::string& kind) {
-    if (kind == "kitsu") return "Kitsu";
-    if (kind == "ftrack") return "ftrack";
-    if (kind == "flow") return "Flow";
-    return kind;
-}
-
 std::string OpenPlaylistMenuText(const std::string& kind_label) {
     return "Open Playlist from " + (kind_label.empty() ? std::string("Tracker") : kind_label) + "...";
 }

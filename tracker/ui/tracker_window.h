@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/playlist_item.h"
+#include "tracker/status_mapping.h"  // TrackerKindLabel
 #include "tracker/tracker_records.h"
 
 class TrackerController;
@@ -96,7 +97,5 @@ TrackerPanelState& TheTrackerPanelState();
 void OpenTrackerWindow(bool to_publish);
 void OpenTrackerWindowAtPlaylist();
 
-// "Kitsu", "ftrack", "Flow", else the kind itself.
-std::string TrackerKindLabel(const std::string& kind);
 // "Open Playlist from " + label + "...", "Tracker" for an empty label.
 std::string OpenPlaylistMenuText(const std::string& kind_label);
