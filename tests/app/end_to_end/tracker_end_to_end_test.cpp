@@ -69,7 +69,8 @@ protected:
                                                      {"kind", "kitsu"},
                                                      {"base_url", site_->BaseUrl()},
                                                      {"user", "alice@example.com"},
-                                                     {"ca_cert_file", site_->CaFile()}}}}}
+                                                     {"ca_cert_file", site_->CaFile()},
+                                                     {"status_map", {{"approved", "done"}}}}}}}
                                         .dump(2));
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
