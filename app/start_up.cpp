@@ -10,11 +10,10 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
-
-#include "app/loop/tracker_wiring.h"
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/tracker_wiring.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/startup/launch_options.h"
