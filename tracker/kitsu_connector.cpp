@@ -233,7 +233,7 @@ TrackerResult<bool> KitsuConnector::Login() {
     request.method = "POST";
     request.url = "/api/auth/login";
     request.headers = {{"Accept", "application/json"}};
-    request.body = json{{"email", site_.user}, {"password", password_}}.dump();
+    request.body = JsonText(json{{"email", site_.user}, {"password", password_}});
     const HttpResponse response = Send(request);
     const int32_t status = response.status;
     if (status == 400 || status == 401 || status == 403) {
@@ -482,7 +482,7 @@ TrackerResult<std::string> KitsuConnector::PublishNote(const TrackerNote& note) 
     HttpRequest request = MakeBearerGetRequest("/api/actions/tasks/" + note.task_id + "/comment", access_token_);
     request.method = "POST";
     if (note.attachments.empty()) {
-        request.body = json{{"comment", note.text}, {"task_status_id", std::get<std::string>(status_id)}}.dump();
+        request.body = JsonText(json{{"comment", note.text}, {"task_status_id", std::get<std::string>(status_id)}});
     } else {
         request.parts.push_back({"task_status_id", "", "", std::get<std::string>(status_id)});
         request.parts.push_back({"comment", "", "", note.text});
@@ -508,7 +508,7 @@ TrackerResult<bool> KitsuConnector::SetStatus(const std::string& task_id, const 
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
     HttpRequest request = MakeBearerGetRequest("/api/actions/tasks/" + task_id + "/comment", access_token_);
     request.method = "POST";
-    request.body = json{{"comment", ""}, {"task_status_id", std::get<std::string>(status_id)}}.dump();
+    request.body = JsonText(json{{"comment", ""}, {"task_status_id", std::get<std::string>(status_id)}});
     const TrackerResult<HttpResponse> answer = CallAuthorized(std::move(request));
     if (const TrackerError* error = ErrorOf(answer)) return *error;
     return true;

@@ -139,6 +139,10 @@ std::string JsonStringMember(const nlohmann::json& value, const char* key) {
     return found != value.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+std::string JsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string FormatTrackerRequestLog(const HttpRequest& request, const std::string& url, int32_t status,
                                     int64_t milliseconds, const std::string& error_kind) {
     std::string line = request.method + " " + RedactForLog(url) + " -> " +

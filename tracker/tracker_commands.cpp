@@ -102,19 +102,19 @@ TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& reque
 std::string TrackerController::HandleCommand(const std::string& command, const json& request) {
     const TrackerCommandArgs args = ParseTrackerCommand(command, request);
     json reply = {{"status", "ok"}, {"cmd", command}};
-    if (!args.error.empty()) return Refused(reply, args.error).dump();
+    if (!args.error.empty()) return JsonText(Refused(reply, args.error));
     const bool needs_connection = command == "tracker-projects" || command == "tracker-playlists" ||
                                   command == "tracker-load-playlist" ||
                                   (command == "tracker-download-media" && (args.all || args.later));
-    if (needs_connection && !Connected()) return Refused(reply, kNotConnectedText).dump();
+    if (needs_connection && !Connected()) return JsonText(Refused(reply, kNotConnectedText));
     if (command == "tracker-sites") {
         reply["sites"] = SiteListJson(sites_, secret_available_);
         if (!secrets_refresh_started_) RefreshSecrets();
     } else if (command == "tracker-connect") {
         const TrackerSiteConfig* site = FindSite(args.site);
-        if (site == nullptr) return Refused(reply, "unknown site '" + args.site + "' (tracker-sites lists them)").dump();
+        if (site == nullptr) return JsonText(Refused(reply, "unknown site '" + args.site + "' (tracker-sites lists them)"));
         if (const std::string problem = PlainHttpProblem(site->base_url); !problem.empty())
-            return Refused(reply, "site '" + args.site + "': " + problem).dump();
+            return JsonText(Refused(reply, "site '" + args.site + "': " + problem));
         Connect(args.site, "", false);
         reply["queued"] = true;
     } else if (command == "tracker-disconnect") {
@@ -122,7 +122,7 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
             if (args.forget && Connected()) Forget(site_.id);
             else ResetSession();
         } else if (FindSite(args.site) == nullptr) {
-            return Refused(reply, "unknown site '" + args.site + "'").dump();
+            return JsonText(Refused(reply, "unknown site '" + args.site + "'"));
         } else if (args.forget) {
             Forget(args.site);
         }
@@ -140,7 +140,7 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         std::string error;
         const std::optional<std::vector<int32_t>> items =
             args.has_items ? std::optional<std::vector<int32_t>>(args.items) : std::nullopt;
-        if (!Publish(items, args.status, args.dry_run, queued, error)) return Refused(reply, error).dump();
+        if (!Publish(items, args.status, args.dry_run, queued, error)) return JsonText(Refused(reply, error));
         reply["queued"] = true;
         reply["notes"] = queued;
         reply["dry_run"] = args.dry_run;
@@ -149,13 +149,13 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         else if (args.later) reply["queued"] = 0;
         else {
             std::string error;
-            if (!StartDownload(args.index, error)) return Refused(reply, error).dump();
+            if (!StartDownload(args.index, error)) return JsonText(Refused(reply, error));
             reply["queued"] = true;
         }
     } else if (command == "tracker-cancel") {
         Cancel();
     } else {
-        return Refused(reply, "unknown tracker command").dump();
+        return JsonText(Refused(reply, "unknown tracker command"));
     }
-    return reply.dump();
+    return JsonText(reply);
 }

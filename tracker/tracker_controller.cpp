@@ -101,7 +101,7 @@ TrackerController::TrackerController() = default;
 TrackerController::~TrackerController() { Shutdown(); }
 
 void TrackerController::SendEvent(const json& event) {
-    if (hooks.send_event) hooks.send_event(event.dump());
+    if (hooks.send_event) hooks.send_event(JsonText(event));
 }
 
 void TrackerController::Log(const std::string& line) const {

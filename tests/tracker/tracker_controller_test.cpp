@@ -149,13 +149,22 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     EXPECT_EQ(done["skipped"], 1);
     EXPECT_EQ(site_->Comments().size(), 1u);
 
+    // A note holding bytes that are not UTF-8 (a hand-edited playlist) still goes out, mended.
+    harness.rows[1].notes = "Bad \xff byte";
+    harness.rows[1].x_tracking.task_id = "t2";
+    harness.Ask("tracker-publish", {{"items", {1}}});
+    done = harness.Await("tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump();
+    ASSERT_EQ(site_->Comments().size(), 2u);
+    EXPECT_EQ(site_->Comments()[1]["text"], "Reviewer: Rita\nBad \xef\xbf\xbd byte");
+
     // A decision alone goes as a status on the site, mapped by the site file.
     harness.rows[0].status = 1;
     harness.Ask("tracker-publish", {{"status", true}});
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["statuses"], 1) << done.dump();
-    ASSERT_EQ(site_->Comments().size(), 2u);
-    EXPECT_EQ(site_->Comments()[1]["task_status_id"], "st2");
+    ASSERT_EQ(site_->Comments().size(), 3u);
+    EXPECT_EQ(site_->Comments()[2]["task_status_id"], "st2");
     for (const std::string& text : {testsupport::ReadWholeFile(profile_ / "trackers.json")})
         EXPECT_EQ(text.find(kPassword), std::string::npos);
 }
