@@ -301,7 +301,9 @@ std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteCon
 }
 
 void TrackerController::Forget(const std::string& site_id) {
-    const TrackerSiteConfig* found = FindSite(site_id);
+    // A copy: the caller may pass the connected site's id, which ResetSession empties.
+    const std::string id = site_id;
+    const TrackerSiteConfig* found = FindSite(id);
     if (found == nullptr) return;
     const TrackerSiteConfig site = *found;
     worker_.Submit("connecting", [site, store = secret_store](const std::atomic<bool>&) -> TrackerWorker::Completion {
@@ -309,9 +311,13 @@ void TrackerController::Forget(const std::string& site_id) {
         if (store) store->Erase(TrackerCredentialTarget(SiteKeyOfUrl(site.base_url)), site.user, message);
         return [] {};
     });
-    if (Connected() && site_.id == site_id) ResetSession();
-    typed_secrets_.erase(site_id);
-    secret_available_.erase(site_id);
+    if (Connected() && site_.id == id) ResetSession();
+    typed_secrets_.erase(id);
+    secret_available_.erase(id);
+    // Forgetting a site removes it with its secret: nothing of it is left to reconnect with.
+    sites_.erase(std::remove_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) { return s.id == id; }),
+                 sites_.end());
+    SaveSites(nullptr);
 }
 
 void TrackerController::ProposeStatusMapIfEmpty() {

@@ -193,6 +193,17 @@ TEST_F(TrackerRoad, RememberedPasswordGoesToTheKeyringAndServesTheNextRun) {
     Harness next_run(profile_);
     next_run.Ask("tracker-connect", {{"site", "studio"}});
     EXPECT_EQ(next_run.Await("tracker-connected")["ok"], true);
+
+    // Forgetting the site takes it and its password away.
+    EXPECT_EQ(next_run.Ask("tracker-disconnect", {{"forget", true}})["status"], "ok");
+    EXPECT_FALSE(next_run.tracker.Connected());
+    EXPECT_TRUE(next_run.tracker.Sites().empty());
+    for (int i = 0; i < 3000 && next_run.tracker.StateLabel() != "idle"; ++i) {
+        next_run.tracker.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(store.Read(TrackerCredentialTarget(site_->SiteKey()), "alice@example.com", message), std::nullopt);
+    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(profile_ / "trackers.json"))["sites"], json::array());
 }
 
 TEST_F(TrackerRoad, WithoutAnySecretTheConnectionSaysWhereToPutIt) {
