@@ -191,6 +191,16 @@ TEST_F(TrackerRoad, RememberedPasswordGoesToTheKeyringAndServesTheNextRun) {
     }
 
     Harness next_run(profile_);
+    // The first listing does not know yet and asks the store; the next one knows.
+    EXPECT_TRUE(next_run.Ask("tracker-sites")["sites"][0]["has_secret"].is_null());
+    json listed;
+    for (int i = 0; i < 3000 && !listed.is_boolean(); ++i) {
+        next_run.tracker.Tick();
+        listed = next_run.Ask("tracker-sites")["sites"][0]["has_secret"];
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(listed, true);
+    EXPECT_EQ(next_run.Ask("tracker-sites").dump().find(kPassword), std::string::npos);
     next_run.Ask("tracker-connect", {{"site", "studio"}});
     EXPECT_EQ(next_run.Await("tracker-connected")["ok"], true);
 
