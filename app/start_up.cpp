@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/tracker_wiring.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/loop/ocio_view_pump.h"
@@ -201,6 +202,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 });
                 break;
             case CloseStep::Services:
+                TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);
                 if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);
                 break;
             case CloseStep::DiskCacheFiles:

@@ -9,6 +9,7 @@
 #include "colour/grade_json.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/interface_state_level.h"
+#include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
 
 namespace {
@@ -189,7 +190,7 @@ void AddAbsentAreas(json& answer) {
           "identity", "inspector_cache_ui", "media_notes", "memory", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window", "r3d_gpu",
           "release_notes", "review_context", "review_notes_ui", "scopes", "send_log", "session_bar_node", "steps",
-          "technical_check", "timeline_ui", "tracker", "ui_level_ui", "update", "version_board_ui", "view",
+          "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "view",
           "view_control", "viewer_notices", "watermark", "window", "wipe"})
         answer[key] = json::object();
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
@@ -249,6 +250,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
     if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
+    answer["tracker"] = Tracker().StatusJson();
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build

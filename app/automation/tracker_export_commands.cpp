@@ -14,7 +14,10 @@
 #include "app/loop/main_loop_state.h"
 #include "automation/ipc_answers.h"
 #include "playback/playlist_access.h"
+#include "foundation/profile_folder.h"
 #include "playlist/playlist_manager.h"
+#include "tracker/tracker_controller.h"
+#include "tracker/tracker_setup.h"
 
 namespace {
 
@@ -98,7 +101,8 @@ std::string HandleTrackerCommand(std::string_view command, const nlohmann::json&
     if (RequestCarriesSecret(request)) return IpcErrorAnswer(command, kNoSecretThroughIpc);
     if (std::find(kTrackerCommands.begin(), kTrackerCommands.end(), command) == kTrackerCommands.end())
         return IpcErrorAnswer(command, "unknown tracker command");
-    return IpcErrorAnswer(command, kNotAvailableInThisBuild);
+    SetupTracker(ProfileFolder());
+    return Tracker().HandleCommand(std::string(command), request);
 }
 
 std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,

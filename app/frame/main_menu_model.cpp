@@ -107,10 +107,10 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Later("Export Notes as PDF...");
     w.Later("Export Notes as CSV...");
     w.Later("Export Notes as HTML...");
-    w.Later("Tracker...");
-    w.Later("Publish Notes to Tracker...");
+    w.Item("Tracker...", MenuAction::kOpenTracker);
+    w.Item("Publish Notes to Tracker...", MenuAction::kPublishToTracker);
     w.Later("Finish Review...");
-    w.Later("Open Playlist from Tracker...");
+    w.Item(facts.open_tracker_playlist_label, MenuAction::kOpenTrackerPlaylist);
     w.Separator();
     w.Item("Open Terminal at Current Media", MenuAction::kOpenTerminal).enabled = has_rows;
     w.Item("Reveal Current Media in Explorer", MenuAction::kRevealMedia).enabled = has_rows;

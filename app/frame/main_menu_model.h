@@ -21,6 +21,7 @@ enum class MenuAction : int32_t {
     kOpenLogFolder,
     kPickVersion,  // `index`: the entry of the Versions menu
     kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
+    kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist,
 };
 
 struct MenuEntry {
@@ -75,6 +76,7 @@ struct MainMenuFacts {
     bool media_panel_shown = true;
     bool timeline_shown = true;
     OcioMenuFacts ocio;
+    std::string open_tracker_playlist_label = "Open Playlist from Tracker...";
     // A command's keys as the menus show them; "" when it has none. Null: no shortcuts.
     std::function<std::string(int32_t command)> shortcut;
     // The Versions menu's entries, asked while it is open; null: no Versions menu.

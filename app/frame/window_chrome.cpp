@@ -9,6 +9,7 @@
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/tracker_wiring.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
@@ -56,6 +57,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
+    facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
     return facts;
 }
 
@@ -152,6 +154,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;
         case MenuAction::kChooseOcioView: PickOcioView(choice.index, loop.state.current_frame); break;
         case MenuAction::kChooseOcioLook: PickOcioLook(choice.index, loop.state.current_frame); break;
+        case MenuAction::kOpenTracker: OpenTrackerWindow(false); break;
+        case MenuAction::kPublishToTracker: OpenTrackerWindow(true); break;
+        case MenuAction::kOpenTrackerPlaylist: OpenTrackerWindowAtPlaylist(); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
 }

@@ -33,6 +33,7 @@
 #include "app/loop/resume_offer.h"
 #include "app/loop/row_write_back.h"
 #include "app/loop/viewer_notices_pass.h"
+#include "app/loop/tracker_wiring.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
 #include "app/startup/first_playlist.h"
@@ -676,6 +677,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
     ConnectPaintLayer(loop);
+    ConnectTracker(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
@@ -701,6 +703,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
     if (state.quit) return;
     PumpExportQueue();
+    TickTracker();
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
@@ -739,6 +742,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
+    DrawTrackerWindows();
     DrawNativeDialogVeil();
     WriteBackShownRow(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);

@@ -28,14 +28,16 @@ TEST(TrackerCommands, SecretsAreRefusedBeforeAnythingElse) {
     EXPECT_FALSE(RequestCarriesSecret({{"keyframe", 1}, {"site", "a"}}));
 }
 
-TEST(TrackerCommands, EveryCommandRefusesPlainly) {
-    for (const char* command : {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects",
-                                "tracker-playlists", "tracker-load-playlist", "tracker-publish",
-                                "tracker-download-media", "tracker-cancel"}) {
+TEST(TrackerCommands, TheTrackerAnswersWhatNeedsNoSite) {
+    for (const char* command : {"tracker-projects", "tracker-load-playlist", "tracker-publish"}) {
         SCOPED_TRACE(command);
-        EXPECT_EQ(json::parse(HandleTrackerCommand(command, json::object())),
-                  Refusal(command, "not available in this build"));
+        const json request = std::string(command) == "tracker-load-playlist" ? json{{"playlist_id", "p1"}} : json::object();
+        EXPECT_EQ(json::parse(HandleTrackerCommand(command, request)),
+                  Refusal(command, "not_connected: connect first (tracker-connect)"));
     }
+    const json sites = json::parse(HandleTrackerCommand("tracker-sites", json::object()));
+    EXPECT_EQ(sites["status"], "ok");
+    EXPECT_TRUE(sites["sites"].is_array());
     EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", json::object())),
               Refusal("tracker-bogus", "unknown tracker command"));
 }

@@ -1,0 +1,129 @@
+#include "app/loop/tracker_wiring.h"
+
+#include <mutex>
+
+#include "app/loop/frame_change_events.h"
+#include "app/loop/player_loop.h"
+#include "foundation/interface_helpers.h"
+#include "foundation/paths.h"
+#include "foundation/profile_folder.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_probe.h"
+#include "playlist/clear_rows.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_load_probe.h"
+#include "settings/preference_store.h"
+#include "tracker/tracker_controller.h"
+#include "tracker/tracker_setup.h"
+
+namespace {
+
+std::vector<PlaylistItem> PlaylistRows() {
+    PlaylistManager& playlist = Playlist();
+    std::vector<PlaylistItem> rows;
+    std::lock_guard lock(playlist.RowMutex);
+    for (uint64_t i = 0; i < playlist.size(); ++i) rows.push_back(playlist.CopyItemAt(i));
+    return rows;
+}
+
+// The tracker's names and identities on a row placed for a local file.
+void CopyTrackerFields(const PlaylistItem& from, PlaylistItem& to) {
+    to.display_name = from.display_name;
+    to.version_label = from.version_label;
+    to.custom_fps = from.custom_fps;
+    to.x_tracking = from.x_tracking;
+}
+
+// Rows with media are placed unprobed and probed in the background, as any
+// added file; rows whose media is not on this machine keep an empty path
+// until their preview is downloaded.
+void LoadTrackerRows(PlayerLoop& loop, std::vector<PlaylistItem> rows, bool append) {
+    if (!append) ClearPlaylistAndCaches();
+    PlaylistManager& playlist = Playlist();
+    int32_t first_playable = -1;
+    for (const PlaylistItem& row : rows) {
+        if (row.path.empty()) {
+            playlist.AppendRowAsIs(row);
+            continue;
+        }
+        const int32_t index = AppendUnprobedRow(playlist, row.path);
+        {
+            std::lock_guard lock(playlist.RowMutex);
+            CopyTrackerFields(row, playlist.at(static_cast<uint64_t>(index)));
+        }
+        RequestClipProbe(index);
+        if (first_playable < 0) first_playable = index;
+    }
+    playlist.AutoSave();
+    if (!append && first_playable >= 0) LoadPlaylistItem(loop, first_playable, true);
+}
+
+bool RowShowsVersion(const PlaylistItem& row, const std::string& shot_id, const std::string& version_id) {
+    return row.x_tracking.version_id == version_id && (shot_id.empty() || row.x_tracking.shot_id == shot_id);
+}
+
+void RecordPublished(int32_t row, const std::string& shot_id, const std::string& version_id, const PublishedNote& note) {
+    PlaylistManager& playlist = Playlist();
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (!RowShowsVersion(item, shot_id, version_id)) return;
+        item.x_tracking.published = note;
+    }
+    // The hash on the row is what keeps the note from going out twice, also after a restart.
+    playlist.AutoSave();
+}
+
+void RecordDownload(PlayerLoop& loop, int32_t row, const std::string& version_id, const std::string& path) {
+    PlaylistManager& playlist = Playlist();
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (!RowShowsVersion(item, "", version_id)) return;
+        item.path = NormalizePathKey(path);
+        item.is_video = true;
+        item.duration = 0;
+        PendingClipProbes().Add(item.path);
+    }
+    RequestClipProbe(row);
+    playlist.AutoSave();
+    if (CurrentRowIndex() == row || CurrentRowIndex() < 0) LoadPlaylistItem(loop, row, true);
+}
+
+}  // namespace
+
+void ConnectTracker(PlayerLoop& loop) {
+    SetupTracker(ProfileFolder());
+    TrackerControllerHooks& hooks = Tracker().hooks;
+    hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    hooks.playlist_rows = PlaylistRows;
+    hooks.reviewer_name = LocalUserName;
+    hooks.load_items = [&loop](std::vector<PlaylistItem> rows, bool append) { LoadTrackerRows(loop, std::move(rows), append); };
+    hooks.record_published = RecordPublished;
+    hooks.record_download = [&loop](int32_t row, const std::string& version_id, const std::string& path) {
+        RecordDownload(loop, row, version_id, path);
+    };
+}
+
+void TickTracker() {
+    Tracker().SetCacheDays(Preferences().tracker_cache_days);
+    Tracker().Tick();
+}
+
+void DrawTrackerWindows() {
+    TrackerPanelState& state = TheTrackerPanelState();
+    if (!state.open) return;
+    DrawTrackerWindow(Tracker(), state, PlaylistRows());
+}
+
+std::string OpenTrackerPlaylistMenuLabel() {
+    const TrackerController& tracker = Tracker();
+    if (!tracker.Connected()) return OpenPlaylistMenuText("");
+    const TrackerSiteConfig* site = tracker.FindSite(tracker.ConnectedSiteId());
+    return OpenPlaylistMenuText(site != nullptr ? TrackerKindLabel(site->kind) : "");
+}
+
+void StopTrackerWork() { Tracker().Shutdown(); }

@@ -1,0 +1,20 @@
+#pragma once
+// The tracker controller joined to the running player: its rows are the
+// playlist's, its events go out on the automation channel, and the close
+// path stops its worker.
+#include <string>
+
+#include "tracker/ui/tracker_window.h"  // OpenTrackerWindow, OpenTrackerWindowAtPlaylist
+
+struct PlayerLoop;
+
+// Sets the controller up and fills its hooks; once, at start.
+void ConnectTracker(PlayerLoop& loop);
+// Finishes the tracker's jobs that are done; once per main-loop pass.
+void TickTracker();
+// The Tracker window, when open; once per frame.
+void DrawTrackerWindows();
+// The File menu's label for opening a playlist of the connected site's kind.
+std::string OpenTrackerPlaylistMenuLabel();
+// Stops the tracker's worker, breaking a request in flight; bounded.
+void StopTrackerWork();

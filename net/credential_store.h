@@ -1,0 +1,38 @@
+#pragma once
+// Secrets kept per (target, user): in the desktop keyring through the Secret
+// Service when one answers, else in an owner-only file of the profile folder,
+// which is not encrypted and says so.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+inline constexpr std::size_t kLargestStoredSecret = 2560;
+
+enum class CredentialBackend { SecretService, PlainFile };
+
+class CredentialStore {
+public:
+    // Asks the Secret Service once; the plain file under `profile_folder` when it does not answer.
+    static CredentialStore Open(const std::string& profile_folder);
+    static CredentialStore OpenPlainFile(const std::string& profile_folder);
+
+    CredentialBackend Backend() const { return backend_; }
+    bool Store(const std::string& target, const std::string& user, const std::string& secret, std::string& message);
+    std::optional<std::string> Read(const std::string& target, const std::string& user, std::string& message);
+    bool Erase(const std::string& target, const std::string& user, std::string& message);
+
+private:
+    CredentialBackend backend_ = CredentialBackend::PlainFile;
+    std::string file_path_;
+};
+
+// True when a Secret Service answers on the session bus.
+bool SecretServiceAnswers();
+
+// "DovraneReview/tracker/" + the site key in lower case.
+std::string TrackerCredentialTarget(const std::string& site_key);
+// "DOVRANE_TRACKER_" + the id, letters and digits upper-cased and every other byte "_", + "_SECRET".
+std::string TrackerSecretVariableName(const std::string& site_id);
+// That variable's value when set and not empty.
+std::optional<std::string> TrackerSecretFromEnvironment(const std::string& site_id);

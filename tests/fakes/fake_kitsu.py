@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""A local stand-in for a Kitsu site, over HTTPS with a CA made for the test.
+
+It answers the requests the player's Kitsu connector sends, the way the public
+service does (bearer tokens, 401 without one, 404 for unknown ids), keeps the
+comments it is sent, and can be told to stop answering so a test can check
+that the player never hangs on a silent site.
+
+  fake_kitsu.py --make-ca DIR          writes DIR/ca.pem, DIR/server.pem, DIR/server.key
+  fake_kitsu.py --cert-dir DIR --port-file F --user U --password P --preview FILE
+
+Test controls (no authorisation): GET /_fake/comments, POST /_fake/hang,
+GET /_fake/requests.
+"""
+import argparse
+import email.parser
+import email.policy
+import json
+import os
+import secrets
+import ssl
+import subprocess
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+def make_ca(folder):
+    os.makedirs(folder, exist_ok=True)
+    def run(*args):
+        subprocess.run(["openssl", *args], check=True, cwd=folder, capture_output=True)
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Dovrane Test CA",
+        "-keyout", "ca.key", "-out", "ca.pem")
+    with open(os.path.join(folder, "server.ext"), "w") as ext:
+        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n")
+    run("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key", "-out", "server.csr")
+    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "2",
+        "-extfile", "server.ext", "-out", "server.pem")
+
+
+class Site:
+    def __init__(self, user, password, preview):
+        self.user = user
+        self.password = password
+        self.preview = preview
+        self.lock = threading.Lock()
+        self.access = set()
+        self.refresh = set()
+        self.comments = []
+        self.requests = []
+        self.hang = False
+        self.task_status = {"t1": "st1", "t2": "st1"}
+        size = os.path.getsize(preview) if preview else 0
+        self.data = {
+            "/api/data/task-types": [{"id": "tt1", "name": "Compositing"}],
+            "/api/data/task-status": [{"id": "st1", "short_name": "wfa", "name": "Waiting For Approval"},
+                                      {"id": "st2", "short_name": "done", "name": "Done"},
+                                      {"id": "st3", "short_name": "retake", "name": "Retake"}],
+            "/api/data/projects/open": [{"id": "p1", "name": "Demo"}],
+            "/api/data/projects/p1": {"id": "p1", "name": "Demo", "fps": "24"},
+            "/api/data/playlists/pl1": {"id": "pl1", "name": "Dailies", "project_id": "p1", "for_entity": "shot",
+                                        "task_type_id": "tt1",
+                                        "shots": [{"entity_id": "sh1", "preview_file_id": "pf1"},
+                                                  {"entity_id": "sh2", "preview_file_id": "pf2"}]},
+            "/api/data/shots/sh1": {"id": "sh1", "name": "0010", "sequence_name": "SQ01", "frame_in": 1001,
+                                    "nb_frames": 24, "tasks": [{"id": "t1", "task_type_id": "tt1", "task_status_id": "st1"}]},
+            "/api/data/shots/sh2": {"id": "sh2", "name": "0020", "sequence_name": "SQ01", "frame_in": 1001,
+                                    "nb_frames": 24, "tasks": [{"id": "t2", "task_type_id": "tt1", "task_status_id": "st1"}]},
+            "/api/data/preview-files/pf1": {"id": "pf1", "task_id": "t1", "extension": "mp4", "status": "ready",
+                                            "revision": 3, "file_size": size, "is_movie": True},
+            "/api/data/preview-files/pf2": {"id": "pf2", "task_id": "t2", "extension": "mp4", "status": "processing",
+                                            "revision": 1, "file_size": -1, "is_movie": True},
+        }
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    site = None
+
+    def log_message(self, *args):
+        pass
+
+    def reply(self, status, value=None, body=None, content_type="application/json"):
+        data = body if body is not None else json.dumps(value).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length else b""
+
+    def authorised(self):
+        header = self.headers.get("Authorization") or ""
+        token = header[len("Bearer "):] if header.startswith("Bearer ") else ""
+        with self.site.lock:
+            return token in self.site.access
+
+    def control(self, path):
+        site = self.site
+        with site.lock:
+            if path == "/_fake/comments":
+                return self.reply(200, site.comments)
+            if path == "/_fake/requests":
+                return self.reply(200, site.requests)
+            if path == "/_fake/hang":
+                site.hang = True
+                return self.reply(200, {"hang": True})
+        return self.reply(404, {"message": "no such control"})
+
+    def hang_if_asked(self):
+        while self.site.hang:
+            time.sleep(0.2)
+
+    def do_GET(self):
+        path = self.path
+        if path.startswith("/_fake/"):
+            return self.control(path)
+        site = self.site
+        with site.lock:
+            site.requests.append("GET " + path)
+        self.hang_if_asked()
+        if path == "/api/auth/refresh-token":
+            header = self.headers.get("Authorization") or ""
+            with site.lock:
+                if header[len("Bearer "):] not in site.refresh:
+                    return self.reply(401, {"message": "bad refresh token"})
+                token = "acc-" + secrets.token_hex(16)
+                site.access.add(token)
+            return self.reply(200, {"access_token": token})
+        if not self.authorised():
+            return self.reply(401, {"msg": "Missing Authorization Header"})
+        if path.startswith("/api/data/projects/p1/playlists?page="):
+            page = path.rsplit("=", 1)[1]
+            listed = [{"id": "pl1", "name": "Dailies", "updated_at": "2026-12-01T10:00:00"}] if page == "1" else []
+            return self.reply(200, listed)
+        if path.startswith("/api/data/tasks/"):
+            task = path[len("/api/data/tasks/"):]
+            with site.lock:
+                if task not in site.task_status:
+                    return self.reply(404, {"message": "not found"})
+                return self.reply(200, {"id": task, "task_status_id": site.task_status[task]})
+        if path == "/api/movies/originals/preview-files/pf1.mp4":
+            with open(site.preview, "rb") as movie:
+                return self.reply(200, body=movie.read(), content_type="video/mp4")
+        if path in site.data:
+            return self.reply(200, site.data[path])
+        return self.reply(404, {"message": "not found"})
+
+    def do_POST(self):
+        path = self.path
+        if path.startswith("/_fake/"):
+            self.body()
+            return self.control(path)
+        site = self.site
+        raw = self.body()
+        with site.lock:
+            site.requests.append("POST " + path)
+        self.hang_if_asked()
+        if path == "/api/auth/login":
+            try:
+                form = json.loads(raw)
+            except ValueError:
+                return self.reply(400, {"message": "bad json"})
+            if form.get("email") != site.user or form.get("password") != site.password:
+                return self.reply(400, {"login": False})
+            access, refresh = "acc-" + secrets.token_hex(16), "ref-" + secrets.token_hex(16)
+            with site.lock:
+                site.access.add(access)
+                site.refresh.add(refresh)
+            return self.reply(200, {"login": True, "access_token": access, "refresh_token": refresh,
+                                    "user": {"full_name": "Alice Reviewer", "email": site.user}})
+        if not self.authorised():
+            return self.reply(401, {"msg": "Missing Authorization Header"})
+        if path.startswith("/api/actions/tasks/") and path.endswith("/comment"):
+            task = path[len("/api/actions/tasks/"):-len("/comment")]
+            with site.lock:
+                if task not in site.task_status:
+                    return self.reply(404, {"message": "not found"})
+            ctype = self.headers.get("Content-Type") or ""
+            files = []
+            if ctype.startswith("multipart/form-data"):
+                message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+                    b"Content-Type: " + ctype.encode() + b"\r\n\r\n" + raw)
+                fields = {}
+                for part in message.iter_parts():
+                    name = part.get_param("name", header="content-disposition")
+                    filename = part.get_filename()
+                    payload = part.get_payload(decode=True) or b""
+                    if filename:
+                        files.append({"name": filename, "bytes": len(payload)})
+                    else:
+                        fields[name] = payload.decode()
+            else:
+                try:
+                    fields = json.loads(raw)
+                except ValueError:
+                    return self.reply(400, {"message": "bad json"})
+            status = fields.get("task_status_id", "")
+            with site.lock:
+                if status not in ("st1", "st2", "st3"):
+                    return self.reply(400, {"message": "unknown task status"})
+                site.task_status[task] = status
+                comment_id = "c%d" % (len(site.comments) + 1)
+                site.comments.append({"id": comment_id, "task_id": task, "text": fields.get("comment", ""),
+                                      "task_status_id": status, "files": files})
+            return self.reply(201, {"id": comment_id, "task_status_id": status})
+        return self.reply(404, {"message": "not found"})
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--make-ca")
+    parser.add_argument("--cert-dir")
+    parser.add_argument("--port-file")
+    parser.add_argument("--user", default="alice@example.com")
+    parser.add_argument("--password", default="")
+    parser.add_argument("--preview", default="")
+    args = parser.parse_args()
+    if args.make_ca:
+        make_ca(args.make_ca)
+        return
+    Handler.site = Site(args.user, args.password, args.preview)
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(args.cert_dir, "server.pem"), os.path.join(args.cert_dir, "server.key"))
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    with open(args.port_file + ".part", "w") as out:
+        out.write(str(server.server_address[1]))
+    os.rename(args.port_file + ".part", args.port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

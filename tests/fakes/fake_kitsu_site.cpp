@@ -1,0 +1,140 @@
+#include "tests/fakes/fake_kitsu_site.h"
+
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace testsupport {
+namespace {
+
+pid_t SpawnWith(const std::vector<std::string>& arguments, const std::vector<std::string>& extra_environment,
+                const std::string& output) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    for (const std::string& entry : extra_environment) putenv(const_cast<char*>(entry.c_str()));
+    std::FILE* log = std::fopen(output.c_str(), "w");
+    if (log != nullptr) {
+        dup2(fileno(log), 1);
+        dup2(fileno(log), 2);
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void EndGroup(pid_t pid) {
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+std::string WaitForFile(const std::filesystem::path& path) {
+    for (int tries = 0; tries < 300; ++tries) {
+        std::ifstream in(path);
+        std::string text;
+        if (in && std::getline(in, text) && !text.empty()) return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+}  // namespace
+
+FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::string& password,
+                             const std::filesystem::path& preview)
+    : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    if (RunProgram({"python3", DOVRANE_FAKE_KITSU_SCRIPT, "--make-ca", (folder / "ca").string()}) != 0) return;
+    const std::filesystem::path port_file = folder / "port";
+    pid_ = SpawnWith({"python3", DOVRANE_FAKE_KITSU_SCRIPT, "--cert-dir", (folder / "ca").string(), "--port-file",
+                      port_file.string(), "--password", password, "--preview", preview.string()},
+                     {}, (folder / "fake_kitsu.log").string());
+    const std::string port = WaitForFile(port_file);
+    port_ = port.empty() ? 0 : std::atoi(port.c_str());
+}
+
+FakeKitsuSite::~FakeKitsuSite() { EndGroup(pid_); }
+
+nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::string& path) const {
+    httplib::SSLClient client("127.0.0.1", port_);
+    client.set_ca_cert_path(CaFile().c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_read_timeout(10);
+    const httplib::Result result = method == "POST" ? client.Post(path.c_str()) : client.Get(path.c_str());
+    if (!result || result->status != 200) return nlohmann::json();
+    return nlohmann::json::parse(result->body, nullptr, false);
+}
+
+nlohmann::json FakeKitsuSite::Comments() const { return Control("GET", "/_fake/comments"); }
+nlohmann::json FakeKitsuSite::Requests() const { return Control("GET", "/_fake/requests"); }
+void FakeKitsuSite::Hang() const { Control("POST", "/_fake/hang"); }
+
+PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path address_file = folder / "bus-address";
+    // dbus-daemon prints its address once it listens.
+    bus_pid_ = SpawnWith({"sh", "-c", "exec dbus-daemon --session --nofork --print-address=1 > '" + address_file.string() + "'"},
+                         {}, (folder / "dbus.log").string());
+    const std::string address = WaitForFile(address_file);
+    if (address.empty()) return;
+    const std::string variable = "DBUS_SESSION_BUS_ADDRESS=" + address;
+    // The keyring starts unlocked with an empty password: one empty line on its input.
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+    const pid_t keyring = SpawnWith({"sh", "-c", "echo | gnome-keyring-daemon --unlock --components=secrets"},
+                                    {variable, "XDG_DATA_HOME=" + (folder / "data").string(),
+                                     "XDG_RUNTIME_DIR=" + (folder / "run").string()},
+                                    (folder / "keyring.log").string());
+    int status = 0;
+    waitpid(keyring, &status, 0);
+    // The daemon registers on the bus after its starter returns. A request
+    // before that would make the bus start a second, locked keyring of its
+    // own, so the name is awaited without being activated.
+    const std::string owned =
+        "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+        "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q 'boolean true'";
+    for (int tries = 0; tries < 100; ++tries) {
+        const pid_t check = SpawnWith({"sh", "-c", owned}, {variable}, "/dev/null");
+        waitpid(check, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            address_ = address;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+PrivateKeyring::~PrivateKeyring() { EndGroup(bus_pid_); }
+
+bool PrivateKeyring::Seed(const std::string& target, const std::string& user, const std::string& secret) const {
+    const std::string command = "printf '%s' \"$SECRET\" | secret-tool store --label='seeded' target \"$TARGET\" user \"$ACCOUNT\"";
+    // The keyring makes its login collection a moment after it starts: a
+    // store before that fails, so the seed is tried until it holds.
+    for (int tries = 0; tries < 100; ++tries) {
+        const pid_t pid = SpawnWith({"sh", "-c", command},
+                                    {"DBUS_SESSION_BUS_ADDRESS=" + address_, "SECRET=" + secret, "TARGET=" + target,
+                                     "ACCOUNT=" + user},
+                                    "/dev/null");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+}  // namespace testsupport

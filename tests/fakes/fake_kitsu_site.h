@@ -1,0 +1,60 @@
+#pragma once
+// A local Kitsu site over HTTPS (fake_kitsu.py) with a CA made for the test,
+// and a private desktop keyring on its own session bus, for tests that sign
+// in the way a studio does.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace testsupport {
+
+class FakeKitsuSite {
+public:
+    // Starts the site in `folder` (its CA, port file and preview live there);
+    // `preview` is the movie the site serves as pf1's preview.
+    FakeKitsuSite(const std::filesystem::path& folder, const std::string& password, const std::filesystem::path& preview);
+    ~FakeKitsuSite();
+    FakeKitsuSite(const FakeKitsuSite&) = delete;
+    FakeKitsuSite& operator=(const FakeKitsuSite&) = delete;
+
+    bool Running() const { return port_ > 0; }
+    int Port() const { return port_; }
+    std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    std::string CaFile() const { return (folder_ / "ca" / "ca.pem").string(); }
+    std::string SiteKey() const { return "127.0.0.1:" + std::to_string(port_); }
+    // The comments the site holds, and its test controls.
+    nlohmann::json Comments() const;
+    nlohmann::json Requests() const;
+    void Hang() const;
+
+private:
+    nlohmann::json Control(const std::string& method, const std::string& path) const;
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A session bus with an unlocked gnome-keyring on it, ended with the object.
+class PrivateKeyring {
+public:
+    explicit PrivateKeyring(const std::filesystem::path& folder);
+    ~PrivateKeyring();
+    PrivateKeyring(const PrivateKeyring&) = delete;
+    PrivateKeyring& operator=(const PrivateKeyring&) = delete;
+
+    bool Running() const { return !address_.empty(); }
+    // "DBUS_SESSION_BUS_ADDRESS=..." for a child's environment.
+    std::string BusVariable() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
+    const std::string& Address() const { return address_; }
+    // Seeds a secret the way a user's tool does (secret-tool store).
+    bool Seed(const std::string& target, const std::string& user, const std::string& secret) const;
+
+private:
+    std::string address_;
+    pid_t bus_pid_ = -1;
+};
+
+}  // namespace testsupport

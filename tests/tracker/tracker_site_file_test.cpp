@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/temp_dir.h"
+#include "tracker/tracker_site_file.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(TrackerSiteFile, ReadsTolerantlyDropsSecretsAndWritesSorted) {
+    testsupport::TempDir folder;
+    const auto path = folder / "trackers.json";
+    testsupport::WriteWholeFile(path, R"({"sites": [
+        {"id": "studio", "kind": "kitsu", "base_url": "https://kitsu.example.com//", "user": "ann@example.com",
+         "password": "leaked-in-file", "unknown": 1,
+         "status_map": {"approved": "done", "Token": "x", "pending": 3},
+         "path_map": [{"from": "P:\\shows", "to": {"linux": "/mnt/shows", "macos": 5}}, {"to": {}}, 7]},
+        {"id": "", "kind": "kitsu"},
+        {"id": "upper", "kind": "Kitsu"},
+        {"id": "flow", "kind": "flow", "base_url": 12}
+    ]})");
+    const TrackerSitesRead read = ReadTrackerSites(path.string());
+    ASSERT_EQ(read.sites.size(), 2u);
+    const TrackerSiteConfig& site = read.sites[0];
+    EXPECT_EQ(site.base_url, "https://kitsu.example.com");
+    EXPECT_EQ(site.status_map, (std::map<std::string, std::string>{{"approved", "done"}}));
+    ASSERT_EQ(site.path_map.size(), 1u);
+    EXPECT_EQ(site.path_map[0].to_linux, "/mnt/shows");
+    EXPECT_TRUE(site.path_map[0].to_macos.empty());
+    EXPECT_EQ(read.sites[1].base_url, "");
+    EXPECT_NE(read.notice.find("2 site(s)"), std::string::npos) << read.notice;
+    EXPECT_NE(read.notice.find("secret-looking key"), std::string::npos) << read.notice;
+
+    std::string error;
+    ASSERT_TRUE(WriteTrackerSites(path.string(), read.sites, error)) << error;
+    const std::string written = testsupport::ReadWholeFile(path);
+    EXPECT_EQ(written.find("leaked-in-file"), std::string::npos);
+    EXPECT_EQ(written.back(), '\n');
+    EXPECT_LT(written.find("\"base_url\""), written.find("\"id\""));
+    const json again = json::parse(written);
+    EXPECT_EQ(again["sites"][0]["path_map"][0]["to"], (json{{"linux", "/mnt/shows"}}));
+    EXPECT_FALSE(again["sites"][0].contains("proxy"));
+    EXPECT_EQ(ReadTrackerSites(path.string()).sites, read.sites);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+}
+
+TEST(TrackerSiteFile, PlainHttpOnlyForThisMachine) {
+    EXPECT_EQ(PlainHttpProblem("https://kitsu.example.com"), "");
+    EXPECT_EQ(PlainHttpProblem("http://127.0.0.1:8080"), "");
+    EXPECT_EQ(PlainHttpProblem("http://localhost"), "");
+    EXPECT_NE(PlainHttpProblem("http://kitsu.example.com"), "");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// The connector of a Kitsu site: sign-in with e-mail and password, bearer
+// tokens renewed once on 401, reads retried on rate limits and server errors,
+// playlists as rows, comments with pictures, and statuses.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "net/http_types.h"
+#include "tracker/tracker_connector.h"
+
+class KitsuConnector final : public TrackerConnector {
+public:
+    KitsuConnector(TrackerSiteConfig site, std::string password, std::shared_ptr<ITransport> transport,
+                   std::function<void(const std::string&)> log);
+
+    TrackerResult<std::string> SignIn() override;
+    TrackerResult<std::vector<TrackerProject>> ListProjects() override;
+    TrackerResult<std::vector<TrackerPlaylist>> ListPlaylists(const std::string& project_id) override;
+    TrackerResult<std::vector<TrackerItem>> GetPlaylistItems(const std::string& playlist_id) override;
+    TrackerResult<std::string> PublishNote(const TrackerNote& note) override;
+    TrackerResult<bool> SetStatus(const std::string& task_id, const std::string& status) override;
+    TrackerResult<std::vector<TrackerStatus>> ListStatuses() override;
+    TrackerResult<int64_t> Download(const std::string& url, const std::function<void()>& restart,
+                                    const std::function<bool(const char*, std::size_t)>& on_body) override;
+    void Abort() override;
+
+private:
+    HttpResponse Send(const HttpRequest& request);
+    TrackerResult<bool> Login();
+    TrackerResult<bool> RefreshToken();
+    TrackerResult<HttpResponse> CallAuthorized(HttpRequest request);
+    TrackerResult<std::string> CallWithRetry(const std::string& path);
+    bool Wait(int milliseconds);
+    TrackerError MaskError(TrackerError error) const;
+    TrackerResult<bool> LoadTaskTypesAndStatuses();
+    TrackerResult<std::string> FindTaskStatusId(const std::string& wanted);
+    TrackerResult<std::string> StatusIdForNote(const TrackerNote& note);
+
+    TrackerSiteConfig site_;
+    std::string password_;
+    std::shared_ptr<ITransport> transport_;
+    std::function<void(const std::string&)> log_;
+    std::string api_base_;
+    std::string access_token_;
+    std::string refresh_token_;
+    std::string display_name_;
+    std::map<std::string, std::string> task_type_names_;
+    std::map<std::string, std::string> status_short_names_;
+    std::vector<TrackerStatus> statuses_;
+    bool types_and_statuses_loaded_ = false;
+};
+
+std::unique_ptr<KitsuConnector> MakeKitsuConnector(const TrackerSiteConfig& site, const std::string& password,
+                                                   std::function<void(const std::string&)> log, std::string* error);
+
+bool IsKitsuId(const std::string& text);
+HttpRequest MakeBearerGetRequest(const std::string& path, const std::string& token);
+// The site-relative path that plays or shows a preview file.
+std::string KitsuPreviewMediaPath(const nlohmann::json& preview_file);
+// The status id whose name matches `wanted` (through the name map first), or "".
+std::string MatchStatusName(const std::string& wanted, const std::map<std::string, std::string>& name_map,
+                            const std::map<std::string, std::string>& statuses);

@@ -1,0 +1,161 @@
+#include "tracker/tracker_commands.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "tracker/request_helpers.h"
+#include "tracker/tracker_controller.h"
+#include "tracker/tracker_site_file.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string TextMember(const json& request, const char* key) { return JsonStringMember(request, key); }
+
+bool TrueMember(const json& request, const char* key) {
+    return request.is_object() && request.contains(key) && request[key].is_boolean() && request[key].get<bool>();
+}
+
+bool CarriesSecret(const json& request) {
+    if (!request.is_object()) return false;
+    for (const auto& [name, value] : request.items()) {
+        std::string lowered = name;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lowered == "key" || IsSecretKeyName(lowered)) return true;
+    }
+    return false;
+}
+
+json Refused(json reply, const std::string& reason) {
+    reply["status"] = "error";
+    reply["reason"] = reason;
+    return reply;
+}
+
+json SiteListJson(const std::vector<TrackerSiteConfig>& sites, const std::map<std::string, bool>& known) {
+    json list = json::array();
+    for (const TrackerSiteConfig& site : sites) {
+        const auto found = known.find(site.id);
+        list.push_back({{"id", site.id},
+                        {"kind", site.kind},
+                        {"base_url", site.base_url},
+                        {"user", site.user},
+                        {"has_secret", found == known.end() ? json() : json(found->second)}});
+    }
+    return list;
+}
+
+}  // namespace
+
+TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& request) {
+    TrackerCommandArgs args;
+    args.cmd = cmd;
+    if (CarriesSecret(request)) {
+        args.error = kNoSecretThroughAutomation;
+        return args;
+    }
+    if (cmd == "tracker-connect" || cmd == "tracker-disconnect") {
+        args.site = TextMember(request, "site");
+        args.forget = TrueMember(request, "forget");
+        if (cmd == "tracker-connect" && args.site.empty()) args.error = "missing 'site' (a site id of tracker-sites)";
+    } else if (cmd == "tracker-playlists") {
+        args.project_id = TextMember(request, "project_id");
+        if (args.project_id.empty()) args.error = "missing 'project_id'";
+    } else if (cmd == "tracker-load-playlist") {
+        args.playlist_id = TextMember(request, "playlist_id");
+        const std::string mode = TextMember(request, "mode");
+        if (args.playlist_id.empty()) args.error = "missing 'playlist_id'";
+        else if (!mode.empty() && mode != "replace" && mode != "append") args.error = "'mode' is replace or append";
+        args.append = mode == "append";
+    } else if (cmd == "tracker-publish") {
+        if (request.is_object() && request.contains("items")) {
+            const json& items = request["items"];
+            if (!items.is_array()) args.error = "'items' is an array of playlist indices";
+            else {
+                args.has_items = true;
+                for (const json& item : items) {
+                    if (!item.is_number_integer()) {
+                        args.error = "'items' is an array of playlist indices";
+                        break;
+                    }
+                    args.items.push_back(item.get<int32_t>());
+                }
+            }
+        }
+        args.status = TrueMember(request, "status");
+        args.dry_run = TrueMember(request, "dry_run");
+    } else if (cmd == "tracker-download-media") {
+        args.all = TrueMember(request, "all");
+        args.later = TrueMember(request, "later");
+        if (request.is_object() && request.contains("index") && request["index"].is_number_integer())
+            args.index = request["index"].get<int32_t>();
+        else if (!args.all && !args.later)
+            args.error = "missing 'index' (a playlist index), or \"all\": true, or \"later\": true";
+    }
+    return args;
+}
+
+std::string TrackerController::HandleCommand(const std::string& command, const json& request) {
+    const TrackerCommandArgs args = ParseTrackerCommand(command, request);
+    json reply = {{"status", "ok"}, {"cmd", command}};
+    if (!args.error.empty()) return JsonText(Refused(reply, args.error));
+    const bool needs_connection = command == "tracker-projects" || command == "tracker-playlists" ||
+                                  command == "tracker-load-playlist" ||
+                                  (command == "tracker-download-media" && (args.all || args.later));
+    if (needs_connection && !Connected()) return JsonText(Refused(reply, kNotConnectedText));
+    if (command == "tracker-sites") {
+        reply["sites"] = SiteListJson(sites_, secret_available_);
+        if (!secrets_refresh_started_) RefreshSecrets();
+    } else if (command == "tracker-connect") {
+        const TrackerSiteConfig* site = FindSite(args.site);
+        if (site == nullptr) return JsonText(Refused(reply, "unknown site '" + args.site + "' (tracker-sites lists them)"));
+        if (const std::string problem = PlainHttpProblem(site->base_url); !problem.empty())
+            return JsonText(Refused(reply, "site '" + args.site + "': " + problem));
+        Connect(args.site, "", false);
+        reply["queued"] = true;
+    } else if (command == "tracker-disconnect") {
+        if (args.site.empty() || (Connected() && args.site == site_.id)) {
+            if (args.forget && Connected()) Forget(site_.id);
+            else ResetSession();
+        } else if (FindSite(args.site) == nullptr) {
+            return JsonText(Refused(reply, "unknown site '" + args.site + "'"));
+        } else if (args.forget) {
+            Forget(args.site);
+        }
+    } else if (command == "tracker-projects") {
+        ListProjects();
+        reply["queued"] = true;
+    } else if (command == "tracker-playlists") {
+        ListPlaylists(args.project_id);
+        reply["queued"] = true;
+    } else if (command == "tracker-load-playlist") {
+        FetchPlaylist(args.playlist_id, args.append);
+        reply["queued"] = true;
+    } else if (command == "tracker-publish") {
+        int32_t queued = 0;
+        std::string error;
+        const std::optional<std::vector<int32_t>> items =
+            args.has_items ? std::optional<std::vector<int32_t>>(args.items) : std::nullopt;
+        if (!Publish(items, args.status, args.dry_run, queued, error)) return JsonText(Refused(reply, error));
+        reply["queued"] = true;
+        reply["notes"] = queued;
+        reply["dry_run"] = args.dry_run;
+    } else if (command == "tracker-download-media") {
+        if (args.all) reply["queued"] = DownloadAllMissing();
+        else if (args.later) reply["queued"] = 0;
+        else {
+            std::string error;
+            if (!StartDownload(args.index, error)) return JsonText(Refused(reply, error));
+            reply["queued"] = true;
+        }
+    } else if (command == "tracker-cancel") {
+        Cancel();
+    } else {
+        return JsonText(Refused(reply, "unknown tracker command"));
+    }
+    return JsonText(reply);
+}

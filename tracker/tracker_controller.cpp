@@ -1,0 +1,673 @@
+#include "tracker/tracker_controller.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "net/http_url.h"
+#include "playlist/document_paths.h"
+#include "tracker/note_fingerprint.h"
+#include "tracker/request_helpers.h"
+#include "tracker/tracker_media_cache.h"
+#include "tracker/tracker_note_text.h"
+#include "tracker/status_mapping.h"
+#include "tracker/tracker_site_file.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr auto kClosePatience = std::chrono::milliseconds(3000);
+
+// The connector a job is using right now, so the close path can break its request.
+struct ActiveConnector {
+    std::mutex mutex;
+    std::shared_ptr<TrackerConnector> connector;
+};
+
+ActiveConnector& Active() {
+    static ActiveConnector active;
+    return active;
+}
+
+// Points the connector at the job's cancel flag for the job's span.
+class ConnectorUse {
+public:
+    ConnectorUse(std::shared_ptr<TrackerConnector> connector, const std::atomic<bool>& cancel)
+        : connector_(std::move(connector)) {
+        connector_->cancel = &cancel;
+        std::lock_guard lock(Active().mutex);
+        Active().connector = connector_;
+    }
+    ~ConnectorUse() {
+        std::lock_guard lock(Active().mutex);
+        Active().connector.reset();
+        connector_->cancel = nullptr;
+    }
+    TrackerConnector& operator*() const { return *connector_; }
+    TrackerConnector* operator->() const { return connector_.get(); }
+
+private:
+    std::shared_ptr<TrackerConnector> connector_;
+};
+
+std::string DecisionWord(int32_t status) {
+    return status == 1 ? "approved" : status == 2 ? "not_approved" : "pending";
+}
+
+std::string SecretLabel(const std::string& kind) {
+    return kind == "ftrack" ? "API key" : kind == "flow" ? "Script key" : "Password";
+}
+
+json ProjectsJson(const std::vector<TrackerProject>& projects) {
+    json list = json::array();
+    for (const TrackerProject& project : projects) list.push_back({{"id", project.id}, {"name", project.name}});
+    return list;
+}
+
+json PlaylistsJson(const std::vector<TrackerPlaylist>& playlists) {
+    json list = json::array();
+    for (const TrackerPlaylist& playlist : playlists)
+        list.push_back({{"id", playlist.id}, {"name", playlist.name}, {"updated_at", playlist.updated_at}});
+    return list;
+}
+
+
+}  // namespace
+
+struct TrackerController::PublishTally {
+    int32_t pending = 0;
+    int32_t published = 0;
+    int32_t skipped = 0;
+    int32_t statuses = 0;
+    bool dry_run = false;
+    json statuses_refused = json::array();
+    json failed = json::array();
+    json requests = json::array();
+};
+
+TrackerController& Tracker() {
+    static TrackerController controller;
+    return controller;
+}
+
+TrackerController::TrackerController() = default;
+TrackerController::~TrackerController() { Shutdown(); }
+
+void TrackerController::SendEvent(const json& event) {
+    if (hooks.send_event) hooks.send_event(JsonText(event));
+}
+
+void TrackerController::Log(const std::string& line) const {
+    WriteDebugLog("[Tracker] " + MaskSecretValues(RedactForLog(line), {secret_}));
+}
+
+std::function<void(const std::string&)> TrackerController::LogFunction() const {
+    // Connectors mask their own secrets; the redaction is the safety net.
+    return [](const std::string& line) { WriteDebugLog("[Tracker] " + RedactForLog(line)); };
+}
+
+std::string TrackerController::ErrorText(const TrackerError& error) const {
+    const std::string message = error.message.empty() ? error.kind : error.message;
+    return MaskSecretValues(RedactForLog(error.kind + ": " + message), {secret_});
+}
+
+std::string TrackerController::NoteError(const TrackerError& error) {
+    last_error_kind_ = error.kind;
+    last_error_text_ = ErrorText(error);
+    return last_error_text_;
+}
+
+json TrackerController::StatusJson() const {
+    const std::string task = StateLabel();
+    json status = {{"connected", Connected()},
+                   {"kind", Connected() ? site_.kind : std::string()},
+                   {"site", Connected() ? site_.id : std::string()},
+                   {"user", user_name_},
+                   {"busy", worker_.Busy()},
+                   {"task", task.empty() ? "idle" : task},
+                   {"done", 0},
+                   {"total", 0},
+                   {"last_error", nullptr},
+                   {"open_link", {{"state", ""}, {"reason", ""}}},
+                   {"download_question", nullptr},
+                   {"downloads_queued", 0},
+                   {"studio_statuses", json::array()}};
+    if (!last_error_kind_.empty()) status["last_error"] = {{"code", last_error_kind_}, {"reason", last_error_text_}};
+    return status;
+}
+
+void TrackerController::LoadSites(const std::string& path) {
+    site_file_path_ = path;
+    TrackerSitesRead read = ReadTrackerSites(path);
+    sites_ = std::move(read.sites);
+    site_file_notice_ = read.notice;
+    if (!site_file_notice_.empty()) Log(site_file_notice_);
+}
+
+bool TrackerController::SaveSites(std::string* error) {
+    if (site_file_path_.empty()) return true;
+    std::string message;
+    if (WriteTrackerSites(site_file_path_, sites_, message)) return true;
+    Log("trackers.json could not be written: " + message);
+    if (error) *error = message;
+    return false;
+}
+
+const TrackerSiteConfig* TrackerController::FindSite(const std::string& id) const {
+    const auto found = std::find_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) { return s.id == id; });
+    return found == sites_.end() ? nullptr : &*found;
+}
+
+void TrackerController::Connect(const std::string& site_id, const std::string& typed_secret, bool remember) {
+    const TrackerSiteConfig* found = FindSite(site_id);
+    if (found == nullptr) return;
+    struct Outcome {
+        std::shared_ptr<TrackerConnector> connector;
+        std::string secret;
+        std::string store_message;
+        std::optional<bool> store_encrypted;
+        bool stored = false;
+        std::vector<TrackerStatus> statuses;
+        std::string statuses_error;
+        TrackerResult<std::string> result = TrackerError{"config", "not run"};
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const TrackerSiteConfig site = *found;
+    const auto memory = typed_secrets_.find(site_id);
+    const std::string memory_secret = memory != typed_secrets_.end() ? memory->second : "";
+    // Runs on the worker: the secret from the environment, the form, memory or
+    // the store, then the sign-in, then the store keeps a typed secret when asked.
+    auto sign_in = [outcome, site, typed_secret, remember, memory_secret, store = secret_store,
+                    factory = connector_factory, log = LogFunction()](const std::atomic<bool>& cancel) {
+        auto run = [&]() -> TrackerResult<std::string> {
+            if (const std::string problem = PlainHttpProblem(site.base_url); !problem.empty())
+                return TrackerError{"config", problem};
+            const std::string target = TrackerCredentialTarget(SiteKeyOfUrl(site.base_url));
+            const std::optional<std::string> environment = TrackerSecretFromEnvironment(site.id);
+            std::string secret = environment ? *environment : !typed_secret.empty() ? typed_secret : memory_secret;
+            if (secret.empty() && store) {
+                std::string message;
+                if (std::optional<std::string> kept = store->Read(target, site.user, message)) secret = *kept;
+                else outcome->store_message = message;
+            }
+            if (secret.empty())
+                return TrackerError{"auth_failed", "no " + SecretLabel(site.kind) +
+                                                       " for this site: type it in File > Tracker... (Edit)"};
+            outcome->secret = secret;
+            if (store) outcome->store_encrypted = store->IsEncrypted();
+            std::string error;
+            std::shared_ptr<TrackerConnector> connector = factory ? factory(site, secret, log, &error) : nullptr;
+            if (!connector)
+                return TrackerError{"config", error.empty() ? "the site cannot be reached as configured" : error};
+            outcome->connector = connector;
+            ConnectorUse use(connector, cancel);
+            TrackerResult<std::string> signed_in = use->SignIn();
+            if (!ErrorOf(signed_in) && store && remember && !typed_secret.empty() && !environment) {
+                std::string message;
+                outcome->stored = store->Store(target, site.user, typed_secret, message);
+                if (!outcome->stored) outcome->store_message = message;
+            }
+            if (!ErrorOf(signed_in)) {
+                // A site whose statuses cannot be read still connects: statuses go as the map says.
+                TrackerResult<std::vector<TrackerStatus>> statuses = use->ListStatuses();
+                if (const TrackerError* error = ErrorOf(statuses)) outcome->statuses_error = error->kind + ": " + error->message;
+                else outcome->statuses = std::get<0>(statuses);
+            }
+            return signed_in;
+        };
+        outcome->result = run();
+    };
+    auto completion_state = outcome;
+    connecting_site_ = site_id;
+    worker_.Submit("connecting", [this, sign_in, completion_state, site, typed_secret](const std::atomic<bool>& cancel) {
+        sign_in(cancel);
+        return TrackerWorker::Completion([this, completion_state, site, typed_secret] {
+            Outcome& done = *completion_state;
+            connecting_site_.clear();
+            if (done.stored) {
+                secret_available_[site.id] = true;
+                if (typed_secrets_.count(site.id) > 0 && typed_secrets_[site.id] == typed_secret) typed_secrets_.erase(site.id);
+            }
+            if (!done.store_message.empty()) Log("tracker: the credential store: " + done.store_message);
+            if (done.store_encrypted) store_encrypted_ = done.store_encrypted;
+            if (const std::string* user = std::get_if<std::string>(&done.result)) {
+                connector_ = done.connector;
+                site_ = site;
+                // The connector keeps the secret for renewals; the controller keeps only a mask.
+                secret_ = done.secret.size() > 3 ? "***" : done.secret;
+                user_name_ = *user;
+                secret_available_[site.id] = true;
+                projects_.clear();
+                playlists_.clear();
+                connection_text_ = "Connected as " + user_name_;
+                statuses_ = done.statuses;
+                if (!done.statuses_error.empty())
+                    Log("tracker: the site's statuses could not be read (" +
+                        MaskSecretValues(RedactForLog(done.statuses_error), {done.secret}) +
+                        "): each status goes as the status map says");
+                ProposeStatusMapIfEmpty();
+                Log("connected to " + site.id + " as " + user_name_);
+                SendEvent({{"event", "tracker-connected"}, {"ok", true}, {"reason", ""}, {"site", site.id}, {"user", user_name_}});
+                return;
+            }
+            std::string text = MaskSecretValues(NoteError(std::get<TrackerError>(done.result)), {done.secret});
+            last_error_text_ = text;
+            if (Connected() && site_.id == site.id) ResetSession();
+            connection_text_ = text;
+            Log("connecting to " + site.id + " failed: " + text);
+            SendEvent({{"event", "tracker-connected"}, {"ok", false}, {"reason", text}, {"site", site.id}, {"user", ""}});
+        });
+    });
+}
+
+std::string TrackerController::SiteKey() const { return Connected() ? SiteKeyOfUrl(site_.base_url) : std::string(); }
+
+std::optional<bool> TrackerController::SecretKept(const std::string& site_id) const {
+    const auto found = secret_available_.find(site_id);
+    if (found == secret_available_.end()) return std::nullopt;
+    return found->second;
+}
+
+std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteConfig& edited, const std::string& editing_id,
+                                                            const std::string& typed_secret) {
+    TrackerSiteConfig site = edited;
+    while (!site.base_url.empty() && site.base_url.back() == '/') site.base_url.pop_back();
+    std::vector<std::string> problems;
+    if (site.id.empty()) problems.push_back("the site needs a name");
+    if (!IsTrackerKind(site.kind)) problems.push_back("the kind is kitsu, ftrack or flow");
+    if (!ParseHttpUrl(site.base_url).ok) problems.push_back("the address must be an http:// or https:// URL");
+    else if (const std::string problem = PlainHttpProblem(site.base_url); !problem.empty()) problems.push_back(problem);
+    if (site.user.empty()) problems.push_back(site.kind == "kitsu" ? "the e-mail is missing" : "the user is missing");
+    if (!site.proxy.empty() && site.proxy != "direct" && !ParseProxyAddress(site.proxy).ok)
+        problems.push_back("the proxy is not an http://host:port URL");
+    const TrackerSiteConfig* same_id = FindSite(site.id);
+    if (same_id != nullptr && site.id != editing_id) problems.push_back("another site is named " + site.id);
+    if (!problems.empty()) return problems;
+    const auto edited_site = std::find_if(sites_.begin(), sites_.end(),
+                                          [&](const TrackerSiteConfig& s) { return !editing_id.empty() && s.id == editing_id; });
+    if (edited_site != sites_.end()) *edited_site = site;
+    else sites_.push_back(site);
+    if (!typed_secret.empty()) typed_secrets_[site.id] = typed_secret;
+    std::string error;
+    if (!SaveSites(&error)) problems.push_back("trackers.json could not be written: " + error);
+    return problems;
+}
+
+void TrackerController::Forget(const std::string& site_id) {
+    // A copy: the caller may pass the connected site's id, which ResetSession empties.
+    const std::string id = site_id;
+    const TrackerSiteConfig* found = FindSite(id);
+    if (found == nullptr) return;
+    const TrackerSiteConfig site = *found;
+    worker_.Submit("connecting", [site, store = secret_store](const std::atomic<bool>&) -> TrackerWorker::Completion {
+        std::string message;
+        if (store) store->Erase(TrackerCredentialTarget(SiteKeyOfUrl(site.base_url)), site.user, message);
+        return [] {};
+    });
+    if (Connected() && site_.id == id) ResetSession();
+    typed_secrets_.erase(id);
+    secret_available_.erase(id);
+    // Forgetting a site removes it with its secret: nothing of it is left to reconnect with.
+    sites_.erase(std::remove_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) { return s.id == id; }),
+                 sites_.end());
+    SaveSites(nullptr);
+}
+
+void TrackerController::ProposeStatusMapIfEmpty() {
+    if (!site_.status_map.empty() || statuses_.empty()) return;
+    const std::map<std::string, std::string> proposed = ProposeStatusMap(statuses_);
+    if (proposed.empty()) return;
+    site_.status_map = proposed;
+    for (TrackerSiteConfig& site : sites_)
+        if (site.id == site_.id) site.status_map = proposed;
+    SaveSites(nullptr);
+    const std::string described = DescribeStatusMap(proposed);
+    connection_text_ += ". Status map proposed from the site: " + described;
+    Log("tracker: status map proposed from " + site_.id + "'s statuses: " + described);
+}
+
+void TrackerController::ResetSession() {
+    connector_.reset();
+    statuses_.clear();
+    site_ = {};
+    secret_.clear();
+    user_name_.clear();
+    projects_.clear();
+    playlists_.clear();
+    connection_text_.clear();
+}
+
+void TrackerController::RefreshSecrets() {
+    secrets_refresh_started_ = true;
+    auto known = std::make_shared<std::map<std::string, bool>>();
+    auto encrypted = std::make_shared<std::optional<bool>>();
+    worker_.Submit("listing", [this, known, encrypted, sites = sites_, store = secret_store](const std::atomic<bool>&) {
+        if (store) *encrypted = store->IsEncrypted();
+        for (const TrackerSiteConfig& site : sites) {
+            std::string message;
+            bool available = TrackerSecretFromEnvironment(site.id).has_value();
+            if (!available && store)
+                available = store->Read(TrackerCredentialTarget(SiteKeyOfUrl(site.base_url)), site.user, message).has_value();
+            (*known)[site.id] = available;
+        }
+        return TrackerWorker::Completion([this, known, encrypted] {
+            for (const auto& [id, available] : *known) secret_available_[id] = secret_available_[id] || available;
+            if (*encrypted) store_encrypted_ = *encrypted;
+        });
+    });
+}
+
+void TrackerController::ListProjects() {
+    if (!connector_) return;  // a disconnect in the same frame
+    auto result = std::make_shared<TrackerResult<std::vector<TrackerProject>>>();
+    worker_.Submit("listing", [this, result, connector = connector_](const std::atomic<bool>& cancel) {
+        *result = ConnectorUse(connector, cancel)->ListProjects();
+        return TrackerWorker::Completion([this, result] {
+            if (const TrackerError* error = ErrorOf(*result)) {
+                SendEvent({{"event", "tracker-projects"}, {"ok", false}, {"projects", json::array()}, {"reason", NoteError(*error)}});
+                return;
+            }
+            projects_ = std::get<0>(*result);
+            SendEvent({{"event", "tracker-projects"}, {"ok", true}, {"projects", ProjectsJson(projects_)}, {"reason", ""}});
+        });
+    });
+}
+
+void TrackerController::ListPlaylists(const std::string& project_id) {
+    if (!connector_) return;
+    auto result = std::make_shared<TrackerResult<std::vector<TrackerPlaylist>>>();
+    playlists_.clear();
+    worker_.Submit("listing", [this, result, project_id, connector = connector_](const std::atomic<bool>& cancel) {
+        *result = ConnectorUse(connector, cancel)->ListPlaylists(project_id);
+        return TrackerWorker::Completion([this, result] {
+            if (const TrackerError* error = ErrorOf(*result)) {
+                SendEvent({{"event", "tracker-playlists"}, {"ok", false}, {"playlists", json::array()}, {"reason", NoteError(*error)}});
+                return;
+            }
+            playlists_ = std::get<0>(*result);
+            SendEvent({{"event", "tracker-playlists"}, {"ok", true}, {"playlists", PlaylistsJson(playlists_)}, {"reason", ""}});
+        });
+    });
+}
+
+std::string TrackerController::CachedPreviewPath(const TrackerItem& item) const {
+    if (item.media_url.empty() || profile_folder.empty()) return {};
+    const std::string path = TrackerMediaPath(profile_folder, SiteKeyOfUrl(site_.base_url), item.media_url);
+    std::error_code code;
+    return std::filesystem::is_regular_file(path, code) ? path : std::string();
+}
+
+std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<TrackerItem>& items) const {
+    std::vector<PlaylistItem> rows;
+    for (const TrackerItem& item : items) {
+        PlaylistItem row;
+        std::string path = item.local_path.empty() ? std::string() : MapPathByRules(item.local_path, site_.path_map, kRunningPathSystem).path;
+        std::error_code code;
+        if (!path.empty() && !std::filesystem::exists(path, code)) path.clear();
+        if (path.empty()) path = CachedPreviewPath(item);
+        row.path = path;
+        row.display_name = item.shot_name;
+        row.version_label = item.version_name;
+        if (item.fps > 0) row.custom_fps = static_cast<float>(item.fps);
+        TrackingMetadata& tracking = row.x_tracking;
+        tracking.shot_id = item.shot_id;
+        tracking.shot_name = item.shot_name;
+        tracking.version_id = item.version_id;
+        tracking.task = item.task;
+        tracking.task_id = item.task_id;
+        tracking.tracker_kind = site_.kind;
+        tracking.tracker_site = SiteKey();
+        tracking.media_ref = item.media_url;
+        tracking.studio_status = item.status;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void TrackerController::FetchPlaylist(const std::string& playlist_id, bool append) {
+    if (!connector_) return;
+    auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
+    worker_.Submit("loading", [this, result, playlist_id, append, connector = connector_](const std::atomic<bool>& cancel) {
+        *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
+        return TrackerWorker::Completion([this, result, playlist_id, append] {
+            if (const TrackerError* error = ErrorOf(*result)) {
+                Log("loading playlist " + playlist_id + " failed: " + NoteError(*error));
+                SendEvent({{"event", "tracker-loaded"}, {"ok", false}, {"items", 0}, {"missing_media", 0}, {"reason", ErrorText(*error)}});
+                return;
+            }
+            std::vector<PlaylistItem> rows = RowsFromItems(std::get<0>(*result));
+            const auto missing = std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.path.empty(); });
+            const std::size_t count = rows.size();
+            if (hooks.load_items) hooks.load_items(std::move(rows), append);
+            Log("loaded playlist " + playlist_id + ": " + std::to_string(count) + " row(s), " + std::to_string(missing) +
+                " without local media");
+            SendEvent({{"event", "tracker-loaded"}, {"ok", true}, {"items", count}, {"missing_media", missing}, {"reason", ""}});
+        });
+    });
+}
+
+bool TrackerController::StartDownload(int32_t index, std::string& error) {
+    if (!Connected()) {
+        error = "not_connected: connect first (tracker-connect)";
+        return false;
+    }
+    const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
+    if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) {
+        error = "'index' " + std::to_string(index) + " is not a playlist row";
+        return false;
+    }
+    const TrackingMetadata& tracking = rows[static_cast<std::size_t>(index)].x_tracking;
+    if (tracking.tracker_site != SiteKey()) {
+        error = "row " + std::to_string(index + 1) + " does not come from the connected site";
+        return false;
+    }
+    if (tracking.media_ref.empty()) {
+        error = "row " + std::to_string(index + 1) + " has no preview on the site";
+        return false;
+    }
+    const std::string target = TrackerMediaPath(profile_folder, SiteKeyOfUrl(site_.base_url), tracking.media_ref);
+    auto outcome = std::make_shared<TrackerResult<int64_t>>();
+    const std::string url = tracking.media_ref;
+    const std::string version_id = tracking.version_id;
+    worker_.Submit("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
+                                   connector = connector_](const std::atomic<bool>& cancel) {
+        *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days);
+        return TrackerWorker::Completion([this, outcome, target, index, version_id] {
+            if (const TrackerError* failure = ErrorOf(*outcome)) {
+                Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));
+                SendEvent({{"event", "tracker-download-done"}, {"index", index}, {"ok", false}, {"reason", ErrorText(*failure)}});
+                return;
+            }
+            if (hooks.record_download) hooks.record_download(index, version_id, target);
+            Log("downloaded the preview of row " + std::to_string(index + 1));
+            SendEvent({{"event", "tracker-download-done"}, {"index", index}, {"ok", true}, {"path", target}});
+        });
+    });
+    return true;
+}
+
+int32_t TrackerController::DownloadAllMissing() {
+    const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
+    int32_t queued = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string ignored;
+        if (rows[i].path.empty() && StartDownload(static_cast<int32_t>(i), ignored)) ++queued;
+    }
+    return queued;
+}
+
+void TrackerController::Cancel() { worker_.Cancel(); }
+
+bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run,
+                                int32_t& queued, std::string& error) {
+    queued = 0;
+    if (!Connected()) {
+        error = "not_connected: connect first (tracker-connect)";
+        return false;
+    }
+    if (publishing_) {
+        error = "a publication is running";
+        return false;
+    }
+    const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
+    std::vector<int32_t> picked;
+    if (items) {
+        for (const int32_t index : *items) {
+            if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) {
+                error = "'items' holds " + std::to_string(index) + ", which is not a playlist row";
+                return false;
+            }
+            picked.push_back(index);
+        }
+    } else {
+        for (std::size_t i = 0; i < rows.size(); ++i) picked.push_back(static_cast<int32_t>(i));
+    }
+    const std::string author = hooks.reviewer_name ? hooks.reviewer_name() : std::string();
+    auto tally = std::make_unique<PublishTally>();
+    tally->dry_run = dry_run;
+    struct Prepared {
+        int32_t row;
+        TrackerNote note;
+        std::string shot_id;
+        std::string previous_hash;
+        std::string previous_status_part;
+    };
+    std::vector<Prepared> work;
+    for (const int32_t index : picked) {
+        const PlaylistItem& row = rows[static_cast<std::size_t>(index)];
+        const TrackingMetadata& tracking = row.x_tracking;
+        if (tracking.shot_id.empty() || tracking.tracker_site != SiteKey()) continue;
+        const std::string body = TrackerNoteBody(row);
+        const std::string decision = DecisionWord(row.status);
+        std::optional<std::string> status;
+        if (publish_status && decision != "pending") {
+            const auto mapped = site_.status_map.find(decision);
+            if (mapped != site_.status_map.end() && !mapped->second.empty()) status = mapped->second;
+            else if (statuses_.empty()) status = decision;  // a site that lists no statuses receives the word itself
+            else tally->statuses_refused.push_back({{"index", index}, {"reason", MissingStatusMessage(TrackerKindLabel(site_.kind), decision)}});
+        }
+        if (body.empty() && row.attachments.empty() && !status) continue;
+        TrackerNote note;
+        note.version_id = tracking.version_id;
+        note.task_id = tracking.task_id;
+        // A status alone goes without a note; anything else carries the reviewer's line.
+        note.text = body.empty() && row.attachments.empty() ? std::string()
+                                                              : TrackerNoteText(author, body, OnlineDecisionLine(row));
+        for (const NoteAttachment& attached : row.attachments) {
+            TrackerNoteAttachment attachment;
+            attachment.file = attached.local_path;
+            attachment.is_attachment = true;
+            attachment.file_name = attached.name;
+            attachment.content_type = attached.content_type;
+            note.attachments.push_back(attachment);
+        }
+        note.status = status;
+        note.author_name = author;
+        work.push_back({index, note, tracking.shot_id, tracking.published.hash, ""});
+    }
+    if (work.empty()) {
+        error = "no row of the connected site has a note, an attachment or a decision to publish";
+        return false;
+    }
+    tally->pending = static_cast<int32_t>(work.size());
+    publishing_ = std::move(tally);
+    for (Prepared& prepared : work) {
+        auto outcome = std::make_shared<TrackerResult<std::string>>(std::string());
+        auto hash = std::make_shared<std::string>();
+        auto status_sent = std::make_shared<bool>(false);
+        const std::string decision = DecisionWord(rows[static_cast<std::size_t>(prepared.row)].status);
+        worker_.Submit("publishing", [this, prepared, outcome, hash, status_sent, dry_run, decision,
+                                      connector = connector_](const std::atomic<bool>& cancel) {
+            std::string error;
+            const std::string note_print = NoteFingerprintOfFiles(prepared.note, &error);
+            if (note_print.empty()) *outcome = TrackerError{"bad_request", error};
+            else {
+                *hash = PublishHash(note_print, prepared.note.status, decision);
+                const std::string old_note_part = prepared.previous_hash.substr(0, prepared.previous_hash.find('+'));
+                const bool note_changed = old_note_part != note_print;
+                const bool status_changed = *hash != prepared.previous_hash;
+                if (!note_changed && !status_changed) *outcome = std::string("unchanged");
+                else if (dry_run) *outcome = std::string("dry_run");
+                else if (note_changed && (!prepared.note.text.empty() || !prepared.note.attachments.empty())) {
+                    *outcome = ConnectorUse(connector, cancel)->PublishNote(prepared.note);
+                    *status_sent = prepared.note.status.has_value() && !ErrorOf(*outcome);
+                } else if (prepared.note.status) {
+                    const TrackerResult<bool> set = ConnectorUse(connector, cancel)->SetStatus(prepared.note.task_id, *prepared.note.status);
+                    if (const TrackerError* failure = ErrorOf(set)) *outcome = *failure;
+                    else {
+                        *outcome = std::string("status");
+                        *status_sent = true;
+                    }
+                } else {
+                    *outcome = std::string("unchanged");
+                }
+            }
+            return TrackerWorker::Completion([this, prepared, outcome, hash, status_sent, dry_run] {
+                FinishPublishRow(prepared.row, prepared.shot_id, prepared.note.version_id, *outcome, *hash,
+                                 prepared.note.text, *status_sent, dry_run);
+            });
+        });
+        ++queued;
+    }
+    return true;
+}
+
+void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
+                                         const TrackerResult<std::string>& outcome, const std::string& hash,
+                                         const std::string& text, bool status_sent, bool dry_run) {
+    if (!publishing_) return;
+    PublishTally& tally = *publishing_;
+    if (const TrackerError* failure = ErrorOf(outcome)) {
+        tally.failed.push_back({{"index", row}, {"reason", ErrorText(*failure)}});
+        Log("publishing row " + std::to_string(row + 1) + " failed: " + NoteError(*failure));
+    } else {
+        const std::string& note_id = std::get<std::string>(outcome);
+        if (note_id == "unchanged") {
+            ++tally.skipped;
+        } else if (note_id == "dry_run") {
+            tally.requests.push_back({{"index", row}, {"requests", json::array({"POST comment on task"})}});
+        } else {
+            ++tally.published;
+            if (status_sent) ++tally.statuses;
+            PublishedNote record;
+            record.note_id = note_id == "status" ? std::string() : note_id;
+            record.hash = hash;
+            record.at = UtcTimestamp(static_cast<int64_t>(std::time(nullptr)));
+            record.content = text;
+            if (hooks.record_published) hooks.record_published(row, shot_id, version_id, record);
+        }
+    }
+    if (--tally.pending > 0) return;
+    json event = {{"event", "tracker-publish-done"}, {"dry_run", dry_run},       {"published", tally.published},
+                  {"skipped", tally.skipped},        {"failed", tally.failed}, {"statuses", tally.statuses},
+                  {"statuses_refused", tally.statuses_refused}};
+    if (dry_run) event["requests"] = tally.requests;
+    Log("publication done: " + std::to_string(tally.published) + " published, " + std::to_string(tally.skipped) +
+        " unchanged, " + std::to_string(tally.failed.size()) + " failed");
+    publishing_.reset();
+    SendEvent(event);
+}
+
+void TrackerController::Tick() {
+    for (TrackerWorker::Completion& completion : worker_.TakeCompletions())
+        if (completion) completion();
+}
+
+void TrackerController::Shutdown() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    worker_.Stop(
+        [] {
+            std::lock_guard lock(Active().mutex);
+            if (Active().connector) Active().connector->Abort();
+        },
+        kClosePatience);
+    if (connector_) connector_->Abort();
+}

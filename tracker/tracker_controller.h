@@ -1,0 +1,148 @@
+#pragma once
+// The process's one tracker controller: the sites of "trackers.json", the
+// connected site, and every operation on it (connect, list, load a playlist,
+// download previews, publish notes). Operations start on the main thread,
+// run as jobs on the tracker worker and finish in Tick on the main thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/playlist_item.h"
+#include "tracker/tracker_connector.h"
+#include "tracker/tracker_records.h"
+#include "tracker/tracker_secrets.h"
+#include "tracker/tracker_worker.h"
+
+// What the controller asks of the player. Each may be empty.
+struct TrackerControllerHooks {
+    std::function<void(const std::string& event_line)> send_event;
+    std::function<std::vector<PlaylistItem>()> playlist_rows;
+    std::function<std::string()> reviewer_name;
+    // Replaces the playlist with the rows, or appends them.
+    std::function<void(std::vector<PlaylistItem> rows, bool append)> load_items;
+    // A publication's record for the row still showing that shot and version.
+    std::function<void(int32_t row, const std::string& shot_id, const std::string& version_id, const PublishedNote& note)>
+        record_published;
+    // A downloaded preview for the row still showing that version.
+    std::function<void(int32_t row, const std::string& version_id, const std::string& media_path)> record_download;
+};
+
+using TrackerConnectorFactory = std::function<std::shared_ptr<TrackerConnector>(
+    const TrackerSiteConfig& site, const std::string& secret, std::function<void(const std::string&)> log,
+    std::string* error)>;
+
+class TrackerController {
+public:
+    TrackerController();
+    ~TrackerController();
+
+    TrackerControllerHooks hooks;
+    TrackerConnectorFactory connector_factory;
+    std::shared_ptr<TrackerSecretStore> secret_store;
+    std::string profile_folder;  // holds "tracker-media"
+
+    void LoadSites(const std::string& path);
+    bool SaveSites(std::string* error);
+    const TrackerSiteConfig* FindSite(const std::string& id) const;
+
+    // Checks a site from the site form and adds it (empty `editing_id`) or
+    // replaces the one with that id, then writes "trackers.json"; the problems
+    // found otherwise. A typed secret is kept in memory for the run.
+    std::vector<std::string> SaveTrackerSite(const TrackerSiteConfig& site, const std::string& editing_id,
+                                             const std::string& typed_secret);
+    void Connect(const std::string& site_id, const std::string& typed_secret, bool remember);
+    void Forget(const std::string& site_id);
+    void ResetSession();
+    void RefreshSecrets();
+    void ListProjects();
+    void ListPlaylists(const std::string& project_id);
+    void FetchPlaylist(const std::string& playlist_id, bool append);
+    bool StartDownload(int32_t index, std::string& error);
+    // Queues every missing preview of the connected site's rows; their count.
+    int32_t DownloadAllMissing();
+    // Queues one job per row with something new to say; false with `error` when none may start.
+    bool Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run, int32_t& queued,
+                 std::string& error);
+    void Cancel();
+    // The "tracker_cache_days" preference, copied at every main-loop pass.
+    void SetCacheDays(int32_t days) { cache_days_ = days; }
+
+    // The answer of one "tracker-..." automation command, as one JSON line.
+    std::string HandleCommand(const std::string& command, const nlohmann::json& request);
+    // Runs the completions of finished jobs; called once per main-loop pass.
+    void Tick();
+    // Stops the worker for good, breaking a request in flight; bounded wait.
+    void Shutdown();
+
+    bool Connected() const { return connector_ != nullptr; }
+    std::string StateLabel() const { return worker_.StateLabel(); }
+    const std::vector<TrackerSiteConfig>& Sites() const { return sites_; }
+    const std::string& ConnectedSiteId() const { return site_.id; }
+    const std::string& ConnectionText() const { return connection_text_; }
+    const std::string& SiteFileNotice() const { return site_file_notice_; }
+    const std::vector<TrackerProject>& Projects() const { return projects_; }
+    const std::vector<TrackerPlaylist>& Playlists() const { return playlists_; }
+    const std::string& UserName() const { return user_name_; }
+    const std::string& ConnectingSite() const { return connecting_site_; }
+    // Whether a secret is kept for the site; no value until the store was asked.
+    std::optional<bool> SecretKept(const std::string& site_id) const;
+    bool SecretsRefreshStarted() const { return secrets_refresh_started_; }
+    // Whether the credential store encrypts; no value until it was used.
+    std::optional<bool> StoreEncrypted() const { return store_encrypted_; }
+    bool Publishing() const { return publishing_ != nullptr; }
+    // What the "status" reply's "tracker" member shows.
+    nlohmann::json StatusJson() const;
+    // The connected site's key ("host[:port]"), which rows carry as their tracker site.
+    std::string SiteKey() const;
+
+private:
+    struct PublishTally;
+    void SendEvent(const nlohmann::json& event);
+    void Log(const std::string& line) const;
+    // Keeps the error for the status; its text as shown.
+    std::string NoteError(const TrackerError& error);
+    std::string ErrorText(const TrackerError& error) const;
+    std::function<void(const std::string&)> LogFunction() const;
+    std::vector<PlaylistItem> RowsFromItems(const std::vector<TrackerItem>& items) const;
+    std::string CachedPreviewPath(const TrackerItem& item) const;
+    // Fills an empty status map of the connected site from its statuses and saves it.
+    void ProposeStatusMapIfEmpty();
+    void FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
+                          const TrackerResult<std::string>& outcome, const std::string& hash, const std::string& text,
+                          bool status_sent, bool dry_run);
+
+    std::vector<TrackerSiteConfig> sites_;
+    std::string site_file_path_;
+    std::string site_file_notice_;
+    std::map<std::string, std::string> typed_secrets_;
+    std::map<std::string, bool> secret_available_;
+    bool secrets_refresh_started_ = false;
+    std::optional<bool> store_encrypted_;
+
+    TrackerSiteConfig site_;  // the connected site
+    std::string secret_;      // "***" once the connector holds it
+    std::shared_ptr<TrackerConnector> connector_;
+    std::string user_name_;
+    std::string connection_text_;
+    std::string connecting_site_;
+    std::string last_error_kind_;
+    std::string last_error_text_;
+    std::vector<TrackerProject> projects_;
+    std::vector<TrackerPlaylist> playlists_;
+    std::vector<TrackerStatus> statuses_;  // the connected site's
+
+    std::unique_ptr<PublishTally> publishing_;
+    TrackerWorker worker_;
+    bool shut_down_ = false;
+    int32_t cache_days_ = 7;
+};
+
+// The process's controller, made at first use.
+TrackerController& Tracker();

@@ -1,0 +1,95 @@
+#include "tracker/tracker_media_cache.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tracker/note_fingerprint.h"
+
+namespace {
+
+// ".mp4" of ".../1234.mp4?x=1"; empty when the last path segment has no short extension.
+std::string ExtensionOfUrl(const std::string& url) {
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.size() - dot > 6) return {};
+    std::string extension = name.substr(dot);
+    for (std::size_t i = 1; i < extension.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(extension[i]);
+        if (!std::isalnum(c)) return {};
+        extension[i] = static_cast<char>(std::tolower(c));
+    }
+    return extension.size() > 1 ? extension : std::string();
+}
+
+}  // namespace
+
+std::string TrackerSiteFolderName(const std::string& site_key) {
+    std::string name;
+    for (const unsigned char c : site_key) {
+        const char lower = static_cast<char>(std::tolower(c));
+        name += c < 128 && (std::isalnum(c) || c == '-' || c == '.') ? lower : '_';
+    }
+    return name.empty() || name == "." || name == ".." ? "_" : name;
+}
+
+std::string TrackerMediaFolder(const std::string& root, const std::string& site_key) {
+    return root + "/tracker-media/" + TrackerSiteFolderName(site_key);
+}
+
+std::string TrackerMediaPath(const std::string& root, const std::string& site_key, const std::string& media_ref) {
+    return TrackerMediaFolder(root, site_key) + "/" + Sha256Hex(media_ref).substr(0, 32) + ExtensionOfUrl(media_ref);
+}
+
+int32_t ClampTrackerCacheDays(int32_t days) { return days < 2 ? 1 : days > 365 ? 365 : days; }
+
+namespace {
+
+bool IsFresh(const std::filesystem::path& path, int32_t days) {
+    std::error_code code;
+    const auto written = std::filesystem::last_write_time(path, code);
+    if (code) return false;
+    const auto age = std::filesystem::file_time_type::clock::now() - written;
+    return age <= std::chrono::hours(24) * ClampTrackerCacheDays(days);
+}
+
+}  // namespace
+
+void CleanStaleTrackerMedia(const std::string& folder, int32_t days) {
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored) && !IsFresh(entry.path(), days)) std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target,
+                                       int32_t days) {
+    std::error_code code;
+    CleanStaleTrackerMedia(std::filesystem::path(target).parent_path().string(), days);
+    if (std::filesystem::is_regular_file(target, code) && IsFresh(target, days))
+        return static_cast<int64_t>(std::filesystem::file_size(target, code));
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), code);
+    const std::string part = target + ".part";
+    std::ofstream out;
+    const auto restart = [&] {
+        out.close();
+        out.open(part, std::ios::binary | std::ios::trunc);
+    };
+    const auto write = [&](const char* data, std::size_t size) {
+        out.write(data, static_cast<std::streamsize>(size));
+        return static_cast<bool>(out);
+    };
+    TrackerResult<int64_t> result = connector.Download(url, restart, write);
+    out.close();
+    if (!ErrorOf(result) && !out.fail()) {
+        std::filesystem::rename(part, target, code);
+        if (!code) return result;
+        result = TrackerError{"network", "the preview could not be kept: " + code.message()};
+    }
+    std::filesystem::remove(part, code);
+    return result;
+}

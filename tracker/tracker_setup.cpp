@@ -1,0 +1,22 @@
+#include "tracker/tracker_setup.h"
+
+#include "tracker/kitsu_connector.h"
+#include "tracker/tracker_controller.h"
+
+std::shared_ptr<TrackerConnector> MakeTrackerConnector(const TrackerSiteConfig& site, const std::string& secret,
+                                                       std::function<void(const std::string&)> log, std::string* error) {
+    if (site.kind == "kitsu") return MakeKitsuConnector(site, secret, std::move(log), error);
+    if (error) *error = (site.kind == "flow" ? "Flow" : "ftrack") + std::string(" sites are not supported by this build yet");
+    return nullptr;
+}
+
+void SetupTracker(const std::string& profile_folder) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TrackerController& tracker = Tracker();
+    tracker.profile_folder = profile_folder;
+    tracker.connector_factory = MakeTrackerConnector;
+    tracker.secret_store = std::make_shared<CredentialStoreSecrets>(profile_folder);
+    tracker.LoadSites(profile_folder + "/trackers.json");
+}

@@ -1,0 +1,163 @@
+#include "tracker/tracker_site_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "net/http_url.h"
+#include "foundation/url_helpers.h"
+#include "tracker/request_helpers.h"
+
+namespace {
+
+std::string StringAt(const nlohmann::json& object, const char* key) { return JsonStringMember(object, key); }
+
+std::map<std::string, std::string> StringMap(const nlohmann::json& object, const char* key, bool& secret_seen) {
+    std::map<std::string, std::string> out;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_object()) return out;
+    for (const auto& [name, value] : found->items()) {
+        if (IsSecretKeyName(name)) {
+            secret_seen = true;
+            continue;
+        }
+        if (value.is_string()) out[name] = value.get<std::string>();
+    }
+    return out;
+}
+
+std::vector<PathRule> PathRules(const nlohmann::json& object) {
+    std::vector<PathRule> rules;
+    const auto found = object.find("path_map");
+    if (found == object.end() || !found->is_array()) return rules;
+    for (const auto& element : *found) {
+        if (!element.is_object() || !element.contains("from") || !element["from"].is_string()) continue;
+        PathRule rule;
+        rule.from = element["from"].get<std::string>();
+        const auto to = element.find("to");
+        if (to != element.end() && to->is_object()) {
+            rule.to_windows = StringAt(*to, "windows");
+            rule.to_linux = StringAt(*to, "linux");
+            rule.to_macos = StringAt(*to, "macos");
+        }
+        rules.push_back(rule);
+    }
+    return rules;
+}
+
+TrackerSiteConfig SiteOf(const nlohmann::json& object, bool& secret_seen) {
+    TrackerSiteConfig site;
+    for (const auto& [name, value] : object.items())
+        if (IsSecretKeyName(name)) secret_seen = true;
+    site.id = StringAt(object, "id");
+    site.kind = StringAt(object, "kind");
+    site.base_url = StringAt(object, "base_url");
+    while (!site.base_url.empty() && site.base_url.back() == '/') site.base_url.pop_back();
+    site.user = StringAt(object, "user");
+    site.proxy = StringAt(object, "proxy");
+    site.ca_cert_file = StringAt(object, "ca_cert_file");
+    site.path_map = PathRules(object);
+    site.status_map = StringMap(object, "status_map", secret_seen);
+    site.field_map = StringMap(object, "field_map", secret_seen);
+    return site;
+}
+
+nlohmann::json JsonOf(const TrackerSiteConfig& site) {
+    nlohmann::json object = {{"base_url", site.base_url}, {"id", site.id},     {"kind", site.kind},
+                             {"user", site.user},         {"status_map", site.status_map},
+                             {"field_map", site.field_map}};
+    if (!site.ca_cert_file.empty()) object["ca_cert_file"] = site.ca_cert_file;
+    if (!site.proxy.empty()) object["proxy"] = site.proxy;
+    nlohmann::json rules = nlohmann::json::array();
+    for (const PathRule& rule : site.path_map) {
+        nlohmann::json to = nlohmann::json::object();
+        if (!rule.to_linux.empty()) to["linux"] = rule.to_linux;
+        if (!rule.to_macos.empty()) to["macos"] = rule.to_macos;
+        if (!rule.to_windows.empty()) to["windows"] = rule.to_windows;
+        rules.push_back({{"from", rule.from}, {"to", to}});
+    }
+    object["path_map"] = rules;
+    return object;
+}
+
+}  // namespace
+
+bool IsTrackerKind(const std::string& kind) { return kind == "kitsu" || kind == "ftrack" || kind == "flow"; }
+
+TrackerSitesRead ReadTrackerSites(const std::string& path) {
+    TrackerSitesRead read;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return read;
+    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    if (root.is_discarded()) {
+        read.notice = "trackers.json is not valid JSON; no site was read";
+        return read;
+    }
+    const nlohmann::json* list = &root;
+    if (root.is_object()) {
+        const auto found = root.find("sites");
+        if (found == root.end() || !found->is_array()) return read;
+        list = &*found;
+    } else if (!root.is_array()) {
+        return read;
+    }
+    bool secret_seen = false;
+    int skipped = 0;
+    for (const auto& element : *list) {
+        if (!element.is_object()) {
+            ++skipped;
+            continue;
+        }
+        TrackerSiteConfig site = SiteOf(element, secret_seen);
+        if (site.id.empty() || !IsTrackerKind(site.kind)) {
+            ++skipped;
+            continue;
+        }
+        read.sites.push_back(std::move(site));
+    }
+    if (skipped > 0) read.notice = std::to_string(skipped) + " site(s) of trackers.json without an id or a known kind were skipped";
+    if (secret_seen) {
+        if (!read.notice.empty()) read.notice += "; ";
+        read.notice += "trackers.json holds a secret-looking key, which was not read (secrets belong in the credential store)";
+    }
+    return read;
+}
+
+std::string TrackerSitesText(const std::vector<TrackerSiteConfig>& sites) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const TrackerSiteConfig& site : sites) list.push_back(JsonOf(site));
+    return nlohmann::json{{"sites", list}}.dump(2) + "\n";
+}
+
+bool WriteFileViaPart(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            error = "cannot write " + part;
+            return false;
+        }
+    }
+    std::error_code code;
+    std::filesystem::rename(part, path, code);
+    if (code) {
+        error = "cannot rename " + part + ": " + code.message();
+        std::filesystem::remove(part, code);
+        return false;
+    }
+    return true;
+}
+
+bool WriteTrackerSites(const std::string& path, const std::vector<TrackerSiteConfig>& sites, std::string& error) {
+    return WriteFileViaPart(path, TrackerSitesText(sites), error);
+}
+
+std::string PlainHttpProblem(const std::string& base_url) {
+    const HttpUrl url = ParseHttpUrl(base_url);
+    if (!url.ok || url.scheme != "http" || IsLoopbackHost(url.host)) return {};
+    return "an http:// address sends the password in the clear; use https:// (plain http is only for this machine)";
+}

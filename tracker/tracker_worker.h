@@ -1,0 +1,54 @@
+#pragma once
+// The one thread ("qj-tracker") that talks to tracker sites. Jobs run one at a
+// time in submission order; each hands back a completion that the main thread
+// runs when it drains the results, so only the main thread touches the
+// controller's state.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TrackerWorker {
+public:
+    using Completion = std::function<void()>;
+    // Runs on the worker; reads the cancel flag, returns what the main thread finishes.
+    using Job = std::function<Completion(const std::atomic<bool>& cancel)>;
+
+    TrackerWorker() = default;
+    ~TrackerWorker();
+    TrackerWorker(const TrackerWorker&) = delete;
+    TrackerWorker& operator=(const TrackerWorker&) = delete;
+
+    // Queues a job under its state label ("connecting", "listing", ...);
+    // false once the worker was stopped.
+    bool Submit(const std::string& label, Job job);
+    // The completions ready now, in the order their jobs ran.
+    std::vector<Completion> TakeCompletions();
+    // The running job's label, else the label queued last while results wait, else "idle".
+    std::string StateLabel() const;
+    // The running job stops at its next check; jobs queued before this call end as cancelled.
+    void Cancel();
+    // Stops for good: cancels, calls `interrupt` (breaks a request in flight) and
+    // waits up to `patience` for the running job; queued jobs and completions
+    // are dropped. A job that outlives the wait is left to end on its own.
+    void Stop(const std::function<void()>& interrupt, std::chrono::milliseconds patience);
+    bool Busy() const;
+
+private:
+    struct Queued {
+        std::string label;
+        Job job;
+        uint64_t generation = 0;
+    };
+    struct Shared;
+    static void Run(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};

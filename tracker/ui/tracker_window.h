@@ -1,0 +1,101 @@
+#pragma once
+// The File > Tracker... window: the sites with their form, the connection,
+// the project and playlist chooser, the loaded rows with their previews, and
+// publishing. Each frame a snapshot of the controller is drawn and what the
+// user asked for comes back as an actions record that the controller applies;
+// drawing never calls the controller.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/playlist_item.h"
+#include "tracker/status_mapping.h"  // TrackerKindLabel
+#include "tracker/tracker_records.h"
+
+class TrackerController;
+
+struct TrackerPanelState {
+    bool open = false;
+    bool focus_request = false;
+    bool focus_publish = false;
+    bool focus_playlist = false;
+    bool form_open = false;
+    TrackerSiteConfig form_site;
+    bool remember = true;
+    std::string editing_id;
+    std::array<char, 512> secret{};  // wiped whenever the form opens, closes or hands it on
+    std::vector<std::string> form_errors;
+    std::string project_id;
+    std::string playlist_id;
+    bool publish_status = false;
+    std::string message;
+};
+
+struct TrackerSiteRow {
+    TrackerSiteConfig site;
+    std::optional<bool> secret_kept;
+    bool environment_secret = false;
+};
+
+struct TrackerLoadedRow {
+    int32_t row = -1;
+    std::string name;
+    bool has_media = false;
+    bool downloadable = false;
+    bool has_note = false;
+};
+
+struct TrackerPanelModel {
+    std::vector<TrackerSiteRow> sites;
+    std::string notice;
+    std::optional<bool> store_encrypted;
+    bool connected = false;
+    std::string site_id;
+    std::string kind;
+    std::string user_name;
+    std::string connecting_site;
+    std::string connection_text;
+    std::vector<TrackerProject> projects;
+    std::vector<TrackerPlaylist> playlists;
+    std::vector<TrackerLoadedRow> loaded;
+    std::string job_text;
+    bool publishing = false;
+};
+
+struct TrackerPanelActions {
+    bool save_form = false;
+    TrackerSiteConfig form_site;
+    std::string editing_id;
+    std::string secret;
+    bool remember = false;
+    std::string connect_site;
+    std::string forget_site;
+    bool disconnect = false;
+    bool list_projects = false;
+    std::string project_id;
+    std::string playlist_id;
+    int32_t load_mode = -1;  // 0 replace, 1 append
+    int32_t download_row = -1;
+    bool download_all = false;
+    bool publish = false;
+    bool publish_status = false;
+    bool dry_run = false;
+    bool cancel = false;
+};
+
+TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const std::vector<PlaylistItem>& rows);
+// Draws the window's content into the current window.
+TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPanelModel& model);
+void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& state, const TrackerPanelActions& actions);
+
+// The window itself, once per frame; nothing while it is closed.
+void DrawTrackerWindow(TrackerController& tracker, TrackerPanelState& state, const std::vector<PlaylistItem>& rows);
+TrackerPanelState& TheTrackerPanelState();
+// The File menu's entries open the window (at its Publish or Playlist part).
+void OpenTrackerWindow(bool to_publish);
+void OpenTrackerWindowAtPlaylist();
+
+// "Open Playlist from " + label + "...", "Tracker" for an empty label.
+std::string OpenPlaylistMenuText(const std::string& kind_label);
