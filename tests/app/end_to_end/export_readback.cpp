@@ -8,22 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/app/end_to_end/player_process.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace testsupport {
-
-namespace {
-
-std::vector<char*> PointersOf(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-}  // namespace
 
 CapturedRun RunCaptured(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                         const std::vector<std::string>& environment) {

@@ -36,14 +36,14 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     return entries;
 }
 
+}  // namespace
+
 std::vector<char*> PointersOf(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
 }
-
-}  // namespace
 
 PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment)

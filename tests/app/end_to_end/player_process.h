@@ -78,6 +78,10 @@ bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
 bool ClickAt(int x, int y);
 bool TypeKeys(const std::string& keys);
 
+// The argument or environment vector of `texts` for exec, ended by a null;
+// the pointers live as long as `texts` is unchanged.
+std::vector<char*> PointersOf(std::vector<std::string>& texts);
+
 // A loopback port that was free a moment ago.
 uint16_t PickFreeLoopbackPort();
 
