@@ -88,6 +88,6 @@ std::string CheckOcioDisplayRequest(const OcioHandlePtr& handle, const OcioViewS
 
 OcioViewState BuildOcioDisplayStages(const OcioHandlePtr& handle, const OcioViewSpec& spec);
 
-// The twin of one track input under the spec's view; empty with `error` set.
+// The twin of one track input under the asked view; empty with `error` set.
 ColorTwinPtr MakeOcioTwinForInput(const OcioHandlePtr& handle, const OcioViewSpec& spec, const OcioTrackInput& input,
                                   std::string& error);

@@ -20,7 +20,7 @@ using JobFileReader = std::function<bool(const std::string& path, nlohmann::json
 bool ParseExportFlags(const std::vector<std::string>& arguments, const JobFileReader& read_job_file,
                       const std::vector<ExportPreset>& presets, ExportJob& job, std::vector<std::string>& errors);
 
-// "tl={clip};br={timecode};scale=2;bg=off" onto the spec; returns the items
+// "tl={clip};br={timecode};scale=2;bg=off" onto the burn-in record; returns the items
 // not recognised.
 std::vector<std::string> ParseBurnInSpecText(const std::string& text, BurnInSpec& spec);
 
