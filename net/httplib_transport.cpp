@@ -11,6 +11,7 @@
 
 #include "foundation/url_helpers.h"
 #include "net/http_url.h"
+#include "platform/sigpipe_guard.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ public:
     }
 
     HttpResponse Send(const HttpRequest& request) override {
+        const SigpipeGuard quiet_pipe;
         HttpResponse answer;
         if (aborted_.load()) {
             answer.error_kind = "network";
@@ -136,6 +138,7 @@ public:
     }
 
     void Abort() override {
+        const SigpipeGuard quiet_pipe;
         aborted_.store(true);
         client_.stop();
     }
