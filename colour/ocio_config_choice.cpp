@@ -1,5 +1,6 @@
 #include "colour/ocio_config_choice.h"
 
+#include "foundation/name_checks.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 
@@ -57,3 +58,11 @@ std::string OcioConfigLabel(const OcioConfigChoice& choice) {
 
 OcioConfigChoice OcioFileChoice(const std::string& path) { return OcioConfigChoice{"file", "", path}; }
 OcioConfigChoice OcioBuiltinChoice(const std::string& name) { return OcioConfigChoice{"builtin", name, ""}; }
+
+std::string OcioConfigLabel(const OcioConfigChoice& choice, const std::string& path_text) {
+    if (choice.source == "builtin") return IsValidNameText(choice.name) ? choice.name : std::string();
+    if (choice.source != "file") return {};
+    if (IsValidNameText(path_text)) return path_text;
+    std::string file_name = FileNameOf(choice.path);
+    return IsValidNameText(file_name) ? file_name : std::string();
+}

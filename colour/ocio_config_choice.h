@@ -25,6 +25,10 @@ std::string CheckOcioConfigChoice(const OcioConfigChoice& choice);
 // built-in)", another built-in's name without "ocio://" plus " (OCIO
 // built-in)", or "built-in colors" for no choice.
 std::string OcioConfigLabel(const OcioConfigChoice& choice);
+// The configuration's name as pictures record it: a built-in's name, or for a
+// file `path_text` (the path as the user sees it), else the file's name; empty
+// when none of these is an acceptable name, and for no choice.
+std::string OcioConfigLabel(const OcioConfigChoice& choice, const std::string& path_text);
 
 OcioConfigChoice OcioFileChoice(const std::string& path);
 OcioConfigChoice OcioBuiltinChoice(const std::string& name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/output_colour_record.h"
 #include "model/cdl_values.h"
 #include "model/grading_params.h"
 #include "settings/burn_in_slots.h"
@@ -105,6 +106,7 @@ struct ExportJob {
     CdlValues cdl{};      // runtime only
     std::string input_space;
     std::string display_space;
+    OutputColourSettings output_colour{};  // runtime only: the viewer's colour when the export starts
     std::string layer;
     bool all_layers = true;
     float noise_floor = -1.0f;
