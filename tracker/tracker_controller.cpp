@@ -461,6 +461,7 @@ std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<Tra
         row.path = path;
         row.display_name = item.shot_name;
         row.version_label = item.version_name;
+        row.preview_size = item.media_size;
         if (item.fps > 0) row.custom_fps = static_cast<float>(item.fps);
         TrackingMetadata& tracking = row.x_tracking;
         tracking.shot_id = item.shot_id;
@@ -509,7 +510,12 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
         error = "'index' " + std::to_string(index) + " is not a playlist row";
         return false;
     }
-    const TrackingMetadata& tracking = rows[static_cast<std::size_t>(index)].x_tracking;
+    const PlaylistItem& row = rows[static_cast<std::size_t>(index)];
+    const TrackingMetadata& tracking = row.x_tracking;
+    if (const std::string refusal = PreviewSizeRefusal(row.preview_size); !refusal.empty()) {
+        error = refusal;
+        return false;
+    }
     if (tracking.tracker_site != SiteKey()) {
         error = "row " + std::to_string(index + 1) + " does not come from the connected site";
         return false;
@@ -523,8 +529,9 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     const std::string url = tracking.media_ref;
     const std::string version_id = tracking.version_id;
     worker_.Submit("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
+                                   announced = row.preview_size,
                                    connector = connector_](const std::atomic<bool>& cancel) {
-        *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days);
+        *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days, announced);
         return TrackerWorker::Completion([this, outcome, target, index, version_id] {
             if (const TrackerError* failure = ErrorOf(*outcome)) {
                 Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));

@@ -1,5 +1,7 @@
 #include "tracker/tracker_media_cache.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -100,13 +102,23 @@ void TrimTrackerMedia(const std::string& media_root, uint64_t largest_total, con
     }
 }
 
+std::string PreviewSizeRefusal(int64_t bytes) {
+    if (bytes <= kLargestTrackerPreview) return {};
+    return "the preview is " + std::to_string(bytes / (1024 * 1024)) + " MB: more than 2 GB is not downloaded in this version";
+}
+
 TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target,
-                                       int32_t days) {
+                                       int32_t days, int64_t announced_bytes) {
     std::error_code code;
     CleanStaleTrackerMedia(std::filesystem::path(target).parent_path().string(), days);
     if (std::filesystem::is_regular_file(target, code) && IsFresh(target, days))
         return static_cast<int64_t>(std::filesystem::file_size(target, code));
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), code);
+    struct statvfs disk {};
+    if (announced_bytes > 0 && ::statvfs(std::filesystem::path(target).parent_path().c_str(), &disk) == 0 &&
+        static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize < static_cast<uint64_t>(announced_bytes))
+        return TrackerError{"network", "the preview does not fit on the disk (" +
+                                           std::to_string(announced_bytes / (1024 * 1024)) + " MB)"};
     const std::string part = target + ".part";
     std::ofstream out;
     const auto restart = [&] {

@@ -38,6 +38,7 @@ void CopyTrackerFields(const PlaylistItem& from, PlaylistItem& to) {
     to.version_label = from.version_label;
     to.custom_fps = from.custom_fps;
     to.x_tracking = from.x_tracking;
+    to.preview_size = from.preview_size;
 }
 
 // Replacing the playlist from the tracker would lose notes not yet published

@@ -354,6 +354,29 @@ TEST_F(TrackerRoad, ListingsOfAnEarlierAskAreDropped) {
     for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-projects") << event.dump();
 }
 
+// A preview the site announces above 2 GiB is refused before any transfer.
+TEST_F(TrackerRoad, APreviewAnnouncedAboveTheLimitIsNotFetched) {
+    const std::filesystem::path huge = folder_.Path() / "huge.mp4";
+    testsupport::WriteWholeFile(huge, "");
+    std::filesystem::resize_file(huge, std::uintmax_t{3} << 30);  // sparse: no disk is used
+    FakeKitsuSite site(folder_.Path() / "huge-site", kPassword, huge);
+    ASSERT_TRUE(site.Running());
+    WriteSiteFile(profile_, site);
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    harness.Ask("tracker-connect", {{"site", "studio"}});
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    harness.Ask("tracker-load-playlist", {{"playlist_id", "pl1"}});
+    ASSERT_EQ(harness.Await("tracker-loaded")["items"], 2);
+    const json reply = harness.Ask("tracker-download-media", {{"index", 0}});
+    EXPECT_EQ(reply["status"], "error");
+    EXPECT_NE(reply.dump().find("the preview is 3072 MB: more than 2 GB is not downloaded in this version"),
+              std::string::npos)
+        << reply.dump();
+    const json requests = site.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /api/movies/originals/preview-files/pf1.mp4"), 0);
+}
+
 TEST_F(TrackerRoad, WithoutAnySecretTheConnectionSaysWhereToPutIt) {
     testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder_.Path() / "no-bus").string());
