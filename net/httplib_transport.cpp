@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 #include <openssl/x509.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +15,36 @@
 #include "net/http_url.h"
 
 namespace {
+
+// OpenSSL writes to the socket with write(2), so a site that has gone (a
+// close_notify, a request to a dropped connection) would end the player by
+// SIGPIPE. The signal is blocked in the calling thread for the call, and one
+// raised meanwhile is taken before the old mask returns.
+class PipeSignalBlock {
+public:
+    PipeSignalBlock() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~PipeSignalBlock() {
+        if (sigismember(&previous_, SIGPIPE) == 1) return;
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    PipeSignalBlock(const PipeSignalBlock&) = delete;
+    PipeSignalBlock& operator=(const PipeSignalBlock&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+};
 
 const char* FirstEnvironment(std::initializer_list<const char*> names) {
     for (const char* name : names) {
@@ -91,6 +123,7 @@ public:
     }
 
     HttpResponse Send(const HttpRequest& request) override {
+        const PipeSignalBlock no_pipe_signal;
         HttpResponse answer;
         if (aborted_.load()) {
             answer.error_kind = "network";
@@ -136,7 +169,14 @@ public:
     }
 
     void Abort() override {
+        const PipeSignalBlock no_pipe_signal;
         aborted_.store(true);
+        client_.stop();
+    }
+
+    // Closing the connection says goodbye to the site, which may be gone.
+    ~HttplibTransport() override {
+        const PipeSignalBlock no_pipe_signal;
         client_.stop();
     }
 

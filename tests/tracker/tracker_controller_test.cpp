@@ -66,6 +66,23 @@ struct Harness {
         return json::object();
     }
 
+    // Runs the main loop's passes until the worker has nothing left.
+    void AwaitIdle() {
+        for (int i = 0; i < 3000 && tracker.StateLabel() != "idle"; ++i) {
+            tracker.Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        tracker.Tick();
+    }
+
+    // Connects to "studio" and loads its playlist "pl1" as rows.
+    void ConnectAndLoad() {
+        Ask("tracker-connect", {{"site", "studio"}});
+        ASSERT_EQ(Await("tracker-connected")["ok"], true);
+        Ask("tracker-load-playlist", {{"playlist_id", "pl1"}});
+        ASSERT_EQ(Await("tracker-loaded")["items"], 2);
+    }
+
     json Ask(const std::string& command, json request = json::object()) {
         request["cmd"] = command;
         return json::parse(tracker.HandleCommand(command, request));
@@ -236,14 +253,8 @@ TEST_F(TrackerRoad, SecretsStayWithTheirAddressAndUser) {
     ASSERT_TRUE(store.Store(target, "alice@example.com", kPassword, message)) << message;
 
     Harness harness(profile_);
-    const auto await_idle = [&] {
-        for (int i = 0; i < 3000 && harness.tracker.StateLabel() != "idle"; ++i) {
-            harness.tracker.Tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
     harness.tracker.Forget("mirror");
-    await_idle();
+    harness.AwaitIdle();
     EXPECT_EQ(store.Read(target, "alice@example.com", message), std::optional<std::string>(kPassword)) << message;
 
     TrackerSiteConfig edited = harness.tracker.Sites().at(0);
@@ -259,7 +270,7 @@ TEST_F(TrackerRoad, SecretsStayWithTheirAddressAndUser) {
     edited.user = "alice@example.com";
     ASSERT_TRUE(harness.tracker.SaveTrackerSite(edited, "studio", "").empty());
     harness.tracker.Forget("studio");
-    await_idle();
+    harness.AwaitIdle();
     EXPECT_EQ(store.Read(target, "alice@example.com", message), std::nullopt);
 }
 
@@ -296,10 +307,7 @@ TEST_F(TrackerRoad, SitePathsBecomeRowsOnlyWhenFilesOrFolders) {
 TEST_F(TrackerRoad, AttachedPicturesNeedATrueDigest) {
     testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
     Harness harness(profile_);
-    harness.Ask("tracker-connect", {{"site", "studio"}});
-    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
-    harness.Ask("tracker-load-playlist", {{"playlist_id", "pl1"}});
-    ASSERT_EQ(harness.Await("tracker-loaded")["items"], 2);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
     const std::filesystem::path picture = folder_.Path() / "picture.png";
     testsupport::WriteWholeFile(picture, "png");
     const std::string good(64, 'a');
@@ -345,11 +353,7 @@ TEST_F(TrackerRoad, ListingsOfAnEarlierAskAreDropped) {
 
     harness.tracker.ListProjects();
     EXPECT_EQ(harness.Ask("tracker-disconnect")["status"], "ok");
-    for (int i = 0; i < 3000 && harness.tracker.StateLabel() != "idle"; ++i) {
-        harness.tracker.Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    harness.tracker.Tick();
+    harness.AwaitIdle();
     EXPECT_TRUE(harness.tracker.Projects().empty());
     for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-projects") << event.dump();
 }
@@ -364,10 +368,7 @@ TEST_F(TrackerRoad, APreviewAnnouncedAboveTheLimitIsNotFetched) {
     WriteSiteFile(profile_, site);
     testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
     Harness harness(profile_);
-    harness.Ask("tracker-connect", {{"site", "studio"}});
-    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
-    harness.Ask("tracker-load-playlist", {{"playlist_id", "pl1"}});
-    ASSERT_EQ(harness.Await("tracker-loaded")["items"], 2);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
     const json reply = harness.Ask("tracker-download-media", {{"index", 0}});
     EXPECT_EQ(reply["status"], "error");
     EXPECT_NE(reply.dump().find("the preview is 3072 MB: more than 2 GB is not downloaded in this version"),
