@@ -19,3 +19,11 @@ bool IsRelayAttachmentId(std::string_view local_path) {
     }
     return true;
 }
+
+bool IsAttachmentDigest(std::string_view sha256) {
+    if (sha256.size() != 64) return false;
+    for (char c : sha256) {
+        if (!IsLowerHexDigit(c)) return false;
+    }
+    return true;
+}

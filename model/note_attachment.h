@@ -23,3 +23,7 @@ struct NoteAttachment {
 
 // True for "att-" followed by exactly 32 lower-case hexadecimal digits.
 bool IsRelayAttachmentId(std::string_view local_path);
+
+// True for a stored picture's digest: exactly 64 lower-case hex digits, so
+// it can name a file and never a path.
+bool IsAttachmentDigest(std::string_view sha256);

@@ -22,10 +22,11 @@ bool IsKnownKey(const std::string& key) {
     return std::find(kKnownKeys.begin(), kKnownKeys.end(), key) != kKnownKeys.end();
 }
 
-// Any JSON number, fractions cut toward zero; out of range is clamped.
+// Any JSON number, fractions cut toward zero; out of range means none (0).
 int64_t ReadLegacyId(const json& value) {
     if (value.is_number_unsigned()) {
-        return static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), std::numeric_limits<int64_t>::max()));
+        const uint64_t number = value.get<uint64_t>();
+        return number <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? static_cast<int64_t>(number) : 0;
     }
     if (value.is_number_integer()) return value.get<int64_t>();
     if (!value.is_number_float()) return 0;

@@ -4,17 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/owner_only_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -29,8 +34,43 @@ const SecretSchema* Schema() {
     return &schema;
 }
 
-std::string TakeError(GError* error) {
-    std::string text = error != nullptr && error->message != nullptr ? error->message : "the keyring did not answer";
+constexpr const char* kNoAnswer = "the credential store did not answer";
+
+// A keyring that holds the bus name but never replies must not hold the
+// caller: the call is cancelled once its time is up.
+class AnswerDeadline {
+public:
+    explicit AnswerDeadline(std::chrono::milliseconds limit) : cancellable_(g_cancellable_new()) {
+        watcher_ = std::thread([this, limit] {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait_for(lock, limit, [this] { return finished_; })) g_cancellable_cancel(cancellable_);
+        });
+    }
+    ~AnswerDeadline() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        wake_.notify_all();
+        watcher_.join();
+        g_object_unref(cancellable_);
+    }
+    AnswerDeadline(const AnswerDeadline&) = delete;
+    AnswerDeadline& operator=(const AnswerDeadline&) = delete;
+
+    GCancellable* Cancellable() const { return cancellable_; }
+    bool Passed() const { return g_cancellable_is_cancelled(cancellable_); }
+
+private:
+    GCancellable* cancellable_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool finished_ = false;
+    std::thread watcher_;
+};
+
+std::string TakeError(GError* error, const AnswerDeadline& deadline) {
+    std::string text = deadline.Passed() || error == nullptr || error->message == nullptr ? kNoAnswer : error->message;
     if (error != nullptr) g_error_free(error);
     return text;
 }
@@ -46,33 +86,71 @@ bool SessionBusNamed() {
 }
 
 // Every keyring entry of the target and user, whichever tool made it.
-bool ClearKeyringEntries(const std::string& target, const std::string& user, std::string& message) {
+bool ClearKeyringEntries(const std::string& target, const std::string& user, std::chrono::milliseconds limit,
+                         std::string& message) {
+    const AnswerDeadline deadline(limit);
     GError* error = nullptr;
-    secret_password_clear_sync(Schema(), nullptr, &error, "target", target.c_str(), "user", user.c_str(), nullptr);
-    if (error == nullptr) return true;
-    message = TakeError(error);
+    secret_password_clear_sync(Schema(), deadline.Cancellable(), &error, "target", target.c_str(), "user", user.c_str(),
+                               nullptr);
+    if (error == nullptr && !deadline.Passed()) return true;
+    message = TakeError(error, deadline);
     return false;
 }
 
-// The plain file: {"entries":[{"target","user","secret"}]}, mode 0600.
-nlohmann::json ReadPlainFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nlohmann::json::object();
-    nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
+// A folder of our own for the plain file: made 0700, and used only when it is
+// a real folder (no link) that this user owns and nobody else may enter.
+bool PrivateFolderReady(const std::string& folder, std::string& message) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        message = "the credentials folder could not be made";
+        return false;
+    }
+    struct stat facts {};
+    if (::lstat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != ::geteuid() ||
+        (facts.st_mode & 077) != 0) {
+        message = "the credentials folder is not private to this user";
+        return false;
+    }
+    return true;
+}
+
+// The plain file: {"entries":[{"target","user","secret"}]}, mode 0600. Read
+// only when it is a regular file (never through a link) of this user that
+// nobody else may read; a missing file reads as empty.
+std::optional<nlohmann::json> ReadPlainFile(const std::string& path, std::string& message) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return nlohmann::json::object();
+        message = errno == ELOOP ? "the credentials file is not private to this user"
+                                 : "the credentials file could not be read";
+        return std::nullopt;
+    }
+    struct stat facts {};
+    if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid() ||
+        (facts.st_mode & 077) != 0 || facts.st_size > (1 << 22)) {
+        ::close(fd);
+        message = "the credentials file is not private to this user";
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(facts.st_size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(done);
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     return value.is_object() && value.contains("entries") && value["entries"].is_array() ? value : nlohmann::json::object();
 }
 
 bool WritePlainFile(const std::string& path, const nlohmann::json& value, std::string& message) {
-    const std::string temporary = path + ".tmp";
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    if (!WriteNewOwnerOnlyFile(temporary, value.dump(2), "\n", message)) return false;
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        message = "the credentials file could not be replaced";
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    if (ReplaceFileDurably(path, value.dump(2) + "\n", FileAccess::OwnerOnly).Succeeded()) return true;
+    message = "the credentials file could not be replaced";
+    return false;
 }
 
 std::mutex& PlainFileMutex() {
@@ -86,28 +164,39 @@ bool SameEntry(const nlohmann::json& entry, const std::string& target, const std
 
 }  // namespace
 
-bool SecretServiceAnswers() {
-    if (!SessionBusNamed()) return false;
+namespace {
+
+enum class ServiceProbe { Absent, Answers, Silent };
+
+ServiceProbe ProbeSecretService(std::chrono::milliseconds limit) {
+    if (!SessionBusNamed()) return ServiceProbe::Absent;
+    const AnswerDeadline deadline(limit);
     GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-    if (service == nullptr) {
-        g_clear_error(&error);
-        return false;
-    }
-    g_object_unref(service);
-    return true;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.Cancellable(), &error);
+    g_clear_error(&error);
+    if (service != nullptr) g_object_unref(service);
+    if (deadline.Passed()) return ServiceProbe::Silent;
+    return service != nullptr ? ServiceProbe::Answers : ServiceProbe::Absent;
 }
 
-CredentialStore CredentialStore::Open(const std::string& profile_folder) {
+}  // namespace
+
+bool SecretServiceAnswers() { return ProbeSecretService(kCredentialStoreAnswerLimit) == ServiceProbe::Answers; }
+
+CredentialStore CredentialStore::Open(const std::string& profile_folder, std::chrono::milliseconds answer_limit) {
     CredentialStore store = OpenPlainFile(profile_folder);
-    if (SecretServiceAnswers()) store.backend_ = CredentialBackend::SecretService;
+    store.answer_limit_ = answer_limit;
+    // A keyring that is there but silent stays the store: its secrets must not
+    // move to the plain file because it was slow once.
+    if (ProbeSecretService(answer_limit) != ServiceProbe::Absent) store.backend_ = CredentialBackend::SecretService;
     return store;
 }
 
 CredentialStore CredentialStore::OpenPlainFile(const std::string& profile_folder) {
     CredentialStore store;
     store.backend_ = CredentialBackend::PlainFile;
-    store.file_path_ = profile_folder + "/credentials.json";
+    store.folder_path_ = profile_folder + "/secrets";
+    store.file_path_ = store.folder_path_ + "/credentials.json";
     return store;
 }
 
@@ -121,19 +210,23 @@ bool CredentialStore::Store(const std::string& target, const std::string& user, 
         // An entry another tool made for the same target and user carries
         // another schema name and would not be replaced: clear it first, so a
         // lookup never finds the old secret.
-        if (!ClearKeyringEntries(target, user, message)) return false;
+        if (!ClearKeyringEntries(target, user, answer_limit_, message)) return false;
+        const AnswerDeadline deadline(answer_limit_);
         GError* error = nullptr;
         const std::string label = target + " (" + user + ")";
         const bool stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
-                                                       nullptr, &error, "target", target.c_str(), "user", user.c_str(),
-                                                       nullptr);
-        if (!stored) message = TakeError(error);
-        return stored;
+                                                       deadline.Cancellable(), &error, "target", target.c_str(), "user",
+                                                       user.c_str(), nullptr);
+        if (stored && !deadline.Passed()) return true;
+        message = TakeError(error, deadline);
+        return false;
     }
     std::lock_guard lock(PlainFileMutex());
-    nlohmann::json file = ReadPlainFile(file_path_);
+    if (!PrivateFolderReady(folder_path_, message)) return false;
+    const std::optional<nlohmann::json> file = ReadPlainFile(file_path_, message);
+    if (!file) return false;
     nlohmann::json entries = nlohmann::json::array();
-    for (const auto& entry : file.value("entries", nlohmann::json::array()))
+    for (const auto& entry : file->value("entries", nlohmann::json::array()))
         if (!SameEntry(entry, target, user)) entries.push_back(entry);
     entries.push_back({{"secret", secret}, {"target", target}, {"user", user}});
     return WritePlainFile(file_path_, {{"entries", entries}}, message);
@@ -142,11 +235,13 @@ bool CredentialStore::Store(const std::string& target, const std::string& user, 
 std::optional<std::string> CredentialStore::Read(const std::string& target, const std::string& user,
                                                  std::string& message) {
     if (backend_ == CredentialBackend::SecretService) {
+        const AnswerDeadline deadline(answer_limit_);
         GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "target", target.c_str(), "user",
-                                                   user.c_str(), nullptr);
-        if (error != nullptr) {
-            message = TakeError(error);
+        gchar* found = secret_password_lookup_sync(Schema(), deadline.Cancellable(), &error, "target", target.c_str(),
+                                                   "user", user.c_str(), nullptr);
+        if (error != nullptr || deadline.Passed()) {
+            if (found != nullptr) secret_password_free(found);
+            message = TakeError(error, deadline);
             return std::nullopt;
         }
         if (found == nullptr) return std::nullopt;
@@ -155,19 +250,24 @@ std::optional<std::string> CredentialStore::Read(const std::string& target, cons
         return secret;
     }
     std::lock_guard lock(PlainFileMutex());
-    for (const auto& entry : ReadPlainFile(file_path_).value("entries", nlohmann::json::array()))
+    if (!PrivateFolderReady(folder_path_, message)) return std::nullopt;
+    const std::optional<nlohmann::json> file = ReadPlainFile(file_path_, message);
+    if (!file) return std::nullopt;
+    for (const auto& entry : file->value("entries", nlohmann::json::array()))
         if (SameEntry(entry, target, user) && entry.contains("secret") && entry["secret"].is_string())
             return entry["secret"].get<std::string>();
     return std::nullopt;
 }
 
 bool CredentialStore::Erase(const std::string& target, const std::string& user, std::string& message) {
-    if (backend_ == CredentialBackend::SecretService) return ClearKeyringEntries(target, user, message);
+    if (backend_ == CredentialBackend::SecretService) return ClearKeyringEntries(target, user, answer_limit_, message);
     std::lock_guard lock(PlainFileMutex());
-    nlohmann::json file = ReadPlainFile(file_path_);
+    if (!PrivateFolderReady(folder_path_, message)) return false;
+    const std::optional<nlohmann::json> file = ReadPlainFile(file_path_, message);
+    if (!file) return false;
     nlohmann::json entries = nlohmann::json::array();
     bool found = false;
-    for (const auto& entry : file.value("entries", nlohmann::json::array())) {
+    for (const auto& entry : file->value("entries", nlohmann::json::array())) {
         if (SameEntry(entry, target, user)) found = true;
         else entries.push_back(entry);
     }

@@ -1,20 +1,27 @@
 #pragma once
 // Secrets kept per (target, user): in the desktop keyring through the Secret
 // Service when one answers, else in an owner-only file of the profile folder,
-// which is not encrypted and says so.
+// which is not encrypted and says so; that file lives in a 0700 folder and is
+// read only when it is a regular file private to this user.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 
 inline constexpr std::size_t kLargestStoredSecret = 2560;
+// How long a keyring call may take before it fails with "the credential store did not answer".
+inline constexpr std::chrono::milliseconds kCredentialStoreAnswerLimit{10000};
 
 enum class CredentialBackend { SecretService, PlainFile };
 
 class CredentialStore {
 public:
-    // Asks the Secret Service once; the plain file under `profile_folder` when it does not answer.
-    static CredentialStore Open(const std::string& profile_folder);
+    // Asks the Secret Service once; the plain file under `profile_folder` when
+    // there is none. One that is there but silent stays the store, and its
+    // calls fail after `answer_limit`.
+    static CredentialStore Open(const std::string& profile_folder,
+                                std::chrono::milliseconds answer_limit = kCredentialStoreAnswerLimit);
     static CredentialStore OpenPlainFile(const std::string& profile_folder);
 
     CredentialBackend Backend() const { return backend_; }
@@ -24,6 +31,8 @@ public:
 
 private:
     CredentialBackend backend_ = CredentialBackend::PlainFile;
+    std::chrono::milliseconds answer_limit_ = kCredentialStoreAnswerLimit;
+    std::string folder_path_;
     std::string file_path_;
 };
 

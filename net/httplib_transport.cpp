@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <openssl/x509.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -140,6 +141,12 @@ public:
     void Abort() override {
         const SigpipeGuard quiet_pipe;
         aborted_.store(true);
+        client_.stop();
+    }
+
+    // Closing the connection says goodbye to the site, which may be gone.
+    ~HttplibTransport() override {
+        const SigpipeGuard quiet_pipe;
         client_.stop();
     }
 

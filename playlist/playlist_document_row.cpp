@@ -139,9 +139,15 @@ void ReadRowCdlJson(const json& element, PlaylistItem& row, std::vector<std::str
     warnings.push_back(SanitizeUtf8(row.path) + ": cdl " + refusal + ", left out");
 }
 
-void ReadTracking(const json& element, PlaylistItem& row) {
+void ReadTracking(const json& element, PlaylistItem& row, std::vector<std::string>& warnings) {
     const auto found = element.find("x_tracking");
     if (found == element.end()) return;
+    // A file is held to the same bounds as the automation channel: the member
+    // goes, the row stays.
+    if (const std::string refusal = TrackingJsonLimitError(*found); !refusal.empty()) {
+        warnings.push_back(SanitizeUtf8(row.path) + ": " + refusal + ", left out");
+        return;
+    }
     row.x_tracking = TrackingMetadataFromJson(*found);
     const TrackingMetadata& tracking = row.x_tracking;
     if (tracking.tracker_kind.empty()) return;
@@ -178,7 +184,7 @@ void ReadPlaylistRowJson(const json& element, PlaylistItem& row, std::vector<std
     ReadRowCdlJson(element, row, warnings);
     const auto annotations = element.find("annotations");
     if (annotations != element.end()) ReadAnnotationsJson(*annotations, row);
-    ReadTracking(element, row);
+    ReadTracking(element, row, warnings);
 }
 
 bool ReadBoolKey(const json& object, const char* key) {

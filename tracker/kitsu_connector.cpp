@@ -15,12 +15,13 @@
 #include "net/http_url.h"
 #include "net/httplib_transport.h"
 #include "tracker/request_helpers.h"
+#include "tracker/tracker_media_cache.h"
 
 namespace {
 
 using nlohmann::json;
 
-constexpr int64_t kLargestPreview = int64_t{2} * 1024 * 1024 * 1024;
+constexpr int64_t kLargestPreview = kLargestTrackerPreview;
 
 TrackerError Cancelled() { return {"cancelled", "Kitsu: canceled"}; }
 TrackerError UnexpectedAnswer(const std::string& what) { return {"bad_response", "Kitsu: unexpected answer to " + what}; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,31 @@ bool CarriesSecret(const json& request) {
         if (lowered == "key" || IsSecretKeyName(lowered)) return true;
     }
     return false;
+}
+
+// Ids name sites, projects and playlists: no real one is longer than this.
+constexpr std::size_t kLongestAutomationId = 256;
+
+// The text member, or empty with `error` set when it is longer than an id can be.
+std::string IdMember(const json& request, const char* key, std::string& error) {
+    std::string text = TextMember(request, key);
+    if (text.size() <= kLongestAutomationId) return text;
+    if (error.empty())
+        error = std::string(key) + " is " + std::to_string(text.size()) + " bytes, more than " +
+                std::to_string(kLongestAutomationId);
+    return {};
+}
+
+// A playlist index: an integer from 0 to 2^31-1, never wrapped into range.
+std::optional<int32_t> IndexValue(const json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t number = value.get<uint64_t>();
+        if (number <= static_cast<uint64_t>(INT32_MAX)) return static_cast<int32_t>(number);
+    } else if (value.is_number_integer()) {
+        const int64_t number = value.get<int64_t>();
+        if (number >= 0 && number <= INT32_MAX) return static_cast<int32_t>(number);
+    }
+    return std::nullopt;
 }
 
 json Refused(json reply, const std::string& reason) {
@@ -59,15 +86,16 @@ TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& reque
         return args;
     }
     if (cmd == "tracker-connect" || cmd == "tracker-disconnect") {
-        args.site = TextMember(request, "site");
+        args.site = IdMember(request, "site", args.error);
         args.forget = TrueMember(request, "forget");
-        if (cmd == "tracker-connect" && args.site.empty()) args.error = "missing 'site' (a site id of tracker-sites)";
+        if (cmd == "tracker-connect" && args.site.empty() && args.error.empty()) args.error = "missing 'site' (a site id of tracker-sites)";
     } else if (cmd == "tracker-playlists") {
-        args.project_id = TextMember(request, "project_id");
-        if (args.project_id.empty()) args.error = "missing 'project_id'";
+        args.project_id = IdMember(request, "project_id", args.error);
+        if (args.project_id.empty() && args.error.empty()) args.error = "missing 'project_id'";
     } else if (cmd == "tracker-load-playlist") {
-        args.playlist_id = TextMember(request, "playlist_id");
+        args.playlist_id = IdMember(request, "playlist_id", args.error);
         const std::string mode = TextMember(request, "mode");
+        if (!args.error.empty()) return args;
         if (args.playlist_id.empty()) args.error = "missing 'playlist_id'";
         else if (!mode.empty() && mode != "replace" && mode != "append") args.error = "'mode' is replace or append";
         args.append = mode == "append";
@@ -78,11 +106,12 @@ TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& reque
             else {
                 args.has_items = true;
                 for (const json& item : items) {
-                    if (!item.is_number_integer()) {
+                    const std::optional<int32_t> index = IndexValue(item);
+                    if (!index) {
                         args.error = "'items' is an array of playlist indices";
                         break;
                     }
-                    args.items.push_back(item.get<int32_t>());
+                    args.items.push_back(*index);
                 }
             }
         }
@@ -91,8 +120,11 @@ TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& reque
     } else if (cmd == "tracker-download-media") {
         args.all = TrueMember(request, "all");
         args.later = TrueMember(request, "later");
-        if (request.is_object() && request.contains("index") && request["index"].is_number_integer())
-            args.index = request["index"].get<int32_t>();
+        const bool has_index = request.is_object() && request.contains("index");
+        const std::optional<int32_t> index = has_index ? IndexValue(request["index"]) : std::nullopt;
+        if (index) args.index = *index;
+        else if (has_index && request["index"].is_number())
+            args.error = "'index' is a playlist index from 0 to 2147483647";
         else if (!args.all && !args.later)
             args.error = "missing 'index' (a playlist index), or \"all\": true, or \"later\": true";
     }

@@ -1,5 +1,7 @@
 #include "tracker/tracker_controller.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "model/note_attachment.h"
 #include "net/http_url.h"
 #include "playlist/document_paths.h"
 #include "tracker/note_fingerprint.h"
@@ -292,8 +295,16 @@ std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteCon
     if (!problems.empty()) return problems;
     const auto edited_site = std::find_if(sites_.begin(), sites_.end(),
                                           [&](const TrackerSiteConfig& s) { return !editing_id.empty() && s.id == editing_id; });
-    if (edited_site != sites_.end()) *edited_site = site;
-    else sites_.push_back(site);
+    if (edited_site != sites_.end()) {
+        // A password typed for one address or user must not follow the site to another.
+        if (SiteKeyOfUrl(edited_site->base_url) != SiteKeyOfUrl(site.base_url) || edited_site->user != site.user) {
+            typed_secrets_.erase(editing_id);
+            secret_available_.erase(editing_id);
+        }
+        *edited_site = site;
+    } else {
+        sites_.push_back(site);
+    }
     if (!typed_secret.empty()) typed_secrets_[site.id] = typed_secret;
     std::string error;
     if (!SaveSites(&error)) problems.push_back("trackers.json could not be written: " + error);
@@ -306,11 +317,6 @@ void TrackerController::Forget(const std::string& site_id) {
     const TrackerSiteConfig* found = FindSite(id);
     if (found == nullptr) return;
     const TrackerSiteConfig site = *found;
-    worker_.Submit("connecting", [site, store = secret_store](const std::atomic<bool>&) -> TrackerWorker::Completion {
-        std::string message;
-        if (store) store->Erase(TrackerCredentialTarget(SiteKeyOfUrl(site.base_url)), site.user, message);
-        return [] {};
-    });
     if (Connected() && site_.id == id) ResetSession();
     typed_secrets_.erase(id);
     secret_available_.erase(id);
@@ -318,6 +324,19 @@ void TrackerController::Forget(const std::string& site_id) {
     sites_.erase(std::remove_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) { return s.id == id; }),
                  sites_.end());
     SaveSites(nullptr);
+    // The kept secret belongs to the address and user, not to the site's name:
+    // another site on the same ones still needs it.
+    const std::string target = TrackerCredentialTarget(SiteKeyOfUrl(site.base_url));
+    const bool shared = std::any_of(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) {
+        return s.user == site.user && TrackerCredentialTarget(SiteKeyOfUrl(s.base_url)) == target;
+    });
+    if (shared) return;
+    worker_.Submit("connecting", [target, user = site.user, store = secret_store](const std::atomic<bool>&)
+                                     -> TrackerWorker::Completion {
+        std::string message;
+        if (store) store->Erase(target, user, message);
+        return [] {};
+    });
 }
 
 void TrackerController::ProposeStatusMapIfEmpty() {
@@ -341,6 +360,7 @@ void TrackerController::ResetSession() {
     user_name_.clear();
     projects_.clear();
     playlists_.clear();
+    listing_project_.clear();
     connection_text_.clear();
 }
 
@@ -369,7 +389,8 @@ void TrackerController::ListProjects() {
     auto result = std::make_shared<TrackerResult<std::vector<TrackerProject>>>();
     worker_.Submit("listing", [this, result, connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->ListProjects();
-        return TrackerWorker::Completion([this, result] {
+        return TrackerWorker::Completion([this, result, connector] {
+            if (IsStaleListing(connector)) return;
             if (const TrackerError* error = ErrorOf(*result)) {
                 SendEvent({{"event", "tracker-projects"}, {"ok", false}, {"projects", json::array()}, {"reason", NoteError(*error)}});
                 return;
@@ -380,13 +401,22 @@ void TrackerController::ListProjects() {
     });
 }
 
+bool TrackerController::IsStaleListing(const std::shared_ptr<TrackerConnector>& asked_on) const {
+    // A listing asked on an earlier connection must not stand for the current one.
+    if (asked_on == connector_) return false;
+    Log("a listing of an earlier connection was dropped");
+    return true;
+}
+
 void TrackerController::ListPlaylists(const std::string& project_id) {
     if (!connector_) return;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerPlaylist>>>();
     playlists_.clear();
+    listing_project_ = project_id;
     worker_.Submit("listing", [this, result, project_id, connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->ListPlaylists(project_id);
-        return TrackerWorker::Completion([this, result] {
+        return TrackerWorker::Completion([this, result, connector, project_id] {
+            if (IsStaleListing(connector) || project_id != listing_project_) return;
             if (const TrackerError* error = ErrorOf(*result)) {
                 SendEvent({{"event", "tracker-playlists"}, {"ok", false}, {"playlists", json::array()}, {"reason", NoteError(*error)}});
                 return;
@@ -404,17 +434,34 @@ std::string TrackerController::CachedPreviewPath(const TrackerItem& item) const 
     return std::filesystem::is_regular_file(path, code) ? path : std::string();
 }
 
+namespace {
+
+// A site names paths on our disks: only a regular file or a folder (an image
+// sequence) may become a row, never a FIFO or a device that would block or
+// never end when the player reads it.
+bool IsRegularFile(const std::string& path) {
+    struct stat facts {};
+    return !path.empty() && ::stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
+}
+
+bool IsLocalMediaCandidate(const std::string& path) {
+    struct stat facts {};
+    return !path.empty() && ::stat(path.c_str(), &facts) == 0 && (S_ISREG(facts.st_mode) || S_ISDIR(facts.st_mode));
+}
+
+}  // namespace
+
 std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<TrackerItem>& items) const {
     std::vector<PlaylistItem> rows;
     for (const TrackerItem& item : items) {
         PlaylistItem row;
         std::string path = item.local_path.empty() ? std::string() : MapPathByRules(item.local_path, site_.path_map, kRunningPathSystem).path;
-        std::error_code code;
-        if (!path.empty() && !std::filesystem::exists(path, code)) path.clear();
+        if (!IsLocalMediaCandidate(path)) path.clear();
         if (path.empty()) path = CachedPreviewPath(item);
         row.path = path;
         row.display_name = item.shot_name;
         row.version_label = item.version_name;
+        row.preview_size = item.media_size;
         if (item.fps > 0) row.custom_fps = static_cast<float>(item.fps);
         TrackingMetadata& tracking = row.x_tracking;
         tracking.shot_id = item.shot_id;
@@ -463,7 +510,12 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
         error = "'index' " + std::to_string(index) + " is not a playlist row";
         return false;
     }
-    const TrackingMetadata& tracking = rows[static_cast<std::size_t>(index)].x_tracking;
+    const PlaylistItem& row = rows[static_cast<std::size_t>(index)];
+    const TrackingMetadata& tracking = row.x_tracking;
+    if (const std::string refusal = PreviewSizeRefusal(row.preview_size); !refusal.empty()) {
+        error = refusal;
+        return false;
+    }
     if (tracking.tracker_site != SiteKey()) {
         error = "row " + std::to_string(index + 1) + " does not come from the connected site";
         return false;
@@ -477,8 +529,9 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     const std::string url = tracking.media_ref;
     const std::string version_id = tracking.version_id;
     worker_.Submit("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
+                                   announced = row.preview_size,
                                    connector = connector_](const std::atomic<bool>& cancel) {
-        *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days);
+        *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days, announced);
         return TrackerWorker::Completion([this, outcome, target, index, version_id] {
             if (const TrackerError* failure = ErrorOf(*outcome)) {
                 Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));
@@ -562,7 +615,10 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
                                                               : TrackerNoteText(author, body, OnlineDecisionLine(row));
         for (const NoteAttachment& attached : row.attachments) {
             TrackerNoteAttachment attachment;
-            attachment.file = attached.local_path;
+            // Only a picture kept under its digest in our store goes out; a
+            // digest that could be a path, or a picture still elsewhere, is missing.
+            if (IsAttachmentDigest(attached.sha256) && !IsRelayAttachmentId(attached.local_path))
+                attachment.file = attached.local_path;
             attachment.is_attachment = true;
             attachment.file_name = attached.name;
             attachment.content_type = attached.content_type;
@@ -586,7 +642,12 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         worker_.Submit("publishing", [this, prepared, outcome, hash, status_sent, dry_run, decision,
                                       connector = connector_](const std::atomic<bool>& cancel) {
             std::string error;
-            const std::string note_print = NoteFingerprintOfFiles(prepared.note, &error);
+            for (const TrackerNoteAttachment& attached : prepared.note.attachments)
+                if (attached.is_attachment && !IsRegularFile(attached.file)) {
+                    error = "an image attached to the note is missing (" + attached.file_name + ")";
+                    break;
+                }
+            const std::string note_print = error.empty() ? NoteFingerprintOfFiles(prepared.note, &error) : std::string();
             if (note_print.empty()) *outcome = TrackerError{"bad_request", error};
             else {
                 *hash = PublishHash(note_print, prepared.note.status, decision);
@@ -663,11 +724,12 @@ void TrackerController::Tick() {
 void TrackerController::Shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
-    worker_.Stop(
+    const bool ended = worker_.Stop(
         [] {
             std::lock_guard lock(Active().mutex);
             if (Active().connector) Active().connector->Abort();
         },
         kClosePatience);
+    if (!ended) Log("the tracker thread did not stop in time; closing without it");
     if (connector_) connector_->Abort();
 }

@@ -111,6 +111,7 @@ private:
     std::string ErrorText(const TrackerError& error) const;
     std::function<void(const std::string&)> LogFunction() const;
     std::vector<PlaylistItem> RowsFromItems(const std::vector<TrackerItem>& items) const;
+    bool IsStaleListing(const std::shared_ptr<TrackerConnector>& asked_on) const;
     std::string CachedPreviewPath(const TrackerItem& item) const;
     // Fills an empty status map of the connected site from its statuses and saves it.
     void ProposeStatusMapIfEmpty();
@@ -136,6 +137,7 @@ private:
     std::string last_error_text_;
     std::vector<TrackerProject> projects_;
     std::vector<TrackerPlaylist> playlists_;
+    std::string listing_project_;  // the project whose playlists were asked for last
     std::vector<TrackerStatus> statuses_;  // the connected site's
 
     std::unique_ptr<PublishTally> publishing_;

@@ -1,10 +1,14 @@
 #include "tracker/tracker_media_cache.h"
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tracker/note_fingerprint.h"
 
@@ -66,13 +70,55 @@ void CleanStaleTrackerMedia(const std::string& folder, int32_t days) {
     }
 }
 
+void TrimTrackerMedia(const std::string& media_root, uint64_t largest_total, const std::string& keep) {
+    struct Kept {
+        std::filesystem::file_time_type written;
+        uint64_t bytes;
+        std::filesystem::path path;
+    };
+    std::vector<Kept> kept;
+    uint64_t total = 0;
+    std::error_code code;
+    if (std::filesystem::is_symlink(media_root, code) || !std::filesystem::is_directory(media_root, code)) return;
+    for (const auto& site : std::filesystem::directory_iterator(media_root, code)) {
+        std::error_code ignored;
+        if (site.is_symlink(ignored) || !site.is_directory(ignored)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(site.path(), ignored)) {
+            std::error_code entry_code;
+            if (entry.is_symlink(entry_code) || !entry.is_regular_file(entry_code)) continue;
+            const uint64_t bytes = entry.file_size(entry_code);
+            const auto written = entry.last_write_time(entry_code);
+            if (entry_code) continue;
+            total += bytes;
+            kept.push_back({written, bytes, entry.path()});
+        }
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.written < b.written; });
+    for (const Kept& file : kept) {
+        if (total <= largest_total) break;
+        if (file.path == std::filesystem::path(keep)) continue;
+        std::error_code ignored;
+        if (std::filesystem::remove(file.path, ignored)) total -= file.bytes;
+    }
+}
+
+std::string PreviewSizeRefusal(int64_t bytes) {
+    if (bytes <= kLargestTrackerPreview) return {};
+    return "the preview is " + std::to_string(bytes / (1024 * 1024)) + " MB: more than 2 GB is not downloaded in this version";
+}
+
 TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target,
-                                       int32_t days) {
+                                       int32_t days, int64_t announced_bytes) {
     std::error_code code;
     CleanStaleTrackerMedia(std::filesystem::path(target).parent_path().string(), days);
     if (std::filesystem::is_regular_file(target, code) && IsFresh(target, days))
         return static_cast<int64_t>(std::filesystem::file_size(target, code));
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), code);
+    struct statvfs disk {};
+    if (announced_bytes > 0 && ::statvfs(std::filesystem::path(target).parent_path().c_str(), &disk) == 0 &&
+        static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize < static_cast<uint64_t>(announced_bytes))
+        return TrackerError{"network", "the preview does not fit on the disk (" +
+                                           std::to_string(announced_bytes / (1024 * 1024)) + " MB)"};
     const std::string part = target + ".part";
     std::ofstream out;
     const auto restart = [&] {
@@ -87,7 +133,11 @@ TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::s
     out.close();
     if (!ErrorOf(result) && !out.fail()) {
         std::filesystem::rename(part, target, code);
-        if (!code) return result;
+        if (!code) {
+            TrimTrackerMedia(std::filesystem::path(target).parent_path().parent_path().string(), kLargestTrackerMediaTotal,
+                             target);
+            return result;
+        }
         result = TrackerError{"network", "the preview could not be kept: " + code.message()};
     }
     std::filesystem::remove(part, code);

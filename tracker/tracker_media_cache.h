@@ -17,7 +17,20 @@ std::string TrackerMediaPath(const std::string& root, const std::string& site_ke
 int32_t ClampTrackerCacheDays(int32_t days);
 // Removes the kept previews of the folder older than `days` (and stale ".part" files).
 void CleanStaleTrackerMedia(const std::string& folder, int32_t days);
+// The kept previews of all sites together stay under this many bytes.
+inline constexpr uint64_t kLargestTrackerMediaTotal = uint64_t{20} << 30;
+// Removes kept previews under `media_root` (the "tracker-media" folder, its
+// site folders one level deep, links never followed), oldest first, until
+// they total at most `largest_total` bytes; `keep` is never removed.
+void TrimTrackerMedia(const std::string& media_root, uint64_t largest_total, const std::string& keep);
+// The largest preview fetched: 2 GiB.
+inline constexpr int64_t kLargestTrackerPreview = int64_t{2} << 30;
+// Empty for a size up to the limit (unknown, negative sizes too); else
+// "the preview is N MB: more than 2 GB is not downloaded in this version".
+std::string PreviewSizeRefusal(int64_t bytes);
 // Fetches the preview into `target` through a ".part" file renamed onto it;
-// a kept copy younger than `days` is used as it is, without a request.
+// a kept copy younger than `days` is used as it is, without a request. The
+// cache is trimmed to kLargestTrackerMediaTotal after each new preview.
+// A known `announced_bytes` that the disk has no room for fails before any request.
 TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target,
-                                       int32_t days);
+                                       int32_t days, int64_t announced_bytes = -1);

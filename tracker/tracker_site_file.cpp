@@ -7,8 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/http_url.h"
 #include "foundation/url_helpers.h"
+#include "net/http_url.h"
+#include "platform/files.h"
 #include "tracker/request_helpers.h"
 
 namespace {
@@ -133,23 +134,13 @@ std::string TrackerSitesText(const std::vector<TrackerSiteConfig>& sites) {
 }
 
 bool WriteFileViaPart(const std::string& path, const std::string& bytes, std::string& error) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            error = "cannot write " + part;
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(part, path, code);
-    if (code) {
-        error = "cannot rename " + part + ": " + code.message();
-        std::filesystem::remove(part, code);
-        return false;
-    }
-    return true;
+    // Flushed to disk and renamed once over the old file: a crash or a full
+    // disk leaves either the old file or the whole new one.
+    const FileReplaceResult result = ReplaceFileDurably(path, bytes, FileAccess::Shared, ".part");
+    if (result.Succeeded()) return true;
+    error = (result.failure == FileReplaceFailure::ReplaceTarget ? "cannot rename " : "cannot write ") +
+            result.temporary_path + ": " + result.error;
+    return false;
 }
 
 bool WriteTrackerSites(const std::string& path, const std::vector<TrackerSiteConfig>& sites, std::string& error) {

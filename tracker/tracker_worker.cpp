@@ -91,8 +91,8 @@ void TrackerWorker::Cancel() {
     if (shared_->running_cancel) shared_->running_cancel->store(true);
 }
 
-void TrackerWorker::Stop(const std::function<void()>& interrupt, std::chrono::milliseconds patience) {
-    if (!shared_ || !thread_.joinable()) return;
+bool TrackerWorker::Stop(const std::function<void()>& interrupt, std::chrono::milliseconds patience) {
+    if (!shared_ || !thread_.joinable()) return true;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
@@ -103,6 +103,10 @@ void TrackerWorker::Stop(const std::function<void()>& interrupt, std::chrono::mi
     shared_->wake.notify_all();
     if (interrupt) interrupt();
     std::future<void> finished = shared_->finished.get_future();
-    if (finished.wait_for(patience) == std::future_status::ready) thread_.join();
-    else thread_.detach();  // it holds its own share of the state and ends when its request does
+    if (finished.wait_for(patience) == std::future_status::ready) {
+        thread_.join();
+        return true;
+    }
+    thread_.detach();  // it holds its own share of the state and ends when its request does
+    return false;
 }

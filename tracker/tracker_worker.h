@@ -37,7 +37,8 @@ public:
     // Stops for good: cancels, calls `interrupt` (breaks a request in flight) and
     // waits up to `patience` for the running job; queued jobs and completions
     // are dropped. A job that outlives the wait is left to end on its own.
-    void Stop(const std::function<void()>& interrupt, std::chrono::milliseconds patience);
+    // True when the thread ended in time; false when it was left to end on its own.
+    bool Stop(const std::function<void()>& interrupt, std::chrono::milliseconds patience);
     bool Busy() const;
 
 private:

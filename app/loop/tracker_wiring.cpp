@@ -1,13 +1,18 @@
 #include "app/loop/tracker_wiring.h"
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "app/loop/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "foundation/interface_helpers.h"
+#include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/profile_folder.h"
 #include "playback/playlist_access.h"
+#include "platform/files.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
@@ -33,14 +38,36 @@ void CopyTrackerFields(const PlaylistItem& from, PlaylistItem& to) {
     to.version_label = from.version_label;
     to.custom_fps = from.custom_fps;
     to.x_tracking = from.x_tracking;
+    to.preview_size = from.preview_size;
+}
+
+// Replacing the playlist from the tracker would lose notes not yet published
+// or saved anywhere else: the autosave, brought up to date, is kept first
+// beside itself, and the log says where.
+void KeepPlaylistBeforeReplace(PlaylistManager& playlist) {
+    if (playlist.autosave_path.empty() || playlist.size() == 0) return;
+    playlist.AutoSaveTick(true);
+    std::ifstream in(playlist.autosave_path, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string kept =
+        (std::filesystem::path(playlist.autosave_path).parent_path() / "autosave.before-tracker.qjl").string();
+    const FileReplaceResult result = ReplaceFileDurably(kept, text.str());
+    WriteDebugLog(result.Succeeded() ? "[Tracker] The playlist before the tracker's rows is kept in " + kept
+                                     : "[Tracker] Could not keep the playlist before the tracker's rows in " + kept +
+                                           ": " + result.error);
 }
 
 // Rows with media are placed unprobed and probed in the background, as any
 // added file; rows whose media is not on this machine keep an empty path
 // until their preview is downloaded.
 void LoadTrackerRows(PlayerLoop& loop, std::vector<PlaylistItem> rows, bool append) {
-    if (!append) ClearPlaylistAndCaches();
     PlaylistManager& playlist = Playlist();
+    if (!append) {
+        KeepPlaylistBeforeReplace(playlist);
+        ClearPlaylistAndCaches();
+    }
     int32_t first_playable = -1;
     for (const PlaylistItem& row : rows) {
         if (row.path.empty()) {

@@ -10,6 +10,7 @@ that the player never hangs on a silent site.
   fake_kitsu.py --cert-dir DIR --port-file F --user U --password P --preview FILE
 
 Test controls (no authorisation): GET /_fake/comments, POST /_fake/hang,
+POST /_fake/shot-path (body: the first shot's "media_path" data field),
 GET /_fake/requests.
 """
 import argparse
@@ -99,9 +100,12 @@ class Handler(BaseHTTPRequestHandler):
         with self.site.lock:
             return token in self.site.access
 
-    def control(self, path):
+    def control(self, path, raw=b""):
         site = self.site
         with site.lock:
+            if path == "/_fake/shot-path":
+                site.data["/api/data/shots/sh1"]["data"] = {"media_path": raw.decode("utf-8")}
+                return self.reply(200, {"media_path": raw.decode("utf-8")})
             if path == "/_fake/comments":
                 return self.reply(200, site.comments)
             if path == "/_fake/requests":
@@ -153,8 +157,7 @@ class Handler(BaseHTTPRequestHandler):
     def do_POST(self):
         path = self.path
         if path.startswith("/_fake/"):
-            self.body()
-            return self.control(path)
+            return self.control(path, self.body())
         site = self.site
         raw = self.body()
         with site.lock:

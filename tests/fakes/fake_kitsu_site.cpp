@@ -69,12 +69,12 @@ FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::str
 
 FakeKitsuSite::~FakeKitsuSite() { EndGroup(pid_); }
 
-nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::string& path) const {
+nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::string& path, const std::string& body) const {
     httplib::SSLClient client("127.0.0.1", port_);
     client.set_ca_cert_path(CaFile().c_str());
     client.enable_server_certificate_verification(true);
     client.set_read_timeout(10);
-    const httplib::Result result = method == "POST" ? client.Post(path.c_str()) : client.Get(path.c_str());
+    const httplib::Result result = method == "POST" ? client.Post(path.c_str(), body, "text/plain") : client.Get(path.c_str());
     if (!result || result->status != 200) return nlohmann::json();
     return nlohmann::json::parse(result->body, nullptr, false);
 }
@@ -82,6 +82,7 @@ nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::stri
 nlohmann::json FakeKitsuSite::Comments() const { return Control("GET", "/_fake/comments"); }
 nlohmann::json FakeKitsuSite::Requests() const { return Control("GET", "/_fake/requests"); }
 void FakeKitsuSite::Hang() const { Control("POST", "/_fake/hang"); }
+void FakeKitsuSite::SetShotPath(const std::string& path) const { Control("POST", "/_fake/shot-path", path); }
 
 PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
@@ -119,6 +120,18 @@ PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
 }
 
 PrivateKeyring::~PrivateKeyring() { EndGroup(bus_pid_); }
+
+bool PrivateKeyring::Pause(bool paused) const {
+    const std::string command = std::string("pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                                            "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "
+                                            "string:org.freedesktop.secrets | awk '/uint32/ {print $2}') && "
+                                            "[ -n \"$pid\" ] && kill -") +
+                                (paused ? "STOP" : "CONT") + " \"$pid\"";
+    const pid_t pid = SpawnWith({"sh", "-c", command}, {"DBUS_SESSION_BUS_ADDRESS=" + address_}, "/dev/null");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 bool PrivateKeyring::Seed(const std::string& target, const std::string& user, const std::string& secret) const {
     const std::string command = "printf '%s' \"$SECRET\" | secret-tool store --label='seeded' target \"$TARGET\" user \"$ACCOUNT\"";

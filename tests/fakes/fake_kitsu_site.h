@@ -29,9 +29,11 @@ public:
     nlohmann::json Comments() const;
     nlohmann::json Requests() const;
     void Hang() const;
+    // The first shot names this local media path in its "media_path" data field.
+    void SetShotPath(const std::string& path) const;
 
 private:
-    nlohmann::json Control(const std::string& method, const std::string& path) const;
+    nlohmann::json Control(const std::string& method, const std::string& path, const std::string& body = {}) const;
     std::filesystem::path folder_;
     pid_t pid_ = -1;
     int port_ = 0;
@@ -51,6 +53,9 @@ public:
     const std::string& Address() const { return address_; }
     // Seeds a secret the way a user's tool does (secret-tool store).
     bool Seed(const std::string& target, const std::string& user, const std::string& secret) const;
+    // Stops (SIGSTOP) or resumes the keyring daemon: a stopped one keeps its
+    // bus name and never answers.
+    bool Pause(bool paused) const;
 
 private:
     std::string address_;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "net/credential_store.h"
@@ -25,13 +26,46 @@ TEST(CredentialStore, WithoutASecretServiceTheOwnerOnlyFileKeepsSecretsAndSaysIt
     ASSERT_TRUE(store.Store("DovraneReview/tracker/host", "ann", "second", message)) << message;
     EXPECT_EQ(store.Read("DovraneReview/tracker/host", "ann", message), std::optional<std::string>("second"));
     struct stat facts {};
-    ASSERT_EQ(::stat((folder / "credentials.json").c_str(), &facts), 0);
+    ASSERT_EQ(::stat((folder / "secrets" / "credentials.json").c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((folder / "secrets").c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777, 0700u);
 
     ASSERT_TRUE(store.Erase("DovraneReview/tracker/host", "ann", message));
     EXPECT_EQ(store.Read("DovraneReview/tracker/host", "ann", message), std::nullopt);
     EXPECT_EQ(store.Read("DovraneReview/tracker/host", "bob", message), std::optional<std::string>("other"));
     EXPECT_FALSE(store.Store("t", "u", std::string(kLargestStoredSecret + 1, 'x'), message));
+}
+
+// A file others may read, or one reached through a link, is never trusted nor overwritten.
+TEST(CredentialStore, ThePlainFileIsRefusedUnlessPrivateToThisUser) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::filesystem::path& secrets);
+    };
+    const Case cases[] = {
+        {"group-readable file", [](const std::filesystem::path& secrets) {
+             ::chmod((secrets / "credentials.json").c_str(), 0640);
+         }},
+        {"file through a link", [](const std::filesystem::path& secrets) {
+             std::filesystem::rename(secrets / "credentials.json", secrets / "elsewhere.json");
+             std::filesystem::create_symlink(secrets / "elsewhere.json", secrets / "credentials.json");
+         }},
+        {"folder others may enter", [](const std::filesystem::path& secrets) { ::chmod(secrets.c_str(), 0755); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        CredentialStore store = CredentialStore::OpenPlainFile(folder.Path().string());
+        std::string message;
+        ASSERT_TRUE(store.Store("t", "ann", "kept", message)) << message;
+        c.spoil(folder / "secrets");
+        message.clear();
+        EXPECT_EQ(store.Read("t", "ann", message), std::nullopt);
+        EXPECT_NE(message.find("not private"), std::string::npos) << message;
+        EXPECT_FALSE(store.Store("t", "ann", "new", message));
+        EXPECT_FALSE(store.Erase("t", "ann", message));
+    }
 }
 
 TEST(CredentialStore, TheDesktopKeyringHoldsWhatAUserToolStored) {
@@ -51,7 +85,35 @@ TEST(CredentialStore, TheDesktopKeyringHoldsWhatAUserToolStored) {
     EXPECT_EQ(store.Read("DovraneReview/tracker/site:8443", "ann@example.com", message), std::optional<std::string>("changed"));
     ASSERT_TRUE(store.Erase("DovraneReview/tracker/site:8443", "ann@example.com", message)) << message;
     EXPECT_EQ(store.Read("DovraneReview/tracker/site:8443", "ann@example.com", message), std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(folder / "profile" / "credentials.json"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "profile" / "secrets" / "credentials.json"));
+}
+
+// A keyring that keeps its bus name but never answers fails each call in
+// bounded time, and its secrets never move to the plain file.
+TEST(CredentialStore, ASilentKeyringFailsInTimeAndSaysSo) {
+    TempDir folder;
+    testsupport::PrivateKeyring keyring(folder / "keyring");
+    ASSERT_TRUE(keyring.Running());
+    testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.Address());
+    CredentialStore store = CredentialStore::Open((folder / "profile").string(), std::chrono::milliseconds(1500));
+    ASSERT_EQ(store.Backend(), CredentialBackend::SecretService);
+    ASSERT_TRUE(keyring.Pause(true));
+    struct Resume {
+        const testsupport::PrivateKeyring& keyring;
+        ~Resume() { keyring.Pause(false); }
+    } resume{keyring};
+
+    const auto start = std::chrono::steady_clock::now();
+    std::string message;
+    EXPECT_EQ(store.Read("t", "ann", message), std::nullopt);
+    EXPECT_EQ(message, "the credential store did not answer");
+    message.clear();
+    EXPECT_FALSE(store.Store("t", "ann", "typed", message));
+    EXPECT_EQ(message, "the credential store did not answer");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(CredentialStore::Open((folder / "profile").string(), std::chrono::milliseconds(1500)).Backend(),
+              CredentialBackend::SecretService);
+    EXPECT_FALSE(std::filesystem::exists(folder / "profile" / "secrets" / "credentials.json"));
 }
 
 TEST(CredentialStore, TrackerNamesFollowTheSiteKeyAndId) {

@@ -199,6 +199,25 @@ TEST(PlaylistDocumentRoundTripTest, EveryMemberComesBack) {
     }
 }
 
+// A file's tracking record is held to the automation channel's bounds: the
+// record goes with a notice, the row stays.
+TEST(PlaylistDocumentRoundTripTest, OversizedTrackingRecordsAreLeftOutOfTheirRow) {
+    json deep = json::array();
+    for (int i = 0; i < 9; ++i) deep = json::array({deep});
+    const json big = {{"shot_id", "7"}, {"site_extra", std::string(70000, 'x')}};
+    for (const json& tracking : {json{{"shot_id", "7"}, {"site_extra", deep}}, big}) {
+        const json document = {{"playlist", {{{"path", "/m/b.mov"}, {"x_tracking", tracking}}}}};
+        const PlaylistDocumentParse parsed = Parse(document.dump());
+        ASSERT_TRUE(parsed.ok()) << parsed.message;
+        ASSERT_EQ(parsed.document.warnings.size(), 1u);
+        EXPECT_EQ(parsed.document.warnings[0].rfind("/m/b.mov: x_tracking ", 0), 0u) << parsed.document.warnings[0];
+        EXPECT_NE(parsed.document.warnings[0].find(", left out"), std::string::npos);
+        ASSERT_EQ(parsed.document.rows.size(), 1u);
+        EXPECT_EQ(parsed.document.rows[0].item.path, "/m/b.mov");
+        EXPECT_TRUE(parsed.document.rows[0].item.x_tracking.shot_id.empty());
+    }
+}
+
 TEST(PlaylistDocumentRoundTripTest, UnknownKeysSurvive) {
     const std::string text = R"({
         "current_idx": 0,

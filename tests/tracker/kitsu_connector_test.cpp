@@ -102,6 +102,11 @@ TEST_F(KitsuSite, RefusalsAndBadIdsNeverCarryTheSecret) {
     EXPECT_EQ(std::get<TrackerError>(result).kind, "auth_failed");
     EXPECT_EQ(std::get<TrackerError>(result).message, "Kitsu: the e-mail or the password was refused");
     EXPECT_EQ(std::get<TrackerError>(refused->ListProjects()).kind, "not_connected");
+    // Texts are made of parts that hold no secret, so even one too short to mask never shows.
+    auto short_refused = Connector(Site(), "Zq%");
+    const auto short_result = short_refused->SignIn();
+    ASSERT_NE(std::get_if<TrackerError>(&short_result), nullptr);
+    EXPECT_EQ(std::get<TrackerError>(short_result).message.find("Zq%"), std::string::npos);
 
     auto kitsu = Connector(Site(), kPassword);
     ASSERT_TRUE(Succeeded(kitsu->SignIn()));
@@ -112,6 +117,7 @@ TEST_F(KitsuSite, RefusalsAndBadIdsNeverCarryTheSecret) {
     for (const std::string& line : log_) {
         EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
         EXPECT_EQ(line.find("wrong-password-123"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Zq%"), std::string::npos) << line;
         EXPECT_EQ(line.find("acc-"), std::string::npos) << line;
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -62,6 +64,23 @@ struct Harness {
         }
         ADD_FAILURE() << "no " << name << " event";
         return json::object();
+    }
+
+    // Runs the main loop's passes until the worker has nothing left.
+    void AwaitIdle() {
+        for (int i = 0; i < 3000 && tracker.StateLabel() != "idle"; ++i) {
+            tracker.Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        tracker.Tick();
+    }
+
+    // Connects to "studio" and loads its playlist "pl1" as rows.
+    void ConnectAndLoad() {
+        Ask("tracker-connect", {{"site", "studio"}});
+        ASSERT_EQ(Await("tracker-connected")["ok"], true);
+        Ask("tracker-load-playlist", {{"playlist_id", "pl1"}});
+        ASSERT_EQ(Await("tracker-loaded")["items"], 2);
     }
 
     json Ask(const std::string& command, json request = json::object()) {
@@ -216,6 +235,149 @@ TEST_F(TrackerRoad, RememberedPasswordGoesToTheKeyringAndServesTheNextRun) {
     EXPECT_EQ(json::parse(testsupport::ReadWholeFile(profile_ / "trackers.json"))["sites"], json::array());
 }
 
+// A kept password belongs to the address and user: forgetting one of two
+// sites on them keeps it; a password typed this run stays with its address
+// and user when an edit moves the site elsewhere.
+TEST_F(TrackerRoad, SecretsStayWithTheirAddressAndUser) {
+    testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder_.Path() / "no-bus").string());
+    json sites = json::parse(testsupport::ReadWholeFile(profile_ / "trackers.json"));
+    json mirror = sites["sites"][0];
+    mirror["id"] = "mirror";
+    mirror["base_url"] = site_->BaseUrl() + "/";
+    sites["sites"].push_back(mirror);
+    testsupport::WriteWholeFile(profile_ / "trackers.json", sites.dump());
+    const std::string target = TrackerCredentialTarget(site_->SiteKey());
+    CredentialStore store = CredentialStore::OpenPlainFile(profile_.string());
+    std::string message;
+    ASSERT_TRUE(store.Store(target, "alice@example.com", kPassword, message)) << message;
+
+    Harness harness(profile_);
+    harness.tracker.Forget("mirror");
+    harness.AwaitIdle();
+    EXPECT_EQ(store.Read(target, "alice@example.com", message), std::optional<std::string>(kPassword)) << message;
+
+    TrackerSiteConfig edited = harness.tracker.Sites().at(0);
+    ASSERT_TRUE(harness.tracker.SaveTrackerSite(edited, "studio", "typed-this-run").empty());
+    edited.user = "bob@example.com";
+    ASSERT_TRUE(harness.tracker.SaveTrackerSite(edited, "studio", "").empty());
+    harness.tracker.Connect("studio", "", false);
+    const json connected = harness.Await("tracker-connected");
+    EXPECT_EQ(connected["ok"], false);
+    EXPECT_NE(connected["reason"].get<std::string>().find("no Password for this site"), std::string::npos)
+        << connected.dump();
+
+    edited.user = "alice@example.com";
+    ASSERT_TRUE(harness.tracker.SaveTrackerSite(edited, "studio", "").empty());
+    harness.tracker.Forget("studio");
+    harness.AwaitIdle();
+    EXPECT_EQ(store.Read(target, "alice@example.com", message), std::nullopt);
+}
+
+// A path the site names becomes a row only when it is a file or a folder:
+// a FIFO or a device would block or never end when the player reads it.
+TEST_F(TrackerRoad, SitePathsBecomeRowsOnlyWhenFilesOrFolders) {
+    json sites = json::parse(testsupport::ReadWholeFile(profile_ / "trackers.json"));
+    sites["sites"][0]["field_map"] = {{"media_path", "media_path"}};
+    testsupport::WriteWholeFile(profile_ / "trackers.json", sites.dump());
+    const std::filesystem::path movie = folder_.Path() / "shot.mp4";
+    testsupport::WriteWholeFile(movie, "m");
+    const std::filesystem::path fifo = folder_.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    harness.Ask("tracker-connect", {{"site", "studio"}});
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    const struct {
+        std::string named;
+        std::string row;
+    } cases[] = {{movie.string(), movie.string()}, {folder_.Path().string(), folder_.Path().string()},
+                 {fifo.string(), ""}, {"/dev/zero", ""}, {(folder_.Path() / "absent.mp4").string(), ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        site_->SetShotPath(c.named);
+        ASSERT_EQ(harness.Ask("tracker-load-playlist", {{"playlist_id", "pl1"}})["status"], "ok");
+        ASSERT_EQ(harness.Await("tracker-loaded")["items"], 2);
+        EXPECT_EQ(harness.rows.at(0).path, c.row);
+    }
+}
+
+// A picture goes out only when it is kept under a true digest: one that
+// could be read as a path ("../..") or is not lower-case hex is missing.
+TEST_F(TrackerRoad, AttachedPicturesNeedATrueDigest) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    const std::filesystem::path picture = folder_.Path() / "picture.png";
+    testsupport::WriteWholeFile(picture, "png");
+    const std::string good(64, 'a');
+    const struct {
+        std::string digest;
+        bool sent;
+    } cases[] = {{"../../../etc/passwd", false}, {std::string(64, 'A'), false}, {good.substr(1), false}, {good, true}};
+    int32_t round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digest);
+        NoteAttachment attached;
+        attached.sha256 = c.digest;
+        attached.name = "frame.png";
+        attached.content_type = "image/png";
+        attached.bytes = 3;
+        attached.width = attached.height = 1;
+        attached.local_path = picture.string();
+        harness.rows[0].attachments = {attached};
+        harness.rows[0].notes = "Look " + std::to_string(++round);
+        harness.Ask("tracker-publish", {{"items", {0}}});
+        const json done = harness.Await("tracker-publish-done");
+        EXPECT_EQ(done["published"], c.sent ? 1 : 0) << done.dump();
+        if (!c.sent) {
+            EXPECT_NE(done.dump().find("an image attached to the note is missing (frame.png)"), std::string::npos)
+                << done.dump();
+        }
+    }
+    EXPECT_EQ(site_->Comments().size(), 1u);
+}
+
+// A listing answered after another was asked for never stands for it: the
+// playlists of the project left behind, or the projects of an earlier connection.
+TEST_F(TrackerRoad, ListingsOfAnEarlierAskAreDropped) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    harness.Ask("tracker-connect", {{"site", "studio"}});
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    harness.tracker.ListPlaylists("p1");
+    harness.tracker.ListPlaylists("p2");
+    const json listed = harness.Await("tracker-playlists");
+    EXPECT_EQ(listed["ok"], false) << listed.dump();
+    EXPECT_TRUE(harness.tracker.Playlists().empty());
+
+    harness.tracker.ListProjects();
+    EXPECT_EQ(harness.Ask("tracker-disconnect")["status"], "ok");
+    harness.AwaitIdle();
+    EXPECT_TRUE(harness.tracker.Projects().empty());
+    for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-projects") << event.dump();
+}
+
+// A preview the site announces above 2 GiB is refused before any transfer.
+TEST_F(TrackerRoad, APreviewAnnouncedAboveTheLimitIsNotFetched) {
+    const std::filesystem::path huge = folder_.Path() / "huge.mp4";
+    testsupport::WriteWholeFile(huge, "");
+    std::filesystem::resize_file(huge, std::uintmax_t{3} << 30);  // sparse: no disk is used
+    FakeKitsuSite site(folder_.Path() / "huge-site", kPassword, huge);
+    ASSERT_TRUE(site.Running());
+    WriteSiteFile(profile_, site);
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    const json reply = harness.Ask("tracker-download-media", {{"index", 0}});
+    EXPECT_EQ(reply["status"], "error");
+    EXPECT_NE(reply.dump().find("the preview is 3072 MB: more than 2 GB is not downloaded in this version"),
+              std::string::npos)
+        << reply.dump();
+    const json requests = site.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /api/movies/originals/preview-files/pf1.mp4"), 0);
+}
+
 TEST_F(TrackerRoad, WithoutAnySecretTheConnectionSaysWhereToPutIt) {
     testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder_.Path() / "no-bus").string());
@@ -273,6 +435,14 @@ TEST(TrackerAutomationRefusals, RefusalsComeBeforeAnyWork) {
         {"tracker-load-playlist", {{"playlist_id", "p"}, {"mode", "merge"}}, "'mode' is replace or append"},
         {"tracker-load-playlist", {{"playlist_id", "p"}}, "not_connected: connect first (tracker-connect)"},
         {"tracker-publish", {{"items", {0, "x"}}}, "'items' is an array of playlist indices"},
+        // Numbers that would wrap into a real row are refused, never cut to 32 bits.
+        {"tracker-publish", {{"items", {4294967296LL}}}, "'items' is an array of playlist indices"},
+        {"tracker-publish", {{"items", {-1}}}, "'items' is an array of playlist indices"},
+        {"tracker-download-media", {{"index", 4294967297LL}}, "'index' is a playlist index from 0 to 2147483647"},
+        {"tracker-download-media", {{"index", 2147483648LL}, {"all", true}}, "'index' is a playlist index from 0"},
+        {"tracker-connect", {{"site", std::string(257, 's')}}, "site is 257 bytes, more than 256"},
+        {"tracker-playlists", {{"project_id", std::string(300, 'p')}}, "project_id is 300 bytes, more than 256"},
+        {"tracker-load-playlist", {{"playlist_id", std::string(257, 'p')}}, "playlist_id is 257 bytes, more than 256"},
         {"tracker-download-media", json::object(), "missing 'index' (a playlist index), or \"all\": true, or \"later\": true"},
         {"tracker-frobnicate", json::object(), "unknown tracker command"},
     };

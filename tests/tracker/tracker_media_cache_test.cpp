@@ -22,6 +22,35 @@ TEST(TrackerMediaCache, StaleCopiesGoAndFreshOnesStay) {
     CleanStaleTrackerMedia((folder / "missing").string(), 3);  // no folder yet: nothing to do
 }
 
+// Over the total, the oldest previews of any site go first; the one just
+// fetched stays, and nothing outside the site folders is looked at.
+TEST(TrackerMediaCache, TheTotalStaysUnderItsCapOldestOutFirst) {
+    testsupport::TempDir folder;
+    const auto root = folder / "tracker-media";
+    std::filesystem::create_directories(root / "a");
+    std::filesystem::create_directories(root / "b");
+    std::filesystem::create_directories(folder / "outside");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const auto put = [&](const std::filesystem::path& path, int hours_old) {
+        testsupport::WriteWholeFile(path, std::string(100, 'x'));
+        std::filesystem::last_write_time(path, now - std::chrono::hours(hours_old));
+    };
+    put(root / "a" / "oldest.mp4", 5);
+    put(root / "b" / "older.mp4", 4);
+    put(root / "a" / "newer.mp4", 2);
+    put(root / "b" / "just-fetched.mp4", 9);  // an old date, but it is the one being kept
+    put(root / "loose.mp4", 10);
+    put(folder / "outside" / "other.mp4", 10);
+    std::filesystem::create_directory_symlink(folder / "outside", root / "linked");
+    TrimTrackerMedia(root.string(), 250, (root / "b" / "just-fetched.mp4").string());
+    EXPECT_FALSE(std::filesystem::exists(root / "a" / "oldest.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(root / "b" / "older.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(root / "a" / "newer.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(root / "b" / "just-fetched.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(root / "loose.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "outside" / "other.mp4"));
+}
+
 TEST(TrackerMediaCache, NamesAndBounds) {
     EXPECT_EQ(TrackerSiteFolderName("Host-1:8443"), "host-1_8443");
     EXPECT_EQ(TrackerSiteFolderName(".."), "_");

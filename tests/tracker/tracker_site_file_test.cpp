@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/support/temp_dir.h"
@@ -51,6 +53,29 @@ TEST(TrackerSiteFile, PlainHttpOnlyForThisMachine) {
     EXPECT_EQ(PlainHttpProblem("http://127.0.0.1:8080"), "");
     EXPECT_EQ(PlainHttpProblem("http://localhost"), "");
     EXPECT_NE(PlainHttpProblem("http://kitsu.example.com"), "");
+}
+
+// A ".part" name planted as a link never sends the new text elsewhere, and a
+// rename that cannot happen keeps the old file.
+TEST(TrackerSiteFile, WritingReplacesTheFileWholeOrLeavesItAlone) {
+    testsupport::TempDir folder;
+    const auto path = folder / "trackers.json";
+    const auto elsewhere = folder / "elsewhere.txt";
+    testsupport::WriteWholeFile(path, "old");
+    testsupport::WriteWholeFile(elsewhere, "untouched");
+    std::filesystem::create_symlink(elsewhere, folder / "trackers.json.part");
+    std::string error;
+    ASSERT_TRUE(WriteFileViaPart(path.string(), "new", error)) << error;
+    EXPECT_EQ(testsupport::ReadWholeFile(elsewhere), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "new");
+    EXPECT_FALSE(std::filesystem::exists(folder / "trackers.json.part"));
+
+    const auto occupied = folder / "occupied";
+    std::filesystem::create_directories(occupied / "inside");
+    EXPECT_FALSE(WriteFileViaPart(occupied.string(), "new", error));
+    EXPECT_TRUE(std::filesystem::is_directory(occupied / "inside"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "occupied.part"));
 }
 
 }  // namespace

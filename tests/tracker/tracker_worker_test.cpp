@@ -83,7 +83,7 @@ TEST(TrackerWorker, StopDoesNotWaitForAJobThatIgnoresItsFlag) {
     });
     ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
     const auto start = std::chrono::steady_clock::now();
-    worker.Stop({}, 200ms);
+    EXPECT_FALSE(worker.Stop({}, 200ms));  // left to end on its own, and said so
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_FALSE(worker.Submit("listing", [](const std::atomic<bool>&) { return TrackerWorker::Completion(); }));
     release->store(true);

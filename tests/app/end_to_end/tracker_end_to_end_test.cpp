@@ -163,6 +163,15 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
                !now["playlist"][0]["x_tracking"].value("published", json::object()).value("hash", "").empty();
     }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     std::filesystem::copy_file(Profile("autosave.qjl"), dir_ / "published.qjl");
+    // Replacing the rows from the site keeps the playlist they replace, note included.
+    AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
+    const json before = ReadJsonOr(Profile("autosave.before-tracker.qjl"));
+    ASSERT_TRUE(before.is_object()) << player->Log();
+    EXPECT_EQ(before["playlist"][0]["notes"], "Warm up the key light");
+    EXPECT_NE(player->Log().find("[Tracker] The playlist before the tracker's rows is kept in " +
+                                 Profile("autosave.before-tracker.qjl").string()),
+              std::string::npos);
     Quit(*player);
     ExpectPasswordNowhere(*player);
 
