@@ -431,7 +431,7 @@ void RunPaintCanvas(PlayerLoop& loop) {
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
     if (selecting) RunSelectTool(context);
     else ClearDrawingSelection();
-    RunColourPicker(loop.window, loop.state.paint_tool, context.hovered && PointerOverPicture(context.mapping));
+    RunColourPicker(loop.state.paint_tool, context.hovered && PointerOverPicture(context.mapping));
     RunPaintCanvasInput(context);
     DrawCanvasOverlays(context);
     DrawSelectionOverlay(context);

@@ -478,6 +478,43 @@ TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndGivesBackTheBrush)
     Quit(*player);
 }
 
+TEST_F(DrawingsEndToEnd, ADragFromJustOutsideACornerTurnsTheSelection) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.3, 0.5}, {0.6, 0.5}, 3);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    const auto mouse = [&](std::array<int, 2> at) {
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}));
+        Status(*player);
+    };
+    mouse(At(0.45, 0.5));
+    ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the line
+    Status(*player);
+    Status(*player);
+    // Just outside the selection box's top-right corner, then round to below the centre.
+    const auto end = At(0.6, 0.5);
+    mouse({end[0] + 14, end[1] - 14});
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    const auto below = At(0.45, 0.5);
+    mouse({below[0] + 20, below[1] + 60});
+    mouse({below[0] + 2, below[1] + 120});
+    const auto upright = [&] {
+        const json line = FrameStrokes(*player)[0];
+        const double dx = (line["last"][0].get<double>() - line["first"][0].get<double>()) * rect_[2];
+        const double dy = (line["last"][1].get<double>() - line["first"][1].get<double>()) * rect_[3];
+        return std::fabs(dy) > 3.0 * std::fabs(dx);
+    };
+    EXPECT_TRUE(WaitFor(upright, 20s)) << FrameStrokes(*player).dump();
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    EXPECT_TRUE(WaitFor([&] { return !upright(); }, 20s)) << "the turn is one undo step";
+    Quit(*player);
+}
+
 TEST_F(DrawingsEndToEnd, AScriptedPenDrawsWithItsPressure) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
