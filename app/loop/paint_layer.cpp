@@ -118,7 +118,7 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     PaintCanvasContext context;
     context.draw_list = ImGui::GetWindowDrawList();
     context.mapping = {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
-                       viewer.flip_h, viewer.flip_v};
+                       viewer.flip_h, viewer.flip_v, viewer.rotation};
     context.frame = state.current_frame;
     context.drawings = &shown.map();
     context.track = 0;
@@ -366,9 +366,7 @@ void DrawLasers(const PlayerLoop& loop, const PaintCanvasContext& context) {
     const PictureMapping& m = context.mapping;
     const bool pointing = loop.state.paint_tool == kAnnotationToolLaser && context.hovered && mouse.x >= m.x &&
                           mouse.y >= m.y && mouse.x <= m.x + m.w && mouse.y <= m.y + m.h;
-    StrokePoint at{(mouse.x - m.x) / std::max(m.w, 1.0f), (mouse.y - m.y) / std::max(m.h, 1.0f), 1.0f};
-    if (m.flip_x) at.x = 1.0f - at.x;
-    if (m.flip_y) at.y = 1.0f - at.y;
+    const StrokePoint at = MapToPicture(m, mouse.x, mouse.y);
     if (pointing && (local.empty() || now - local.back().time > 0.016)) local.push_back({at.x, at.y, now});
     if (!local.empty()) RequestAnimation("laser-trail");
     DrawLaserTrail(binding, local, colour, now);

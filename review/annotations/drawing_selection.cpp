@@ -72,13 +72,7 @@ float DistanceOutside(const Stroke& stroke, const PictureMapping& mapping, Pixel
     return best;
 }
 
-StrokePoint ToPicture(const PictureMapping& mapping, ImVec2 screen) {
-    float u = (screen.x - mapping.x) / std::max(mapping.w, 1.0f);
-    float v = (screen.y - mapping.y) / std::max(mapping.h, 1.0f);
-    if (mapping.flip_x) u = 1.0f - u;
-    if (mapping.flip_y) v = 1.0f - v;
-    return {u, v, 1.0f};
-}
+StrokePoint ToPicture(const PictureMapping& mapping, ImVec2 screen) { return MapToPicture(mapping, screen.x, screen.y); }
 
 // The handle under the pointer: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left; -1 none.
 int32_t HandleAt(const PixelBox& box, ImVec2 pointer) {
@@ -169,7 +163,10 @@ void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
     if (state.gesture == GestureKind::kMove) {
         MoveStrokes(strokes, state.indices, now.x - state.press.x, now.y - state.press.y);
     } else if (state.gesture == GestureKind::kRotate) {
-        const float w = std::max(context.mapping.w, 1.0f), h = std::max(context.mapping.h, 1.0f);
+        // The picture's own size: a view turned a quarter shows it with w and h exchanged.
+        const bool turned = (context.mapping.rotation & 1) != 0;
+        const float w = std::max(turned ? context.mapping.h : context.mapping.w, 1.0f);
+        const float h = std::max(turned ? context.mapping.w : context.mapping.h, 1.0f);
         RotateStrokes(strokes, state.indices, state.pivot, TurnAngle(state, now, w, h), w, h);
     } else {
         const float dx = state.press.x - state.pivot.x, dy = state.press.y - state.pivot.y;

@@ -44,11 +44,7 @@ CanvasGesture& Gesture() {
 
 StrokePoint PointerOnPicture(const PictureMapping& mapping) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    float u = (mouse.x - mapping.x) / std::max(mapping.w, 1.0f);
-    float v = (mouse.y - mapping.y) / std::max(mapping.h, 1.0f);
-    if (mapping.flip_x) u = 1.0f - u;
-    if (mapping.flip_y) v = 1.0f - v;
-    return {u, v, 1.0f};
+    return MapToPicture(mapping, mouse.x, mouse.y);
 }
 
 float TextPixelSize(const Stroke& stroke, const PictureMapping& mapping) {
@@ -219,7 +215,7 @@ void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping
 void DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations& frame, float opacity,
                        const float* tint, int32_t held_offset) {
     const StrokeRasterView view{ImVec2(context.mapping.x, context.mapping.y), ImVec2(context.mapping.w, context.mapping.h),
-                                context.mapping.flip_x, context.mapping.flip_y};
+                                context.mapping.flip_x, context.mapping.flip_y, context.mapping.rotation};
     const CanvasGesture& gesture = Gesture();
     for (std::size_t i = 0; i < frame.strokes.size(); ++i) {
         const Stroke& stroke = frame.strokes[i];

@@ -515,6 +515,38 @@ TEST_F(DrawingsEndToEnd, ADragFromJustOutsideACornerTurnsTheSelection) {
     Quit(*player);
 }
 
+// A view turned a quarter clockwise: a line drawn across the screen lies down
+// the picture, where the turned picture shows it.
+TEST_F(DrawingsEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
+    const json playlist = {{"current_idx", 0},
+                           {"playlist", {{{"path", (dir_ / "grey.mp4").string()}, {"is_video", true}, {"has_saved_settings", true}, {"rotation", 90}}}}};
+    std::ofstream(dir_ / "turned.qjl") << playlist.dump();
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "turned.qjl").string()}});
+    // The turned picture stands upright: 3 wide by 4 high.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json rect = Status(*player)["viewport"]["picture_rect"];
+            if (!rect.is_array() || rect.size() != 4 || rect[3].get<double>() < 100.0) return false;
+            if (std::fabs(rect[2].get<double>() * 4.0 - rect[3].get<double>() * 3.0) > 8.0) return false;
+            rect_ = {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
+            return true;
+        },
+        30s))
+        << Status(*player)["viewport"].dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    corner_ = {window->x, window->y};
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.2, 0.5}, {0.6, 0.5}, 3);
+    const json line = FrameStrokes(*player)[0];
+    EXPECT_NEAR(line["first"][0].get<double>(), 0.5, 0.02) << line.dump();
+    EXPECT_NEAR(line["first"][1].get<double>(), 0.8, 0.02) << line.dump();
+    EXPECT_NEAR(line["last"][1].get<double>(), 0.4, 0.02) << line.dump();
+    Quit(*player);
+}
+
 TEST_F(DrawingsEndToEnd, AScriptedPenDrawsWithItsPressure) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
