@@ -9,6 +9,7 @@
 
 #include <stb_truetype.h>
 
+#include "foundation/debug_log.h"
 #include "foundation/text.h"
 #include "ui/fonts_files.h"
 
@@ -43,6 +44,10 @@ std::u32string CodePoints(const std::string& text) {
 
 // Lays one glyph's coverage into the mask at a whole-pixel origin.
 void StampGlyph(CoverageMask& mask, const stbtt_fontinfo& font, float scale, int codepoint, int x, int y) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&font, codepoint, scale, scale, &x0, &y0, &x1, &y1);
+    // A glyph wholly outside the mask costs no rendering.
+    if (x + x1 <= mask.x || x + x0 >= mask.x + mask.w || y + y1 <= mask.y || y + y0 >= mask.y + mask.h) return;
     int width = 0, height = 0, x_off = 0, y_off = 0;
     unsigned char* bitmap = stbtt_GetCodepointBitmap(&font, scale, scale, codepoint, &width, &height, &x_off, &y_off);
     if (!bitmap) return;
@@ -77,11 +82,18 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
     if (offset < 0 || !stbtt_InitFont(&font, bytes->data(), offset)) return {};
     // The viewer's size: three times the stroke's width, as a line height.
     const float pixels = 3.0f * StrokeWidthPixels(stroke.size, mapping.w, mapping.h);
+    // Rendering costs about a square of the size per glyph: a text too costly
+    // is left out rather than stall the caller (the same bound as a line's).
+    const std::u32string text = CodePoints(stroke.text);
+    if (!(static_cast<double>(pixels) * pixels * static_cast<double>(text.size()) <= kMaxStampedPixelsPerStroke)) {
+        WriteDebugLog("[Paint] a text drawing of " + std::to_string(text.size()) +
+                      " characters was left out of the picture: it would cost too many pixel visits");
+        return {};
+    }
     const float scale = stbtt_ScaleForPixelHeight(&font, pixels);
     int ascent = 0, descent = 0, line_gap = 0;
     stbtt_GetFontVMetrics(&font, &ascent, &descent, &line_gap);
     const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
-    const std::u32string text = CodePoints(stroke.text);
     // The box: the longest line's advance by the lines' height.
     float longest = 0.0f, line = 0.0f;
     int lines = 1;

@@ -51,6 +51,11 @@ TEST(TextCoverage, TheTextIsInkedRightOfItsAnchorAndFacesDiffer) {
     Stroke empty = Text(1);
     empty.text.clear();
     EXPECT_TRUE(RasterizeTextCoverage(empty, mapping, whole).Empty());
+    // A file's longest text at the largest size would cost billions of pixel visits: left out.
+    Stroke huge = Text(1);
+    huge.text.assign(4096, 'W');
+    huge.size = 1000.0f;
+    EXPECT_TRUE(RasterizeTextCoverage(huge, PictureMapping{0.0f, 0.0f, 4000.0f, 3000.0f}, PixelRect{0, 0, 4000, 3000}).Empty());
 }
 
 }  // namespace
