@@ -46,7 +46,6 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 }
 
 constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation/";
-constexpr const char* kMsCore = "/usr/share/fonts/truetype/msttcorefonts/";
 
 }  // namespace
 
@@ -118,17 +117,19 @@ int TextToolStyleIndex(bool bold, bool italic) { return (italic ? 2 : 0) + (bold
 
 std::string TextToolFontPath(int family, int style) {
     if (family < 1 || family >= kTextToolFamilyCount || style < 0 || style >= kTextToolStyleCount) return {};
+    // Debian's stand-ins: Liberation for Arial and Times New Roman, DejaVu Sans
+    // Mono for Consolas and Comic Neue for the handwritten face.
     static const std::array<std::array<const char*, kTextToolStyleCount>, kTextToolFamilyCount - 1> kFiles{{
-        {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
-         "LiberationSans-BoldItalic.ttf"},
-        {"LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
-         "LiberationSerif-BoldItalic.ttf"},
-        {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
-         "LiberationMono-BoldItalic.ttf"},
-        {"comic.ttf", "comicbd.ttf", "comici.ttf", "comicz.ttf"},
+        {"truetype/liberation2/LiberationSans-Regular.ttf", "truetype/liberation2/LiberationSans-Bold.ttf",
+         "truetype/liberation2/LiberationSans-Italic.ttf", "truetype/liberation2/LiberationSans-BoldItalic.ttf"},
+        {"truetype/liberation2/LiberationSerif-Regular.ttf", "truetype/liberation2/LiberationSerif-Bold.ttf",
+         "truetype/liberation2/LiberationSerif-Italic.ttf", "truetype/liberation2/LiberationSerif-BoldItalic.ttf"},
+        {"truetype/dejavu/DejaVuSansMono.ttf", "truetype/dejavu/DejaVuSansMono-Bold.ttf",
+         "truetype/dejavu/DejaVuSansMono-Oblique.ttf", "truetype/dejavu/DejaVuSansMono-BoldOblique.ttf"},
+        {"opentype/comic-neue/ComicNeue-Regular.otf", "opentype/comic-neue/ComicNeue-Bold.otf",
+         "opentype/comic-neue/ComicNeue-Italic.otf", "opentype/comic-neue/ComicNeue-BoldItalic.otf"},
     }};
-    const char* folder = family == 4 ? kMsCore : kLiberation;
-    return std::string(folder) + kFiles[static_cast<std::size_t>(family - 1)][static_cast<std::size_t>(style)];
+    return std::string("/usr/share/fonts/") + kFiles[static_cast<std::size_t>(family - 1)][static_cast<std::size_t>(style)];
 }
 
 std::vector<std::string> FindFontFiles(const std::vector<std::string>& names, const std::vector<std::string>& folders) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "review/annotations/stroke_coverage.h"
+#include "review/annotations/text_coverage.h"
 
 int CompositeScreenshotDrawings(ScreenshotPicture& picture, const std::vector<Stroke>& strokes, bool flip_h,
                                 bool flip_v) {
@@ -16,8 +17,9 @@ int CompositeScreenshotDrawings(ScreenshotPicture& picture, const std::vector<St
     const PixelRect whole{0, 0, picture.width, picture.height};
     int composited = 0;
     for (const Stroke& stroke : strokes) {
-        if (stroke.points.empty() || stroke.type == kStrokeText) continue;
-        const CoverageMask mask = RasterizeStrokeCoverage(stroke, mapping, whole);
+        if (stroke.points.empty()) continue;
+        const CoverageMask mask = stroke.type == kStrokeText ? RasterizeTextCoverage(stroke, mapping, whole)
+                                                             : RasterizeStrokeCoverage(stroke, mapping, whole);
         CompositeCoverage(canvas.data(), picture.width, picture.height, mask, stroke.color[0], stroke.color[1],
                           stroke.color[2], std::clamp(stroke.color[3], 0.0f, 1.0f));
         ++composited;

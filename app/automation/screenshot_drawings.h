@@ -5,8 +5,8 @@
 #include "app/automation/screenshot_command.h"
 #include "model/stroke.h"
 
-// Composites every stroke that has points and is not a text box, in list
-// order, over the picture (which is already mirrored by the view's flips);
+// Composites every stroke that has points (text in the face it names), in
+// list order, over the picture (which is already mirrored by the view's flips);
 // returns how many were composited.
 int CompositeScreenshotDrawings(ScreenshotPicture& picture, const std::vector<Stroke>& strokes, bool flip_h,
                                 bool flip_v);

@@ -122,8 +122,8 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
 MenuColumn EditMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Edit", {}};
     MenuWriter w(facts, menu.entries);
-    w.Later("Undo", kCommandUndo);
-    w.Later("Redo", kCommandRedo);
+    w.Item("Undo", MenuAction::kUndoDrawings, kCommandUndo).enabled = facts.can_undo_drawings;
+    w.Item("Redo", MenuAction::kRedoDrawings, kCommandRedo).enabled = facts.can_redo_drawings;
     w.Separator();
     w.Later("Preferences...");
     w.Later("Keyboard Mapping...");

@@ -22,6 +22,7 @@ enum class MenuAction : int32_t {
     kPickVersion,  // `index`: the entry of the Versions menu
     kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
     kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist,
+    kUndoDrawings, kRedoDrawings,
 };
 
 struct MenuEntry {
@@ -76,6 +77,9 @@ struct MainMenuFacts {
     bool media_panel_shown = true;
     bool timeline_shown = true;
     OcioMenuFacts ocio;
+    // Steps of the frame on screen's drawings that Undo and Redo can take.
+    bool can_undo_drawings = false;
+    bool can_redo_drawings = false;
     std::string open_tracker_playlist_label = "Open Playlist from Tracker...";
     // A command's keys as the menus show them; "" when it has none. Null: no shortcuts.
     std::function<std::string(int32_t command)> shortcut;

@@ -8,6 +8,7 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/ocio_view_pump.h"
+#include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/tracker_wiring.h"
 #include "foundation/debug_log.h"
@@ -58,6 +59,9 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
+    const DrawingHistoryDepths history = DrawingHistoryOnScreen(loop);
+    facts.can_undo_drawings = history.undo > 0;
+    facts.can_redo_drawings = history.redo > 0;
     return facts;
 }
 
@@ -157,6 +161,8 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kOpenTracker: OpenTrackerWindow(false); break;
         case MenuAction::kPublishToTracker: OpenTrackerWindow(true); break;
         case MenuAction::kOpenTrackerPlaylist: OpenTrackerWindowAtPlaylist(); break;
+        case MenuAction::kUndoDrawings: UndoDrawingsOnScreen(loop); break;
+        case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
 }

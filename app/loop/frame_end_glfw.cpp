@@ -1,4 +1,5 @@
 #include "app/loop/frame_end.h"
+#include "app/loop/paint_colour_pick.h"
 
 #include "settings/preference_store.h"
 #include "ui/layout/swap_pacing.h"
@@ -54,7 +55,10 @@ FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()>
         inputs.now = glfwGetTime();
         ApplySwapInterval(*pacing, *full_screen, inputs, [](int interval) { glfwSwapInterval(interval); });
     };
-    hooks.swap_buffers = [window] { glfwSwapBuffers(window); };
+    hooks.swap_buffers = [window] {
+        ReadAskedColour(window);
+        glfwSwapBuffers(window);
+    };
     hooks.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
     return hooks;
 }

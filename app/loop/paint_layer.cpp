@@ -13,6 +13,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/loop/automation_pointer.h"
+#include "app/loop/paint_colour_pick.h"
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_lasers.h"
@@ -42,6 +43,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int32_t kCommandColorPicker = 30;
+constexpr int32_t kCommandEraser = 31;
 constexpr int32_t kCommandUndo = 46;
 constexpr int32_t kCommandRedo = 47;
 constexpr int32_t kCommandCopy = 84;
@@ -103,13 +106,19 @@ bool ProposesDrawings(const PlayerLoop& loop) {
     return loop.session.session_active && !loop.session.runs_session_server && loop.session.local.host_token.empty();
 }
 
+bool PointerOverPicture(const PictureMapping& mapping) {
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    return pointer.x >= mapping.x && pointer.y >= mapping.y && pointer.x < mapping.x + mapping.w &&
+           pointer.y < mapping.y + mapping.h;
+}
+
 PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& shown) {
     const MainLoopState& state = loop.state;
     const ViewerDrawState& viewer = MainViewerDrawState();
     PaintCanvasContext context;
     context.draw_list = ImGui::GetWindowDrawList();
     context.mapping = {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
-                       viewer.flip_h, viewer.flip_v};
+                       viewer.flip_h, viewer.flip_v, viewer.rotation};
     context.frame = state.current_frame;
     context.drawings = &shown.map();
     context.track = 0;
@@ -309,9 +318,22 @@ void NudgeSelection(const PlayerLoop& loop, const KeyboardReading& keys, Drawing
 }
 
 // Square and Circle switch the shape tool; a second press of the same puts it down.
+// The eraser and the colour picker, toggled off, give back the tool they replaced.
+void ToggleTool(int32_t& tool, int32_t toggled) {
+    static int32_t back_to = -1;
+    if (tool == toggled) {
+        tool = back_to;
+        return;
+    }
+    if (tool != kToolEraser && tool != kToolColorPicker) back_to = tool;
+    tool = toggled;
+}
+
 void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
     int32_t& tool = loop.state.paint_tool;
     int32_t& kind = PaintTools().shape_kind;
+    if (keys.command(kCommandEraser, false)) ToggleTool(tool, kToolEraser);
+    if (keys.command(kCommandColorPicker, false)) ToggleTool(tool, kToolColorPicker);
     if (keys.command(kCommandSquare, false)) {
         if (tool == kStrokeShape && kind == 0) tool = -1;
         else tool = kStrokeShape, kind = 0;
@@ -344,9 +366,7 @@ void DrawLasers(const PlayerLoop& loop, const PaintCanvasContext& context) {
     const PictureMapping& m = context.mapping;
     const bool pointing = loop.state.paint_tool == kAnnotationToolLaser && context.hovered && mouse.x >= m.x &&
                           mouse.y >= m.y && mouse.x <= m.x + m.w && mouse.y <= m.y + m.h;
-    StrokePoint at{(mouse.x - m.x) / std::max(m.w, 1.0f), (mouse.y - m.y) / std::max(m.h, 1.0f), 1.0f};
-    if (m.flip_x) at.x = 1.0f - at.x;
-    if (m.flip_y) at.y = 1.0f - at.y;
+    const StrokePoint at = MapToPicture(m, mouse.x, mouse.y);
     if (pointing && (local.empty() || now - local.back().time > 0.016)) local.push_back({at.x, at.y, now});
     if (!local.empty()) RequestAnimation("laser-trail");
     DrawLaserTrail(binding, local, colour, now);
@@ -409,6 +429,7 @@ void RunPaintCanvas(PlayerLoop& loop) {
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
     if (selecting) RunSelectTool(context);
     else ClearDrawingSelection();
+    RunColourPicker(loop.state.paint_tool, context.hovered && PointerOverPicture(context.mapping));
     RunPaintCanvasInput(context);
     DrawCanvasOverlays(context);
     DrawSelectionOverlay(context);
@@ -423,8 +444,8 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     const ShownDrawings shown;
     const int32_t frame = loop.state.current_frame;
     DrawingsMap& map = shown.map();
-    if (keys.command(kCommandUndo, false) && UndoFrameDrawings(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
-    if (keys.command(kCommandRedo, false) && RedoFrameDrawings(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    if (keys.command(kCommandUndo, false)) UndoDrawingsOnScreen(loop);
+    if (keys.command(kCommandRedo, false)) RedoDrawingsOnScreen(loop);
     if (keys.command(kCommandClear, false) && ClearFrameStrokes(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
     if (keys.command(kCommandCopy, false)) CopyDrawings(map, frame);
     if (keys.command(kCommandPaste, false)) PasteDrawings(loop, shown, frame);
@@ -436,6 +457,27 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
         SelectStrokes(&map, frame, std::move(all));
     }
     if (selecting) NudgeSelection(loop, keys, map, frame);
+}
+
+DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
+    const ShownDrawings shown;
+    const auto found = shown.map().find(loop.state.current_frame);
+    if (found == shown.map().end()) return {};
+    return {static_cast<int32_t>(found->second.undo.size()), static_cast<int32_t>(found->second.redo.size())};
+}
+
+void UndoDrawingsOnScreen(const PlayerLoop& loop) {
+    if (PaintGestureUnderWay()) return;
+    const ShownDrawings shown;
+    const int32_t frame = loop.state.current_frame;
+    if (UndoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+}
+
+void RedoDrawingsOnScreen(const PlayerLoop& loop) {
+    if (PaintGestureUnderWay()) return;
+    const ShownDrawings shown;
+    const int32_t frame = loop.state.current_frame;
+    if (RedoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }
 
 json AnnotationsSnapshotJson(const PlayerLoop& loop) {

@@ -2,6 +2,7 @@
 // The drawings joined to the running player: the canvas inside the viewer
 // window, Undo and Redo of the frame's drawings, the commit bookkeeping, the
 // "set-tool" command and the "annotations" member of the status answer.
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,6 +17,16 @@ void ConnectPaintLayer(PlayerLoop& loop);
 void RunPaintCanvas(PlayerLoop& loop);
 // Undo and Redo of the frame's drawings from their shortcuts.
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys);
+// The undo and redo steps of the frame on screen, for the Edit menu.
+struct DrawingHistoryDepths {
+    int32_t undo = 0;
+    int32_t redo = 0;
+};
+DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop);
+// Undo or Redo of the frame on screen's drawings, as their keys do; nothing
+// while a drawing is being made.
+void UndoDrawingsOnScreen(const PlayerLoop& loop);
+void RedoDrawingsOnScreen(const PlayerLoop& loop);
 // The drawings of the frame on screen for the status answer.
 nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
 

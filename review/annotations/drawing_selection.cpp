@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <imgui.h>
 
@@ -11,8 +12,10 @@ namespace {
 
 constexpr float kPickTolerance = 6.0f;
 constexpr float kHandleReach = 8.0f;
+constexpr float kRotateReach = 24.0f;  // outside a corner, beyond its handle
+constexpr float kRotateSnap = 0.2617994f;  // 15 degrees, with Shift
 
-enum class GestureKind { kNone, kMove, kScale };
+enum class GestureKind { kNone, kMove, kScale, kRotate };
 
 struct SelectState {
     std::vector<int32_t> indices;
@@ -20,7 +23,7 @@ struct SelectState {
     int32_t frame = 0;
     GestureKind gesture = GestureKind::kNone;
     StrokePoint press;            // the pointer at the press, picture fractions
-    StrokePoint pivot;            // the corner opposite the dragged handle
+    StrokePoint pivot;            // the corner opposite the dragged handle, or the centre turned about
     std::vector<Stroke> before;   // the frame's drawings at the press
     bool changed = false;
 };
@@ -69,13 +72,7 @@ float DistanceOutside(const Stroke& stroke, const PictureMapping& mapping, Pixel
     return best;
 }
 
-StrokePoint ToPicture(const PictureMapping& mapping, ImVec2 screen) {
-    float u = (screen.x - mapping.x) / std::max(mapping.w, 1.0f);
-    float v = (screen.y - mapping.y) / std::max(mapping.h, 1.0f);
-    if (mapping.flip_x) u = 1.0f - u;
-    if (mapping.flip_y) v = 1.0f - v;
-    return {u, v, 1.0f};
-}
+StrokePoint ToPicture(const PictureMapping& mapping, ImVec2 screen) { return MapToPicture(mapping, screen.x, screen.y); }
 
 // The handle under the pointer: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left; -1 none.
 int32_t HandleAt(const PixelBox& box, ImVec2 pointer) {
@@ -84,6 +81,30 @@ int32_t HandleAt(const PixelBox& box, ImVec2 pointer) {
         if (std::fabs(pointer.x - corners[i].x) <= kHandleReach && std::fabs(pointer.y - corners[i].y) <= kHandleReach)
             return i;
     return -1;
+}
+
+// Outside the box, near one of its corners: where a drag turns the selection.
+bool OnRotateRing(const PixelBox& box, ImVec2 pointer) {
+    const bool inside = pointer.x >= box[0] && pointer.x <= box[2] && pointer.y >= box[1] && pointer.y <= box[3];
+    if (inside) return false;
+    for (const auto& [x, y] : {std::pair{box[0], box[1]}, std::pair{box[2], box[1]}, std::pair{box[2], box[3]},
+                               std::pair{box[0], box[3]}})
+        if (std::hypot(pointer.x - x, pointer.y - y) <= kRotateReach) return true;
+    return false;
+}
+
+// The turn from the press to the pointer about the pivot, measured on screen
+// (picture units scaled by the picture's size), into (-pi, pi].
+float TurnAngle(const SelectState& state, StrokePoint now, float w, float h) {
+    const float ax = (state.press.x - state.pivot.x) * w, ay = (state.press.y - state.pivot.y) * h;
+    const float bx = (now.x - state.pivot.x) * w, by = (now.y - state.pivot.y) * h;
+    if (std::hypot(ax, ay) < 0.001f || std::hypot(bx, by) < 0.001f) return 0.0f;
+    float angle = std::atan2(by, bx) - std::atan2(ay, ax);
+    constexpr float kPi = 3.14159265f;
+    if (angle > kPi) angle -= 2.0f * kPi;
+    if (angle <= -kPi) angle += 2.0f * kPi;
+    if (ImGui::GetIO().KeyShift) angle = std::round(angle / kRotateSnap) * kRotateSnap;
+    return angle;
 }
 
 bool SelectionValid(const PaintCanvasContext& context) {
@@ -117,6 +138,11 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
             state.pivot = ToPicture(context.mapping, corner);
             return;
         }
+        if (OnRotateRing(box, mouse)) {
+            BeginGesture(context, frame, GestureKind::kRotate);
+            state.pivot = ToPicture(context.mapping, ImVec2((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f));
+            return;
+        }
     }
     const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
     if (hit < 0) {
@@ -136,6 +162,12 @@ void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
     std::vector<Stroke> strokes = state.before;
     if (state.gesture == GestureKind::kMove) {
         MoveStrokes(strokes, state.indices, now.x - state.press.x, now.y - state.press.y);
+    } else if (state.gesture == GestureKind::kRotate) {
+        // The picture's own size: a view turned a quarter shows it with w and h exchanged.
+        const bool turned = (context.mapping.rotation & 1) != 0;
+        const float w = std::max(turned ? context.mapping.h : context.mapping.w, 1.0f);
+        const float h = std::max(turned ? context.mapping.w : context.mapping.h, 1.0f);
+        RotateStrokes(strokes, state.indices, state.pivot, TurnAngle(state, now, w, h), w, h);
     } else {
         const float dx = state.press.x - state.pivot.x, dy = state.press.y - state.pivot.y;
         const float sx = std::fabs(dx) > 1e-6f ? (now.x - state.pivot.x) / dx : 1.0f;
@@ -214,6 +246,20 @@ void ScaleStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indi
     }
 }
 
+void RotateStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indices, StrokePoint pivot, float angle,
+                   float w, float h) {
+    if (!std::isfinite(angle) || w <= 0.0f || h <= 0.0f) return;
+    const float c = std::cos(angle), s = std::sin(angle);
+    for (int32_t index : indices) {
+        if (index < 0 || index >= static_cast<int32_t>(strokes.size())) continue;
+        for (StrokePoint& point : strokes[static_cast<std::size_t>(index)].points) {
+            const float dx = (point.x - pivot.x) * w, dy = (point.y - pivot.y) * h;
+            point.x = pivot.x + (dx * c - dy * s) / w;
+            point.y = pivot.y + (dx * s + dy * c) / h;
+        }
+    }
+}
+
 const std::vector<int32_t>& SelectedStrokes() { return Selection().indices; }
 
 void ClearDrawingSelection() {
@@ -277,4 +323,6 @@ void DrawSelectionOverlay(const PaintCanvasContext& context) {
                                 ImVec2(box[0], box[3])})
         context.draw_list->AddRectFilled(ImVec2(corner.x - 4.0f, corner.y - 4.0f), ImVec2(corner.x + 4.0f, corner.y + 4.0f),
                                          colour);
+    // Just outside the top-right corner: the place a drag turns the selection.
+    context.draw_list->AddCircle(ImVec2(box[2] + 12.0f, box[1] - 12.0f), 5.0f, colour, 16, 1.5f);
 }

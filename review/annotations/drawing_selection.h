@@ -1,8 +1,9 @@
 #pragma once
 // The one selection of drawings on the frame on screen and the select tool's
 // gestures: a press picks the drawing under the pointer, a drag moves the
-// selection, a drag on a corner handle scales it about the opposite corner,
-// and Delete removes it. Every change follows the history rule and commits.
+// selection, a drag on a corner handle scales it about the opposite corner, a
+// drag from just outside a corner turns it about its centre, and Delete
+// removes it. Every change follows the history rule and commits.
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,11 @@ void MoveStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indic
 // widths and text sizes follow the mean of the two factors.
 void ScaleStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indices, StrokePoint pivot, float sx,
                   float sy);
+
+// Turns the drawings' points by `angle` radians about the pivot, as seen on a
+// picture of w by h pixels (so a turn keeps shapes true on screen).
+void RotateStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indices, StrokePoint pivot, float angle,
+                   float w, float h);
 
 // The selection's indexes, empty when nothing is selected.
 const std::vector<int32_t>& SelectedStrokes();

@@ -33,11 +33,13 @@ struct ToolButton {
     int32_t shape;  // -1 for tools without a shape kind
 };
 
-constexpr std::array<ToolButton, 6> kToolButtons = {{{"Brush", 0, -1},
+constexpr std::array<ToolButton, 8> kToolButtons = {{{"Brush", 0, -1},
                                                      {"Text", 1, -1},
                                                      {"Arrow", 2, -1},
                                                      {"Square", 3, 0},
                                                      {"Circle", 3, 1},
+                                                     {"Eraser", kToolEraser, -1},
+                                                     {"Picker", kToolColorPicker, -1},
                                                      {"Select", -1, -1}}};
 
 bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
@@ -143,7 +145,9 @@ void DrawValueControls() {
 
 }  // namespace
 
-bool PaintBarShown(int32_t tool, bool select_mode) { return (tool >= 0 && tool <= 3) || (tool < 0 && select_mode); }
+bool PaintBarShown(int32_t tool, bool select_mode) {
+    return (tool >= 0 && tool <= 3) || tool == kToolEraser || tool == kToolColorPicker || (tool < 0 && select_mode);
+}
 
 void DrawPaintBar(const PaintBarContext& context) {
     if (!context.tool) return;

@@ -11,8 +11,10 @@
 #include "model/stroke_json.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/stroke_capture.h"
+#include "review/annotations/stroke_erasing.h"
 #include "review/annotations/stroke_textures.h"
 #include "settings/preference_store.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr int32_t kFocusFrames = 8;
 
 struct CanvasGesture {
     bool drawing = false;  // a press made a stroke that the drag extends
+    bool erasing = false;  // the eraser is held down on the picture
+    int32_t erased = 0;    // drawings this eraser gesture removed
     int32_t frame = 0;
     CaptureState capture;
     // The text box being edited: its index in the frame's strokes, or -1.
@@ -40,15 +44,17 @@ CanvasGesture& Gesture() {
 
 StrokePoint PointerOnPicture(const PictureMapping& mapping) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    float u = (mouse.x - mapping.x) / std::max(mapping.w, 1.0f);
-    float v = (mouse.y - mapping.y) / std::max(mapping.h, 1.0f);
-    if (mapping.flip_x) u = 1.0f - u;
-    if (mapping.flip_y) v = 1.0f - v;
-    return {u, v, 1.0f};
+    return MapToPicture(mapping, mouse.x, mouse.y);
 }
 
 float TextPixelSize(const Stroke& stroke, const PictureMapping& mapping) {
     return 3.0f * StrokeWidthPixels(stroke.size, mapping.w, mapping.h);
+}
+
+// The face the drawing names (its family and style), the interface's when missing.
+ImFont* StrokeFont(const Stroke& stroke) {
+    ImFont* font = TextToolFont(stroke.font_idx, stroke.is_bold, stroke.is_italic);
+    return font != nullptr ? font : ImGui::GetFont();
 }
 
 ImU32 StrokeColour(const Stroke& stroke, float opacity, const float* tint) {
@@ -200,7 +206,7 @@ void DrawTextEditor(const PaintCanvasContext& context) {
 void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping& mapping, ImU32 colour) {
     if (stroke.text.empty() || stroke.points.empty()) return;
     const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
-    list->AddText(ImGui::GetFont(), TextPixelSize(stroke, mapping), ImVec2(anchor.x, anchor.y), colour,
+    list->AddText(StrokeFont(stroke), TextPixelSize(stroke, mapping), ImVec2(anchor.x, anchor.y), colour,
                   stroke.text.c_str());
 }
 
@@ -209,7 +215,7 @@ void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping
 void DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations& frame, float opacity,
                        const float* tint, int32_t held_offset) {
     const StrokeRasterView view{ImVec2(context.mapping.x, context.mapping.y), ImVec2(context.mapping.w, context.mapping.h),
-                                context.mapping.flip_x, context.mapping.flip_y};
+                                context.mapping.flip_x, context.mapping.flip_y, context.mapping.rotation};
     const CanvasGesture& gesture = Gesture();
     for (std::size_t i = 0; i < frame.strokes.size(); ++i) {
         const Stroke& stroke = frame.strokes[i];
@@ -224,6 +230,51 @@ void DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations
         DrawStrokeRaster(context.draw_list, stroke, view, colour, std::clamp(stroke.color[3], 0.0f, 1.0f) * opacity,
                          &ViewerStrokeTextures());
     }
+}
+
+void EraseUnderPointer(const PaintCanvasContext& context, FrameAnnotations& frame) {
+    CanvasGesture& gesture = Gesture();
+    const StrokePoint pointer = PointerOnPicture(context.mapping);
+    EraserTouch touch;
+    touch.u = pointer.x;
+    touch.v = pointer.y;
+    touch.w = context.mapping.w;
+    touch.h = context.mapping.h;
+    touch.size = LivePaint().size;  // while erasing, the live size is the eraser's
+    if (context.pen_pressure >= 0.0f) touch.pen_factor = std::max(PressureFromPen(context.pen_pressure), 0.3f);
+    touch.text_extent = [&context](const Stroke& stroke) {
+        PixelBox box{};
+        if (!TextStrokeBox(stroke, context.mapping, box)) return std::pair{0.0f, 0.0f};
+        return std::pair{box[2] - box[0], box[3] - box[1]};
+    };
+    const int32_t removed = EraseFrameStrokes(frame, touch, gesture.erased == 0);
+    if (removed == 0) return;
+    gesture.erased += removed;
+    CommitFrameDrawings(context.track, context.frame, false);
+}
+
+// Press and drag of the eraser: every drawing it passes over goes, in one
+// undo step for the whole gesture, committed once at the release.
+void RunEraserGesture(const PaintCanvasContext& context) {
+    CanvasGesture& gesture = Gesture();
+    if (gesture.erasing) {
+        FrameAnnotations* frame = FrameOf(context, gesture.frame);
+        if (frame && context.tool == kToolEraser && gesture.frame == context.frame && ImGui::IsMouseDown(0)) {
+            EraseUnderPointer(context, *frame);
+            return;
+        }
+        gesture.erasing = false;
+        if (frame && gesture.erased > 0) CommitFrameDrawings(context.track, gesture.frame, true);
+        return;
+    }
+    if (context.tool != kToolEraser || !context.hovered || gesture.text_index >= 0 || !ImGui::IsMouseClicked(0)) return;
+    if (context.mapping.w <= 0.0f || context.mapping.h <= 0.0f || ImGui::IsAnyItemHovered()) return;
+    FrameAnnotations* frame = FrameOf(context, context.frame);
+    if (!frame) return;
+    gesture.erasing = true;
+    gesture.erased = 0;
+    gesture.frame = context.frame;
+    EraseUnderPointer(context, *frame);
 }
 
 // Press, drag and release of a brush line, an arrow or a shape; a press with
@@ -252,7 +303,7 @@ void RunStrokeGesture(const PaintCanvasContext& context) {
 
 }  // namespace
 
-bool PaintGestureUnderWay() { return Gesture().drawing || Gesture().text_index >= 0; }
+bool PaintGestureUnderWay() { return Gesture().drawing || Gesture().erasing || Gesture().text_index >= 0; }
 
 void EndTextEditing(const PaintCanvasContext& context) {
     CanvasGesture& gesture = Gesture();
@@ -275,6 +326,7 @@ void EndTextEditing(const PaintCanvasContext& context) {
 }
 
 void RunPaintCanvasInput(const PaintCanvasContext& context) {
+    RunEraserGesture(context);
     RunStrokeGesture(context);
     // After the press, so a new text box asks for the keyboard in its own frame.
     if (Gesture().text_index >= 0) DrawTextEditor(context);
@@ -309,7 +361,7 @@ bool TextStrokeBox(const Stroke& stroke, const PictureMapping& mapping, PixelBox
     const float size = TextPixelSize(stroke, mapping);
     ImVec2 extent(size, size);
     if (ImGui::GetCurrentContext() && !stroke.text.empty())
-        extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0.0f, stroke.text.c_str());
+        extent = StrokeFont(stroke)->CalcTextSizeA(size, 1e9f, 0.0f, stroke.text.c_str());
     box = {anchor.x, anchor.y, anchor.x + std::max(extent.x, size), anchor.y + std::max(extent.y, size)};
     return true;
 }

@@ -11,6 +11,27 @@ ToolSettings WithDefaultColour(ToolSettings entry, const std::array<float, 4>& d
     return entry;
 }
 
+// Called every frame with the tool: acts on the frames where the eraser is
+// taken or left.
+void FollowEraserSize(int32_t tool) {
+    static int32_t last_tool = -1;
+    static ToolSettings aside;
+    LivePaintSettings& live = LivePaint();
+    PaintToolState& state = PaintTools();
+    if (tool == last_tool) return;
+    if (tool == kToolEraser) {
+        aside = live;
+        if (state.has_eraser_size) live.size = state.eraser_size;
+    } else if (last_tool == kToolEraser) {
+        state.eraser_size = live.size;
+        state.has_eraser_size = true;
+        live.size = aside.size;
+        live.opacity = aside.opacity;
+        live.softness = aside.softness;
+    }
+    last_tool = tool;
+}
+
 }  // namespace
 
 LivePaintSettings& LivePaint() {
@@ -34,6 +55,7 @@ TextSettings& TextDrawingSettings() {
 }
 
 void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color) {
+    FollowEraserSize(tool);
     PaintToolsTable& table = PaintToolsEntries();
     LivePaintSettings& live = LivePaint();
     const int32_t drawing_tool = tool >= 0 && tool <= 3 ? tool : -1;

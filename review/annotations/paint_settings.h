@@ -7,6 +7,11 @@
 
 #include "model/stroke.h"
 
+// The tools after the four drawing kinds; they make no drawing.
+inline constexpr int32_t kToolLaser = 4;
+inline constexpr int32_t kToolEraser = 5;
+inline constexpr int32_t kToolColorPicker = 6;
+
 struct ToolSettings {
     std::array<float, 4> color{1.0f, 1.0f, 1.0f, 1.0f};
     bool has_color = false;  // false: the tool draws with the default colour
@@ -46,7 +51,9 @@ TextSettings& TextDrawingSettings();
 
 // Keeps the live settings and the tools' entries in step as the tool changes:
 // the tool left keeps what was set, the tool taken brings back its own. A
-// tool without a colour of its own follows `default_color`.
+// tool without a colour of its own follows `default_color`. The eraser has a
+// size of its own: while it is the tool the live size is the eraser's, and
+// leaving it brings back the size, opacity and softness of before.
 void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color);
 
 // A new drawing of the tool with the live, text and hold settings.

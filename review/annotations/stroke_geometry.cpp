@@ -90,7 +90,28 @@ void MovePoint(PixelPoint& point, float dx, float dy) {
 }  // namespace
 
 PixelPoint MapToPixels(const PictureMapping& mapping, float u, float v) {
-    return {(mapping.flip_x ? 1.0f - u : u) * mapping.w + mapping.x, (mapping.flip_y ? 1.0f - v : v) * mapping.h + mapping.y};
+    // The picture is turned first, then the turned picture is flipped.
+    float a = u, b = v;
+    switch (mapping.rotation & 3) {
+        case 1: a = 1.0f - v, b = u; break;
+        case 2: a = 1.0f - u, b = 1.0f - v; break;
+        case 3: a = v, b = 1.0f - u; break;
+        default: break;
+    }
+    return {(mapping.flip_x ? 1.0f - a : a) * mapping.w + mapping.x, (mapping.flip_y ? 1.0f - b : b) * mapping.h + mapping.y};
+}
+
+StrokePoint MapToPicture(const PictureMapping& mapping, float x, float y) {
+    float a = (x - mapping.x) / std::max(mapping.w, 1.0f);
+    float b = (y - mapping.y) / std::max(mapping.h, 1.0f);
+    if (mapping.flip_x) a = 1.0f - a;
+    if (mapping.flip_y) b = 1.0f - b;
+    switch (mapping.rotation & 3) {
+        case 1: return {b, 1.0f - a, 1.0f};
+        case 2: return {1.0f - a, 1.0f - b, 1.0f};
+        case 3: return {1.0f - b, a, 1.0f};
+        default: return {a, b, 1.0f};
+    }
 }
 
 float StrokeWidthPixels(float size, float w, float h) { return std::max(PlateScale(w, h) * size, 1.0f); }

@@ -17,6 +17,7 @@ struct PictureMapping {
     float h = 0.0f;
     bool flip_x = false;
     bool flip_y = false;
+    int32_t rotation = 0;  // the view's quarter turns clockwise, 0..3; w and h are the turned picture's
 };
 
 struct PixelPoint {
@@ -50,6 +51,8 @@ struct StrokeMesh {
 inline constexpr float kPlateUnits = 800.0f;
 
 PixelPoint MapToPixels(const PictureMapping& mapping, float u, float v);
+// The inverse: a target pixel as picture fractions (flips undone, then the turn).
+StrokePoint MapToPicture(const PictureMapping& mapping, float x, float y);
 // The stroke's width in target pixels, never below one pixel.
 float StrokeWidthPixels(float size, float w, float h);
 // The arrow head's length: 60 pixels on a 1080-line picture, kept within 1.5

@@ -26,7 +26,8 @@ private:
 };
 
 PictureMapping MappingOf(const StrokeRasterView& view) {
-    return {view.picture_min.x, view.picture_min.y, view.picture_size.x, view.picture_size.y, view.flip_h, view.flip_v};
+    return {view.picture_min.x, view.picture_min.y, view.picture_size.x, view.picture_size.y, view.flip_h, view.flip_v,
+            view.rotation};
 }
 
 PixelRect ClipOf(const ImVec4& clip) {
@@ -53,6 +54,7 @@ uint64_t StrokeTextureKey(const Stroke& stroke, const StrokeRasterView& view, co
         hash.Add(value);
     hash.Add(view.flip_h);
     hash.Add(view.flip_v);
+    hash.Add(view.rotation);
     return hash.Value();
 }
 

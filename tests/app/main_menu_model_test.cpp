@@ -76,7 +76,9 @@ TEST(MainMenuModelTest, ColorMenuOffersTheConfigsViewsAndLooks) {
 
 TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     MainMenuFacts facts;
-    facts.shortcut = [](int32_t command) { return command == 61 ? std::string("Ctrl+S") : std::string(); };
+    facts.shortcut = [](int32_t command) {
+        return command == 61 ? std::string("Ctrl+S") : command == 46 ? std::string("Ctrl+Z") : std::string();
+    };
     facts.fit_to_window = false;
     facts.zoom = 1.0f;
     facts.full_screen = true;
@@ -91,10 +93,16 @@ TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     EXPECT_FALSE(Find(menus, "Playback", "Play/Pause")->enabled);
     EXPECT_FALSE(Find(menus, "File", "Reveal Current Media in Explorer")->enabled);
     EXPECT_FALSE(Find(menus, "File", "Relink Missing Media...")->enabled);
+    EXPECT_EQ(Find(menus, "Edit", "Undo")->shortcut, "Ctrl+Z");
 
     facts.zoom = 1.5f;
+    facts.can_redo_drawings = true;
     menus = BuildMainMenus(facts);
     EXPECT_FALSE(Find(menus, "View", "1:1 Scale")->checked);
+    // Undo and Redo are offered only while the frame's drawings have such a step.
+    EXPECT_FALSE(Find(menus, "Edit", "Undo")->enabled);
+    EXPECT_TRUE(Find(menus, "Edit", "Redo")->enabled);
+    EXPECT_EQ(Find(menus, "Edit", "Redo")->action, MenuAction::kRedoDrawings);
 }
 
 TEST(MainMenuModelTest, RecentListsBecomeItemsOrADisabledNotice) {

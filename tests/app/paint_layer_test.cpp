@@ -38,7 +38,7 @@ TEST(SetToolCommand, NamesPickToolsAndShapeKinds) {
     }
 }
 
-TEST(ScreenshotDrawings, ShapesAreLaidOverThePictureAsShownAndTextIsLeftToTheScreen) {
+TEST(ScreenshotDrawings, ShapesAndTextAreLaidOverThePictureAsShown) {
     ScreenshotPicture picture;
     picture.width = 100;
     picture.height = 50;
@@ -50,13 +50,19 @@ TEST(ScreenshotDrawings, ShapesAreLaidOverThePictureAsShownAndTextIsLeftToTheScr
     Stroke text;
     text.type = kStrokeText;
     text.text = "note";
-    text.points = {{0.5f, 0.5f, 1.0f}};
+    text.points = {{0.5f, 0.3f, 1.0f}};
+    text.size = 30.0f;
+    text.color = {0.0f, 0.0f, 1.0f, 1.0f};
 
     ScreenshotPicture flipped = picture;
-    EXPECT_EQ(CompositeScreenshotDrawings(picture, {line, text}, false, false), 1);
+    EXPECT_EQ(CompositeScreenshotDrawings(picture, {line, text}, false, false), 2);
     auto red_at = [](const ScreenshotPicture& shot, int x, int y) { return shot.rgba[(y * shot.width + x) * 4]; };
     EXPECT_EQ(red_at(picture, 20, 25), 255);
-    EXPECT_EQ(red_at(picture, 80, 25), 128);
+    EXPECT_EQ(red_at(picture, 80, 5), 128) << "nothing above the text";
+    int inked = 0;  // the text's glyphs, right of and below its anchor
+    for (int y = 15; y < 50; ++y)
+        for (int x = 50; x < 100; ++x) inked += picture.rgba[(y * 100 + x) * 4 + 2] > 200 && red_at(picture, x, y) < 60;
+    EXPECT_GT(inked, 20);
     CompositeScreenshotDrawings(flipped, {line}, true, false);
     EXPECT_EQ(red_at(flipped, 80, 25), 255) << "a mirrored view mirrors the drawing with the picture";
 }

@@ -220,10 +220,10 @@ TEST(TextToolFontFiles, StyleIndexAndFilesOfThisSystem) {
     EXPECT_EQ(TextToolStyleIndex(true, false), 1);
     EXPECT_EQ(TextToolStyleIndex(false, true), 2);
     EXPECT_EQ(TextToolStyleIndex(true, true), 3);
-    EXPECT_EQ(TextToolFontPath(1, 0), "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
-    EXPECT_EQ(TextToolFontPath(2, 3), "/usr/share/fonts/truetype/liberation/LiberationSerif-BoldItalic.ttf");
-    EXPECT_EQ(TextToolFontPath(3, 2), "/usr/share/fonts/truetype/liberation/LiberationMono-Italic.ttf");
-    EXPECT_EQ(TextToolFontPath(4, 3), "/usr/share/fonts/truetype/msttcorefonts/comicz.ttf");
+    EXPECT_EQ(TextToolFontPath(1, 0), "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    EXPECT_EQ(TextToolFontPath(2, 3), "/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf");
+    EXPECT_EQ(TextToolFontPath(3, 2), "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Oblique.ttf");
+    EXPECT_EQ(TextToolFontPath(4, 3), "/usr/share/fonts/opentype/comic-neue/ComicNeue-BoldItalic.otf");
     EXPECT_EQ(TextToolFontPath(0, 0), "");
     EXPECT_EQ(TextToolFontPath(5, 0), "");
     EXPECT_EQ(TextToolFontPath(1, 4), "");

@@ -13,6 +13,7 @@ struct StrokeRasterView {
     ImVec2 picture_size;
     bool flip_h = false;
     bool flip_v = false;
+    int32_t rotation = 0;  // quarter turns clockwise
 };
 
 // A stroke's raster: a texture and the screen rectangle it covers.

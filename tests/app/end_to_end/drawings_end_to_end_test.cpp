@@ -220,12 +220,12 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     ASSERT_TRUE(Xdotool({"key", "ctrl+y"}));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 5; }, 20s)) << player->Log();
 
-    // The screenshot carries the four drawn shapes (text is drawn with fonts on screen only).
+    // The screenshot carries the four drawn shapes and the text.
     const std::filesystem::path plain = dir_ / "plain.png", drawn = dir_ / "drawn.png";
     AskOk(*player, {{"cmd", "screenshot"}, {"output", plain.string()}, {"frame", 0}});
     const json answer =
         AskOk(*player, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 0}, {"annotations", true}});
-    EXPECT_EQ(answer.value("annotations", -1), 4);
+    EXPECT_EQ(answer.value("annotations", -1), 5);
     for (const auto& [path, least, most] : {std::tuple{plain, 0, 0}, std::tuple{drawn, 1000, 76800}}) {
         ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", path.string(), (dir_ / "shot.ppm").string()}), 0);
         testsupport::Rgb8Picture shot;
@@ -394,6 +394,156 @@ TEST_F(DrawingsEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     ASSERT_TRUE(Xdotool({"key", "alt+Right"}));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
     EXPECT_EQ(FrameStrokes(*player)[0]["first"], pasted) << "the copied square stays";
+    Quit(*player);
+}
+
+// The Edit menu's Undo and Redo take the frame's drawings back and forth as
+// their keys do.
+TEST_F(DrawingsEndToEnd, TheEditMenuUndoesAndRedoesTheFramesDrawings) {
+    // Places in the window at interface scale 1: "Edit" in the bar, then its first two entries.
+    constexpr int kEditMenuX = 100, kMenuBarY = 11, kUndoY = 45, kRedoY = 71;
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.2, 0.2}, {0.4, 0.4}, 2);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    const auto choose = [&](int entry_y) {
+        for (const auto& [x, y] : {std::pair{kEditMenuX, kMenuBarY}, std::pair{kEditMenuX + 20, entry_y}}) {
+            ASSERT_TRUE(Xdotool({"mousemove", std::to_string(corner_[0] + x), std::to_string(corner_[1] + y)}));
+            Status(*player);
+            ASSERT_TRUE(Xdotool({"click", "1"}));
+            Status(*player);
+            Status(*player);
+        }
+    };
+    choose(kUndoY);
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s)) << player->Log();
+    choose(kRedoY);
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
+    Quit(*player);
+}
+
+TEST_F(DrawingsEndToEnd, TheEraserWipesOnlyTheDrawingItTouchesInOneUndoStep) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.2, 0.3}, {0.5, 0.3}, 3);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "arrow"}});
+    Drag(*player, {0.6, 0.5}, {0.8, 0.5}, 2);
+    ASSERT_EQ(TypesOf(FrameStrokes(*player)), (std::vector<int>{0, 2}));
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "eraser"}});
+    const auto on_line = At(0.2, 0.3);  // where the brush line began
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(on_line[0]), std::to_string(on_line[1])}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return TypesOf(FrameStrokes(*player)) == std::vector<int>{2}; }, 20s)) << player->Log();
+    // A press on empty picture erases nothing and leaves no step behind.
+    const auto empty = At(0.4, 0.15);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(empty[0]), std::to_string(empty[1])}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    Status(*player);
+    Status(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    EXPECT_TRUE(WaitFor([&] { return TypesOf(FrameStrokes(*player)) == std::vector<int>{0, 2}; }, 20s))
+        << "one undo brings the erased line back";
+    Quit(*player);
+}
+
+TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndGivesBackTheBrush) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Status(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "pipette"}});
+    const auto middle = At(0.5, 0.5);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(middle[0]), std::to_string(middle[1])}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    Status(*player);
+    Status(*player);
+    EXPECT_TRUE(FrameStrokes(*player).empty()) << "the pick draws nothing";
+    // The brush is back: a drag draws a line, in the picture's grey.
+    Drag(*player, {0.2, 0.3}, {0.5, 0.3}, 2);
+    const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
+    json saved;
+    ASSERT_TRUE(WaitFor([&] { return (saved = SavedStrokes(autosave)).size() == 1; }, 30s)) << player->Log();
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(saved[0]["color"][channel].get<double>(), kGrey / 255.0, 0.06) << saved[0]["color"].dump();
+    Quit(*player);
+}
+
+TEST_F(DrawingsEndToEnd, ADragFromJustOutsideACornerTurnsTheSelection) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.3, 0.5}, {0.6, 0.5}, 3);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    const auto mouse = [&](std::array<int, 2> at) {
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}));
+        Status(*player);
+    };
+    mouse(At(0.45, 0.5));
+    ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the line
+    Status(*player);
+    Status(*player);
+    // Just outside the selection box's top-right corner, then round to below the centre.
+    const auto end = At(0.6, 0.5);
+    mouse({end[0] + 14, end[1] - 14});
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    const auto below = At(0.45, 0.5);
+    mouse({below[0] + 20, below[1] + 60});
+    mouse({below[0] + 2, below[1] + 120});
+    const auto upright = [&] {
+        const json line = FrameStrokes(*player)[0];
+        const double dx = (line["last"][0].get<double>() - line["first"][0].get<double>()) * rect_[2];
+        const double dy = (line["last"][1].get<double>() - line["first"][1].get<double>()) * rect_[3];
+        return std::fabs(dy) > 3.0 * std::fabs(dx);
+    };
+    EXPECT_TRUE(WaitFor(upright, 20s)) << FrameStrokes(*player).dump();
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    EXPECT_TRUE(WaitFor([&] { return !upright(); }, 20s)) << "the turn is one undo step";
+    Quit(*player);
+}
+
+// A view turned a quarter clockwise: a line drawn across the screen lies down
+// the picture, where the turned picture shows it.
+TEST_F(DrawingsEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
+    const json playlist = {{"current_idx", 0},
+                           {"playlist", {{{"path", (dir_ / "grey.mp4").string()}, {"is_video", true}, {"has_saved_settings", true}, {"rotation", 90}}}}};
+    std::ofstream(dir_ / "turned.qjl") << playlist.dump();
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "turned.qjl").string()}});
+    // The turned picture stands upright: 3 wide by 4 high.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json rect = Status(*player)["viewport"]["picture_rect"];
+            if (!rect.is_array() || rect.size() != 4 || rect[3].get<double>() < 100.0) return false;
+            if (std::fabs(rect[2].get<double>() * 4.0 - rect[3].get<double>() * 3.0) > 8.0) return false;
+            rect_ = {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
+            return true;
+        },
+        30s))
+        << Status(*player)["viewport"].dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    corner_ = {window->x, window->y};
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.2, 0.5}, {0.6, 0.5}, 3);
+    const json line = FrameStrokes(*player)[0];
+    EXPECT_NEAR(line["first"][0].get<double>(), 0.5, 0.02) << line.dump();
+    EXPECT_NEAR(line["first"][1].get<double>(), 0.8, 0.02) << line.dump();
+    EXPECT_NEAR(line["last"][1].get<double>(), 0.4, 0.02) << line.dump();
     Quit(*player);
 }
 

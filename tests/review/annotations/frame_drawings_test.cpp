@@ -84,6 +84,13 @@ TEST(PaintSettings, EachDrawingToolKeepsItsOwnSettingsAndNewDrawingsTakeThem) {
     KeepToolSettings(0, theme);
     EXPECT_FLOAT_EQ(LivePaint().size, 12.0f);
     EXPECT_EQ(LivePaint().color[0], 1.0f);
+    // The eraser keeps a size of its own and gives the tool's back when left.
+    KeepToolSettings(5, theme);
+    EXPECT_FLOAT_EQ(LivePaint().size, 30.0f) << "the size the eraser had when last left";
+    LivePaint().size = 40.0f;
+    KeepToolSettings(0, theme);
+    EXPECT_FLOAT_EQ(LivePaint().size, 12.0f);
+    EXPECT_FLOAT_EQ(PaintTools().eraser_size, 40.0f);
 
     PaintTools().hold = 5000;
     LivePaint().opacity = 0.5f;

@@ -128,3 +128,22 @@ TEST(StrokeCapture, ShiftDragsAStraightSegmentFromTheLastPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureMappingTurns, PixelsAndPictureFractionsRoundTripUnderEveryTurnAndFlip) {
+    for (int32_t rotation = 0; rotation < 4; ++rotation)
+        for (const bool flip : {false, true}) {
+            const PictureMapping mapping{10.0f, 20.0f, 300.0f, 200.0f, flip, false, rotation};
+            const PixelPoint p = MapToPixels(mapping, 0.2f, 0.7f);
+            const StrokePoint back = MapToPicture(mapping, p.x, p.y);
+            EXPECT_NEAR(back.x, 0.2f, 1e-5f) << rotation << flip;
+            EXPECT_NEAR(back.y, 0.7f, 1e-5f) << rotation << flip;
+        }
+    // A quarter turn clockwise puts the picture's top-left corner at the top right.
+    const PixelPoint corner = MapToPixels(PictureMapping{0.0f, 0.0f, 200.0f, 300.0f, false, false, 1}, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(corner.x, 200.0f);
+    EXPECT_FLOAT_EQ(corner.y, 0.0f);
+}
+
+}  // namespace

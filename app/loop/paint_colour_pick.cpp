@@ -1,0 +1,91 @@
+#include "app/loop/paint_colour_pick.h"
+
+#include <cmath>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "foundation/main_loop_wake.h"
+#include "review/annotations/paint_settings.h"
+
+namespace {
+
+constexpr unsigned int kGlBack = 0x0405;
+constexpr unsigned int kGlRgba = 0x1908;
+constexpr unsigned int kGlUnsignedByte = 0x1401;
+constexpr unsigned int kGlReadBuffer = 0x0C02;
+constexpr unsigned int kGlPackAlignment = 0x0D05;
+
+using ReadPixelsFn = void (*)(int, int, int, int, unsigned int, unsigned int, void*);
+using ReadBufferFn = void (*)(unsigned int);
+using GetIntegervFn = void (*)(unsigned int, int*);
+using PixelStoreiFn = void (*)(unsigned int, int);
+
+// A press asks in one frame; the colour is read when that frame is drawn.
+struct ColourAsk {
+    bool asked = false;
+    bool read = false;
+    float x = 0.0f, y = 0.0f;
+    std::optional<std::array<float, 3>> colour;
+};
+
+ColourAsk& Ask() {
+    static ColourAsk ask;
+    return ask;
+}
+
+}  // namespace
+
+std::optional<std::array<float, 3>> RenderedColourAt(GLFWwindow* window, float x, float y) {
+    if (!window) return std::nullopt;
+    const auto read_pixels = reinterpret_cast<ReadPixelsFn>(glfwGetProcAddress("glReadPixels"));
+    const auto read_buffer = reinterpret_cast<ReadBufferFn>(glfwGetProcAddress("glReadBuffer"));
+    const auto get_integer = reinterpret_cast<GetIntegervFn>(glfwGetProcAddress("glGetIntegerv"));
+    const auto pixel_store = reinterpret_cast<PixelStoreiFn>(glfwGetProcAddress("glPixelStorei"));
+    if (!read_pixels || !read_buffer || !get_integer || !pixel_store) return std::nullopt;
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    const int px = static_cast<int>(std::floor(x * scale.x));
+    const int py = height - 1 - static_cast<int>(std::floor(y * scale.y));  // GL rows count from the bottom
+    if (px < 0 || py < 0 || px >= width || py >= height) return std::nullopt;
+    int kept_buffer = 0, kept_alignment = 4;
+    get_integer(kGlReadBuffer, &kept_buffer);
+    get_integer(kGlPackAlignment, &kept_alignment);
+    read_buffer(kGlBack);
+    pixel_store(kGlPackAlignment, 1);
+    unsigned char rgba[4] = {};
+    read_pixels(px, py, 1, 1, kGlRgba, kGlUnsignedByte, rgba);
+    pixel_store(kGlPackAlignment, kept_alignment);
+    read_buffer(static_cast<unsigned int>(kept_buffer));
+    return std::array<float, 3>{rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f};
+}
+
+void RunColourPicker(int32_t& tool, bool hovered) {
+    ColourAsk& ask = Ask();
+    if (ask.read) {
+        ask.read = false;
+        if (tool != kToolColorPicker || !ask.colour) return;
+        LivePaintSettings& live = LivePaint();
+        live.color = {(*ask.colour)[0], (*ask.colour)[1], (*ask.colour)[2], 1.0f};
+        live.has_color = true;
+        PaintToolsTable& table = PaintToolsEntries();
+        // Without a drawing tool yet, the brush takes the colour as its own.
+        if (table.settings_tool < 0) table.entries[0] = live;
+        tool = table.settings_tool >= 0 ? table.settings_tool : 0;
+        return;
+    }
+    if (tool != kToolColorPicker || !hovered || !ImGui::IsMouseClicked(0) || ImGui::IsAnyItemHovered()) return;
+    ask.asked = true;
+    ask.x = ImGui::GetIO().MousePos.x;
+    ask.y = ImGui::GetIO().MousePos.y;
+    RequestMainLoopWake(WakeReason::Input);
+}
+
+void ReadAskedColour(GLFWwindow* window) {
+    ColourAsk& ask = Ask();
+    if (!ask.asked) return;
+    ask.asked = false;
+    ask.colour = RenderedColourAt(window, ask.x, ask.y);
+    ask.read = true;
+}

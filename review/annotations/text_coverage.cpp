@@ -1,0 +1,131 @@
+#include "review/annotations/text_coverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include <stb_truetype.h>
+
+#include "foundation/debug_log.h"
+#include "foundation/text.h"
+#include "ui/fonts_files.h"
+
+namespace {
+
+// A face file read once and kept for the run (screenshots come in series).
+const std::vector<unsigned char>* FontBytes(const std::string& path) {
+    static std::map<std::string, std::vector<unsigned char>> loaded;
+    auto found = loaded.find(path);
+    if (found == loaded.end()) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        found = loaded.emplace(path, std::move(bytes)).first;
+    }
+    return found->second.empty() ? nullptr : &found->second;
+}
+
+// Code points of the text, ill-formed bytes as U+FFFD.
+std::u32string CodePoints(const std::string& text) {
+    std::u32string out;
+    const std::u16string units = Utf8ToWide(text);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t unit = units[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        out.push_back(unit);
+    }
+    return out;
+}
+
+// Lays one glyph's coverage into the mask at a whole-pixel origin.
+void StampGlyph(CoverageMask& mask, const stbtt_fontinfo& font, float scale, int codepoint, int x, int y) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&font, codepoint, scale, scale, &x0, &y0, &x1, &y1);
+    // A glyph wholly outside the mask costs no rendering.
+    if (x + x1 <= mask.x || x + x0 >= mask.x + mask.w || y + y1 <= mask.y || y + y0 >= mask.y + mask.h) return;
+    int width = 0, height = 0, x_off = 0, y_off = 0;
+    unsigned char* bitmap = stbtt_GetCodepointBitmap(&font, scale, scale, codepoint, &width, &height, &x_off, &y_off);
+    if (!bitmap) return;
+    for (int row = 0; row < height; ++row) {
+        const int my = y + y_off + row - mask.y;
+        if (my < 0 || my >= mask.h) continue;
+        for (int col = 0; col < width; ++col) {
+            const int mx = x + x_off + col - mask.x;
+            if (mx < 0 || mx >= mask.w) continue;
+            float& cell = mask.values[static_cast<std::size_t>(my) * static_cast<std::size_t>(mask.w) + mx];
+            cell = std::max(cell, bitmap[row * width + col] / 255.0f);
+        }
+    }
+    stbtt_FreeBitmap(bitmap, nullptr);
+}
+
+}  // namespace
+
+std::string TextStrokeFontFile(const Stroke& stroke) {
+    const int family = std::clamp(stroke.font_idx, 0, kTextToolFamilyCount - 1);
+    const std::string named = TextToolFontPath(family, TextToolStyleIndex(stroke.is_bold, stroke.is_italic));
+    if (!named.empty() && !FirstExistingFile({named}).empty()) return named;
+    return FirstExistingFile(InterfaceFaceStandIns(false));
+}
+
+CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& mapping, const PixelRect& clip) {
+    if (stroke.type != kStrokeText || stroke.text.empty() || stroke.points.empty()) return {};
+    const std::vector<unsigned char>* bytes = FontBytes(TextStrokeFontFile(stroke));
+    if (!bytes) return {};
+    stbtt_fontinfo font;
+    const int offset = stbtt_GetFontOffsetForIndex(bytes->data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&font, bytes->data(), offset)) return {};
+    // The viewer's size: three times the stroke's width, as a line height.
+    const float pixels = 3.0f * StrokeWidthPixels(stroke.size, mapping.w, mapping.h);
+    // Rendering costs about a square of the size per glyph: a text too costly
+    // is left out rather than stall the caller (the same bound as a line's).
+    const std::u32string text = CodePoints(stroke.text);
+    if (!(static_cast<double>(pixels) * pixels * static_cast<double>(text.size()) <= kMaxStampedPixelsPerStroke)) {
+        WriteDebugLog("[Paint] a text drawing of " + std::to_string(text.size()) +
+                      " characters was left out of the picture: it would cost too many pixel visits");
+        return {};
+    }
+    const float scale = stbtt_ScaleForPixelHeight(&font, pixels);
+    int ascent = 0, descent = 0, line_gap = 0;
+    stbtt_GetFontVMetrics(&font, &ascent, &descent, &line_gap);
+    const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
+    // The box: the longest line's advance by the lines' height.
+    float longest = 0.0f, line = 0.0f;
+    int lines = 1;
+    for (char32_t c : text) {
+        if (c == U'\n') {
+            longest = std::max(longest, line), line = 0.0f, ++lines;
+            continue;
+        }
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font, static_cast<int>(c), &advance, &bearing);
+        line += advance * scale;
+    }
+    longest = std::max(longest, line);
+    const PixelBox box{anchor.x - pixels, anchor.y - pixels, anchor.x + longest + pixels,
+                       anchor.y + pixels * static_cast<float>(lines) + pixels};
+    CoverageMask mask = MakeCoverageMask(box, clip);
+    if (mask.Empty()) return mask;
+    const float baseline = std::round(anchor.y + ascent * scale);
+    float x = anchor.x;
+    int row = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\n') {
+            x = anchor.x, ++row;
+            continue;
+        }
+        const int codepoint = static_cast<int>(text[i]);
+        StampGlyph(mask, font, scale, codepoint, static_cast<int>(std::lround(x)),
+                   static_cast<int>(baseline + pixels * static_cast<float>(row)));
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font, codepoint, &advance, &bearing);
+        x += advance * scale;
+        if (i + 1 < text.size()) x += scale * stbtt_GetCodepointKernAdvance(&font, codepoint, static_cast<int>(text[i + 1]));
+    }
+    return mask;
+}

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+
+#include "review/annotations/text_coverage.h"
+
+namespace {
+
+Stroke Text(int32_t family, bool bold = false) {
+    Stroke stroke;
+    stroke.type = kStrokeText;
+    stroke.text = "Hello";
+    stroke.points = {{0.1f, 0.1f, 1.0f}};
+    stroke.size = 20.0f;
+    stroke.font_idx = family;
+    stroke.is_bold = bold;
+    return stroke;
+}
+
+TEST(TextCoverage, EachFamilyDrawsInItsOwnFaceAndAMissingOneInTheInterfaces) {
+    struct Case {
+        int32_t family;
+        bool bold;
+        const char* file;
+    };
+    for (const Case& c : {Case{1, false, "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+                          Case{2, true, "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf"},
+                          Case{3, false, "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
+                          Case{4, true, "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"}}) {
+        if (!std::filesystem::exists(c.file)) continue;  // a machine without the package
+        EXPECT_EQ(TextStrokeFontFile(Text(c.family, c.bold)), c.file);
+    }
+    // "Default" and numbers past the list draw in the interface's face.
+    EXPECT_EQ(TextStrokeFontFile(Text(0)), TextStrokeFontFile(Text(-7)));
+    EXPECT_EQ(TextStrokeFontFile(Text(9)), TextStrokeFontFile(Text(4)));
+}
+
+TEST(TextCoverage, TheTextIsInkedRightOfItsAnchorAndFacesDiffer) {
+    const PictureMapping mapping{0.0f, 0.0f, 400.0f, 300.0f, false, false};
+    const PixelRect whole{0, 0, 400, 300};
+    const CoverageMask sans = RasterizeTextCoverage(Text(1), mapping, whole);
+    const CoverageMask mono = RasterizeTextCoverage(Text(3), mapping, whole);
+    ASSERT_FALSE(sans.Empty());
+    ASSERT_FALSE(mono.Empty());
+    const auto ink = [](const CoverageMask& mask) { return std::accumulate(mask.values.begin(), mask.values.end(), 0.0f); };
+    EXPECT_GT(ink(sans), 50.0f);
+    EXPECT_NE(ink(sans), ink(mono));
+    // A picture clipped away from the text, and a box without text, give nothing.
+    EXPECT_TRUE(RasterizeTextCoverage(Text(1), mapping, PixelRect{300, 200, 400, 300}).Empty());
+    Stroke empty = Text(1);
+    empty.text.clear();
+    EXPECT_TRUE(RasterizeTextCoverage(empty, mapping, whole).Empty());
+    // A file's longest text at the largest size would cost billions of pixel visits: left out.
+    Stroke huge = Text(1);
+    huge.text.assign(4096, 'W');
+    huge.size = 1000.0f;
+    EXPECT_TRUE(RasterizeTextCoverage(huge, PictureMapping{0.0f, 0.0f, 4000.0f, 3000.0f}, PixelRect{0, 0, 4000, 3000}).Empty());
+}
+
+}  // namespace
