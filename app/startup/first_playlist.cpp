@@ -37,13 +37,6 @@ void AddLaunchMedia(PlaylistManager& playlist, const std::string& path) {
     RequestClipProbe(AppendUnprobedRow(playlist, NormalizePathKey(path)));
 }
 
-std::string LowerExtension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 bool PathExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::path(path), error);
