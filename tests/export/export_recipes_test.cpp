@@ -4,7 +4,7 @@
 
 #include "export/export_recipes.h"
 
-namespace {
+namespace export_recipes_test {
 
 using nlohmann::json;
 
@@ -87,4 +87,4 @@ TEST(ExportRecipes, ChecksAndJobsOfARun) {
     EXPECT_EQ(RecipeFileStem("\xc3\x9c"), "recipe");
 }
 
-}  // namespace
+}  // namespace export_recipes_test

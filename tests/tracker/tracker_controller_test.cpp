@@ -19,7 +19,7 @@
 #include "tracker/tracker_setup.h"
 #include "tracker/tracker_site_file.h"
 
-namespace {
+namespace tracker_controller_test {
 
 using nlohmann::json;
 using testsupport::FakeKitsuSite;
@@ -454,4 +454,4 @@ TEST(TrackerAutomationRefusals, RefusalsComeBeforeAnyWork) {
     EXPECT_EQ(harness.Ask("tracker-disconnect")["status"], "ok");
 }
 
-}  // namespace
+}  // namespace tracker_controller_test
