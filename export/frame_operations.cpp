@@ -1,12 +1,20 @@
 #include "export/frame_operations.h"
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 
+#include "foundation/thread_names.h"
+
 namespace {
+
+constexpr std::size_t kMostGradeThreads = 16;
+// Below this many rows starting threads costs more than the grade.
+constexpr std::size_t kFewestRowsForThreads = 64;
 
 std::mutex& GradeMutex() {
     static std::mutex mutex;
@@ -37,7 +45,24 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
         function = GradeFunction();
     }
     if (!function) return false;
-    function(frame, grade, cdl);
+    const auto width = static_cast<std::size_t>(std::max(frame.width, 0));
+    const auto rows = static_cast<std::size_t>(std::max(frame.height, 0));
+    if (frame.pixels.size() < width * rows * 4) return false;
+    const std::size_t threads = std::clamp<std::size_t>(UsableHardwareThreads(), 1, kMostGradeThreads);
+    if (threads == 1 || rows < kFewestRowsForThreads) {
+        function(frame.pixels.data(), width * rows, grade, cdl);
+        return true;
+    }
+    // Equal bands of whole rows, one thread each; the caller only waits.
+    const std::size_t band = (rows + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    for (std::size_t first = 0, index = 0; first < rows; first += band, ++index) {
+        const std::size_t count = std::min(band, rows - first) * width;
+        float* pixels = frame.pixels.data() + first * width * 4;
+        workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)),
+                                           [&function, &grade, cdl, pixels, count] { function(pixels, count, grade, cdl); }));
+    }
+    for (std::thread& worker : workers) worker.join();
     return true;
 }
 

@@ -72,7 +72,7 @@ bool AddOtherLayers(const ExportSourceReader& reader, int32_t source_frame, kvor
         if (static_cast<int32_t>(i) != reader.layer_index) others.push_back(static_cast<int32_t>(i));
     }
     const std::size_t batch = std::max<std::size_t>(
-        1, std::min({others.size(), static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency())),
+        1, std::min({others.size(), static_cast<std::size_t>(UsableHardwareThreads()),
                      kMostLayersAtOnce}));
     for (std::size_t start = 0; start < others.size(); start += batch) {
         std::vector<LayerSlot> slots(std::min(batch, others.size() - start));
@@ -115,8 +115,8 @@ bool WriteLayeredKvbxFrame(const ExportFrame& frame, const ExportSourceReader& r
         return false;
     if (job.all_layers && reader.layer_names.size() >= 2) {
         if (reader.width != frame.width || reader.height != frame.height) {
-            if (!state.resized_warning_given)
-                result.warnings.push_back("resized export: only the main layer is written to the .kvbx frames");
+            static const std::string kResized = "resized export: only the main layer is written to the .kvbx frames";
+            if (!state.resized_warning_given) result.warnings.push_back(kResized);
             state.resized_warning_given = true;
         } else if (!AddOtherLayers(reader, source_frame, writer, error)) {
             return false;
