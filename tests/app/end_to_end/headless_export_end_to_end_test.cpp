@@ -205,8 +205,8 @@ TEST_F(HeadlessExport, ANameThatIsNotUtf8IsWrittenAndReportedReadably) {
     const json summary = testsupport::LastJsonLine(run.out);
     ASSERT_TRUE(summary.is_object()) << run.out;
     EXPECT_EQ(summary["outputs"][0], (dir_ / "old\xef\xbf\xbd volume").string() + "/a.1001.png");
-    EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine",
-                                                "drawings skipped: drawing into exports is not in this build"}));
+    // A source outside the playlist has no drawings to burn in.
+    EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine"}));
     EXPECT_TRUE(std::filesystem::exists(folder + "/a.1002.png"));
 }
 
