@@ -1,6 +1,7 @@
 #include "export/frame_operations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -49,8 +50,12 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
     const auto rows = static_cast<std::size_t>(std::max(frame.height, 0));
     if (frame.pixels.size() < width * rows * 4) return false;
     const std::size_t threads = std::clamp<std::size_t>(UsableHardwareThreads(), 1, kMostGradeThreads);
+    const auto band_grade = [&function, &grade, cdl](float* pixels, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) SanitizeVec3(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2]);
+        function(pixels, count, grade, cdl);
+    };
     if (threads == 1 || rows < kFewestRowsForThreads) {
-        function(frame.pixels.data(), width * rows, grade, cdl);
+        band_grade(frame.pixels.data(), width * rows);
         return true;
     }
     // Equal bands of whole rows, one thread each; the caller only waits.
@@ -60,10 +65,15 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
         const std::size_t count = std::min(band, rows - first) * width;
         float* pixels = frame.pixels.data() + first * width * 4;
         workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)),
-                                           [&function, &grade, cdl, pixels, count] { function(pixels, count, grade, cdl); }));
+                                           [&band_grade, pixels, count] { band_grade(pixels, count); }));
     }
     for (std::thread& worker : workers) worker.join();
     return true;
+}
+
+void SanitizeVec3(float& r, float& g, float& b) {
+    if (std::isnan(r) || std::isnan(g) || std::isnan(b)) r = g = b = 0.0f;
+    if (std::isinf(r) || std::isinf(g) || std::isinf(b)) r = g = b = 1.0f;
 }
 
 bool ResizeExportFrame(ExportFrame& frame, int32_t width, int32_t height) {

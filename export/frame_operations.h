@@ -30,6 +30,10 @@ bool ExportGradeAvailable();
 // core, is graded on the calling thread. False when no function is set.
 bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl);
 
+// A colour that is not a number becomes black and then one that is infinite
+// white, so a damaged sample never spreads through the grade.
+void SanitizeVec3(float& r, float& g, float& b);
+
 // Resizes in place to width × height with a good filter; a frame that already
 // has the size is left alone. False when the size is not positive or the
 // resize fails.

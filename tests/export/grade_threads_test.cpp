@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -69,6 +70,21 @@ TEST_F(ExportGradeThreads, EveryPixelIsGradedOnceAndSmallFramesStayOnTheCaller) 
         EXPECT_EQ(call.count % 7, 0u) << "bands are whole rows";
         EXPECT_LE(call.count, band * 7);
     }
+}
+
+TEST_F(ExportGradeThreads, DamagedSamplesReachTheGradeAsBlackOrWhite) {
+    std::vector<float> seen;
+    SetExportGradeFunction([&seen](float* rgba, std::size_t count, const GradingParams&, const CdlValues*) {
+        seen.assign(rgba, rgba + count * 4);
+    });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ExportFrame frame;
+    frame.width = 4;
+    frame.height = 1;
+    frame.pixels = {nan, 0.5f, 0.5f, 0.3f, inf, 0.5f, 0.5f, 1.0f, nan, inf, 0.2f, 1.0f, 0.1f, 0.2f, 0.3f, 1.0f};
+    ASSERT_TRUE(GradeExportFrame(frame, GradingParams{}, nullptr));
+    EXPECT_EQ(seen, (std::vector<float>{0, 0, 0, 0.3f, 1, 1, 1, 1, 0, 0, 0, 1, 0.1f, 0.2f, 0.3f, 1}));
 }
 
 TEST_F(ExportGradeThreads, WithoutAGradeNothingIsTouched) {
