@@ -64,9 +64,9 @@ protected:
 
     json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
 
-    json FrameStrokes(PlayerProcess& player) {
+    json FrameStrokes(PlayerProcess& player, const char* track = "a") {
         const json status = Status(player);
-        return status.contains("annotations") ? status["annotations"]["a"]["strokes"] : json::array();
+        return status.contains("annotations") ? status["annotations"][track]["strokes"] : json::array();
     }
 
     // Waits until the 4:3 picture is placed, and learns where it lies on the display.
@@ -95,19 +95,20 @@ protected:
 
     // Every step waits for the player to have seen it: the press for the new
     // drawing, each move for the drawing's last point to change.
-    void Drag(PlayerProcess& player, std::array<double, 2> from, std::array<double, 2> to, int steps) {
-        const std::size_t before = FrameStrokes(player).size();
+    void Drag(PlayerProcess& player, std::array<double, 2> from, std::array<double, 2> to, int steps,
+              const char* track = "a") {
+        const std::size_t before = FrameStrokes(player, track).size();
         const auto start = At(from[0], from[1]);
         ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
         ASSERT_TRUE(WaitFor([&] { return Status(player).is_object(); }, 20s));
         ASSERT_TRUE(Xdotool({"mousedown", "1"}));
-        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player).size() == before + 1; }, 20s)) << player.Log();
+        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player, track).size() == before + 1; }, 20s)) << player.Log();
         for (int step = 1; step <= steps; ++step) {
-            const json last = FrameStrokes(player).back()["last"];
+            const json last = FrameStrokes(player, track).back()["last"];
             const double u = from[0] + (to[0] - from[0]) * step / steps, v = from[1] + (to[1] - from[1]) * step / steps;
             const auto point = At(u, v);
             ASSERT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
-            ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player).back()["last"] != last; }, 20s)) << player.Log();
+            ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player, track).back()["last"] != last; }, 20s)) << player.Log();
         }
         ASSERT_TRUE(Xdotool({"mouseup", "1"}));
         Status(player);  // a tick that saw the release before the next press
@@ -612,3 +613,73 @@ TEST_F(DrawingsEndToEnd, OnionSkinShowsTheNeighbouringFramesDrawingsWhileSteppin
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the grab inside the box that are neither the grey picture of A
+// nor the black of the empty track B: the drawings and the divider.
+int DrawnPixels(const testsupport::Rgb8Picture& picture, std::array<int, 2> from, std::array<int, 2> to) {
+    int drawn = 0;
+    for (int y = std::max(from[1], 0); y < std::min(to[1], picture.height); ++y)
+        for (int x = std::max(from[0], 0); x < std::min(to[0], picture.width); ++x) {
+            const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int from_grey = std::abs(p[0] - kGrey) + std::abs(p[1] - kGrey) + std::abs(p[2] - kGrey);
+            if (from_grey > 60 && p[0] + p[1] + p[2] > 60) ++drawn;
+        }
+    return drawn;
+}
+
+}  // namespace
+
+// In the A/B wipe each side's drawings show on that side only: a line drawn
+// from A's side stops at the divider, one drawn from B's side goes to track B
+// and shows only beyond it, and moving the divider moves the cut.
+TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.2, 0.3}, {0.8, 0.3}, 4, "a");
+    Drag(*player, {0.8, 0.62}, {0.2, 0.62}, 4, "b");
+    EXPECT_EQ(FrameStrokes(*player, "a").size(), 1u);
+    EXPECT_EQ(FrameStrokes(*player, "b").size(), 1u) << "drawn from B's side, the line belongs to B";
+    EXPECT_EQ(FrameStrokes(*player, "b")[0]["track"], "B");
+
+    // Drawn pixels in a band of rows from u0 to u1 (kept clear of the divider, its handle and the
+    // paint bar), with the pointer out of the picture.
+    const auto out_of_the_way = At(-0.2, 0.1);
+    const auto drawn = [&](double v, double u0, double u1) {
+        testsupport::Rgb8Picture screen;
+        EXPECT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        return DrawnPixels(screen, At(u0, v - 0.05), At(u1, v + 0.05));
+    };
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.62, 0.55, 0.95) > 100; }, 20s));
+    EXPECT_EQ(drawn(0.3, 0.55, 0.95), 0) << "A's line is cut at the divider";
+    EXPECT_EQ(drawn(0.62, 0.05, 0.45), 0) << "B's line is cut at the divider";
+
+    // Without a tool, the divider follows a drag from it; A's line now shows up to its new place.
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    const auto press = At(0.5, 0.15), release = At(0.75, 0.15);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(press[0]), std::to_string(press[1])}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    for (int step = 1; step <= 5; ++step) {
+        const int x = press[0] + (release[0] - press[0]) * step / 5;
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(press[1])}));
+        Status(*player);
+    }
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    double position = 0.0;
+    EXPECT_TRUE(WaitFor([&] { return (position = Status(*player)["track_b"]["wipe_position"].get<double>()) > 0.7; }, 20s))
+        << position;
+    EXPECT_NEAR(position, 0.75, 0.03);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.62, 0.55, 0.7) == 0; }, 20s))
+        << "A's line reaches the moved divider and B's line stays beyond it";
+    Quit(*player);
+}
