@@ -56,6 +56,8 @@ constexpr int32_t kCommandClear = 88;
 constexpr int32_t kCommandSelectAll = 99;
 constexpr int32_t kCommandNudgeLeft = 100;  // then right, up and down
 constexpr int32_t kCommandSquare = 105;
+constexpr int32_t kCommandSelectRectangle = 107;
+constexpr int32_t kCommandSelectLasso = 108;
 constexpr int32_t kCommandCircle = 106;
 constexpr int32_t kCommandOnion = 109;
 constexpr int32_t kCommandShowDrawings = 110;
@@ -363,6 +365,15 @@ void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.command(kCommandCircle, false)) {
         if (tool == kStrokeShape && kind == 1) tool = -1;
         else tool = kStrokeShape, kind = 1;
+    }
+    // The lasso wins when both fire; not while the selection is being dragged.
+    const bool rectangle = keys.command(kCommandSelectRectangle, false), lasso = keys.command(kCommandSelectLasso, false);
+    if ((rectangle || lasso) && !SelectGestureUnderWay()) {
+        const int32_t mode = lasso ? kSelectLasso : kSelectRectangle;
+        if (SelectModeKind() != mode) ClearDrawingSelection();
+        SelectModeKind() = mode;
+        tool = -1;
+        loop.keys.selection_mode = true;
     }
     if (keys.command(kCommandOnion, false)) PaintTools().onion_on = !PaintTools().onion_on;
     if (keys.command(kCommandShowDrawings, false)) PaintTools().drawings_shown = !PaintTools().drawings_shown;

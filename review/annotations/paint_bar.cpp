@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "settings/preference_store.h"
@@ -56,6 +57,30 @@ void DrawToolButtons(const PaintBarContext& context) {
             if (button.shape >= 0) PaintTools().shape_kind = button.shape;
             if (context.select_mode) *context.select_mode = button.tool < 0;
         }
+        if (on) ImGui::PopStyleColor();
+        ImGui::SameLine();
+    }
+}
+
+// With the select tool: how a press on empty picture picks drawings.
+void DrawSelectModeButtons(const PaintBarContext& context) {
+    if (*context.tool >= 0 || !context.select_mode || !*context.select_mode) return;
+    struct Mode {
+        const char* label;
+        int32_t mode;
+        const char* tip;
+    };
+    static const Mode kModes[] = {
+        {"Rectangle##PaintSelectRectangle", kSelectRectangle, "Select by a rectangle: drag around the drawings (Shift: add)"},
+        {"Lasso##PaintSelectLasso", kSelectLasso, "Select with a lasso: draw around the drawings (Shift: add)"}};
+    for (const Mode& mode : kModes) {
+        const bool on = SelectModeKind() == mode.mode;
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+        if (ImGui::Button(mode.label) && !SelectGestureUnderWay() && !on) {
+            ClearDrawingSelection();
+            SelectModeKind() = mode.mode;
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", mode.tip);
         if (on) ImGui::PopStyleColor();
         ImGui::SameLine();
     }
@@ -157,6 +182,7 @@ void DrawPaintBar(const PaintBarContext& context) {
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin("##paint_bar", nullptr, kFlags)) {
         DrawToolButtons(context);
+        DrawSelectModeButtons(context);
         DrawHistoryButtons(context);
         DrawValueControls();
         DrawOnionControls(context);

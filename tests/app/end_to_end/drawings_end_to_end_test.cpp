@@ -683,3 +683,65 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
         << "A's line reaches the moved divider and B's line stays beyond it";
     Quit(*player);
 }
+
+// A drag on empty picture with the select tool takes the drawings its
+// rectangle touches; with the lasso (bound here to F8) those its path
+// encloses. Delete then removes only what was taken.
+TEST_F(DrawingsEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
+    const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "keymap.json") << R"({"version": 4, "108": {"key": 579, "key2": 0}})";
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.15, 0.15}, {0.25, 0.25}, 2);
+    Drag(*player, {0.45, 0.15}, {0.55, 0.25}, 2);
+    Drag(*player, {0.75, 0.15}, {0.85, 0.25}, 2);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+
+    const auto sweep = [&](const std::vector<std::array<double, 2>>& path) {
+        const auto start = At(path[0][0], path[0][1]);
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
+        Status(*player);
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        Status(*player);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const auto point = At(path[i][0], path[i][1]);
+            ASSERT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
+            Status(*player);
+        }
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        Status(*player);
+        Status(*player);
+    };
+    const auto first_xs = [&] {
+        std::vector<double> xs;
+        // To the nearest 0.05: the pointer lands on whole pixels.
+        for (const json& stroke : FrameStrokes(*player))
+            xs.push_back(std::round(stroke["first"][0].get<double>() * 20.0) / 20.0);
+        return xs;
+    };
+
+    // A rectangle over the first square's corner only.
+    sweep({{0.1, 0.1}, {0.2, 0.2}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
+    EXPECT_EQ(first_xs(), (std::vector<double>{0.45, 0.75}));
+
+    // A lasso around the last square, passing between the two left.
+    ASSERT_TRUE(Xdotool({"key", "F8"}));
+    Status(*player);
+    sweep({{0.65, 0.05}, {0.95, 0.05}, {0.95, 0.35}, {0.65, 0.35}, {0.65, 0.06}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+    EXPECT_EQ(first_xs(), (std::vector<double>{0.45}));
+
+    // A lasso that travels less than three pixels takes nothing.
+    sweep({{0.3, 0.6}, {0.301, 0.6}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    Status(*player);
+    Status(*player);
+    EXPECT_EQ(FrameStrokes(*player).size(), 1u);
+    Quit(*player);
+}
