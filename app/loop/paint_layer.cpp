@@ -28,6 +28,7 @@
 #include "playback/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/annotations/author_tags.h"
 #include "review/annotations/draw_list_clip.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/laser_pointer_draw.h"
@@ -429,22 +430,39 @@ std::vector<int32_t> ShownTracks(const MainLoopState& state) {
     return {state.ab_view == 2 ? 1 : 0};
 }
 
-// The tools draw on the track shown alone, or in the wipe on the side the
-// press lands on; the track stays while a drawing is under way.
-void ChoosePaintTrack(const PlayerLoop& loop, bool keep) {
+// The track whose picture lies under the pointer: the one shown alone, or
+// in the wipe the one on the pointer's side of the divider.
+int32_t TrackUnderPointer(const PlayerLoop& loop) {
     const std::vector<int32_t> tracks = ShownTracks(loop.state);
-    if (tracks.size() == 1) {
-        if (!keep) PaintTrack() = tracks.front();
-        return;
-    }
-    if (keep || !ImGui::IsMouseClicked(ImGuiMouseButton_Left) || !ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
-        return;
+    if (tracks.size() == 1) return tracks.front();
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     const ViewerDrawState& viewer = MainViewerDrawState();
     const PictureRect& rect = loop.state.picture_rect;
     const WipeViewGeometry view{rect.x, rect.y, rect.width, rect.height, viewer.flip_h, viewer.flip_v, viewer.rotation};
     const float fraction = WipeFractionAtScreenPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
-    PaintTrack() = fraction > loop.state.wipe_position ? 1 : 0;
+    return fraction > loop.state.wipe_position ? 1 : 0;
+}
+
+// The tools draw on the track shown alone, or in the wipe on the side the
+// press lands on; the track stays while a drawing is under way.
+void ChoosePaintTrack(const PlayerLoop& loop, bool keep) {
+    if (keep) return;
+    if (ShownTracks(loop.state).size() == 1) {
+        PaintTrack() = TrackUnderPointer(loop);
+        return;
+    }
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
+        PaintTrack() = TrackUnderPointer(loop);
+}
+
+void DrawAuthorUnderPointer(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
+    const int32_t track = TrackUnderPointer(loop);
+    const ShownDrawings shown(track);
+    PaintCanvasContext context = paint_context;
+    context.drawings = &shown.map();
+    context.track = track;
+    context.frame = DrawingFrameOfTrack(loop, track);
+    DrawAuthorHoverTag(context, PlaylistUnsavedChanges().change_count, loop.state.ui_scale);
 }
 
 // Each shown track's drawings; in the wipe each track's are cut to its side.
@@ -513,6 +531,7 @@ void RunPaintCanvas(PlayerLoop& loop) {
     if (!selecting) ClearDrawingSelection();
     DrawShownTracks(loop, context);
     DrawSelectionOverlay(context);
+    DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop);
     DrawLasers(loop, context);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));

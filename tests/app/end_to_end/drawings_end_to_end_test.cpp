@@ -745,3 +745,41 @@ TEST_F(DrawingsEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
     EXPECT_EQ(FrameStrokes(*player).size(), 1u);
     Quit(*player);
 }
+
+// With the select tool, resting the pointer on a drawing shows a tag in its
+// author's colour beside the pointer; off the drawing there is none.
+TEST_F(DrawingsEndToEnd, TheAuthorOfTheDrawingUnderThePointerIsNamed) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    json line = ThickLine(0.3);
+    line["color"] = {0.0, 0.0, 1.0, 1.0};
+    line["author"] = {{"name", "Ines"}, {"rgb", "#3cb44b"}};
+    WritePlaylist(dir_ / "authors.qjl", {{"0", line}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "authors.qjl").string()}});
+    AwaitPicture(*player);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    // The author's green at alpha 235 over the grey picture.
+    const std::array<int, 3> tag_green = {65, 176, 80};
+    const auto tag_pixels = [&](double u, double v) {
+        const auto point = At(u, v);
+        EXPECT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
+        Status(*player);
+        Status(*player);
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        int near = 0;
+        for (int y = point[1]; y < std::min(point[1] + 60, screen.height); ++y)
+            for (int x = point[0]; x < std::min(point[0] + 120, screen.width); ++x) {
+                const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+                if (std::abs(p[0] - tag_green[0]) + std::abs(p[1] - tag_green[1]) + std::abs(p[2] - tag_green[2]) < 30)
+                    ++near;
+            }
+        return near;
+    };
+    int on_line = 0;
+    EXPECT_TRUE(WaitFor([&] { return (on_line = tag_pixels(0.4, 0.3)) > 150; }, 20s)) << on_line;
+    EXPECT_TRUE(WaitFor([&] { return tag_pixels(0.4, 0.6) == 0; }, 20s)) << "no drawing there, no tag";
+    Quit(*player);
+}
