@@ -37,6 +37,7 @@
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/pen_input.h"
+#include "review/annotations/pen_tablet.h"
 #include "review/annotations/wipe_divider.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -455,6 +456,16 @@ void ChoosePaintTrack(const PlayerLoop& loop, bool keep) {
         PaintTrack() = TrackUnderPointer(loop);
 }
 
+// The tablet's pen is read from the window's first frame on.
+void ReadTabletPen(const PlayerLoop& loop) {
+    static int32_t marked = 0;
+    const uintptr_t window = loop.window ? NativeWindowOf(loop.window) : 0;
+    const int32_t now = MarkPenWindows({window});
+    if (now != marked) WriteDebugLog("[Pen] pen events are read on " + std::to_string(now) + " window(s)");
+    marked = now;
+    PollTabletPen();
+}
+
 void DrawAuthorUnderPointer(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
     const int32_t track = TrackUnderPointer(loop);
     const ShownDrawings shown(track);
@@ -516,6 +527,7 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 void RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
+    ReadTabletPen(loop);
     TrackBClipName() = loop.facts.key_path_b.empty() ? std::string() : FileNameOf(loop.facts.key_path_b);
     const bool busy = PaintGestureUnderWay() || SelectGestureUnderWay();
     const bool divider_has_pointer = RunWipeDividerInput(loop, busy);

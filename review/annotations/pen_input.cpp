@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "review/annotations/pen_tablet.h"
+
 AutomationPen& AutomationPenState() {
     static AutomationPen pen;
     return pen;
@@ -46,6 +48,10 @@ bool ParsePenArgument(const nlohmann::json& value, std::string& error) {
 float SamplePenPressure(bool pointer_active) {
     AutomationPen& pen = AutomationPenState();
     if (!pointer_active) pen = AutomationPen{};
-    if (!pen.active || !pen.has_pressure) return -1.0f;
-    return std::min(std::round(pen.pressure * 1024.0f), 1024.0f) / 1024.0f;
+    if (pen.active) return pen.has_pressure ? std::min(std::round(pen.pressure * 1024.0f), 1024.0f) / 1024.0f : -1.0f;
+    // The tablet's contact may be read a moment after the press: a pen
+    // pressing on it already reports pressure.
+    const TabletPen& tablet = TabletPenState();
+    if (tablet.present && tablet.has_pressure && (tablet.in_contact || tablet.pressure > 0.0f)) return tablet.pressure;
+    return -1.0f;
 }

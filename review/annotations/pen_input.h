@@ -1,7 +1,7 @@
 #pragma once
-// Pen input. X11 tablets are not read in this build (the pen is the mouse,
-// pressure unknown), but a script can impersonate a pen through the "pen"
-// member of "debug-mouse": its pressure shapes brush lines as a tablet's would.
+// Pen input: a tablet's pen on X11 (pen_tablet.h), or a script impersonating
+// a pen through the "pen" member of "debug-mouse"; either's pressure shapes
+// brush lines.
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,6 +20,7 @@ AutomationPen& AutomationPenState();
 bool ParsePenArgument(const nlohmann::json& value, std::string& error);
 
 // The pen's pressure for the brush (0..1, in 1/1024 steps), or a negative
-// value when no pen pressure is known. `pointer_active`: a script's pointer is
+// value when no pen pressure is known (a mouse: the brush takes 1). The
+// script's pen wins over the tablet. `pointer_active`: a script's pointer is
 // in use; without it the automation pen is put down.
 float SamplePenPressure(bool pointer_active);

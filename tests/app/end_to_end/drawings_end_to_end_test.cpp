@@ -647,6 +647,10 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     EXPECT_EQ(FrameStrokes(*player, "a").size(), 1u);
     EXPECT_EQ(FrameStrokes(*player, "b").size(), 1u) << "drawn from B's side, the line belongs to B";
     EXPECT_EQ(FrameStrokes(*player, "b")[0]["track"], "B");
+    // The pen is read on the window, and the test's pointer, no pen, leaves the lines at pressure 1.
+    EXPECT_TRUE(WaitFor([&] { return player->Log().find("[Pen] pen events are read on 1 window(s)") != std::string::npos; },
+                        20s));
+    EXPECT_EQ(FrameStrokes(*player, "a")[0]["w_min"], 1.0);
 
     // Drawn pixels in a band of rows from u0 to u1 (kept clear of the divider, its handle and the
     // paint bar), with the pointer out of the picture.
