@@ -647,9 +647,7 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     EXPECT_EQ(FrameStrokes(*player, "a").size(), 1u);
     EXPECT_EQ(FrameStrokes(*player, "b").size(), 1u) << "drawn from B's side, the line belongs to B";
     EXPECT_EQ(FrameStrokes(*player, "b")[0]["track"], "B");
-    // The pen is read on the window, and the test's pointer, no pen, leaves the lines at pressure 1.
-    EXPECT_TRUE(WaitFor([&] { return player->Log().find("[Pen] pen events are read on 1 window(s)") != std::string::npos; },
-                        20s));
+    // The test's pointer is no pen: the lines keep pressure 1.
     EXPECT_EQ(FrameStrokes(*player, "a")[0]["w_min"], 1.0);
 
     // Drawn pixels in a band of rows from u0 to u1 (kept clear of the divider, its handle and the
@@ -686,6 +684,8 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.62, 0.55, 0.7) == 0; }, 20s))
         << "A's line reaches the moved divider and B's line stays beyond it";
     Quit(*player);
+    // The pen was read on the window (the log is complete once the player has closed).
+    EXPECT_NE(player->Log().find("[Pen] pen events are read on 1 window(s)"), std::string::npos);
 }
 
 // A drag on empty picture with the select tool takes the drawings its
