@@ -466,6 +466,20 @@ void ReadTabletPen(const PlayerLoop& loop) {
     PollTabletPen();
 }
 
+// The pen's eraser end picks the Eraser while it touches, and gives the tool back.
+void FollowPenEraserEnd(PlayerLoop& loop) {
+    static EraserEnd end;
+    const bool pointer_active = AutomationPointerState().active;
+    const bool left_down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    const bool busy = left_down || ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    // The script's button counts from its command on, before the interface sees it.
+    const bool touching = EraserEndTouches(pointer_active, left_down || AutomationPointerState().down);
+    const int32_t tool = FollowEraserEnd(end, touching, busy, loop.state.paint_tool);
+    if (tool != loop.state.paint_tool)
+        WriteDebugLog("[Paint] the pen's eraser end " + std::string(end.on ? "takes the Eraser" : "gives the tool back"));
+    loop.state.paint_tool = tool;
+}
+
 void DrawAuthorUnderPointer(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
     const int32_t track = TrackUnderPointer(loop);
     const ShownDrawings shown(track);
@@ -528,6 +542,7 @@ void RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     ReadTabletPen(loop);
+    FollowPenEraserEnd(loop);
     TrackBClipName() = loop.facts.key_path_b.empty() ? std::string() : FileNameOf(loop.facts.key_path_b);
     const bool busy = PaintGestureUnderWay() || SelectGestureUnderWay();
     const bool divider_has_pointer = RunWipeDividerInput(loop, busy);

@@ -55,3 +55,24 @@ float SamplePenPressure(bool pointer_active) {
     if (tablet.present && tablet.has_pressure && (tablet.in_contact || tablet.pressure > 0.0f)) return tablet.pressure;
     return -1.0f;
 }
+
+int32_t FollowEraserEnd(EraserEnd& end, bool touching, bool busy, int32_t tool) {
+    constexpr int32_t kEraser = 5;
+    if (touching) {
+        if (end.on) return tool;
+        end.on = true;
+        end.back_to = tool;
+        return kEraser;
+    }
+    if (!end.on || busy) return tool;
+    end.on = false;
+    if (tool != kEraser || end.back_to == kEraser) return tool;
+    return end.back_to;
+}
+
+bool EraserEndTouches(bool pointer_active, bool left_down) {
+    const AutomationPen& script = AutomationPenState();
+    if (pointer_active && script.active) return script.eraser && left_down;
+    const TabletPen& tablet = TabletPenState();
+    return tablet.present && tablet.eraser && (tablet.in_contact || left_down);
+}

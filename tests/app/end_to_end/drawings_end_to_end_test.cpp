@@ -787,3 +787,43 @@ TEST_F(DrawingsEndToEnd, TheAuthorOfTheDrawingUnderThePointerIsNamed) {
     EXPECT_TRUE(WaitFor([&] { return tag_pixels(0.4, 0.6) == 0; }, 20s)) << "no drawing there, no tag";
     Quit(*player);
 }
+
+// A pen turned over erases with its eraser end whatever the tool, and the
+// brush is back once it is lifted.
+TEST_F(DrawingsEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.2, 0.4}, {0.6, 0.4}, 3);
+    ASSERT_EQ(FrameStrokes(*player).size(), 1u);
+
+    const auto pen_at = [&](double u, double v, bool eraser, bool down) {
+        json request = {{"cmd", "debug-mouse"},
+                        {"x", rect_[0] + u * rect_[2]},
+                        {"y", rect_[1] + v * rect_[3]},
+                        {"pen", {{"eraser", eraser}}}};
+        if (down) request["down"] = true;
+        AskOk(*player, request);
+    };
+    // The eraser end pressed on the line.
+    pen_at(0.4, 0.4, true, false);
+    pen_at(0.4, 0.4, true, true);
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s)) << "the eraser end wiped the line";
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
+    Status(*player);
+    Status(*player);
+
+    // The right way up again: the brush draws.
+    pen_at(0.2, 0.7, false, false);
+    pen_at(0.2, 0.7, false, true);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << "the brush is back";
+    for (double u : {0.3, 0.4}) {
+        const json before = FrameStrokes(*player)[0]["last"];
+        pen_at(u, 0.7, false, true);
+        EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before; }, 20s));
+    }
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
+    EXPECT_EQ(FrameStrokes(*player)[0]["type"], 0);
+    Quit(*player);
+}

@@ -70,3 +70,25 @@ TEST(TabletPen, OnlyNewWindowsAreMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PenEraserEnd, PicksTheEraserWhileItTouchesAndGivesTheToolBack) {
+    constexpr int32_t kBrush = 0, kText = 1, kEraser = 5;
+    EraserEnd end;
+    EXPECT_EQ(FollowEraserEnd(end, true, true, kBrush), kEraser);
+    EXPECT_EQ(FollowEraserEnd(end, true, true, kEraser), kEraser);
+    EXPECT_EQ(FollowEraserEnd(end, false, true, kEraser), kEraser) << "not while the button is held or just released";
+    EXPECT_EQ(FollowEraserEnd(end, false, false, kEraser), kBrush);
+    EXPECT_EQ(FollowEraserEnd(end, false, false, kBrush), kBrush);
+
+    // Text chosen while the eraser end touches stays after the lift.
+    EXPECT_EQ(FollowEraserEnd(end, true, true, kBrush), kEraser);
+    EXPECT_EQ(FollowEraserEnd(end, false, false, kText), kText);
+
+    // With the Eraser already in hand nothing changes, and it stays after the lift.
+    EXPECT_EQ(FollowEraserEnd(end, true, true, kEraser), kEraser);
+    EXPECT_EQ(FollowEraserEnd(end, false, false, kEraser), kEraser);
+}
+
+}  // namespace
