@@ -280,6 +280,7 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
         if (ClearFrameStrokes((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
     };
     context.save_now = [frame] { SavePaintTools(frame); };
+    context.keep_clear = WipeHandleCircle(loop, context.clear_x, context.clear_y, context.clear_radius);
     return context;
 }
 

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr double kIdleBeforeFade = 1.5;
+constexpr double kHintDuringPress = 2.0;  // seconds the hint stays after a press
 constexpr float kRotateAfter = 3.0f;  // pixels the pointer moves before a right press turns
 
 struct DividerState {
@@ -24,6 +25,7 @@ struct DividerState {
     bool right_pressed = false;  // a right press on the divider, not yet turning
     WipePoint right_press;
     bool near = false;
+    double press_time = 0.0;  // when the last press began, for the hint
     float fade = 0.0f;
     double last_move = 0.0;
 };
@@ -121,7 +123,10 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     const bool left_held = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     if (WipeHintVisible(divider.near || gesture, left_held, ImGui::IsMouseClicked(ImGuiMouseButton_Left), gesture)) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-        if (!left_held && !ImGui::IsMouseDown(ImGuiMouseButton_Right))
+        const bool held = left_held || ImGui::IsMouseDown(ImGuiMouseButton_Right);
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right))
+            divider.press_time = glfwGetTime();
+        if (!held || glfwGetTime() - divider.press_time < kHintDuringPress)
             ImGui::SetTooltip("Double-click: Change split angle\nRight-click: Rotate divider or open context menu\n"
                               "Left-click + drag: Move divider");
     }
@@ -161,4 +166,15 @@ void DrawWipeDivider(PlayerLoop& loop) {
     const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(font_size, 1e9f, 0.0f, label.c_str());
     draw->AddText(ImGui::GetFont(), font_size, ImVec2(handle.x - size.x * 0.5f, handle.y - size.y * 0.5f), light,
                   label.c_str());
+}
+
+bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius) {
+    const MainLoopState& state = loop.state;
+    if (!WipeModeActive(state) || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f) return false;
+    const WipePoint handle =
+        WipeHandlePosition(Divider().handle, state.wipe_position, state.wipe_angle, ViewOf(state));
+    x = handle.x;
+    y = handle.y;
+    radius = WipeHandleRadius(state.ui_scale) + std::round(state.ui_scale * 6.0f);
+    return true;
 }

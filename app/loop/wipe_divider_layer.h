@@ -11,3 +11,5 @@ struct PlayerLoop;
 bool RunWipeDividerInput(PlayerLoop& loop, bool busy);
 // After the drawings, so the divider stays on top of them.
 void DrawWipeDivider(PlayerLoop& loop);
+// The handle's circle with its reach, while the wipe shows; false otherwise.
+bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius);

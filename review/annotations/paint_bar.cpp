@@ -9,6 +9,7 @@
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
+#include "review/annotations/wipe_divider.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -122,9 +123,23 @@ void DrawOnionControls(const PaintBarContext& context) {
     ImGui::EndPopup();
 }
 
+// An open popover that would cover the circle moves beside it, within the work area.
+void KeepPopoverClear(const PaintBarContext& context, const char* id, ImVec2 position, ImVec2 size) {
+    if (!context.keep_clear || size.x <= 0.0f || !ImGui::IsPopupOpen(id)) return;
+    const ImGuiViewport* area = ImGui::GetMainViewport();
+    const PlacedRect placed = PlaceClearOfCircle(position.x, position.y, size.x, size.y, context.clear_x,
+                                                 context.clear_y, context.clear_radius, area->WorkPos.x, area->WorkPos.y,
+                                                 area->WorkPos.x + area->WorkSize.x, area->WorkPos.y + area->WorkSize.y);
+    if (placed.moved) ImGui::SetNextWindowPos(ImVec2(placed.x, placed.y));
+}
+
 void DrawPresets(const PaintBarContext& context) {
+    static ImVec2 position, size;
     if (ImGui::Button("Presets")) ImGui::OpenPopup("##paint_presets");
+    KeepPopoverClear(context, "##paint_presets", position, size);
     if (!ImGui::BeginPopup("##paint_presets")) return;
+    position = ImGui::GetWindowPos();
+    size = ImGui::GetWindowSize();
     static char name[64] = {};
     if (ImGui::IsWindowAppearing()) {
         const std::string next = NextPresetName();

@@ -280,3 +280,20 @@ WipeHalfPlanes WipeSides(const WipeViewGeometry& view, float angle, float positi
     if (!(length >= 1e-12f)) return {};
     return {{-gx / length, -gy / length, -c / length}, {gx / length, gy / length, c / length}};
 }
+
+PlacedRect PlaceClearOfCircle(float x, float y, float w, float h, float cx, float cy, float r, float bx0, float by0,
+                              float bx1, float by1) {
+    const float dx = std::max({x - cx, 0.0f, cx - (x + w)});
+    const float dy = std::max({y - cy, 0.0f, cy - (y + h)});
+    if (r * r < dx * dx + dy * dy) return {x, y, false};
+    const float reach = r + 1.0f;
+    const float left = std::floor(cx - reach - w), right = std::ceil(cx + reach);
+    const float above = std::floor(cy - reach - h), below = std::ceil(cy + reach);
+    const bool left_fits = left >= bx0 && left + w <= bx1, right_fits = right >= bx0 && right + w <= bx1;
+    const bool above_fits = above >= by0 && above + h <= by1, below_fits = below >= by0 && below + h <= by1;
+    if (left_fits && (!right_fits || !(std::fabs(right - x) < std::fabs(left - x)))) return {left, y, true};
+    if (right_fits) return {right, y, true};
+    if (above_fits && (!below_fits || !(std::fabs(below - y) < std::fabs(above - y)))) return {x, above, true};
+    if (below_fits) return {x, below, true};
+    return {x, y, false};
+}

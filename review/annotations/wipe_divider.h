@@ -101,3 +101,14 @@ struct WipeHalfPlanes {
     HalfPlane a, b;
 };
 WipeHalfPlanes WipeSides(const WipeViewGeometry& view, float angle, float position);
+
+// Where a popover at (x, y) of size (w, h) goes so that it does not cover the
+// circle: beside it left or right (the shorter move first), else above or
+// below, within the bounds; unmoved when it does not touch the circle or no
+// place fits.
+struct PlacedRect {
+    float x = 0.0f, y = 0.0f;
+    bool moved = false;
+};
+PlacedRect PlaceClearOfCircle(float x, float y, float w, float h, float cx, float cy, float r, float bx0, float by0,
+                              float bx1, float by1);
