@@ -670,8 +670,9 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     Status(*player);
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
     Status(*player);
-    for (int step = 1; step <= 5; ++step) {
-        const int x = press[0] + (release[0] - press[0]) * step / 5;
+    // The first step stays near the divider: a busy player may see the press only with it.
+    for (int step = 0; step <= 5; ++step) {
+        const int x = step == 0 ? press[0] + 8 : press[0] + (release[0] - press[0]) * step / 5;
         ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(press[1])}));
         Status(*player);
     }
