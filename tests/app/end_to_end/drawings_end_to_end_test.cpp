@@ -705,6 +705,7 @@ TEST_F(DrawingsEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
     Drag(*player, {0.75, 0.15}, {0.85, 0.25}, 2);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
 
+    // Each path's second point lies next to its first: a busy player may see the press only with it.
     const auto sweep = [&](const std::vector<std::array<double, 2>>& path) {
         const auto start = At(path[0][0], path[0][1]);
         ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
@@ -729,7 +730,7 @@ TEST_F(DrawingsEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
     };
 
     // A rectangle over the first square's corner only.
-    sweep({{0.1, 0.1}, {0.2, 0.2}});
+    sweep({{0.1, 0.1}, {0.105, 0.105}, {0.2, 0.2}});
     ASSERT_TRUE(Xdotool({"key", "Delete"}));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
     EXPECT_EQ(first_xs(), (std::vector<double>{0.45, 0.75}));
@@ -737,7 +738,7 @@ TEST_F(DrawingsEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
     // A lasso around the last square, passing between the two left.
     ASSERT_TRUE(Xdotool({"key", "F8"}));
     Status(*player);
-    sweep({{0.65, 0.05}, {0.95, 0.05}, {0.95, 0.35}, {0.65, 0.35}, {0.65, 0.06}});
+    sweep({{0.65, 0.05}, {0.66, 0.05}, {0.95, 0.05}, {0.95, 0.35}, {0.65, 0.35}, {0.65, 0.06}});
     ASSERT_TRUE(Xdotool({"key", "Delete"}));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
     EXPECT_EQ(first_xs(), (std::vector<double>{0.45}));
