@@ -15,11 +15,19 @@ AutomationPointer& AutomationPointerState() {
 }
 
 void ApplyAutomationPointer() {
+    // Whether the script's button is what holds the interface's left button.
+    static bool holding = false;
     const AutomationPointer& pointer = AutomationPointerState();
-    if (!pointer.active) return;
     ImGuiIO& io = ImGui::GetIO();
+    if (!pointer.active) {
+        // A release lets go of the button the script held, once.
+        if (holding) io.MouseDown[0] = false;
+        holding = false;
+        return;
+    }
     io.MousePos = ImVec2(pointer.x, pointer.y);
     io.MouseDown[0] = pointer.down;
+    holding = pointer.down;
 }
 
 std::string DebugMouseAnswer(const json& request) {

@@ -16,6 +16,7 @@
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/wipe_divider_layer.h"
 #include "app/session/session_lasers.h"
 #include "foundation/debug_log.h"
 #include "foundation/interface_helpers.h"
@@ -27,6 +28,8 @@
 #include "playback/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/annotations/author_tags.h"
+#include "review/annotations/draw_list_clip.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/laser_pointer_draw.h"
 #include "review/annotations/paint_bar.h"
@@ -34,6 +37,8 @@
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/pen_input.h"
+#include "review/annotations/pen_tablet.h"
+#include "review/annotations/wipe_divider.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "settings/single_shot_home_config.h"
@@ -53,21 +58,30 @@ constexpr int32_t kCommandClear = 88;
 constexpr int32_t kCommandSelectAll = 99;
 constexpr int32_t kCommandNudgeLeft = 100;  // then right, up and down
 constexpr int32_t kCommandSquare = 105;
+constexpr int32_t kCommandSelectRectangle = 107;
+constexpr int32_t kCommandSelectLasso = 108;
 constexpr int32_t kCommandCircle = 106;
 constexpr int32_t kCommandOnion = 109;
 constexpr int32_t kCommandShowDrawings = 110;
 
-// Drawings made while track A shows no row: kept for the run, never saved.
-DrawingsMap& FallbackDrawings() {
-    static DrawingsMap drawings;
-    return drawings;
+// Drawings made while a track shows no row: kept for the run, never saved.
+DrawingsMap& FallbackDrawings(int32_t track) {
+    static DrawingsMap drawings[2];
+    return drawings[track == 1 ? 1 : 0];
 }
 
-// The map of track A's row under the playlist's lock, or the fallback map.
+// The name of track B's clip, for the drawings made on it.
+std::string& TrackBClipName() {
+    static std::string name;
+    return name;
+}
+
+// The map of the row a track shows, under the playlist's lock, or the
+// track's fallback map.
 class ShownDrawings {
 public:
-    ShownDrawings() : lock_(Playlist().RowMutex) {
-        row_ = CurrentRowIndex();
+    explicit ShownDrawings(int32_t track = PaintTrack()) : lock_(Playlist().RowMutex), track_(track == 1 ? 1 : 0) {
+        row_ = track_ == 0 ? CurrentRowIndex() : ShownRowOfTrack(1);
         PlaylistManager& playlist = Playlist();
         if (row_ >= 0 && static_cast<uint64_t>(row_) < playlist.size()) {
             PlaylistItem& item = playlist.at(static_cast<uint64_t>(row_));
@@ -75,19 +89,31 @@ public:
             version_ = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
         } else {
             row_ = -1;
-            map_ = &FallbackDrawings();
+            map_ = &FallbackDrawings(track_);
+            if (track_ == 1) version_ = TrackBClipName();
         }
     }
     DrawingsMap& map() const { return *map_; }
     int32_t row() const { return row_; }
+    int32_t track() const { return track_; }
     const std::string& version() const { return version_; }
 
 private:
     std::lock_guard<std::recursive_mutex> lock_;
+    int32_t track_ = 0;
     int32_t row_ = -1;
     DrawingsMap* map_ = nullptr;
     std::string version_;
 };
+
+// The frame key of a track's drawings for the frame on screen: B's own frame
+// number, the last one shown while a new one is fetched.
+int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track) {
+    static int32_t last_b = 0;
+    if (track != 1) return loop.state.current_frame;
+    if (loop.state.shown_frame_b >= 0) last_b = loop.state.shown_frame_b;
+    return last_b;
+}
 
 int32_t ColourToRgb(const std::array<float, 4>& colour) {
     auto byte = [](float value) { return static_cast<int32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
@@ -119,9 +145,9 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     context.draw_list = ImGui::GetWindowDrawList();
     context.mapping = {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
                        viewer.flip_h, viewer.flip_v, viewer.rotation};
-    context.frame = state.current_frame;
+    context.frame = DrawingFrameOfTrack(loop, shown.track());
     context.drawings = &shown.map();
-    context.track = 0;
+    context.track = shown.track();
     context.tool = state.paint_tool;
     context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     context.version = shown.version();
@@ -235,7 +261,7 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
     context.bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
     context.tool = &loop.state.paint_tool;
     context.select_mode = &loop.keys.selection_mode;
-    const int32_t frame = loop.state.current_frame;
+    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
     auto found = shown.map().find(frame);
     if (found != shown.map().end()) {
         context.undo_depth = static_cast<int32_t>(found->second.undo.size());
@@ -254,6 +280,7 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
         if (ClearFrameStrokes((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
     };
     context.save_now = [frame] { SavePaintTools(frame); };
+    context.keep_clear = WipeHandleCircle(loop, context.clear_x, context.clear_y, context.clear_radius);
     return context;
 }
 
@@ -342,6 +369,15 @@ void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
         if (tool == kStrokeShape && kind == 1) tool = -1;
         else tool = kStrokeShape, kind = 1;
     }
+    // The lasso wins when both fire; not while the selection is being dragged.
+    const bool rectangle = keys.command(kCommandSelectRectangle, false), lasso = keys.command(kCommandSelectLasso, false);
+    if ((rectangle || lasso) && !SelectGestureUnderWay()) {
+        const int32_t mode = lasso ? kSelectLasso : kSelectRectangle;
+        if (SelectModeKind() != mode) ClearDrawingSelection();
+        SelectModeKind() = mode;
+        tool = -1;
+        loop.keys.selection_mode = true;
+    }
     if (keys.command(kCommandOnion, false)) PaintTools().onion_on = !PaintTools().onion_on;
     if (keys.command(kCommandShowDrawings, false)) PaintTools().drawings_shown = !PaintTools().drawings_shown;
 }
@@ -389,6 +425,88 @@ void DrawLasers(const PlayerLoop& loop, const PaintCanvasContext& context) {
     }
 }
 
+// The tracks on screen: B alone in the B view, both in the wipe, else A.
+std::vector<int32_t> ShownTracks(const MainLoopState& state) {
+    if (!state.ab_compare_on) return {0};
+    if (state.ab_view == 1) return {0, 1};
+    return {state.ab_view == 2 ? 1 : 0};
+}
+
+// The track whose picture lies under the pointer: the one shown alone, or
+// in the wipe the one on the pointer's side of the divider.
+int32_t TrackUnderPointer(const PlayerLoop& loop) {
+    const std::vector<int32_t> tracks = ShownTracks(loop.state);
+    if (tracks.size() == 1) return tracks.front();
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    const PictureRect& rect = loop.state.picture_rect;
+    const WipeViewGeometry view{rect.x, rect.y, rect.width, rect.height, viewer.flip_h, viewer.flip_v, viewer.rotation};
+    const float fraction = WipeFractionAtScreenPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
+    return fraction > loop.state.wipe_position ? 1 : 0;
+}
+
+// The tools draw on the track shown alone, or in the wipe on the side the
+// press lands on; the track stays while a drawing is under way.
+void ChoosePaintTrack(const PlayerLoop& loop, bool keep) {
+    if (keep) return;
+    if (ShownTracks(loop.state).size() == 1) {
+        PaintTrack() = TrackUnderPointer(loop);
+        return;
+    }
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
+        PaintTrack() = TrackUnderPointer(loop);
+}
+
+// The tablet's pen is read from the window's first frame on.
+void ReadTabletPen(const PlayerLoop& loop) {
+    static int32_t marked = 0;
+    const uintptr_t window = loop.window ? NativeWindowOf(loop.window) : 0;
+    const int32_t now = MarkPenWindows({window});
+    if (now != marked) WriteDebugLog("[Pen] pen events are read on " + std::to_string(now) + " window(s)");
+    marked = now;
+    PollTabletPen();
+}
+
+// The pen's eraser end picks the Eraser while it touches, and gives the tool back.
+void FollowPenEraserEnd(PlayerLoop& loop) {
+    static EraserEnd end;
+    const bool pointer_active = AutomationPointerState().active;
+    const bool left_down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    const bool busy = left_down || ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    // The script's button counts from its command on, before the interface sees it.
+    const bool touching = EraserEndTouches(pointer_active, left_down || AutomationPointerState().down);
+    const int32_t tool = FollowEraserEnd(end, touching, busy, loop.state.paint_tool);
+    if (tool != loop.state.paint_tool)
+        WriteDebugLog("[Paint] the pen's eraser end " + std::string(end.on ? "takes the Eraser" : "gives the tool back"));
+    loop.state.paint_tool = tool;
+}
+
+void DrawAuthorUnderPointer(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
+    const int32_t track = TrackUnderPointer(loop);
+    const ShownDrawings shown(track);
+    PaintCanvasContext context = paint_context;
+    context.drawings = &shown.map();
+    context.track = track;
+    context.frame = DrawingFrameOfTrack(loop, track);
+    DrawAuthorHoverTag(context, PlaylistUnsavedChanges().change_count, loop.state.ui_scale);
+}
+
+// Each shown track's drawings; in the wipe each track's are cut to its side.
+void DrawShownTracks(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
+    const std::vector<int32_t> tracks = ShownTracks(loop.state);
+    const WipeHalfPlanes sides = WipeSides(paint_context.mapping, loop.state.wipe_angle, loop.state.wipe_position);
+    for (int32_t track : tracks) {
+        const ShownDrawings shown(track);
+        PaintCanvasContext context = paint_context;
+        context.drawings = &shown.map();
+        context.track = track;
+        context.frame = DrawingFrameOfTrack(loop, track);
+        const DrawListMarker marker = MarkDrawList(*context.draw_list);
+        DrawCanvasOverlays(context);
+        if (tracks.size() > 1) ClipDrawListToHalfPlane(*context.draw_list, marker, track == 1 ? sides.b : sides.a);
+    }
+}
+
 }  // namespace
 
 ToolChoice ToolOfName(const std::string& name) {
@@ -424,15 +542,25 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 void RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
+    ReadTabletPen(loop);
+    FollowPenEraserEnd(loop);
+    TrackBClipName() = loop.facts.key_path_b.empty() ? std::string() : FileNameOf(loop.facts.key_path_b);
+    const bool busy = PaintGestureUnderWay() || SelectGestureUnderWay();
+    const bool divider_has_pointer = RunWipeDividerInput(loop, busy);
+    ChoosePaintTrack(loop, busy || divider_has_pointer);
     const ShownDrawings shown;
     const PaintCanvasContext context = CanvasContextOf(loop, shown);
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
-    if (selecting) RunSelectTool(context);
-    else ClearDrawingSelection();
-    RunColourPicker(loop.state.paint_tool, context.hovered && PointerOverPicture(context.mapping));
-    RunPaintCanvasInput(context);
-    DrawCanvasOverlays(context);
+    if (!divider_has_pointer) {
+        if (selecting) RunSelectTool(context);
+        RunColourPicker(loop.state.paint_tool, context.hovered && PointerOverPicture(context.mapping));
+        RunPaintCanvasInput(context);
+    }
+    if (!selecting) ClearDrawingSelection();
+    DrawShownTracks(loop, context);
     DrawSelectionOverlay(context);
+    DrawAuthorUnderPointer(loop, context);
+    DrawWipeDivider(loop);
     DrawLasers(loop, context);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));
     KeepPaintToolsSaved(loop.state.current_frame);
@@ -442,7 +570,7 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.text_field || keys.modal_input || !keys.command || PaintGestureUnderWay()) return;
     RunToolShortcuts(loop, keys);
     const ShownDrawings shown;
-    const int32_t frame = loop.state.current_frame;
+    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
     DrawingsMap& map = shown.map();
     if (keys.command(kCommandUndo, false)) UndoDrawingsOnScreen(loop);
     if (keys.command(kCommandRedo, false)) RedoDrawingsOnScreen(loop);
@@ -461,7 +589,7 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
 
 DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
     const ShownDrawings shown;
-    const auto found = shown.map().find(loop.state.current_frame);
+    const auto found = shown.map().find(DrawingFrameOfTrack(loop, shown.track()));
     if (found == shown.map().end()) return {};
     return {static_cast<int32_t>(found->second.undo.size()), static_cast<int32_t>(found->second.redo.size())};
 }
@@ -469,25 +597,30 @@ DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
 void UndoDrawingsOnScreen(const PlayerLoop& loop) {
     if (PaintGestureUnderWay()) return;
     const ShownDrawings shown;
-    const int32_t frame = loop.state.current_frame;
+    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
     if (UndoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }
 
 void RedoDrawingsOnScreen(const PlayerLoop& loop) {
     if (PaintGestureUnderWay()) return;
     const ShownDrawings shown;
-    const int32_t frame = loop.state.current_frame;
+    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
     if (RedoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }
 
 json AnnotationsSnapshotJson(const PlayerLoop& loop) {
-    const ShownDrawings shown;
-    const int32_t frame = loop.state.current_frame;
-    json strokes = json::array();
-    const DrawingsMap& map = shown.map();
-    if (auto found = map.find(frame); found != map.end())
-        for (const Stroke& stroke : found->second.strokes) strokes.push_back(StrokeSummaryJson(stroke));
-    json a = {{"frame", frame}, {"strokes", std::move(strokes)}, {"row", CurrentRowIndex()}, {"version", shown.version()}};
-    json b = {{"frame", 0}, {"strokes", json::array()}, {"clip", ""}, {"home", "none"}, {"row", -1}, {"version", ""}};
-    return {{"a", std::move(a)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}};
+    auto track_json = [&loop](int32_t track) {
+        const ShownDrawings shown(track);
+        const int32_t frame = DrawingFrameOfTrack(loop, track);
+        json strokes = json::array();
+        const DrawingsMap& map = shown.map();
+        if (auto found = map.find(frame); found != map.end())
+            for (const Stroke& stroke : found->second.strokes) strokes.push_back(StrokeSummaryJson(stroke));
+        return json{{"frame", frame}, {"strokes", std::move(strokes)}, {"row", shown.row()}, {"version", shown.version()}};
+    };
+    json b = track_json(1);
+    // Drawings on a clip of B that is no row are kept for the run only.
+    b["clip"] = "";
+    b["home"] = b["row"].get<int32_t>() >= 0 ? "row" : "none";
+    return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}};
 }

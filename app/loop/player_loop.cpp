@@ -25,6 +25,7 @@
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
+#include "app/loop/compare_commands.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
@@ -677,6 +678,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
     ConnectPaintLayer(loop);
+    RegisterCompareCommands(loop.commands);
     ConnectTracker(loop);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();

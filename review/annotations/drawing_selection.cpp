@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "review/annotations/stroke_outline.h"
 #include "viewer/small_display_helpers.h"
 
 namespace {
@@ -15,7 +16,10 @@ constexpr float kHandleReach = 8.0f;
 constexpr float kRotateReach = 24.0f;  // outside a corner, beyond its handle
 constexpr float kRotateSnap = 0.2617994f;  // 15 degrees, with Shift
 
-enum class GestureKind { kNone, kMove, kScale, kRotate };
+enum class GestureKind { kNone, kMove, kScale, kRotate, kMarquee, kMarqueeAdd, kToggle };
+
+constexpr float kMarqueeTravel = 3.0f;  // pixels a marquee must travel to select
+constexpr float kLassoSpacing = 2.0f;   // pixels between lasso points
 
 struct SelectState {
     std::vector<int32_t> indices;
@@ -26,6 +30,9 @@ struct SelectState {
     StrokePoint pivot;            // the corner opposite the dragged handle, or the centre turned about
     std::vector<Stroke> before;   // the frame's drawings at the press
     bool changed = false;
+    PixelPoint press_screen;           // a marquee's corners, or a lasso's
+    PixelPoint current_screen;         // first point and the pointer
+    std::vector<PixelPoint> lasso;
 };
 
 SelectState& Selection() {
@@ -145,8 +152,21 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
         }
     }
     const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
-    if (hit < 0) {
-        ClearDrawingSelection();
+    const bool shift = ImGui::GetIO().KeyShift;
+    if (hit < 0 || shift) {
+        // On empty picture a marquee starts (with Shift it adds to the
+        // selection); Shift on a drawing adds or takes it out.
+        std::vector<int32_t> kept = SelectionValid(context) ? state.indices : std::vector<int32_t>();
+        const GestureKind kind = hit >= 0 ? GestureKind::kToggle : shift ? GestureKind::kMarqueeAdd : GestureKind::kMarquee;
+        if (kind == GestureKind::kToggle) {
+            auto found = std::find(kept.begin(), kept.end(), hit);
+            if (found != kept.end()) kept.erase(found);
+            else kept.insert(std::upper_bound(kept.begin(), kept.end(), hit), hit);
+        }
+        SelectStrokes(context.drawings, context.frame, kind == GestureKind::kMarquee ? std::vector<int32_t>() : kept);
+        BeginGesture(context, frame, kind);
+        state.press_screen = state.current_screen = {mouse.x, mouse.y};
+        state.lasso = {state.press_screen};
         return;
     }
     if (!SelectionValid(context) || std::find(state.indices.begin(), state.indices.end(), hit) == state.indices.end())
@@ -154,6 +174,58 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
     state.map = context.drawings;
     state.frame = context.frame;
     BeginGesture(context, frame, GestureKind::kMove);
+}
+
+// The pointer extends the marquee, or the lasso once it is 2 pixels from its last point.
+void DragMarquee(SelectState& state) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    state.current_screen = {mouse.x, mouse.y};
+    if (SelectModeKind() != kSelectLasso) return;
+    const PixelPoint& last = state.lasso.back();
+    if (std::hypot(mouse.x - last.x, mouse.y - last.y) >= kLassoSpacing) state.lasso.push_back({mouse.x, mouse.y});
+}
+
+// The drawings the marquee or lasso touched become the selection (or join
+// it); a marquee that hardly travelled changes nothing.
+void ReleaseMarquee(const PaintCanvasContext& context, SelectState& state) {
+    const PixelPoint p = state.press_screen, c = state.current_screen;
+    const bool lasso = SelectModeKind() == kSelectLasso;
+    float travel = std::hypot(c.x - p.x, c.y - p.y);
+    if (lasso)
+        for (const PixelPoint& q : state.lasso) travel = std::max(travel, std::hypot(q.x - p.x, q.y - p.y));
+    auto found = context.drawings->find(context.frame);
+    if (travel < kMarqueeTravel || found == context.drawings->end()) return;
+    const std::vector<Stroke>& strokes = found->second.strokes;
+    std::vector<PixelBox> boxes(strokes.size());
+    std::vector<const PixelBox*> text_boxes(strokes.size(), nullptr);
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+        if (TextStrokeBox(strokes[i], context.mapping, boxes[i])) text_boxes[i] = &boxes[i];
+    const std::vector<int32_t> hit =
+        lasso ? StrokesInLasso(strokes, context.mapping, text_boxes, state.lasso)
+              : StrokesInRect(strokes, context.mapping, text_boxes,
+                              {std::min(p.x, c.x), std::min(p.y, c.y), std::max(p.x, c.x), std::max(p.y, c.y)});
+    std::vector<int32_t> chosen = state.gesture == GestureKind::kMarqueeAdd ? state.indices : std::vector<int32_t>();
+    chosen.insert(chosen.end(), hit.begin(), hit.end());
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    state.indices = std::move(chosen);
+}
+
+bool MarqueeKind(GestureKind kind) { return kind == GestureKind::kMarquee || kind == GestureKind::kMarqueeAdd; }
+
+void DrawMarquee(const PaintCanvasContext& context, const SelectState& state) {
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_CheckMark);
+    if (SelectModeKind() == kSelectLasso) {
+        if (state.lasso.size() < 2) return;
+        std::vector<ImVec2> points;
+        for (const PixelPoint& q : state.lasso) points.emplace_back(q.x, q.y);
+        context.draw_list->AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed, 1.5f);
+        return;
+    }
+    const ImVec2 a(std::min(state.press_screen.x, state.current_screen.x), std::min(state.press_screen.y, state.current_screen.y));
+    const ImVec2 b(std::max(state.press_screen.x, state.current_screen.x), std::max(state.press_screen.y, state.current_screen.y));
+    context.draw_list->AddRectFilled(a, b, (colour & 0x00FFFFFFu) | (36u << 24));
+    context.draw_list->AddRect(a, b, colour, 0.0f, 0, 1.0f);
 }
 
 void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
@@ -262,6 +334,8 @@ void RotateStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& ind
 
 const std::vector<int32_t>& SelectedStrokes() { return Selection().indices; }
 
+bool SelectGestureUnderWay() { return Selection().gesture != GestureKind::kNone; }
+
 void ClearDrawingSelection() {
     SelectState& state = Selection();
     state.indices.clear();
@@ -291,9 +365,12 @@ void RunSelectTool(const PaintCanvasContext& context) {
         if (state.map != context.drawings || state.frame != context.frame) {
             state.gesture = GestureKind::kNone;
         } else if (ImGui::IsMouseDown(0)) {
-            Drag(context, frame);
+            if (MarqueeKind(state.gesture)) DragMarquee(state);
+            else if (state.gesture != GestureKind::kToggle) Drag(context, frame);
         } else {
+            if (MarqueeKind(state.gesture)) ReleaseMarquee(context, state);
             state.gesture = GestureKind::kNone;
+            state.lasso.clear();
             if (state.changed) CommitFrameDrawings(context.track, context.frame, true);
         }
         return;
@@ -312,8 +389,17 @@ void RunSelectTool(const PaintCanvasContext& context) {
     Press(context, frame);
 }
 
+int32_t& SelectModeKind() {
+    static int32_t mode = kSelectRectangle;
+    return mode;
+}
+
 void DrawSelectionOverlay(const PaintCanvasContext& context) {
-    if (!context.draw_list || !SelectionValid(context)) return;
+    if (!context.draw_list) return;
+    const SelectState& state = Selection();
+    if (MarqueeKind(state.gesture) && state.map == context.drawings && state.frame == context.frame)
+        DrawMarquee(context, state);
+    if (!SelectionValid(context)) return;
     const FrameAnnotations& frame = context.drawings->at(context.frame);
     PixelBox box;
     if (!SelectionBox(frame.strokes, Selection().indices, context.mapping, box)) return;

@@ -33,10 +33,17 @@ void RotateStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& ind
 // The selection's indexes, empty when nothing is selected.
 const std::vector<int32_t>& SelectedStrokes();
 void ClearDrawingSelection();
+// True from a press of the select tool to its release.
+bool SelectGestureUnderWay();
 // Selects drawings of the frame of `map` (Select All, a paste).
 void SelectStrokes(const DrawingsMap* map, int32_t frame, std::vector<int32_t> indices);
 // The selection's indexes when it lies on this map and frame, else empty.
 std::vector<int32_t> SelectionOn(const DrawingsMap* map, int32_t frame);
+
+// How the select tool picks drawings on empty picture: a rectangle or a lasso.
+inline constexpr int32_t kSelectRectangle = 0;
+inline constexpr int32_t kSelectLasso = 1;
+int32_t& SelectModeKind();
 
 // Press, drag and release of the select tool and the Delete key; the
 // selection box and its handles over the picture.

@@ -6,8 +6,10 @@
 
 #include <imgui.h>
 
+#include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
+#include "review/annotations/wipe_divider.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -61,6 +63,30 @@ void DrawToolButtons(const PaintBarContext& context) {
     }
 }
 
+// With the select tool: how a press on empty picture picks drawings.
+void DrawSelectModeButtons(const PaintBarContext& context) {
+    if (*context.tool >= 0 || !context.select_mode || !*context.select_mode) return;
+    struct Mode {
+        const char* label;
+        int32_t mode;
+        const char* tip;
+    };
+    static const Mode kModes[] = {
+        {"Rectangle##PaintSelectRectangle", kSelectRectangle, "Select by a rectangle: drag around the drawings (Shift: add)"},
+        {"Lasso##PaintSelectLasso", kSelectLasso, "Select with a lasso: draw around the drawings (Shift: add)"}};
+    for (const Mode& mode : kModes) {
+        const bool on = SelectModeKind() == mode.mode;
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+        if (ImGui::Button(mode.label) && !SelectGestureUnderWay() && !on) {
+            ClearDrawingSelection();
+            SelectModeKind() = mode.mode;
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", mode.tip);
+        if (on) ImGui::PopStyleColor();
+        ImGui::SameLine();
+    }
+}
+
 void DrawHistoryButtons(const PaintBarContext& context) {
     ImGui::BeginDisabled(context.undo_depth == 0);
     if (ImGui::Button("Undo") && context.undo) context.undo();
@@ -97,9 +123,23 @@ void DrawOnionControls(const PaintBarContext& context) {
     ImGui::EndPopup();
 }
 
+// An open popover that would cover the circle moves beside it, within the work area.
+void KeepPopoverClear(const PaintBarContext& context, const char* id, ImVec2 position, ImVec2 size) {
+    if (!context.keep_clear || size.x <= 0.0f || !ImGui::IsPopupOpen(id)) return;
+    const ImGuiViewport* area = ImGui::GetMainViewport();
+    const PlacedRect placed = PlaceClearOfCircle(position.x, position.y, size.x, size.y, context.clear_x,
+                                                 context.clear_y, context.clear_radius, area->WorkPos.x, area->WorkPos.y,
+                                                 area->WorkPos.x + area->WorkSize.x, area->WorkPos.y + area->WorkSize.y);
+    if (placed.moved) ImGui::SetNextWindowPos(ImVec2(placed.x, placed.y));
+}
+
 void DrawPresets(const PaintBarContext& context) {
+    static ImVec2 position, size;
     if (ImGui::Button("Presets")) ImGui::OpenPopup("##paint_presets");
+    KeepPopoverClear(context, "##paint_presets", position, size);
     if (!ImGui::BeginPopup("##paint_presets")) return;
+    position = ImGui::GetWindowPos();
+    size = ImGui::GetWindowSize();
     static char name[64] = {};
     if (ImGui::IsWindowAppearing()) {
         const std::string next = NextPresetName();
@@ -157,6 +197,7 @@ void DrawPaintBar(const PaintBarContext& context) {
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin("##paint_bar", nullptr, kFlags)) {
         DrawToolButtons(context);
+        DrawSelectModeButtons(context);
         DrawHistoryButtons(context);
         DrawValueControls();
         DrawOnionControls(context);

@@ -19,6 +19,9 @@ struct PaintBarContext {
     std::function<void()> clear;
     // The onion skin's or a preset's change is saved at once.
     std::function<void()> save_now;
+    // A circle on the picture the popovers keep clear of (the wipe divider's handle).
+    bool keep_clear = false;
+    float clear_x = 0.0f, clear_y = 0.0f, clear_radius = 0.0f;
 };
 
 // True when the bar is shown: a drawing tool or the select tool is in hand.

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "review/annotations/pen_tablet.h"
+
 AutomationPen& AutomationPenState() {
     static AutomationPen pen;
     return pen;
@@ -46,6 +48,31 @@ bool ParsePenArgument(const nlohmann::json& value, std::string& error) {
 float SamplePenPressure(bool pointer_active) {
     AutomationPen& pen = AutomationPenState();
     if (!pointer_active) pen = AutomationPen{};
-    if (!pen.active || !pen.has_pressure) return -1.0f;
-    return std::min(std::round(pen.pressure * 1024.0f), 1024.0f) / 1024.0f;
+    if (pen.active) return pen.has_pressure ? std::min(std::round(pen.pressure * 1024.0f), 1024.0f) / 1024.0f : -1.0f;
+    // The tablet's contact may be read a moment after the press: a pen
+    // pressing on it already reports pressure.
+    const TabletPen& tablet = TabletPenState();
+    if (tablet.present && tablet.has_pressure && (tablet.in_contact || tablet.pressure > 0.0f)) return tablet.pressure;
+    return -1.0f;
+}
+
+int32_t FollowEraserEnd(EraserEnd& end, bool touching, bool busy, int32_t tool) {
+    constexpr int32_t kEraser = 5;
+    if (touching) {
+        if (end.on) return tool;
+        end.on = true;
+        end.back_to = tool;
+        return kEraser;
+    }
+    if (!end.on || busy) return tool;
+    end.on = false;
+    if (tool != kEraser || end.back_to == kEraser) return tool;
+    return end.back_to;
+}
+
+bool EraserEndTouches(bool pointer_active, bool left_down) {
+    const AutomationPen& script = AutomationPenState();
+    if (pointer_active && script.active) return script.eraser && left_down;
+    const TabletPen& tablet = TabletPenState();
+    return tablet.present && tablet.eraser && (tablet.in_contact || left_down);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Pen input. X11 tablets are not read in this build (the pen is the mouse,
-// pressure unknown), but a script can impersonate a pen through the "pen"
-// member of "debug-mouse": its pressure shapes brush lines as a tablet's would.
+// Pen input: a tablet's pen on X11 (pen_tablet.h), or a script impersonating
+// a pen through the "pen" member of "debug-mouse"; either's pressure shapes
+// brush lines.
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,6 +21,19 @@ AutomationPen& AutomationPenState();
 bool ParsePenArgument(const nlohmann::json& value, std::string& error);
 
 // The pen's pressure for the brush (0..1, in 1/1024 steps), or a negative
-// value when no pen pressure is known. `pointer_active`: a script's pointer is
+// value when no pen pressure is known (a mouse: the brush takes 1). The
+// script's pen wins over the tablet. `pointer_active`: a script's pointer is
 // in use; without it the automation pen is put down.
 float SamplePenPressure(bool pointer_active);
+
+// Turning the pen over: while its eraser end touches, the Eraser is the tool;
+// on the first frame it no longer touches (no button held or just released)
+// the tool it replaced comes back, unless the user chose another meanwhile.
+struct EraserEnd {
+    bool on = false;
+    int32_t back_to = -1;
+};
+// The tool to use from now on (the current one when nothing changes).
+int32_t FollowEraserEnd(EraserEnd& end, bool touching, bool busy, int32_t tool);
+// Whether the pen (the script's, else the tablet's) touches with its eraser end.
+bool EraserEndTouches(bool pointer_active, bool left_down);

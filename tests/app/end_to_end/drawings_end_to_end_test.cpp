@@ -64,9 +64,9 @@ protected:
 
     json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
 
-    json FrameStrokes(PlayerProcess& player) {
+    json FrameStrokes(PlayerProcess& player, const char* track = "a") {
         const json status = Status(player);
-        return status.contains("annotations") ? status["annotations"]["a"]["strokes"] : json::array();
+        return status.contains("annotations") ? status["annotations"][track]["strokes"] : json::array();
     }
 
     // Waits until the 4:3 picture is placed, and learns where it lies on the display.
@@ -95,19 +95,20 @@ protected:
 
     // Every step waits for the player to have seen it: the press for the new
     // drawing, each move for the drawing's last point to change.
-    void Drag(PlayerProcess& player, std::array<double, 2> from, std::array<double, 2> to, int steps) {
-        const std::size_t before = FrameStrokes(player).size();
+    void Drag(PlayerProcess& player, std::array<double, 2> from, std::array<double, 2> to, int steps,
+              const char* track = "a") {
+        const std::size_t before = FrameStrokes(player, track).size();
         const auto start = At(from[0], from[1]);
         ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
         ASSERT_TRUE(WaitFor([&] { return Status(player).is_object(); }, 20s));
         ASSERT_TRUE(Xdotool({"mousedown", "1"}));
-        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player).size() == before + 1; }, 20s)) << player.Log();
+        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player, track).size() == before + 1; }, 20s)) << player.Log();
         for (int step = 1; step <= steps; ++step) {
-            const json last = FrameStrokes(player).back()["last"];
+            const json last = FrameStrokes(player, track).back()["last"];
             const double u = from[0] + (to[0] - from[0]) * step / steps, v = from[1] + (to[1] - from[1]) * step / steps;
             const auto point = At(u, v);
             ASSERT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
-            ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player).back()["last"] != last; }, 20s)) << player.Log();
+            ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player, track).back()["last"] != last; }, 20s)) << player.Log();
         }
         ASSERT_TRUE(Xdotool({"mouseup", "1"}));
         Status(player);  // a tick that saw the release before the next press
@@ -612,3 +613,219 @@ TEST_F(DrawingsEndToEnd, OnionSkinShowsTheNeighbouringFramesDrawingsWhileSteppin
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the grab inside the box that are neither the grey picture of A
+// nor the black of the empty track B: the drawings and the divider.
+int DrawnPixels(const testsupport::Rgb8Picture& picture, std::array<int, 2> from, std::array<int, 2> to) {
+    int drawn = 0;
+    for (int y = std::max(from[1], 0); y < std::min(to[1], picture.height); ++y)
+        for (int x = std::max(from[0], 0); x < std::min(to[0], picture.width); ++x) {
+            const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int from_grey = std::abs(p[0] - kGrey) + std::abs(p[1] - kGrey) + std::abs(p[2] - kGrey);
+            if (from_grey > 60 && p[0] + p[1] + p[2] > 60) ++drawn;
+        }
+    return drawn;
+}
+
+}  // namespace
+
+// In the A/B wipe each side's drawings show on that side only: a line drawn
+// from A's side stops at the divider, one drawn from B's side goes to track B
+// and shows only beyond it, and moving the divider moves the cut.
+TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.2, 0.3}, {0.8, 0.3}, 4, "a");
+    Drag(*player, {0.8, 0.62}, {0.2, 0.62}, 4, "b");
+    EXPECT_EQ(FrameStrokes(*player, "a").size(), 1u);
+    EXPECT_EQ(FrameStrokes(*player, "b").size(), 1u) << "drawn from B's side, the line belongs to B";
+    EXPECT_EQ(FrameStrokes(*player, "b")[0]["track"], "B");
+    // The test's pointer is no pen: the lines keep pressure 1.
+    EXPECT_EQ(FrameStrokes(*player, "a")[0]["w_min"], 1.0);
+
+    // Drawn pixels in a band of rows from u0 to u1 (kept clear of the divider, its handle and the
+    // paint bar), with the pointer out of the picture.
+    const auto out_of_the_way = At(-0.2, 0.1);
+    const auto drawn = [&](double v, double u0, double u1) {
+        testsupport::Rgb8Picture screen;
+        EXPECT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        return DrawnPixels(screen, At(u0, v - 0.05), At(u1, v + 0.05));
+    };
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.62, 0.55, 0.95) > 100; }, 20s));
+    EXPECT_EQ(drawn(0.3, 0.55, 0.95), 0) << "A's line is cut at the divider";
+    EXPECT_EQ(drawn(0.62, 0.05, 0.45), 0) << "B's line is cut at the divider";
+
+    // Without a tool, the divider follows a drag from it; A's line now shows up to its new place.
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    const auto press = At(0.5, 0.15), release = At(0.75, 0.15);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(press[0]), std::to_string(press[1])}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    // The first step stays near the divider: a busy player may see the press only with it.
+    for (int step = 0; step <= 5; ++step) {
+        const int x = step == 0 ? press[0] + 8 : press[0] + (release[0] - press[0]) * step / 5;
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(press[1])}));
+        Status(*player);
+    }
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    double position = 0.0;
+    EXPECT_TRUE(WaitFor([&] { return (position = Status(*player)["track_b"]["wipe_position"].get<double>()) > 0.7; }, 20s))
+        << position;
+    EXPECT_NEAR(position, 0.75, 0.03);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.62, 0.55, 0.7) == 0; }, 20s))
+        << "A's line reaches the moved divider and B's line stays beyond it";
+    Quit(*player);
+    // The pen was read on the window (the log is complete once the player has closed).
+    EXPECT_NE(player->Log().find("[Pen] pen events are read on 1 window(s)"), std::string::npos);
+}
+
+// A drag on empty picture with the select tool takes the drawings its
+// rectangle touches; with the lasso (bound here to F8) those its path
+// encloses. Delete then removes only what was taken.
+TEST_F(DrawingsEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
+    const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "keymap.json") << R"({"version": 4, "108": {"key": 579, "key2": 0}})";
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.15, 0.15}, {0.25, 0.25}, 2);
+    Drag(*player, {0.45, 0.15}, {0.55, 0.25}, 2);
+    Drag(*player, {0.75, 0.15}, {0.85, 0.25}, 2);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+
+    // Each path's second point lies next to its first: a busy player may see the press only with it.
+    const auto sweep = [&](const std::vector<std::array<double, 2>>& path) {
+        const auto start = At(path[0][0], path[0][1]);
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
+        Status(*player);
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        Status(*player);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const auto point = At(path[i][0], path[i][1]);
+            ASSERT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
+            Status(*player);
+        }
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        Status(*player);
+        Status(*player);
+    };
+    const auto first_xs = [&] {
+        std::vector<double> xs;
+        // To the nearest 0.05: the pointer lands on whole pixels.
+        for (const json& stroke : FrameStrokes(*player))
+            xs.push_back(std::round(stroke["first"][0].get<double>() * 20.0) / 20.0);
+        return xs;
+    };
+
+    // A rectangle over the first square's corner only.
+    sweep({{0.1, 0.1}, {0.105, 0.105}, {0.2, 0.2}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
+    EXPECT_EQ(first_xs(), (std::vector<double>{0.45, 0.75}));
+
+    // A lasso around the last square, passing between the two left.
+    ASSERT_TRUE(Xdotool({"key", "F8"}));
+    Status(*player);
+    sweep({{0.65, 0.05}, {0.66, 0.05}, {0.95, 0.05}, {0.95, 0.35}, {0.65, 0.35}, {0.65, 0.06}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+    EXPECT_EQ(first_xs(), (std::vector<double>{0.45}));
+
+    // A lasso that travels less than three pixels takes nothing.
+    sweep({{0.3, 0.6}, {0.301, 0.6}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    Status(*player);
+    Status(*player);
+    EXPECT_EQ(FrameStrokes(*player).size(), 1u);
+    Quit(*player);
+}
+
+// With the select tool, resting the pointer on a drawing shows a tag in its
+// author's colour beside the pointer; off the drawing there is none.
+TEST_F(DrawingsEndToEnd, TheAuthorOfTheDrawingUnderThePointerIsNamed) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    json line = ThickLine(0.3);
+    line["color"] = {0.0, 0.0, 1.0, 1.0};
+    line["author"] = {{"name", "Ines"}, {"rgb", "#3cb44b"}};
+    WritePlaylist(dir_ / "authors.qjl", {{"0", line}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "authors.qjl").string()}});
+    AwaitPicture(*player);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    // The author's green at alpha 235 over the grey picture.
+    const std::array<int, 3> tag_green = {65, 176, 80};
+    const auto tag_pixels = [&](double u, double v) {
+        const auto point = At(u, v);
+        EXPECT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
+        Status(*player);
+        Status(*player);
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        int near = 0;
+        for (int y = point[1]; y < std::min(point[1] + 60, screen.height); ++y)
+            for (int x = point[0]; x < std::min(point[0] + 120, screen.width); ++x) {
+                const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+                if (std::abs(p[0] - tag_green[0]) + std::abs(p[1] - tag_green[1]) + std::abs(p[2] - tag_green[2]) < 30)
+                    ++near;
+            }
+        return near;
+    };
+    int on_line = 0;
+    EXPECT_TRUE(WaitFor([&] { return (on_line = tag_pixels(0.4, 0.3)) > 150; }, 20s)) << on_line;
+    EXPECT_TRUE(WaitFor([&] { return tag_pixels(0.4, 0.6) == 0; }, 20s)) << "no drawing there, no tag";
+    Quit(*player);
+}
+
+// A pen turned over erases with its eraser end whatever the tool, and the
+// brush is back once it is lifted.
+TEST_F(DrawingsEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.2, 0.4}, {0.6, 0.4}, 3);
+    ASSERT_EQ(FrameStrokes(*player).size(), 1u);
+
+    const auto pen_at = [&](double u, double v, bool eraser, bool down) {
+        json request = {{"cmd", "debug-mouse"},
+                        {"x", rect_[0] + u * rect_[2]},
+                        {"y", rect_[1] + v * rect_[3]},
+                        {"pen", {{"eraser", eraser}}}};
+        if (down) request["down"] = true;
+        AskOk(*player, request);
+    };
+    // The eraser end pressed on the line.
+    pen_at(0.4, 0.4, true, false);
+    pen_at(0.4, 0.4, true, true);
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s)) << "the eraser end wiped the line";
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
+    Status(*player);
+    Status(*player);
+
+    // The right way up again: the brush draws.
+    pen_at(0.2, 0.7, false, false);
+    pen_at(0.2, 0.7, false, true);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << "the brush is back";
+    for (double u : {0.3, 0.4}) {
+        const json before = FrameStrokes(*player)[0]["last"];
+        pen_at(u, 0.7, false, true);
+        EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before; }, 20s));
+    }
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
+    EXPECT_EQ(FrameStrokes(*player)[0]["type"], 0);
+    Quit(*player);
+}

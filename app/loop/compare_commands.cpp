@@ -1,0 +1,54 @@
+#include "app/loop/compare_commands.h"
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/loop/main_loop_state.h"
+#include "playback/ab_compare_commands.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using CompareHandler = std::function<nlohmann::json(AbCompareState&, const nlohmann::json&)>;
+
+// The loop keeps the compare in its own fields: the shared handlers work on
+// a copy that is carried back.
+AbCompareState CompareOf(const MainLoopState& state) {
+    AbCompareState compare;
+    compare.ab_mode = state.ab_compare_on;
+    compare.view = static_cast<AbView>(state.ab_view);
+    compare.difference = MainViewerViewSwitches().wipe_difference;
+    compare.true_difference = MainViewerViewSwitches().true_difference;
+    compare.wipe_position = state.wipe_position;
+    compare.wipe_angle = state.wipe_angle;
+    compare.edit_target = state.edit_target;
+    return compare;
+}
+
+void StoreCompare(MainLoopState& state, const AbCompareState& compare) {
+    state.ab_compare_on = compare.ab_mode;
+    state.ab_view = static_cast<int32_t>(compare.view);
+    MainViewerViewSwitches().wipe_difference = compare.difference;
+    MainViewerViewSwitches().true_difference = compare.true_difference;
+    state.wipe_position = compare.wipe_position;
+    state.wipe_angle = compare.wipe_angle;
+}
+
+void Register(CommandTable& table, const char* name, CompareHandler handler) {
+    RegisterCommand(table, name, [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        AbCompareState compare = CompareOf(state);
+        const nlohmann::json answer = handler(compare, request.Json());
+        StoreCompare(state, compare);
+        return answer.dump();
+    });
+}
+
+}  // namespace
+
+void RegisterCompareCommands(CommandTable& table) {
+    Register(table, "set-ab-mode", HandleSetAbModeCommand);
+    Register(table, "set-ab-view", HandleSetAbViewCommand);
+    Register(table, "set-wipe", HandleSetWipeCommand);
+}

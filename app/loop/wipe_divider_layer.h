@@ -1,0 +1,15 @@
+#pragma once
+// The A/B wipe divider on the viewer: the pointer near it moves it (left
+// drag), turns it (right drag around the handle) or steps its angle (double
+// click); it is drawn with its handle and label, and fades when the pointer
+// rests or leaves the picture.
+struct PlayerLoop;
+
+// Inside the viewer window, before the drawings take the pointer. True while
+// the divider has the pointer (near it or a gesture under way); `busy` (a
+// drawing under way) keeps it from taking a new press.
+bool RunWipeDividerInput(PlayerLoop& loop, bool busy);
+// After the drawings, so the divider stays on top of them.
+void DrawWipeDivider(PlayerLoop& loop);
+// The handle's circle with its reach, while the wipe shows; false otherwise.
+bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius);
