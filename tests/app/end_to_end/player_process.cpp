@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -189,6 +190,21 @@ bool ClickAt(int x, int y) {
 }
 
 bool TypeKeys(const std::string& keys) { return RunProgram({"xdotool", "key", keys}) == 0; }
+
+bool WaitForDrawnFrames(PlayerProcess& player, int count) {
+    const auto frames = [&]() -> std::optional<int64_t> {
+        const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));
+        if (!answer || !answer->contains("redraw")) return std::nullopt;
+        return (*answer)["redraw"].value("frames", int64_t{0});
+    };
+    const std::optional<int64_t> start = frames();
+    if (!start) return false;
+    // Each "status" wakes the loop, so an idle player draws the frames asked for.
+    return WaitFor([&] {
+        const std::optional<int64_t> now = frames();
+        return now && *now >= *start + count;
+    }, std::chrono::seconds(30));
+}
 
 uint16_t PickFreeLoopbackPort() {
     TcpSocket listener;

@@ -78,6 +78,12 @@ bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
 bool ClickAt(int x, int y);
 bool TypeKeys(const std::string& keys);
 
+// Waits until the player has drawn `count` more frames ("status" "redraw"
+// "frames"), so that a pointer or key event sent before is seen in a frame of
+// its own: Dear ImGui 1.86 keeps only the last pointer position of a frame,
+// and a busy machine can fold a press and the next move into one frame.
+bool WaitForDrawnFrames(PlayerProcess& player, int count);
+
 // The argument or environment vector of `texts` for exec, ended by a null;
 // the pointers live as long as `texts` is unchanged.
 std::vector<char*> PointersOf(std::vector<std::string>& texts);

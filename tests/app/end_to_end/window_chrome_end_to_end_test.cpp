@@ -35,24 +35,27 @@ using testsupport::WindowBox;
 using testsupport::WaitFor;
 
 // A press at one place, moves in steps, and the release at another once
-// `arrived` holds (a busy machine draws a frame long after the pointer moved;
-// the window follows the pointer only in the frames it draws).
-void Drag(int from_x, int from_y, int to_x, int to_y, const std::function<bool()>& arrived) {
+// `arrived` holds. Each step waits for the player to draw frames after it: a
+// busy machine draws a frame long after the pointer moved, the window follows
+// the pointer only in the frames it draws, and a press folded into one frame
+// with the next move would be seen away from where it was made.
+void Drag(PlayerProcess& player, int from_x, int from_y, int to_x, int to_y, const std::function<bool()>& arrived) {
     const auto at = [](int x, int y) { return std::vector<std::string>{"xdotool", "mousemove", std::to_string(x), std::to_string(y)}; };
     testsupport::RunProgram(at(from_x, from_y));
-    std::this_thread::sleep_for(150ms);
+    testsupport::WaitForDrawnFrames(player, 2);
     testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
     for (int step = 1; step <= 5; ++step) {
-        std::this_thread::sleep_for(80ms);
         testsupport::RunProgram(at(from_x + (to_x - from_x) * step / 5, from_y + (to_y - from_y) * step / 5));
+        testsupport::WaitForDrawnFrames(player, 2);
     }
     WaitFor(arrived, 20s);
     testsupport::RunProgram({"xdotool", "mouseup", "1"});
 }
 
-void Click(int x, int y) {
+void Click(PlayerProcess& player, int x, int y) {
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(150ms);
+    testsupport::WaitForDrawnFrames(player, 2);
     testsupport::RunProgram({"xdotool", "click", "1"});
 }
 
@@ -137,7 +140,7 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     // the first press can come before the row is in the list.
     EXPECT_TRUE(WaitFor([&] {
         if (ReadAll(playlist).find("second.mp4") != std::string::npos) return true;
-        Click(kSaveButtonX, kSaveButtonY);
+        Click(player, kSaveButtonX, kSaveButtonY);
         std::this_thread::sleep_for(1s);
         return ReadAll(playlist).find("second.mp4") != std::string::npos;
     }, 30s)) << ReadAll(playlist) << "\n" << player.Log();
@@ -147,17 +150,17 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
         const auto box = WindowBox();
         return box && box->w == 1080 && box->h == 620 && box->x == start->x && box->y == start->y;
     };
-    Drag(start->w - 3, start->h - 3, start->w - 203, start->h - 103, resized);
+    Drag(player, start->w - 3, start->h - 3, start->w - 203, start->h - 103, resized);
     EXPECT_TRUE(WaitFor(resized, 20s)) << "the corner drag did not resize the window";
     const auto moved = [&] {
         const auto box = WindowBox();
         return box && box->x == start->x + 60 && box->y == start->y + 40 && box->w == 1080;
     };
-    Drag(600, kTitleBarY, 660, kTitleBarY + 40, moved);
+    Drag(player, 600, kTitleBarY, 660, kTitleBarY + 40, moved);
     EXPECT_TRUE(WaitFor(moved, 20s)) << "the title drag did not move the window";
 
     // The close button (now 60 pixels right and 40 down, 200 narrower) ends the player cleanly.
-    Click(kCloseButtonX + 60 - 200, kTitleBarY - 3 + 40);
+    Click(player, kCloseButtonX + 60 - 200, kTitleBarY - 3 + 40);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Window] close button pressed"), std::string::npos) << log;
@@ -187,9 +190,9 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     ASSERT_TRUE(WaitFor([&] { return grab() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s)) << player.Log();
     EXPECT_FALSE(column_is_picture()) << "the media panel is not in its column";
 
-    Click(kViewMenuX, kTitleBarY - 3);
+    Click(player, kViewMenuX, kTitleBarY - 3);
     std::this_thread::sleep_for(300ms);
-    Click(kViewMenuX + 20, kFullscreenItemY);
+    Click(player, kViewMenuX + 20, kFullscreenItemY);
     EXPECT_TRUE(WaitFor([&] {
         return grab() && column_is_picture() && bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0;
     }, 20s)) << "full screen still shows the title bar, the panel or the timeline\n" << player.Log();
@@ -219,7 +222,7 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     ASSERT_TRUE(call_timeline()) << "the timeline did not come back";
 
     // Leaving full screen brings the bar, the panel and the timeline back.
-    Click(kToolbarFullScreenX, kToolbarY);
+    Click(player, kToolbarFullScreenX, kToolbarY);
     EXPECT_TRUE(WaitFor([&] {
         return grab() && !column_is_picture() && !bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40;
     }, 20s)) << "the title bar, the panel or the timeline did not come back";
@@ -231,7 +234,8 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
 TEST_F(WindowChromeEndToEnd, FullScreenTestHookTogglesAndCloses) {
     ASSERT_TRUE(MakeMovie(dir.Path() / "clip.mp4"));
     PlayerProcess player(dir.Path(), {(dir.Path() / "clip.mp4").string(), "--fullscreen-test"});
-    ASSERT_EQ(player.WaitForExit(90s), std::optional<int>(0)) << player.Log();
+    // 250 drawn frames: slow on a busy machine with software OpenGL.
+    ASSERT_EQ(player.WaitForExit(300s), std::optional<int>(0)) << player.Log();
     const std::string log = player.Log();
     const size_t on = log.find("[TestFullscreen] Toggled Fullscreen ON OK! (IsFullscreen=1)");
     const size_t off = log.find("[TestFullscreen] Toggled Fullscreen OFF OK! (IsFullscreen=0)");
