@@ -1,4 +1,5 @@
 #include "app/loop/player_loop.h"
+#include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
@@ -471,6 +472,11 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(loop, now);
     in.peeking = PeekingPanels(panels, now);
+    // A pinned panel stays in; presentation mode keeps to the picture alone.
+    if (!PresentationModeOn()) {
+        const std::array<bool, 3> pins = PanelPins();
+        for (size_t slot = 0; slot < pins.size(); ++slot) in.peeking[slot] = in.peeking[slot] || pins[slot];
+    }
     const bool timeline_was_wanted = panels.timeline_wanted;
     const AutoHideResult result = AnimateAutoHidePanels(panels.slides, in);
     PublishAutoHideResult(panels, result);
@@ -681,6 +687,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectMediaPanel(loop);
     ConnectPaintLayer(loop);
     ConnectTracker(loop);
+    InstallPanelPinEffect(loop.chrome.panels);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
