@@ -6,6 +6,7 @@
 // picture, are saved with the settings and hold again at the next start.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -27,16 +28,7 @@ using testsupport::WaitFor;
 // of the media panel's title bar and of the timeline's tab row.
 constexpr int kMediaPinX = 230, kMediaPinY = 40;
 constexpr int kTimelinePinX = 1254, kTimelinePinY = 535;
-
-int PixelsNear(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1, int r, int g, int b) {
-    int near = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x) {
-            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
-            if (std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24) ++near;
-        }
-    return near;
-}
+const std::array<int, 3> kBlue = {0x20, 0x40, 0xC0};  // the clip's colour on screen
 
 // A press and release on a pin; the pointer stays there until `done` holds,
 // nudged so the player draws the frames that see the release under it.
@@ -94,20 +86,12 @@ protected:
 
     bool Grab() { return testsupport::GrabScreen(dir_.Path(), screen_); }
     // The media panel's column, left of where the picture starts in the window.
-    bool ColumnIsPicture() { return PixelsNear(screen_, 60, 300, 240, 420, 0x20, 0x40, 0xC0) > 180 * 120 * 9 / 10; }
+    bool ColumnIsPicture() { return testsupport::CountPixelsNearIn(screen_, 60, 300, 240, 420, kBlue, 24) > 180 * 120 * 9 / 10; }
     // The timeline's rows along the bottom of the window.
-    bool BottomIsPicture() { return PixelsNear(screen_, 300, 560, 1200, 700, 0x20, 0x40, 0xC0) > 900 * 140 * 9 / 10; }
+    bool BottomIsPicture() { return testsupport::CountPixelsNearIn(screen_, 300, 560, 1200, 700, kBlue, 24) > 900 * 140 * 9 / 10; }
     // The window buttons at the right of the title bar: bright strokes (a
     // pinned media panel's title may take the bar's left end in full screen).
-    bool TitleBarShown() {
-        int bright = 0;
-        for (int y = 0; y < std::min(22, screen_.height); ++y)
-            for (int x = 1160; x < std::min(1265, screen_.width); ++x) {
-                const unsigned char* p = &screen_.pixels[(static_cast<size_t>(y) * screen_.width + x) * 3];
-                if (p[0] > 150 && p[1] > 150 && p[2] > 150) ++bright;
-            }
-        return bright > 10;
-    }
+    bool TitleBarShown() { return testsupport::CountBrightPixelsIn(screen_, 1160, 0, 1265, 22) > 10; }
 
     std::filesystem::path SettingsFile() { return dir_ / "profile" / "DovraneReview" / "session_config.json"; }
     bool SettingIs(const char* key, bool value) {
