@@ -7,6 +7,7 @@
 #include "app/automation/status_snapshot.h"
 #include "app/loop/clip_facts.h"
 #include "app/loop/paint_layer.h"
+#include "app/loop/presentation_step.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/viewer_notices_pass.h"
@@ -92,6 +93,8 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     GatherSound(figures);
     GatherTrackB(loop, figures);
     figures.fullscreen = fullscreen;
+    figures.presentation = PresentationModeOn();
+    figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, fullscreen || figures.presentation);
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = InspectorCacheReportText();

@@ -156,6 +156,9 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["flip_v"] = figures.flip_v;
     viewport["rotation"] = figures.rotation;
     viewport["fullscreen"] = figures.fullscreen;
+    viewport["presentation"] = figures.presentation;
+    viewport["presentation_controls"] = false;  // no presentation controls are drawn in this build
+    viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = json::array();  // no A/B label is drawn in this build
 }

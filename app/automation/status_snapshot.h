@@ -62,6 +62,8 @@ struct StatusFigures {
 
     // View.
     bool fullscreen = false;
+    bool presentation = false;
+    float timeline_reveal = 1.0f;  // 0 hidden, 1 in place
     int32_t rotation = 0;  // degrees
     bool flip_h = false;
     bool flip_v = false;

@@ -140,7 +140,7 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Later("Edit");
     w.Later("Steps (beta)");
     w.Checked("Fullscreen", MenuAction::kToggleFullScreen, facts.full_screen, kCommandFullScreen);
-    w.Later("Presentation Mode", kCommandPresentation);
+    w.Checked("Presentation Mode", MenuAction::kTogglePresentation, facts.presentation, kCommandPresentation);
     w.Separator();
     w.Later("Display in Timecode");
     w.Later("Show Audio Track");

@@ -14,7 +14,7 @@ enum class MenuAction : int32_t {
     kNone = 0,
     kOpenFile, kOpenFolder, kOpenRecentMedia, kOpenRecentPlaylist, kRelinkMissingMedia,
     kSavePlaylist, kSavePlaylistAs, kClearPlaylist, kOpenTerminal, kRevealMedia, kQuit,
-    kFitToWindow, kZoomOneToOne, kToggleFullScreen,
+    kFitToWindow, kZoomOneToOne, kToggleFullScreen, kTogglePresentation,
     kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
     kToggleLoop, kToggleContinuous,
     kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline,
@@ -68,6 +68,7 @@ struct MainMenuFacts {
     std::vector<std::string> recent_media;
     std::vector<std::string> recent_playlists;
     bool full_screen = false;
+    bool presentation = false;
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;

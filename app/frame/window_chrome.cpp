@@ -10,6 +10,7 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/presentation_step.h"
 #include "app/loop/tracker_wiring.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -47,6 +48,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.recent_media.assign(recent.media.begin(), recent.media.end());
     facts.recent_playlists.assign(recent.playlists.begin(), recent.playlists.end());
     facts.full_screen = full_screen;
+    facts.presentation = PresentationModeOn();
     facts.fit_to_window = loop.state.view.fit;
     facts.zoom = loop.state.view.zoom;
     facts.playing = loop.state.playing;
@@ -129,6 +131,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kFitToWindow: Toolbar(loop, ToolbarAction::kZoomFit); break;
         case MenuAction::kZoomOneToOne: Toolbar(loop, ToolbarAction::kZoomOneToOne); break;
         case MenuAction::kToggleFullScreen: Toolbar(loop, ToolbarAction::kToggleFullScreen); break;
+        case MenuAction::kTogglePresentation: loop.state.presentation_request = PresentationModeOn() ? 0 : 1; break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "app/frame/chrome_commands.h"
+#include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/window_drop.h"
 #include "playback/player_context.h"
@@ -235,6 +236,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
         // Sliding in over the full-screen viewer, the panel goes above it.
         if (reveal < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        DrawPanelPinButton(kPanelMedia, loop.state.current_frame);
         if (shown) {
             PlayerContext context = PanelContext(loop);
             DrawMediaSessionContent(context, panel.hooks);

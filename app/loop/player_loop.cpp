@@ -1,4 +1,6 @@
 #include "app/loop/player_loop.h"
+#include "app/loop/panel_pins.h"
+#include "app/loop/presentation_step.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 #include "versions/pending_version_requests.h"
@@ -451,7 +453,8 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     in.extent = {TimelineWindowHeight(in.scale), FactorySideWidth(in.width, in.scale), 0.0f};
     // The timeline is how full screen is left, so it always answers its edge;
     // the side panels follow the auto-hide choice, and the inspector is not built.
-    in.edge_reveal = {true, loop.chrome.auto_hide_panels && !panels.choices.media_closed, false};
+    // Presentation mode keeps the side panels away: the picture is the point.
+    in.edge_reveal = {true, loop.chrome.auto_hide_panels && !panels.choices.media_closed && !PresentationModeOn(), false};
     in.step = std::min(io.DeltaTime, kLongestSlideStep);
     in.button_down = io.MouseDown[ImGuiMouseButton_Left];
     in.pointer_tool_free = loop.state.paint_tool < 0 || loop.state.paint_tool == kLaserPointerTool;
@@ -464,12 +467,17 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
 void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     FullScreenPanels& panels = loop.chrome.panels;
     const double now = glfwGetTime();
-    const bool auto_hide = FollowFullScreen(panels, WindowFullScreen().on, false, now);
+    const bool auto_hide = FollowFullScreen(panels, WindowFullScreen().on, PresentationModeOn(), now);
     if (keys.command && keys.command(kCommandToggleTimeline, false)) TogglePanel(panels, kPanelTimeline, auto_hide, now);
     if (keys.command && keys.command(kCommandToggleMediaPanel, false)) TogglePanel(panels, kPanelMedia, auto_hide, now);
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(loop, now);
     in.peeking = PeekingPanels(panels, now);
+    // A pinned panel stays in; presentation mode keeps to the picture alone.
+    if (!PresentationModeOn()) {
+        const std::array<bool, 3> pins = PanelPins();
+        for (size_t slot = 0; slot < pins.size(); ++slot) in.peeking[slot] = in.peeking[slot] || pins[slot];
+    }
     const bool timeline_was_wanted = panels.timeline_wanted;
     const AutoHideResult result = AnimateAutoHidePanels(panels.slides, in);
     PublishAutoHideResult(panels, result);
@@ -667,6 +675,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectSession(loop);
     ConnectCommands(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
+    RegisterPresentationCommands(loop.commands);
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
@@ -680,6 +689,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectPaintLayer(loop);
     RegisterCompareCommands(loop.commands);
     ConnectTracker(loop);
+    InstallPanelPinEffect(loop.chrome.panels);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
@@ -717,6 +727,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunPaintKeys(loop, keys);
     RunEscapeKey(state, loop.keys, keys);
+    RunPresentationStep(loop, keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop, keys);
 

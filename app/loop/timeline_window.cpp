@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/panel_pins.h"
 #include "playback/playback_range.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/strip_scrub.h"
@@ -87,6 +88,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     // Sliding over the full-screen picture, the timeline must lie above the viewer.
     if (reveal < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown) DrawTimelineContent(context);
+    DrawPanelPinButton(kPanelTimeline, state.current_frame);
     ImGui::End();
 
     TakeTimelineRange(state, before, range);

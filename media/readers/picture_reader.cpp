@@ -14,6 +14,7 @@
 #include "colour/pixel_buffer_bytes.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "media/readers/exr_tile_check.h"
 #include "media/readers/file_stamp.h"
 #include "media/readers/picture_attributes.h"
 #include "media/readers/picture_buffer_pool.h"
@@ -183,6 +184,17 @@ std::unique_ptr<OIIO::ImageBuf> FlattenDeepPicture(const std::string& path, int3
     return flat;
 }
 
+// A flat tiled OpenEXR part whose tiles are not all stored is damaged: the
+// library would hand back the missing ones as black.
+bool CheckExrTiles(const std::string& path, const OIIO::ImageInput& reader, const OIIO::ImageSpec& spec,
+                   int32_t subimage, DecodeResult& result) {
+    if (std::string_view(reader.format_name()) != "openexr" || spec.tile_width < 1 || spec.deep) return true;
+    std::string problem;
+    if (ExrTilesIntact(path, subimage, problem)) return true;
+    SetError(result, "Failed OpenEXR read: the picture \"" + FileNameOf(path) + "\" is damaged (" + problem + ").");
+    return false;
+}
+
 void ConvertAllRows(const RgbaConversionJob& job, ParallelFor parallelFor) {
     const int32_t rows = job.placement.data_height;
     const BandPlan bands =
@@ -250,6 +262,8 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
         SetError(result, "Invalid or implausible data-window dimensions");
         return;
     }
+
+    if (!CheckExrTiles(path, *reader, spec, choice.subimage, result)) return;
 
     const int32_t dx = PlacementOffset(spec.x, spec.full_x);
     const int32_t dy = PlacementOffset(spec.y, spec.full_y);

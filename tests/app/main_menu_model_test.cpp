@@ -82,12 +82,16 @@ TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     facts.fit_to_window = false;
     facts.zoom = 1.0f;
     facts.full_screen = true;
+    facts.presentation = true;
     std::vector<MenuColumn> menus = BuildMainMenus(facts);
     EXPECT_EQ(Find(menus, "File", "Save Playlist")->shortcut, "Ctrl+S");
     EXPECT_EQ(Find(menus, "File", "Quit")->shortcut, "Alt+F4");
     EXPECT_TRUE(Find(menus, "View", "1:1 Scale")->checked);
     EXPECT_FALSE(Find(menus, "View", "Fit to Window")->checked);
     EXPECT_TRUE(Find(menus, "View", "Fullscreen")->checked);
+    const MenuEntry* presentation = Find(menus, "View", "Presentation Mode");
+    EXPECT_TRUE(presentation->enabled && presentation->checked);
+    EXPECT_EQ(presentation->action, MenuAction::kTogglePresentation);
     // Without rows nothing can be cleared, played or revealed.
     EXPECT_FALSE(Find(menus, "File", "Clear Playlist")->enabled);
     EXPECT_FALSE(Find(menus, "Playback", "Play/Pause")->enabled);

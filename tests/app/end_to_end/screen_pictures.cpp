@@ -1,5 +1,6 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,32 @@ bool GrabScreen(const std::filesystem::path& folder, Rgb8Picture& screen) {
     return RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", display, "-frames:v", "1", "-c:v", "ppm",
                        "-f", "image2", grab.string()}) == 0 &&
            ReadPpm(grab, screen);
+}
+
+namespace {
+
+template <typename Test>
+int CountPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, const Test& counts) {
+    int found = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x)
+            if (counts(&picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3])) ++found;
+    return found;
+}
+
+}  // namespace
+
+int CountPixelsNearIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour,
+                      int tolerance) {
+    return CountPixelsIn(picture, x0, y0, x1, y1, [&](const unsigned char* p) {
+        return std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance &&
+               std::abs(p[2] - colour[2]) <= tolerance;
+    });
+}
+
+int CountBrightPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
+    return CountPixelsIn(picture, x0, y0, x1, y1,
+                         [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; });
 }
 
 int CountPixelsNear(const Rgb8Picture& picture, const std::array<int, 3>& colour, int tolerance) {

@@ -22,6 +22,14 @@ bool GrabScreen(const std::filesystem::path& folder, Rgb8Picture& screen);
 // How many pixels are within `tolerance` of `colour` in every channel.
 int CountPixelsNear(const Rgb8Picture& picture, const std::array<int, 3>& colour, int tolerance);
 
+// The same within the rectangle [x0, x1) x [y0, y1), clipped to the picture.
+int CountPixelsNearIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour,
+                      int tolerance);
+
+// Pixels of the rectangle that stand out as bright (text and icon strokes):
+// every channel above 150.
+int CountBrightPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1);
+
 // The first pixel of `picture` after oiiotool's `operations` (for example
 // {"--colorconvert", "linear", "sRGB"}), written as 8-bit; {-1, -1, -1} on failure.
 std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,

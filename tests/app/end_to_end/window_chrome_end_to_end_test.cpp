@@ -59,16 +59,8 @@ void Click(PlayerProcess& player, int x, int y) {
     testsupport::RunProgram({"xdotool", "click", "1"});
 }
 
-// Pixels in a rectangle of the display that stand out from the bar's
-// background: bright text and icon strokes.
 int BrightPixelsIn(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
-    int bright = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x) {
-            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
-            if (p[0] > 150 && p[1] > 150 && p[2] > 150) ++bright;
-        }
-    return bright;
+    return testsupport::CountBrightPixelsIn(screen, x0, y0, x1, y1);
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -83,13 +75,7 @@ bool MakeMovie(const std::filesystem::path& path) {
 
 // Pixels of a rectangle near one colour.
 int PixelsNear(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1, int r, int g, int b) {
-    int near = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x) {
-            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
-            if (std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24) ++near;
-        }
-    return near;
+    return testsupport::CountPixelsNearIn(screen, x0, y0, x1, y1, {r, g, b}, 24);
 }
 
 class WindowChromeEndToEnd : public ::testing::Test {

@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <OpenEXR/openexr.h>
 #include <OpenImageIO/deepdata.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <thread>
 
@@ -399,6 +402,101 @@ TEST_F(PictureFiles, DamagedFilesFailWithTheReadersText) {
             }
         }
     }
+}
+
+// Where each tile's stored bytes begin in a tiled OpenEXR file, by part.
+std::vector<std::vector<uint64_t>> ExrTileDataOffsets(const std::filesystem::path& path) {
+    std::vector<std::vector<uint64_t>> offsets;
+    exr_context_t context = nullptr;
+    if (exr_start_read(&context, path.string().c_str(), nullptr) != EXR_ERR_SUCCESS) return offsets;
+    int parts = 0;
+    exr_get_count(context, &parts);
+    for (int part = 0; part < parts; ++part) {
+        offsets.emplace_back();
+        int32_t width = 0, height = 0, tile_width = 0, tile_height = 0;
+        exr_get_level_sizes(context, part, 0, 0, &width, &height);
+        exr_get_tile_sizes(context, part, 0, 0, &tile_width, &tile_height);
+        for (int32_t y = 0; y * tile_height < height; ++y) {
+            for (int32_t x = 0; x * tile_width < width; ++x) {
+                exr_chunk_info_t chunk{};
+                if (exr_read_tile_chunk_info(context, part, x, y, 0, 0, &chunk) == EXR_ERR_SUCCESS)
+                    offsets.back().push_back(chunk.data_offset);
+            }
+        }
+    }
+    exr_finish(&context);
+    return offsets;
+}
+
+// The stored size of a tile is the 4 bytes just before its data.
+void SetStoredSize(std::string& bytes, uint64_t dataOffset, uint32_t size) {
+    std::memcpy(&bytes[dataOffset - 4], &size, 4);
+}
+
+TEST_F(PictureFiles, DamagedTilesOfATwoPartExrAreAnError) {
+    testsupport::TempDir dir;
+    std::vector<picture_test::PicturePart> parts;
+    for (const char* name : {"left", "right"}) {
+        auto part = PatternPart(96, 80, kRgba, OIIO::TypeDesc::HALF);
+        part.spec.tile_width = 32;
+        part.spec.tile_height = 32;
+        part.spec.attribute("compression", "zip");
+        part.spec.attribute("name", name);
+        parts.push_back(part);
+    }
+    WritePicture(dir / "whole.exr", parts);
+    const std::string whole = picture_test::ReadBytes(dir / "whole.exr");
+    const auto offsets = ExrTileDataOffsets(dir / "whole.exr");
+    ASSERT_EQ(offsets.size(), 2u);
+    ASSERT_EQ(offsets[0].size(), 9u);
+
+    struct Damage {
+        const char* name;
+        int32_t damaged_part;  // the other part still reads
+        std::function<void(std::string&)> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"every tile stored empty", -1,
+         [&](std::string& bytes) {
+             for (const auto& part : offsets)
+                 for (uint64_t offset : part) SetStoredSize(bytes, offset, 0);
+         }},
+        {"one tile of the second part stored empty", 1,
+         [&](std::string& bytes) { SetStoredSize(bytes, offsets[1][4], 0); }},
+        {"a tile's bytes garbled", 0,
+         [&](std::string& bytes) { std::fill_n(bytes.begin() + offsets[0][2], 40, '\x5a'); }},
+        {"cut after the first part", 1, [&](std::string& bytes) { bytes.resize(offsets[1][0]); }},
+        {"a tile's place in the table lost", 0,
+         [&](std::string& bytes) {
+             // The chunk header names another tile than the table says.
+             const int32_t elsewhere = 7;
+             std::memcpy(&bytes[offsets[0][3] - 20], &elsewhere, 4);
+         }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        std::string bytes = whole;
+        damage.apply(bytes);
+        const std::filesystem::path path = dir / "damaged.exr";
+        WriteBytes(path, bytes);
+        for (int32_t layer : {0, 1}) {
+            for (int32_t bits : {8, 16}) {
+                std::vector<uint8_t> pixels;
+                const DecodeResult result = Decode(path, pixels, bits, layer, 1.0f, true, RunParallelFor);
+                if (damage.damaged_part == -1 || damage.damaged_part == layer) {
+                    EXPECT_FALSE(result.ok) << "layer " << layer << " at " << bits;
+                    EXPECT_FALSE(ErrorOf(result).empty());
+                } else {
+                    ASSERT_TRUE(result.ok) << ErrorOf(result);
+                    if (bits == 16) {
+                        EXPECT_NEAR(HalfAt(pixels, 96, 70, 60, 1), PatternValue(70, 60, 1), 1e-3);
+                    }
+                }
+            }
+        }
+    }
+    std::vector<uint8_t> pixels;
+    EXPECT_TRUE(Decode(dir / "whole.exr", pixels, 16, 1).ok);
 }
 
 TEST_F(PictureFiles, OnlyRegularFilesAreOpened) {

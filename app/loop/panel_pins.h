@@ -1,0 +1,21 @@
+#pragma once
+// The pins of the panel windows: a pin button in the top row of the
+// "Media & Session" panel and of the timeline keeps that panel in while the
+// panels auto-hide (full screen), and is saved with the session settings
+// ("left_panel_pinned", "timeline_pinned"). A panel saved pinned shows at
+// once when the settings are read. Main thread.
+#include <array>
+
+#include "app/loop/panel_auto_hide.h"
+
+// Installs the settings' "show a pinned panel" effect on `panels`; before the
+// settings are read.
+void InstallPanelPinEffect(FullScreenPanels& panels);
+
+// The timeline, media and inspector pins, in slide order.
+std::array<bool, 3> PanelPins();
+
+// Draws the pin button of `slot`'s panel at the right end of the current
+// window's top row (its title bar when it has one); a click flips the pin
+// and saves the settings at once.
+void DrawPanelPinButton(PanelSlot slot, int32_t playhead);

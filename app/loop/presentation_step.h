@@ -1,0 +1,19 @@
+#pragma once
+// Presentation mode in the running player: Shift+F11 ("Toggle Presentation
+// Mode"), the View menu's entry and the automation's "set-presentation" put
+// the window in full screen with the interface away, Escape brings it back.
+// While it is on the panels auto-hide: the timeline slides in when the
+// pointer reaches the bottom edge, the side panels stay away.
+struct PlayerLoop;
+struct KeyboardReading;
+struct CommandTable;
+
+// After the Escape key of the tools and before the full-screen command, so
+// an Escape that ends presentation mode does nothing else.
+void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool full_screen);
+
+bool PresentationModeOn();
+
+// "set-presentation" and "set-fullscreen": each sets its request, which the
+// tick carries out; the answer reports the request, not the outcome.
+void RegisterPresentationCommands(CommandTable& table);

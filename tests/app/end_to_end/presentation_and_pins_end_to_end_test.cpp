@@ -1,0 +1,186 @@
+// Presentation mode and the panel pins in the running player under the test
+// display: presentation mode (from the automation and from Shift+F11) puts
+// the window in full screen with the title bar and the panels away and
+// starts playback, Escape brings everything back; the pin buttons of the
+// media panel and the timeline keep those panels in over the full-screen
+// picture, are saved with the settings and hold again at the next start.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// Places at 1280 x 720 and interface scale 1: the pins sit at the right end
+// of the media panel's title bar and of the timeline's tab row.
+constexpr int kMediaPinX = 230, kMediaPinY = 40;
+constexpr int kTimelinePinX = 1254, kTimelinePinY = 535;
+const std::array<int, 3> kBlue = {0x20, 0x40, 0xC0};  // the clip's colour on screen
+
+// A press and release on a pin; the pointer stays there until `done` holds,
+// nudged so the player draws the frames that see the release under it.
+bool ClickUntil(int x, int y, const std::function<bool()>& done) {
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(150ms);
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(150ms);
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    int nudge = 1;
+    return WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", std::to_string(nudge)});
+        nudge = -nudge;
+        return done();
+    }, 20s);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PresentationAndPinsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        // A flat blue clip of the screen's shape: in full screen it covers the
+        // whole window, so where it shows, no panel is drawn.
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0x2040C0:s=320x180:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                           "yuv444p", (dir_ / "blue.mp4").string()}),
+                  0);
+    }
+
+    void Start() {
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        player_ = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{(dir_ / "blue.mp4").string(), "--ipc-port", std::to_string(port)});
+        ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
+        testsupport::AskOk(*player_, {{"cmd", "pause"}});
+        // The pointer rests in the middle of the picture, away from every edge.
+        testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    }
+
+    void Quit() {
+        testsupport::AskOk(*player_, {{"cmd", "quit"}});
+        EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+    }
+
+    json Viewport() {
+        const json status = player_->Ask({{"cmd", "status"}}, 20s).value_or(json());
+        return status.value("viewport", json::object());
+    }
+
+    bool Grab() { return testsupport::GrabScreen(dir_.Path(), screen_); }
+    // The media panel's column, left of where the picture starts in the window.
+    bool ColumnIsPicture() { return testsupport::CountPixelsNearIn(screen_, 60, 300, 240, 420, kBlue, 24) > 180 * 120 * 9 / 10; }
+    // The timeline's rows along the bottom of the window.
+    bool BottomIsPicture() { return testsupport::CountPixelsNearIn(screen_, 300, 560, 1200, 700, kBlue, 24) > 900 * 140 * 9 / 10; }
+    // The window buttons at the right of the title bar: bright strokes (a
+    // pinned media panel's title may take the bar's left end in full screen).
+    bool TitleBarShown() { return testsupport::CountBrightPixelsIn(screen_, 1160, 0, 1265, 22) > 10; }
+
+    std::filesystem::path SettingsFile() { return dir_ / "profile" / "DovraneReview" / "session_config.json"; }
+    bool SettingIs(const char* key, bool value) {
+        const json settings = json::parse(ReadAll(SettingsFile()), nullptr, false);
+        return settings.is_object() && settings.value(key, !value) == value;
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<PlayerProcess> player_;
+    testsupport::Rgb8Picture screen_;
+};
+
+TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEscape) {
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && !ColumnIsPicture(); }, 20s)) << player_->Log();
+
+    const auto in_presentation = [&] {
+        const json view = Viewport();
+        return view.value("presentation", false) && view.value("fullscreen", false) &&
+               view.value("timeline_reveal", 1.0) == 0.0 && Grab() && ColumnIsPicture() && BottomIsPicture() &&
+               !TitleBarShown();
+    };
+    const auto windowed = [&] {
+        const json view = Viewport();
+        return !view.value("presentation", true) && !view.value("fullscreen", true) && Grab() && TitleBarShown() &&
+               !ColumnIsPicture() && !BottomIsPicture();
+    };
+
+    const json answer = testsupport::AskOk(*player_, {{"cmd", "set-presentation"}, {"value", true}});
+    EXPECT_EQ(answer.value("value", false), true) << answer.dump();
+    EXPECT_TRUE(WaitFor(in_presentation, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    // Presentation starts the stopped clip.
+    const json status = player_->Ask({{"cmd", "status"}}, 20s).value_or(json());
+    EXPECT_EQ(status["playback"].value("state", ""), "playing") << status.dump();
+
+    // The timeline still answers the bottom edge, so playback can be reached.
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "715"});
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
+        return Viewport().value("timeline_reveal", 0.0) == 1.0;
+    }, 20s)) << player_->Log();
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    EXPECT_TRUE(WaitFor(windowed, 20s)) << Viewport().dump() << "\n" << player_->Log();
+
+    // The keyboard's "Toggle Presentation Mode", then Escape again.
+    testsupport::AskOk(*player_, {{"cmd", "pause"}});
+    ASSERT_TRUE(testsupport::TypeKeys("shift+F11"));
+    EXPECT_TRUE(WaitFor(in_presentation, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    EXPECT_TRUE(WaitFor(windowed, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    Quit();
+    EXPECT_NE(player_->Log().find("[Presentation] off"), std::string::npos);
+}
+
+TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAndAreSaved) {
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && !ColumnIsPicture(); }, 20s)) << player_->Log();
+    EXPECT_TRUE(ClickUntil(kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", true); }))
+        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+    EXPECT_TRUE(ClickUntil(kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
+        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+
+    // In full screen the pinned panels stay over the picture, with the pointer
+    // far from their edges.
+    const auto panels_in_full_screen = [&] {
+        const json view = Viewport();
+        return view.value("fullscreen", false) && view.value("timeline_reveal", 0.0) == 1.0 && Grab() &&
+               !ColumnIsPicture() && !BottomIsPicture() && !TitleBarShown();
+    };
+    testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
+    EXPECT_TRUE(WaitFor(panels_in_full_screen, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    Quit();
+
+    // The next start reads the pins and keeps the panels in again.
+    Start();
+    testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
+    EXPECT_TRUE(WaitFor(panels_in_full_screen, 30s)) << Viewport().dump() << "\n" << player_->Log();
+
+    // Unpinned, the timeline slides away once the pointer leaves it.
+    EXPECT_TRUE(ClickUntil(kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", false); }))
+        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", 1.0) == 0.0 && Grab() && BottomIsPicture(); },
+                        20s))
+        << Viewport().dump() << "\n" << player_->Log();
+    Quit();
+}
+
+}  // namespace
