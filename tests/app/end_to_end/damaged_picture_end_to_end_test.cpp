@@ -72,7 +72,8 @@ TEST(DamagedPictureEndToEnd, TiledTwoPartExrWithEmptyTilesIsRefused) {
         [&] {
             refusal = player.Ask({{"cmd", "screenshot"}, {"output", (dir / "damaged.png").string()}, {"frame", 0}}, 20s)
                           .value_or(json());
-            return refusal.value("status", "") == "error";
+            // Other refusals can come while the row is still being switched.
+            return refusal.value("reason", "") == "failed to decode frame";
         },
         60s))
         << refusal.dump() << "\n" << player.Log();
