@@ -31,6 +31,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
 #include "maintenance/crash_reports.h"
+#include "app/startup/launch_handoff_steps.h"
 #include "maintenance/launch_handoff.h"
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
@@ -142,13 +143,6 @@ void SaveProfileSessionAndLayout(int32_t current_frame) {
         ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
 }
 
-void StopSingleInstanceChannel() {
-    std::size_t files = 0;
-    for (const std::vector<std::string>& list : StopSingleInstanceServer()) files += list.size();
-    if (files > 0)
-        WriteDebugLog("[Instance] closing: " + std::to_string(files) +
-                      " file(s) received and not opened yet were not opened");
-}
 
 int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -173,6 +167,7 @@ void EndOfRun(const PlayerRunSteps& steps) {
 
 ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services) {
     ShutdownHooks hooks;
+    hooks.log_close_handoff = [] { CollectFilesForCloseHandOff({}); };
     hooks.hide_windows = [&] {
         if (steps.hide_window) steps.hide_window(window);
     };
@@ -192,7 +187,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 TimedCloseStep("[Close] profile and session saved in ",
                                [&] { SaveProfileSessionAndLayout(current_frame); });
                 break;
-            case CloseStep::SingleInstance: StopSingleInstanceChannel(); break;
+            case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
             case CloseStep::AutomationServer:
                 // An open file dialog is ended with the player, never waited for.
                 StopNativeDialogs();
@@ -229,7 +224,7 @@ bool WantsSingleShotLauncher(const std::vector<std::string>& arguments) {
 
 PlayerRunSteps PlayerRunStepsForProcess() {
     PlayerRunSteps steps;
-    steps.hand_off = HandLaunchToRunningPlayer;
+    steps.hand_off = HandLaunchOfArguments;
     steps.start_window = [](MainWindow& window, std::string& error) {
         if (!StartMainWindow(window, error)) return false;
         InstallWindowSystemWake();

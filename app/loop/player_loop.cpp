@@ -34,6 +34,7 @@
 #include "app/loop/row_write_back.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/loop/handed_over_files.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
 #include "app/startup/first_playlist.h"
@@ -704,6 +705,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (state.quit) return;
     PumpExportQueue();
     TickTracker();
+    OpenHandedOverFiles(loop);
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
