@@ -129,7 +129,7 @@ TEST_F(SingleInstanceEndToEnd, RawClientsAndOtherUsersAreRefused) {
     const auto other = RawExchange(json{{"cmd", "open-files"}, {"files", json::array()}}.dump(),
                                    {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups"});
     EXPECT_EQ(other.first, 13);
-    EXPECT_TRUE(Contains(primary_->Log(), "[Instance] refused a message: unknown cmd"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(primary_->Log(), "[Instance] refused a message: unknown cmd"); }, 30s));
     EXPECT_FALSE(Contains(primary_->Log(), "[Instance] received 1 file(s)"));
 }
 
