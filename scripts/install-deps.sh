@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
-  nlohmann-json3-dev libconcurrentqueue-dev libssl-dev
+  nlohmann-json3-dev libconcurrentqueue-dev libssl-dev libarchive-dev
   libimgui-dev libglfw3-dev libgl-dev libstb-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
