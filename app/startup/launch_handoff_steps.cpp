@@ -3,6 +3,7 @@
 #include "app/startup/launch_options.h"
 #include "foundation/debug_log.h"
 #include "maintenance/launch_handoff.h"
+#include "maintenance/update_install.h"
 
 LaunchHandOffRequest HandOffRequestOf(const LaunchOptions& options) {
     LaunchHandOffRequest request;
@@ -31,6 +32,9 @@ std::vector<std::string> WithIpcPortArgument(const std::vector<std::string>& pat
 
 void CloseSingleInstanceAndHandOver() {
     const std::vector<std::string> files = CloseSingleInstance();
+    // A verified update goes to the waiter, which starts the player again
+    // with these arguments once it is installed.
+    if (StartUpdateWaiter(WithIpcPortArgument(files))) return;
     if (files.empty()) return;
     int pid = 0;
     std::string error;
