@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev lighttpd openssl
   # libraries
   nlohmann-json3-dev libconcurrentqueue-dev libssl-dev libarchive-dev
   libimgui-dev libglfw3-dev libgl-dev libstb-dev
