@@ -329,6 +329,7 @@ void StartUpdateCheckThread(const std::string& current_version) {
         } else {
             WriteDebugLog("[Update] the check failed: " + snapshot.error);
         }
+        FlushDebugLog();
         const bool offered = snapshot.state == UpdateCheckState::Available &&
                              EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer()).offered;
         {
@@ -377,6 +378,7 @@ bool StartUpdateDownload() {
         const DownloadOutcome outcome = DownloadUpdate(check.manifest, folder, OwnWaiter(), State().cancel);
         WriteDebugLog(outcome.ready ? "[Update] " + check.manifest.version + " is downloaded and verified: it is installed when the player closes"
                                     : "[Update] the download failed: " + outcome.error);
+        FlushDebugLog();
         {
             std::lock_guard<std::mutex> lock(State().mutex);
             State().download = outcome;

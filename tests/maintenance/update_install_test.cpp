@@ -15,59 +15,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/tcp_socket.h"
+#include "tests/support/local_web_site.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "update-waiter/archive_install.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-uint16_t FreePort() {
-    for (uint16_t port = static_cast<uint16_t>(20000 + ::getpid() % 20000);; ++port) {
-        TcpSocket probe;
-        std::string error;
-        if (!ConnectToLoopback(port, probe, error)) return port;
-    }
-}
-
-// lighttpd serving `root` on 127.0.0.1 for the life of the test.
-class LocalSite {
-public:
-    explicit LocalSite(const fs::path& root, const fs::path& work) : port_(FreePort()) {
-        const fs::path config = work / "lighttpd.conf";
-        testsupport::WriteWholeFile(config, "server.document-root = \"" + root.string() + "\"\nserver.port = " +
-                                                std::to_string(port_) + "\nserver.bind = \"127.0.0.1\"\n" +
-                                                "server.stat-cache-engine = \"disable\"\n" +
-                                                "mimetype.assign = (\"\" => \"application/octet-stream\")\n");
-        std::vector<std::string> texts{"/usr/sbin/lighttpd", "-D", "-f", config.string()};
-        std::vector<char*> argv;
-        for (std::string& text : texts) argv.push_back(text.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
-             std::this_thread::sleep_for(20ms)) {
-            TcpSocket probe;
-            std::string error;
-            if (ConnectToLoopback(port_, probe, error)) return;
-        }
-    }
-    ~LocalSite() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    uint16_t port_;
-    pid_t pid_ = -1;
-};
 
 class UpdateRoad : public ::testing::Test {
 protected:
@@ -83,7 +39,8 @@ protected:
         const int fd = ::open((temp_ / "site" / "DovraneReview-2.0.0.tar.gz").c_str(), O_RDONLY);
         sha256_ = Sha256OfOpenFile(fd, size_);
         ::close(fd);
-        site_ = std::make_unique<LocalSite>(temp_ / "site", temp_.Path());
+        site_ = std::make_unique<testsupport::LocalWebSite>(temp_ / "site", temp_.Path());
+        ASSERT_TRUE(site_->Ready());
     }
 
     std::string Key() const { return (temp_ / "test-key.pem").string(); }
@@ -108,7 +65,7 @@ protected:
 
     testsupport::TempDir temp_;
     testsupport::ScopedEnv key_env_{"DOVRANE_UPDATE_TEST_KEY_FILE", (temp_ / "test-key.pub").string()};
-    std::unique_ptr<LocalSite> site_;
+    std::unique_ptr<testsupport::LocalWebSite> site_;
     std::string sha256_;
     uint64_t size_ = 0;
 };
