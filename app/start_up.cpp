@@ -32,6 +32,9 @@
 #include "foundation/profile_folder.h"
 #include "maintenance/crash_reports.h"
 #include "app/startup/launch_handoff_steps.h"
+#include "app/startup/review_dir_close.h"
+#include "platform/files.h"
+#include "playlist/playlist_manager.h"
 #include "maintenance/launch_handoff.h"
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
@@ -139,8 +142,14 @@ void RunTicksUntilQuit(MainWindow&, MainLoopState& state, PlayerServices&) {
 // Step 0: the settings and the last session, then the interface layout.
 void SaveProfileSessionAndLayout(int32_t current_frame) {
     SaveSettingsAtClose(current_frame);
-    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr)
-        ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
+    // Replaced whole (".tmp", fsync, rename): a kill during the close never
+    // leaves an empty layout file.
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr) {
+        std::size_t size = 0;
+        const char* text = ImGui::SaveIniSettingsToMemory(&size);
+        ReplaceFileDurably(ImGui::GetIO().IniFilename, std::string_view(text, size));
+        ImGui::GetIO().WantSaveIniSettings = false;
+    }
 }
 
 
@@ -167,7 +176,16 @@ void EndOfRun(const PlayerRunSteps& steps) {
 
 ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services) {
     ShutdownHooks hooks;
-    hooks.log_close_handoff = [] { CollectFilesForCloseHandOff({}); };
+    hooks.log_close_handoff = [] {
+        CollectFilesForCloseHandOff({});
+        if (RunningLoop()) SendReviewExporting(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
+    };
+    hooks.close_flags = [] {
+        CloseFlags flags;
+        flags.review_folder_given = RunningLoop() && !RunningLoop()->owner.facts.review_dir.empty();
+        flags.playlist_empty = Playlist().empty();
+        return flags;
+    };
     hooks.hide_windows = [&] {
         if (steps.hide_window) steps.hide_window(window);
     };
@@ -188,6 +206,9 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                                [&] { SaveProfileSessionAndLayout(current_frame); });
                 break;
             case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
+            case CloseStep::ReviewFolder:
+                if (RunningLoop()) PublishReviewDirAtClose(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
+                break;
             case CloseStep::AutomationServer:
                 // An open file dialog is ended with the player, never waited for.
                 StopNativeDialogs();
@@ -238,7 +259,7 @@ PlayerRunSteps PlayerRunStepsForProcess() {
     // No static destructors: workers left behind may still use what they own.
     steps.end_process = [] {
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(CloseExitStatus());
     };
     return steps;
 }
