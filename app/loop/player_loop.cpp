@@ -34,6 +34,7 @@
 #include "app/loop/row_write_back.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/automation/system_info_command.h"
 #include "app/loop/handed_over_files.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
@@ -667,6 +668,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectSession(loop);
     ConnectCommands(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
+    RegisterSystemInfoCommand(loop.commands);
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
