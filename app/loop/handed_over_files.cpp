@@ -1,11 +1,12 @@
 #include "app/loop/handed_over_files.h"
 
+#include "app/loop/link_opening.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/player_media_panel.h"
 #include "app/loop/window_drop.h"
 #include "foundation/debug_log.h"
 #include "maintenance/launch_handoff.h"
-#include "maintenance/single_instance_channel.h"
+#include "maintenance/app_link.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
@@ -52,15 +53,16 @@ void OpenHandedPaths(PlayerLoop& loop, const std::vector<std::string>& paths) {
 }  // namespace
 
 bool IsLinkBatch(const std::vector<std::string>& batch) {
-    return batch.size() == 1 && SingleInstance::PassesLinkCheck(batch.front());
+    return batch.size() == 1 && IsAppLink(batch.front());
 }
 
 void OpenHandedOverFiles(PlayerLoop& loop) {
+    TickLinkOpening();
     std::vector<std::string> batch;
     while (TakeHandedOverBatch(batch)) {
         RaiseWindow(loop.window);
         if (IsLinkBatch(batch)) {
-            WriteDebugLog("[OpenLink] received " + batch.front());
+            OpenAppLink(batch.front());
             continue;
         }
         OpenHandedPaths(loop, batch);

@@ -7,7 +7,7 @@
 
 struct PlayerLoop;
 
-// Tick, after the automation commands.
+// Tick, after the automation commands (also runs the link opening).
 void OpenHandedOverFiles(PlayerLoop& loop);
 
 // What a batch asks for: exactly one "dovranereview:" text is a link,

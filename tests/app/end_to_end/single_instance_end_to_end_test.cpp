@@ -111,6 +111,22 @@ TEST_F(SingleInstanceEndToEnd, SecondLaunchHandsItsFilesToTheRunningPlayerAndEnd
     EXPECT_EQ(AskOk(*primary_, {{"cmd", "open"}, {"path", upper}}).value("playlist_idx", -1), 0);
 }
 
+TEST_F(SingleInstanceEndToEnd, LinksAreHandedOverAndOpenOnlyOnASiteSetUpForThem) {
+    const std::string link =
+        "dovranereview://flow/?entity_type=Playlist&ids=42&server_hostname=shots.example.com";
+    PlayerProcess second(dir_ / "second", {link}, Environment());
+    const auto status = second.WaitForExit(60s);
+    ASSERT_TRUE(status.has_value()) << second.Log();
+    EXPECT_EQ(*status, 0) << second.Log();
+    EXPECT_TRUE(Contains(second.Log(), "[Instance] forwarded 0 file(s) to the running player (1 added, 0 ignored)"))
+        << second.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return Contains(primary_->Log(), "[OpenLink] flow Playlist (1 selected, 1 shown) from shots.example.com") &&
+               Contains(primary_->Log(), "[OpenLink] open-link refused: This link comes from shots.example.com, which "
+                                         "is not a Flow site set up in File > Tracker...: nothing was opened");
+    }, 30s)) << primary_->Log();
+}
+
 TEST_F(SingleInstanceEndToEnd, RawClientsAndOtherUsersAreRefused) {
     ::mkfifo((dir_ / "fifo").c_str(), 0600);
     const std::vector<std::pair<std::string, std::string>> cases = {
