@@ -1,5 +1,6 @@
 #include "maintenance/app_link.h"
 
+#include "foundation/text.h"
 #include "net/http_url.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxLinkBytes = 16384;
 constexpr std::size_t kMaxIds = 500;
-
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 LinkTarget Refuse(std::string error) {
     LinkTarget refused;
@@ -45,7 +41,7 @@ bool ParseIdList(const std::string& text, std::vector<std::string>& ids, bool lo
         const std::size_t comma = text.find(',', start);
         std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!valid(piece)) return false;
-        if (lower) piece = Lowered(piece);
+        if (lower) piece = LowercaseAscii(piece);
         if (std::find(ids.begin(), ids.end(), piece) == ids.end()) ids.push_back(piece);
         if (comma == std::string::npos) return true;
         start = comma + 1;
@@ -90,7 +86,7 @@ std::string ApplyParameter(LinkTarget& target, const std::string& key, const std
         if (!ReadIds(target, value, scratch) || scratch.size() > 1) return ProjectRefusal(target.tracker);
         target.project_id = scratch.empty() ? std::string() : scratch.front();
     } else if (key == "server_hostname") {
-        const std::string host = Lowered(value);
+        const std::string host = LowercaseAscii(value);
         if (!IsSiteName(host)) return "the link's server_hostname is not a site name";
         target.server_hostname = host;
     }
@@ -99,7 +95,7 @@ std::string ApplyParameter(LinkTarget& target, const std::string& key, const std
 
 }  // namespace
 
-bool IsAppLink(const std::string& text) { return text.size() >= 14 && Lowered(text.substr(0, 14)) == "dovranereview:"; }
+bool IsAppLink(const std::string& text) { return text.size() >= 14 && LowercaseAscii(text.substr(0, 14)) == "dovranereview:"; }
 
 bool PercentDecode(const std::string& text, std::string& decoded) {
     decoded.clear();
@@ -134,7 +130,7 @@ LinkTarget ParseAppLink(const std::string& text) {
     if (rest.rfind("//", 0) != 0) return Refuse("not a dovranereview:// link");
     rest = rest.substr(2, rest.find('#') == std::string::npos ? std::string::npos : rest.find('#') - 2);
     const std::size_t question = rest.find('?');
-    std::string tracker = Lowered(rest.substr(0, question));
+    std::string tracker = LowercaseAscii(rest.substr(0, question));
     if (!tracker.empty() && tracker.back() == '/') tracker.pop_back();
     if (tracker != "kitsu" && tracker != "ftrack" && tracker != "flow")
         return Refuse("this link is for a tracker the player does not open from a link");
@@ -176,7 +172,7 @@ std::string DescribeLinkForLog(const LinkTarget& target) {
 std::string MatchLinkSite(const LinkTarget& target, const std::vector<LinkSite>& sites, std::string& refusal) {
     for (const LinkSite& site : sites) {
         const HttpUrl url = ParseHttpUrl(site.base_url);
-        if (site.kind == target.tracker && url.ok && Lowered(url.host) == target.server_hostname) return site.id;
+        if (site.kind == target.tracker && url.ok && LowercaseAscii(url.host) == target.server_hostname) return site.id;
     }
     const char* kind = target.tracker == "kitsu" ? "a Kitsu" : target.tracker == "ftrack" ? "an ftrack" : "a Flow";
     refusal = "This link comes from " + target.server_hostname + ", which is not " + kind +

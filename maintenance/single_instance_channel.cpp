@@ -1,5 +1,7 @@
 #include "maintenance/single_instance_channel.h"
 
+#include "maintenance/app_link.h"
+
 #include <nlohmann/json.hpp>
 
 #include <deque>
@@ -11,7 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kLinkScheme[] = "dovranereview:";
 constexpr char kRefusedAnswer[] = "{\"ok\":false,\"error\":\"refused\"}\n";
 constexpr char kTooLongAnswer[] = "{\"ok\":false,\"error\":\"message too long\"}\n";
 
@@ -53,13 +54,7 @@ Verdict HandleOpenFiles(const json& request, const std::function<bool(const std:
 }  // namespace
 
 bool PassesLinkCheck(const std::string& link) {
-    if (link.size() < kMinLinkBytes || link.size() > kMaxLinkBytes || link.find('\0') != std::string::npos)
-        return false;
-    for (std::size_t i = 0; i < kMinLinkBytes; ++i) {
-        const char lowered = (link[i] >= 'A' && link[i] <= 'Z') ? static_cast<char>(link[i] - 'A' + 'a') : link[i];
-        if (lowered != kLinkScheme[i]) return false;
-    }
-    return true;
+    return IsAppLink(link) && link.size() <= kMaxLinkBytes && link.find('\0') == std::string::npos;
 }
 
 bool IsOpenablePath(const std::string& path) {
