@@ -311,16 +311,19 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
     return outcome;
 }
 
-void StartUpdateCheckThread(const std::string& current_version) {
+void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version) {
     {
         std::lock_guard<std::mutex> lock(State().mutex);
         State().check.state = UpdateCheckState::Checking;
     }
     const std::string platform = PlatformKey("linux", ExecutableFolder());
-    std::thread([current_version, platform] {
+    std::thread([current_version, ignored_version, platform] {
         SetCurrentThreadName("qj-update");
-        const UpdateCheckSnapshot snapshot = CheckForUpdate(UpdateManifestUrl(), current_version, platform);
-        if (snapshot.state == UpdateCheckState::Available) {
+        UpdateCheckSnapshot snapshot = CheckForUpdate(UpdateManifestUrl(), current_version, platform);
+        if (snapshot.state == UpdateCheckState::Available && IsIgnoredVersion(snapshot.manifest.version, ignored_version)) {
+            WriteDebugLog("[Update] " + snapshot.manifest.version + " is available but was set aside: not offered");
+            snapshot.state = UpdateCheckState::UpToDate;
+        } else if (snapshot.state == UpdateCheckState::Available) {
             const OneClickDecision one_click = EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer());
             WriteDebugLog("[Update] " + snapshot.manifest.version + " is available" +
                           (one_click.offered ? ": it can be installed in one click" : " (" + one_click.reason + ")"));

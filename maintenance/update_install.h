@@ -60,8 +60,9 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
 
 // ---- The player's process-wide update state --------------------------------
 
-// Starts the check once on "qj-update" (its end wakes the main loop).
-void StartUpdateCheckThread(const std::string& current_version);
+// Starts the check once on "qj-update" (its end wakes the main loop). A
+// latest version the user set aside (`ignored_version` or older) is not offered.
+void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version);
 UpdateCheckSnapshot LatestUpdateCheck();
 // Starts the download of the found update on "qj-update-dl" when the
 // one-click way is offered; false (with the reason logged) otherwise.

@@ -4,6 +4,7 @@
 
 #include "foundation/debug_log.h"
 #include "maintenance/update_install.h"
+#include "settings/preference_store.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ UpdateCheckStart StartUpdateCheckAtLaunch(bool automation_port_given) {
         WriteDebugLog("[Update] launched with --ipc-port: the update check is skipped");
         return UpdateCheckStart::SkippedForAutomation;
     }
-    StartUpdateCheckThread(kPlayerVersion);
+    if (!Preferences().check_for_updates) {
+        WriteDebugLog("[Update] the preference \"Check for updates\" is off: no update check");
+        return UpdateCheckStart::SwitchedOff;
+    }
+    StartUpdateCheckThread(kPlayerVersion, Preferences().update_ignored_version);
     return UpdateCheckStart::Started;
 }

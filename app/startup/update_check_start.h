@@ -6,7 +6,7 @@
 enum class UpdateCheckStart : int32_t {
     // A launch driven through the automation channel, with no manifest named.
     SkippedForAutomation = 0,
-    // DOVRANE_NO_UPDATE_CHECK is set.
+    // DOVRANE_NO_UPDATE_CHECK is set, or the preference is off.
     SwitchedOff = 1,
     Started = 2,
 };
