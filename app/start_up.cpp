@@ -31,6 +31,10 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
 #include "maintenance/crash_reports.h"
+#include "app/startup/launch_handoff_steps.h"
+#include "app/startup/review_dir_close.h"
+#include "platform/files.h"
+#include "playlist/playlist_manager.h"
 #include "maintenance/launch_handoff.h"
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
@@ -138,17 +142,16 @@ void RunTicksUntilQuit(MainWindow&, MainLoopState& state, PlayerServices&) {
 // Step 0: the settings and the last session, then the interface layout.
 void SaveProfileSessionAndLayout(int32_t current_frame) {
     SaveSettingsAtClose(current_frame);
-    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr)
-        ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
+    // Replaced whole (".tmp", fsync, rename): a kill during the close never
+    // leaves an empty layout file.
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr) {
+        std::size_t size = 0;
+        const char* text = ImGui::SaveIniSettingsToMemory(&size);
+        ReplaceFileDurably(ImGui::GetIO().IniFilename, std::string_view(text, size));
+        ImGui::GetIO().WantSaveIniSettings = false;
+    }
 }
 
-void StopSingleInstanceChannel() {
-    std::size_t files = 0;
-    for (const std::vector<std::string>& list : StopSingleInstanceServer()) files += list.size();
-    if (files > 0)
-        WriteDebugLog("[Instance] closing: " + std::to_string(files) +
-                      " file(s) received and not opened yet were not opened");
-}
 
 int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -173,6 +176,16 @@ void EndOfRun(const PlayerRunSteps& steps) {
 
 ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services) {
     ShutdownHooks hooks;
+    hooks.log_close_handoff = [] {
+        CollectFilesForCloseHandOff({});
+        if (RunningLoop()) SendReviewExporting(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
+    };
+    hooks.close_flags = [] {
+        CloseFlags flags;
+        flags.review_folder_given = RunningLoop() && !RunningLoop()->owner.facts.review_dir.empty();
+        flags.playlist_empty = Playlist().empty();
+        return flags;
+    };
     hooks.hide_windows = [&] {
         if (steps.hide_window) steps.hide_window(window);
     };
@@ -192,7 +205,10 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 TimedCloseStep("[Close] profile and session saved in ",
                                [&] { SaveProfileSessionAndLayout(current_frame); });
                 break;
-            case CloseStep::SingleInstance: StopSingleInstanceChannel(); break;
+            case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
+            case CloseStep::ReviewFolder:
+                if (RunningLoop()) PublishReviewDirAtClose(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
+                break;
             case CloseStep::AutomationServer:
                 // An open file dialog is ended with the player, never waited for.
                 StopNativeDialogs();
@@ -229,7 +245,7 @@ bool WantsSingleShotLauncher(const std::vector<std::string>& arguments) {
 
 PlayerRunSteps PlayerRunStepsForProcess() {
     PlayerRunSteps steps;
-    steps.hand_off = HandLaunchToRunningPlayer;
+    steps.hand_off = HandLaunchOfArguments;
     steps.start_window = [](MainWindow& window, std::string& error) {
         if (!StartMainWindow(window, error)) return false;
         InstallWindowSystemWake();
@@ -243,7 +259,7 @@ PlayerRunSteps PlayerRunStepsForProcess() {
     // No static destructors: workers left behind may still use what they own.
     steps.end_process = [] {
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(CloseExitStatus());
     };
     return steps;
 }

@@ -7,8 +7,13 @@
 #include <cstdlib>
 
 bool InstallCrashHandler(const std::string& profile_folder, const std::string& version, CrashFlush flush) {
+    CrashHandlerSetup setup;
+    setup.crash_folder = profile_folder + "/crashes";
+    setup.debug_log_path = profile_folder + "/player_debug.log";
+    setup.version = version;
+    setup.flush = flush;
     std::string error;
-    if (InstallFatalSignalHandlers(profile_folder + "/crashes", version, flush, error)) return true;
+    if (InstallFatalSignalHandlers(setup, error)) return true;
     WriteDebugLog("[Crash] no crash handler: " + error);
     return false;
 }

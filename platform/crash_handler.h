@@ -1,22 +1,51 @@
 #pragma once
-// Fatal signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) leave a short text
-// report in the crash folder before the process dies as it would have: the
-// handler runs on its own stack, uses only write(2)-level calls and a path
-// prefix built at install time, then restores the default action and raises
-// the signal again (so a core dump or the parent's wait status still shows it).
+// Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and std::terminate
+// leave one private report in the crash folder and one "[Crash]" line in the
+// debug log. The report is this program's own text format: reason, signal,
+// registers, backtrace, the memory map and a window of the faulting stack. It
+// never holds referenced heap memory, the environment or the command line
+// (the stack window stops short of their pages), nor any range registered
+// with ExcludeFromDumps.
+//
+// A thread "qj-crash-report", made at installation, writes the report while
+// the faulting thread waits; the faulting thread writes it itself when that
+// thread does not answer. Nothing is allocated at crash time and only
+// async-signal-safe calls are made.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
-// Called from the signal handler after the report is written: it must not
-// block or allocate (a try-lock and a flush at most).
+// Called before the report is written: it must not block (a try-lock and a
+// flush at most).
 using CrashFlushFunction = void (*)();
 
-// Report files are named "crash-<unix seconds>-<pid>.txt" (mode 0600, never
-// over an existing file). Makes the folder (0700) when missing, keeps the four
-// newest earlier reports so at most five exist after a crash, and installs
-// the handlers. Calling it again replaces the folder, version and flush.
-bool InstallFatalSignalHandlers(const std::string& crash_folder, const std::string& version, CrashFlushFunction flush,
-                                std::string& error);
+struct CrashHandlerSetup {
+    std::string crash_folder;    // made with mode 0700 when missing
+    std::string debug_log_path;  // gets the "[Crash]" line, appended directly
+    std::string version;         // "unknown" when empty
+    CrashFlushFunction flush = nullptr;
+};
 
-// The report file name prefix, for tools that list reports.
+// Installs the handlers once per process (later calls change nothing and
+// answer true). Prunes the folder to the 4 newest reports by name, so at most
+// 5 exist after a crash.
+bool InstallFatalSignalHandlers(const CrashHandlerSetup& setup, std::string& error);
+
+// Reports a failure that comes without a signal, then ends the process with 3.
+[[noreturn]] void ReportFatalErrorAndExit(const char* reason);
+
+// Keeps [base, base + size) out of every report and out of core dumps
+// (MADV_DONTDUMP on the pages it covers). At most 256 ranges at once.
+void ExcludeFromDumps(const void* base, std::size_t size);
+void RemoveDumpExclusion(const void* base);
+
+// "YYYYMMDD-HHMMSS" in UTC; 15 characters plus a NUL. Writes nothing and
+// returns 0 when the buffer is shorter than 16 bytes.
+std::size_t FormatUtcStamp(int64_t seconds, char* buffer, std::size_t size);
+
+// Report names: "crash-" + UTC stamp + "-" + version + ".dmp" (bytes other
+// than letters, digits, '-', '.' and '_' in the version become '_'), so their
+// byte order is their order in time.
 inline constexpr char kCrashReportPrefix[] = "crash-";
-inline constexpr char kCrashReportSuffix[] = ".txt";
+inline constexpr char kCrashReportSuffix[] = ".dmp";
+std::string CrashReportName(int64_t seconds, const std::string& version);

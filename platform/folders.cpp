@@ -29,17 +29,19 @@ std::string UserCacheDir(const EnvironmentReader& reader) {
     return {};
 }
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
     // readlink does not say how long the name is, so grow the buffer until it fits.
     std::vector<char> buffer(256);
     for (;;) {
         ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0) return {};
-        if (static_cast<size_t>(length) < buffer.size()) {
-            std::string path(buffer.data(), static_cast<size_t>(length));
-            size_t cut = path.find_last_of('/');
-            return cut == std::string::npos ? std::string() : path.substr(0, cut);
-        }
+        if (static_cast<size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(length));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::string ExecutableFolder() {
+    const std::string path = ExecutablePath();
+    const size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }

@@ -27,3 +27,5 @@ std::string UserCacheDir(const EnvironmentReader& reader);
 // The folder that holds the running program's file (from /proc/self/exe),
 // without a trailing separator; empty when it cannot be read.
 std::string ExecutableFolder();
+// The running program's own file (/proc/self/exe); empty when unreadable.
+std::string ExecutablePath();

@@ -2,9 +2,9 @@
 
 #include "platform/folders.h"
 #include "platform/private_folder.h"
+#include "platform/threads.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,9 +18,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kDeadline = std::chrono::seconds(2);
-constexpr char kAcknowledgement[] = "ok\n";
+constexpr std::size_t kReadPiece = 4096;
 
 std::string ErrnoText() { return std::system_category().message(errno); }
 
@@ -29,12 +27,10 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
-bool SuffixIsSafe(const std::string& suffix) {
-    if (suffix.empty() || suffix.size() > 64) return false;
-    for (char c : suffix) {
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_' || c == '.';
-        if (!safe) return false;
+bool IsPlainWord(const std::string& text) {
+    if (text.empty() || text.size() > 32) return false;
+    for (char c : text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     }
     return true;
 }
@@ -53,81 +49,24 @@ bool PeerIsSameUser(int fd) {
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-// Waits until `fd` is readable or writable (`events`), the deadline passes or
-// the stop descriptor fires. True only for the first.
-bool WaitFor(int fd, short events, Clock::time_point deadline, int stop_fd) {
+int MillisecondsLeft(ChannelClock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ChannelClock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+// Waits until `fd` is ready for `events`, the deadline passes or the stop
+// descriptor fires. True only for the first.
+bool WaitFor(int fd, short events, ChannelClock::time_point deadline, int stop_fd) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const int left = MillisecondsLeft(deadline);
         if (left <= 0) return false;
         pollfd fds[2] = {{fd, events, 0}, {stop_fd, POLLIN, 0}};
-        const int ready = ::poll(fds, stop_fd >= 0 ? 2 : 1, static_cast<int>(left));
+        const int ready = ::poll(fds, stop_fd >= 0 ? 2 : 1, left);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
         if (stop_fd >= 0 && (fds[1].revents & POLLIN)) return false;
         return true;
     }
-}
-
-// Reads until the peer closes its side. False on a deadline, stop, error or
-// more than `max_bytes`.
-bool ReadToEnd(int fd, std::size_t max_bytes, Clock::time_point deadline, int stop_fd, std::string& data) {
-    char buffer[16384];
-    for (;;) {
-        if (!WaitFor(fd, POLLIN, deadline, stop_fd)) return false;
-        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        if (data.size() + static_cast<std::size_t>(got) > max_bytes) return false;
-        data.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-bool WriteAll(int fd, const std::string& data, Clock::time_point deadline, int stop_fd) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        if (!WaitFor(fd, POLLOUT, deadline, stop_fd)) return false;
-        const ssize_t put = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (put < 0) return false;
-        sent += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// The wire form: every path followed by one NUL byte. Paths on Linux may hold
-// any byte but NUL (new lines, invalid UTF-8), so no text framing is needed.
-bool ParsePathList(const std::string& data, std::vector<std::string>& paths) {
-    if (!data.empty() && data.back() != '\0') return false;
-    for (std::size_t start = 0; start < data.size();) {
-        const std::size_t end = data.find('\0', start);
-        paths.emplace_back(data, start, end - start);
-        if (paths.size() > kHandOffMaxPaths) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-// Takes the lock file without following links; it must be the user's own file.
-int TakeInstanceLock(const std::string& lock_path, std::string& error) {
-    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "The single-instance lock " + lock_path + " cannot be opened (" + ErrnoText() + ").";
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        error = "The single-instance lock " + lock_path + " is not a file of this user.";
-        CloseFd(fd);
-        return -1;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK ? "Another player already holds the single-instance lock " + lock_path + "."
-                                     : "The single-instance lock " + lock_path + " cannot be taken (" + ErrnoText() + ").";
-        CloseFd(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Holding the lock, whatever socket is left at the path belongs to a player
@@ -166,26 +105,49 @@ int ListenAt(const std::string& socket_path, std::string& error) {
     return fd;
 }
 
-}  // namespace
-
-std::string DefaultSingleInstanceSuffix() {
-    const std::string chosen = GetEnvironmentValue({}, "QJ_INSTANCE_NAME_SUFFIX");
-    if (!chosen.empty()) return chosen;
-    std::string suffix = "u" + std::to_string(::geteuid());
-    const std::string session = GetEnvironmentValue({}, "XDG_SESSION_ID");
-    if (!session.empty() && SuffixIsSafe(suffix + "-" + session)) suffix += "-" + session;
-    return suffix;
+// Throws away what the client still sends, until it closes its end.
+void Drain(int fd, ChannelClock::time_point deadline, int stop_fd) {
+    char buffer[256];
+    while (WaitFor(fd, POLLIN, deadline, stop_fd)) {
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) return;
+    }
 }
 
-bool FindSingleInstancePlace(const std::string& suffix, SingleInstancePlace& place, std::string& error) {
-    if (!SuffixIsSafe(suffix)) {
-        error = "The single-instance name suffix \"" + suffix +
-                "\" is not usable; use up to 64 letters, digits, '-', '_' or '.'.";
-        return false;
+// Connects until the deadline: a missing or refused socket is tried again
+// every 50 ms, since a starting player may not listen yet.
+int ConnectUntil(const sockaddr_un& address, ChannelClock::time_point deadline, ChannelExchange& result) {
+    for (;;) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return fd;
+        const int failure = errno;
+        CloseFd(fd);
+        if (failure == EACCES || failure == EPERM) {
+            result.outcome = ChannelExchange::Outcome::UserRefused;
+            return -1;
+        }
+        const int left = MillisecondsLeft(deadline);
+        if (left <= 0) return -1;
+        ::usleep(static_cast<useconds_t>(std::min(left, 50)) * 1000);
     }
+}
+
+}  // namespace
+
+std::string SingleInstanceChannelName(const std::string& test_suffix) {
+    const std::string session_id = GetEnvironmentValue({}, "XDG_SESSION_ID");
+    std::string name = "DovraneReview-u" + std::to_string(::geteuid()) + "-" +
+                       (IsPlainWord(session_id) ? session_id : std::string("0"));
+    if (!test_suffix.empty()) name += "-test-" + test_suffix;
+    return name;
+}
+
+bool FindSingleInstancePlace(const std::string& channel_name, SingleInstancePlace& place, std::string& error) {
     const std::string runtime = GetEnvironmentValue({}, "XDG_RUNTIME_DIR");
     const std::string folder = !runtime.empty() && runtime.front() == '/'
-                                   ? runtime + "/dovrane-review"
+                                   ? runtime
                                    : "/tmp/dovrane-review-" + std::to_string(::geteuid());
     const PrivateFolderCheck check = EnsurePrivateFolder(folder);
     if (!check.usable) {
@@ -193,90 +155,93 @@ bool FindSingleInstancePlace(const std::string& suffix, SingleInstancePlace& pla
         return false;
     }
     place.folder = folder;
-    place.socket_path = folder + "/DovraneReview-" + suffix + ".sock";
-    place.lock_path = folder + "/DovraneReview-" + suffix + ".lock";
+    place.socket_path = folder + "/" + channel_name + ".sock";
+    place.lock_path = folder + "/" + channel_name + ".lock";
     return true;
 }
 
-HandOffOutcome SendFilesToRunningPlayer(const SingleInstancePlace& place, const std::vector<std::string>& paths,
-                                        std::string& error) {
-    std::string payload;
-    for (const std::string& path : paths) {
-        if (path.find('\0') != std::string::npos) {
-            error = "A launch path holds a NUL byte and cannot be handed over.";
-            return HandOffOutcome::Failed;
-        }
-        payload += path;
-        payload += '\0';
-    }
-    if (payload.size() > kHandOffMaxBytes || paths.size() > kHandOffMaxPaths) {
-        error = "The launch's file list is too large to hand over (at most " + std::to_string(kHandOffMaxPaths) +
-                " paths and " + std::to_string(kHandOffMaxBytes) + " bytes).";
-        return HandOffOutcome::Failed;
-    }
-
-    sockaddr_un address{};
-    if (!FillSocketAddress(place.socket_path, address)) {
-        error = "The single-instance socket path " + place.socket_path + " is too long.";
-        return HandOffOutcome::Failed;
-    }
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+bool InstanceLock::TryAcquire(const SingleInstancePlace& place, std::string& error) {
+    Close();
+    int fd = ::open(place.lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
-        error = "No socket for the single-instance hand-off (" + ErrnoText() + ").";
-        return HandOffOutcome::Failed;
+        error = "The single-instance lock " + place.lock_path + " cannot be opened (" + ErrnoText() + ").";
+        return false;
     }
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        const int failure = errno;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        error = "The single-instance lock " + place.lock_path + " is not a file of this user.";
         CloseFd(fd);
-        if (failure == ENOENT || failure == ECONNREFUSED) return HandOffOutcome::NoRunningPlayer;
-        error = "The running player cannot be reached (" + std::system_category().message(failure) + ").";
-        return HandOffOutcome::Failed;
+        return false;
     }
-    if (!PeerIsSameUser(fd)) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? "another player holds the place"
+                                     : "The single-instance lock " + place.lock_path + " cannot be taken (" +
+                                           ErrnoText() + ").";
         CloseFd(fd);
-        error = "The single-instance socket " + place.socket_path + " is served by another user; nothing was sent.";
-        return HandOffOutcome::Failed;
+        return false;
     }
-
-    const auto deadline = Clock::now() + kDeadline;
-    std::string answer;
-    const bool sent = WriteAll(fd, payload, deadline, -1) && ::shutdown(fd, SHUT_WR) == 0;
-    const bool answered = sent && ReadToEnd(fd, 64, deadline, -1, answer);
-    CloseFd(fd);
-    if (answered && answer == kAcknowledgement) return HandOffOutcome::Delivered;
-    error = "The running player did not acknowledge the hand-off" + (answer.empty() ? std::string(".") : ": " + answer);
-    return HandOffOutcome::Failed;
+    fd_ = fd;
+    return true;
 }
 
-SingleInstanceServer::~SingleInstanceServer() { Stop(); }
+void InstanceLock::Close() { CloseFd(fd_); }
 
-bool SingleInstanceServer::Start(const SingleInstancePlace& place, std::function<void()> on_received,
-                                 std::string& error) {
-    if (IsRunning()) {
-        error = "The single-instance server already runs.";
-        return false;
+ChannelRead ReadChannelLine(int fd, std::size_t max_bytes, ChannelClock::time_point deadline, int stop_fd,
+                            std::string& line) {
+    std::string buffer;
+    char piece[kReadPiece];
+    for (;;) {
+        if (buffer.size() > max_bytes) return ChannelRead::TooLong;
+        if (!WaitFor(fd, POLLIN, deadline, stop_fd)) return ChannelRead::TimedOut;
+        const ssize_t got = ::recv(fd, piece, sizeof(piece), MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) return ChannelRead::Closed;
+        const std::size_t scanned = buffer.size();
+        buffer.append(piece, static_cast<std::size_t>(got));
+        const std::size_t end = buffer.find('\n', scanned);
+        if (end == std::string::npos) continue;
+        line.assign(buffer, 0, end);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line.size() > max_bytes ? ChannelRead::TooLong : ChannelRead::Line;
     }
-    lock_fd_ = TakeInstanceLock(place.lock_path, error);
-    if (lock_fd_ < 0) return false;
-    if (!RemoveStaleSocket(place.socket_path, error) || (listen_fd_ = ListenAt(place.socket_path, error)) < 0) {
-        CloseFd(lock_fd_);
-        return false;
+}
+
+bool WriteChannelText(int fd, const std::string& text, ChannelClock::time_point deadline, int stop_fd) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        if (!WaitFor(fd, POLLOUT, deadline, stop_fd)) return false;
+        const std::size_t piece = std::min<std::size_t>(text.size() - sent, 65536);
+        const ssize_t put = ::send(fd, text.data() + sent, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (put <= 0) return false;
+        sent += static_cast<std::size_t>(put);
     }
+    return true;
+}
+
+bool ChannelListener::Start(const SingleInstancePlace& place, std::chrono::milliseconds timeout,
+                            std::function<void(const ChannelConnection&)> serve, std::string& error) {
+    Stop();
+    if (!RemoveStaleSocket(place.socket_path, error) || (listen_fd_ = ListenAt(place.socket_path, error)) < 0)
+        return false;
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (stop_fd_ < 0) {
         error = "The single-instance server cannot make its stop signal (" + ErrnoText() + ").";
         ::unlink(place.socket_path.c_str());
         CloseFd(listen_fd_);
-        CloseFd(lock_fd_);
         return false;
     }
     place_ = place;
-    on_received_ = std::move(on_received);
-    thread_ = std::thread([this] { Serve(); });
+    timeout_ = timeout;
+    serve_ = std::move(serve);
+    thread_ = std::thread([this] {
+        SetCurrentThreadName("qj-single-inst");
+        Serve();
+    });
     return true;
 }
 
-void SingleInstanceServer::Stop() {
+void ChannelListener::Stop() {
     if (!thread_.joinable()) return;
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(stop_fd_, &one, sizeof(one));
@@ -284,10 +249,9 @@ void SingleInstanceServer::Stop() {
     ::unlink(place_.socket_path.c_str());
     CloseFd(listen_fd_);
     CloseFd(stop_fd_);
-    CloseFd(lock_fd_);
 }
 
-void SingleInstanceServer::Serve() {
+void ChannelListener::Serve() {
     for (;;) {
         pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
@@ -295,44 +259,36 @@ void SingleInstanceServer::Serve() {
             return;
         }
         if (fds[1].revents & POLLIN) return;
-        const int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client < 0) continue;
-        ServeOneClient(client);
-        ::close(client);
+        int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) {
+            ::usleep(10000);
+            continue;
+        }
+        ChannelConnection connection{client, PeerIsSameUser(client), ChannelClock::now() + timeout_, stop_fd_};
+        serve_(connection);
+        Drain(client, connection.deadline, stop_fd_);
+        CloseFd(client);
     }
 }
 
-void SingleInstanceServer::ServeOneClient(int client_fd) {
-    if (!PeerIsSameUser(client_fd)) return;  // closed without an answer
-    const auto deadline = Clock::now() + kDeadline;
-    std::string data;
-    std::vector<std::string> paths;
-    if (!ReadToEnd(client_fd, kHandOffMaxBytes, deadline, stop_fd_, data) || !ParsePathList(data, paths)) {
-        WriteAll(client_fd, "error: the file list is malformed or too large\n", deadline, stop_fd_);
-        return;
+ChannelExchange ExchangeChannelLine(const SingleInstancePlace& place, const std::string& line,
+                                    std::chrono::milliseconds timeout) {
+    ChannelExchange result;
+    sockaddr_un address{};
+    if (!FillSocketAddress(place.socket_path, address)) return result;
+    int fd = ConnectUntil(address, ChannelClock::now() + timeout, result);
+    if (fd < 0) return result;
+    if (!PeerIsSameUser(fd)) {
+        CloseFd(fd);
+        result.outcome = ChannelExchange::Outcome::OtherUser;
+        return result;
     }
-    if (!paths.empty()) {
-        std::lock_guard<std::mutex> lock(queue_mutex_);
-        queue_.push_back(std::move(paths));
-    }
-    // Wake the loop before acknowledging, so the list is visible to it by the
-    // time the sender ends.
-    if (on_received_) on_received_();
-    WriteAll(client_fd, kAcknowledgement, deadline, stop_fd_);
-}
-
-bool SingleInstanceServer::TakeHandedOverFiles(std::vector<std::string>& paths) {
-    std::lock_guard<std::mutex> lock(queue_mutex_);
-    if (queue_.empty()) return false;
-    paths = std::move(queue_.front());
-    queue_.pop_front();
-    return true;
-}
-
-std::vector<std::vector<std::string>> SingleInstanceServer::TakeAllHandedOverFiles() {
-    std::lock_guard<std::mutex> lock(queue_mutex_);
-    std::vector<std::vector<std::string>> all(std::make_move_iterator(queue_.begin()),
-                                              std::make_move_iterator(queue_.end()));
-    queue_.clear();
-    return all;
+    const auto deadline = ChannelClock::now() + timeout;
+    const bool written = WriteChannelText(fd, line, deadline, -1);
+    // Read also after a failed write: the server may have answered a refusal.
+    const bool answered = ReadChannelLine(fd, kChannelAnswerMaxBytes, deadline, -1, result.answer) == ChannelRead::Line;
+    CloseFd(fd);
+    if (answered) result.outcome = ChannelExchange::Outcome::Answered;
+    else result.outcome = written ? ChannelExchange::Outcome::NoAnswer : ChannelExchange::Outcome::NotSent;
+    return result;
 }

@@ -7,9 +7,9 @@ packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev lighttpd openssl
   # libraries
-  nlohmann-json3-dev libconcurrentqueue-dev libssl-dev
+  nlohmann-json3-dev libconcurrentqueue-dev libssl-dev libarchive-dev
   libimgui-dev libglfw3-dev libgl-dev libstb-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev

@@ -284,6 +284,7 @@ MenuColumn HelpMenu(const MainMenuFacts& facts) {
     w.Later("What's New...");
     w.Later("Send Log to the Dovrane Team...");
     w.Item("Open Log Folder", MenuAction::kOpenLogFolder);
+    if (!facts.install_update_label.empty()) w.Item(facts.install_update_label, MenuAction::kInstallUpdate);
     w.Separator();
     w.Later("About...");
     return menu;

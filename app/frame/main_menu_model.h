@@ -23,6 +23,7 @@ enum class MenuAction : int32_t {
     kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
     kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist,
     kUndoDrawings, kRedoDrawings,
+    kInstallUpdate,
 };
 
 struct MenuEntry {
@@ -86,6 +87,8 @@ struct MainMenuFacts {
     std::function<std::string(int32_t command)> shortcut;
     // The Versions menu's entries, asked while it is open; null: no Versions menu.
     std::function<std::vector<MenuEntry>()> versions;
+    // The Help menu's entry that downloads and installs a found update; "": none.
+    std::string install_update_label;
 };
 
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),

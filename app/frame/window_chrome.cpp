@@ -16,6 +16,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
 #include "foundation/shell_openers.h"
+#include "maintenance/update_install.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/loop_settings.h"
@@ -60,6 +61,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
+    facts.install_update_label = InstallUpdateMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
     const DrawingHistoryDepths history = DrawingHistoryOnScreen(loop);
     facts.can_undo_drawings = history.undo > 0;
@@ -156,6 +158,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleTimeline: TogglePanel(chrome.panels, kPanelTimeline, false, glfwGetTime()); break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
+        case MenuAction::kInstallUpdate: StartUpdateDownload(); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

@@ -37,6 +37,8 @@
 #include "app/loop/row_write_back.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/automation/system_info_command.h"
+#include "app/loop/handed_over_files.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
 #include "app/startup/first_playlist.h"
@@ -676,6 +678,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectCommands(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
     RegisterPresentationCommands(loop.commands);
+    RegisterSystemInfoCommand(loop.commands);
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
@@ -716,6 +719,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (state.quit) return;
     PumpExportQueue();
     TickTracker();
+    OpenHandedOverFiles(loop);
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());

@@ -1,4 +1,5 @@
 #include "app/startup/launch_options.h"
+#include "maintenance/app_link.h"
 
 #include <charconv>
 #include <cstddef>
@@ -9,8 +10,6 @@
 #include "foundation/text.h"
 
 namespace {
-
-constexpr std::string_view kLinkScheme = "dovranereview:";
 
 bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -57,11 +56,6 @@ int32_t ReadAutomationPort(std::string_view text) {
     return number->value;
 }
 
-bool IsLink(std::string_view argument) {
-    return argument.size() >= kLinkScheme.size() &&
-           ToLowerAscii(argument.substr(0, kLinkScheme.size())) == kLinkScheme;
-}
-
 // An empty text names no file (made absolute it would be the working folder).
 void AddFile(LaunchOptions& options, const std::string& path) {
     if (!path.empty()) options.files.push_back(path);
@@ -98,7 +92,7 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& arguments) {
             options.self_crash = true;
         } else if (argument == "--singleshot-child") {
             options.singleshot_child = true;
-        } else if (IsLink(argument)) {
+        } else if (IsAppLink(argument)) {
             options.links.push_back(argument);
         } else if (argument.size() >= 2 && argument.starts_with("--")) {
             // Unknown options, "--singleshot" (its launcher reads the raw

@@ -14,8 +14,10 @@ void RunIfSet(const std::function<void()>& step) {
 }
 
 // The two ways in from outside stop first, so no command or hand-off lands in
-// a player whose workers are being joined.
-constexpr CloseStep kStepsBeforeJoins[] = {CloseStep::SingleInstance, CloseStep::AutomationServer};
+// a player whose workers are being joined; the review folder's outcome goes
+// out before the automation server stops, so its tool still hears it.
+constexpr CloseStep kStepsBeforeJoins[] = {CloseStep::SingleInstance, CloseStep::ReviewFolder,
+                                           CloseStep::AutomationServer};
 
 bool RunsBeforeJoins(CloseStep step) {
     return std::find(std::begin(kStepsBeforeJoins), std::end(kStepsBeforeJoins), step) != std::end(kStepsBeforeJoins);
@@ -67,7 +69,10 @@ void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame) {
     const auto run_step = [&](CloseStep step) {
         if (hooks.run_close_step) hooks.run_close_step(step, current_frame, close_start);
     };
-    for (CloseStep step : kStepsBeforeJoins) run_step(step);
+    const CloseFlags flags = hooks.close_flags ? hooks.close_flags() : CloseFlags{};
+    const std::vector<CloseStep> plan = CloseStepList(flags);
+    for (CloseStep step : kStepsBeforeJoins)
+        if (std::find(plan.begin(), plan.end(), step) != plan.end()) run_step(step);
 
     if (hooks.threads_to_join) {
         for (ThreadToJoin& entry : hooks.threads_to_join())
@@ -76,7 +81,6 @@ void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame) {
     RunIfSet(hooks.after_joins);
     RunIfSet(hooks.final_autosave);
 
-    const CloseFlags flags = hooks.close_flags ? hooks.close_flags() : CloseFlags{};
-    for (CloseStep step : CloseStepList(flags))
+    for (CloseStep step : plan)
         if (!RunsBeforeJoins(step)) run_step(step);
 }

@@ -3,21 +3,34 @@
 #include <cstdlib>
 
 #include "foundation/debug_log.h"
+#include "maintenance/update_install.h"
+#include "settings/preference_store.h"
 
 namespace {
 
-bool ManifestNamed() {
-    const char* url = std::getenv("DOVRANE_UPDATE_MANIFEST_URL");
-    return url != nullptr && *url != '\0';
+constexpr const char* kPlayerVersion = "1.0.0630";
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
 }
 
 }  // namespace
 
 UpdateCheckStart StartUpdateCheckAtLaunch(bool automation_port_given) {
-    if (automation_port_given && !ManifestNamed()) {
+    TakeUpdateOutcomeAtStart();
+    if (IsSet("DOVRANE_NO_UPDATE_CHECK")) {
+        WriteDebugLog("[Update] DOVRANE_NO_UPDATE_CHECK is set: no update check");
+        return UpdateCheckStart::SwitchedOff;
+    }
+    if (automation_port_given && !IsSet("DOVRANE_UPDATE_MANIFEST_URL")) {
         WriteDebugLog("[Update] launched with --ipc-port: the update check is skipped");
         return UpdateCheckStart::SkippedForAutomation;
     }
-    WriteDebugLog("[Update] this build does not look for updates: nothing is fetched");
-    return UpdateCheckStart::NotAvailable;
+    if (!Preferences().check_for_updates) {
+        WriteDebugLog("[Update] the preference \"Check for updates\" is off: no update check");
+        return UpdateCheckStart::SwitchedOff;
+    }
+    StartUpdateCheckThread(kPlayerVersion, Preferences().update_ignored_version);
+    return UpdateCheckStart::Started;
 }

@@ -1,15 +1,14 @@
 #pragma once
-// The update check at launch. This build fetches nothing: the start only
-// decides whether a check would run and says so in the log.
+// The update check at launch: the last install's outcome first, then one
+// check of the signed manifest in the background.
 #include <cstdint>
 
 enum class UpdateCheckStart : int32_t {
     // A launch driven through the automation channel, with no manifest named.
     SkippedForAutomation = 0,
-    // Nothing is fetched in this build.
-    NotAvailable = 1,
+    // DOVRANE_NO_UPDATE_CHECK is set, or the preference is off.
+    SwitchedOff = 1,
+    Started = 2,
 };
 
-// Reads DOVRANE_UPDATE_MANIFEST_URL only to decide whether an automation
-// launch would check; the value itself is neither fetched nor logged.
 UpdateCheckStart StartUpdateCheckAtLaunch(bool automation_port_given);

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "platform/crash_handler.h"
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
@@ -51,6 +53,7 @@ protected:
     ScopedEnv appdata{"APPDATA", home.Path().string()};
     ScopedEnv config{"XDG_CONFIG_HOME", (home / "config").string()};
     ScopedEnv cache{"XDG_CACHE_HOME", (home / "cache").string()};
+    ScopedEnv no_update_check{"DOVRANE_NO_UPDATE_CHECK", "1"};  // no network from a unit test
     MainLoopState state;
     PlayerStartOptions options;
 
@@ -300,11 +303,12 @@ std::string ReadLog() {
 }
 
 TEST_F(PlayerServicesStart, AnAutomationLaunchSkipsTheUpdateCheckAndOffersACrashReportOnce) {
-    const std::string report = "crash-" + std::to_string(std::time(nullptr) - 60) + "-4242.txt";
+    const std::string report = CrashReportName(std::time(nullptr) - 60, "1.0.0630");
     const std::filesystem::path crashes = std::filesystem::path(ProfileFolder()) / "crashes";
     std::filesystem::create_directories(crashes);
     WriteWholeFile(crashes / report, "report");
     options.launch.automation_port_given = true;
+    ScopedEnv update_check("DOVRANE_NO_UPDATE_CHECK", std::nullopt);
     {
         PlayerServicesOwner owner;
         Start(owner);

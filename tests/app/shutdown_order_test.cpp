@@ -102,4 +102,26 @@ TEST(RunShutdownOrder, StopsTheWaysInBeforeJoiningAndEndsDespiteAStuckWorker) {
     EXPECT_FALSE(RunningFlag().load());
 }
 
+TEST(RunShutdownOrder, ReviewFolderOutcomeGoesOutBeforeTheAutomationServerStops) {
+    std::vector<std::string> order;
+    ShutdownHooks hooks;
+    hooks.threads_to_join = [&] {
+        order.push_back("joins");
+        return std::vector<ThreadToJoin>{};
+    };
+    hooks.run_close_step = [&](CloseStep step, int32_t, std::chrono::steady_clock::time_point) {
+        order.push_back("step " + std::to_string(static_cast<int>(step)));
+    };
+    for (const bool playlist_empty : {false, true}) {
+        order.clear();
+        hooks.close_flags = [playlist_empty] { return CloseFlags{true, playlist_empty, false, false}; };
+        RunShutdownOrder(hooks, 0);
+        const std::vector<std::string> expected =
+            playlist_empty ? std::vector<std::string>{"step 2", "step 4", "joins", "step 0", "step 5", "step 7", "step 9"}
+                           : std::vector<std::string>{"step 2", "step 3", "step 4", "joins", "step 0", "step 5", "step 7",
+                                                      "step 9"};
+        EXPECT_EQ(order, expected) << "playlist empty: " << playlist_empty;
+    }
+}
+
 }  // namespace

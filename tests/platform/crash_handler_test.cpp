@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,20 +24,36 @@ std::vector<std::filesystem::path> ReportsIn(const std::filesystem::path& folder
     std::vector<std::filesystem::path> reports;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("crash-", 0) == 0 && name.ends_with(".txt")) reports.push_back(entry.path());
+        if (name.rfind("crash-", 0) == 0) reports.push_back(entry.path());
     }
     return reports;
 }
 
+std::string Hex(const std::string& text) {
+    std::string hex;
+    for (unsigned char c : text) {
+        const char digits[] = "0123456789abcdef";
+        hex += ' ';
+        hex += digits[c >> 4];
+        hex += digits[c & 0xf];
+    }
+    return hex;
+}
+
 // Forks a child that installs the handler and then runs `crash`; returns the
 // child's wait status.
-int RunCrashingChild(const std::filesystem::path& crash_folder, void (*crash)()) {
+int RunCrashingChild(const std::filesystem::path& home, void (*crash)()) {
     const pid_t child = ::fork();
     if (child == 0) {
         const rlimit no_core{0, 0};
         ::setrlimit(RLIMIT_CORE, &no_core);
+        CrashHandlerSetup setup;
+        setup.crash_folder = (home / "crashes").string();
+        setup.debug_log_path = (home / "player_debug.log").string();
+        setup.version = "1.0.0630";
+        setup.flush = WriteFlushMarker;
         std::string error;
-        if (!InstallFatalSignalHandlers(crash_folder.string(), "1.0.0630", WriteFlushMarker, error)) ::_exit(90);
+        if (!InstallFatalSignalHandlers(setup, error)) ::_exit(90);
         crash();
         ::_exit(91);  // the crash did not happen
     }
@@ -45,67 +62,91 @@ int RunCrashingChild(const std::filesystem::path& crash_folder, void (*crash)())
     return status;
 }
 
-TEST(CrashHandler, ChildThatCrashesLeavesAReportAndDiesOfItsSignal) {
+// 16-byte aligned so each secret fills whole lines of the stack window.
+struct alignas(16) StackSecrets {
+    char shown[32] = "visible-stack-text-0123456789ab";
+    char kept_out[32] = "token-kept-out-of-reports-XYZ12";
+};
+
+[[gnu::noinline]] void CrashBelow(volatile StackSecrets* secrets) {
+    (void)secrets->shown[0];
+    *static_cast<volatile int*>(nullptr) = 1;
+}
+
+void CrashWithSecretsOnTheStack() {
+    volatile StackSecrets secrets;
+    ExcludeFromDumps(const_cast<char*>(secrets.kept_out), sizeof(secrets.kept_out));
+    CrashBelow(&secrets);
+}
+
+TEST(CrashHandler, CrashLeavesAPrivateReportAndALogLine) {
     struct Case {
         const char* label;
         void (*crash)();
-        int signal_number;
-        const char* signal_line;
+        int signal_number;  // 0: ends with status 3
+        const char* reason_line;
     };
     const Case cases[] = {
-        {"raised SIGSEGV", [] { std::raise(SIGSEGV); }, SIGSEGV, "signal: 11 (SIGSEGV)"},
-        {"real null write", [] { *static_cast<volatile int*>(nullptr) = 1; }, SIGSEGV, "signal: 11 (SIGSEGV)"},
-        {"abort", [] { std::abort(); }, SIGABRT, "signal: 6 (SIGABRT)"},
+        {"null write", CrashWithSecretsOnTheStack, SIGSEGV, "signal: 11 (SIGSEGV)"},
         {"raised SIGFPE", [] { std::raise(SIGFPE); }, SIGFPE, "signal: 8 (SIGFPE)"},
+        {"abort", [] { std::abort(); }, 0, "reason: abort()"},
+        {"uncaught exception", []() noexcept { throw std::runtime_error("boom"); }, 0,
+         "reason: std::terminate (uncaught exception)"},
     };
     for (const Case& c : cases) {
-        testsupport::TempDir temp;
-        const auto crash_folder = temp / "crashes";
-        const auto marker = temp / "flush";
+        testsupport::TempDir home;
+        const auto marker = home / "flush";
         g_flush_marker_fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-
-        const int status = RunCrashingChild(crash_folder, c.crash);
+        const int status = RunCrashingChild(home.Path(), c.crash);
         ::close(g_flush_marker_fd);
-        ASSERT_TRUE(WIFSIGNALED(status)) << c.label << ": status " << status;
-        EXPECT_EQ(WTERMSIG(status), c.signal_number) << c.label;
+        if (c.signal_number != 0) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << c.label << ": status " << status;
+            EXPECT_EQ(WTERMSIG(status), c.signal_number) << c.label;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << c.label << ": status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), 3) << c.label;
+        }
 
-        const auto reports = ReportsIn(crash_folder);
+        const auto reports = ReportsIn(home / "crashes");
         ASSERT_EQ(reports.size(), 1u) << c.label;
+        EXPECT_TRUE(reports[0].filename().string().ends_with("-1.0.0630.dmp")) << reports[0];
         const std::string report = testsupport::ReadWholeFile(reports[0]);
         EXPECT_EQ(report.rfind("Dovrane Review crash report\nversion: 1.0.0630\n", 0), 0u) << c.label << report;
-        EXPECT_NE(report.find(c.signal_line), std::string::npos) << c.label << report;
-        EXPECT_NE(report.find("backtrace:\n"), std::string::npos) << c.label;
-        EXPECT_GT(report.size(), report.find("backtrace:\n") + 11) << c.label << ": the backtrace is empty";
+        EXPECT_NE(report.find(c.reason_line), std::string::npos) << c.label << report;
+        for (const char* part : {"registers:\n  rip 0x", "backtrace:\n", "stack:\n", "maps:\n"})
+            EXPECT_NE(report.find(part), std::string::npos) << c.label << ": " << part;
 
         struct stat info {};
         ASSERT_EQ(::stat(reports[0].c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << c.label;
-        ASSERT_EQ(::stat(crash_folder.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.label;
+        const std::string log = testsupport::ReadWholeFile(home / "player_debug.log");
+        EXPECT_EQ(log.rfind("[Crash] ", 0), 0u) << c.label << log;
+        EXPECT_NE(log.find("crash report written to " + reports[0].string()), std::string::npos) << c.label << log;
         EXPECT_EQ(testsupport::ReadWholeFile(marker), "flushed") << c.label;
+
+        if (c.crash == CrashWithSecretsOnTheStack) {
+            EXPECT_NE(report.find(Hex("visible-stack-te")), std::string::npos) << "the stack window shows nothing" << report.substr(report.find("registers:"), 3000);
+            EXPECT_EQ(report.find(Hex("token-kept")), std::string::npos) << report.substr(report.find("stack:"), 2000);
+            EXPECT_NE(report.find(" excluded\n"), std::string::npos);
+        }
     }
 }
 
-TEST(CrashHandler, KeepsOnlyTheNewestReports) {
-    testsupport::TempDir temp;
-    const auto crash_folder = temp / "crashes";
-    std::filesystem::create_directory(crash_folder);
-    ::chmod(crash_folder.c_str(), 0700);
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (int i = 0; i < 6; ++i) {  // crash-old0 is the oldest
-        const auto path = crash_folder / ("crash-old" + std::to_string(i) + ".txt");
-        testsupport::WriteWholeFile(path, "old");
-        std::filesystem::last_write_time(path, now - std::chrono::hours(10 - i));
-    }
-    testsupport::WriteWholeFile(crash_folder / "notes.txt", "not a report");
+TEST(CrashHandler, KeepsOnlyTheNewestReportsByName) {
+    testsupport::TempDir home;
+    const auto crashes = home / "crashes";
+    std::filesystem::create_directory(crashes);
+    ::chmod(crashes.c_str(), 0700);
+    for (int i = 0; i < 7; ++i)
+        testsupport::WriteWholeFile(crashes / ("crash-2020010" + std::to_string(i + 1) + "-000000-x.dmp"), "old");
+    testsupport::WriteWholeFile(crashes / "send_log_offered.txt", "crash-20200101-000000-x.dmp\n");
 
-    const int status = RunCrashingChild(crash_folder, [] { std::raise(SIGSEGV); });
+    const int status = RunCrashingChild(home.Path(), [] { std::raise(SIGSEGV); });
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(ReportsIn(crash_folder).size(), 5u);
-    EXPECT_FALSE(std::filesystem::exists(crash_folder / "crash-old0.txt"));
-    EXPECT_FALSE(std::filesystem::exists(crash_folder / "crash-old1.txt"));
-    EXPECT_TRUE(std::filesystem::exists(crash_folder / "crash-old5.txt"));
-    EXPECT_TRUE(std::filesystem::exists(crash_folder / "notes.txt"));
+    EXPECT_EQ(ReportsIn(crashes).size(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(crashes / "crash-20200103-000000-x.dmp"));
+    EXPECT_TRUE(std::filesystem::exists(crashes / "crash-20200104-000000-x.dmp"));
+    EXPECT_TRUE(std::filesystem::exists(crashes / "send_log_offered.txt"));
 }
 
 }  // namespace

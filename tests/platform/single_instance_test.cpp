@@ -14,89 +14,94 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // A private runtime folder for one test, so parallel tests never meet.
 struct RuntimeFixture {
     testsupport::TempDir runtime;
-    testsupport::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", runtime.Path().string()};
+    testsupport::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", (runtime / "run").string()};
 
     SingleInstancePlace Place() {
         SingleInstancePlace place;
         std::string error;
-        EXPECT_TRUE(FindSingleInstancePlace("test", place, error)) << error;
+        EXPECT_TRUE(FindSingleInstancePlace(SingleInstanceChannelName("unit"), place, error)) << error;
         return place;
     }
 };
 
-// Connects by hand and sends raw bytes, as a faulty or hostile client would.
-std::string SendRaw(const SingleInstancePlace& place, const std::string& bytes) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, place.socket_path.c_str());
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t put = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (put <= 0) break;  // the server may stop reading an oversized list
-        sent += static_cast<std::size_t>(put);
-    }
-    ::shutdown(fd, SHUT_WR);
-    std::string answer;
-    char buffer[256];
-    for (ssize_t got; (got = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;) answer.append(buffer, got);
-    ::close(fd);
-    return answer;
+TEST(SingleInstance, ChannelNameCarriesUserSessionAndTestSuffix) {
+    testsupport::ScopedEnv session("XDG_SESSION_ID", "c7");
+    const std::string user = "DovraneReview-u" + std::to_string(::geteuid());
+    EXPECT_EQ(SingleInstanceChannelName(""), user + "-c7");
+    EXPECT_EQ(SingleInstanceChannelName("abc"), user + "-c7-test-abc");
+    testsupport::ScopedEnv odd_session("XDG_SESSION_ID", "../x");
+    EXPECT_EQ(SingleInstanceChannelName(""), user + "-0");
 }
 
-TEST(SingleInstance, SecondLaunchHandsItsFilesToTheRunningPlayer) {
+TEST(SingleInstance, OnlyOneHolderOfThePlaceAndNeverThroughALink) {
     RuntimeFixture fixture;
     const SingleInstancePlace place = fixture.Place();
     std::string error;
-    EXPECT_EQ(SendFilesToRunningPlayer(place, {"/a.mov"}, error), HandOffOutcome::NoRunningPlayer);
+    InstanceLock first, second;
+    ASSERT_TRUE(first.TryAcquire(place, error)) << error;
+    EXPECT_FALSE(second.TryAcquire(place, error));
+    EXPECT_FALSE(second.IsHeld());
+    first.Close();
+    EXPECT_TRUE(second.TryAcquire(place, error)) << error;
+    second.Close();
 
-    std::atomic<int> wakes{0};
-    SingleInstanceServer server;
-    ASSERT_TRUE(server.Start(place, [&] { ++wakes; }, error)) << error;
-    struct stat info {};
-    ASSERT_EQ(::lstat(place.socket_path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-
-    // Paths keep every byte: spaces, new lines, names that are not UTF-8.
-    const std::vector<std::string> first = {"/shots/a b.mov", "/odd/line\nbreak.exr", "/raw/\xff\xfe.dpx",
-                                            "dovranereview://open?x=1"};
-    const std::vector<std::string> second = {"/shots/next.mov"};
-    EXPECT_EQ(SendFilesToRunningPlayer(place, first, error), HandOffOutcome::Delivered) << error;
-    EXPECT_EQ(SendFilesToRunningPlayer(place, second, error), HandOffOutcome::Delivered) << error;
-    EXPECT_EQ(wakes.load(), 2);
-
-    std::vector<std::string> taken;
-    ASSERT_TRUE(server.TakeHandedOverFiles(taken));
-    EXPECT_EQ(taken, first);
-    ASSERT_TRUE(server.TakeHandedOverFiles(taken));
-    EXPECT_EQ(taken, second);
-    EXPECT_FALSE(server.TakeHandedOverFiles(taken));
-
-    // A second player of the same user cannot take the place while this one runs.
-    SingleInstanceServer rival;
-    EXPECT_FALSE(rival.Start(place, {}, error));
-
-    // Lists that arrive just before the stop stay to be taken at close.
-    EXPECT_EQ(SendFilesToRunningPlayer(place, {"/late.mov"}, error), HandOffOutcome::Delivered);
-    server.Stop();
-    EXPECT_FALSE(std::filesystem::exists(place.socket_path));
-    EXPECT_EQ(SendFilesToRunningPlayer(place, {"/a.mov"}, error), HandOffOutcome::NoRunningPlayer);
-    const auto left = server.TakeAllHandedOverFiles();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0], std::vector<std::string>{"/late.mov"});
-
-    // The place is free again for the next player.
-    EXPECT_TRUE(rival.Start(place, {}, error)) << error;
+    std::filesystem::remove(place.lock_path);
+    std::filesystem::create_symlink(fixture.runtime / "elsewhere", place.lock_path);
+    EXPECT_FALSE(first.TryAcquire(place, error));
+    EXPECT_FALSE(std::filesystem::exists(fixture.runtime / "elsewhere"));
 }
 
-TEST(SingleInstance, StaleSocketOfACrashedPlayerIsReplaced) {
+// A connected pair: the test writes on one end, the reader reads the other.
+struct SocketPair {
+    int fds[2] = {-1, -1};
+    SocketPair() { ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds); }
+    ~SocketPair() {
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+    }
+    void Send(const std::string& bytes) const { ASSERT_EQ(::send(fds[0], bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+};
+
+TEST(SingleInstance, ReadsOneBoundedLine) {
+    struct Case {
+        std::string sent;
+        bool close_after;
+        ChannelRead expected;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"abc\r\nignored after the line\n", false, ChannelRead::Line, "abc"},
+        {std::string(65536, 'a') + "\n", false, ChannelRead::Line, std::string(65536, 'a')},
+        {std::string(65537, 'a') + "\n", false, ChannelRead::TooLong, ""},
+        {std::string(70000, 'a'), false, ChannelRead::TooLong, ""},  // no newline at all
+        {"half a line", true, ChannelRead::Closed, ""},
+        {"", false, ChannelRead::TimedOut, ""},
+    };
+    for (const Case& c : cases) {
+        SocketPair pair;
+        pair.Send(c.sent);
+        if (c.close_after) {
+            ::close(pair.fds[0]);
+            pair.fds[0] = -1;
+        }
+        std::string line;
+        EXPECT_EQ(ReadChannelLine(pair.fds[1], kChannelRequestMaxBytes, ChannelClock::now() + 300ms, -1, line), c.expected)
+            << c.sent.substr(0, 20);
+        if (c.expected == ChannelRead::Line) EXPECT_EQ(line, c.line);
+    }
+}
+
+TEST(SingleInstance, ListenerAnswersAndReplacesAStaleSocket) {
     RuntimeFixture fixture;
     const SingleInstancePlace place = fixture.Place();
-    {  // a player that died: its socket file stays, nobody listens, the lock is free
+    EXPECT_EQ(ExchangeChannelLine(place, "hello\n", 200ms).outcome, ChannelExchange::Outcome::NoChannel);
+
+    {  // a player that died: its socket file stays, nobody listens
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -104,88 +109,77 @@ TEST(SingleInstance, StaleSocketOfACrashedPlayerIsReplaced) {
         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
         ::close(fd);
     }
+    ChannelListener listener;
     std::string error;
-    EXPECT_EQ(SendFilesToRunningPlayer(place, {"/a.mov"}, error), HandOffOutcome::NoRunningPlayer);
+    std::atomic<bool> same_user{false};
+    ASSERT_TRUE(listener.Start(place, 2000ms, [&](const ChannelConnection& connection) {
+        same_user = connection.same_user;
+        std::string line;
+        if (ReadChannelLine(connection.fd, 100, connection.deadline, connection.stop_fd, line) == ChannelRead::Line)
+            WriteChannelText(connection.fd, "echo " + line + "\n", connection.deadline, connection.stop_fd);
+    }, error)) << error;
+    struct stat info {};
+    ASSERT_EQ(::lstat(place.socket_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    SingleInstanceServer server;
-    ASSERT_TRUE(server.Start(place, {}, error)) << error;
-    EXPECT_EQ(SendFilesToRunningPlayer(place, {"/a.mov"}, error), HandOffOutcome::Delivered) << error;
+    const ChannelExchange exchange = ExchangeChannelLine(place, "hello\n", 2000ms);
+    EXPECT_EQ(exchange.outcome, ChannelExchange::Outcome::Answered);
+    EXPECT_EQ(exchange.answer, "echo hello");
+    EXPECT_TRUE(same_user);
+
+    // A silent client does not hold up the stop.
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, place.socket_path.c_str());
+    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const auto before = ChannelClock::now();
+    listener.Stop();
+    EXPECT_LT(ChannelClock::now() - before, 1500ms);
+    ::close(silent);
+    EXPECT_FALSE(std::filesystem::exists(place.socket_path));
 }
 
 TEST(SingleInstance, SomethingElseAtTheSocketPathIsNotRemoved) {
     RuntimeFixture fixture;
     const SingleInstancePlace place = fixture.Place();
     testsupport::WriteWholeFile(place.socket_path, "keep");
-    SingleInstanceServer server;
+    ChannelListener listener;
     std::string error;
-    EXPECT_FALSE(server.Start(place, {}, error));
+    EXPECT_FALSE(listener.Start(place, 2000ms, [](const ChannelConnection&) {}, error));
     EXPECT_NE(error.find("not a socket"), std::string::npos) << error;
     EXPECT_EQ(testsupport::ReadWholeFile(place.socket_path), "keep");
 }
 
-TEST(SingleInstance, MalformedOrOversizedListsAreRefusedAndNotQueued) {
-    RuntimeFixture fixture;
-    const SingleInstancePlace place = fixture.Place();
-    SingleInstanceServer server;
-    std::string error;
-    ASSERT_TRUE(server.Start(place, {}, error)) << error;
-
-    const std::string unterminated = std::string("/a.mov\0/b.mov", 13);
-    const std::string oversized(kHandOffMaxBytes + 1, 'x');
-    std::string too_many;
-    for (std::size_t i = 0; i <= kHandOffMaxPaths; ++i) too_many += std::string("/f", 2) + '\0';
-    for (const std::string* bytes : std::vector<const std::string*>{&unterminated, &oversized, &too_many}) {
-        EXPECT_NE(SendRaw(place, *bytes), "ok\n");
-        std::vector<std::string> taken;
-        EXPECT_FALSE(server.TakeHandedOverFiles(taken));
-    }
-    // The channel still serves a proper list afterwards.
-    EXPECT_EQ(SendFilesToRunningPlayer(place, {"/a.mov"}, error), HandOffOutcome::Delivered) << error;
-
-    // The sender refuses an oversized list itself rather than cutting it.
-    EXPECT_EQ(SendFilesToRunningPlayer(place, {oversized}, error), HandOffOutcome::Failed);
-}
-
-TEST(SingleInstance, FolderOthersCouldEnterOrThatIsALinkIsRefused) {
+TEST(SingleInstance, RuntimeFolderOthersCouldEnterOrThatIsALinkIsRefused) {
     struct Case {
         const char* label;
         void (*prepare)(const std::filesystem::path& runtime);
     };
     const Case cases[] = {
         {"mode 0755", [](const std::filesystem::path& runtime) {
-             std::filesystem::create_directory(runtime / "dovrane-review");
-             ::chmod((runtime / "dovrane-review").c_str(), 0755);
+             std::filesystem::create_directory(runtime / "run");
+             ::chmod((runtime / "run").c_str(), 0755);
          }},
         {"mode 0711", [](const std::filesystem::path& runtime) {
-             std::filesystem::create_directory(runtime / "dovrane-review");
-             ::chmod((runtime / "dovrane-review").c_str(), 0711);
+             std::filesystem::create_directory(runtime / "run");
+             ::chmod((runtime / "run").c_str(), 0711);
          }},
         {"link to a private folder", [](const std::filesystem::path& runtime) {
              std::filesystem::create_directory(runtime / "elsewhere");
              ::chmod((runtime / "elsewhere").c_str(), 0700);
-             std::filesystem::create_directory_symlink(runtime / "elsewhere", runtime / "dovrane-review");
+             std::filesystem::create_directory_symlink(runtime / "elsewhere", runtime / "run");
          }},
     };
     for (const Case& c : cases) {
         testsupport::TempDir runtime;
-        testsupport::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.Path().string());
+        testsupport::ScopedEnv runtime_env("XDG_RUNTIME_DIR", (runtime / "run").string());
         c.prepare(runtime.Path());
         SingleInstancePlace place;
         std::string error;
-        EXPECT_FALSE(FindSingleInstancePlace("test", place, error)) << c.label;
+        EXPECT_FALSE(FindSingleInstancePlace("DovraneReview-u0-0", place, error)) << c.label;
         EXPECT_FALSE(error.empty()) << c.label;
     }
-}
-
-TEST(SingleInstance, SuffixCannotLeaveTheFolder) {
-    RuntimeFixture fixture;
-    SingleInstancePlace place;
-    std::string error;
-    for (const char* suffix : {"", "../x", "a/b", "a b"}) {
-        EXPECT_FALSE(FindSingleInstancePlace(suffix, place, error)) << suffix;
-    }
-    testsupport::ScopedEnv chosen("QJ_INSTANCE_NAME_SUFFIX", "ci-7");
-    EXPECT_EQ(DefaultSingleInstanceSuffix(), "ci-7");
 }
 
 }  // namespace

@@ -47,14 +47,14 @@ std::vector<char*> PointersOf(std::vector<std::string>& texts) {
 }
 
 PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& environment)
+                             const std::vector<std::string>& environment, const std::string& program)
     : home_(home) {
     std::filesystem::create_directories(home / "profile");
     std::filesystem::create_directories(home / "config");
     std::filesystem::create_directories(home / "run");
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
 
-    std::vector<std::string> argv_texts{DOVRANE_PLAYER_PATH};
+    std::vector<std::string> argv_texts{program};
     argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env_texts = ChildEnvironment(home);
     // A given entry replaces the inherited one of its name (getenv finds the first).

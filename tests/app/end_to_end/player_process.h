@@ -31,7 +31,7 @@ public:
     // `environment` entries ("NAME=value") are added to the player's, each replacing
     // the inherited entry of its name.
     PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
-                  const std::vector<std::string>& environment = {});
+                  const std::vector<std::string>& environment = {}, const std::string& program = DOVRANE_PLAYER_PATH);
     ~PlayerProcess();
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;

@@ -1,0 +1,6 @@
+#pragma once
+// The automation command "system-info": the player's build, machine, graphics
+// and libraries, cleaned of the user's names and paths.
+struct CommandTable;
+
+void RegisterSystemInfoCommand(CommandTable& table);

@@ -1,0 +1,238 @@
+#include "maintenance/system_info.h"
+
+#include "foundation/profile_folder.h"
+#include "foundation/text.h"
+#include "platform/user_name.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool StartsPathAfter(char before) {
+    return IsBlank(before) || before == '(' || before == '"' || before == '\'' || before == '=' || before == ',' ||
+           before == ';' || before == '[' || before == '<';
+}
+
+bool IsPathEnd(char c) {
+    return c == '"' || c == '\'' || c == '(' || c == ')' || c == '<' || c == '>' || c == '|' || c == ';' || c == ',' ||
+           c == '\r' || c == '\n' || c == '\t';
+}
+
+// A path starts with "/" before a non-blank, "~/", "\\", a drive ("C:\"),
+// or is a word holding a backslash.
+bool LooksLikePathStart(const std::string& text, std::size_t at) {
+    if (at > 0 && !StartsPathAfter(text[at - 1])) return false;
+    const std::string_view rest = std::string_view(text).substr(at);
+    if (rest.size() >= 2 && rest[0] == '/' && !IsBlank(rest[1])) return true;
+    if (rest.size() >= 2 && rest[0] == '~' && (rest[1] == '/' || rest[1] == '\\')) return true;
+    if (rest.size() >= 2 && rest[0] == '\\' && rest[1] == '\\') return true;
+    if (rest.size() >= 3 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':' &&
+        (rest[2] == '\\' || rest[2] == '/'))
+        return true;
+    const std::size_t word_end = std::min(rest.find_first_of(" \t\r\n"), rest.size());
+    return rest.substr(0, word_end).find('\\') != std::string_view::npos;
+}
+
+std::string ReplaceWord(const std::string& text, const std::string& word) {
+    std::string out;
+    for (std::size_t p = 0; p < text.size();) {
+        const bool fits = p + word.size() <= text.size();
+        bool match = fits && (p == 0 || !IsWordByte(text[p - 1])) &&
+                     (p + word.size() == text.size() || !IsWordByte(text[p + word.size()]));
+        for (std::size_t i = 0; match && i < word.size(); ++i)
+            match = std::tolower(static_cast<unsigned char>(text[p + i])) == std::tolower(static_cast<unsigned char>(word[i]));
+        if (match) {
+            out += "<redacted>";
+            p += word.size();
+        } else {
+            out += text[p++];
+        }
+    }
+    return out;
+}
+
+// Four dot-separated groups of 1-3 digits, each at most 255, not inside a
+// longer dotted number.
+std::string MaskIpv4Addresses(const std::string& text) {
+    std::string out;
+    for (std::size_t p = 0; p < text.size();) {
+        const bool boundary = p == 0 || (!std::isdigit(static_cast<unsigned char>(text[p - 1])) && text[p - 1] != '.');
+        std::size_t q = p;
+        int groups = 0;
+        bool ok = boundary;
+        while (ok && groups < 4) {
+            std::size_t digits = 0;
+            int value = 0;
+            while (q < text.size() && std::isdigit(static_cast<unsigned char>(text[q])) && digits < 4) {
+                value = value * 10 + (text[q] - '0');
+                ++q;
+                ++digits;
+            }
+            ok = digits >= 1 && digits <= 3 && value <= 255;
+            if (!ok) break;
+            ++groups;
+            if (groups < 4) {
+                ok = q < text.size() && text[q] == '.';
+                ++q;
+            }
+        }
+        ok = ok && groups == 4 && (q == text.size() || (text[q] != '.' && !std::isdigit(static_cast<unsigned char>(text[q]))));
+        if (ok) {
+            out += "<ip>";
+            p = q;
+        } else {
+            out += text[p++];
+        }
+    }
+    return out;
+}
+
+std::string OrUnknown(const std::string& text) {
+    const std::string trimmed = TrimSpaces(text);
+    return trimmed.empty() ? "unknown" : trimmed;
+}
+
+std::string PresenceText(const LibraryPresence& library) {
+    if (!library.present) return "absent";
+    const std::string version = TrimSpaces(library.version);
+    return version.empty() ? "present, version unknown" : version;
+}
+
+std::string CompiledInText(const LibraryPresence& library) {
+    if (!library.present) return "not compiled in";
+    const std::string version = TrimSpaces(library.version);
+    return version.empty() ? "compiled in" : "compiled in, format " + version;
+}
+
+std::string CommitText(const std::string& commit, bool modified) {
+    const std::string trimmed = TrimSpaces(commit);
+    if (trimmed.empty()) return "unknown";
+    return modified ? trimmed + " (modified)" : trimmed;
+}
+
+std::string VramText(int64_t mb, const std::string& source, bool free) {
+    if (mb < 0) return "unknown";
+    std::string text = std::to_string(mb) + " MB";
+    if (free) text += " free";
+    if (!source.empty()) text += " (" + source + ")";
+    return text;
+}
+
+std::string ProductOf(const AboutInfo& info) {
+    const std::string product = RedactPersonalText(info.product, info.redact_words);
+    return product.empty() ? "Dovrane Review" : product;
+}
+
+}  // namespace
+
+std::string ShortenPaths(const std::string& text) {
+    std::string out;
+    for (std::size_t p = 0; p < text.size();) {
+        if (IsPathEnd(text[p]) || !LooksLikePathStart(text, p)) {
+            out += text[p++];
+            continue;
+        }
+        std::size_t end = p;
+        while (end < text.size() && !IsPathEnd(text[end])) ++end;
+        const std::string path = text.substr(p, end - p);
+        const std::size_t cut = path.find_last_of("/\\");
+        const std::string name = TrimSpaces(cut == std::string::npos ? path : path.substr(cut + 1));
+        out += name.empty() ? "<path>" : name;
+        if (!path.empty() && IsBlank(path.back())) out += ' ';
+        p = end;
+    }
+    return out;
+}
+
+std::string RedactPersonalText(const std::string& text, const std::vector<std::string>& words) {
+    std::string clean = SanitizeUtf8(text);
+    for (char& c : clean)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    clean = ShortenPaths(clean);
+    std::vector<std::string> prepared;
+    for (const std::string& word : words) {
+        std::string trimmed = TrimSpaces(SanitizeUtf8(word));
+        if (trimmed.size() >= 2) prepared.push_back(std::move(trimmed));
+    }
+    std::sort(prepared.begin(), prepared.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    for (const std::string& word : prepared) clean = ReplaceWord(clean, word);
+    return TrimSpaces(MaskIpv4Addresses(clean));
+}
+
+std::vector<SystemInfoLine> SystemInfoLines(const AboutInfo& info) {
+    const auto r = [&info](const std::string& text) { return OrUnknown(RedactPersonalText(text, info.redact_words)); };
+    char ram[32] = "unknown";
+    if (info.ram_bytes != 0) std::snprintf(ram, sizeof(ram), "%.1f GB", static_cast<double>(info.ram_bytes) / 1073741824.0);
+    return {
+        {"commit", "Commit", r(CommitText(info.commit, info.tree_modified))},
+        {"build_date", "Build date", r(info.build_date)},
+        {"compiler", "Compiler", r(info.compiler)},
+        {"os", "OS", r(info.os)},
+        {"os_version", "OS version", r(info.os_version)},
+        {"gpu_vendor", "GPU vendor", r(info.gpu_vendor)},
+        {"gpu_renderer", "GPU renderer", r(info.gpu_renderer)},
+        {"gl_version", "OpenGL version", r(info.gl_version)},
+        {"vram", "VRAM", r(VramText(info.vram_mb, info.vram_source, info.vram_is_free))},
+        {"cpu_cores", "CPU cores (logical)", info.cpu_cores < 1 ? "unknown" : std::to_string(info.cpu_cores)},
+        {"ram", "RAM (physical)", ram},
+        {"ffmpeg", "FFmpeg", r(info.ffmpeg)},
+        {"libavcodec", "libavcodec", r(info.libavcodec)},
+        {"libavformat", "libavformat", r(info.libavformat)},
+        {"libavutil", "libavutil", r(info.libavutil)},
+        {"ffmpeg_license", "FFmpeg license", r(info.ffmpeg_license)},
+        {"ocio", "OCIO", r(PresenceText(info.ocio))},
+        {"ocio_config", "OCIO config", r(info.ocio_config)},
+        {"kvor", "KVOR", r(CompiledInText(info.kvor))},
+        {"openexr", "OpenEXR", r(PresenceText(info.openexr))},
+        {"openimageio", "OpenImageIO", r(PresenceText(info.openimageio))},
+        {"r3d_sdk", "R3D SDK", r(PresenceText(info.r3d_sdk))},
+        {"braw_sdk", "BRAW SDK", r(PresenceText(info.braw_sdk))},
+        {"arri_sdk", "ARRI SDK", r(PresenceText(info.arri_sdk))},
+    };
+}
+
+std::string SystemInfoText(const AboutInfo& info) {
+    std::string text = ProductOf(info) + " " + OrUnknown(RedactPersonalText(info.version, info.redact_words)) + "\n";
+    for (const SystemInfoLine& line : SystemInfoLines(info)) text += line.label + ": " + line.value + "\n";
+    return text;
+}
+
+std::string SystemInfoAnswer(const AboutInfo& info) {
+    nlohmann::json answer = {{"cmd", "system-info"},
+                             {"status", "ok"},
+                             {"product", ProductOf(info)},
+                             {"version", OrUnknown(RedactPersonalText(info.version, info.redact_words))},
+                             {"tree_modified", !TrimSpaces(info.commit).empty() && info.tree_modified},
+                             {"ram_bytes", info.ram_bytes},
+                             {"text", SystemInfoText(info)}};
+    answer["vram_mb"] = info.vram_mb < 0 ? nlohmann::json(nullptr) : nlohmann::json(info.vram_mb);
+    for (const SystemInfoLine& line : SystemInfoLines(info)) answer[line.key] = line.value;
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void CollectMachineFacts(AboutInfo& info) {
+    utsname names{};
+    if (::uname(&names) == 0) {
+        info.os = names.sysname;
+        info.os_version = names.release;
+        info.redact_words.push_back(names.nodename);
+    }
+    info.cpu_cores = static_cast<int32_t>(::sysconf(_SC_NPROCESSORS_ONLN));
+    const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page > 0) info.ram_bytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
+    info.redact_words.push_back(SystemUserName());
+    if (const char* home = std::getenv("HOME")) info.redact_words.push_back(std::filesystem::path(home).filename().string());
+    std::string profile, error;
+    if (FindProfileFolder(profile, error)) info.redact_words.push_back(std::filesystem::path(profile).filename().string());
+}

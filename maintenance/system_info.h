@@ -1,0 +1,54 @@
+#pragma once
+// The player's description of itself and its machine, as the "system-info"
+// automation command answers it: 24 labelled lines, every text cleaned of
+// what could identify the user (paths keep only their last part; user, host
+// and folder names become "<redacted>"; IPv4 addresses "<ip>").
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LibraryPresence {
+    bool present = false;
+    std::string version;
+};
+
+struct AboutInfo {
+    std::string product;
+    std::string version;
+    std::string commit;
+    bool tree_modified = false;
+    std::string build_date;
+    std::string compiler;
+    std::string os;
+    std::string os_version;
+    std::string gpu_vendor;
+    std::string gpu_renderer;
+    std::string gl_version;
+    int64_t vram_mb = -1;
+    std::string vram_source;
+    bool vram_is_free = false;
+    int32_t cpu_cores = 0;
+    uint64_t ram_bytes = 0;
+    std::string ffmpeg, libavcodec, libavformat, libavutil, ffmpeg_license;
+    LibraryPresence ocio;
+    std::string ocio_config;
+    LibraryPresence kvor, openexr, openimageio, r3d_sdk, braw_sdk, arri_sdk;
+    std::vector<std::string> redact_words;  // user, host and folder names
+};
+
+struct SystemInfoLine {
+    std::string key;
+    std::string label;
+    std::string value;
+};
+
+std::string ShortenPaths(const std::string& text);
+std::string RedactPersonalText(const std::string& text, const std::vector<std::string>& words);
+std::vector<SystemInfoLine> SystemInfoLines(const AboutInfo& info);
+std::string SystemInfoText(const AboutInfo& info);
+// The compact JSON answer of "system-info".
+std::string SystemInfoAnswer(const AboutInfo& info);
+
+// The facts this layer can read itself: OS, processors, memory and the words
+// to redact (user name, host name, home and profile folder names).
+void CollectMachineFacts(AboutInfo& info);

@@ -1,0 +1,454 @@
+#include "maintenance/update_install.h"
+
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/profile_folder.h"
+#include "foundation/url_helpers.h"
+#include "maintenance/launch_handoff.h"
+#include "net/http_url.h"
+#include "net/httplib_transport.h"
+#include "platform/detached_process.h"
+#include "platform/folders.h"
+#include "platform/private_folder.h"
+#include "platform/threads.h"
+#include "update-waiter/archive_install.h"
+#include "update-waiter/waiter_formats.h"
+
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDefaultManifestUrl[] = "https://updates.dovrane.com/review/latest.json";
+constexpr int kDownloadAttempts = 4;
+
+std::string ReadSmallFile(const std::string& path, std::size_t limit) {
+    std::ifstream file(path, std::ios::binary);
+    std::string text(limit, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(limit));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return text;
+}
+
+// One GET of `url`; the body goes to `on_body` when given.
+HttpResponse Get(const std::string& url, const HttpHeaders& headers,
+                 std::function<bool(const char*, std::size_t)> on_body = {}) {
+    const HttpUrl parsed = ParseHttpUrl(url);
+    if (!parsed.ok) {
+        HttpResponse refused;
+        refused.error_message = "not an http(s) address: " + url;
+        return refused;
+    }
+    HttpTransportConfig config;
+    config.base_url = parsed.Origin();
+    std::string error;
+    auto transport = MakeHttplibTransport(config, &error);
+    if (!transport) {
+        HttpResponse refused;
+        refused.error_message = error;
+        return refused;
+    }
+    HttpRequest request;
+    request.url = parsed.path.empty() ? "/" : parsed.path;
+    request.headers = headers;
+    request.headers.emplace_back("User-Agent", "DovraneReview/update");
+    request.on_body = std::move(on_body);
+    return transport->Send(request);
+}
+
+std::string HeaderValue(const HttpHeaders& headers, const std::string& name) {
+    for (const auto& [key, value] : headers) {
+        if (key.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < key.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return value;
+    }
+    return {};
+}
+
+std::string SigningKeyFor(const std::string& manifest_url) {
+    const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
+    if (test_key != nullptr && *test_key != '\0' && UpdateTestManifestIsLocal(manifest_url))
+        return ReadSmallFile(test_key, 4096);
+    return ShippedUpdateKey();
+}
+
+// Where a download may come from: https anywhere, plain http on this machine.
+bool IsAllowedDownloadUrl(const std::string& url) {
+    const HttpUrl parsed = ParseHttpUrl(url);
+    return parsed.ok && (parsed.scheme == "https" || IsLoopbackHost(parsed.host));
+}
+
+std::string ArchiveFileName(const ManifestInfo& manifest) {
+    std::string version;
+    for (char c : manifest.version)
+        if ((c >= '0' && c <= '9') || c == '.') version += c;
+    const std::string path = ParseHttpUrl(manifest.url).path;
+    for (const char* extension : {".tar.gz", ".tgz", ".tar.xz", ".tar.zst", ".zip"}) {
+        if (path.size() > std::strlen(extension) && path.ends_with(extension))
+            return "DovraneReview-" + version + extension;
+    }
+    return "DovraneReview-" + version + ".tar";
+}
+
+bool MatchesManifest(const std::string& path, const ManifestInfo& manifest) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    uint64_t bytes = 0;
+    const std::string digest = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? Sha256OfOpenFile(fd, bytes) : "";
+    ::close(fd);
+    std::string expected = manifest.sha256;
+    for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return !digest.empty() && bytes == manifest.size && digest == expected;
+}
+
+// Appends the rest of the file from the ".part" size on; a server that
+// ignores the range sends the whole file, which starts the part again.
+bool FetchInto(const std::string& url, const std::string& part, DownloadOutcome& outcome) {
+    struct stat info {};
+    const uint64_t have = ::lstat(part.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        outcome.error = "the download file cannot be written (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    bool failed = false, started = false;
+    HttpHeaders headers;
+    if (have > 0) headers.emplace_back("Range", "bytes=" + std::to_string(have) + "-");
+    ++outcome.requests;
+    const HttpResponse response = Get(url, headers, [&](const char* data, std::size_t size) {
+        if (!started) {
+            started = true;
+            ::lseek(fd, 0, SEEK_END);
+        }
+        return !failed && ::write(fd, data, size) == static_cast<ssize_t>(size);
+    });
+    ::fsync(fd);
+    ::close(fd);
+    if (response.status == 200 && have > 0) {
+        // The server ignored the range: start the part again on the next try.
+        ::unlink(part.c_str());
+        outcome.error = "the server sent the whole file again";
+        return false;
+    }
+    if (response.status == 416) {
+        ::unlink(part.c_str());
+        outcome.error = "the server refused the resumed range";
+        return false;
+    }
+    if ((response.status != 200 && response.status != 206) || failed) {
+        outcome.error = response.status == 0 ? "the download stopped: " + response.error_message
+                                             : "the server answered " + std::to_string(response.status);
+        return false;
+    }
+    return true;
+}
+
+bool CopyWaiter(const std::string& source, const std::string& copy, std::string& error) {
+    ::unlink(copy.c_str());
+    std::ifstream in(source, std::ios::binary);
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (!in || fd < 0) {
+        if (fd >= 0) ::close(fd);
+        error = "the update waiter could not be copied next to the update";
+        return false;
+    }
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    const bool written = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) error = "the update waiter could not be copied next to the update";
+    return written;
+}
+
+// The copy must be this user's own regular file with the very bytes of the
+// waiter that came with this program.
+bool WaiterCopyIsOurs(const std::string& copy, const std::string& source) {
+    struct stat info {};
+    if (::lstat(copy.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+    const auto digest = [](const std::string& path, uint64_t& bytes) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return std::string();
+        const std::string hex = Sha256OfOpenFile(fd, bytes);
+        ::close(fd);
+        return hex;
+    };
+    uint64_t copy_bytes = 0, source_bytes = 0;
+    const std::string copy_digest = digest(copy, copy_bytes);
+    return !copy_digest.empty() && copy_digest == digest(source, source_bytes) && copy_bytes == source_bytes;
+}
+
+bool FolderIsTheUsers(const std::string& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+// ---- Process-wide state ----------------------------------------------------
+
+struct UpdateState {
+    std::mutex mutex;
+    UpdateCheckSnapshot check;
+    DownloadOutcome download;
+    bool one_click_offered = false;
+    bool downloading = false;
+    std::atomic<bool> cancel{false};
+};
+
+UpdateState& State() {
+    static UpdateState* state = new UpdateState;  // threads may outlive static destructors
+    return *state;
+}
+
+std::string OwnWaiter() { return ExecutableFolder() + "/" + kWaiterProgramName; }
+
+}  // namespace
+
+std::string EnsureUpdatesFolder(std::string& error) {
+    std::string profile;
+    if (!FindProfileFolder(profile, error)) return {};
+    const std::string folder = profile + "/updates";
+    const PrivateFolderCheck check = EnsurePrivateFolder(folder);
+    if (!check.usable) {
+        error = check.problem;
+        return {};
+    }
+    return folder;
+}
+
+std::string UpdateManifestUrl() {
+    const char* url = std::getenv("DOVRANE_UPDATE_MANIFEST_URL");
+    return url != nullptr && *url != '\0' ? url : kDefaultManifestUrl;
+}
+
+UpdateCheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
+                                   const std::string& platform_key) {
+    UpdateCheckSnapshot snapshot;
+    snapshot.state = UpdateCheckState::Failed;
+    const HttpResponse manifest = Get(manifest_url, {});
+    if (manifest.status != 200) {
+        snapshot.error = "the manifest could not be fetched (" +
+                         (manifest.status == 0 ? manifest.error_message : "status " + std::to_string(manifest.status)) + ")";
+        return snapshot;
+    }
+    const HttpResponse signature = Get(manifest_url + ".sig", {});
+    if (signature.status != 200 || !IsSignedBy(manifest.body, signature.body, SigningKeyFor(manifest_url))) {
+        snapshot.error = "the manifest is not signed by the maker: it is not used";
+        return snapshot;
+    }
+    const ManifestResult read = ParseUpdateManifest(manifest.body, platform_key);
+    if (read.status != 0) {
+        snapshot.error = read.error;
+        return snapshot;
+    }
+    snapshot.manifest = read.manifest;
+    snapshot.state = IsNewerVersion(read.manifest.version, current_version) ? UpdateCheckState::Available
+                                                                            : UpdateCheckState::UpToDate;
+    return snapshot;
+}
+
+OneClickDecision EvaluateOneClick(const UpdateCheckSnapshot& check, const std::string& program_folder,
+                                  bool primary_player) {
+    OneClickDecision decision;
+    const ManifestInfo& m = check.manifest;
+    const std::string parent = fs::path(program_folder).parent_path().string();
+    if (check.state != UpdateCheckState::Available) decision.reason = "no update is available";
+    else if (!IsAllowedDownloadUrl(m.url)) decision.reason = "the manifest names no https address for the update";
+    else if (!IsSha256Hex(m.sha256) || m.size < 1 || m.size > kMaxUpdateBytes)
+        decision.reason = "the manifest gives no usable size and SHA-256";
+    else if (!primary_player) decision.reason = "another player of this user runs";
+    else if (!FolderIsTheUsers(program_folder) || !FolderIsTheUsers(parent))
+        decision.reason = "the program folder is not this user's to replace (a system-wide install): "
+                          "download the update from the web site";
+    else if (::access((program_folder + "/" + kWaiterProgramName).c_str(), X_OK) != 0)
+        decision.reason = "the update waiter is missing from the program folder";
+    decision.offered = decision.reason.empty();
+    return decision;
+}
+
+DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& updates_folder,
+                               const std::string& waiter_source, const std::atomic<bool>& cancel) {
+    DownloadOutcome outcome;
+    if (!IsAllowedDownloadUrl(manifest.url)) {
+        outcome.error = "the update address is not https";
+        return outcome;
+    }
+    const std::string target = updates_folder + "/" + ArchiveFileName(manifest);
+    const std::string part = target + ".part";
+    outcome.reused = MatchesManifest(target, manifest);
+    for (int attempt = 0; !outcome.reused && attempt < kDownloadAttempts && !cancel; ++attempt) {
+        outcome.error.clear();
+        if (!FetchInto(manifest.url, part, outcome)) continue;
+        if (MatchesManifest(part, manifest)) {
+            if (::rename(part.c_str(), target.c_str()) != 0) outcome.error = "the update could not be named";
+            break;
+        }
+        ::unlink(part.c_str());
+        outcome.error = "the download is not the update the manifest announced (size or SHA-256)";
+        break;
+    }
+    if (!outcome.reused && (!outcome.error.empty() || cancel)) {
+        if (outcome.error.empty()) outcome.error = "cancelled";
+        return outcome;
+    }
+    outcome.waiter_copy = updates_folder + "/" + kWaiterProgramName;
+    if (!CopyWaiter(waiter_source, outcome.waiter_copy, outcome.error)) return outcome;
+    outcome.archive_path = target;
+    outcome.ready = true;
+    return outcome;
+}
+
+void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version) {
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().check.state = UpdateCheckState::Checking;
+    }
+    const std::string platform = PlatformKey("linux", ExecutableFolder());
+    std::thread([current_version, ignored_version, platform] {
+        SetCurrentThreadName("qj-update");
+        UpdateCheckSnapshot snapshot = CheckForUpdate(UpdateManifestUrl(), current_version, platform);
+        if (snapshot.state == UpdateCheckState::Available && IsIgnoredVersion(snapshot.manifest.version, ignored_version)) {
+            WriteDebugLog("[Update] " + snapshot.manifest.version + " is available but was set aside: not offered");
+            snapshot.state = UpdateCheckState::UpToDate;
+        } else if (snapshot.state == UpdateCheckState::Available) {
+            const OneClickDecision one_click = EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer());
+            WriteDebugLog("[Update] " + snapshot.manifest.version + " is available" +
+                          (one_click.offered ? ": it can be installed in one click" : " (" + one_click.reason + ")"));
+        } else if (snapshot.state == UpdateCheckState::UpToDate) {
+            WriteDebugLog("[Update] this version is the latest (" + snapshot.manifest.version + ")");
+        } else {
+            WriteDebugLog("[Update] the check failed: " + snapshot.error);
+        }
+        FlushDebugLog();
+        const bool offered = snapshot.state == UpdateCheckState::Available &&
+                             EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer()).offered;
+        {
+            std::lock_guard<std::mutex> lock(State().mutex);
+            State().check = snapshot;
+            State().one_click_offered = offered;
+        }
+        RequestMainLoopWake(WakeReason::Other);
+    }).detach();
+}
+
+UpdateCheckSnapshot LatestUpdateCheck() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().check;
+}
+
+DownloadOutcome LatestDownload() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().download;
+}
+
+std::string InstallUpdateMenuLabel() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    const UpdateState& state = State();
+    if (!state.one_click_offered || state.downloading || state.download.ready) return {};
+    return "Download and Install " + state.check.manifest.version + "...";
+}
+
+bool StartUpdateDownload() {
+    UpdateState& state = State();
+    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    const OneClickDecision one_click = EvaluateOneClick(check, ExecutableFolder(), IsPrimaryPlayer());
+    std::string error;
+    const std::string folder = one_click.offered ? EnsureUpdatesFolder(error) : std::string();
+    if (!one_click.offered || folder.empty()) {
+        WriteDebugLog("[Update] no one-click update: " + (one_click.offered ? error : one_click.reason));
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.downloading || state.download.ready) return false;
+        state.downloading = true;
+    }
+    std::thread([check, folder] {
+        SetCurrentThreadName("qj-update-dl");
+        const DownloadOutcome outcome = DownloadUpdate(check.manifest, folder, OwnWaiter(), State().cancel);
+        WriteDebugLog(outcome.ready ? "[Update] " + check.manifest.version + " is downloaded and verified: it is installed when the player closes"
+                                    : "[Update] the download failed: " + outcome.error);
+        FlushDebugLog();
+        {
+            std::lock_guard<std::mutex> lock(State().mutex);
+            State().download = outcome;
+            State().downloading = false;
+        }
+        RequestMainLoopWake(WakeReason::Other);
+    }).detach();
+    return true;
+}
+
+bool StartUpdateWaiter(const std::vector<std::string>& player_arguments) {
+    const DownloadOutcome download = LatestDownload();
+    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    if (!download.ready) return false;
+    std::string error;
+    const std::string folder = EnsureUpdatesFolder(error);
+    if (folder.empty() || !WaiterCopyIsOurs(download.waiter_copy, OwnWaiter()) ||
+        !MatchesManifest(download.archive_path, check.manifest)) {
+        WriteDebugLog("[Update] the update is not installed: its files changed after the download");
+        return false;
+    }
+    WaiterOptions options;
+    options.wait_pid = static_cast<uint32_t>(::getpid());
+    options.installer = download.archive_path;
+    options.sha256 = check.manifest.sha256;
+    options.size = check.manifest.size;
+    options.instdir = ExecutableFolder();
+    options.relaunch = ExecutablePath();
+    options.result = folder + "/" + kUpdateResultFile;
+    options.version = check.manifest.version;
+    options.player_args = player_arguments;
+    std::vector<std::string> argv{download.waiter_copy};
+    const std::vector<std::string> arguments = BuildWaiterArguments(options);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const DetachedStart start = StartDetachedProcess(argv, folder);
+    WriteDebugLog(start.started ? "[Update] the update waiter installs " + options.version + " once this player has ended (pid " +
+                                      std::to_string(start.pid) + ")"
+                                : "[Update] the update waiter could not start: " + start.error);
+    return start.started;
+}
+
+void TakeUpdateOutcomeAtStart() {
+    std::string error;
+    const std::string folder = EnsureUpdatesFolder(error);
+    if (folder.empty()) return;
+    const std::string result_path = folder + "/" + kUpdateResultFile;
+    const std::string content = ReadSmallFile(result_path, 512);
+    if (!content.empty()) {
+        const UpdateResult result = ReadUpdateResult(content);
+        WriteDebugLog(result.valid ? "[Update] the last install: " + result.result + " (version " + result.version +
+                                         ", exit code " + std::to_string(result.exit_code) + ")"
+                                   : std::string("[Update] the last install left an unreadable result"));
+    }
+    std::error_code ignored;
+    fs::remove(result_path, ignored);
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("DovraneReview-", 0) == 0 && entry.is_regular_file(ignored)) fs::remove(entry.path(), ignored);
+    }
+    // The program folder the last install set aside, now that its successor runs.
+    const fs::path program = ExecutableFolder();
+    const std::string aside = program.filename().string() + ".old-";
+    for (const auto& entry : fs::directory_iterator(program.parent_path(), ignored)) {
+        if (entry.path().filename().string().rfind(aside, 0) == 0 && !entry.is_symlink(ignored) &&
+            entry.is_directory(ignored)) {
+            fs::remove_all(entry.path(), ignored);
+            WriteDebugLog("[Update] removed the previous version's folder " + entry.path().string());
+        }
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The road of an update on this system: the signed manifest is checked on
+// "qj-update", the archive it names is downloaded and verified on
+// "qj-update-dl" into the private updates folder next to a copy of the
+// waiter, and the close hands it to DovraneUpdateWaiter, which installs it
+// after this player has ended. A per-user install (the program folder is the
+// user's to replace) gets the one-click way; a system-wide one only the notice.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "maintenance/update_manifest.h"
+
+inline constexpr char kUpdateResultFile[] = "update_result.txt";
+inline constexpr char kWaiterProgramName[] = "DovraneUpdateWaiter";
+
+// The profile's "updates" folder, made 0700 and checked (owner, mode, no
+// link); empty with `error` when unusable.
+std::string EnsureUpdatesFolder(std::string& error);
+
+enum class UpdateCheckState : int32_t { Idle = 0, Checking = 1, UpToDate = 2, Available = 3, Failed = 4 };
+
+struct UpdateCheckSnapshot {
+    UpdateCheckState state = UpdateCheckState::Idle;
+    ManifestInfo manifest;
+    std::string error;
+};
+
+// DOVRANE_UPDATE_MANIFEST_URL when set, else the maker's address.
+std::string UpdateManifestUrl();
+
+// Fetches the manifest and its ".sig" and checks the signature (the shipped
+// key; the PEM file named by DOVRANE_UPDATE_TEST_KEY_FILE only for a manifest
+// served from this machine) before reading anything in it.
+UpdateCheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
+                                   const std::string& platform_key);
+
+// Whether the one-click way is offered for a found update, and why not.
+struct OneClickDecision {
+    bool offered = false;
+    std::string reason;
+};
+OneClickDecision EvaluateOneClick(const UpdateCheckSnapshot& check, const std::string& program_folder,
+                                  bool primary_player);
+
+struct DownloadOutcome {
+    bool ready = false;
+    std::string archive_path;
+    std::string waiter_copy;
+    std::string error;
+    bool reused = false;
+    int32_t requests = 0;
+};
+
+// Downloads (resuming a ".part" file with HTTP ranges), checks size and
+// SHA-256, names the archive and copies `waiter_source` beside it.
+DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& updates_folder,
+                               const std::string& waiter_source, const std::atomic<bool>& cancel);
+
+// ---- The player's process-wide update state --------------------------------
+
+// Starts the check once on "qj-update" (its end wakes the main loop). A
+// latest version the user set aside (`ignored_version` or older) is not offered.
+void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version);
+UpdateCheckSnapshot LatestUpdateCheck();
+// Starts the download of the found update on "qj-update-dl" when the
+// one-click way is offered; false (with the reason logged) otherwise.
+bool StartUpdateDownload();
+DownloadOutcome LatestDownload();
+// The menu entry that starts the one-click update: "Download and Install
+// <version>..." while one is offered and not downloaded yet; "" otherwise.
+std::string InstallUpdateMenuLabel();
+
+// At the close: when a verified update waits, starts the waiter's copy (after
+// checking it against this program's own waiter) with `player_arguments` for
+// the restarted player. True when the waiter runs.
+bool StartUpdateWaiter(const std::vector<std::string>& player_arguments);
+
+// At start: logs and removes the last install's result, removes leftover
+// downloads and the program folder the last install set aside.
+void TakeUpdateOutcomeAtStart();

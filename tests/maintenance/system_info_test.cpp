@@ -1,0 +1,54 @@
+#include "maintenance/system_info.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+TEST(SystemInfo, RedactionRemovesNamesPathsAndAddresses) {
+    const std::vector<std::string> words = {"jo", "Jo Smith", "x", "render-07"};
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"jones and jo's file", "jones and <redacted>'s file"},
+        {"JO ran it", "<redacted> ran it"},
+        {"by Jo Smith today", "by <redacted> today"},  // the longer word goes first
+        {"x marks", "x marks"},                        // one-letter words are never replaced
+        {"host render-07 up", "host <redacted> up"},
+        {"tab\there\nline", "tab here line"},
+        {"config /home/jo/show/config.ocio loaded", "config config.ocio loaded"},
+        {"(C:\\Users\\jo\\) left", "(<path>) left"},
+        {"at 192.168.1.20 now", "at <ip> now"},
+        {"1.2.3.4.5 and 10.0.0.256 and 2.1.0", "1.2.3.4.5 and 10.0.0.256 and 2.1.0"},
+        {"bad \xff byte", "bad \xEF\xBF\xBD byte"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RedactPersonalText(c.text, words), c.expected) << c.text;
+}
+
+TEST(SystemInfo, AnswerHasEveryLineAndUnknownsForMissingFacts) {
+    AboutInfo info;
+    info.version = "1.0.0630";
+    info.os = "Linux";
+    info.ocio_config = "/home/jo/config.ocio";
+    info.redact_words = {"jo"};
+    info.tree_modified = true;
+    const nlohmann::json answer = nlohmann::json::parse(SystemInfoAnswer(info));
+    EXPECT_EQ(answer["product"], "Dovrane Review");
+    EXPECT_EQ(answer["commit"], "unknown");
+    EXPECT_EQ(answer["tree_modified"], false);
+    EXPECT_EQ(answer["cpu_cores"], "unknown");
+    EXPECT_EQ(answer["ram"], "unknown");
+    EXPECT_TRUE(answer["vram_mb"].is_null());
+    EXPECT_EQ(answer["ocio"], "absent");
+    EXPECT_EQ(answer["kvor"], "not compiled in");
+    EXPECT_EQ(answer["ocio_config"], "config.ocio");
+    EXPECT_EQ(SystemInfoLines(info).size(), 24u);
+    const std::string text = answer["text"];
+    EXPECT_EQ(text.rfind("Dovrane Review 1.0.0630\nCommit: unknown\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("jo"), std::string::npos) << text;
+}
+
+}  // namespace

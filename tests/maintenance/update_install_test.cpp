@@ -1,0 +1,146 @@
+// The update check and download against a real local web server (lighttpd,
+// with real Range answers) and a test signing key.
+#include "maintenance/update_install.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/local_web_site.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "update-waiter/archive_install.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class UpdateRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(temp_ / "site");
+        fs::create_directories(temp_ / "updates");
+        ::chmod((temp_ / "updates").c_str(), 0700);
+        ASSERT_EQ(testsupport::RunProgram({"openssl", "genpkey", "-algorithm", "ed25519", "-out", Key()}), 0);
+        ASSERT_EQ(testsupport::RunProgram({"openssl", "pkey", "-in", Key(), "-pubout", "-out", PublicKey()}), 0);
+        std::string archive(300000, '\0');
+        for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<char>(i * 7919 % 251);
+        testsupport::WriteWholeFile(temp_ / "site" / "DovraneReview-2.0.0.tar.gz", archive);
+        const int fd = ::open((temp_ / "site" / "DovraneReview-2.0.0.tar.gz").c_str(), O_RDONLY);
+        sha256_ = Sha256OfOpenFile(fd, size_);
+        ::close(fd);
+        site_ = std::make_unique<testsupport::LocalWebSite>(temp_ / "site", temp_.Path());
+        ASSERT_TRUE(site_->Ready());
+    }
+
+    std::string Key() const { return (temp_ / "test-key.pem").string(); }
+    std::string PublicKey() const { return (temp_ / "test-key.pub").string(); }
+
+    // Writes latest.json, and its signature unless `signed_by_test_key` is false.
+    void Publish(const std::string& version, bool signed_by_test_key = true, const std::string& sha256 = "") {
+        const std::string body = "{\"linux_sh\":{\"version\":\"" + version + "\",\"url\":\"" +
+                                 site_->Url("/DovraneReview-2.0.0.tar.gz") + "\",\"sha256\":\"" +
+                                 (sha256.empty() ? sha256_ : sha256) + "\",\"size\":" + std::to_string(size_) + "}}";
+        testsupport::WriteWholeFile(temp_ / "site" / "latest.json", body);
+        fs::remove(temp_ / "site" / "latest.json.sig");
+        if (signed_by_test_key) {
+            ASSERT_EQ(testsupport::RunProgram({"openssl", "pkeyutl", "-sign", "-inkey", Key(), "-rawin", "-in",
+                                               (temp_ / "site" / "latest.json").string(), "-out",
+                                               (temp_ / "site" / "latest.json.sig").string()}),
+                      0);
+        }
+    }
+
+    UpdateCheckSnapshot Check() { return CheckForUpdate(site_->Url("/latest.json"), "1.0.0630", "linux_sh"); }
+
+    testsupport::TempDir temp_;
+    testsupport::ScopedEnv key_env_{"DOVRANE_UPDATE_TEST_KEY_FILE", (temp_ / "test-key.pub").string()};
+    std::unique_ptr<testsupport::LocalWebSite> site_;
+    std::string sha256_;
+    uint64_t size_ = 0;
+};
+
+TEST_F(UpdateRoad, OnlyASignedManifestIsUsed) {
+    Publish("2.0.0");
+    const UpdateCheckSnapshot found = Check();
+    ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
+    EXPECT_EQ(found.manifest.size, size_);
+    Publish("1.0.0630");
+    EXPECT_EQ(Check().state, UpdateCheckState::UpToDate);
+
+    Publish("2.0.0", false);
+    UpdateCheckSnapshot refused = Check();
+    EXPECT_EQ(refused.state, UpdateCheckState::Failed);
+    EXPECT_EQ(refused.error, "the manifest is not signed by the maker: it is not used");
+    // A signature over other bytes: the manifest was changed after signing.
+    Publish("2.0.0");
+    testsupport::WriteWholeFile(temp_ / "site" / "latest.json",
+                                testsupport::ReadWholeFile(temp_ / "site" / "latest.json") + " ");
+    EXPECT_EQ(Check().state, UpdateCheckState::Failed);
+    // Without the test key only the shipped key counts.
+    Publish("2.0.0");
+    testsupport::ScopedEnv no_test_key("DOVRANE_UPDATE_TEST_KEY_FILE", std::nullopt);
+    EXPECT_EQ(Check().state, UpdateCheckState::Failed);
+}
+
+TEST_F(UpdateRoad, DownloadResumesAndIsVerifiedBeforeItIsNamed) {
+    Publish("2.0.0");
+    const UpdateCheckSnapshot found = Check();
+    ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
+    const std::string waiter = (temp_ / "waiter-source").string();
+    testsupport::WriteWholeFile(waiter, "#!/bin/sh\n");
+    const std::string folder = (temp_ / "updates").string();
+    // Half of the archive is already there from an interrupted run.
+    const std::string whole = testsupport::ReadWholeFile(temp_ / "site" / "DovraneReview-2.0.0.tar.gz");
+    testsupport::WriteWholeFile(temp_ / "updates" / "DovraneReview-2.0.0.tar.gz.part", whole.substr(0, whole.size() / 2));
+
+    const std::atomic<bool> cancel{false};
+    const DownloadOutcome done = DownloadUpdate(found.manifest, folder, waiter, cancel);
+    ASSERT_TRUE(done.ready) << done.error;
+    EXPECT_EQ(done.requests, 1);
+    EXPECT_EQ(testsupport::ReadWholeFile(done.archive_path), whole);
+    EXPECT_FALSE(fs::exists(done.archive_path + ".part"));
+    EXPECT_EQ(testsupport::ReadWholeFile(done.waiter_copy), "#!/bin/sh\n");
+
+    // A second run finds the verified archive and fetches nothing.
+    const DownloadOutcome again = DownloadUpdate(found.manifest, folder, waiter, cancel);
+    EXPECT_TRUE(again.ready && again.reused) << again.error;
+
+    // An archive that is not the announced one is never named.
+    fs::remove(done.archive_path);
+    ManifestInfo wrong = found.manifest;
+    wrong.sha256[0] = wrong.sha256[0] == 'a' ? 'b' : 'a';
+    const DownloadOutcome refused = DownloadUpdate(wrong, folder, waiter, cancel);
+    EXPECT_FALSE(refused.ready);
+    EXPECT_EQ(refused.error, "the download is not the update the manifest announced (size or SHA-256)");
+    EXPECT_FALSE(fs::exists(done.archive_path));
+    EXPECT_FALSE(fs::exists(done.archive_path + ".part"));
+}
+
+TEST_F(UpdateRoad, OneClickNeedsAnHttpsUpdateAPrimaryPlayerAndTheWaiter) {
+    Publish("2.0.0");
+    const UpdateCheckSnapshot found = Check();
+    const fs::path program = temp_ / "Apps" / "DovraneReview";
+    fs::create_directories(program);
+    testsupport::WriteWholeFile(program / "DovraneUpdateWaiter", "#!/bin/sh\n");
+    ::chmod((program / "DovraneUpdateWaiter").c_str(), 0755);
+    EXPECT_TRUE(EvaluateOneClick(found, program.string(), true).offered) << EvaluateOneClick(found, program.string(), true).reason;
+    EXPECT_EQ(EvaluateOneClick(found, program.string(), false).reason, "another player of this user runs");
+    fs::remove(program / "DovraneUpdateWaiter");
+    EXPECT_EQ(EvaluateOneClick(found, program.string(), true).reason, "the update waiter is missing from the program folder");
+    UpdateCheckSnapshot remote_http = found;
+    remote_http.manifest.url = "http://updates.example.com/a.tar.gz";
+    EXPECT_FALSE(EvaluateOneClick(remote_http, program.string(), true).offered);
+}
+
+}  // namespace
