@@ -138,7 +138,7 @@ json TrackerController::StatusJson() const {
                    {"done", 0},
                    {"total", 0},
                    {"last_error", nullptr},
-                   {"open_link", {{"state", ""}, {"reason", ""}}},
+                   {"open_link", {{"state", link_state_}, {"reason", link_message_}}},
                    {"download_question", nullptr},
                    {"downloads_queued", 0},
                    {"studio_statuses", json::array()}};
@@ -258,6 +258,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 ProposeStatusMapIfEmpty();
                 Log("connected to " + site.id + " as " + user_name_);
                 SendEvent({{"event", "tracker-connected"}, {"ok", true}, {"reason", ""}, {"site", site.id}, {"user", user_name_}});
+                if (pending_open_ && pending_open_->site_id == site.id) RunPendingLink();
                 return;
             }
             std::string text = MaskSecretValues(NoteError(std::get<TrackerError>(done.result)), {done.secret});
@@ -266,6 +267,10 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
             connection_text_ = text;
             Log("connecting to " + site.id + " failed: " + text);
             SendEvent({{"event", "tracker-connected"}, {"ok", false}, {"reason", text}, {"site", site.id}, {"user", ""}});
+            if (pending_open_ && pending_open_->site_id == site.id) {
+                pending_open_.reset();
+                ReportLinkOutcome(false, "failed", "connect to " + site.id + " once in File > Tracker... (" + text + ")");
+            }
         });
     });
 }
@@ -353,6 +358,7 @@ void TrackerController::ProposeStatusMapIfEmpty() {
 }
 
 void TrackerController::ResetSession() {
+    EndLinkWait();
     connector_.reset();
     statuses_.clear();
     site_ = {};
@@ -481,23 +487,147 @@ std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<Tra
 void TrackerController::FetchPlaylist(const std::string& playlist_id, bool append) {
     if (!connector_) return;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
-    worker_.Submit("loading", [this, result, playlist_id, append, connector = connector_](const std::atomic<bool>& cancel) {
+    EndLinkWait();
+    const uint64_t generation = ++load_generation_;
+    worker_.Submit("loading", [this, result, playlist_id, append, generation,
+                               connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
-        return TrackerWorker::Completion([this, result, playlist_id, append] {
+        return TrackerWorker::Completion([this, result, playlist_id, append, generation] {
+            if (generation != load_generation_) {
+                Log("the items of playlist " + playlist_id + " came after another load was asked for: dropped");
+                return;
+            }
             if (const TrackerError* error = ErrorOf(*result)) {
                 Log("loading playlist " + playlist_id + " failed: " + NoteError(*error));
                 SendEvent({{"event", "tracker-loaded"}, {"ok", false}, {"items", 0}, {"missing_media", 0}, {"reason", ErrorText(*error)}});
                 return;
             }
-            std::vector<PlaylistItem> rows = RowsFromItems(std::get<0>(*result));
-            const auto missing = std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.path.empty(); });
-            const std::size_t count = rows.size();
-            if (hooks.load_items) hooks.load_items(std::move(rows), append);
-            Log("loaded playlist " + playlist_id + ": " + std::to_string(count) + " row(s), " + std::to_string(missing) +
-                " without local media");
-            SendEvent({{"event", "tracker-loaded"}, {"ok", true}, {"items", count}, {"missing_media", missing}, {"reason", ""}});
+            HandRowsToPlaylist(RowsFromItems(std::get<0>(*result)), append, "playlist " + playlist_id);
         });
     });
+}
+
+std::size_t TrackerController::HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append, const std::string& source) {
+    const auto missing = std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.path.empty(); });
+    const std::size_t count = rows.size();
+    if (hooks.load_items) hooks.load_items(std::move(rows), append);
+    Log("loaded " + source + ": " + std::to_string(count) + " row(s), " + std::to_string(missing) + " without local media");
+    SendEvent({{"event", "tracker-loaded"}, {"ok", true}, {"items", count}, {"missing_media", missing}, {"reason", ""}});
+    return count;
+}
+
+void TrackerController::OpenTrackerLink(const std::string& link) {
+    const LinkTarget target = ParseAppLink(link);
+    Log(DescribeLinkForLog(target));
+    const PendingOpen open = PendingOpenFromLink(target);
+    if (!open.ok) {
+        ReportLinkOutcome(false, "refused", "Open in Dovrane Review: " + open.message);
+        return;
+    }
+    // The port plays no part: a link names its site by host alone.
+    const auto site = std::find_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) {
+        return s.kind == target.tracker && ParseHttpUrl(s.base_url).host == target.server_hostname;
+    });
+    if (site == sites_.end()) {
+        ReportLinkOutcome(false, "refused", LinkSiteRefusal(target.server_hostname, target.tracker));
+        return;
+    }
+    pending_open_ = PendingLink{site->id, open};
+    link_state_ = "opening";
+    link_message_.clear();
+    if (Connected() && site_.id == site->id) RunPendingLink();
+    else if (connecting_site_ != site->id) Connect(site->id, "", false);
+}
+
+void TrackerController::RunPendingLink() {
+    if (!pending_open_ || !connector_) return;
+    const PendingOpen open = std::move(pending_open_->open);
+    pending_open_.reset();
+    EndLinkWait();
+    link_state_ = "opening";
+    link_message_.clear();
+    const uint64_t generation = ++load_generation_;
+    link_focus_id_ = open.focus_id;
+    auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
+    worker_.Submit("loading", [this, result, open, generation, connector = connector_](const std::atomic<bool>& cancel) {
+        ConnectorUse use(connector, cancel);
+        *result = open.is_playlist ? use->GetPlaylistItems(open.playlist_id)
+                  : open.is_task   ? use->OpenTaskLink(open.ids)
+                                   : use->OpenVersionLink(open.ids);
+        return TrackerWorker::Completion([this, result, open, generation] { RunPendingLinkDone(*result, open, generation); });
+    });
+}
+
+namespace {
+
+// The version a task link shows first: the first of the focused task's, else the first there is.
+std::string FocusVersionOfTaskLink(const std::vector<TrackerItem>& items, const std::string& task_id) {
+    for (const TrackerItem& item : items)
+        if (item.task_id == task_id && !item.version_id.empty()) return item.version_id;
+    for (const TrackerItem& item : items)
+        if (!item.version_id.empty()) return item.version_id;
+    return {};
+}
+
+}  // namespace
+
+void TrackerController::RunPendingLinkDone(const TrackerResult<std::vector<TrackerItem>>& result, const PendingOpen& open,
+                                           uint64_t generation) {
+    if (const TrackerError* error = ErrorOf(result)) {
+        ReportLinkOutcome(false, "failed", "Open in Dovrane Review: " + NoteError(*error));
+        return;
+    }
+    if (generation != load_generation_) {
+        ReportLinkOutcome(false, "failed", "another playlist was chosen");
+        return;
+    }
+    const std::vector<TrackerItem>& items = std::get<0>(result);
+    if (open.is_task) link_focus_id_ = FocusVersionOfTaskLink(items, open.focus_id);
+    link_rows_ = RowsFromItems(items);
+    if (link_rows_.empty()) {
+        ReportLinkOutcome(false, "failed", "Open in Dovrane Review: the site gave nothing to open");
+        return;
+    }
+    link_state_ = "waiting";
+    link_waiting_choice_ = true;
+    const bool playlist_empty = !hooks.playlist_rows || hooks.playlist_rows().empty();
+    if (playlist_empty) {
+        ApplyLinkRows(false);
+        return;
+    }
+    link_message_ = "Replace or Append in the Tracker window";
+    if (hooks.open_tracker_window) hooks.open_tracker_window();
+    SendEvent({{"event", "open-link"}, {"ok", true}, {"state", link_state_}, {"items", link_rows_.size()},
+               {"reason", link_message_}});
+}
+
+void TrackerController::ApplyLinkRows(bool append) {
+    if (!link_waiting_choice_) return;
+    link_waiting_choice_ = false;
+    const std::size_t count = HandRowsToPlaylist(std::move(link_rows_), append, "the link's rows");
+    link_rows_.clear();
+    if (!link_focus_id_.empty() && hooks.show_linked_version) hooks.show_linked_version(link_focus_id_, SiteKey());
+    link_focus_id_.clear();
+    ReportLinkOutcome(true, "opened", "", count);
+}
+
+void TrackerController::ReportLinkOutcome(bool ok, const std::string& state, const std::string& reason, std::size_t items) {
+    link_state_ = state;
+    link_message_ = reason;
+    if (!ok) {
+        Log("open-link " + state + ": " + reason);
+        if (hooks.show_notice) hooks.show_notice(reason);
+    }
+    SendEvent({{"event", "open-link"}, {"ok", ok}, {"state", state}, {"items", ok ? items : 0}, {"reason", reason}});
+}
+
+void TrackerController::EndLinkWait() {
+    if (!link_waiting_choice_) return;
+    link_waiting_choice_ = false;
+    link_rows_.clear();
+    link_focus_id_.clear();
+    link_state_ = "failed";
+    link_message_ = "another playlist was chosen";
 }
 
 bool TrackerController::StartDownload(int32_t index, std::string& error) {

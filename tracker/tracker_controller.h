@@ -16,6 +16,7 @@
 
 #include "model/playlist_item.h"
 #include "tracker/tracker_connector.h"
+#include "tracker/tracker_link.h"
 #include "tracker/tracker_records.h"
 #include "tracker/tracker_secrets.h"
 #include "tracker/tracker_worker.h"
@@ -32,6 +33,12 @@ struct TrackerControllerHooks {
         record_published;
     // A downloaded preview for the row still showing that version.
     std::function<void(int32_t row, const std::string& version_id, const std::string& media_path)> record_download;
+    // Makes the last row of that tracker version on that site the current row.
+    std::function<void(const std::string& version_id, const std::string& site_key)> show_linked_version;
+    // Opens and focuses the Tracker window.
+    std::function<void()> open_tracker_window;
+    // A short text over the picture.
+    std::function<void(const std::string& text)> show_notice;
 };
 
 using TrackerConnectorFactory = std::function<std::shared_ptr<TrackerConnector>(
@@ -71,6 +78,14 @@ public:
     bool Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run, int32_t& queued,
                  std::string& error);
     void Cancel();
+    // Opens what a "dovranereview:" link names, connecting to its site first when needed.
+    void OpenTrackerLink(const std::string& link);
+    // Puts the rows of a link that waits for the choice in place of the playlist or after it.
+    void ApplyLinkRows(bool append);
+    const std::string& LinkState() const { return link_state_; }
+    const std::string& LinkMessage() const { return link_message_; }
+    bool LinkWaitingChoice() const { return link_waiting_choice_; }
+    std::size_t LinkRowCount() const { return link_rows_.size(); }
     // The "tracker_cache_days" preference, copied at every main-loop pass.
     void SetCacheDays(int32_t days) { cache_days_ = days; }
 
@@ -115,6 +130,14 @@ private:
     std::string CachedPreviewPath(const TrackerItem& item) const;
     // Fills an empty status map of the connected site from its statuses and saves it.
     void ProposeStatusMapIfEmpty();
+    // Loads the rows into the playlist and says so; their count.
+    std::size_t HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append, const std::string& source);
+    void RunPendingLink();
+    void RunPendingLinkDone(const TrackerResult<std::vector<TrackerItem>>& result, const PendingOpen& open,
+                            uint64_t generation);
+    void ReportLinkOutcome(bool ok, const std::string& state, const std::string& reason, std::size_t items = 0);
+    // A new playlist or a reset ends a link that waits for Replace or Append.
+    void EndLinkWait();
     void FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                           const TrackerResult<std::string>& outcome, const std::string& hash, const std::string& text,
                           bool status_sent, bool dry_run);
@@ -139,6 +162,18 @@ private:
     std::vector<TrackerPlaylist> playlists_;
     std::string listing_project_;  // the project whose playlists were asked for last
     std::vector<TrackerStatus> statuses_;  // the connected site's
+
+    struct PendingLink {
+        std::string site_id;
+        PendingOpen open;
+    };
+    std::optional<PendingLink> pending_open_;
+    std::string link_state_ = "none";
+    std::string link_message_;
+    std::string link_focus_id_;
+    bool link_waiting_choice_ = false;
+    std::vector<PlaylistItem> link_rows_;
+    uint64_t load_generation_ = 0;  // raised by every playlist or link load; a stale result is dropped
 
     std::unique_ptr<PublishTally> publishing_;
     TrackerWorker worker_;

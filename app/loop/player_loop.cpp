@@ -678,6 +678,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectMediaPanel(loop);
     ConnectPaintLayer(loop);
     ConnectTracker(loop);
+    KeepTrackerLaunchLinks(options.links);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;

@@ -40,6 +40,16 @@ def make_ca(folder):
         "-extfile", "server.ext", "-out", "server.pem")
 
 
+LINK_TASK = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f"
+ASSET_TASK = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"
+# Previews of the link's task: an older one, the newest, and a newer broken one.
+LINK_PREVIEWS = [
+    {"id": "pf5", "task_id": LINK_TASK, "extension": "mp4", "status": "ready", "revision": 1, "is_movie": True},
+    {"id": "pf6", "task_id": LINK_TASK, "extension": "mp4", "status": "ready", "revision": 2, "is_movie": True},
+    {"id": "pf7", "task_id": LINK_TASK, "extension": "mp4", "status": "broken", "revision": 3, "is_movie": True},
+]
+
+
 class Site:
     def __init__(self, user, password, preview):
         self.user = user
@@ -51,7 +61,10 @@ class Site:
         self.comments = []
         self.requests = []
         self.hang = False
-        self.task_status = {"t1": "st1", "t2": "st1"}
+        self.task_status = {"t1": "st1", "t2": "st1", LINK_TASK: "st1", ASSET_TASK: "st1"}
+        # Tasks a player link can name, with everything the site gives of them.
+        self.tasks = {LINK_TASK: {"entity_id": "sh2", "project_id": "p1", "task_type_id": "tt1"},
+                      ASSET_TASK: {"entity_id": "as1", "project_id": "p1", "task_type_id": "tt1"}}
         size = os.path.getsize(preview) if preview else 0
         self.data = {
             "/api/data/task-types": [{"id": "tt1", "name": "Compositing"}],
@@ -70,6 +83,7 @@ class Site:
                                     "nb_frames": 24, "tasks": [{"id": "t2", "task_type_id": "tt1", "task_status_id": "st1"}]},
             "/api/data/preview-files/pf1": {"id": "pf1", "task_id": "t1", "extension": "mp4", "status": "ready",
                                             "revision": 3, "file_size": size, "is_movie": True},
+            "/api/data/assets/as1": {"id": "as1", "name": "Lamp", "tasks": []},
             "/api/data/preview-files/pf2": {"id": "pf2", "task_id": "t2", "extension": "mp4", "status": "processing",
                                             "revision": 1, "file_size": -1, "is_movie": True},
         }
@@ -146,8 +160,11 @@ class Handler(BaseHTTPRequestHandler):
             with site.lock:
                 if task not in site.task_status:
                     return self.reply(404, {"message": "not found"})
-                return self.reply(200, {"id": task, "task_status_id": site.task_status[task]})
-        if path == "/api/movies/originals/preview-files/pf1.mp4":
+                return self.reply(200, {"id": task, "task_status_id": site.task_status[task], **site.tasks.get(task, {})})
+        if path.startswith("/api/data/preview-files?task_id="):
+            task = path.rsplit("=", 1)[1]
+            return self.reply(200, [p for p in LINK_PREVIEWS if p["task_id"] == task])
+        if path in ("/api/movies/originals/preview-files/pf1.mp4", "/api/movies/originals/preview-files/pf6.mp4"):
             with open(site.preview, "rb") as movie:
                 return self.reply(200, body=movie.read(), content_type="video/mp4")
         if path in site.data:

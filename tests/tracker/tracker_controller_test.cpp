@@ -46,6 +46,10 @@ struct Harness {
         tracker.hooks.record_download = [this](int32_t row, const std::string&, const std::string& path) {
             rows[row].path = path;
         };
+        tracker.hooks.show_linked_version = [this](const std::string& version_id, const std::string&) {
+            shown_version = version_id;
+        };
+        tracker.hooks.open_tracker_window = [this] { ++window_opened; };
         tracker.LoadSites((profile / "trackers.json").string());
     }
 
@@ -91,7 +95,17 @@ struct Harness {
     TrackerController tracker;
     std::vector<PlaylistItem> rows;
     std::vector<json> events;
+    std::string shown_version;
+    int window_opened = 0;
 };
+
+constexpr const char* kLinkTask = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+constexpr const char* kAssetTask = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+constexpr const char* kDeletedTask = "ffffffff-ffff-4fff-8fff-ffffffffffff";
+
+std::string TaskLink(const std::string& ids, const std::string& extra = "") {
+    return "dovranereview://kitsu?entity_type=Task&ids=" + ids + extra + "&server_hostname=127.0.0.1";
+}
 
 void WriteSiteFile(const std::filesystem::path& profile, const FakeKitsuSite& site,
                    const json& status_map = {{"approved", "done"}}) {
@@ -418,6 +432,114 @@ TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {
     const auto start = std::chrono::steady_clock::now();
     harness.tracker.Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A link to tasks of a configured site signs in by itself, skips a task the
+// site no longer has, and shows the version of the task it selects.
+TEST_F(TrackerRoad, ATaskLinkConnectsAndOpensIntoAnEmptyPlaylist) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    harness.tracker.OpenTrackerLink(TaskLink(std::string(kDeletedTask) + "," + kAssetTask + "," + kLinkTask,
+                                             std::string("&selected_ids=") + kLinkTask));
+    EXPECT_EQ(harness.tracker.LinkState(), "opening");
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    const json opened = harness.Await("open-link");
+    EXPECT_EQ(opened, (json{{"event", "open-link"}, {"ok", true}, {"state", "opened"}, {"items", 2}, {"reason", ""}}));
+    ASSERT_EQ(harness.rows.size(), 2u);
+    EXPECT_EQ(harness.rows[0].display_name, "Lamp");  // a task on an asset
+    EXPECT_EQ(harness.rows[0].x_tracking.task_id, kAssetTask);
+    EXPECT_EQ(harness.rows[0].x_tracking.version_id, "");
+    const TrackingMetadata& linked = harness.rows[1].x_tracking;
+    EXPECT_EQ(linked.task_id, kLinkTask);
+    EXPECT_EQ(linked.task, "Compositing");
+    EXPECT_EQ(linked.studio_status, "wfa");
+    EXPECT_EQ(linked.version_id, "pf6");  // the newest preview that is not broken
+    EXPECT_EQ(harness.rows[1].version_label, "v002");
+    EXPECT_EQ(harness.shown_version, "pf6");
+    EXPECT_EQ(harness.tracker.StatusJson()["open_link"], (json{{"state", "opened"}, {"reason", ""}}));
+}
+
+// A link into a playlist that holds rows waits for Replace or Append; a
+// playlist loaded meanwhile ends the wait.
+TEST_F(TrackerRoad, ALinkIntoABusyPlaylistWaitsForTheChoice) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    const json waiting = harness.Await("open-link");
+    EXPECT_EQ(waiting["state"], "waiting") << waiting.dump();
+    EXPECT_EQ(waiting["reason"], "Replace or Append in the Tracker window");
+    EXPECT_EQ(harness.window_opened, 1);
+    EXPECT_EQ(harness.rows.size(), 2u);
+    harness.tracker.ApplyLinkRows(true);
+    EXPECT_EQ(harness.Await("tracker-loaded")["items"], 1);
+    EXPECT_EQ(harness.Await("open-link")["state"], "opened");
+    ASSERT_EQ(harness.rows.size(), 3u);
+    EXPECT_EQ(harness.rows[2].x_tracking.task_id, kLinkTask);
+
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    EXPECT_EQ(harness.Await("open-link")["state"], "waiting");
+    harness.tracker.FetchPlaylist("pl1", false);
+    EXPECT_EQ(harness.tracker.LinkState(), "failed");
+    EXPECT_EQ(harness.tracker.LinkMessage(), "another playlist was chosen");
+    harness.tracker.ApplyLinkRows(false);  // too late: nothing of the link is left
+    EXPECT_EQ(harness.Await("tracker-loaded")["items"], 2);
+    EXPECT_EQ(harness.rows.size(), 2u);
+
+    // A second link while the first still loads: the first finds itself replaced.
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    harness.tracker.OpenTrackerLink(TaskLink(kAssetTask));
+    const json first = harness.Await("open-link");
+    EXPECT_EQ(first["state"], "failed");
+    EXPECT_EQ(first["reason"], "another playlist was chosen");
+}
+
+TEST_F(TrackerRoad, ALinkWhoseSiteCannotBeSignedInToFails) {
+    testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder_.Path() / "no-bus").string());
+    Harness harness(profile_);
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    const json failed = harness.Await("open-link");
+    EXPECT_EQ(failed["state"], "failed");
+    EXPECT_EQ(failed["reason"], "connect to studio once in File > Tracker... (auth_failed: no Password for this "
+                                "site: type it in File > Tracker... (Edit))");
+}
+
+// Links refused before anything is opened or any site is asked.
+TEST(TrackerLinkRefusals, EachRefusalSaysWhyAndOpensNothing) {
+    TempDir folder;
+    testsupport::WriteWholeFile(folder.Path() / "trackers.json",
+                                json{{"sites", {{{"id", "studio"}, {"kind", "kitsu"},
+                                                 {"base_url", "https://kitsu.example.com:8443"},
+                                                 {"user", "a@example.com"}}}}}
+                                    .dump());
+    Harness harness(folder.Path());
+    std::vector<std::string> notices;
+    harness.tracker.hooks.show_notice = [&](const std::string& text) { notices.push_back(text); };
+    const std::string ids = std::string("&ids=") + kLinkTask;
+    const struct {
+        std::string link;
+        std::string reason;
+    } cases[] = {
+        {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=kitsu.example.com",
+         "This link comes from kitsu.example.com, which is not a Flow site set up in File > Tracker...: nothing was opened"},
+        {"dovranereview://kitsu?entity_type=Task&server_hostname=other.example.com" + ids,
+         "This link comes from other.example.com, which is not a Kitsu site set up in File > Tracker...: nothing was opened"},
+        {"dovranereview://flow?entity_type=Playlist&ids=1,2&server_hostname=kitsu.example.com",
+         "Open in Dovrane Review: open one playlist at a time"},
+        {"dovranereview://kitsu?entity_type=Task&server_hostname=kitsu.example.com&ids=%00",
+         "Open in Dovrane Review: the link's ids are not Kitsu ids"},
+        {"dovranereview://kitsu?entity_type=Task\n&server_hostname=kitsu.example.com" + ids,
+         "Open in Dovrane Review: the link holds a control character"},
+    };
+    for (const auto& c : cases) {
+        harness.tracker.OpenTrackerLink(c.link);
+        ASSERT_FALSE(harness.events.empty());
+        EXPECT_EQ(harness.events.back(),
+                  (json{{"event", "open-link"}, {"ok", false}, {"state", "refused"}, {"items", 0}, {"reason", c.reason}}));
+        EXPECT_EQ(notices.back(), c.reason);
+    }
+    EXPECT_EQ(harness.tracker.StateLabel(), "idle");  // no connection was started
 }
 
 TEST(TrackerAutomationRefusals, RefusalsComeBeforeAnyWork) {

@@ -71,6 +71,10 @@ TEST(TrackerWindow, DrawsEveryStateWithoutUnbalancedScopes) {
     model.loaded = {{0, "SQ01_0010", false, true, true}, {1, "SQ01_0020", true, false, false}};
     state.focus_publish = true;
     state.playlist_id = "pl1";
+    model.link_state = "waiting";
+    model.link_message = "Replace or Append in the Tracker window";
+    model.link_waiting = true;
+    model.link_rows = 2;
     for (int i = 0; i < 2; ++i) frames.Step(ImVec2(0, 0), false, [&] { DrawTrackerPanel(state, model); });
     EXPECT_FALSE(state.focus_publish);
     EXPECT_EQ(OpenPlaylistMenuText(TrackerKindLabel("kitsu")), "Open Playlist from Kitsu...");

@@ -150,6 +150,19 @@ void DrawLoaded(const TrackerPanelModel& model, TrackerPanelActions& actions) {
     if (missing > 1 && ImGui::Button("Download All Missing Previews")) actions.download_all = true;
 }
 
+// What became of the last link handed to the player; a link whose rows wait
+// asks where they go.
+void DrawLink(const TrackerPanelModel& model, TrackerPanelActions& actions) {
+    ImGui::TextWrapped("Link: %s%s%s", model.link_state.c_str(), model.link_message.empty() ? "" : " - ",
+                       model.link_message.c_str());
+    if (!model.link_waiting) return;
+    ImGui::Text("%d row(s) from the link", static_cast<int>(model.link_rows));
+    if (ImGui::Button("Replace Playlist##link")) actions.link_choice = 0;
+    ImGui::SameLine();
+    if (ImGui::Button("Append to Playlist##link")) actions.link_choice = 1;
+    ImGui::Separator();
+}
+
 void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
     const auto with_note = std::count_if(model.loaded.begin(), model.loaded.end(), [](const TrackerLoadedRow& r) { return r.has_note; });
     ImGui::Text("%d row(s) with a note", static_cast<int>(with_note));
@@ -203,6 +216,10 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     model.connection_text = tracker.ConnectionText();
     model.job_text = tracker.StateLabel();
     model.publishing = tracker.Publishing();
+    model.link_state = tracker.LinkState();
+    model.link_message = tracker.LinkMessage();
+    model.link_waiting = tracker.LinkWaitingChoice();
+    model.link_rows = tracker.LinkRowCount();
     if (!model.connected) return model;
     model.site_id = tracker.ConnectedSiteId();
     model.user_name = tracker.UserName();
@@ -225,6 +242,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
 
 TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPanelModel& model) {
     TrackerPanelActions actions;
+    if (model.link_state != "none") DrawLink(model, actions);
     if (ImGui::CollapsingHeader("Connection", state.focus_playlist && model.connected ? 0 : ImGuiTreeNodeFlags_DefaultOpen))
         DrawConnection(state, model, actions);
     if (model.connected) {
@@ -278,6 +296,7 @@ void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& sta
                             : error;
     }
     if (actions.cancel) tracker.Cancel();
+    if (actions.link_choice >= 0) tracker.ApplyLinkRows(actions.link_choice == 1);
 }
 
 void DrawTrackerWindow(TrackerController& tracker, TrackerPanelState& state, const std::vector<PlaylistItem>& rows) {

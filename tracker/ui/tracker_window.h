@@ -62,6 +62,10 @@ struct TrackerPanelModel {
     std::vector<TrackerLoadedRow> loaded;
     std::string job_text;
     bool publishing = false;
+    std::string link_state = "none";  // until a link arrives
+    std::string link_message;
+    bool link_waiting = false;  // the link's rows wait for Replace or Append
+    std::size_t link_rows = 0;
 };
 
 struct TrackerPanelActions {
@@ -83,6 +87,7 @@ struct TrackerPanelActions {
     bool publish_status = false;
     bool dry_run = false;
     bool cancel = false;
+    int32_t link_choice = -1;  // 0 replace, 1 append: where the waiting link's rows go
 };
 
 TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const std::vector<PlaylistItem>& rows);

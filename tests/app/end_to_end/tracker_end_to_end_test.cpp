@@ -76,8 +76,10 @@ protected:
         ASSERT_NE(port_, 0);
     }
 
-    std::unique_ptr<PlayerProcess> Start() {
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)},
+    std::unique_ptr<PlayerProcess> Start(const std::string& link = "") {
+        std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
+        if (!link.empty()) arguments.push_back(link);
+        auto player = std::make_unique<PlayerProcess>(dir_.Path(), arguments,
                                                       std::vector<std::string>{keyring_->BusVariable()});
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
         return player;
@@ -208,6 +210,30 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     Quit(*player);
+}
+
+// A link handed to the player at launch signs in with the kept password,
+// loads the task it names as the playlist and shows its version.
+TEST_F(TrackerEndToEnd, ALinkAtLaunchOpensItsTaskFromTheSite) {
+    const std::string task = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+    auto player = Start("dovranereview://kitsu?entity_type=Task&ids=" + task + "&server_hostname=127.0.0.1");
+    json status;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        status = AskOk(*player, {{"cmd", "status"}})["tracker"];
+        return status["open_link"]["state"] != "opening" && status["open_link"]["state"] != "none";
+    }, 90s)) << status.dump() << player->Log();
+    EXPECT_EQ(status["open_link"], (json{{"state", "opened"}, {"reason", ""}})) << player->Log();
+    EXPECT_EQ(status["site"], "studio");
+    EXPECT_NE(player->Log().find("[Tracker] [OpenLink] kitsu Task (1 selected, 1 shown) from 127.0.0.1"), std::string::npos);
+    json saved;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        saved = ReadJsonOr(Profile("autosave.qjl"));
+        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 1;
+    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    EXPECT_EQ(saved["playlist"][0]["x_tracking"]["task_id"], task);
+    EXPECT_EQ(saved["playlist"][0]["x_tracking"]["version_id"], "pf6");
+    Quit(*player);
+    ExpectPasswordNowhere(*player);
 }
 
 TEST_F(TrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
