@@ -82,6 +82,36 @@ json PlaylistsJson(const std::vector<TrackerPlaylist>& playlists) {
 }
 
 
+// The work folder of one publication: root + "/tracker-publish/" + UTC time + "-" + number.
+std::string TrackerPublishFolder(const std::string& root, std::time_t when, int32_t number) {
+    std::tm utc {};
+    gmtime_r(&when, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return root + "/tracker-publish/" + stamp + "-" + std::to_string(number);
+}
+
+// Renders the drawn frames into the publication's folder, made first.
+std::optional<TrackerError> RenderPreparedFrames(const std::vector<TrackerNoteAttachment>& pictures,
+                                                 const std::vector<TrackerRender>& renders) {
+    if (renders.empty()) return std::nullopt;
+    const bool have_renders = std::any_of(renders.begin(), renders.end(), [](const TrackerRender& r) { return bool(r); });
+    if (have_renders && !pictures.empty() && !pictures.front().file.empty()) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::path(pictures.front().file).parent_path();
+        std::filesystem::create_directories(folder, error);
+        if (error) return TrackerError{"export_failed", "the PNG folder: " + error.message()};
+    }
+    return RenderFramePictures(pictures, renders);
+}
+
+// The frame pictures are made for one sending only.
+void RemoveFramePictures(const std::vector<TrackerNoteAttachment>& pictures) {
+    std::error_code ignored;
+    for (const TrackerNoteAttachment& picture : pictures)
+        if (!picture.is_attachment && !picture.file.empty()) std::filesystem::remove(picture.file, ignored);
+}
+
 }  // namespace
 
 struct TrackerController::PublishTally {
@@ -90,6 +120,7 @@ struct TrackerController::PublishTally {
     int32_t skipped = 0;
     int32_t statuses = 0;
     bool dry_run = false;
+    std::string folder;  // the publication's work folder, under "tracker-publish"
     json statuses_refused = json::array();
     json failed = json::array();
     json requests = json::array();
@@ -721,8 +752,10 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         std::string shot_id;
         std::string previous_hash;
         std::string previous_status_part;
+        std::vector<TrackerRender> renders;
     };
     std::vector<Prepared> work;
+    const std::string folder = TrackerPublishFolder(profile_folder, std::time(nullptr), publish_count_ + 1);
     for (const int32_t index : picked) {
         const PlaylistItem& row = rows[static_cast<std::size_t>(index)];
         const TrackingMetadata& tracking = row.x_tracking;
@@ -736,13 +769,20 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             else if (statuses_.empty()) status = decision;  // a site that lists no statuses receives the word itself
             else tally->statuses_refused.push_back({{"index", index}, {"reason", MissingStatusMessage(TrackerKindLabel(site_.kind), decision)}});
         }
-        if (body.empty() && row.attachments.empty() && !status) continue;
+        const TrackerRowNumbering numbering = hooks.row_numbering ? hooks.row_numbering(row, index) : TrackerRowNumbering{};
+        std::vector<TrackerNoteAttachment> frames = TrackerNoteFrameImages(row, index, numbering, folder);
+        if (body.empty() && row.attachments.empty() && frames.empty() && !status) continue;
         TrackerNote note;
         note.version_id = tracking.version_id;
         note.task_id = tracking.task_id;
         // A status alone goes without a note; anything else carries the reviewer's line.
-        note.text = body.empty() && row.attachments.empty() ? std::string()
-                                                              : TrackerNoteText(author, body, OnlineDecisionLine(row));
+        const bool status_only = body.empty() && row.attachments.empty() && frames.empty();
+        note.text = status_only ? std::string() : TrackerNoteText(author, body, OnlineDecisionLine(row));
+        std::vector<TrackerRender> renders;
+        for (const TrackerNoteAttachment& frame : frames)
+            renders.push_back(hooks.make_render ? hooks.make_render(row, frame.index, frame.frame, folder, index)
+                                                : TrackerRender());
+        note.attachments = std::move(frames);
         for (const NoteAttachment& attached : row.attachments) {
             TrackerNoteAttachment attachment;
             // Only a picture kept under its digest in our store goes out; a
@@ -756,13 +796,15 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         }
         note.status = status;
         note.author_name = author;
-        work.push_back({index, note, tracking.shot_id, tracking.published.hash, ""});
+        work.push_back({index, note, tracking.shot_id, tracking.published.hash, "", std::move(renders)});
     }
     if (work.empty()) {
         error = "no row of the connected site has a note, an attachment or a decision to publish";
         return false;
     }
     tally->pending = static_cast<int32_t>(work.size());
+    tally->folder = folder;
+    ++publish_count_;
     publishing_ = std::move(tally);
     for (Prepared& prepared : work) {
         auto outcome = std::make_shared<TrackerResult<std::string>>(std::string());
@@ -777,8 +819,12 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
                     error = "an image attached to the note is missing (" + attached.file_name + ")";
                     break;
                 }
-            const std::string note_print = error.empty() ? NoteFingerprintOfFiles(prepared.note, &error) : std::string();
-            if (note_print.empty()) *outcome = TrackerError{"bad_request", error};
+            std::optional<TrackerError> unrendered;
+            if (error.empty()) unrendered = RenderPreparedFrames(prepared.note.attachments, prepared.renders);
+            const std::string note_print =
+                error.empty() && !unrendered ? NoteFingerprintOfFiles(prepared.note, &error) : std::string();
+            if (unrendered) *outcome = *unrendered;
+            else if (note_print.empty()) *outcome = TrackerError{"bad_request", error};
             else {
                 *hash = PublishHash(note_print, prepared.note.status, decision);
                 const std::string old_note_part = prepared.previous_hash.substr(0, prepared.previous_hash.find('+'));
@@ -800,6 +846,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
                     *outcome = std::string("unchanged");
                 }
             }
+            RemoveFramePictures(prepared.note.attachments);
             return TrackerWorker::Completion([this, prepared, outcome, hash, status_sent, dry_run] {
                 FinishPublishRow(prepared.row, prepared.shot_id, prepared.note.version_id, *outcome, *hash,
                                  prepared.note.text, *status_sent, dry_run);
@@ -842,6 +889,8 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
     if (dry_run) event["requests"] = tally.requests;
     Log("publication done: " + std::to_string(tally.published) + " published, " + std::to_string(tally.skipped) +
         " unchanged, " + std::to_string(tally.failed.size()) + " failed");
+    std::error_code ignored;
+    if (std::filesystem::is_empty(tally.folder, ignored)) std::filesystem::remove(tally.folder, ignored);
     publishing_.reset();
     SendEvent(event);
 }

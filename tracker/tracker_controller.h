@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/playlist_item.h"
+#include "tracker/publish_renders.h"
 #include "tracker/tracker_connector.h"
 #include "tracker/tracker_link.h"
 #include "tracker/tracker_records.h"
@@ -39,6 +40,14 @@ struct TrackerControllerHooks {
     std::function<void()> open_tracker_window;
     // A short text over the picture.
     std::function<void(const std::string& text)> show_notice;
+    // How the row numbers its frames; the default numbering when empty.
+    std::function<TrackerRowNumbering(const PlaylistItem& row, int32_t index)> row_numbering;
+    // The function that writes the PNG of one drawn frame with its drawings
+    // burnt in. Empty while the export engine cannot draw: a row with drawn
+    // frames then fails rather than going out without them.
+    std::function<TrackerRender(const PlaylistItem& row, int32_t clip_index, int32_t frame, const std::string& folder,
+                                int32_t row_index)>
+        make_render;
 };
 
 using TrackerConnectorFactory = std::function<std::shared_ptr<TrackerConnector>(
@@ -179,6 +188,7 @@ private:
     TrackerWorker worker_;
     bool shut_down_ = false;
     int32_t cache_days_ = 7;
+    int32_t publish_count_ = 0;  // names each publication's work folder
 };
 
 // The process's controller, made at first use.

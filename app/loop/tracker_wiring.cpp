@@ -18,6 +18,7 @@
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_frame_numbering.h"
 #include "playlist/row_load_probe.h"
 #include "settings/preference_store.h"
 #include "tracker/tracker_controller.h"
@@ -136,6 +137,16 @@ void ShowLinkedVersion(PlayerLoop& loop, const std::string& version_id, const st
     if (found >= 0) LoadPlaylistItem(loop, found, true);
 }
 
+// A row numbers its frames in tracker notes as the player shows them.
+TrackerRowNumbering RowNumberingForTracker(const PlaylistItem& item, int32_t) {
+    const RowFrameNumbering facts(item.start_frame, item.is_video, item.path, Preferences().default_start_number);
+    TrackerRowNumbering numbering;
+    numbering.start_frame = facts.start_frame;
+    if (!item.is_video) numbering.number_text = item.frame_number_text.empty() ? facts.first_number_text : item.frame_number_text;
+    numbering.default_start = facts.default_start;
+    return numbering;
+}
+
 // Links of this launch's command line, opened at the first pass, once the
 // automation channel can carry their events.
 std::vector<std::string>& LaunchLinks() {
@@ -165,6 +176,8 @@ void ConnectTracker(PlayerLoop& loop) {
     };
     hooks.open_tracker_window = [] { OpenTrackerWindow(false); };
     hooks.show_notice = ShowViewerNotice;
+    hooks.row_numbering = RowNumberingForTracker;
+    // No `make_render`: the export engine does not draw yet, so drawn frames fail the row.
 }
 
 void TickTracker() {

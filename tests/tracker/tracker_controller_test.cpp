@@ -14,6 +14,7 @@
 #include "net/credential_store.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/temp_dir.h"
+#include "tracker/publish_renders.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
@@ -432,6 +433,51 @@ TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {
     const auto start = std::chrono::steady_clock::now();
     harness.tracker.Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A drawn frame goes out as a picture with its drawings, or the row does not
+// go out at all: never the note without the frames it was drawn on.
+TEST_F(TrackerRoad, DrawnFramesGoAsPicturesOrTheRowFails) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    PlaylistItem& row = harness.rows[0];
+    row.path = (folder_.Path() / "preview.mp4").string();
+    row.is_video = true;
+    row.notes = "Soften the rim";
+    row.annotations[12].strokes.emplace_back();
+    row.annotations[3];  // a frame whose drawings were all erased
+    harness.Ask("tracker-publish", {{"items", {0}}});
+    json done = harness.Await("tracker-publish-done");
+    ASSERT_EQ(done["failed"].size(), 1u) << done.dump();
+    EXPECT_EQ(done["failed"][0]["reason"], "export_failed: frame 1013: not flattened");
+    EXPECT_TRUE(site_->Comments().empty());
+
+    std::vector<std::string> written;
+    harness.tracker.hooks.row_numbering = [](const PlaylistItem&, int32_t) {
+        TrackerRowNumbering numbering;
+        numbering.start_frame = 86;
+        return numbering;
+    };
+    harness.tracker.hooks.make_render = [&](const PlaylistItem& item, int32_t index, int32_t frame,
+                                            const std::string& folder, int32_t row_index) -> TrackerRender {
+        EXPECT_EQ(item.annotations.at(index).strokes.size(), 1u);
+        const std::string file = TrackerFrameFileName(folder, row_index, frame);
+        return [file, &written](std::string*) {
+            testsupport::WriteWholeFile(file, "png of frame 98");
+            written.push_back(file);
+            return true;
+        };
+    };
+    harness.Ask("tracker-publish", {{"items", {0}}});
+    done = harness.Await("tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Comments()[0]["files"], (json{{{"name", "f98.png"}, {"bytes", 15}}}));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(written[0]).filename(), "0_f98.png");
+    // The picture was for that sending only; its work folder goes with it.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(written[0]).parent_path()));
 }
 
 // A link to tasks of a configured site signs in by itself, skips a task the
