@@ -171,8 +171,14 @@ json TrackerController::StatusJson() const {
                    {"last_error", nullptr},
                    {"open_link", {{"state", link_state_}, {"reason", link_message_}}},
                    {"download_question", nullptr},
-                   {"downloads_queued", 0},
+                   {"downloads_queued", download_queue_.size()},
                    {"studio_statuses", json::array()}};
+    if (!download_question_.rows.empty()) {
+        int64_t known = download_question_.known_bytes;
+        status["download_question"] = {{"count", download_question_.rows.size()},
+                                       {"bytes", known},
+                                       {"text", MissingPreviewsQuestion(download_question_)}};
+    }
     if (!last_error_kind_.empty()) status["last_error"] = {{"code", last_error_kind_}, {"reason", last_error_text_}};
     return status;
 }
@@ -390,6 +396,9 @@ void TrackerController::ProposeStatusMapIfEmpty() {
 
 void TrackerController::ResetSession() {
     EndLinkWait();
+    media_offer_pending_ = false;
+    download_question_ = {};
+    download_queue_.clear();
     connector_.reset();
     statuses_.clear();
     site_ = {};
@@ -542,6 +551,10 @@ std::size_t TrackerController::HandRowsToPlaylist(std::vector<PlaylistItem> rows
     const auto missing = std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.path.empty(); });
     const std::size_t count = rows.size();
     if (hooks.load_items) hooks.load_items(std::move(rows), append);
+    if (count > 0) {
+        media_offer_pending_ = true;
+        download_question_ = {};
+    }
     Log("loaded " + source + ": " + std::to_string(count) + " row(s), " + std::to_string(missing) + " without local media");
     SendEvent({{"event", "tracker-loaded"}, {"ok", true}, {"items", count}, {"missing_media", missing}, {"reason", ""}});
     return count;
@@ -689,11 +702,13 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     auto outcome = std::make_shared<TrackerResult<int64_t>>();
     const std::string url = tracking.media_ref;
     const std::string version_id = tracking.version_id;
+    ++downloads_in_flight_;
     worker_.Submit("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
                                    announced = row.preview_size,
                                    connector = connector_](const std::atomic<bool>& cancel) {
         *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days, announced);
         return TrackerWorker::Completion([this, outcome, target, index, version_id] {
+            --downloads_in_flight_;
             if (const TrackerError* failure = ErrorOf(*outcome)) {
                 Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));
                 SendEvent({{"event", "tracker-download-done"}, {"index", index}, {"ok", false}, {"reason", ErrorText(*failure)}});
@@ -707,17 +722,65 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     return true;
 }
 
-int32_t TrackerController::DownloadAllMissing() {
+int32_t TrackerController::AnswerDownloadAll(bool yes) {
+    media_offer_pending_ = false;
+    download_question_ = {};
+    if (!yes || !Connected()) return 0;
     const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
+    const MissingPreviews missing = SummariseMissingPreviews(rows, site_.kind, SiteKey(), hooks.media_check_pending);
     int32_t queued = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::string ignored;
-        if (rows[i].path.empty() && StartDownload(static_cast<int32_t>(i), ignored)) ++queued;
+    for (const int32_t index : missing.rows) {
+        const TrackingMetadata& tracking = rows[static_cast<std::size_t>(index)].x_tracking;
+        const bool already = std::any_of(download_queue_.begin(), download_queue_.end(),
+                                         [&](const TrackingMetadata& q) { return SameTrackedMedia(q, tracking); });
+        if (already) continue;
+        download_queue_.push_back(tracking);
+        ++queued;
     }
+    Log("download all: " + std::to_string(queued) + " previews queued");
     return queued;
 }
 
-void TrackerController::Cancel() { worker_.Cancel(); }
+void TrackerController::DownloadAllTick() {
+    if (!Connected() || (!media_offer_pending_ && download_queue_.empty())) return;
+    const bool busy = hooks.viewer_busy && hooks.viewer_busy();
+    const bool in_session = hooks.in_review_session && hooks.in_review_session();
+    const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
+    if (media_offer_pending_ && !busy) {
+        const MissingPreviews missing = SummariseMissingPreviews(rows, site_.kind, SiteKey(), hooks.media_check_pending);
+        if (missing.complete) {
+            media_offer_pending_ = false;
+            download_question_ = missing;
+            if (!missing.rows.empty()) Log("asking: " + MissingPreviewsQuestion(missing));
+        }
+    }
+    if (download_queue_.empty() || downloads_in_flight_ > 0 || busy || in_session) return;
+    const MissingPreviews missing = SummariseMissingPreviews(rows, site_.kind, SiteKey(), hooks.media_check_pending);
+    // Identities whose row is here now, was removed or no longer qualifies leave the queue.
+    int32_t first = -1;
+    std::vector<TrackingMetadata> kept;
+    for (const TrackingMetadata& queued : download_queue_) {
+        const auto row = std::find_if(missing.rows.begin(), missing.rows.end(), [&](int32_t index) {
+            return SameTrackedMedia(rows[static_cast<std::size_t>(index)].x_tracking, queued);
+        });
+        if (row == missing.rows.end()) continue;
+        kept.push_back(queued);
+        if (first < 0 || *row < first) first = *row;
+    }
+    download_queue_ = std::move(kept);
+    if (first < 0) return;
+    const TrackingMetadata& chosen = rows[static_cast<std::size_t>(first)].x_tracking;
+    std::erase_if(download_queue_, [&](const TrackingMetadata& q) { return SameTrackedMedia(q, chosen); });
+    std::string refusal;
+    if (!StartDownload(first, refusal))
+        Log("download all: row " + std::to_string(first + 1) + " skipped: " + refusal);
+}
+
+// Cancel stops what runs and what waits, the downloads still to start included.
+void TrackerController::Cancel() {
+    worker_.Cancel();
+    download_queue_.clear();
+}
 
 bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run,
                                 int32_t& queued, std::string& error) {
@@ -898,6 +961,7 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
 void TrackerController::Tick() {
     for (TrackerWorker::Completion& completion : worker_.TakeCompletions())
         if (completion) completion();
+    DownloadAllTick();
 }
 
 void TrackerController::Shutdown() {

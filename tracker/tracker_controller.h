@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/playlist_item.h"
+#include "tracker/download_all.h"
 #include "tracker/publish_renders.h"
 #include "tracker/tracker_connector.h"
 #include "tracker/tracker_link.h"
@@ -48,6 +49,11 @@ struct TrackerControllerHooks {
     std::function<TrackerRender(const PlaylistItem& row, int32_t clip_index, int32_t frame, const std::string& folder,
                                 int32_t row_index)>
         make_render;
+    // Whether the path still waits for its media check.
+    std::function<bool(const std::string& path)> media_check_pending;
+    // Playing, scrubbing or seeking: downloads wait.
+    std::function<bool()> viewer_busy;
+    std::function<bool()> in_review_session;
 };
 
 using TrackerConnectorFactory = std::function<std::shared_ptr<TrackerConnector>(
@@ -81,8 +87,12 @@ public:
     void ListPlaylists(const std::string& project_id);
     void FetchPlaylist(const std::string& playlist_id, bool append);
     bool StartDownload(int32_t index, std::string& error);
-    // Queues every missing preview of the connected site's rows; their count.
-    int32_t DownloadAllMissing();
+    // The answer to "download all?": yes queues the missing previews of the
+    // connected site's rows (fetched one at a time by Tick); their count.
+    int32_t AnswerDownloadAll(bool yes);
+    // The pending question: no rows when there is none.
+    const MissingPreviews& DownloadQuestion() const { return download_question_; }
+    std::size_t DownloadsQueued() const { return download_queue_.size(); }
     // Queues one job per row with something new to say; false with `error` when none may start.
     bool Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run, int32_t& queued,
                  std::string& error);
@@ -142,6 +152,8 @@ private:
     // Loads the rows into the playlist and says so; their count.
     std::size_t HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append, const std::string& source);
     void RunPendingLink();
+    // Works out the question after a load, and starts the next queued download.
+    void DownloadAllTick();
     void RunPendingLinkDone(const TrackerResult<std::vector<TrackerItem>>& result, const PendingOpen& open,
                             uint64_t generation);
     void ReportLinkOutcome(bool ok, const std::string& state, const std::string& reason, std::size_t items = 0);
@@ -188,7 +200,11 @@ private:
     TrackerWorker worker_;
     bool shut_down_ = false;
     int32_t cache_days_ = 7;
-    int32_t publish_count_ = 0;  // names each publication's work folder
+    int32_t publish_count_ = 0;
+    bool media_offer_pending_ = false;  // the question is to be worked out
+    MissingPreviews download_question_;
+    std::vector<TrackingMetadata> download_queue_;
+    int32_t downloads_in_flight_ = 0;  // names each publication's work folder
 };
 
 // The process's controller, made at first use.

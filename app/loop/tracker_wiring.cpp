@@ -177,6 +177,8 @@ void ConnectTracker(PlayerLoop& loop) {
     hooks.open_tracker_window = [] { OpenTrackerWindow(false); };
     hooks.show_notice = ShowViewerNotice;
     hooks.row_numbering = RowNumberingForTracker;
+    hooks.media_check_pending = [](const std::string& path) { return PendingClipProbes().Contains(path); };
+    hooks.viewer_busy = [&loop] { return loop.state.playing; };
     // No `make_render`: the export engine does not draw yet, so drawn frames fail the row.
 }
 

@@ -435,6 +435,33 @@ TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// After a load the player asks once whether to fetch the missing previews;
+// yes fetches them one at a time, and Cancel drops those not started.
+TEST_F(TrackerRoad, DownloadAllIsAskedOnceAndCancelEmptiesItsQueue) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    harness.tracker.Tick();
+    // The second row's preview is still processing on the site: only the first is offered.
+    EXPECT_EQ(harness.tracker.StatusJson()["download_question"],
+              (json{{"count", 1}, {"bytes", 4096}, {"text", "1 shot is not on this machine (1 MB)."}}));
+    EXPECT_EQ(harness.Ask("tracker-download-media", {{"all", true}})["queued"], 1);
+    EXPECT_TRUE(harness.tracker.StatusJson()["download_question"].is_null());
+    EXPECT_EQ(harness.tracker.StatusJson()["downloads_queued"], 1);
+    const json downloaded = harness.Await("tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(downloaded["index"], 0);
+    EXPECT_EQ(harness.tracker.DownloadsQueued(), 0u);
+
+    harness.rows[0].path.clear();
+    EXPECT_EQ(harness.Ask("tracker-download-media", {{"all", true}})["queued"], 1);
+    EXPECT_EQ(harness.Ask("tracker-cancel")["status"], "ok");
+    EXPECT_EQ(harness.tracker.DownloadsQueued(), 0u);
+    harness.AwaitIdle();
+    EXPECT_TRUE(harness.rows[0].path.empty());
+    for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-download-done") << event.dump();
+}
+
 // A drawn frame goes out as a picture with its drawings, or the row does not
 // go out at all: never the note without the frames it was drawn on.
 TEST_F(TrackerRoad, DrawnFramesGoAsPicturesOrTheRowFails) {

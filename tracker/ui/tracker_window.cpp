@@ -147,7 +147,15 @@ void DrawLoaded(const TrackerPanelModel& model, TrackerPanelActions& actions) {
         }
         ImGui::PopID();
     }
-    if (missing > 1 && ImGui::Button("Download All Missing Previews")) actions.download_all = true;
+    if (!model.download_question.empty()) {
+        ImGui::TextWrapped("%s", model.download_question.c_str());
+        if (ImGui::Button("Download All")) actions.download_all = true;
+        ImGui::SameLine();
+        if (ImGui::Button("Later")) actions.download_later = true;
+    } else if (missing > 1 && ImGui::Button("Download All Missing Previews")) {
+        actions.download_all = true;
+    }
+    if (model.downloads_queued > 0) ImGui::Text("%d preview(s) waiting to download", static_cast<int>(model.downloads_queued));
 }
 
 // What became of the last link handed to the player; a link whose rows wait
@@ -216,6 +224,8 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     model.connection_text = tracker.ConnectionText();
     model.job_text = tracker.StateLabel();
     model.publishing = tracker.Publishing();
+    model.download_question = MissingPreviewsQuestion(tracker.DownloadQuestion());
+    model.downloads_queued = tracker.DownloadsQueued();
     model.link_state = tracker.LinkState();
     model.link_message = tracker.LinkMessage();
     model.link_waiting = tracker.LinkWaitingChoice();
@@ -287,7 +297,8 @@ void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& sta
         std::string error;
         state.message = tracker.StartDownload(actions.download_row, error) ? std::string() : error;
     }
-    if (actions.download_all) tracker.DownloadAllMissing();
+    if (actions.download_all) tracker.AnswerDownloadAll(true);
+    if (actions.download_later) tracker.AnswerDownloadAll(false);
     if (actions.publish) {
         int32_t queued = 0;
         std::string error;

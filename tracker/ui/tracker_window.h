@@ -62,6 +62,8 @@ struct TrackerPanelModel {
     std::vector<TrackerLoadedRow> loaded;
     std::string job_text;
     bool publishing = false;
+    std::string download_question;  // "3 shots are not on this machine (...)", or empty
+    std::size_t downloads_queued = 0;
     std::string link_state = "none";  // until a link arrives
     std::string link_message;
     bool link_waiting = false;  // the link's rows wait for Replace or Append
@@ -83,6 +85,7 @@ struct TrackerPanelActions {
     int32_t load_mode = -1;  // 0 replace, 1 append
     int32_t download_row = -1;
     bool download_all = false;
+    bool download_later = false;
     bool publish = false;
     bool publish_status = false;
     bool dry_run = false;

@@ -136,6 +136,13 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     ASSERT_EQ(loaded["ok"], true) << loaded.dump();
     EXPECT_EQ(loaded["items"], 2);
     EXPECT_EQ(loaded["missing_media"], 2);
+    // The player asks once whether to fetch what the site can serve (the second preview still processes).
+    json question;
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        question = AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"];
+        return !question.is_null();
+    }, 60s)) << player->Log();
+    EXPECT_EQ(question.value("text", ""), "1 shot is not on this machine (1 MB).") << question.dump();
 
     AskOk(*player, {{"cmd", "tracker-download-media"}, {"index", 0}});
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
