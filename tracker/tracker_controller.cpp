@@ -21,6 +21,7 @@
 #include "tracker/tracker_note_text.h"
 #include "tracker/status_mapping.h"
 #include "tracker/tracker_site_file.h"
+#include "tracker/ui/row_link_state.h"
 
 namespace {
 
@@ -814,7 +815,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         TrackerNote note;
         std::string shot_id;
         std::string previous_hash;
-        std::string previous_status_part;
+        std::string content;  // the row's content fingerprint, kept with the published record
         std::vector<TrackerRender> renders;
     };
     std::vector<Prepared> work;
@@ -824,13 +825,11 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         const TrackingMetadata& tracking = row.x_tracking;
         if (tracking.shot_id.empty() || tracking.tracker_site != SiteKey()) continue;
         const std::string body = TrackerNoteBody(row);
-        const std::string decision = DecisionWord(row.status);
         std::optional<std::string> status;
-        if (publish_status && decision != "pending") {
-            const auto mapped = site_.status_map.find(decision);
-            if (mapped != site_.status_map.end() && !mapped->second.empty()) status = mapped->second;
-            else if (statuses_.empty()) status = decision;  // a site that lists no statuses receives the word itself
-            else tally->statuses_refused.push_back({{"index", index}, {"reason", MissingStatusMessage(TrackerKindLabel(site_.kind), decision)}});
+        if (publish_status) {
+            std::string refusal;
+            status = StatusToSend(row, &refusal);
+            if (!refusal.empty()) tally->statuses_refused.push_back({{"index", index}, {"reason", refusal}});
         }
         const TrackerRowNumbering numbering = hooks.row_numbering ? hooks.row_numbering(row, index) : TrackerRowNumbering{};
         std::vector<TrackerNoteAttachment> frames = TrackerNoteFrameImages(row, index, numbering, folder);
@@ -859,12 +858,15 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         }
         note.status = status;
         note.author_name = author;
-        work.push_back({index, note, tracking.shot_id, tracking.published.hash, "", std::move(renders)});
+        work.push_back({index, note, tracking.shot_id, tracking.published.hash, TrackerRowContentFingerprint(row),
+                        std::move(renders)});
     }
     if (work.empty()) {
         error = "no row of the connected site has a note, an attachment or a decision to publish";
         return false;
     }
+    publish_results_.clear();
+    publish_dry_run_ = dry_run;
     tally->pending = static_cast<int32_t>(work.size());
     tally->folder = folder;
     ++publish_count_;
@@ -912,7 +914,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             RemoveFramePictures(prepared.note.attachments);
             return TrackerWorker::Completion([this, prepared, outcome, hash, status_sent, dry_run] {
                 FinishPublishRow(prepared.row, prepared.shot_id, prepared.note.version_id, *outcome, *hash,
-                                 prepared.note.text, *status_sent, dry_run);
+                                 prepared.content, *status_sent, dry_run);
             });
         });
         ++queued;
@@ -920,20 +922,38 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
     return true;
 }
 
+std::optional<std::string> TrackerController::StatusToSend(const PlaylistItem& row, std::string* refusal) const {
+    const std::string decision = DecisionWord(row.status);
+    if (!Connected() || decision == "pending") return std::nullopt;
+    const auto mapped = site_.status_map.find(decision);
+    if (mapped != site_.status_map.end() && !mapped->second.empty()) return mapped->second;
+    if (statuses_.empty()) return decision;  // a site that lists no statuses receives the word itself
+    if (refusal) *refusal = MissingStatusMessage(TrackerKindLabel(site_.kind), decision);
+    return std::nullopt;
+}
+
+int32_t TrackerController::PublishOutstanding() const { return publishing_ ? publishing_->pending : 0; }
+
 void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                                          const TrackerResult<std::string>& outcome, const std::string& hash,
-                                         const std::string& text, bool status_sent, bool dry_run) {
+                                         const std::string& content, bool status_sent, bool dry_run) {
     if (!publishing_) return;
     PublishTally& tally = *publishing_;
+    TrackerPublishResultLine line{row, "", "", "", 0};
     if (const TrackerError* failure = ErrorOf(outcome)) {
         tally.failed.push_back({{"index", row}, {"reason", ErrorText(*failure)}});
         Log("publishing row " + std::to_string(row + 1) + " failed: " + NoteError(*failure));
+        line.outcome = "failed";
+        line.error_kind = failure->kind;
+        line.error_message = MaskSecretValues(RedactForLog(failure->message), {secret_});
     } else {
         const std::string& note_id = std::get<std::string>(outcome);
+        line.outcome = note_id == "unchanged" ? "skipped" : note_id == "dry_run" ? "dry_run" : "published";
         if (note_id == "unchanged") {
             ++tally.skipped;
         } else if (note_id == "dry_run") {
             tally.requests.push_back({{"index", row}, {"requests", json::array({"POST comment on task"})}});
+            line.requests = 1;
         } else {
             ++tally.published;
             if (status_sent) ++tally.statuses;
@@ -941,10 +961,11 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
             record.note_id = note_id == "status" ? std::string() : note_id;
             record.hash = hash;
             record.at = UtcTimestamp(static_cast<int64_t>(std::time(nullptr)));
-            record.content = text;
+            record.content = content;
             if (hooks.record_published) hooks.record_published(row, shot_id, version_id, record);
         }
     }
+    publish_results_.push_back(line);
     if (--tally.pending > 0) return;
     json event = {{"event", "tracker-publish-done"}, {"dry_run", dry_run},       {"published", tally.published},
                   {"skipped", tally.skipped},        {"failed", tally.failed}, {"statuses", tally.statuses},

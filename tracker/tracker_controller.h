@@ -56,6 +56,15 @@ struct TrackerControllerHooks {
     std::function<bool()> in_review_session;
 };
 
+// One row's line of the last or running publication.
+struct TrackerPublishResultLine {
+    int32_t row = -1;
+    std::string outcome;  // "published", "skipped", "dry_run" or "failed"
+    std::string error_kind;
+    std::string error_message;
+    int32_t requests = 0;  // of a dry run
+};
+
 using TrackerConnectorFactory = std::function<std::shared_ptr<TrackerConnector>(
     const TrackerSiteConfig& site, const std::string& secret, std::function<void(const std::string&)> log,
     std::string* error)>;
@@ -131,6 +140,14 @@ public:
     // Whether the credential store encrypts; no value until it was used.
     std::optional<bool> StoreEncrypted() const { return store_encrypted_; }
     bool Publishing() const { return publishing_ != nullptr; }
+    bool PublishDryRun() const { return publish_dry_run_; }
+    // Rows of the running publication not finished yet.
+    int32_t PublishOutstanding() const;
+    const std::vector<TrackerPublishResultLine>& PublishResults() const { return publish_results_; }
+    // The site status a publication with statuses would send for the row's
+    // decision; none for a pending row or one the status map cannot place
+    // (`refusal` then says why).
+    std::optional<std::string> StatusToSend(const PlaylistItem& row, std::string* refusal = nullptr) const;
     // What the "status" reply's "tracker" member shows.
     nlohmann::json StatusJson() const;
     // The connected site's key ("host[:port]"), which rows carry as their tracker site.
@@ -160,8 +177,8 @@ private:
     // A new playlist or a reset ends a link that waits for Replace or Append.
     void EndLinkWait();
     void FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
-                          const TrackerResult<std::string>& outcome, const std::string& hash, const std::string& text,
-                          bool status_sent, bool dry_run);
+                          const TrackerResult<std::string>& outcome, const std::string& hash,
+                          const std::string& content, bool status_sent, bool dry_run);
 
     std::vector<TrackerSiteConfig> sites_;
     std::string site_file_path_;
@@ -201,6 +218,8 @@ private:
     bool shut_down_ = false;
     int32_t cache_days_ = 7;
     int32_t publish_count_ = 0;
+    bool publish_dry_run_ = false;
+    std::vector<TrackerPublishResultLine> publish_results_;
     bool media_offer_pending_ = false;  // the question is to be worked out
     MissingPreviews download_question_;
     std::vector<TrackingMetadata> download_queue_;

@@ -19,6 +19,7 @@
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
 #include "tracker/tracker_site_file.h"
+#include "tracker/ui/publish_summary.h"
 
 namespace {
 
@@ -460,6 +461,43 @@ TEST_F(TrackerRoad, DownloadAllIsAskedOnceAndCancelEmptiesItsQueue) {
     harness.AwaitIdle();
     EXPECT_TRUE(harness.rows[0].path.empty());
     for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-download-done") << event.dump();
+}
+
+// The publish summary tells what a press would send, and follows what was sent.
+TEST_F(TrackerRoad, PublishSummaryFollowsWhatWasSent) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    PlaylistItem opened;  // a file of the reviewer's own, with a note
+    opened.path = "/shots/own.mov";
+    opened.notes = "Keep";
+    harness.rows.push_back(opened);
+    harness.rows[0].notes = "Warmer";
+    TrackerPublishSummary summary = TrackerPublishSummaryNow(harness.tracker, harness.rows);
+    EXPECT_TRUE(summary.can_publish);
+    const TrackerPublishCounts before = CountTrackerPublishRows(summary.rows, false);
+    EXPECT_EQ(PublishPlanText(before, summary.site), "1 to send to studio: 1 note");
+    EXPECT_EQ(NotLinkedLine(before.not_linked_with_notes), "1 not linked: kept in the player, not sent");
+
+    harness.Ask("tracker-publish");
+    ASSERT_EQ(harness.Await("tracker-publish-done")["published"], 1);
+    summary = TrackerPublishSummaryNow(harness.tracker, harness.rows);
+    EXPECT_FALSE(summary.can_publish);
+    EXPECT_EQ(summary.publish_why, "Nothing to send to studio: 1 already published, unchanged since.");
+    ASSERT_EQ(summary.results.size(), 1u);
+    EXPECT_EQ(summary.results[0].label, "SQ01_0010");
+    EXPECT_EQ(summary.results[0].detail, "published");
+    EXPECT_EQ(PublishProgressText(summary.results_done, summary.results_total, summary.dry_run, summary.publishing),
+              "Done: 1 of 1 shot");
+    // A decision taken since is a status still to send; an edited note is a note to send.
+    harness.rows[0].status = kStatusApproved;
+    summary = TrackerPublishSummaryNow(harness.tracker, harness.rows);
+    EXPECT_EQ(RowsToPublish(summary), 1);
+    EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(summary.rows, true), "studio"), "1 to send to studio: 1 status");
+    harness.rows[0].notes = "Warmer still";
+    EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(TrackerPublishSummaryNow(harness.tracker, harness.rows).rows, false),
+                              "studio"),
+              "1 to send to studio: 1 note");
 }
 
 // A drawn frame goes out as a picture with its drawings, or the row does not

@@ -8,6 +8,7 @@
 #include "net/credential_store.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_note_text.h"
+#include "tracker/ui/row_link_state.h"
 
 namespace {
 
@@ -140,6 +141,11 @@ void DrawLoaded(const TrackerPanelModel& model, TrackerPanelActions& actions) {
     for (const TrackerLoadedRow& row : model.loaded) {
         ImGui::PushID(row.row);
         ImGui::Text("%d  %s  %s", row.row + 1, row.name.c_str(), row.has_media ? "local" : "not on this machine");
+        if (row.note_state == kNotePublished || row.note_state == kNoteToSend) {
+            ImGui::SameLine();
+            ImGui::TextDisabled("%s", row.note_state == kNotePublished ? "note published" : "note to send");
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.note_sentence.c_str());
+        }
         if (!row.has_media && row.downloadable) {
             ++missing;
             ImGui::SameLine();
@@ -172,17 +178,10 @@ void DrawLink(const TrackerPanelModel& model, TrackerPanelActions& actions) {
 }
 
 void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
-    const auto with_note = std::count_if(model.loaded.begin(), model.loaded.end(), [](const TrackerLoadedRow& r) { return r.has_note; });
-    ImGui::Text("%d row(s) with a note", static_cast<int>(with_note));
     ImGui::Checkbox("Publish status", &state.publish_status);
-    if (model.publishing) ImGui::BeginDisabled();
-    if (ImGui::Button("Publish")) actions.publish = true;
-    ImGui::SameLine();
-    if (ImGui::Button("Dry Run")) {
-        actions.publish = true;
-        actions.dry_run = true;
-    }
-    if (model.publishing) ImGui::EndDisabled();
+    const TrackerStripActions strip = DrawTrackerPublishStrip(model.summary, state.publish_status);
+    actions.publish = strip.publish;
+    actions.dry_run = strip.dry_run;
     actions.publish_status = state.publish_status;
     if (!state.message.empty()) ImGui::TextWrapped("%s", state.message.c_str());
 }
@@ -224,6 +223,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     model.connection_text = tracker.ConnectionText();
     model.job_text = tracker.StateLabel();
     model.publishing = tracker.Publishing();
+    model.summary = TrackerPublishSummaryNow(tracker, rows);
     model.download_question = MissingPreviewsQuestion(tracker.DownloadQuestion());
     model.downloads_queued = tracker.DownloadsQueued();
     model.link_state = tracker.LinkState();
@@ -244,7 +244,8 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
         loaded.name = rows[i].display_name.empty() ? tracking.shot_name : rows[i].display_name;
         loaded.has_media = !rows[i].path.empty();
         loaded.downloadable = !tracking.media_ref.empty();
-        loaded.has_note = !RowNoteText(rows[i]).empty();
+        loaded.has_note = RowHasPublishContent(rows[i]);
+        loaded.note_state = RowNotePublishState(rows[i], loaded.has_note, &loaded.note_sentence);
         model.loaded.push_back(loaded);
     }
     return model;

@@ -13,6 +13,7 @@
 #include "model/playlist_item.h"
 #include "tracker/status_mapping.h"  // TrackerKindLabel
 #include "tracker/tracker_records.h"
+#include "tracker/ui/publish_summary.h"
 
 class TrackerController;
 
@@ -45,6 +46,8 @@ struct TrackerLoadedRow {
     bool has_media = false;
     bool downloadable = false;
     bool has_note = false;
+    int32_t note_state = 0;  // TrackerNotePublishState
+    std::string note_sentence;
 };
 
 struct TrackerPanelModel {
@@ -62,6 +65,7 @@ struct TrackerPanelModel {
     std::vector<TrackerLoadedRow> loaded;
     std::string job_text;
     bool publishing = false;
+    TrackerPublishSummary summary;
     std::string download_question;  // "3 shots are not on this machine (...)", or empty
     std::size_t downloads_queued = 0;
     std::string link_state = "none";  // until a link arrives
