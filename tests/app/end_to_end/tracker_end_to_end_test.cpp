@@ -219,6 +219,36 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     Quit(*player);
 }
 
+// A note drawn on is never published without its drawing: while the player
+// cannot burn drawings into a picture, the row fails and the site holds nothing.
+TEST_F(TrackerEndToEnd, ADrawnFrameIsNeverSentWithoutItsDrawing) {
+    auto player = Start();
+    ConnectToSite(*player);
+    AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
+    json saved;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        saved = ReadJsonOr(Profile("autosave.qjl"));
+        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+    }, 60s));
+    json& row = saved["playlist"][0];
+    row["path"] = (dir_ / "preview.mp4").string();
+    row["notes"] = "Soften the rim";
+    row["annotations"] = {{"12", {{"strokes", {{{"points", {{{"x", 0.2}, {"y", 0.3}}, {{"x", 0.6}, {"y", 0.5}}}},
+                                                 {"color", {1, 0, 0, 1}}}}}}}};
+    saved["playlist"].erase(1);
+    testsupport::WriteWholeFile(dir_ / "drawn.qjl", saved.dump());
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "drawn.qjl").string()}});
+    const json reply = AskOk(*player, {{"cmd", "tracker-publish"}});
+    EXPECT_EQ(reply["notes"], 1) << reply.dump();
+    const json done = AwaitEvent(*player, events_, "tracker-publish-done");
+    ASSERT_EQ(done["failed"].size(), 1u) << done.dump();
+    EXPECT_EQ(done["failed"][0]["reason"], "export_failed: frame 1013: not flattened");
+    EXPECT_EQ(done["published"], 0);
+    EXPECT_TRUE(site_->Comments().empty());
+    Quit(*player);
+}
+
 // A link handed to the player at launch signs in with the kept password,
 // loads the task it names as the playlist and shows its version.
 TEST_F(TrackerEndToEnd, ALinkAtLaunchOpensItsTaskFromTheSite) {
