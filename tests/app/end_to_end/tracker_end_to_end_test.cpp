@@ -249,6 +249,40 @@ TEST_F(TrackerEndToEnd, ADrawnFrameIsNeverSentWithoutItsDrawing) {
     Quit(*player);
 }
 
+// File > Publish Notes to Tracker... shows what Publish would send, and its
+// button sends it; the window's question about missing previews fetches them.
+TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {
+    auto player = Start();
+    ConnectToSite(*player);
+    AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
+    json saved;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        saved = ReadJsonOr(Profile("autosave.qjl"));
+        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+    }, 60s));
+    saved["playlist"][0]["notes"] = "Warm up the key light";
+    testsupport::WriteWholeFile(dir_ / "review.qjl", saved.dump());
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    const auto click = [&](int x, int y) {
+        ASSERT_TRUE(testsupport::ClickAt(x, y));
+        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
+    };
+    click(52, 11);    // File
+    click(74, 425);   // Publish Notes to Tracker...
+    click(420, 577);  // "Publish (1)", under "1 to send to studio: 1 note"
+    const json done = AwaitEvent(*player, events_, "tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
+    // The same window answers the question about the missing preview.
+    click(429, 411);  // Download All, under "1 shot is not on this machine (1 MB)."
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(downloaded["index"], 0);
+    Quit(*player);
+}
+
 // A link handed to the player at launch signs in with the kept password,
 // loads the task it names as the playlist and shows its version.
 TEST_F(TrackerEndToEnd, ALinkAtLaunchOpensItsTaskFromTheSite) {
