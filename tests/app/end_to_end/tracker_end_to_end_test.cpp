@@ -92,6 +92,18 @@ protected:
         EXPECT_EQ(connected["user"], "Alice Reviewer");
     }
 
+    // Loads the site's playlist as rows; the autosave that holds them.
+    json LoadSitePlaylist(PlayerProcess& player) {
+        AskOk(player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
+        EXPECT_EQ(AwaitEvent(player, events_, "tracker-loaded")["ok"], true);
+        json saved;
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            saved = ReadJsonOr(Profile("autosave.qjl"));
+            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+        }, 60s));
+        return saved.is_object() && saved["playlist"].is_array() ? saved : json{{"playlist", json::array()}};
+    }
+
     void Quit(PlayerProcess& player) {
         AskOk(player, {{"cmd", "quit"}});
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
@@ -224,13 +236,8 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
 TEST_F(TrackerEndToEnd, ADrawnFrameIsNeverSentWithoutItsDrawing) {
     auto player = Start();
     ConnectToSite(*player);
-    AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
-    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
-    json saved;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        saved = ReadJsonOr(Profile("autosave.qjl"));
-        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
-    }, 60s));
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
     json& row = saved["playlist"][0];
     row["path"] = (dir_ / "preview.mp4").string();
     row["notes"] = "Soften the rim";
@@ -254,13 +261,8 @@ TEST_F(TrackerEndToEnd, ADrawnFrameIsNeverSentWithoutItsDrawing) {
 TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {
     auto player = Start();
     ConnectToSite(*player);
-    AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
-    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
-    json saved;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        saved = ReadJsonOr(Profile("autosave.qjl"));
-        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
-    }, 60s));
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
     saved["playlist"][0]["notes"] = "Warm up the key light";
     testsupport::WriteWholeFile(dir_ / "review.qjl", saved.dump());
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
