@@ -92,6 +92,12 @@ protected:
         EXPECT_EQ(connected["user"], "Alice Reviewer");
     }
 
+    // Writes the playlist document and opens it, as a reviewer's saved review.
+    void LoadDocument(PlayerProcess& player, const std::string& name, const json& document) {
+        testsupport::WriteWholeFile(dir_ / name, document.dump());
+        AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / name).string()}});
+    }
+
     // Loads the site's playlist as rows; the autosave that holds them.
     json LoadSitePlaylist(PlayerProcess& player) {
         AskOk(player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
@@ -244,8 +250,7 @@ TEST_F(TrackerEndToEnd, ADrawnFrameIsNeverSentWithoutItsDrawing) {
     row["annotations"] = {{"12", {{"strokes", {{{"points", {{{"x", 0.2}, {"y", 0.3}}, {{"x", 0.6}, {"y", 0.5}}}},
                                                  {"color", {1, 0, 0, 1}}}}}}}};
     saved["playlist"].erase(1);
-    testsupport::WriteWholeFile(dir_ / "drawn.qjl", saved.dump());
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "drawn.qjl").string()}});
+    LoadDocument(*player, "drawn.qjl", saved);
     const json reply = AskOk(*player, {{"cmd", "tracker-publish"}});
     EXPECT_EQ(reply["notes"], 1) << reply.dump();
     const json done = AwaitEvent(*player, events_, "tracker-publish-done");
@@ -264,8 +269,7 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
     json saved = LoadSitePlaylist(*player);
     ASSERT_EQ(saved["playlist"].size(), 2u);
     saved["playlist"][0]["notes"] = "Warm up the key light";
-    testsupport::WriteWholeFile(dir_ / "review.qjl", saved.dump());
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    LoadDocument(*player, "review.qjl", saved);
     const auto click = [&](int x, int y) {
         ASSERT_TRUE(testsupport::ClickAt(x, y));
         std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
