@@ -856,6 +856,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             attachment.content_type = attached.content_type;
             note.attachments.push_back(attachment);
         }
+        note.text = AppendFrameNoteTags(note);
         note.status = status;
         note.author_name = author;
         work.push_back({index, note, tracking.shot_id, tracking.published.hash, TrackerRowContentFingerprint(row),

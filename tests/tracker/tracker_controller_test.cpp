@@ -539,6 +539,7 @@ TEST_F(TrackerRoad, DrawnFramesGoAsPicturesOrTheRowFails) {
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
     EXPECT_EQ(site_->Comments()[0]["files"], (json{{{"name", "f98.png"}, {"bytes", 15}}}));
+    EXPECT_EQ(site_->Comments()[0]["text"], "Reviewer: Rita\nSoften the rim\n[f98]");
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(std::filesystem::path(written[0]).filename(), "0_f98.png");
     // The picture was for that sending only; its work folder goes with it.
