@@ -27,6 +27,9 @@ std::string TrackerFrameFileName(const std::string& folder, int32_t row, int32_t
 // One entry per frame holding drawings, in frame order; no files for an empty folder.
 std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& item, int32_t row,
                                                           const TrackerRowNumbering& numbering, const std::string& folder);
+// The row's own attachments, all of them, then the pictures guests attached
+// to their notes (true digests only, each picture once).
+std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& item);
 // Runs the render of every frame picture of the note (entries that are not
 // attachments, in order, paired with `renders`); the first failure, kind
 // "export_failed", names the frame. A drawn frame is never sent without its drawings.

@@ -833,19 +833,20 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         }
         const TrackerRowNumbering numbering = hooks.row_numbering ? hooks.row_numbering(row, index) : TrackerRowNumbering{};
         std::vector<TrackerNoteAttachment> frames = TrackerNoteFrameImages(row, index, numbering, folder);
-        if (body.empty() && row.attachments.empty() && frames.empty() && !status) continue;
+        const std::vector<NoteAttachment> attached_files = NoteAttachmentsOfRow(row);
+        if (body.empty() && attached_files.empty() && frames.empty() && !status) continue;
         TrackerNote note;
         note.version_id = tracking.version_id;
         note.task_id = tracking.task_id;
         // A status alone goes without a note; anything else carries the reviewer's line.
-        const bool status_only = body.empty() && row.attachments.empty() && frames.empty();
+        const bool status_only = body.empty() && attached_files.empty() && frames.empty();
         note.text = status_only ? std::string() : TrackerNoteText(author, body, OnlineDecisionLine(row));
         std::vector<TrackerRender> renders;
         for (const TrackerNoteAttachment& frame : frames)
             renders.push_back(hooks.make_render ? hooks.make_render(row, frame.index, frame.frame, folder, index)
                                                 : TrackerRender());
         note.attachments = std::move(frames);
-        for (const NoteAttachment& attached : row.attachments) {
+        for (const NoteAttachment& attached : attached_files) {
             TrackerNoteAttachment attachment;
             // Only a picture kept under its digest in our store goes out; a
             // digest that could be a path, or a picture still elsewhere, is missing.

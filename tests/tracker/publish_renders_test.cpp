@@ -49,4 +49,24 @@ TEST(PublishRenders, DrawnFramesAreNumberedAsTheRowNumbersThem) {
     EXPECT_TRUE(Frames(sequence, {}).empty());
 }
 
+// Guests' pictures go with the note once each; the row's own all go.
+TEST(PublishRenders, AttachmentsOfTheRowAndItsGuests) {
+    const std::string a(64, 'a');
+    const std::string b(64, 'b');
+    PlaylistItem row;
+    NoteAttachment own;
+    own.sha256 = a;
+    row.attachments = {own, own};
+    GuestNote guest;
+    NoteAttachment shared;
+    shared.sha256 = b;
+    NoteAttachment upper;
+    upper.sha256 = std::string(64, 'B');  // not a digest we keep
+    guest.attachments = {shared, upper, own};
+    row.guest_notes = {guest, guest};
+    std::vector<std::string> digests;
+    for (const NoteAttachment& attached : NoteAttachmentsOfRow(row)) digests.push_back(attached.sha256);
+    EXPECT_EQ(digests, (std::vector<std::string>{a, a, b}));
+}
+
 }  // namespace

@@ -493,6 +493,7 @@ TEST_F(TrackerRoad, PublishSummaryFollowsWhatWasSent) {
     harness.rows[0].status = kStatusApproved;
     summary = TrackerPublishSummaryNow(harness.tracker, harness.rows);
     EXPECT_EQ(RowsToPublish(summary), 1);
+    EXPECT_EQ(CountTrackerRowsToPublish(harness.tracker, harness.rows), 1);
     EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(summary.rows, true), "studio"), "1 to send to studio: 1 status");
     harness.rows[0].notes = "Warmer still";
     EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(TrackerPublishSummaryNow(harness.tracker, harness.rows).rows, false),

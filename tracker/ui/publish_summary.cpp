@@ -139,6 +139,10 @@ int32_t RowsToPublish(const TrackerPublishSummary& summary) {
     }));
 }
 
+int32_t CountTrackerRowsToPublish(const TrackerController& tracker, const std::vector<PlaylistItem>& rows) {
+    return tracker.Connected() ? RowsToPublish(TrackerPublishSummaryNow(tracker, rows)) : 0;
+}
+
 std::string NotLinkedShotsText(int32_t count, const std::string& kind_label) {
     const std::string head = count == 1 ? "Your shot with notes is" : "Your " + std::to_string(count) + " shots with notes are";
     return head + " not linked to " + kind_label + ". Open a " + kind_label +

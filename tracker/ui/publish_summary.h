@@ -66,6 +66,8 @@ TrackerPublishReadinessResult TrackerPublishReadiness(bool connected, const std:
                                                       bool include_statuses, const std::string& kind_label);
 // Rows a press on Publish (with statuses) would send something for.
 int32_t RowsToPublish(const TrackerPublishSummary& summary);
+// The same without a summary at hand (a review's finish, the reminder at close); 0 when not connected.
+int32_t CountTrackerRowsToPublish(const TrackerController& tracker, const std::vector<PlaylistItem>& rows);
 
 std::string NotLinkedShotsText(int32_t count, const std::string& kind_label);
 std::string NotLinkedLine(int32_t count);

@@ -9,6 +9,7 @@
 
 #include "foundation/fnv1a.h"
 #include "model/stroke_json.h"
+#include "tracker/publish_renders.h"
 #include "tracker/status_mapping.h"
 #include "tracker/tracker_note_text.h"
 
@@ -106,7 +107,7 @@ std::string TrackerRowContentFingerprint(const PlaylistItem& row) {
             hash = HashText(hash, shape.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         }
     }
-    for (const NoteAttachment& attachment : row.attachments) hash = HashText(hash, "\x1E" + attachment.sha256);
+    for (const NoteAttachment& attachment : NoteAttachmentsOfRow(row)) hash = HashText(hash, "\x1E" + attachment.sha256);
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
