@@ -814,7 +814,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         int32_t row;
         TrackerNote note;
         std::string shot_id;
-        std::string previous_hash;
+        PublishedNote previous;
         std::string content;  // the row's content fingerprint, kept with the published record
         std::vector<TrackerRender> renders;
     };
@@ -860,7 +860,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         note.text = AppendFrameNoteTags(note);
         note.status = status;
         note.author_name = author;
-        work.push_back({index, note, tracking.shot_id, tracking.published.hash, TrackerRowContentFingerprint(row),
+        work.push_back({index, note, tracking.shot_id, tracking.published, TrackerRowContentFingerprint(row),
                         std::move(renders)});
     }
     if (work.empty()) {
@@ -894,9 +894,9 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             else if (note_print.empty()) *outcome = TrackerError{"bad_request", error};
             else {
                 *hash = PublishHash(note_print, prepared.note.status, decision);
-                const std::string old_note_part = prepared.previous_hash.substr(0, prepared.previous_hash.find('+'));
+                const std::string old_note_part = prepared.previous.hash.substr(0, prepared.previous.hash.find('+'));
                 const bool note_changed = old_note_part != note_print;
-                const bool status_changed = *hash != prepared.previous_hash;
+                const bool status_changed = *hash != prepared.previous.hash;
                 if (!note_changed && !status_changed) *outcome = std::string("unchanged");
                 else if (dry_run) *outcome = std::string("dry_run");
                 else if (note_changed && (!prepared.note.text.empty() || !prepared.note.attachments.empty())) {
@@ -916,7 +916,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             RemoveFramePictures(prepared.note.attachments);
             return TrackerWorker::Completion([this, prepared, outcome, hash, status_sent, dry_run] {
                 FinishPublishRow(prepared.row, prepared.shot_id, prepared.note.version_id, *outcome, *hash,
-                                 prepared.content, *status_sent, dry_run);
+                                 prepared.previous, prepared.content, *status_sent, dry_run);
             });
         });
         ++queued;
@@ -938,7 +938,8 @@ int32_t TrackerController::PublishOutstanding() const { return publishing_ ? pub
 
 void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                                          const TrackerResult<std::string>& outcome, const std::string& hash,
-                                         const std::string& content, bool status_sent, bool dry_run) {
+                                         const PublishedNote& previous, const std::string& content, bool status_sent,
+                                         bool dry_run) {
     if (!publishing_) return;
     PublishTally& tally = *publishing_;
     TrackerPublishResultLine line{row, "", "", "", 0};
@@ -953,6 +954,13 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
         line.outcome = note_id == "unchanged" ? "skipped" : note_id == "dry_run" ? "dry_run" : "published";
         if (note_id == "unchanged") {
             ++tally.skipped;
+            // A record kept before rows carried their content fingerprint learns it,
+            // so the panels stop offering a note the site already has.
+            if (previous.content != content && hooks.record_published) {
+                PublishedNote record = previous;
+                record.content = content;
+                hooks.record_published(row, shot_id, version_id, record);
+            }
         } else if (note_id == "dry_run") {
             tally.requests.push_back({{"index", row}, {"requests", json::array({"POST comment on task"})}});
             line.requests = 1;

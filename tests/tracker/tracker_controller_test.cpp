@@ -20,6 +20,7 @@
 #include "tracker/tracker_setup.h"
 #include "tracker/tracker_site_file.h"
 #include "tracker/ui/publish_summary.h"
+#include "tracker/ui/row_link_state.h"
 
 namespace {
 
@@ -179,10 +180,13 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     EXPECT_EQ(site_->Comments()[0]["text"], "Reviewer: Rita\nPlease warm up the key light");
     EXPECT_FALSE(harness.rows[0].x_tracking.published.hash.empty());
 
+    // A record kept with the sent text rather than the row's content fingerprint learns it at the next skip.
+    harness.rows[0].x_tracking.published.content = "Please warm up the key light";
     harness.Ask("tracker-publish");
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["skipped"], 1);
     EXPECT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(RowNotePublishState(harness.rows[0], true), kNotePublished);
 
     // A note holding bytes that are not UTF-8 (a hand-edited playlist) still goes out, mended.
     harness.rows[1].notes = "Bad \xff byte";
