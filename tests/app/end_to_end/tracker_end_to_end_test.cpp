@@ -196,9 +196,11 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     const json before = ReadJsonOr(Profile("autosave.before-tracker.qjl"));
     ASSERT_TRUE(before.is_object()) << player->Log();
     EXPECT_EQ(before["playlist"][0]["notes"], "Warm up the key light");
-    EXPECT_NE(player->Log().find("[Tracker] The playlist before the tracker's rows is kept in " +
-                                 Profile("autosave.before-tracker.qjl").string()),
-              std::string::npos);
+    // The log reaches the test through a pipe: wait for the line rather than read it once.
+    const std::string kept_line =
+        "[Tracker] The playlist before the tracker's rows is kept in " + Profile("autosave.before-tracker.qjl").string();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return player->Log().find(kept_line) != std::string::npos; }, 30s))
+        << player->Log();
     Quit(*player);
     ExpectPasswordNowhere(*player);
 
