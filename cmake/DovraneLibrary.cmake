@@ -28,8 +28,12 @@ endfunction()
 
 # One test program per source folder under tests/; none while the folder is empty.
 # ISOLATED_SUITES: suites whose cases run one process each (see GTestSuites.cmake).
+# Test files are compiled eight to a unit: each unit pays the precompiled
+# header's template instantiations once instead of eight times. Helpers in a
+# test file's anonymous namespace therefore need names unique in its folder;
+# NO_UNITY compiles a folder file by file.
 function(dovrane_test_folder name)
-  cmake_parse_arguments(ARG "" "EXCLUDE_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "EXCLUDE_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
@@ -38,6 +42,9 @@ function(dovrane_test_folder name)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(NOT ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   dovrane_test_compile_options(${name})
   dovrane_add_suite_tests(${name} PROPERTIES TIMEOUT 900 ISOLATED_SUITES ${ARG_ISOLATED_SUITES})

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::array<std::string_view, 10> kExrCompressions = {"none", "rle",   "zip", "zips", "piz",
                                                                "pxr24", "b44", "b44a", "dwaa", "dwab"};
+constexpr std::array<std::string_view, 4> kKvbxCompressions = {"htj2k", "wavelet", "lossless", "raw"};
 constexpr std::array<std::string_view, 5> kTiffCompressions = {"none", "lzw", "zip", "deflate", "packbits"};
 
 template <std::size_t N>
@@ -65,6 +66,23 @@ void CheckWatermark(const ExportJob& job, bool strict, std::vector<std::string>&
     problems.push_back("the watermark is not available in this build: export without --watermark");
 }
 
+void CheckKvbx(const ExportJob& job, std::vector<std::string>& problems) {
+    const int32_t depth = job.bit_depth;
+    const std::string compression = ToLowerAscii(job.compression);
+    if (depth != 0 && depth != 16 && depth != 32) problems.push_back("KVBX bit depth is 16 (half) or 32 (float)");
+    if (!compression.empty() && !IsOneOf(kKvbxCompressions, compression))
+        problems.push_back("KVBX compression: htj2k, wavelet, lossless or raw");
+    if (job.temporal_gop < 0 || job.temporal_gop > 64) problems.push_back("KVBX temporal_gop: 0 (off) to 64");
+    if (job.temporal_gop > 1 && compression != "htj2k")
+        problems.push_back("KVBX temporal prediction needs the htj2k profile");
+    if (job.quality < 1 || job.quality > 100) problems.push_back("kvbx quality is 1..100");
+    const float lo = job.noise_floor_fade_lo;
+    const float hi = job.noise_floor_fade_hi;
+    const bool off = lo == 0.0f && hi == 0.0f;
+    if (!off && !(std::isfinite(lo) && std::isfinite(hi) && lo >= 0.0f && lo <= 20.0f && hi > lo && hi <= 41.0f))
+        problems.push_back("KVBX noise_floor_fade: 0 <= lo <= 20 and lo < hi <= 41 (grain sigmas), or \"off\"");
+}
+
 void CheckStill(const ExportJob& job, std::vector<std::string>& problems) {
     const int32_t depth = job.bit_depth;
     const std::string compression = ToLowerAscii(job.compression);
@@ -85,9 +103,7 @@ void CheckStill(const ExportJob& job, std::vector<std::string>& problems) {
             if (depth != 0 && depth != 8) problems.push_back("JPG and PNG are 8-bit");
             break;
         case kExportKvbx:
-            // The picture codec's writer is not part of this build; a job that
-            // names it is refused rather than answered with a fake file.
-            problems.push_back("kvbx output is not available in this build: pick exr, dpx, tiff, jpg, png, mov or mp4");
+            CheckKvbx(job, problems);
             break;
         default:
             break;

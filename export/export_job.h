@@ -10,6 +10,7 @@
 #include "colour/output_colour_record.h"
 #include "model/cdl_values.h"
 #include "model/grading_params.h"
+#include "model/stroke.h"
 #include "settings/burn_in_slots.h"
 
 // Output formats of `ExportJob::format`, in their numbered order.
@@ -118,6 +119,9 @@ struct ExportJob {
     BurnInSpec burn_in_spec{};
     bool burn_in_spec_given = false;  // runtime only
     bool annotations = false;
+    // runtime only: the clip's drawings by source frame, held ones on every
+    // frame they cover, filled when `annotations` is on.
+    std::map<int32_t, std::vector<Stroke>> drawings;
     ExportWatermark watermark{};
     int32_t frame_offset = 0;
     std::string chroma;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -216,6 +217,17 @@ std::string RecipeFileStem(const std::string& name) {
     const std::size_t first = stem.find_first_not_of(" _");
     if (first == std::string::npos) return "recipe";
     return stem.substr(first, stem.find_last_not_of(" _") - first + 1);
+}
+
+std::string UniqueRecipeName(const std::string& wanted, const std::vector<std::string>& taken) {
+    std::set<std::string> stems;
+    for (const std::string& name : taken) stems.insert(RecipeFileStem(name));
+    if (stems.count(RecipeFileStem(wanted)) == 0) return wanted;
+    for (int n = 2; n <= 999; ++n) {
+        const std::string candidate = wanted + " " + std::to_string(n);
+        if (stems.count(RecipeFileStem(candidate)) == 0) return candidate;
+    }
+    return wanted;
 }
 
 std::vector<RecipeFile> LoadExportRecipes() { return LoadExportRecipesFrom(ExportRecipesFolder(), LoadUserExportPresets()); }

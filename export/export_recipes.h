@@ -47,6 +47,10 @@ std::string ExportRecipesFolder();
 // Letters, digits, space, "-" and "_" kept, every other byte "_", trimmed;
 // "recipe" when nothing is left.
 std::string RecipeFileStem(const std::string& name);
+// `wanted`, or "wanted 2", "wanted 3" ... up to 999: the first whose file stem
+// none of `taken` has, so a new recipe never replaces another one's file;
+// `wanted` itself when every one is taken.
+std::string UniqueRecipeName(const std::string& wanted, const std::vector<std::string>& taken);
 // Every readable recipe of the folder, sorted by name; bad files are logged.
 std::vector<RecipeFile> LoadExportRecipes();
 std::vector<RecipeFile> LoadExportRecipesFrom(const std::string& folder, const std::vector<ExportPreset>& presets);

@@ -11,8 +11,10 @@
 #include <system_error>
 #include <utility>
 
+#include "export/export_canvas.h"
 #include "export/export_checks.h"
 #include "export/frame_operations.h"
+#include "export/layered_kvbx_frame.h"
 #include "export/movie_writer.h"
 #include "export/output_names.h"
 #include "export/source_reader.h"
@@ -159,11 +161,10 @@ private:
         result_.width = width_;
         result_.height = height_;
         grade_ = ExportGradeChangesPixels(job_);
+        colour_ = ExportPictureColour(job_);
         sources_ = std::make_unique<SourceFileSet>(reader_->files);
-        // Burn-ins and drawings need the burn-in fonts and the drawing
-        // rasteriser, which this build does not have: the export says so.
+        // Burn-ins need the burn-in fonts, which this build does not have: the export says so.
         if (job_.burn_in) AddWarningOnce(result_, "burn-in skipped: no font on this machine");
-        if (job_.annotations) AddWarningOnce(result_, "drawings skipped: drawing into exports is not in this build");
         return is_movie_ ? OpenMovie(error) : CheckFramePaths(error);
     }
 
@@ -236,17 +237,33 @@ private:
             error = "resize failed";
             return false;
         }
+        if (job_.annotations) DrawDrawings(n);
         if (is_movie_) {
             if (!movie_->WriteVideoFrame(frame_, error) || !HandAudioOver(i + 1, error)) return false;
         } else {
             const std::string path = FramePath(n);
-            if (!WriteStillFrame(path, frame_, job_, error)) return false;
+            if (!WriteFrameFile(path, n, error)) return false;
             result_.outputs.push_back(path);
         }
         ++result_.frames_written;
         if (progress_) progress_->frames_done = static_cast<int32_t>(i + 1);
         if (on_frame_) on_frame_(static_cast<int32_t>(i + 1), static_cast<int32_t>(frames_.size()));
         return true;
+    }
+
+    // A .kvbx frame of an image sequence carries the source frame's layers.
+    bool WriteFrameFile(const std::string& path, int32_t n, std::string& error) {
+        if (job_.format == kExportKvbx && !reader_->is_movie)
+            return WriteLayeredKvbxFrame(frame_, *reader_, job_, colour_, path, job_.start_number + n - first_, n, fps_,
+                                         kvbx_, result_, error);
+        return WriteStillFrame(path, frame_, job_, error, &colour_);
+    }
+
+    void DrawDrawings(int32_t n) {
+        const auto found = job_.drawings.find(n);
+        if (found == job_.drawings.end() || found->second.empty()) return;
+        if (!ExportCanvas(frame_).DrawStrokes(found->second, false, false))
+            AddWarningOnce(result_, "text annotations skipped: no TrueType font found on this machine");
     }
 
     // The sound up to the end of the frames written so far.
@@ -320,6 +337,8 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     ExportFrame frame_;
+    KvorOutputColour colour_;
+    LayeredKvbxState kvbx_;
     std::vector<float> audio_;
     std::size_t handed_ = 0;
 };

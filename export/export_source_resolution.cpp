@@ -1,6 +1,8 @@
 #include "export/export_source_resolution.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "export/output_names.h"
@@ -14,12 +16,28 @@
 
 namespace {
 
+// The drawings as the viewer shows them: a stroke held for h frames lies on
+// its own frame and the h - 1 after it, under the strokes drawn there.
+std::map<int32_t, std::vector<Stroke>> DrawingsByShownFrame(
+    const std::unordered_map<int32_t, FrameAnnotations>& annotations) {
+    std::map<int32_t, const FrameAnnotations*> ordered;
+    for (const auto& [frame, entry] : annotations) ordered.emplace(frame, &entry);
+    std::map<int32_t, std::vector<Stroke>> shown;
+    for (const auto& [frame, entry] : ordered) {
+        for (const Stroke& stroke : entry->strokes) {
+            for (int32_t k = 0; k < std::max(stroke.hold, 1); ++k) shown[frame + k].push_back(stroke);
+        }
+    }
+    return shown;
+}
+
 // The row's facts that an export of its media takes.
 void TakeRow(const PlaylistItem& row, ExportJob& job) {
     if (job.color == kColorViewer || job.color == kColorClip) job.cc = row.grading;
     if (job.burn_in_values.clip.empty())
         job.burn_in_values.clip = row.display_name.empty() ? ClipNameForOutput(row.path) : row.display_name;
     if (job.burn_in_values.version.empty()) job.burn_in_values.version = row.version_label;
+    if (job.annotations) job.drawings = DrawingsByShownFrame(row.annotations);
 }
 
 // Where the Flash renderer is looked for, from the player's settings.

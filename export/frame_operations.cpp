@@ -1,12 +1,21 @@
 #include "export/frame_operations.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 
+#include "foundation/thread_names.h"
+
 namespace {
+
+constexpr std::size_t kMostGradeThreads = 16;
+// Below this many rows starting threads costs more than the grade.
+constexpr std::size_t kFewestRowsForThreads = 64;
 
 std::mutex& GradeMutex() {
     static std::mutex mutex;
@@ -37,8 +46,34 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
         function = GradeFunction();
     }
     if (!function) return false;
-    function(frame, grade, cdl);
+    const auto width = static_cast<std::size_t>(std::max(frame.width, 0));
+    const auto rows = static_cast<std::size_t>(std::max(frame.height, 0));
+    if (frame.pixels.size() < width * rows * 4) return false;
+    const std::size_t threads = std::clamp<std::size_t>(UsableHardwareThreads(), 1, kMostGradeThreads);
+    const auto band_grade = [&function, &grade, cdl](float* pixels, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) SanitizeVec3(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2]);
+        function(pixels, count, grade, cdl);
+    };
+    if (threads == 1 || rows < kFewestRowsForThreads) {
+        band_grade(frame.pixels.data(), width * rows);
+        return true;
+    }
+    // Equal bands of whole rows, one thread each; the caller only waits.
+    const std::size_t band = (rows + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    for (std::size_t first = 0, index = 0; first < rows; first += band, ++index) {
+        const std::size_t count = std::min(band, rows - first) * width;
+        float* pixels = frame.pixels.data() + first * width * 4;
+        workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)),
+                                           [&band_grade, pixels, count] { band_grade(pixels, count); }));
+    }
+    for (std::thread& worker : workers) worker.join();
     return true;
+}
+
+void SanitizeVec3(float& r, float& g, float& b) {
+    if (std::isnan(r) || std::isnan(g) || std::isnan(b)) r = g = b = 0.0f;
+    if (std::isinf(r) || std::isinf(g) || std::isinf(b)) r = g = b = 1.0f;
 }
 
 bool ResizeExportFrame(ExportFrame& frame, int32_t width, int32_t height) {

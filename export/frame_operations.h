@@ -1,6 +1,7 @@
 #pragma once
 // One exported picture and what the run does to it between decoding and
 // writing: grading, resizing.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,15 +17,22 @@ struct ExportFrame {
     std::vector<float> pixels;
 };
 
-// The CPU grade of a frame. The grade core lives beside the colour code and
-// is set here by the program that has it; without one, only exports whose
-// grade leaves the pixels alone can run (the job checks say so).
+// The CPU grade of `count` RGBA float pixels in place. The grade core lives
+// beside the colour code and is set here by the program that has it; without
+// one, only exports whose grade leaves the pixels alone can run (the job
+// checks say so). It is called on several threads at once, on disjoint pixels.
 using ExportGradeFunction =
-    std::function<void(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl)>;
+    std::function<void(float* rgba, std::size_t count, const GradingParams& grade, const CdlValues* cdl)>;
 void SetExportGradeFunction(ExportGradeFunction grade);
 bool ExportGradeAvailable();
-// Grades in place with the function set; false when none is set.
+// Grades in place with the function set, in bands of rows on up to 16
+// threads ("qj-export-grade-N"); a frame under 64 rows, or a machine of one
+// core, is graded on the calling thread. False when no function is set.
 bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl);
+
+// A colour that is not a number becomes black and then one that is infinite
+// white, so a damaged sample never spreads through the grade.
+void SanitizeVec3(float& r, float& g, float& b);
 
 // Resizes in place to width × height with a good filter; a frame that already
 // has the size is left alone. False when the size is not positive or the

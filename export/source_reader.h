@@ -7,6 +7,7 @@
 // opened, and FFmpeg may use no protocol but "file", so a path never makes
 // the player reach out over the network.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ class ExportSourceReader {
 public:
     virtual ~ExportSourceReader() = default;
     virtual bool DecodeFrame(int32_t index, ExportFrame& frame) = 0;
+    // One picture layer (an index of `layer_names`) of a sequence frame, at
+    // the decode scale; false for a movie. It reads only the file list and
+    // the scale, so several threads may call it at once.
+    virtual bool DecodeLayer(int32_t index, int32_t layer, ExportFrame& frame) const { return false; }
     // Interleaved stereo floats at 48000 Hz from `first_second` for `seconds`;
     // false when the sound cannot be decoded.
     virtual bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) {
@@ -33,6 +38,12 @@ public:
     bool has_audio = false;
     // The files of an image sequence, in frame order; the movie's path alone.
     std::vector<std::string> files;
+    // The layers of a sequence's first picture (none when it has only one)
+    // and the one decoded as the main picture.
+    std::vector<std::string> layer_names;
+    int32_t layer_index = 0;
+    // The attributes of the sequence picture decoded last.
+    std::map<std::string, std::string> picture_metadata;
 };
 
 // What the run asks of the reader.

@@ -8,6 +8,8 @@
 
 #include "export/export_job.h"
 #include "export/frame_operations.h"
+#include "export/kvbx_writer.h"
+#include "export/kvor_export_options.h"
 #include "foundation/text.h"
 
 namespace {
@@ -79,7 +81,17 @@ std::string JpegSubsampling(const std::string& chroma) {
     return digits == "422" ? "4:2:2" : "4:4:4";
 }
 
-bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error) {
+KvorOutputColour ExportPictureColour(const ExportJob& job) {
+    return ExportOutputColour(job, job.color != kColorSource, job.cc.display_space, false);
+}
+
+bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error,
+                     const KvorOutputColour* colour) {
+    if (job.format == kExportKvbx) {
+        const std::string name = job.layer.empty() ? std::string("beauty") : job.layer;
+        const KvorWriteSettings settings = KvbxSettingsFromJob(job, colour ? *colour : ExportPictureColour(job));
+        return WriteKvbxLayers(path, {{name, frame.pixels.data(), frame.width, frame.height}}, settings, error);
+    }
     OIIO::ImageSpec spec;
     if (!LayoutFor(job, spec, frame)) {
         error = "not a still format";

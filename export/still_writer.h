@@ -1,13 +1,22 @@
 #pragma once
 // Writes one exported picture as an EXR, DPX, TIFF, JPEG or PNG file through
-// OpenImageIO. The file is written beside its place under a temporary name
-// and renamed over it when complete, so a reader never sees half a frame.
+// OpenImageIO, or as a one-layer .kvbx picture. The file is written beside
+// its place under a temporary name and renamed over it when complete, so a
+// reader never sees half a frame.
 #include <string>
+
+#include "colour/output_colour_record.h"
 
 struct ExportFrame;
 struct ExportJob;
 
-bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error);
+// `colour` tags a .kvbx picture; without it the job's own colour names do.
+bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error,
+                     const KvorOutputColour* colour = nullptr);
+
+// The colour a job's pictures are in: the display's when it is graded, the
+// source's otherwise.
+KvorOutputColour ExportPictureColour(const ExportJob& job);
 
 // "4:2:0", "4:2:2" or "4:4:4" from the digits of the job's chroma.
 std::string JpegSubsampling(const std::string& chroma);

@@ -6,9 +6,7 @@
 namespace {
 
 // Every stage of the grade, then the CDL when the job has one on.
-void GradeFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl) {
-    float* pixel = frame.pixels.data();
-    const std::size_t count = frame.pixels.size() / 4;
+void GradePixels(float* pixel, std::size_t count, const GradingParams& grade, const CdlValues* cdl) {
     for (std::size_t i = 0; i < count; ++i, pixel += 4) {
         const GradeRgb out = ApplyColorGradingToPixel({pixel[0], pixel[1], pixel[2]}, grade, kFirstGradeStage,
                                                       kLastGradeStage, nullptr, cdl);
@@ -20,4 +18,4 @@ void GradeFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues*
 
 }  // namespace
 
-void InstallExportGrade() { SetExportGradeFunction(GradeFrame); }
+void InstallExportGrade() { SetExportGradeFunction(GradePixels); }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include <stb_truetype.h>
@@ -16,8 +17,12 @@
 namespace {
 
 // A face file read once and kept for the run (screenshots come in series).
+// Exports draw text on their own thread while screenshots draw on the main
+// one, so the cache is locked; a kept face never moves.
 const std::vector<unsigned char>* FontBytes(const std::string& path) {
+    static std::mutex lock;
     static std::map<std::string, std::vector<unsigned char>> loaded;
+    const std::lock_guard<std::mutex> guard(lock);
     auto found = loaded.find(path);
     if (found == loaded.end()) {
         std::ifstream in(path, std::ios::binary);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace decode_ahead_test {
 
 constexpr uint64_t kCacheLimit = 256ull << 20;
 
@@ -232,4 +232,4 @@ TEST(AbRequestModeTest, FollowsCompareViewAndTrackBFrames) {
     EXPECT_EQ(AbRequestModeOf(true, 10, 0), AbRequestMode::NoB);
 }
 
-}  // namespace
+}  // namespace decode_ahead_test

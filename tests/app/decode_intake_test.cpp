@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace decode_intake_test {
 
 constexpr uint64_t kCacheLimit = 64ull << 20;
 
@@ -185,4 +185,4 @@ TEST(TextureByteSize, FollowsSizeChannelsAndSampleType) {
     EXPECT_DOUBLE_EQ(SteadySeconds(1'500'000'000), 1.5);
 }
 
-}  // namespace
+}  // namespace decode_intake_test

@@ -25,7 +25,7 @@ PlaylistItem Row(const std::string& path) {
     return row;
 }
 
-json Stroke(float x) { return {{"points", json::array({{{"x", x}, {"y", 0.5}}})}, {"color", {1, 0, 0, 1}}}; }
+json StrokeJson(float x) { return {{"points", json::array({{{"x", x}, {"y", 0.5}}})}, {"color", {1, 0, 0, 1}}}; }
 
 class PilotRowsTest : public ::testing::Test {
 protected:
@@ -148,7 +148,7 @@ TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
     session_.pilot_playlist_index = 7;
     session_.pilot_local_row = 1;
     Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 7}, {"frame", 12},
-               {"strokes", {Stroke(0.25f), Stroke(0.75f)}}});
+               {"strokes", {StrokeJson(0.25f), StrokeJson(0.75f)}}});
     const FrameAnnotations& entry = playlist_.at(1).annotations.at(12);
     ASSERT_EQ(entry.strokes.size(), 2u);
     EXPECT_FLOAT_EQ(entry.strokes[1].points[0].x, 0.75f);
@@ -159,9 +159,9 @@ TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
     // A guest, a row beyond the list, a negative frame, too many strokes and
     // a malformed stroke change nothing.
     testing::internal::CaptureStdout();
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "guest"}, {"playlist_idx", 0}, {"frame", 1}, {"strokes", {Stroke(0)}}});
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 9}, {"frame", 1}, {"strokes", {Stroke(0)}}});
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", -3}, {"strokes", {Stroke(0)}}});
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "guest"}, {"playlist_idx", 0}, {"frame", 1}, {"strokes", {StrokeJson(0)}}});
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 9}, {"frame", 1}, {"strokes", {StrokeJson(0)}}});
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", -3}, {"strokes", {StrokeJson(0)}}});
     Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", 1},
                {"strokes", json::array({json::object({{"points", "many"}})})}});
     json flood = json::array();

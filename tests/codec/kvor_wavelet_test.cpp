@@ -12,7 +12,7 @@
 #include "tests/codec/codec_test_tiles.h"
 #include "tests/codec/simd_switch.h"
 
-namespace {
+namespace kvor_wavelet_test {
 
 using codectest::LargestRelativeError;
 using codectest::SampleAt;
@@ -51,7 +51,6 @@ std::vector<uint8_t> Recompress(const std::vector<uint8_t>& content) {
     return payload;
 }
 
-}  // namespace
 
 // Every sample type, channel count and colour transform comes back close to
 // its input at quality 100, and further off at quality 1.
@@ -238,3 +237,5 @@ TEST(KvorWavelet, DecodesIdenticallyWithAndWithoutVectorPaths) {
     ASSERT_FALSE(vector.empty());
     EXPECT_EQ(vector, scalar);
 }
+
+}  // namespace kvor_wavelet_test

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace grade_hue_ranges_test {
 
 // Hue in degrees on the opponent axes the ranges use.
 float HueOf(const GradeRgb& c) {
@@ -93,4 +93,4 @@ TEST(HueRangeHelpers, NamesSummaryStateAndClamps) {
     EXPECT_FALSE(HueRangesAreNeutral(with_nan));
 }
 
-}  // namespace
+}  // namespace grade_hue_ranges_test

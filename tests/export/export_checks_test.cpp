@@ -56,8 +56,16 @@ TEST(ExportChecks, SettingsOutsideTheirRangeAreRefused) {
          "a movie output is one file, not a #### pattern"},
         {[](ExportJob& j) { j.compression = "jpeg", j.format = kExportTiff; }, "TIFF compression: none, lzw, zip or packbits"},
         {[](ExportJob& j) { j.bit_depth = 10; }, "EXR bit depth is 16 (half) or 32 (float)"},
-        {[](ExportJob& j) { j.format = kExportKvbx; },
-         "kvbx output is not available in this build: pick exr, dpx, tiff, jpg, png, mov or mp4"},
+        {[](ExportJob& j) { j.format = kExportKvbx, j.bit_depth = 8; }, "KVBX bit depth is 16 (half) or 32 (float)"},
+        {[](ExportJob& j) { j.format = kExportKvbx, j.compression = "jpeg"; },
+         "KVBX compression: htj2k, wavelet, lossless or raw"},
+        {[](ExportJob& j) { j.format = kExportKvbx, j.compression = "HTJ2K", j.temporal_gop = 65; },
+         "KVBX temporal_gop: 0 (off) to 64"},
+        {[](ExportJob& j) { j.format = kExportKvbx, j.temporal_gop = 3; },
+         "KVBX temporal prediction needs the htj2k profile"},
+        {[](ExportJob& j) { j.format = kExportKvbx, j.quality = 0; }, "kvbx quality is 1..100"},
+        {[](ExportJob& j) { j.format = kExportKvbx, j.noise_floor_fade_lo = 2.0f, j.noise_floor_fade_hi = 2.0f; },
+         "KVBX noise_floor_fade: 0 <= lo <= 20 and lo < hi <= 41 (grain sigmas), or \"off\""},
         {[](ExportJob& j) { j.output = "/out/<recipient>.####.exr", j.identity.recipient = ". ."; },
          "the file name uses <recipient>: say who receives the export"},
         {[](ExportJob& j) { j.color = kColorCustom, j.input_space = "no such space"; },
@@ -80,6 +88,8 @@ TEST(ExportChecks, AcceptedVariantsPass) {
         [](ExportJob& j) { j.compression = "DWAB"; },
         [](ExportJob& j) { j.output = "/out/<Recipient>.####.exr"; },
         [](ExportJob& j) { j.color = kColorViewer; },  // a neutral grade leaves the pixels as decoded
+        [](ExportJob& j) { j.format = kExportKvbx, j.compression = "HTJ2K", j.temporal_gop = 64, j.bit_depth = 32; },
+        [](ExportJob& j) { j.format = kExportKvbx, j.noise_floor_fade_lo = 0.0f, j.noise_floor_fade_hi = 0.0f; },
     };
     for (const auto& change : cases) EXPECT_TRUE(Problems(change).empty());
 }

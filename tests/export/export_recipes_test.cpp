@@ -4,7 +4,7 @@
 
 #include "export/export_recipes.h"
 
-namespace {
+namespace export_recipes_test {
 
 using nlohmann::json;
 
@@ -87,4 +87,18 @@ TEST(ExportRecipes, ChecksAndJobsOfARun) {
     EXPECT_EQ(RecipeFileStem("\xc3\x9c"), "recipe");
 }
 
-}  // namespace
+TEST(ExportRecipes, ANewNameNeverTakesAnotherRecipesFile) {
+    const std::vector<std::string> taken = {"Dailies: Client", "New Recipe", "New Recipe 2"};
+    const std::pair<std::string, std::string> cases[] = {
+        {"Dailies? Client", "Dailies? Client 2"},  // the same stem as the saved recipe
+        {"New Recipe", "New Recipe 3"},
+        {"Master", "Master"},
+    };
+    for (const auto& [wanted, unique] : cases) EXPECT_EQ(UniqueRecipeName(wanted, taken), unique) << wanted;
+
+    std::vector<std::string> all = {"Full"};
+    for (int n = 2; n <= 999; ++n) all.push_back("Full " + std::to_string(n));
+    EXPECT_EQ(UniqueRecipeName("Full", all), "Full");
+}
+
+}  // namespace export_recipes_test

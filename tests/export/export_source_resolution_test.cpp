@@ -6,6 +6,14 @@
 
 namespace {
 
+Stroke Drawn(const std::string& text, int32_t hold) {
+    Stroke stroke;
+    stroke.type = kStrokeText;
+    stroke.text = text;
+    stroke.hold = hold;
+    return stroke;
+}
+
 class ExportSourceResolution : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -15,6 +23,9 @@ protected:
         movie.is_video = true;
         movie.grading.exposure = 1.0f;
         movie.version_label = "v002";
+        // Frame 2 holds its drawing for three frames; frame 3 adds one.
+        movie.annotations[2].strokes = {Drawn("held", 3)};
+        movie.annotations[3].strokes = {Drawn("own", 1)};
         playlist_.AppendRowAsIs(movie);
         playlist_.AppendRowAsIs(PlaylistItemForPath((dir_ / "gone.mov").string()));
         playlist_.AppendRowAsIs(PlaylistItemForPath((dir_ / "plate.0101.exr").string()));
@@ -65,6 +76,32 @@ TEST_F(ExportSourceResolution, APlaylistExportMakesOneJobPerClipThatIsHere) {
     PlaylistManager empty;
     EXPECT_FALSE(ExpandExportJobOverPlaylist(job, &empty, jobs, error));
     EXPECT_EQ(error, "the playlist is empty");
+}
+
+TEST_F(ExportSourceResolution, DrawingsComeWithTheClipOnEveryFrameTheyAreShown) {
+    ExportJob job;
+    job.annotations = true;
+    std::string error;
+    ASSERT_TRUE(ResolveExportJobSource(job, &playlist_, 0, error));
+    const auto texts = [&](int32_t frame) {
+        std::vector<std::string> found;
+        for (const Stroke& stroke : job.drawings[frame]) found.push_back(stroke.text);
+        return found;
+    };
+    EXPECT_EQ(job.drawings.size(), 3u);
+    EXPECT_EQ(texts(2), std::vector<std::string>{"held"});
+    EXPECT_EQ(texts(3), (std::vector<std::string>{"held", "own"}));
+    EXPECT_EQ(texts(4), std::vector<std::string>{"held"});
+
+    // The drawings of a named source follow it too; without the flag none are taken.
+    ExportJob named;
+    named.source = (dir_ / "a_v002.mov").string();
+    named.annotations = true;
+    ASSERT_TRUE(ResolveExportJobSource(named, &playlist_, -1, error));
+    EXPECT_EQ(named.drawings.size(), 3u);
+    ExportJob plain;
+    ASSERT_TRUE(ResolveExportJobSource(plain, &playlist_, 0, error));
+    EXPECT_TRUE(plain.drawings.empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace system_memory_test {
 
 constexpr uint64_t kKiB = 1024;
 constexpr uint64_t kGiB = 1ull << 30;
@@ -211,4 +211,4 @@ TEST(ReadSystemMemoryFigures, ThisMachineGivesAPlausibleReading) {
     EXPECT_GE(process.virtual_bytes, process.resident_bytes);
 }
 
-}  // namespace
+}  // namespace system_memory_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace threads_test {
 
 std::string NameSeenBy(const std::string& requested) {
     std::string seen;
@@ -27,4 +27,4 @@ TEST(PlatformThreads, UsableHardwareThreadsIsAtLeastOne) {
     EXPECT_GE(UsableHardwareThreads(), 1u);
 }
 
-}  // namespace
+}  // namespace threads_test

@@ -10,7 +10,7 @@
 #include "playback/edit_seek.h"
 #include "playback/playlist_access.h"
 
-namespace {
+namespace edit_film_table_test {
 
 EditFilmRow Row(int32_t frames, int32_t in = -1, int32_t out = -1, double fps = 24.0) {
     return EditFilmRow{frames, in, out, fps};
@@ -231,4 +231,4 @@ TEST(CurrentEditModelTest, FollowsTheLentRowsAndTheCurrentRow) {
     EXPECT_TRUE(CurrentEditModel().clips.empty());
 }
 
-}  // namespace
+}  // namespace edit_film_table_test

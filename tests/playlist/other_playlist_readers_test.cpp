@@ -7,7 +7,7 @@
 #include "playlist/other_playlist_text.h"
 #include "playlist/otio_reader.h"
 
-namespace {
+namespace other_playlist_readers_test {
 
 using Rows = std::vector<CsvRow>;
 
@@ -169,4 +169,4 @@ TEST(ReadOtioPaths, DeepNestingDoesNotExhaustTheStack) {
     EXPECT_TRUE(read.paths.empty());
 }
 
-}  // namespace
+}  // namespace other_playlist_readers_test

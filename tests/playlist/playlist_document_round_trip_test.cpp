@@ -10,7 +10,7 @@
 #include "playlist/playlist_document.h"
 #include "playlist/playlist_writer.h"
 
-namespace {
+namespace playlist_document_round_trip_test {
 
 using nlohmann::json;
 
@@ -259,4 +259,4 @@ TEST(PlaylistDocumentRoundTripTest, KnownMembersWinOverKeptOnes) {
     EXPECT_EQ(written["x_tracking"]["kept"], 2);
 }
 
-}  // namespace
+}  // namespace playlist_document_round_trip_test

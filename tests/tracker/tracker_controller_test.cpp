@@ -22,7 +22,7 @@
 #include "tracker/ui/publish_summary.h"
 #include "tracker/ui/row_link_state.h"
 
-namespace {
+namespace tracker_controller_test {
 
 using nlohmann::json;
 using testsupport::FakeKitsuSite;
@@ -693,4 +693,4 @@ TEST(TrackerAutomationRefusals, RefusalsComeBeforeAnyWork) {
     EXPECT_EQ(harness.Ask("tracker-disconnect")["status"], "ok");
 }
 
-}  // namespace
+}  // namespace tracker_controller_test

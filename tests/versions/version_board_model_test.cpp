@@ -14,7 +14,7 @@
 #include "versions/version_board_model.h"
 #include "versions/version_matrix.h"
 
-namespace {
+namespace version_board_model_test {
 
 MatchedShot Version(const std::string& name, const std::string& path, bool available = true,
                     const std::string& id = "") {
@@ -138,4 +138,4 @@ TEST(PipelineVersionRequest, RequestsExpireAfterAnHour) {
     EXPECT_EQ(pending.changes, changes + 1);
 }
 
-}  // namespace
+}  // namespace version_board_model_test

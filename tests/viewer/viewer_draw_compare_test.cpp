@@ -8,7 +8,7 @@
 #include "tests/viewer/gl_test_context.h"
 #include "viewer/viewer_draw.h"
 
-namespace {
+namespace viewer_draw_compare_test {
 
 using viewertest::Rgba;
 
@@ -192,4 +192,4 @@ TEST_F(ViewerCompare, ClippingMarksOverAndUnder) {
     EXPECT_TRUE(Near(out[2], {0.5f, 0.5f, 1.0f, 1.0f}));
 }
 
-}  // namespace
+}  // namespace viewer_draw_compare_test

@@ -16,6 +16,7 @@
 
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -93,6 +94,39 @@ TEST_F(ExportAutomation, AnExportRunsOnItsThreadAndEndsWithItsEvent) {
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ((*refused)["reason"], "unknown preset 'no_such'");
     EXPECT_EQ((*refused)["reasons"].size(), 2u);
+}
+
+TEST_F(ExportAutomation, TheClipsDrawingsAreBurntIntoTheFramesTheyAreOn) {
+    // A playlist of the source whose frame 1 carries a thick red line across the middle.
+    const json line = {{"points", {{{"x", 0.1}, {"y", 0.5}}, {{"x", 0.9}, {"y", 0.5}}}},
+                       {"color", {1.0, 0.0, 0.0, 1.0}},
+                       {"size", 40},
+                       {"type", 0}};
+    const json playlist = {{"current_idx", 0},
+                           {"playlist", {{{"path", source_}, {"is_video", true},
+                                          {"annotations", {{"1", {{"strokes", {line}}}}}}}}}};
+    testsupport::WriteWholeFile(dir_ / "drawn.qjl", playlist.dump());
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (dir_ / "drawn.qjl").string()}});
+
+    // The pixel under the line's middle of each exported frame, as 8-bit RGB.
+    const auto centre = [&](const std::string& folder, int number) {
+        const std::filesystem::path frame = dir_ / folder / ("source." + std::to_string(number) + ".png");
+        return testsupport::OiiotoolFirstPixel(frame, {"--cut", "1x1+160+120"}, dir_.Path());
+    };
+    for (const bool annotations : {true, false}) {
+        SCOPED_TRACE(annotations);
+        const std::string folder = annotations ? "drawn" : "plain";
+        AskOk(*player_, {{"cmd", "export"}, {"source", source_}, {"output", (dir_ / folder).string() + "/"},
+                         {"format", "png"}, {"in", 0}, {"out", 2}, {"annotations", annotations}});
+        const json done = WaitForExportDone();
+        ASSERT_TRUE(done.is_object()) << player_->Log();
+        ASSERT_TRUE(done["ok"].get<bool>()) << done;
+        EXPECT_EQ(done["frames_written"], 3);
+        const std::array<int, 3> red = {255, 0, 0};
+        EXPECT_EQ(centre(folder, 1002) == red, annotations) << folder;
+        EXPECT_NE(centre(folder, 1001), red);
+        EXPECT_NE(centre(folder, 1003), red);
+    }
 }
 
 TEST_F(ExportAutomation, ARecipeRunIsQueuedAndItsTasksRunOneAfterAnother) {

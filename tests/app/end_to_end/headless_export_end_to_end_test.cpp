@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/kvor_reader.h"
 #include "colour/grade_cpu.h"
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -203,8 +205,8 @@ TEST_F(HeadlessExport, ANameThatIsNotUtf8IsWrittenAndReportedReadably) {
     const json summary = testsupport::LastJsonLine(run.out);
     ASSERT_TRUE(summary.is_object()) << run.out;
     EXPECT_EQ(summary["outputs"][0], (dir_ / "old\xef\xbf\xbd volume").string() + "/a.1001.png");
-    EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine",
-                                                "drawings skipped: drawing into exports is not in this build"}));
+    // A source outside the playlist has no drawings to burn in.
+    EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine"}));
     EXPECT_TRUE(std::filesystem::exists(folder + "/a.1002.png"));
 }
 
@@ -280,6 +282,49 @@ TEST_F(HeadlessExport, SeveralSourcesEachGetTheirOwnMovie) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "dailies_second.mov"));
 }
 
+TEST_F(HeadlessExport, KvbxPicturesReadBackAsTheFramesOfTheMovie) {
+    const std::string pattern = (dir_ / "kv" / "shot.####.kvbx").string();
+    const CapturedRun run = Export({"--source", source_, "--output", pattern, "--compression", "lossless",
+                                    "--bit-depth", "32", "--out", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const CapturedRun png = Export({"--source", source_, "--output", (dir_ / "png" / "shot.####.png").string(),
+                                    "--out", "1"});
+    ASSERT_EQ(png.status, 0) << png.err;
+    for (const int number : {1001, 1002}) {
+        SCOPED_TRACE(number);
+        const std::string name = "shot." + std::to_string(number);
+        kvor::KvorReader reader;
+        ASSERT_EQ(reader.openFile((dir_ / "kv" / (name + ".kvbx")).string()), KvorResult::Ok);
+        ASSERT_EQ(reader.layers.size(), 1u);
+        const kvor::KvbxLayerRecord& layer = reader.layers[0];
+        EXPECT_EQ(layer.nameView(), "beauty");
+        EXPECT_EQ(reader.header.width, 320u);
+        EXPECT_EQ(reader.header.height, 240u);
+        ASSERT_EQ(layer.channels, 3);
+        ASSERT_EQ(layer.dataType, 2);
+        std::vector<uint8_t> bytes(reader.layerByteSizeFull(layer));
+        ASSERT_EQ(reader.readAov(layer.id, 0, bytes), KvorResult::Ok);
+        // The same frame written as PNG: every sample within 8-bit rounding.
+        testsupport::Rgb8Picture reference;
+        const std::filesystem::path ppm = dir_ / (name + ".ppm");
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", (dir_ / "png" / (name + ".png")).string(), "--ch", "R,G,B",
+                                           "-o", ppm.string()}),
+                  0);
+        ASSERT_TRUE(testsupport::ReadPpm(ppm, reference));
+        ASSERT_EQ(reference.pixels.size() * 4, bytes.size());
+        double worst = 0.0;
+        for (std::size_t i = 0; i < reference.pixels.size(); ++i)
+            worst = std::max(worst, std::fabs(kvor::loadFloatLe(&bytes[i * 4]) * 255.0 - reference.pixels[i]));
+        EXPECT_LE(worst, 0.51);
+    }
+    // The refusal of a bad profile comes before anything is written.
+    const CapturedRun refused = Export({"--source", source_, "--output", (dir_ / "bad" / "k.####.kvbx").string(),
+                                        "--compression", "jpeg"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("export: KVBX compression: htj2k, wavelet, lossless or raw"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "bad"));
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<std::string> arguments;  // "{src}" and "{dir}" stand for the source and the folder
@@ -296,7 +341,8 @@ TEST_F(HeadlessExport, BadInputGetsItsMessageAndStatusAndWritesNothing) {
         {"pcm in mp4", {"--source", "{src}", "--output", "{dir}/a.mp4", "--codec", "h264"}, 1, "export: mp4 takes AAC sound"},
         {"prores in mp4", {"--source", "{src}", "--output", "{dir}/a.mp4", "--audio", "aac"}, 1,
          "export: codec prores_hq does not go in mp4 (ProRes and DNxHR need MOV)\n"},
-        {"kvbx", {"--source", "{src}", "--output", "{dir}/k.####.kvbx"}, 1, "export: kvbx output is not available in this build"},
+        {"kvbx prediction without htj2k", {"--source", "{src}", "--output", "{dir}/k.####.kvbx", "--temporal-gop", "4"}, 1,
+         "export: KVBX temporal prediction needs the htj2k profile\n"},
         {"watermark", {"--source", "{src}", "--output", "{dir}/w.mov", "--watermark-opacity", "5"}, 1,
          "export: watermark opacity is 10 to 100 (percent)\n"},
         {"huge resize", {"--source", "{src}", "--output", "{dir}/r.mov", "--resize", "20000x10"}, 1,

@@ -18,7 +18,7 @@
 #include "media/cache/ram_cache.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+namespace memory_refusal_test {
 
 using Clock = std::chrono::steady_clock;
 constexpr uint64_t kMiB = 1ull << 20;
@@ -307,4 +307,4 @@ TEST_F(MemoryRefusalTest, AtShutdownTheFillsOwnThreadStopsAndJoinsItsHelpers) {
     EXPECT_EQ(state.joined.load(), 1);
 }
 
-}  // namespace
+}  // namespace memory_refusal_test

@@ -14,7 +14,7 @@
 #include "platform/system_memory.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+namespace memory_shortage_test {
 
 constexpr uint64_t kMiB = 1ull << 20;
 constexpr uint64_t kGiB = 1ull << 30;
@@ -206,4 +206,4 @@ TEST_F(SystemShortageTest, TheMemoryLogIsDueAtMostOncePerSecond) {
     EXPECT_FALSE(MemoryLogDue());
 }
 
-}  // namespace
+}  // namespace memory_shortage_test

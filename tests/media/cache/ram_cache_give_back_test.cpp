@@ -12,7 +12,7 @@
 
 using namespace ramcachetest;
 
-namespace {
+namespace ram_cache_give_back_test {
 
 const std::vector<std::string> kPlaylist = {"/shots/a.mov"};
 const int kPlaylistId = 0;
@@ -60,7 +60,6 @@ bool WaitFor(Condition condition) {
     return true;
 }
 
-}  // namespace
 
 TEST(GiveBackQueueTest, FreesOnItsOwnThreadAndAccountsWhatItStillHolds) {
     Gate gate;
@@ -180,3 +179,5 @@ TEST_F(RamCacheTest, ShedOldTierFramesDropsOnlyWhatTheCacheIsOver) {
         EXPECT_TRUE(cache.HasFrameAtScale(FrameID("/shots/b.mov", f, 0), f < 6 ? 1.0f : 0.5f)) << f;
     EXPECT_EQ(cache.UsedBytes(), 5 * kFrameBytes);
 }
+
+}  // namespace ram_cache_give_back_test

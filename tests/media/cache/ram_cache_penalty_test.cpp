@@ -6,7 +6,7 @@
 
 using namespace ramcachetest;
 
-namespace {
+namespace ram_cache_penalty_test {
 
 struct PlainCase {
     int32_t frame, playhead, count;
@@ -35,7 +35,6 @@ PlayRange Range(int32_t mode, int32_t in, int32_t out, int32_t behind, bool reve
 const std::vector<std::string> kPlaylist = {"/shots/a.mov", "/shots/b.mov"};
 const int kPlaylistId = 0;
 
-}  // namespace
 
 TEST(FramePenaltyTest, PlainPenaltyRanksByTheWayPlaybackGoes) {
     const PlainCase cases[] = {
@@ -175,3 +174,5 @@ TEST_F(RamCacheTest, UnderAShortageAScreenFrameDisplacesTheWorstOffScreenFrame) 
     EXPECT_FALSE(cache.HasFrameAtScale(FrameID("/shots/b.mov", 5, 0), 1.0f));
     EXPECT_EQ(cache.UsedBytes(), 3 * kFrameBytes);
 }
+
+}  // namespace ram_cache_penalty_test

@@ -7,7 +7,7 @@
 
 using namespace ramcachetest;
 
-namespace {
+namespace ram_cache_reservations_test {
 
 const std::vector<std::string> kPlaylist = {"/shots/a.mov"};
 const int kPlaylistId = 0;
@@ -29,7 +29,6 @@ protected:
     const FrameID k99_{"/shots/a.mov", 99, 0};
 };
 
-}  // namespace
 
 TEST_F(ReservationTest, AClaimIsRefusedUntilTheBytesFitThenCommitsThem) {
     EXPECT_TRUE(cache_.ClaimReservation(k99_, 1.0f));
@@ -99,3 +98,5 @@ TEST(FrameKeyInternTest, PathsGetConsecutiveIdsThatNeverChange) {
     EXPECT_EQ(again.frame, 9);
     EXPECT_EQ(again.layer, 2);
 }
+
+}  // namespace ram_cache_reservations_test

@@ -4,7 +4,7 @@
 
 using namespace ramcachetest;
 
-namespace {
+namespace ram_cache_screen_clips_test {
 
 const std::vector<std::string> kPlaylist = {"/shots/a.mov", "/shots/b.mov"};
 const int kPlaylistId = 0;
@@ -28,7 +28,6 @@ protected:
     RAMCache cache_{1'000'000, nullptr};
 };
 
-}  // namespace
 
 TEST_F(ScaleSwitchTest, NewScaleFramesWaitUntilTheyCoverTheFramesAhead) {
     cache_.SetPlayState(true, 0.5f, 0.0f);
@@ -109,3 +108,5 @@ TEST(MostCommonScaleTest, TheFirstLargestGroupWins) {
     EXPECT_FLOAT_EQ(MostCommonScale({1.0f, 0.25f, 0.255f, 0.5f}), 0.25f);
     EXPECT_FLOAT_EQ(MostCommonScale({}), 0.0f);
 }
+
+}  // namespace ram_cache_screen_clips_test

@@ -9,7 +9,7 @@
 
 using namespace ramcachetest;
 
-namespace {
+namespace ram_cache_stress_test {
 
 const std::vector<std::string> kPlaylist = {"/stress/a.mov", "/stress/b.mov", "/stress/c.mov"};
 const int kPlaylistId = 0;
@@ -73,7 +73,6 @@ void RunRound(RAMCache& cache, MemoryPool& pool, uint32_t seed) {
     }
 }
 
-}  // namespace
 
 // Many threads put, find and evict under a small budget while the main
 // thread moves the playhead, the limit and the shortage cap; between rounds
@@ -108,3 +107,5 @@ TEST_F(RamCacheTest, ManyThreadsStayWithinTheBudgetAndKeepTheByteCount) {
     }
     cache.SetShortageCap(kNoByteCap);
 }
+
+}  // namespace ram_cache_stress_test

@@ -25,7 +25,7 @@ namespace {
 class HardwareDecode : public testing::Test {
 protected:
     void SetUp() override {
-        detail::ResetEngineForTest();
+        gpu_decode::detail::ResetEngineForTest();
         SetHardwareDeviceMaker([this](AVBufferRef** device, int) {
             ++devicesAsked;
             *device = nullptr;
@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         SetHardwareDeviceMaker(nullptr);
-        detail::ResetEngineForTest();
+        gpu_decode::detail::ResetEngineForTest();
     }
     // An engine that is on with a device no codec ever receives in these tests.
     void EnableEngineWithPlaceholderDevice() {

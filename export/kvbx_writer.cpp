@@ -1,0 +1,59 @@
+#include "export/kvbx_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "codec/kvor_result_text.h"
+#include "export/export_job.h"
+
+bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std::string& error) {
+    if (!writer.writer || writer.layersAdded == 0) {
+        writer.writer.reset();
+        error = "nothing to write";
+        return false;
+    }
+    writer.writer->attributes.setInt("kvor.layer_count", static_cast<int32_t>(writer.layersAdded));
+    std::error_code code;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, code);
+    const KvorResult result = writer.writer->writeToFile(path);
+    if (result == KvorResult::Ok) {
+        writer.referenceLayers.clear();
+        for (const kvor::KvorWrittenLayer& layer : writer.writtenLayers) {
+            const std::vector<uint8_t>& samples = writer.writer->reconstructedPixels(layer.index);
+            if (!samples.empty()) writer.referenceLayers[layer.name] = {samples, layer.channels, layer.dataType};
+        }
+    }
+    writer.writer.reset();
+    if (result == KvorResult::Ok) return true;
+    error = kvor::kvorErrorMessage(result);
+    return false;
+}
+
+bool WriteKvbxLayers(const std::string& path, const std::vector<kvor::KvorLayerImage>& layers,
+                     const KvorWriteSettings& settings, std::string& error) {
+    if (layers.empty() || layers.front().width < 1 || layers.front().height < 1 || layers.front().pixels == nullptr) {
+        error = "nothing to write";
+        return false;
+    }
+    kvor::KvorFrameWriter writer;
+    if (!writer.Begin(layers.front().width, layers.front().height, settings, error)) return false;
+    for (const kvor::KvorLayerImage& layer : layers) {
+        if (!writer.AddLayer(layer, error)) return false;
+    }
+    return FinishKvbxFrame(writer, path, error);
+}
+
+KvorWriteSettings KvbxSettingsFromJob(const ExportJob& job, const KvorOutputColour& colour) {
+    KvorWriteSettings settings;
+    settings.profile = job.compression.empty() ? std::string("wavelet") : job.compression;
+    settings.quality = std::clamp(job.quality, 1, 100);
+    settings.bits = job.bit_depth == 32 ? 32 : 16;
+    CopyColourIntoSettings(colour, settings);
+    settings.source = job.source;
+    settings.noise_floor = job.noise_floor;
+    settings.noise_floor_fade_lo = job.noise_floor_fade_lo;
+    settings.noise_floor_fade_hi = job.noise_floor_fade_hi;
+    return settings;
+}

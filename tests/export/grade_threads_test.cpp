@@ -1,0 +1,101 @@
+// The export's grade spread over threads: every pixel graded exactly once,
+// in bands of whole rows on named threads, small frames on the caller.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "export/frame_operations.h"
+#include "platform/threads.h"
+
+namespace {
+
+struct GradeCall {
+    std::string thread;
+    std::size_t count = 0;
+};
+
+class ExportGradeThreads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetExportGradeFunction([this](float* rgba, std::size_t count, const GradingParams&, const CdlValues*) {
+            for (std::size_t i = 0; i < count; ++i) rgba[i * 4] += 1.0f;
+            const std::lock_guard<std::mutex> guard(lock_);
+            calls_.push_back({CurrentThreadName(), count});
+        });
+    }
+    void TearDown() override { SetExportGradeFunction(nullptr); }
+
+    std::vector<GradeCall> Grade(int32_t width, int32_t height) {
+        calls_.clear();
+        ExportFrame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
+        EXPECT_TRUE(GradeExportFrame(frame, GradingParams{}, nullptr));
+        for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
+            if (frame.pixels[i] != 1.0f) {
+                ADD_FAILURE() << "pixel " << i / 4 << " graded " << frame.pixels[i] << " times";
+                break;
+            }
+        }
+        return calls_;
+    }
+
+    std::mutex lock_;
+    std::vector<GradeCall> calls_;
+};
+
+TEST_F(ExportGradeThreads, EveryPixelIsGradedOnceAndSmallFramesStayOnTheCaller) {
+    SetCurrentThreadName("grade-caller");
+    const std::vector<GradeCall> small = Grade(7, 63);
+    ASSERT_EQ(small.size(), 1u);
+    EXPECT_EQ(small[0].thread, "grade-caller");
+    EXPECT_EQ(small[0].count, 7u * 63u);
+
+    const std::size_t threads = std::min(UsableHardwareThreads(), 16u);
+    const std::vector<GradeCall> tall = Grade(7, 100);
+    if (threads == 1) {
+        ASSERT_EQ(tall.size(), 1u);
+        EXPECT_EQ(tall[0].thread, "grade-caller");
+        return;
+    }
+    const std::size_t band = (100 + threads - 1) / threads;
+    EXPECT_EQ(tall.size(), (100 + band - 1) / band);
+    for (const GradeCall& call : tall) {
+        EXPECT_EQ(call.thread.rfind("qj-export-gra", 0), 0u) << call.thread;
+        EXPECT_EQ(call.count % 7, 0u) << "bands are whole rows";
+        EXPECT_LE(call.count, band * 7);
+    }
+}
+
+TEST_F(ExportGradeThreads, DamagedSamplesReachTheGradeAsBlackOrWhite) {
+    std::vector<float> seen;
+    SetExportGradeFunction([&seen](float* rgba, std::size_t count, const GradingParams&, const CdlValues*) {
+        seen.assign(rgba, rgba + count * 4);
+    });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ExportFrame frame;
+    frame.width = 4;
+    frame.height = 1;
+    frame.pixels = {nan, 0.5f, 0.5f, 0.3f, inf, 0.5f, 0.5f, 1.0f, nan, inf, 0.2f, 1.0f, 0.1f, 0.2f, 0.3f, 1.0f};
+    ASSERT_TRUE(GradeExportFrame(frame, GradingParams{}, nullptr));
+    EXPECT_EQ(seen, (std::vector<float>{0, 0, 0, 0.3f, 1, 1, 1, 1, 0, 0, 0, 1, 0.1f, 0.2f, 0.3f, 1}));
+}
+
+TEST_F(ExportGradeThreads, WithoutAGradeNothingIsTouched) {
+    SetExportGradeFunction(nullptr);
+    ExportFrame frame;
+    frame.width = 2;
+    frame.height = 2;
+    frame.pixels.assign(16, 0.5f);
+    EXPECT_FALSE(ExportGradeAvailable());
+    EXPECT_FALSE(GradeExportFrame(frame, GradingParams{}, nullptr));
+    EXPECT_EQ(frame.pixels, std::vector<float>(16, 0.5f));
+}
+
+}  // namespace
