@@ -8,6 +8,7 @@
 
 #include "app/loop/frame_change_events.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/tracker_renders.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
@@ -179,7 +180,7 @@ void ConnectTracker(PlayerLoop& loop) {
     hooks.row_numbering = RowNumberingForTracker;
     hooks.media_check_pending = [](const std::string& path) { return PendingClipProbes().Contains(path); };
     hooks.viewer_busy = [&loop] { return loop.state.playing; };
-    // No `make_render`: the export engine does not draw yet, so drawn frames fail the row.
+    hooks.make_render = MakeTrackerFrameRender;
 }
 
 void TickTracker() {

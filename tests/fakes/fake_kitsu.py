@@ -9,6 +9,7 @@ that the player never hangs on a silent site.
   fake_kitsu.py --make-ca DIR          writes DIR/ca.pem, DIR/server.pem, DIR/server.key
   fake_kitsu.py --cert-dir DIR --port-file F --user U --password P --preview FILE
 
+Files sent with comments are kept in --upload-dir under their names.
 Test controls (no authorisation): GET /_fake/comments, POST /_fake/hang,
 POST /_fake/shot-path (body: the first shot's "media_path" data field),
 GET /_fake/requests.
@@ -51,7 +52,8 @@ LINK_PREVIEWS = [
 
 
 class Site:
-    def __init__(self, user, password, preview):
+    def __init__(self, user, password, preview, upload_dir=""):
+        self.upload_dir = upload_dir
         self.user = user
         self.password = password
         self.preview = preview
@@ -212,6 +214,10 @@ class Handler(BaseHTTPRequestHandler):
                     payload = part.get_payload(decode=True) or b""
                     if filename:
                         files.append({"name": filename, "bytes": len(payload)})
+                        if site.upload_dir:
+                            os.makedirs(site.upload_dir, exist_ok=True)
+                            with open(os.path.join(site.upload_dir, os.path.basename(filename)), "wb") as out:
+                                out.write(payload)
                     else:
                         fields[name] = payload.decode()
             else:
@@ -239,11 +245,12 @@ def main():
     parser.add_argument("--user", default="alice@example.com")
     parser.add_argument("--password", default="")
     parser.add_argument("--preview", default="")
+    parser.add_argument("--upload-dir", default="")
     args = parser.parse_args()
     if args.make_ca:
         make_ca(args.make_ca)
         return
-    Handler.site = Site(args.user, args.password, args.preview)
+    Handler.site = Site(args.user, args.password, args.preview, args.upload_dir)
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

@@ -5,6 +5,7 @@
 // waits on a site that stopped answering. The password must show nowhere.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -239,9 +241,9 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     Quit(*player);
 }
 
-// A note drawn on is never published without its drawing: while the player
-// cannot burn drawings into a picture, the row fails and the site holds nothing.
-TEST_F(TrackerEndToEnd, ADrawnFrameIsNeverSentWithoutItsDrawing) {
+// A frame drawn on goes with the note as a picture of that frame, named by
+// the frame number the reviewer sees, and the note names the frame.
+TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
     auto player = Start();
     ConnectToSite(*player);
     json saved = LoadSitePlaylist(*player);
@@ -249,17 +251,31 @@ TEST_F(TrackerEndToEnd, ADrawnFrameIsNeverSentWithoutItsDrawing) {
     json& row = saved["playlist"][0];
     row["path"] = (dir_ / "preview.mp4").string();
     row["notes"] = "Soften the rim";
-    row["annotations"] = {{"12", {{"strokes", {{{"points", {{{"x", 0.2}, {"y", 0.3}}, {{"x", 0.6}, {"y", 0.5}}}},
-                                                 {"color", {1, 0, 0, 1}}}}}}}};
+    const json stroke = {{"points", json::array({{{"x", 0.2}, {"y", 0.3}}, {{"x", 0.6}, {"y", 0.5}}})},
+                         {"color", {1, 0, 0, 1}},
+                         {"size", 80}};
+    row["annotations"] = {{"12", {{"strokes", json::array({stroke})}}}};
     saved["playlist"].erase(1);
     LoadDocument(*player, "drawn.qjl", saved);
     const json reply = AskOk(*player, {{"cmd", "tracker-publish"}});
     EXPECT_EQ(reply["notes"], 1) << reply.dump();
     const json done = AwaitEvent(*player, events_, "tracker-publish-done");
-    ASSERT_EQ(done["failed"].size(), 1u) << done.dump();
-    EXPECT_EQ(done["failed"][0]["reason"], "export_failed: frame 1013: not flattened");
-    EXPECT_EQ(done["published"], 0);
-    EXPECT_TRUE(site_->Comments().empty());
+    EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    const json comment = site_->Comments()[0];
+    const std::string text = comment["text"];
+    EXPECT_TRUE(text.starts_with("Reviewer: ") && text.ends_with("\nSoften the rim\n[f1013]")) << text;
+    ASSERT_EQ(comment["files"].size(), 1u) << comment.dump();
+    EXPECT_EQ(comment["files"][0]["name"], "f1013.png");
+    EXPECT_GT(comment["files"][0]["bytes"].get<int>(), 100);
+    // The stroke crosses the blue bar of the test picture: red on its line, blue above it.
+    const std::filesystem::path picture = site_->UploadDir() / "f1013.png";
+    const std::array<int, 3> on_line = testsupport::OiiotoolFirstPixel(picture, {"--cut", "1x1+70+37"}, dir_.Path());
+    const std::array<int, 3> above = testsupport::OiiotoolFirstPixel(picture, {"--cut", "1x1+70+8"}, dir_.Path());
+    EXPECT_TRUE(on_line[0] > 200 && on_line[1] < 60 && on_line[2] < 60) << on_line[0] << "," << on_line[1] << "," << on_line[2];
+    EXPECT_TRUE(above[2] > 200 && above[0] < 60) << above[0] << "," << above[1] << "," << above[2];
+    // The picture was made for this sending only.
+    EXPECT_TRUE(std::filesystem::is_empty(Profile("tracker-publish"))) << player->Log();
     Quit(*player);
 }
 
