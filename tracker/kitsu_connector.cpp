@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -448,6 +449,87 @@ TrackerResult<std::vector<TrackerItem>> KitsuConnector::GetPlaylistItems(const s
             if (known != status_short_names_.end()) item.status = known->second;
         }
         items.push_back(std::move(item));
+    }
+    return items;
+}
+
+TrackerResult<std::optional<json>> ChooseTaskPreview(const std::string& body, const std::string& task_id) {
+    const json list = Parse(body);
+    if (!list.is_array()) return UnexpectedAnswer("the task's previews");
+    std::optional<json> chosen;
+    int64_t best = 0;
+    for (const json& file : list) {
+        if (!file.is_object() || JsonStringMember(file, "task_id") != task_id) continue;
+        if (!IsKitsuId(JsonStringMember(file, "id")) || JsonStringMember(file, "status") == "broken") continue;
+        const auto revision = static_cast<int32_t>(std::clamp<int64_t>(ReadKitsuInt(file, "revision", 0), INT32_MIN, INT32_MAX));
+        if (!chosen || revision > best) {
+            chosen = file;
+            best = revision;
+        }
+    }
+    return chosen;
+}
+
+TrackerResult<std::string> KitsuConnector::ReadTaskEntity(const std::string& entity_id) {
+    // A task belongs to a shot, an asset or another kind of entity.
+    TrackerResult<std::string> body = CallWithRetry("/api/data/shots/" + entity_id);
+    for (const char* kind : {"/api/data/assets/", "/api/data/entities/"}) {
+        const TrackerError* error = ErrorOf(body);
+        if (error == nullptr || error->kind != "not_found") break;
+        body = CallWithRetry(kind + entity_id);
+    }
+    return body;
+}
+
+TrackerResult<std::optional<TrackerItem>> KitsuConnector::TaskLinkItem(const std::string& task_id,
+                                                                       std::map<std::string, double>& project_fps) {
+    const TrackerResult<std::string> task_body = CallWithRetry("/api/data/tasks/" + task_id);
+    if (const TrackerError* error = ErrorOf(task_body)) {
+        if (error->kind == "not_found" || error->kind == "forbidden") return std::optional<TrackerItem>();
+        return *error;
+    }
+    const json task = Parse(std::get<std::string>(task_body));
+    const std::string id = JsonStringMember(task, "id");
+    const std::string entity_id = JsonStringMember(task, "entity_id");
+    if (!IsKitsuId(id) || !IsKitsuId(entity_id)) return UnexpectedAnswer("a task");
+    if (id != task_id) return UnexpectedAnswer("the task asked");
+    const TrackerResult<std::string> entity_body = ReadTaskEntity(entity_id);
+    if (const TrackerError* error = ErrorOf(entity_body)) return *error;
+    const json entity = Parse(std::get<std::string>(entity_body));
+    if (JsonStringMember(entity, "id").empty()) return UnexpectedAnswer("a shot");
+    const TrackerResult<std::string> previews = CallWithRetry("/api/data/preview-files?task_id=" + task_id);
+    if (const TrackerError* error = ErrorOf(previews)) return *error;
+    const TrackerResult<std::optional<json>> preview = ChooseTaskPreview(std::get<std::string>(previews), task_id);
+    if (const TrackerError* error = ErrorOf(preview)) return *error;
+    const std::string project_id = JsonStringMember(task, "project_id");
+    if (IsKitsuId(project_id) && project_fps.count(project_id) == 0) {
+        const TrackerResult<std::string> project = CallWithRetry("/api/data/projects/" + project_id);
+        if (const TrackerError* error = ErrorOf(project)) return *error;
+        project_fps[project_id] = ReadKitsuFps(Parse(std::get<std::string>(project)), "fps");
+    }
+    const std::optional<json>& file = std::get<std::optional<json>>(preview);
+    const std::string task_type = JsonStringMember(task, "task_type_id");
+    TrackerItem item = MakeKitsuItem(entity, file ? &*file : nullptr, task_type, task_type_names_, status_short_names_,
+                                     IsKitsuId(project_id) ? project_fps[project_id] : 0, api_base_, site_.field_map);
+    item.task_id = id;
+    if (const auto name = task_type_names_.find(task_type); name != task_type_names_.end()) item.task = name->second;
+    const auto status = status_short_names_.find(JsonStringMember(task, "task_status_id"));
+    if (status != status_short_names_.end()) item.status = status->second;
+    return std::optional<TrackerItem>(std::move(item));
+}
+
+TrackerResult<std::vector<TrackerItem>> KitsuConnector::OpenTaskLink(const std::vector<std::string>& ids) {
+    if (!std::all_of(ids.begin(), ids.end(), IsKitsuId)) return TrackerError{"bad_request", "Kitsu: not a task id"};
+    if (ids.empty()) return std::vector<TrackerItem>();
+    const TrackerResult<bool> loaded = LoadTaskTypesAndStatuses();
+    if (const TrackerError* error = ErrorOf(loaded)) return *error;
+    std::map<std::string, double> project_fps;
+    std::vector<TrackerItem> items;
+    for (const std::string& id : ids) {
+        TrackerResult<std::optional<TrackerItem>> item = TaskLinkItem(id, project_fps);
+        if (const TrackerError* error = ErrorOf(item)) return *error;
+        // A task deleted or hidden from this account since the link was made gives no row.
+        if (auto& found = std::get<std::optional<TrackerItem>>(item)) items.push_back(std::move(*found));
     }
     return items;
 }

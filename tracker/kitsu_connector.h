@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -21,6 +22,7 @@ public:
     TrackerResult<std::vector<TrackerProject>> ListProjects() override;
     TrackerResult<std::vector<TrackerPlaylist>> ListPlaylists(const std::string& project_id) override;
     TrackerResult<std::vector<TrackerItem>> GetPlaylistItems(const std::string& playlist_id) override;
+    TrackerResult<std::vector<TrackerItem>> OpenTaskLink(const std::vector<std::string>& ids) override;
     TrackerResult<std::string> PublishNote(const TrackerNote& note) override;
     TrackerResult<bool> SetStatus(const std::string& task_id, const std::string& status) override;
     TrackerResult<std::vector<TrackerStatus>> ListStatuses() override;
@@ -37,6 +39,9 @@ private:
     bool Wait(int milliseconds);
     TrackerError MaskError(TrackerError error) const;
     TrackerResult<bool> LoadTaskTypesAndStatuses();
+    // One row of a task link; no value for a task the site no longer shows this account.
+    TrackerResult<std::optional<TrackerItem>> TaskLinkItem(const std::string& task_id, std::map<std::string, double>& project_fps);
+    TrackerResult<std::string> ReadTaskEntity(const std::string& entity_id);
     TrackerResult<std::string> FindTaskStatusId(const std::string& wanted);
     TrackerResult<std::string> StatusIdForNote(const TrackerNote& note);
 
@@ -59,6 +64,8 @@ std::unique_ptr<KitsuConnector> MakeKitsuConnector(const TrackerSiteConfig& site
 
 bool IsKitsuId(const std::string& text);
 HttpRequest MakeBearerGetRequest(const std::string& path, const std::string& token);
+// The newest usable preview of the task among a preview-file list, or none.
+TrackerResult<std::optional<nlohmann::json>> ChooseTaskPreview(const std::string& body, const std::string& task_id);
 // The site-relative path that plays or shows a preview file.
 std::string KitsuPreviewMediaPath(const nlohmann::json& preview_file);
 // The status id whose name matches `wanted` (through the name map first), or "".

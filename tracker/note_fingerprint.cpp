@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <ctime>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -61,4 +62,26 @@ std::string UtcTimestamp(int64_t seconds_since_1970) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
+}
+
+std::string FrameNoteTag(int32_t frame, const std::string& label) {
+    return "[f" + std::to_string(frame) + "]" + (label.empty() ? std::string() : " " + label);
+}
+
+std::string AppendFrameNoteTags(const TrackerNote& note) {
+    std::map<int32_t, std::string> labels;
+    for (const TrackerNoteAttachment& entry : note.attachments) {
+        if (entry.is_attachment) continue;
+        std::string& label = labels[entry.frame];
+        if (label.empty()) label = entry.label;
+    }
+    std::string tags;
+    for (const auto& [frame, label] : labels) {
+        const std::string tag = FrameNoteTag(frame, label);
+        if (note.text.find(tag) != std::string::npos) continue;
+        tags += (tags.empty() ? "" : " ") + tag;
+    }
+    if (tags.empty()) return note.text;
+    if (note.text.empty()) return tags;
+    return note.text + (note.text.back() == '\n' ? "" : "\n") + tags;
 }

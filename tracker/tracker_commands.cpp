@@ -177,8 +177,7 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         reply["notes"] = queued;
         reply["dry_run"] = args.dry_run;
     } else if (command == "tracker-download-media") {
-        if (args.all) reply["queued"] = DownloadAllMissing();
-        else if (args.later) reply["queued"] = 0;
+        if (args.all || args.later) reply["queued"] = AnswerDownloadAll(args.all);
         else {
             std::string error;
             if (!StartDownload(args.index, error)) return JsonText(Refused(reply, error));

@@ -17,6 +17,16 @@ public:
     virtual TrackerResult<std::vector<TrackerProject>> ListProjects() = 0;
     virtual TrackerResult<std::vector<TrackerPlaylist>> ListPlaylists(const std::string& project_id) = 0;
     virtual TrackerResult<std::vector<TrackerItem>> GetPlaylistItems(const std::string& playlist_id) = 0;
+    // The rows of the versions or tasks a player link names, in the link's
+    // order; a site that cannot open that kind of link refuses.
+    virtual TrackerResult<std::vector<TrackerItem>> OpenVersionLink(const std::vector<std::string>& ids) {
+        (void)ids;
+        return TrackerError{"bad_request", "this tracker does not open versions from a link yet"};
+    }
+    virtual TrackerResult<std::vector<TrackerItem>> OpenTaskLink(const std::vector<std::string>& ids) {
+        (void)ids;
+        return TrackerError{"bad_request", "this tracker does not open tasks from a link"};
+    }
     virtual TrackerResult<std::string> PublishNote(const TrackerNote& note) = 0;  // the new note's id
     virtual TrackerResult<bool> SetStatus(const std::string& target_id, const std::string& status) = 0;
     // Fetches a file of the site (a preview) into `on_body`; the byte count.

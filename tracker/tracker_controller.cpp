@@ -21,6 +21,7 @@
 #include "tracker/tracker_note_text.h"
 #include "tracker/status_mapping.h"
 #include "tracker/tracker_site_file.h"
+#include "tracker/ui/row_link_state.h"
 
 namespace {
 
@@ -82,6 +83,36 @@ json PlaylistsJson(const std::vector<TrackerPlaylist>& playlists) {
 }
 
 
+// The work folder of one publication: root + "/tracker-publish/" + UTC time + "-" + number.
+std::string TrackerPublishFolder(const std::string& root, std::time_t when, int32_t number) {
+    std::tm utc {};
+    gmtime_r(&when, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return root + "/tracker-publish/" + stamp + "-" + std::to_string(number);
+}
+
+// Renders the drawn frames into the publication's folder, made first.
+std::optional<TrackerError> RenderPreparedFrames(const std::vector<TrackerNoteAttachment>& pictures,
+                                                 const std::vector<TrackerRender>& renders) {
+    if (renders.empty()) return std::nullopt;
+    const bool have_renders = std::any_of(renders.begin(), renders.end(), [](const TrackerRender& r) { return bool(r); });
+    if (have_renders && !pictures.empty() && !pictures.front().file.empty()) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::path(pictures.front().file).parent_path();
+        std::filesystem::create_directories(folder, error);
+        if (error) return TrackerError{"export_failed", "the PNG folder: " + error.message()};
+    }
+    return RenderFramePictures(pictures, renders);
+}
+
+// The frame pictures are made for one sending only.
+void RemoveFramePictures(const std::vector<TrackerNoteAttachment>& pictures) {
+    std::error_code ignored;
+    for (const TrackerNoteAttachment& picture : pictures)
+        if (!picture.is_attachment && !picture.file.empty()) std::filesystem::remove(picture.file, ignored);
+}
+
 }  // namespace
 
 struct TrackerController::PublishTally {
@@ -90,6 +121,7 @@ struct TrackerController::PublishTally {
     int32_t skipped = 0;
     int32_t statuses = 0;
     bool dry_run = false;
+    std::string folder;  // the publication's work folder, under "tracker-publish"
     json statuses_refused = json::array();
     json failed = json::array();
     json requests = json::array();
@@ -138,10 +170,16 @@ json TrackerController::StatusJson() const {
                    {"done", 0},
                    {"total", 0},
                    {"last_error", nullptr},
-                   {"open_link", {{"state", ""}, {"reason", ""}}},
+                   {"open_link", {{"state", link_state_}, {"reason", link_message_}}},
                    {"download_question", nullptr},
-                   {"downloads_queued", 0},
+                   {"downloads_queued", download_queue_.size()},
                    {"studio_statuses", json::array()}};
+    if (!download_question_.rows.empty()) {
+        int64_t known = download_question_.known_bytes;
+        status["download_question"] = {{"count", download_question_.rows.size()},
+                                       {"bytes", known},
+                                       {"text", MissingPreviewsQuestion(download_question_)}};
+    }
     if (!last_error_kind_.empty()) status["last_error"] = {{"code", last_error_kind_}, {"reason", last_error_text_}};
     return status;
 }
@@ -258,6 +296,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 ProposeStatusMapIfEmpty();
                 Log("connected to " + site.id + " as " + user_name_);
                 SendEvent({{"event", "tracker-connected"}, {"ok", true}, {"reason", ""}, {"site", site.id}, {"user", user_name_}});
+                if (pending_open_ && pending_open_->site_id == site.id) RunPendingLink();
                 return;
             }
             std::string text = MaskSecretValues(NoteError(std::get<TrackerError>(done.result)), {done.secret});
@@ -266,6 +305,10 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
             connection_text_ = text;
             Log("connecting to " + site.id + " failed: " + text);
             SendEvent({{"event", "tracker-connected"}, {"ok", false}, {"reason", text}, {"site", site.id}, {"user", ""}});
+            if (pending_open_ && pending_open_->site_id == site.id) {
+                pending_open_.reset();
+                ReportLinkOutcome(false, "failed", "connect to " + site.id + " once in File > Tracker... (" + text + ")");
+            }
         });
     });
 }
@@ -353,6 +396,10 @@ void TrackerController::ProposeStatusMapIfEmpty() {
 }
 
 void TrackerController::ResetSession() {
+    EndLinkWait();
+    media_offer_pending_ = false;
+    download_question_ = {};
+    download_queue_.clear();
     connector_.reset();
     statuses_.clear();
     site_ = {};
@@ -481,23 +528,151 @@ std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<Tra
 void TrackerController::FetchPlaylist(const std::string& playlist_id, bool append) {
     if (!connector_) return;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
-    worker_.Submit("loading", [this, result, playlist_id, append, connector = connector_](const std::atomic<bool>& cancel) {
+    EndLinkWait();
+    const uint64_t generation = ++load_generation_;
+    worker_.Submit("loading", [this, result, playlist_id, append, generation,
+                               connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
-        return TrackerWorker::Completion([this, result, playlist_id, append] {
+        return TrackerWorker::Completion([this, result, playlist_id, append, generation] {
+            if (generation != load_generation_) {
+                Log("the items of playlist " + playlist_id + " came after another load was asked for: dropped");
+                return;
+            }
             if (const TrackerError* error = ErrorOf(*result)) {
                 Log("loading playlist " + playlist_id + " failed: " + NoteError(*error));
                 SendEvent({{"event", "tracker-loaded"}, {"ok", false}, {"items", 0}, {"missing_media", 0}, {"reason", ErrorText(*error)}});
                 return;
             }
-            std::vector<PlaylistItem> rows = RowsFromItems(std::get<0>(*result));
-            const auto missing = std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.path.empty(); });
-            const std::size_t count = rows.size();
-            if (hooks.load_items) hooks.load_items(std::move(rows), append);
-            Log("loaded playlist " + playlist_id + ": " + std::to_string(count) + " row(s), " + std::to_string(missing) +
-                " without local media");
-            SendEvent({{"event", "tracker-loaded"}, {"ok", true}, {"items", count}, {"missing_media", missing}, {"reason", ""}});
+            HandRowsToPlaylist(RowsFromItems(std::get<0>(*result)), append, "playlist " + playlist_id);
         });
     });
+}
+
+std::size_t TrackerController::HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append, const std::string& source) {
+    const auto missing = std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.path.empty(); });
+    const std::size_t count = rows.size();
+    if (hooks.load_items) hooks.load_items(std::move(rows), append);
+    if (count > 0) {
+        media_offer_pending_ = true;
+        download_question_ = {};
+    }
+    Log("loaded " + source + ": " + std::to_string(count) + " row(s), " + std::to_string(missing) + " without local media");
+    SendEvent({{"event", "tracker-loaded"}, {"ok", true}, {"items", count}, {"missing_media", missing}, {"reason", ""}});
+    return count;
+}
+
+void TrackerController::OpenTrackerLink(const std::string& link) {
+    const LinkTarget target = ParseAppLink(link);
+    Log(DescribeLinkForLog(target));
+    const PendingOpen open = PendingOpenFromLink(target);
+    if (!open.ok) {
+        ReportLinkOutcome(false, "refused", "Open in Dovrane Review: " + open.message);
+        return;
+    }
+    // The port plays no part: a link names its site by host alone.
+    const auto site = std::find_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) {
+        return s.kind == target.tracker && ParseHttpUrl(s.base_url).host == target.server_hostname;
+    });
+    if (site == sites_.end()) {
+        ReportLinkOutcome(false, "refused", LinkSiteRefusal(target.server_hostname, target.tracker));
+        return;
+    }
+    pending_open_ = PendingLink{site->id, open};
+    link_state_ = "opening";
+    link_message_.clear();
+    if (Connected() && site_.id == site->id) RunPendingLink();
+    else if (connecting_site_ != site->id) Connect(site->id, "", false);
+}
+
+void TrackerController::RunPendingLink() {
+    if (!pending_open_ || !connector_) return;
+    const PendingOpen open = std::move(pending_open_->open);
+    pending_open_.reset();
+    EndLinkWait();
+    link_state_ = "opening";
+    link_message_.clear();
+    const uint64_t generation = ++load_generation_;
+    link_focus_id_ = open.focus_id;
+    auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
+    worker_.Submit("loading", [this, result, open, generation, connector = connector_](const std::atomic<bool>& cancel) {
+        ConnectorUse use(connector, cancel);
+        *result = open.is_playlist ? use->GetPlaylistItems(open.playlist_id)
+                  : open.is_task   ? use->OpenTaskLink(open.ids)
+                                   : use->OpenVersionLink(open.ids);
+        return TrackerWorker::Completion([this, result, open, generation] { RunPendingLinkDone(*result, open, generation); });
+    });
+}
+
+namespace {
+
+// The version a task link shows first: the first of the focused task's, else the first there is.
+std::string FocusVersionOfTaskLink(const std::vector<TrackerItem>& items, const std::string& task_id) {
+    for (const TrackerItem& item : items)
+        if (item.task_id == task_id && !item.version_id.empty()) return item.version_id;
+    for (const TrackerItem& item : items)
+        if (!item.version_id.empty()) return item.version_id;
+    return {};
+}
+
+}  // namespace
+
+void TrackerController::RunPendingLinkDone(const TrackerResult<std::vector<TrackerItem>>& result, const PendingOpen& open,
+                                           uint64_t generation) {
+    if (const TrackerError* error = ErrorOf(result)) {
+        ReportLinkOutcome(false, "failed", "Open in Dovrane Review: " + NoteError(*error));
+        return;
+    }
+    if (generation != load_generation_) {
+        ReportLinkOutcome(false, "failed", "another playlist was chosen");
+        return;
+    }
+    const std::vector<TrackerItem>& items = std::get<0>(result);
+    if (open.is_task) link_focus_id_ = FocusVersionOfTaskLink(items, open.focus_id);
+    link_rows_ = RowsFromItems(items);
+    if (link_rows_.empty()) {
+        ReportLinkOutcome(false, "failed", "Open in Dovrane Review: the site gave nothing to open");
+        return;
+    }
+    link_state_ = "waiting";
+    link_waiting_choice_ = true;
+    const bool playlist_empty = !hooks.playlist_rows || hooks.playlist_rows().empty();
+    if (playlist_empty) {
+        ApplyLinkRows(false);
+        return;
+    }
+    link_message_ = "Replace or Append in the Tracker window";
+    if (hooks.open_tracker_window) hooks.open_tracker_window();
+    SendEvent({{"event", "open-link"}, {"ok", true}, {"state", link_state_}, {"items", link_rows_.size()},
+               {"reason", link_message_}});
+}
+
+void TrackerController::ApplyLinkRows(bool append) {
+    if (!link_waiting_choice_) return;
+    link_waiting_choice_ = false;
+    const std::size_t count = HandRowsToPlaylist(std::move(link_rows_), append, "the link's rows");
+    link_rows_.clear();
+    if (!link_focus_id_.empty() && hooks.show_linked_version) hooks.show_linked_version(link_focus_id_, SiteKey());
+    link_focus_id_.clear();
+    ReportLinkOutcome(true, "opened", "", count);
+}
+
+void TrackerController::ReportLinkOutcome(bool ok, const std::string& state, const std::string& reason, std::size_t items) {
+    link_state_ = state;
+    link_message_ = reason;
+    if (!ok) {
+        Log("open-link " + state + ": " + reason);
+        if (hooks.show_notice) hooks.show_notice(reason);
+    }
+    SendEvent({{"event", "open-link"}, {"ok", ok}, {"state", state}, {"items", ok ? items : 0}, {"reason", reason}});
+}
+
+void TrackerController::EndLinkWait() {
+    if (!link_waiting_choice_) return;
+    link_waiting_choice_ = false;
+    link_rows_.clear();
+    link_focus_id_.clear();
+    link_state_ = "failed";
+    link_message_ = "another playlist was chosen";
 }
 
 bool TrackerController::StartDownload(int32_t index, std::string& error) {
@@ -528,11 +703,13 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     auto outcome = std::make_shared<TrackerResult<int64_t>>();
     const std::string url = tracking.media_ref;
     const std::string version_id = tracking.version_id;
+    ++downloads_in_flight_;
     worker_.Submit("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
                                    announced = row.preview_size,
                                    connector = connector_](const std::atomic<bool>& cancel) {
         *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days, announced);
         return TrackerWorker::Completion([this, outcome, target, index, version_id] {
+            --downloads_in_flight_;
             if (const TrackerError* failure = ErrorOf(*outcome)) {
                 Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));
                 SendEvent({{"event", "tracker-download-done"}, {"index", index}, {"ok", false}, {"reason", ErrorText(*failure)}});
@@ -546,17 +723,65 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     return true;
 }
 
-int32_t TrackerController::DownloadAllMissing() {
+int32_t TrackerController::AnswerDownloadAll(bool yes) {
+    media_offer_pending_ = false;
+    download_question_ = {};
+    if (!yes || !Connected()) return 0;
     const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
+    const MissingPreviews missing = SummariseMissingPreviews(rows, site_.kind, SiteKey(), hooks.media_check_pending);
     int32_t queued = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::string ignored;
-        if (rows[i].path.empty() && StartDownload(static_cast<int32_t>(i), ignored)) ++queued;
+    for (const int32_t index : missing.rows) {
+        const TrackingMetadata& tracking = rows[static_cast<std::size_t>(index)].x_tracking;
+        const bool already = std::any_of(download_queue_.begin(), download_queue_.end(),
+                                         [&](const TrackingMetadata& q) { return SameTrackedMedia(q, tracking); });
+        if (already) continue;
+        download_queue_.push_back(tracking);
+        ++queued;
     }
+    Log("download all: " + std::to_string(queued) + " previews queued");
     return queued;
 }
 
-void TrackerController::Cancel() { worker_.Cancel(); }
+void TrackerController::DownloadAllTick() {
+    if (!Connected() || (!media_offer_pending_ && download_queue_.empty())) return;
+    const bool busy = hooks.viewer_busy && hooks.viewer_busy();
+    const bool in_session = hooks.in_review_session && hooks.in_review_session();
+    const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
+    if (media_offer_pending_ && !busy) {
+        const MissingPreviews missing = SummariseMissingPreviews(rows, site_.kind, SiteKey(), hooks.media_check_pending);
+        if (missing.complete) {
+            media_offer_pending_ = false;
+            download_question_ = missing;
+            if (!missing.rows.empty()) Log("asking: " + MissingPreviewsQuestion(missing));
+        }
+    }
+    if (download_queue_.empty() || downloads_in_flight_ > 0 || busy || in_session) return;
+    const MissingPreviews missing = SummariseMissingPreviews(rows, site_.kind, SiteKey(), hooks.media_check_pending);
+    // Identities whose row is here now, was removed or no longer qualifies leave the queue.
+    int32_t first = -1;
+    std::vector<TrackingMetadata> kept;
+    for (const TrackingMetadata& queued : download_queue_) {
+        const auto row = std::find_if(missing.rows.begin(), missing.rows.end(), [&](int32_t index) {
+            return SameTrackedMedia(rows[static_cast<std::size_t>(index)].x_tracking, queued);
+        });
+        if (row == missing.rows.end()) continue;
+        kept.push_back(queued);
+        if (first < 0 || *row < first) first = *row;
+    }
+    download_queue_ = std::move(kept);
+    if (first < 0) return;
+    const TrackingMetadata& chosen = rows[static_cast<std::size_t>(first)].x_tracking;
+    std::erase_if(download_queue_, [&](const TrackingMetadata& q) { return SameTrackedMedia(q, chosen); });
+    std::string refusal;
+    if (!StartDownload(first, refusal))
+        Log("download all: row " + std::to_string(first + 1) + " skipped: " + refusal);
+}
+
+// Cancel stops what runs and what waits, the downloads still to start included.
+void TrackerController::Cancel() {
+    worker_.Cancel();
+    download_queue_.clear();
+}
 
 bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run,
                                 int32_t& queued, std::string& error) {
@@ -589,31 +814,39 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         int32_t row;
         TrackerNote note;
         std::string shot_id;
-        std::string previous_hash;
-        std::string previous_status_part;
+        PublishedNote previous;
+        std::string content;  // the row's content fingerprint, kept with the published record
+        std::vector<TrackerRender> renders;
     };
     std::vector<Prepared> work;
+    const std::string folder = TrackerPublishFolder(profile_folder, std::time(nullptr), publish_count_ + 1);
     for (const int32_t index : picked) {
         const PlaylistItem& row = rows[static_cast<std::size_t>(index)];
         const TrackingMetadata& tracking = row.x_tracking;
         if (tracking.shot_id.empty() || tracking.tracker_site != SiteKey()) continue;
         const std::string body = TrackerNoteBody(row);
-        const std::string decision = DecisionWord(row.status);
         std::optional<std::string> status;
-        if (publish_status && decision != "pending") {
-            const auto mapped = site_.status_map.find(decision);
-            if (mapped != site_.status_map.end() && !mapped->second.empty()) status = mapped->second;
-            else if (statuses_.empty()) status = decision;  // a site that lists no statuses receives the word itself
-            else tally->statuses_refused.push_back({{"index", index}, {"reason", MissingStatusMessage(TrackerKindLabel(site_.kind), decision)}});
+        if (publish_status) {
+            std::string refusal;
+            status = StatusToSend(row, &refusal);
+            if (!refusal.empty()) tally->statuses_refused.push_back({{"index", index}, {"reason", refusal}});
         }
-        if (body.empty() && row.attachments.empty() && !status) continue;
+        const TrackerRowNumbering numbering = hooks.row_numbering ? hooks.row_numbering(row, index) : TrackerRowNumbering{};
+        std::vector<TrackerNoteAttachment> frames = TrackerNoteFrameImages(row, index, numbering, folder);
+        const std::vector<NoteAttachment> attached_files = NoteAttachmentsOfRow(row);
+        if (body.empty() && attached_files.empty() && frames.empty() && !status) continue;
         TrackerNote note;
         note.version_id = tracking.version_id;
         note.task_id = tracking.task_id;
         // A status alone goes without a note; anything else carries the reviewer's line.
-        note.text = body.empty() && row.attachments.empty() ? std::string()
-                                                              : TrackerNoteText(author, body, OnlineDecisionLine(row));
-        for (const NoteAttachment& attached : row.attachments) {
+        const bool status_only = body.empty() && attached_files.empty() && frames.empty();
+        note.text = status_only ? std::string() : TrackerNoteText(author, body, OnlineDecisionLine(row));
+        std::vector<TrackerRender> renders;
+        for (const TrackerNoteAttachment& frame : frames)
+            renders.push_back(hooks.make_render ? hooks.make_render(row, frame.index, frame.frame, folder, index)
+                                                : TrackerRender());
+        note.attachments = std::move(frames);
+        for (const NoteAttachment& attached : attached_files) {
             TrackerNoteAttachment attachment;
             // Only a picture kept under its digest in our store goes out; a
             // digest that could be a path, or a picture still elsewhere, is missing.
@@ -624,15 +857,21 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             attachment.content_type = attached.content_type;
             note.attachments.push_back(attachment);
         }
+        note.text = AppendFrameNoteTags(note);
         note.status = status;
         note.author_name = author;
-        work.push_back({index, note, tracking.shot_id, tracking.published.hash, ""});
+        work.push_back({index, note, tracking.shot_id, tracking.published, TrackerRowContentFingerprint(row),
+                        std::move(renders)});
     }
     if (work.empty()) {
         error = "no row of the connected site has a note, an attachment or a decision to publish";
         return false;
     }
+    publish_results_.clear();
+    publish_dry_run_ = dry_run;
     tally->pending = static_cast<int32_t>(work.size());
+    tally->folder = folder;
+    ++publish_count_;
     publishing_ = std::move(tally);
     for (Prepared& prepared : work) {
         auto outcome = std::make_shared<TrackerResult<std::string>>(std::string());
@@ -647,13 +886,17 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
                     error = "an image attached to the note is missing (" + attached.file_name + ")";
                     break;
                 }
-            const std::string note_print = error.empty() ? NoteFingerprintOfFiles(prepared.note, &error) : std::string();
-            if (note_print.empty()) *outcome = TrackerError{"bad_request", error};
+            std::optional<TrackerError> unrendered;
+            if (error.empty()) unrendered = RenderPreparedFrames(prepared.note.attachments, prepared.renders);
+            const std::string note_print =
+                error.empty() && !unrendered ? NoteFingerprintOfFiles(prepared.note, &error) : std::string();
+            if (unrendered) *outcome = *unrendered;
+            else if (note_print.empty()) *outcome = TrackerError{"bad_request", error};
             else {
                 *hash = PublishHash(note_print, prepared.note.status, decision);
-                const std::string old_note_part = prepared.previous_hash.substr(0, prepared.previous_hash.find('+'));
+                const std::string old_note_part = prepared.previous.hash.substr(0, prepared.previous.hash.find('+'));
                 const bool note_changed = old_note_part != note_print;
-                const bool status_changed = *hash != prepared.previous_hash;
+                const bool status_changed = *hash != prepared.previous.hash;
                 if (!note_changed && !status_changed) *outcome = std::string("unchanged");
                 else if (dry_run) *outcome = std::string("dry_run");
                 else if (note_changed && (!prepared.note.text.empty() || !prepared.note.attachments.empty())) {
@@ -670,9 +913,10 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
                     *outcome = std::string("unchanged");
                 }
             }
+            RemoveFramePictures(prepared.note.attachments);
             return TrackerWorker::Completion([this, prepared, outcome, hash, status_sent, dry_run] {
                 FinishPublishRow(prepared.row, prepared.shot_id, prepared.note.version_id, *outcome, *hash,
-                                 prepared.note.text, *status_sent, dry_run);
+                                 prepared.previous, prepared.content, *status_sent, dry_run);
             });
         });
         ++queued;
@@ -680,20 +924,46 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
     return true;
 }
 
+std::optional<std::string> TrackerController::StatusToSend(const PlaylistItem& row, std::string* refusal) const {
+    const std::string decision = DecisionWord(row.status);
+    if (!Connected() || decision == "pending") return std::nullopt;
+    const auto mapped = site_.status_map.find(decision);
+    if (mapped != site_.status_map.end() && !mapped->second.empty()) return mapped->second;
+    if (statuses_.empty()) return decision;  // a site that lists no statuses receives the word itself
+    if (refusal) *refusal = MissingStatusMessage(TrackerKindLabel(site_.kind), decision);
+    return std::nullopt;
+}
+
+int32_t TrackerController::PublishOutstanding() const { return publishing_ ? publishing_->pending : 0; }
+
 void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                                          const TrackerResult<std::string>& outcome, const std::string& hash,
-                                         const std::string& text, bool status_sent, bool dry_run) {
+                                         const PublishedNote& previous, const std::string& content, bool status_sent,
+                                         bool dry_run) {
     if (!publishing_) return;
     PublishTally& tally = *publishing_;
+    TrackerPublishResultLine line{row, "", "", "", 0};
     if (const TrackerError* failure = ErrorOf(outcome)) {
         tally.failed.push_back({{"index", row}, {"reason", ErrorText(*failure)}});
         Log("publishing row " + std::to_string(row + 1) + " failed: " + NoteError(*failure));
+        line.outcome = "failed";
+        line.error_kind = failure->kind;
+        line.error_message = MaskSecretValues(RedactForLog(failure->message), {secret_});
     } else {
         const std::string& note_id = std::get<std::string>(outcome);
+        line.outcome = note_id == "unchanged" ? "skipped" : note_id == "dry_run" ? "dry_run" : "published";
         if (note_id == "unchanged") {
             ++tally.skipped;
+            // A record kept before rows carried their content fingerprint learns it,
+            // so the panels stop offering a note the site already has.
+            if (previous.content != content && hooks.record_published) {
+                PublishedNote record = previous;
+                record.content = content;
+                hooks.record_published(row, shot_id, version_id, record);
+            }
         } else if (note_id == "dry_run") {
             tally.requests.push_back({{"index", row}, {"requests", json::array({"POST comment on task"})}});
+            line.requests = 1;
         } else {
             ++tally.published;
             if (status_sent) ++tally.statuses;
@@ -701,10 +971,11 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
             record.note_id = note_id == "status" ? std::string() : note_id;
             record.hash = hash;
             record.at = UtcTimestamp(static_cast<int64_t>(std::time(nullptr)));
-            record.content = text;
+            record.content = content;
             if (hooks.record_published) hooks.record_published(row, shot_id, version_id, record);
         }
     }
+    publish_results_.push_back(line);
     if (--tally.pending > 0) return;
     json event = {{"event", "tracker-publish-done"}, {"dry_run", dry_run},       {"published", tally.published},
                   {"skipped", tally.skipped},        {"failed", tally.failed}, {"statuses", tally.statuses},
@@ -712,6 +983,8 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
     if (dry_run) event["requests"] = tally.requests;
     Log("publication done: " + std::to_string(tally.published) + " published, " + std::to_string(tally.skipped) +
         " unchanged, " + std::to_string(tally.failed.size()) + " failed");
+    std::error_code ignored;
+    if (std::filesystem::is_empty(tally.folder, ignored)) std::filesystem::remove(tally.folder, ignored);
     publishing_.reset();
     SendEvent(event);
 }
@@ -719,6 +992,7 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
 void TrackerController::Tick() {
     for (TrackerWorker::Completion& completion : worker_.TakeCompletions())
         if (completion) completion();
+    DownloadAllTick();
 }
 
 void TrackerController::Shutdown() {

@@ -15,7 +15,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/playlist_item.h"
+#include "tracker/download_all.h"
+#include "tracker/publish_renders.h"
 #include "tracker/tracker_connector.h"
+#include "tracker/tracker_link.h"
 #include "tracker/tracker_records.h"
 #include "tracker/tracker_secrets.h"
 #include "tracker/tracker_worker.h"
@@ -32,6 +35,34 @@ struct TrackerControllerHooks {
         record_published;
     // A downloaded preview for the row still showing that version.
     std::function<void(int32_t row, const std::string& version_id, const std::string& media_path)> record_download;
+    // Makes the last row of that tracker version on that site the current row.
+    std::function<void(const std::string& version_id, const std::string& site_key)> show_linked_version;
+    // Opens and focuses the Tracker window.
+    std::function<void()> open_tracker_window;
+    // A short text over the picture.
+    std::function<void(const std::string& text)> show_notice;
+    // How the row numbers its frames; the default numbering when empty.
+    std::function<TrackerRowNumbering(const PlaylistItem& row, int32_t index)> row_numbering;
+    // The function that writes the PNG of one drawn frame with its drawings
+    // burnt in. Empty while the export engine cannot draw: a row with drawn
+    // frames then fails rather than going out without them.
+    std::function<TrackerRender(const PlaylistItem& row, int32_t clip_index, int32_t frame, const std::string& folder,
+                                int32_t row_index)>
+        make_render;
+    // Whether the path still waits for its media check.
+    std::function<bool(const std::string& path)> media_check_pending;
+    // Playing, scrubbing or seeking: downloads wait.
+    std::function<bool()> viewer_busy;
+    std::function<bool()> in_review_session;
+};
+
+// One row's line of the last or running publication.
+struct TrackerPublishResultLine {
+    int32_t row = -1;
+    std::string outcome;  // "published", "skipped", "dry_run" or "failed"
+    std::string error_kind;
+    std::string error_message;
+    int32_t requests = 0;  // of a dry run
 };
 
 using TrackerConnectorFactory = std::function<std::shared_ptr<TrackerConnector>(
@@ -65,12 +96,24 @@ public:
     void ListPlaylists(const std::string& project_id);
     void FetchPlaylist(const std::string& playlist_id, bool append);
     bool StartDownload(int32_t index, std::string& error);
-    // Queues every missing preview of the connected site's rows; their count.
-    int32_t DownloadAllMissing();
+    // The answer to "download all?": yes queues the missing previews of the
+    // connected site's rows (fetched one at a time by Tick); their count.
+    int32_t AnswerDownloadAll(bool yes);
+    // The pending question: no rows when there is none.
+    const MissingPreviews& DownloadQuestion() const { return download_question_; }
+    std::size_t DownloadsQueued() const { return download_queue_.size(); }
     // Queues one job per row with something new to say; false with `error` when none may start.
     bool Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run, int32_t& queued,
                  std::string& error);
     void Cancel();
+    // Opens what a "dovranereview:" link names, connecting to its site first when needed.
+    void OpenTrackerLink(const std::string& link);
+    // Puts the rows of a link that waits for the choice in place of the playlist or after it.
+    void ApplyLinkRows(bool append);
+    const std::string& LinkState() const { return link_state_; }
+    const std::string& LinkMessage() const { return link_message_; }
+    bool LinkWaitingChoice() const { return link_waiting_choice_; }
+    std::size_t LinkRowCount() const { return link_rows_.size(); }
     // The "tracker_cache_days" preference, copied at every main-loop pass.
     void SetCacheDays(int32_t days) { cache_days_ = days; }
 
@@ -97,6 +140,14 @@ public:
     // Whether the credential store encrypts; no value until it was used.
     std::optional<bool> StoreEncrypted() const { return store_encrypted_; }
     bool Publishing() const { return publishing_ != nullptr; }
+    bool PublishDryRun() const { return publish_dry_run_; }
+    // Rows of the running publication not finished yet.
+    int32_t PublishOutstanding() const;
+    const std::vector<TrackerPublishResultLine>& PublishResults() const { return publish_results_; }
+    // The site status a publication with statuses would send for the row's
+    // decision; none for a pending row or one the status map cannot place
+    // (`refusal` then says why).
+    std::optional<std::string> StatusToSend(const PlaylistItem& row, std::string* refusal = nullptr) const;
     // What the "status" reply's "tracker" member shows.
     nlohmann::json StatusJson() const;
     // The connected site's key ("host[:port]"), which rows carry as their tracker site.
@@ -115,9 +166,19 @@ private:
     std::string CachedPreviewPath(const TrackerItem& item) const;
     // Fills an empty status map of the connected site from its statuses and saves it.
     void ProposeStatusMapIfEmpty();
+    // Loads the rows into the playlist and says so; their count.
+    std::size_t HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append, const std::string& source);
+    void RunPendingLink();
+    // Works out the question after a load, and starts the next queued download.
+    void DownloadAllTick();
+    void RunPendingLinkDone(const TrackerResult<std::vector<TrackerItem>>& result, const PendingOpen& open,
+                            uint64_t generation);
+    void ReportLinkOutcome(bool ok, const std::string& state, const std::string& reason, std::size_t items = 0);
+    // A new playlist or a reset ends a link that waits for Replace or Append.
+    void EndLinkWait();
     void FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
-                          const TrackerResult<std::string>& outcome, const std::string& hash, const std::string& text,
-                          bool status_sent, bool dry_run);
+                          const TrackerResult<std::string>& outcome, const std::string& hash,
+                          const PublishedNote& previous, const std::string& content, bool status_sent, bool dry_run);
 
     std::vector<TrackerSiteConfig> sites_;
     std::string site_file_path_;
@@ -140,10 +201,29 @@ private:
     std::string listing_project_;  // the project whose playlists were asked for last
     std::vector<TrackerStatus> statuses_;  // the connected site's
 
+    struct PendingLink {
+        std::string site_id;
+        PendingOpen open;
+    };
+    std::optional<PendingLink> pending_open_;
+    std::string link_state_ = "none";
+    std::string link_message_;
+    std::string link_focus_id_;
+    bool link_waiting_choice_ = false;
+    std::vector<PlaylistItem> link_rows_;
+    uint64_t load_generation_ = 0;  // raised by every playlist or link load; a stale result is dropped
+
     std::unique_ptr<PublishTally> publishing_;
     TrackerWorker worker_;
     bool shut_down_ = false;
     int32_t cache_days_ = 7;
+    int32_t publish_count_ = 0;
+    bool publish_dry_run_ = false;
+    std::vector<TrackerPublishResultLine> publish_results_;
+    bool media_offer_pending_ = false;  // the question is to be worked out
+    MissingPreviews download_question_;
+    std::vector<TrackingMetadata> download_queue_;
+    int32_t downloads_in_flight_ = 0;  // names each publication's work folder
 };
 
 // The process's controller, made at first use.

@@ -693,6 +693,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterCompareCommands(loop.commands);
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
+    KeepTrackerLaunchLinks(options.links);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;

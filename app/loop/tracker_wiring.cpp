@@ -4,9 +4,11 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "app/loop/frame_change_events.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/tracker_renders.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
@@ -17,10 +19,12 @@
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_frame_numbering.h"
 #include "playlist/row_load_probe.h"
 #include "settings/preference_store.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
+#include "viewer/viewer_notice.h"
 
 namespace {
 
@@ -120,7 +124,42 @@ void RecordDownload(PlayerLoop& loop, int32_t row, const std::string& version_id
     if (CurrentRowIndex() == row || CurrentRowIndex() < 0) LoadPlaylistItem(loop, row, true);
 }
 
+// The last row of that tracker version on that site becomes the current row.
+void ShowLinkedVersion(PlayerLoop& loop, const std::string& version_id, const std::string& site_key) {
+    int32_t found = -1;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        for (uint64_t i = playlist.size(); i-- > 0 && found < 0;) {
+            const TrackingMetadata& tracking = playlist.at(i).x_tracking;
+            if (tracking.tracker_site == site_key && tracking.version_id == version_id) found = static_cast<int32_t>(i);
+        }
+    }
+    if (found >= 0) LoadPlaylistItem(loop, found, true);
+}
+
+// A row numbers its frames in tracker notes as the player shows them.
+TrackerRowNumbering RowNumberingForTracker(const PlaylistItem& item, int32_t) {
+    const RowFrameNumbering facts(item.start_frame, item.is_video, item.path, Preferences().default_start_number);
+    TrackerRowNumbering numbering;
+    numbering.start_frame = facts.start_frame;
+    if (!item.is_video) numbering.number_text = item.frame_number_text.empty() ? facts.first_number_text : item.frame_number_text;
+    numbering.default_start = facts.default_start;
+    return numbering;
+}
+
+// Links of this launch's command line, opened at the first pass, once the
+// automation channel can carry their events.
+std::vector<std::string>& LaunchLinks() {
+    static std::vector<std::string> links;
+    return links;
+}
+
 }  // namespace
+
+void KeepTrackerLaunchLinks(const std::vector<std::string>& links) { LaunchLinks() = links; }
+
+void HandOverLinkToTracker(const std::string& link) { Tracker().OpenTrackerLink(link); }
 
 void ConnectTracker(PlayerLoop& loop) {
     SetupTracker(ProfileFolder());
@@ -133,10 +172,20 @@ void ConnectTracker(PlayerLoop& loop) {
     hooks.record_download = [&loop](int32_t row, const std::string& version_id, const std::string& path) {
         RecordDownload(loop, row, version_id, path);
     };
+    hooks.show_linked_version = [&loop](const std::string& version_id, const std::string& site_key) {
+        ShowLinkedVersion(loop, version_id, site_key);
+    };
+    hooks.open_tracker_window = [] { OpenTrackerWindow(false); };
+    hooks.show_notice = ShowViewerNotice;
+    hooks.row_numbering = RowNumberingForTracker;
+    hooks.media_check_pending = [](const std::string& path) { return PendingClipProbes().Contains(path); };
+    hooks.viewer_busy = [&loop] { return loop.state.playing; };
+    hooks.make_render = MakeTrackerFrameRender;
 }
 
 void TickTracker() {
     Tracker().SetCacheDays(Preferences().tracker_cache_days);
+    for (const std::string& link : std::exchange(LaunchLinks(), {})) Tracker().OpenTrackerLink(link);
     Tracker().Tick();
 }
 

@@ -3,6 +3,7 @@
 // playlist's, its events go out on the automation channel, and the close
 // path stops its worker.
 #include <string>
+#include <vector>
 
 #include "tracker/ui/tracker_window.h"  // OpenTrackerWindow, OpenTrackerWindowAtPlaylist
 
@@ -10,6 +11,10 @@ struct PlayerLoop;
 
 // Sets the controller up and fills its hooks; once, at start.
 void ConnectTracker(PlayerLoop& loop);
+// The "dovranereview:" links of the command line, opened at the first pass.
+void KeepTrackerLaunchLinks(const std::vector<std::string>& links);
+// A link another launch handed over, opened now.
+void HandOverLinkToTracker(const std::string& link);
 // Finishes the tracker's jobs that are done; once per main-loop pass.
 void TickTracker();
 // The Tracker window, when open; once per frame.

@@ -9,6 +9,7 @@ that the player never hangs on a silent site.
   fake_kitsu.py --make-ca DIR          writes DIR/ca.pem, DIR/server.pem, DIR/server.key
   fake_kitsu.py --cert-dir DIR --port-file F --user U --password P --preview FILE
 
+Files sent with comments are kept in --upload-dir under their names.
 Test controls (no authorisation): GET /_fake/comments, POST /_fake/hang,
 POST /_fake/shot-path (body: the first shot's "media_path" data field),
 GET /_fake/requests.
@@ -40,8 +41,19 @@ def make_ca(folder):
         "-extfile", "server.ext", "-out", "server.pem")
 
 
+LINK_TASK = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f"
+ASSET_TASK = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"
+# Previews of the link's task: an older one, the newest, and a newer broken one.
+LINK_PREVIEWS = [
+    {"id": "pf5", "task_id": LINK_TASK, "extension": "mp4", "status": "ready", "revision": 1, "is_movie": True},
+    {"id": "pf6", "task_id": LINK_TASK, "extension": "mp4", "status": "ready", "revision": 2, "is_movie": True},
+    {"id": "pf7", "task_id": LINK_TASK, "extension": "mp4", "status": "broken", "revision": 3, "is_movie": True},
+]
+
+
 class Site:
-    def __init__(self, user, password, preview):
+    def __init__(self, user, password, preview, upload_dir=""):
+        self.upload_dir = upload_dir
         self.user = user
         self.password = password
         self.preview = preview
@@ -51,7 +63,10 @@ class Site:
         self.comments = []
         self.requests = []
         self.hang = False
-        self.task_status = {"t1": "st1", "t2": "st1"}
+        self.task_status = {"t1": "st1", "t2": "st1", LINK_TASK: "st1", ASSET_TASK: "st1"}
+        # Tasks a player link can name, with everything the site gives of them.
+        self.tasks = {LINK_TASK: {"entity_id": "sh2", "project_id": "p1", "task_type_id": "tt1"},
+                      ASSET_TASK: {"entity_id": "as1", "project_id": "p1", "task_type_id": "tt1"}}
         size = os.path.getsize(preview) if preview else 0
         self.data = {
             "/api/data/task-types": [{"id": "tt1", "name": "Compositing"}],
@@ -70,6 +85,7 @@ class Site:
                                     "nb_frames": 24, "tasks": [{"id": "t2", "task_type_id": "tt1", "task_status_id": "st1"}]},
             "/api/data/preview-files/pf1": {"id": "pf1", "task_id": "t1", "extension": "mp4", "status": "ready",
                                             "revision": 3, "file_size": size, "is_movie": True},
+            "/api/data/assets/as1": {"id": "as1", "name": "Lamp", "tasks": []},
             "/api/data/preview-files/pf2": {"id": "pf2", "task_id": "t2", "extension": "mp4", "status": "processing",
                                             "revision": 1, "file_size": -1, "is_movie": True},
         }
@@ -146,8 +162,11 @@ class Handler(BaseHTTPRequestHandler):
             with site.lock:
                 if task not in site.task_status:
                     return self.reply(404, {"message": "not found"})
-                return self.reply(200, {"id": task, "task_status_id": site.task_status[task]})
-        if path == "/api/movies/originals/preview-files/pf1.mp4":
+                return self.reply(200, {"id": task, "task_status_id": site.task_status[task], **site.tasks.get(task, {})})
+        if path.startswith("/api/data/preview-files?task_id="):
+            task = path.rsplit("=", 1)[1]
+            return self.reply(200, [p for p in LINK_PREVIEWS if p["task_id"] == task])
+        if path in ("/api/movies/originals/preview-files/pf1.mp4", "/api/movies/originals/preview-files/pf6.mp4"):
             with open(site.preview, "rb") as movie:
                 return self.reply(200, body=movie.read(), content_type="video/mp4")
         if path in site.data:
@@ -195,6 +214,10 @@ class Handler(BaseHTTPRequestHandler):
                     payload = part.get_payload(decode=True) or b""
                     if filename:
                         files.append({"name": filename, "bytes": len(payload)})
+                        if site.upload_dir:
+                            os.makedirs(site.upload_dir, exist_ok=True)
+                            with open(os.path.join(site.upload_dir, os.path.basename(filename)), "wb") as out:
+                                out.write(payload)
                     else:
                         fields[name] = payload.decode()
             else:
@@ -222,11 +245,12 @@ def main():
     parser.add_argument("--user", default="alice@example.com")
     parser.add_argument("--password", default="")
     parser.add_argument("--preview", default="")
+    parser.add_argument("--upload-dir", default="")
     args = parser.parse_args()
     if args.make_ca:
         make_ca(args.make_ca)
         return
-    Handler.site = Site(args.user, args.password, args.preview)
+    Handler.site = Site(args.user, args.password, args.preview, args.upload_dir)
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

@@ -61,7 +61,8 @@ FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::str
     if (RunProgram({"python3", DOVRANE_FAKE_KITSU_SCRIPT, "--make-ca", (folder / "ca").string()}) != 0) return;
     const std::filesystem::path port_file = folder / "port";
     pid_ = SpawnWith({"python3", DOVRANE_FAKE_KITSU_SCRIPT, "--cert-dir", (folder / "ca").string(), "--port-file",
-                      port_file.string(), "--password", password, "--preview", preview.string()},
+                      port_file.string(), "--password", password, "--preview", preview.string(), "--upload-dir",
+                      UploadDir().string()},
                      {}, (folder / "fake_kitsu.log").string());
     const std::string port = WaitForFile(port_file);
     port_ = port.empty() ? 0 : std::atoi(port.c_str());

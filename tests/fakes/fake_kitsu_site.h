@@ -25,6 +25,8 @@ public:
     std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
     std::string CaFile() const { return (folder_ / "ca" / "ca.pem").string(); }
     std::string SiteKey() const { return "127.0.0.1:" + std::to_string(port_); }
+    // Where the files sent with comments land, under their names.
+    std::filesystem::path UploadDir() const { return folder_ / "uploads"; }
     // The comments the site holds, and its test controls.
     nlohmann::json Comments() const;
     nlohmann::json Requests() const;

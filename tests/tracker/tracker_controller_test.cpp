@@ -14,10 +14,13 @@
 #include "net/credential_store.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/temp_dir.h"
+#include "tracker/publish_renders.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
 #include "tracker/tracker_site_file.h"
+#include "tracker/ui/publish_summary.h"
+#include "tracker/ui/row_link_state.h"
 
 namespace tracker_controller_test {
 
@@ -46,6 +49,10 @@ struct Harness {
         tracker.hooks.record_download = [this](int32_t row, const std::string&, const std::string& path) {
             rows[row].path = path;
         };
+        tracker.hooks.show_linked_version = [this](const std::string& version_id, const std::string&) {
+            shown_version = version_id;
+        };
+        tracker.hooks.open_tracker_window = [this] { ++window_opened; };
         tracker.LoadSites((profile / "trackers.json").string());
     }
 
@@ -91,7 +98,17 @@ struct Harness {
     TrackerController tracker;
     std::vector<PlaylistItem> rows;
     std::vector<json> events;
+    std::string shown_version;
+    int window_opened = 0;
 };
+
+constexpr const char* kLinkTask = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+constexpr const char* kAssetTask = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+constexpr const char* kDeletedTask = "ffffffff-ffff-4fff-8fff-ffffffffffff";
+
+std::string TaskLink(const std::string& ids, const std::string& extra = "") {
+    return "dovranereview://kitsu?entity_type=Task&ids=" + ids + extra + "&server_hostname=127.0.0.1";
+}
 
 void WriteSiteFile(const std::filesystem::path& profile, const FakeKitsuSite& site,
                    const json& status_map = {{"approved", "done"}}) {
@@ -163,10 +180,13 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     EXPECT_EQ(site_->Comments()[0]["text"], "Reviewer: Rita\nPlease warm up the key light");
     EXPECT_FALSE(harness.rows[0].x_tracking.published.hash.empty());
 
+    // A record kept with the sent text rather than the row's content fingerprint learns it at the next skip.
+    harness.rows[0].x_tracking.published.content = "Please warm up the key light";
     harness.Ask("tracker-publish");
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["skipped"], 1);
     EXPECT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(RowNotePublishState(harness.rows[0], true), kNotePublished);
 
     // A note holding bytes that are not UTF-8 (a hand-edited playlist) still goes out, mended.
     harness.rows[1].notes = "Bad \xff byte";
@@ -418,6 +438,225 @@ TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {
     const auto start = std::chrono::steady_clock::now();
     harness.tracker.Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// After a load the player asks once whether to fetch the missing previews;
+// yes fetches them one at a time, and Cancel drops those not started.
+TEST_F(TrackerRoad, DownloadAllIsAskedOnceAndCancelEmptiesItsQueue) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    harness.tracker.Tick();
+    // The second row's preview is still processing on the site: only the first is offered.
+    EXPECT_EQ(harness.tracker.StatusJson()["download_question"],
+              (json{{"count", 1}, {"bytes", 4096}, {"text", "1 shot is not on this machine (1 MB)."}}));
+    EXPECT_EQ(harness.Ask("tracker-download-media", {{"all", true}})["queued"], 1);
+    EXPECT_TRUE(harness.tracker.StatusJson()["download_question"].is_null());
+    EXPECT_EQ(harness.tracker.StatusJson()["downloads_queued"], 1);
+    const json downloaded = harness.Await("tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(downloaded["index"], 0);
+    EXPECT_EQ(harness.tracker.DownloadsQueued(), 0u);
+
+    harness.rows[0].path.clear();
+    EXPECT_EQ(harness.Ask("tracker-download-media", {{"all", true}})["queued"], 1);
+    EXPECT_EQ(harness.Ask("tracker-cancel")["status"], "ok");
+    EXPECT_EQ(harness.tracker.DownloadsQueued(), 0u);
+    harness.AwaitIdle();
+    EXPECT_TRUE(harness.rows[0].path.empty());
+    for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-download-done") << event.dump();
+}
+
+// The publish summary tells what a press would send, and follows what was sent.
+TEST_F(TrackerRoad, PublishSummaryFollowsWhatWasSent) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    PlaylistItem opened;  // a file of the reviewer's own, with a note
+    opened.path = "/shots/own.mov";
+    opened.notes = "Keep";
+    harness.rows.push_back(opened);
+    harness.rows[0].notes = "Warmer";
+    TrackerPublishSummary summary = TrackerPublishSummaryNow(harness.tracker, harness.rows);
+    EXPECT_TRUE(summary.can_publish);
+    const TrackerPublishCounts before = CountTrackerPublishRows(summary.rows, false);
+    EXPECT_EQ(PublishPlanText(before, summary.site), "1 to send to studio: 1 note");
+    EXPECT_EQ(NotLinkedLine(before.not_linked_with_notes), "1 not linked: kept in the player, not sent");
+
+    harness.Ask("tracker-publish");
+    ASSERT_EQ(harness.Await("tracker-publish-done")["published"], 1);
+    summary = TrackerPublishSummaryNow(harness.tracker, harness.rows);
+    EXPECT_FALSE(summary.can_publish);
+    EXPECT_EQ(summary.publish_why, "Nothing to send to studio: 1 already published, unchanged since.");
+    ASSERT_EQ(summary.results.size(), 1u);
+    EXPECT_EQ(summary.results[0].label, "SQ01_0010");
+    EXPECT_EQ(summary.results[0].detail, "published");
+    EXPECT_EQ(PublishProgressText(summary.results_done, summary.results_total, summary.dry_run, summary.publishing),
+              "Done: 1 of 1 shot");
+    // A decision taken since is a status still to send; an edited note is a note to send.
+    harness.rows[0].status = kStatusApproved;
+    summary = TrackerPublishSummaryNow(harness.tracker, harness.rows);
+    EXPECT_EQ(RowsToPublish(summary), 1);
+    EXPECT_EQ(CountTrackerRowsToPublish(harness.tracker, harness.rows), 1);
+    EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(summary.rows, true), "studio"), "1 to send to studio: 1 status");
+    harness.rows[0].notes = "Warmer still";
+    EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(TrackerPublishSummaryNow(harness.tracker, harness.rows).rows, false),
+                              "studio"),
+              "1 to send to studio: 1 note");
+}
+
+// A drawn frame goes out as a picture with its drawings, or the row does not
+// go out at all: never the note without the frames it was drawn on.
+TEST_F(TrackerRoad, DrawnFramesGoAsPicturesOrTheRowFails) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    PlaylistItem& row = harness.rows[0];
+    row.path = (folder_.Path() / "preview.mp4").string();
+    row.is_video = true;
+    row.notes = "Soften the rim";
+    row.annotations[12].strokes.emplace_back();
+    row.annotations[3];  // a frame whose drawings were all erased
+    harness.Ask("tracker-publish", {{"items", {0}}});
+    json done = harness.Await("tracker-publish-done");
+    ASSERT_EQ(done["failed"].size(), 1u) << done.dump();
+    EXPECT_EQ(done["failed"][0]["reason"], "export_failed: frame 1013: not flattened");
+    EXPECT_TRUE(site_->Comments().empty());
+
+    std::vector<std::string> written;
+    harness.tracker.hooks.row_numbering = [](const PlaylistItem&, int32_t) {
+        TrackerRowNumbering numbering;
+        numbering.start_frame = 86;
+        return numbering;
+    };
+    harness.tracker.hooks.make_render = [&](const PlaylistItem& item, int32_t index, int32_t frame,
+                                            const std::string& folder, int32_t row_index) -> TrackerRender {
+        EXPECT_EQ(item.annotations.at(index).strokes.size(), 1u);
+        const std::string file = TrackerFrameFileName(folder, row_index, frame);
+        return [file, &written](std::string*) {
+            testsupport::WriteWholeFile(file, "png of frame 98");
+            written.push_back(file);
+            return true;
+        };
+    };
+    harness.Ask("tracker-publish", {{"items", {0}}});
+    done = harness.Await("tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Comments()[0]["files"], (json{{{"name", "f98.png"}, {"bytes", 15}}}));
+    EXPECT_EQ(site_->Comments()[0]["text"], "Reviewer: Rita\nSoften the rim\n[f98]");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(written[0]).filename(), "0_f98.png");
+    // The picture was for that sending only; its work folder goes with it.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(written[0]).parent_path()));
+}
+
+// A link to tasks of a configured site signs in by itself, skips a task the
+// site no longer has, and shows the version of the task it selects.
+TEST_F(TrackerRoad, ATaskLinkConnectsAndOpensIntoAnEmptyPlaylist) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    harness.tracker.OpenTrackerLink(TaskLink(std::string(kDeletedTask) + "," + kAssetTask + "," + kLinkTask,
+                                             std::string("&selected_ids=") + kLinkTask));
+    EXPECT_EQ(harness.tracker.LinkState(), "opening");
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    const json opened = harness.Await("open-link");
+    EXPECT_EQ(opened, (json{{"event", "open-link"}, {"ok", true}, {"state", "opened"}, {"items", 2}, {"reason", ""}}));
+    ASSERT_EQ(harness.rows.size(), 2u);
+    EXPECT_EQ(harness.rows[0].display_name, "Lamp");  // a task on an asset
+    EXPECT_EQ(harness.rows[0].x_tracking.task_id, kAssetTask);
+    EXPECT_EQ(harness.rows[0].x_tracking.version_id, "");
+    const TrackingMetadata& linked = harness.rows[1].x_tracking;
+    EXPECT_EQ(linked.task_id, kLinkTask);
+    EXPECT_EQ(linked.task, "Compositing");
+    EXPECT_EQ(linked.studio_status, "wfa");
+    EXPECT_EQ(linked.version_id, "pf6");  // the newest preview that is not broken
+    EXPECT_EQ(harness.rows[1].version_label, "v002");
+    EXPECT_EQ(harness.shown_version, "pf6");
+    EXPECT_EQ(harness.tracker.StatusJson()["open_link"], (json{{"state", "opened"}, {"reason", ""}}));
+}
+
+// A link into a playlist that holds rows waits for Replace or Append; a
+// playlist loaded meanwhile ends the wait.
+TEST_F(TrackerRoad, ALinkIntoABusyPlaylistWaitsForTheChoice) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    const json waiting = harness.Await("open-link");
+    EXPECT_EQ(waiting["state"], "waiting") << waiting.dump();
+    EXPECT_EQ(waiting["reason"], "Replace or Append in the Tracker window");
+    EXPECT_EQ(harness.window_opened, 1);
+    EXPECT_EQ(harness.rows.size(), 2u);
+    harness.tracker.ApplyLinkRows(true);
+    EXPECT_EQ(harness.Await("tracker-loaded")["items"], 1);
+    EXPECT_EQ(harness.Await("open-link")["state"], "opened");
+    ASSERT_EQ(harness.rows.size(), 3u);
+    EXPECT_EQ(harness.rows[2].x_tracking.task_id, kLinkTask);
+
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    EXPECT_EQ(harness.Await("open-link")["state"], "waiting");
+    harness.tracker.FetchPlaylist("pl1", false);
+    EXPECT_EQ(harness.tracker.LinkState(), "failed");
+    EXPECT_EQ(harness.tracker.LinkMessage(), "another playlist was chosen");
+    harness.tracker.ApplyLinkRows(false);  // too late: nothing of the link is left
+    EXPECT_EQ(harness.Await("tracker-loaded")["items"], 2);
+    EXPECT_EQ(harness.rows.size(), 2u);
+
+    // A second link while the first still loads: the first finds itself replaced.
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    harness.tracker.OpenTrackerLink(TaskLink(kAssetTask));
+    const json first = harness.Await("open-link");
+    EXPECT_EQ(first["state"], "failed");
+    EXPECT_EQ(first["reason"], "another playlist was chosen");
+}
+
+TEST_F(TrackerRoad, ALinkWhoseSiteCannotBeSignedInToFails) {
+    testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder_.Path() / "no-bus").string());
+    Harness harness(profile_);
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    const json failed = harness.Await("open-link");
+    EXPECT_EQ(failed["state"], "failed");
+    EXPECT_EQ(failed["reason"], "connect to studio once in File > Tracker... (auth_failed: no Password for this "
+                                "site: type it in File > Tracker... (Edit))");
+}
+
+// Links refused before anything is opened or any site is asked.
+TEST(TrackerLinkRefusals, EachRefusalSaysWhyAndOpensNothing) {
+    TempDir folder;
+    testsupport::WriteWholeFile(folder.Path() / "trackers.json",
+                                json{{"sites", {{{"id", "studio"}, {"kind", "kitsu"},
+                                                 {"base_url", "https://kitsu.example.com:8443"},
+                                                 {"user", "a@example.com"}}}}}
+                                    .dump());
+    Harness harness(folder.Path());
+    std::vector<std::string> notices;
+    harness.tracker.hooks.show_notice = [&](const std::string& text) { notices.push_back(text); };
+    const std::string ids = std::string("&ids=") + kLinkTask;
+    const struct {
+        std::string link;
+        std::string reason;
+    } cases[] = {
+        {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=kitsu.example.com",
+         "This link comes from kitsu.example.com, which is not a Flow site set up in File > Tracker...: nothing was opened"},
+        {"dovranereview://kitsu?entity_type=Task&server_hostname=other.example.com" + ids,
+         "This link comes from other.example.com, which is not a Kitsu site set up in File > Tracker...: nothing was opened"},
+        {"dovranereview://flow?entity_type=Playlist&ids=1,2&server_hostname=kitsu.example.com",
+         "Open in Dovrane Review: open one playlist at a time"},
+        {"dovranereview://kitsu?entity_type=Task&server_hostname=kitsu.example.com&ids=%00",
+         "Open in Dovrane Review: the link's ids are not Kitsu ids"},
+        {"dovranereview://kitsu?entity_type=Task\n&server_hostname=kitsu.example.com" + ids,
+         "Open in Dovrane Review: the link holds a control character"},
+    };
+    for (const auto& c : cases) {
+        harness.tracker.OpenTrackerLink(c.link);
+        ASSERT_FALSE(harness.events.empty());
+        EXPECT_EQ(harness.events.back(),
+                  (json{{"event", "open-link"}, {"ok", false}, {"state", "refused"}, {"items", 0}, {"reason", c.reason}}));
+        EXPECT_EQ(notices.back(), c.reason);
+    }
+    EXPECT_EQ(harness.tracker.StateLabel(), "idle");  // no connection was started
 }
 
 TEST(TrackerAutomationRefusals, RefusalsComeBeforeAnyWork) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tracker/note_fingerprint.h"
 #include "tracker/tracker_note_text.h"
 
 namespace {
@@ -32,6 +33,33 @@ TEST(TrackerNoteText, ReviewerDecisionPassageNoteAndGuests) {
     row.note_out = 14;
     EXPECT_EQ(TrackerNoteBody(row), "");  // no note, no passage
     EXPECT_EQ(TrackerNoteText("", "", ""), "Reviewer: unknown");
+}
+
+// The drawn frames' tags follow the note, except those the reviewer already wrote.
+TEST(TrackerNoteText, FrameTagsFollowTheNote) {
+    TrackerNote note;
+    note.text = "See [f12]";
+    EXPECT_EQ(AppendFrameNoteTags(note), "See [f12]");
+    TrackerNoteAttachment drawn;
+    drawn.frame = 30;
+    drawn.label = "b";
+    note.attachments.push_back(drawn);
+    drawn.frame = 12;
+    drawn.label = "";
+    note.attachments.push_back(drawn);
+    drawn.frame = 12;
+    drawn.label = "a";
+    note.attachments.push_back(drawn);
+    TrackerNoteAttachment image;  // an attached picture is no frame
+    image.is_attachment = true;
+    image.frame = 5;
+    note.attachments.push_back(image);
+    EXPECT_EQ(AppendFrameNoteTags(note), "See [f12]\n[f12] a [f30] b");
+    note.text = "[f12] a\n";
+    EXPECT_EQ(AppendFrameNoteTags(note), "[f12] a\n[f30] b");
+    note.text.clear();
+    EXPECT_EQ(AppendFrameNoteTags(note), "[f12] a [f30] b");
+    EXPECT_EQ(FrameNoteTag(-3, ""), "[f-3]");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/headless_frame.h"
 #include "tracker/tracker_controller.h"
+#include "tracker/ui/row_link_state.h"
 #include "tracker/ui/tracker_window.h"
 
 namespace {
@@ -68,9 +69,19 @@ TEST(TrackerWindow, DrawsEveryStateWithoutUnbalancedScopes) {
     model.job_text = "publishing";
     model.projects = {{"p1", "Demo"}};
     model.playlists = {{"pl1", "Dailies", "2026-12-01"}};
-    model.loaded = {{0, "SQ01_0010", false, true, true}, {1, "SQ01_0020", true, false, false}};
+    model.loaded = {{0, "SQ01_0010", false, true, true, kNotePublished, "Published to k.example"},
+                    {1, "SQ01_0020", true, false, false, kNoteNothingToPublish, ""}};
+    model.summary.connected = true;
+    model.summary.site = "studio";
+    model.summary.publishing = true;
+    model.summary.results_total = 2;
+    model.summary.results = {{"SQ01_0010", "failed: export_failed: frame 1013: not flattened", false, true}};
     state.focus_publish = true;
     state.playlist_id = "pl1";
+    model.link_state = "waiting";
+    model.link_message = "Replace or Append in the Tracker window";
+    model.link_waiting = true;
+    model.link_rows = 2;
     for (int i = 0; i < 2; ++i) frames.Step(ImVec2(0, 0), false, [&] { DrawTrackerPanel(state, model); });
     EXPECT_FALSE(state.focus_publish);
     EXPECT_EQ(OpenPlaylistMenuText(TrackerKindLabel("kitsu")), "Open Playlist from Kitsu...");

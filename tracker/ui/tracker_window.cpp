@@ -8,6 +8,7 @@
 #include "net/credential_store.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_note_text.h"
+#include "tracker/ui/row_link_state.h"
 
 namespace {
 
@@ -140,6 +141,11 @@ void DrawLoaded(const TrackerPanelModel& model, TrackerPanelActions& actions) {
     for (const TrackerLoadedRow& row : model.loaded) {
         ImGui::PushID(row.row);
         ImGui::Text("%d  %s  %s", row.row + 1, row.name.c_str(), row.has_media ? "local" : "not on this machine");
+        if (row.note_state == kNotePublished || row.note_state == kNoteToSend) {
+            ImGui::SameLine();
+            ImGui::TextDisabled("%s", row.note_state == kNotePublished ? "note published" : "note to send");
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.note_sentence.c_str());
+        }
         if (!row.has_media && row.downloadable) {
             ++missing;
             ImGui::SameLine();
@@ -147,21 +153,35 @@ void DrawLoaded(const TrackerPanelModel& model, TrackerPanelActions& actions) {
         }
         ImGui::PopID();
     }
-    if (missing > 1 && ImGui::Button("Download All Missing Previews")) actions.download_all = true;
+    if (!model.download_question.empty()) {
+        ImGui::TextWrapped("%s", model.download_question.c_str());
+        if (ImGui::Button("Download All")) actions.download_all = true;
+        ImGui::SameLine();
+        if (ImGui::Button("Later")) actions.download_later = true;
+    } else if (missing > 1 && ImGui::Button("Download All Missing Previews")) {
+        actions.download_all = true;
+    }
+    if (model.downloads_queued > 0) ImGui::Text("%d preview(s) waiting to download", static_cast<int>(model.downloads_queued));
+}
+
+// What became of the last link handed to the player; a link whose rows wait
+// asks where they go.
+void DrawLink(const TrackerPanelModel& model, TrackerPanelActions& actions) {
+    ImGui::TextWrapped("Link: %s%s%s", model.link_state.c_str(), model.link_message.empty() ? "" : " - ",
+                       model.link_message.c_str());
+    if (!model.link_waiting) return;
+    ImGui::Text("%d row(s) from the link", static_cast<int>(model.link_rows));
+    if (ImGui::Button("Replace Playlist##link")) actions.link_choice = 0;
+    ImGui::SameLine();
+    if (ImGui::Button("Append to Playlist##link")) actions.link_choice = 1;
+    ImGui::Separator();
 }
 
 void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
-    const auto with_note = std::count_if(model.loaded.begin(), model.loaded.end(), [](const TrackerLoadedRow& r) { return r.has_note; });
-    ImGui::Text("%d row(s) with a note", static_cast<int>(with_note));
     ImGui::Checkbox("Publish status", &state.publish_status);
-    if (model.publishing) ImGui::BeginDisabled();
-    if (ImGui::Button("Publish")) actions.publish = true;
-    ImGui::SameLine();
-    if (ImGui::Button("Dry Run")) {
-        actions.publish = true;
-        actions.dry_run = true;
-    }
-    if (model.publishing) ImGui::EndDisabled();
+    const TrackerStripActions strip = DrawTrackerPublishStrip(model.summary, state.publish_status);
+    actions.publish = strip.publish;
+    actions.dry_run = strip.dry_run;
     actions.publish_status = state.publish_status;
     if (!state.message.empty()) ImGui::TextWrapped("%s", state.message.c_str());
 }
@@ -203,6 +223,13 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     model.connection_text = tracker.ConnectionText();
     model.job_text = tracker.StateLabel();
     model.publishing = tracker.Publishing();
+    model.summary = TrackerPublishSummaryNow(tracker, rows);
+    model.download_question = MissingPreviewsQuestion(tracker.DownloadQuestion());
+    model.downloads_queued = tracker.DownloadsQueued();
+    model.link_state = tracker.LinkState();
+    model.link_message = tracker.LinkMessage();
+    model.link_waiting = tracker.LinkWaitingChoice();
+    model.link_rows = tracker.LinkRowCount();
     if (!model.connected) return model;
     model.site_id = tracker.ConnectedSiteId();
     model.user_name = tracker.UserName();
@@ -217,7 +244,8 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
         loaded.name = rows[i].display_name.empty() ? tracking.shot_name : rows[i].display_name;
         loaded.has_media = !rows[i].path.empty();
         loaded.downloadable = !tracking.media_ref.empty();
-        loaded.has_note = !RowNoteText(rows[i]).empty();
+        loaded.has_note = RowHasPublishContent(rows[i]);
+        loaded.note_state = RowNotePublishState(rows[i], loaded.has_note, &loaded.note_sentence);
         model.loaded.push_back(loaded);
     }
     return model;
@@ -225,6 +253,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
 
 TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPanelModel& model) {
     TrackerPanelActions actions;
+    if (model.link_state != "none") DrawLink(model, actions);
     if (ImGui::CollapsingHeader("Connection", state.focus_playlist && model.connected ? 0 : ImGuiTreeNodeFlags_DefaultOpen))
         DrawConnection(state, model, actions);
     if (model.connected) {
@@ -269,7 +298,8 @@ void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& sta
         std::string error;
         state.message = tracker.StartDownload(actions.download_row, error) ? std::string() : error;
     }
-    if (actions.download_all) tracker.DownloadAllMissing();
+    if (actions.download_all) tracker.AnswerDownloadAll(true);
+    if (actions.download_later) tracker.AnswerDownloadAll(false);
     if (actions.publish) {
         int32_t queued = 0;
         std::string error;
@@ -278,6 +308,7 @@ void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& sta
                             : error;
     }
     if (actions.cancel) tracker.Cancel();
+    if (actions.link_choice >= 0) tracker.ApplyLinkRows(actions.link_choice == 1);
 }
 
 void DrawTrackerWindow(TrackerController& tracker, TrackerPanelState& state, const std::vector<PlaylistItem>& rows) {

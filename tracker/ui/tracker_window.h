@@ -13,6 +13,7 @@
 #include "model/playlist_item.h"
 #include "tracker/status_mapping.h"  // TrackerKindLabel
 #include "tracker/tracker_records.h"
+#include "tracker/ui/publish_summary.h"
 
 class TrackerController;
 
@@ -45,6 +46,8 @@ struct TrackerLoadedRow {
     bool has_media = false;
     bool downloadable = false;
     bool has_note = false;
+    int32_t note_state = 0;  // TrackerNotePublishState
+    std::string note_sentence;
 };
 
 struct TrackerPanelModel {
@@ -62,6 +65,13 @@ struct TrackerPanelModel {
     std::vector<TrackerLoadedRow> loaded;
     std::string job_text;
     bool publishing = false;
+    TrackerPublishSummary summary;
+    std::string download_question;  // "3 shots are not on this machine (...)", or empty
+    std::size_t downloads_queued = 0;
+    std::string link_state = "none";  // until a link arrives
+    std::string link_message;
+    bool link_waiting = false;  // the link's rows wait for Replace or Append
+    std::size_t link_rows = 0;
 };
 
 struct TrackerPanelActions {
@@ -79,10 +89,12 @@ struct TrackerPanelActions {
     int32_t load_mode = -1;  // 0 replace, 1 append
     int32_t download_row = -1;
     bool download_all = false;
+    bool download_later = false;
     bool publish = false;
     bool publish_status = false;
     bool dry_run = false;
     bool cancel = false;
+    int32_t link_choice = -1;  // 0 replace, 1 append: where the waiting link's rows go
 };
 
 TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const std::vector<PlaylistItem>& rows);

@@ -5,6 +5,7 @@
 // waits on a site that stopped answering. The password must show nowhere.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -76,8 +78,10 @@ protected:
         ASSERT_NE(port_, 0);
     }
 
-    std::unique_ptr<PlayerProcess> Start() {
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)},
+    std::unique_ptr<PlayerProcess> Start(const std::string& link = "") {
+        std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
+        if (!link.empty()) arguments.push_back(link);
+        auto player = std::make_unique<PlayerProcess>(dir_.Path(), arguments,
                                                       std::vector<std::string>{keyring_->BusVariable()});
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
         return player;
@@ -88,6 +92,24 @@ protected:
         const json connected = AwaitEvent(player, events_, "tracker-connected");
         ASSERT_EQ(connected["ok"], true) << connected.dump() << player.Log();
         EXPECT_EQ(connected["user"], "Alice Reviewer");
+    }
+
+    // Writes the playlist document and opens it, as a reviewer's saved review.
+    void LoadDocument(PlayerProcess& player, const std::string& name, const json& document) {
+        testsupport::WriteWholeFile(dir_ / name, document.dump());
+        AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / name).string()}});
+    }
+
+    // Loads the site's playlist as rows; the autosave that holds them.
+    json LoadSitePlaylist(PlayerProcess& player) {
+        AskOk(player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
+        EXPECT_EQ(AwaitEvent(player, events_, "tracker-loaded")["ok"], true);
+        json saved;
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            saved = ReadJsonOr(Profile("autosave.qjl"));
+            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+        }, 60s));
+        return saved.is_object() && saved["playlist"].is_array() ? saved : json{{"playlist", json::array()}};
     }
 
     void Quit(PlayerProcess& player) {
@@ -134,6 +156,13 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     ASSERT_EQ(loaded["ok"], true) << loaded.dump();
     EXPECT_EQ(loaded["items"], 2);
     EXPECT_EQ(loaded["missing_media"], 2);
+    // The player asks once whether to fetch what the site can serve (the second preview still processes).
+    json question;
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        question = AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"];
+        return !question.is_null();
+    }, 60s)) << player->Log();
+    EXPECT_EQ(question.value("text", ""), "1 shot is not on this machine (1 MB).") << question.dump();
 
     AskOk(*player, {{"cmd", "tracker-download-media"}, {"index", 0}});
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
@@ -169,9 +198,11 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     const json before = ReadJsonOr(Profile("autosave.before-tracker.qjl"));
     ASSERT_TRUE(before.is_object()) << player->Log();
     EXPECT_EQ(before["playlist"][0]["notes"], "Warm up the key light");
-    EXPECT_NE(player->Log().find("[Tracker] The playlist before the tracker's rows is kept in " +
-                                 Profile("autosave.before-tracker.qjl").string()),
-              std::string::npos);
+    // The log reaches the test through a pipe: wait for the line rather than read it once.
+    const std::string kept_line =
+        "[Tracker] The playlist before the tracker's rows is kept in " + Profile("autosave.before-tracker.qjl").string();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return player->Log().find(kept_line) != std::string::npos; }, 30s))
+        << player->Log();
     Quit(*player);
     ExpectPasswordNowhere(*player);
 
@@ -208,6 +239,96 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     Quit(*player);
+}
+
+// A frame drawn on goes with the note as a picture of that frame, named by
+// the frame number the reviewer sees, and the note names the frame.
+TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
+    auto player = Start();
+    ConnectToSite(*player);
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
+    json& row = saved["playlist"][0];
+    row["path"] = (dir_ / "preview.mp4").string();
+    row["notes"] = "Soften the rim";
+    const json stroke = {{"points", json::array({{{"x", 0.2}, {"y", 0.3}}, {{"x", 0.6}, {"y", 0.5}}})},
+                         {"color", {1, 0, 0, 1}},
+                         {"size", 80}};
+    row["annotations"] = {{"12", {{"strokes", json::array({stroke})}}}};
+    saved["playlist"].erase(1);
+    LoadDocument(*player, "drawn.qjl", saved);
+    const json reply = AskOk(*player, {{"cmd", "tracker-publish"}});
+    EXPECT_EQ(reply["notes"], 1) << reply.dump();
+    const json done = AwaitEvent(*player, events_, "tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    const json comment = site_->Comments()[0];
+    const std::string text = comment["text"];
+    EXPECT_TRUE(text.starts_with("Reviewer: ") && text.ends_with("\nSoften the rim\n[f1013]")) << text;
+    ASSERT_EQ(comment["files"].size(), 1u) << comment.dump();
+    EXPECT_EQ(comment["files"][0]["name"], "f1013.png");
+    EXPECT_GT(comment["files"][0]["bytes"].get<int>(), 100);
+    // The stroke crosses the blue bar of the test picture: red on its line, blue above it.
+    const std::filesystem::path picture = site_->UploadDir() / "f1013.png";
+    const std::array<int, 3> on_line = testsupport::OiiotoolFirstPixel(picture, {"--cut", "1x1+70+37"}, dir_.Path());
+    const std::array<int, 3> above = testsupport::OiiotoolFirstPixel(picture, {"--cut", "1x1+70+8"}, dir_.Path());
+    EXPECT_TRUE(on_line[0] > 200 && on_line[1] < 60 && on_line[2] < 60) << on_line[0] << "," << on_line[1] << "," << on_line[2];
+    EXPECT_TRUE(above[2] > 200 && above[0] < 60) << above[0] << "," << above[1] << "," << above[2];
+    // The picture was made for this sending only.
+    EXPECT_TRUE(std::filesystem::is_empty(Profile("tracker-publish"))) << player->Log();
+    Quit(*player);
+}
+
+// File > Publish Notes to Tracker... shows what Publish would send, and its
+// button sends it; the window's question about missing previews fetches them.
+TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {
+    auto player = Start();
+    ConnectToSite(*player);
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
+    saved["playlist"][0]["notes"] = "Warm up the key light";
+    LoadDocument(*player, "review.qjl", saved);
+    const auto click = [&](int x, int y) {
+        ASSERT_TRUE(testsupport::ClickAt(x, y));
+        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
+    };
+    click(52, 11);    // File
+    click(74, 425);   // Publish Notes to Tracker...
+    click(420, 577);  // "Publish (1)", under "1 to send to studio: 1 note"
+    const json done = AwaitEvent(*player, events_, "tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
+    // The same window answers the question about the missing preview.
+    click(429, 411);  // Download All, under "1 shot is not on this machine (1 MB)."
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(downloaded["index"], 0);
+    Quit(*player);
+}
+
+// A link handed to the player at launch signs in with the kept password,
+// loads the task it names as the playlist and shows its version.
+TEST_F(TrackerEndToEnd, ALinkAtLaunchOpensItsTaskFromTheSite) {
+    const std::string task = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+    auto player = Start("dovranereview://kitsu?entity_type=Task&ids=" + task + "&server_hostname=127.0.0.1");
+    json status;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        status = AskOk(*player, {{"cmd", "status"}})["tracker"];
+        return status["open_link"]["state"] != "opening" && status["open_link"]["state"] != "none";
+    }, 90s)) << status.dump() << player->Log();
+    EXPECT_EQ(status["open_link"], (json{{"state", "opened"}, {"reason", ""}})) << player->Log();
+    EXPECT_EQ(status["site"], "studio");
+    EXPECT_NE(player->Log().find("[Tracker] [OpenLink] kitsu Task (1 selected, 1 shown) from 127.0.0.1"), std::string::npos);
+    json saved;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        saved = ReadJsonOr(Profile("autosave.qjl"));
+        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 1;
+    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    EXPECT_EQ(saved["playlist"][0]["x_tracking"]["task_id"], task);
+    EXPECT_EQ(saved["playlist"][0]["x_tracking"]["version_id"], "pf6");
+    Quit(*player);
+    ExpectPasswordNowhere(*player);
 }
 
 TEST_F(TrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {

@@ -1,0 +1,80 @@
+#include "tracker/publish_renders.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "playlist/row_frame_numbering.h"
+
+namespace {
+
+// The first frame number people see: the row's start frame, else a sequence's
+// own numbering, else the default.
+int64_t FirstFrameNumber(const PlaylistItem& item, const TrackerRowNumbering& numbering) {
+    RowFrameNumbering facts;
+    facts.start_frame = numbering.start_frame;
+    facts.single_picture = item.is_video;  // a movie's name number is no frame number either
+    facts.first_number_text = numbering.number_text;
+    facts.default_start = numbering.default_start;
+    return RowFrameNumbering::FirstFrameNumber(facts);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat facts {};
+    return !path.empty() && ::stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
+}
+
+}  // namespace
+
+std::string TrackerFrameFileName(const std::string& folder, int32_t row, int32_t frame) {
+    return folder + "/" + std::to_string(row) + "_f" + std::to_string(frame) + ".png";
+}
+
+std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& item, int32_t row,
+                                                          const TrackerRowNumbering& numbering, const std::string& folder) {
+    std::vector<TrackerNoteAttachment> images;
+    if (item.path.empty()) return images;
+    std::vector<int32_t> drawn;
+    for (const auto& [index, frame] : item.annotations)
+        if (!frame.strokes.empty()) drawn.push_back(index);
+    std::sort(drawn.begin(), drawn.end());
+    const int64_t first = FirstFrameNumber(item, numbering);
+    for (const int32_t index : drawn) {
+        TrackerNoteAttachment image;
+        image.index = index;
+        image.frame = static_cast<int32_t>(std::clamp<int64_t>(first + index, std::numeric_limits<int32_t>::min(),
+                                                               std::numeric_limits<int32_t>::max()));
+        if (numbering.label) image.label = numbering.label(image.frame);
+        if (!folder.empty()) image.file = TrackerFrameFileName(folder, row, image.frame);
+        images.push_back(image);
+    }
+    return images;
+}
+
+std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& item) {
+    std::vector<NoteAttachment> attachments = item.attachments;
+    for (const GuestNote& guest : item.guest_notes)
+        for (const NoteAttachment& attached : guest.attachments) {
+            const bool known = std::any_of(attachments.begin(), attachments.end(),
+                                           [&](const NoteAttachment& a) { return a.sha256 == attached.sha256; });
+            if (IsAttachmentDigest(attached.sha256) && !known) attachments.push_back(attached);
+        }
+    return attachments;
+}
+
+std::optional<TrackerError> RenderFramePictures(const std::vector<TrackerNoteAttachment>& pictures,
+                                                const std::vector<TrackerRender>& renders) {
+    std::size_t next = 0;
+    for (const TrackerNoteAttachment& picture : pictures) {
+        if (picture.is_attachment) continue;
+        const std::string name = "frame " + std::to_string(picture.frame);
+        const TrackerRender* render = next < renders.size() ? &renders[next] : nullptr;
+        ++next;
+        std::string error;
+        if (render == nullptr || !*render || !(*render)(&error))
+            return TrackerError{"export_failed", name + ": " + (error.empty() ? "not flattened" : error)};
+        if (!IsRegularFile(picture.file)) return TrackerError{"export_failed", name + ": no PNG written"};
+    }
+    return std::nullopt;
+}

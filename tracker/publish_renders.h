@@ -1,0 +1,37 @@
+#pragma once
+// The pictures a published note carries for the frames a reviewer drew on:
+// one PNG per drawn frame, named by the frame number people see, written by
+// a render function that burns the frame's drawings into the picture.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/playlist_item.h"
+#include "tracker/tracker_records.h"
+
+// How a row numbers its frames in tracker notes.
+struct TrackerRowNumbering {
+    int32_t start_frame = -1;  // the start frame set on the row; -1 for none
+    std::string number_text;   // digits of a sequence's first file; empty for movies
+    std::function<std::string(int32_t frame)> label;  // a time code; may be empty
+    int32_t default_start = 1001;
+};
+
+// Writes one picture; false with the error when it could not.
+using TrackerRender = std::function<bool(std::string* error)>;
+
+// folder + "/" + row + "_f" + frame + ".png"
+std::string TrackerFrameFileName(const std::string& folder, int32_t row, int32_t frame);
+// One entry per frame holding drawings, in frame order; no files for an empty folder.
+std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& item, int32_t row,
+                                                          const TrackerRowNumbering& numbering, const std::string& folder);
+// The row's own attachments, all of them, then the pictures guests attached
+// to their notes (true digests only, each picture once).
+std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& item);
+// Runs the render of every frame picture of the note (entries that are not
+// attachments, in order, paired with `renders`); the first failure, kind
+// "export_failed", names the frame. A drawn frame is never sent without its drawings.
+std::optional<TrackerError> RenderFramePictures(const std::vector<TrackerNoteAttachment>& pictures,
+                                                const std::vector<TrackerRender>& renders);
