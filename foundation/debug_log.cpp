@@ -29,6 +29,7 @@ struct LogWriter {
     std::string path;
     int64_t last_flush_ns = 0;
     uint64_t bytes_since_size_check = 0;
+    bool unflushed = false;  // lines written since the last flush
 };
 
 void FlushAtExit();
@@ -64,6 +65,7 @@ bool IsLargerThanBound(const std::string& path) {
 void FlushUnderLock(LogWriter& writer) {
     if (writer.stream.is_open()) writer.stream.flush();
     std::cout.flush();
+    writer.unflushed = false;
 }
 
 void FlushAtExit() {
@@ -114,6 +116,7 @@ void WriteDebugLog(const std::string& line) {
     std::lock_guard<std::mutex> lock(writer.mutex);
     if (!writer.opened) OpenLogFile(writer);
     std::cout << line << '\n';
+    writer.unflushed = true;
     ConsoleStore().AddLine(line, t_verbose_mark);
     if (writer.stream.good()) WriteToFile(writer, line);
 }
@@ -130,6 +133,12 @@ bool IsVerboseLogging() {
     if (forced >= 0) return forced != 0;
     static const bool verbose = detail::VerboseValueTurnsOn(std::getenv("DOVRANEPLAYER_VERBOSE"));
     return verbose;
+}
+
+void FlushDebugLogIfWritten() {
+    LogWriter& writer = Writer();
+    std::lock_guard<std::mutex> lock(writer.mutex);
+    if (writer.unflushed) FlushUnderLock(writer);
 }
 
 void FlushDebugLog() {

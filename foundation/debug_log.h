@@ -29,6 +29,9 @@ bool IsVerboseLogging();
 // Flushes the log file and standard output. The close path calls it as its
 // last step so that the final lines of a run reach the disk.
 void FlushDebugLog();
+// Flushes lines written since the last flush: the main loop calls it each
+// tick, so a line written between the timed flushes never sits unseen.
+void FlushDebugLogIfWritten();
 
 // The crash handler's flush: gets the written tail to disk unless another
 // thread holds the log (it may be the one that crashed), never waiting.

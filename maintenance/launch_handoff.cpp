@@ -38,7 +38,6 @@ struct InstanceState {
     InstanceLock lock;
     SingleInstance::Server server;
     SingleInstancePlace place;
-    std::vector<std::string> pending_links;
     std::vector<std::vector<std::string>> close_hand_off;
     std::atomic<bool> port_given{false};
     std::atomic<int32_t> port{0};
@@ -176,7 +175,6 @@ std::vector<std::string> UniqueAbsoluteLaunchPaths(const std::vector<std::string
 bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
     if (request.singleshot_child) return false;
     InstanceState& state = State();
-    state.pending_links = request.links;
 
     const InstanceNameSuffix suffix = ReadInstanceNameSuffix(std::getenv("QJ_INSTANCE_NAME_SUFFIX"));
     if (suffix.given && !suffix.valid)
@@ -230,7 +228,6 @@ bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
     return false;
 }
 
-std::vector<std::string> TakePendingLaunchLinks() { return std::exchange(State().pending_links, {}); }
 
 bool TakeHandedOverBatch(std::vector<std::string>& batch) { return State().server.TakeReceived(batch); }
 

@@ -45,8 +45,6 @@ std::vector<std::string> UniqueAbsoluteLaunchPaths(const std::vector<std::string
 // alone.
 bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request);
 
-// The links of this launch, for the first main-loop tick to open once.
-std::vector<std::string> TakePendingLaunchLinks();
 
 // The oldest batch another launch handed over; false when none waits. A batch
 // of one link is a link to open; any other is a list of paths.

@@ -1,6 +1,6 @@
 #include "maintenance/single_instance_channel.h"
 
-#include "maintenance/app_link.h"
+#include "foundation/app_link_scheme.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kScheme = "dovranereview:";
+constexpr std::string_view kScheme = kAppLinkScheme;
 
 LinkTarget Refuse(const std::string& message) {
     LinkTarget refused;
@@ -100,10 +100,6 @@ std::string ReadParameter(LinkTarget& target, const std::string& key, const std:
 }
 
 }  // namespace
-
-bool IsAppLink(const std::string& text) {
-    return text.size() >= kScheme.size() && ToLowerAscii(std::string_view(text).substr(0, kScheme.size())) == kScheme;
-}
 
 bool DecodeLinkValue(const std::string& raw, std::string& out) {
     out.clear();

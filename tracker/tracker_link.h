@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/app_link_scheme.h"
+
 struct LinkTarget {
     bool ok = false;
     std::string error;        // why the link was refused, when not ok
@@ -30,7 +32,6 @@ struct PendingOpen {
 inline constexpr std::size_t kLongestLink = 16384;
 inline constexpr std::size_t kMostLinkIds = 500;
 
-bool IsAppLink(const std::string& text);
 LinkTarget ParseAppLink(const std::string& text);
 // Percent-decoding of one query value; false for a "%" without two hex digits.
 bool DecodeLinkValue(const std::string& raw, std::string& out);

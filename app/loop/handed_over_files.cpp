@@ -1,12 +1,12 @@
 #include "app/loop/handed_over_files.h"
 
-#include "app/loop/link_opening.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/player_media_panel.h"
+#include "app/loop/tracker_wiring.h"
 #include "app/loop/window_drop.h"
 #include "foundation/debug_log.h"
 #include "maintenance/launch_handoff.h"
-#include "maintenance/app_link.h"
+#include "foundation/app_link_scheme.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
@@ -57,12 +57,11 @@ bool IsLinkBatch(const std::vector<std::string>& batch) {
 }
 
 void OpenHandedOverFiles(PlayerLoop& loop) {
-    TickLinkOpening();
     std::vector<std::string> batch;
     while (TakeHandedOverBatch(batch)) {
         RaiseWindow(loop.window);
         if (IsLinkBatch(batch)) {
-            OpenAppLink(batch.front());
+            HandOverLinkToTracker(batch.front());
             continue;
         }
         OpenHandedPaths(loop, batch);

@@ -707,6 +707,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
 }
 
 void RunPlayerTick(PlayerLoop& loop) {
+    FlushDebugLogIfWritten();
     MainLoopState& state = loop.state;
     if (!RunTickHead(state, loop.upkeep, loop.upkeep_hooks)) return;
     HandleCloseRequest(state, loop.upkeep_hooks);

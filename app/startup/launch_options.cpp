@@ -1,5 +1,5 @@
 #include "app/startup/launch_options.h"
-#include "maintenance/app_link.h"
+#include "foundation/app_link_scheme.h"
 
 #include <charconv>
 #include <cstddef>

@@ -122,7 +122,7 @@ TEST_F(SingleInstanceEndToEnd, LinksAreHandedOverAndOpenOnlyOnASiteSetUpForThem)
         << second.Log();
     EXPECT_TRUE(testsupport::WaitFor([&] {
         return Contains(primary_->Log(), "[OpenLink] flow Playlist (1 selected, 1 shown) from shots.example.com") &&
-               Contains(primary_->Log(), "[OpenLink] open-link refused: This link comes from shots.example.com, which "
+               Contains(primary_->Log(), "open-link refused: This link comes from shots.example.com, which "
                                          "is not a Flow site set up in File > Tracker...: nothing was opened");
     }, 30s)) << primary_->Log();
 }

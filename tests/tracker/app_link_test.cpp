@@ -1,11 +1,8 @@
-#include "maintenance/app_link.h"
+#include "tracker/tracker_link.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-namespace {
+namespace app_link_test {
 
 const std::string kUuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
@@ -55,31 +52,10 @@ TEST(AppLink, ParsesWhatItMayOpenAndRefusesTheRest) {
     EXPECT_FALSE(ParseUuidIds(kUuid + ",", ids));
 }
 
-TEST(AppLink, OpensOnlyOnASiteOfItsKindAndHost) {
-    const LinkTarget flow = ParseAppLink("dovranereview://flow?entity_type=Playlist&ids=7&server_hostname=shots.example.com");
-    const std::vector<LinkSite> sites = {{"k", "kitsu", "https://shots.example.com"},
-                                         {"f1", "flow", "https://shots.example.com:8443/api"},
-                                         {"f2", "flow", "https://shots.example.com"}};
-    std::string refusal;
-    EXPECT_EQ(MatchLinkSite(flow, sites, refusal), "f1");
-    EXPECT_EQ(MatchLinkSite(flow, {sites[0]}, refusal), "");
-    EXPECT_EQ(refusal, "This link comes from shots.example.com, which is not a Flow site set up in File > Tracker...: "
-                       "nothing was opened");
+TEST(AppLink, ALinkOfASiteNotSetUpSaysWhichKindItWants) {
+    EXPECT_EQ(LinkSiteRefusal("shots.example.com", "flow"),
+              "This link comes from shots.example.com, which is not a Flow site set up in File > Tracker...: "
+              "nothing was opened");
 }
 
-}  // namespace
-
-namespace {
-
-// The desktop's link handler hands the link over as one argument, never
-// through a shell.
-TEST(AppLink, DesktopHandlerPassesTheLinkAsOneArgument) {
-    std::ifstream file(std::string(DOVRANE_SOURCE_DIR) + "/maintenance/dovranereview.desktop");
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find("\nExec=DovraneReview %u\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("\nMimeType=x-scheme-handler/dovranereview;\n"), std::string::npos);
-    EXPECT_EQ(text.str().find("sh -c"), std::string::npos);
-}
-
-}  // namespace
+}  // namespace app_link_test

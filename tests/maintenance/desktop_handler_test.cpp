@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The desktop's link handler hands the link over as one argument, never
+// through a shell.
+TEST(DesktopLinkHandler, PassesTheLinkAsOneArgument) {
+    std::ifstream file(std::string(DOVRANE_SOURCE_DIR) + "/maintenance/dovranereview.desktop");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("\nExec=DovraneReview %u\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\nMimeType=x-scheme-handler/dovranereview;\n"), std::string::npos);
+    EXPECT_EQ(text.str().find("sh -c"), std::string::npos);
+}
+
+}  // namespace
