@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_hosting.h"
 #include "app/session/session_pilot_rows.h"
 #include "app/session/session_proposals.h"
 #include "model/stroke_json.h"
@@ -22,6 +23,7 @@ namespace {
 using nlohmann::json;
 
 constexpr double kPresenceIntervalSeconds = 2.0;
+constexpr std::size_t kMaxParticipants = 64;
 constexpr int32_t kFollowerSeekTolerance = 2;
 constexpr uint64_t kLoggedIgnoredViews = 5;
 
@@ -140,6 +142,8 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
         CopyPresence(presence, seat);
     }
     if (known) return;
+    // Unknown senders must not grow the list without end.
+    if (session.participants.size() >= kMaxParticipants) return;
     if (remote) WriteDebugLog("[Session] participant joined: " + presence.name + " (" + presence.initials + ")");
     if (hooks.notify_presence) Toast(hooks, presence.name + " connected", "notify_success");
     if (presence.hand_raised && hooks.notify_hand_raises) Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
@@ -244,6 +248,7 @@ void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& cli
         client.Send(BuildPresenceText(session, true, Now(hooks.interface_time)));
         session.opening_presence_sent = true;
         session.error_text.clear();
+        CurrentSessionLinks().link_down_reason.clear();
         WriteDebugLog("[Session] opening presence sent as " + session.local.name + " (" + session.local.initials + ")");
         if (hooks.send_state_to_peers) hooks.send_state_to_peers(true, state.current_frame);
     } catch (const std::exception& error) {
@@ -252,16 +257,10 @@ void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& cli
     }
 }
 
+// Every close word reaches the user with a sentence; "session ended" leaves.
 void LoseConnection(SessionState& session, const SyncClient* client) {
-    const std::string reason = client ? client->CloseReason() : std::string();
-    WriteDebugLog(reason.empty() ? "[Session] connection closed" : "[Session] connection closed: " + SanitizeUtf8(reason));
     session.opening_presence_sent = false;
-    if (reason != "session ended") return;  // stays active, shown as not connected
-    session.session_active = false;
-    session.runs_session_server = false;
-    session.pilot = PilotTransportState{};
-    session.pilot_view_held = false;
-    session.sync_locked = true;
+    HandleLinkClosed(session, client ? client->CloseReason() : std::string());
 }
 
 void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& client, const SessionStepHooks& hooks) {
@@ -339,9 +338,19 @@ void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionS
 
 void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickState& tick, SyncClient* client,
                     const SessionStepHooks& hooks) {
+    const uint64_t generation = client != nullptr ? client->Generation() : 0;
+    // A replaced client is a new link, not the loss of the old one.
+    if (generation != tick.client_generation) tick.connected_last_tick = false;
+    tick.client_generation = generation;
     const bool connected = client != nullptr && client->IsConnected();
     if (connected && !tick.connected_last_tick) OpenConnection(state, session, *client, hooks);
     if (!connected && tick.connected_last_tick) LoseConnection(session, client);
+    // A link that never opened (refused, unreachable) is reported once too.
+    if (!connected && !tick.connected_last_tick && client != nullptr && session.session_active &&
+        tick.failure_reported != generation && !client->CloseReason().empty()) {
+        tick.failure_reported = generation;
+        LoseConnection(session, client);
+    }
     tick.connected_last_tick = connected;
     if (!connected) return;
 

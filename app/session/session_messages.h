@@ -28,6 +28,8 @@ class PlaylistManager;
 // Kept between ticks.
 struct SessionTickState {
     bool connected_last_tick = false;
+    uint64_t client_generation = 0;  // the client seen in the previous tick
+    uint64_t failure_reported = 0;   // the client whose failed start was reported
     double last_presence_time = 0.0;  // interface clock
 };
 
