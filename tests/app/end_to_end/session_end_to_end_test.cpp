@@ -1,0 +1,156 @@
+// Live review sessions between two real players on one display, in a
+// network of the test's own (the session port is fixed at 9000): one hosts
+// for this computer, the other joins with the link and follows the pilot's
+// play, pause, seek and framing, looks around and comes back, and takes
+// control when handed it; leaving frees the port.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/private_network.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+constexpr unsigned short kSessionPort = 9000;
+
+// A player in its own half of the display, so the pointer can reach each one.
+struct SeatWindow {
+    int x = 0;
+};
+
+std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
+                                         const std::filesystem::path& clip, uint16_t& port) {
+    const std::filesystem::path home = dir / name;
+    std::filesystem::create_directories(home / "profile" / "DovraneReview");
+    const json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
+                                    {"maximized", false}}}};
+    testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
+    port = testsupport::PickFreeLoopbackPort();
+    auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port),
+                                                                                clip.string()});
+    EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+    return player;
+}
+
+json Status(PlayerProcess& player) {
+    const std::optional<json> answer = player.Ask({{"cmd", "session-status"}}, 20s);
+    return answer ? *answer : json::object();
+}
+
+int Frame(PlayerProcess& player) { return Status(player)["playhead"].value("frame", -1); }
+
+// Scrolls the mouse wheel over the middle of a seat's picture.
+void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
+    const json status = AskOk(player, {{"cmd", "status"}});
+    const json rect = status["viewport"]["picture_rect"];
+    const int x = window.x + static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
+    const int y = static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    for (int k = 0; k < notches; ++k) ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
+}
+
+class SessionEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::string refusal = testsupport::EnterPrivateNetwork();
+        if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+        clip_ = dir_ / "clip.mp4";
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt", "yuv420p",
+                                           clip_.string()}),
+                  0);
+    }
+
+    testsupport::TempDir dir_;
+    std::filesystem::path clip_;
+};
+
+TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
+    uint16_t host_port = 0, guest_port = 0;
+    const SeatWindow host_window{0}, guest_window{640};
+    auto host = StartSeat(dir_, "host", host_window, clip_, host_port);
+    auto guest = StartSeat(dir_, "guest", guest_window, clip_, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "pause"}});
+
+    // A new user hosts for this computer; the password is made for them.
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    ASSERT_TRUE(created.value("password_set", false));
+    const std::string password = created.value("password", "");
+    ASSERT_EQ(password.size(), 14u) << created.dump();
+    EXPECT_EQ(created["listen"]["reach"], "this_computer");
+    const std::string link = created.value("link", "");
+    ASSERT_EQ(link.rfind("ws://127.0.0.1:9000/SESS-", 0), 0u) << link;
+    EXPECT_FALSE(testsupport::LoopbackPortFree(kSessionPort));
+
+    const json joined = AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", password},
+                                       {"user_name", "Guest"}});
+    EXPECT_EQ(joined["session_id"], created["session_id"]);
+    EXPECT_FALSE(joined.value("is_host", true));
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    EXPECT_TRUE(Status(*host).value("is_driver", false));
+    EXPECT_FALSE(Status(*guest).value("is_driver", true));
+
+    // Pause and seek: the follower shows the very frame.
+    AskOk(*host, {{"cmd", "seek"}, {"frame", 100}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 100; }, 30s)) << Status(*guest).dump();
+
+    // Play, then pause: the follower plays along and stops within two frames.
+    AskOk(*host, {{"cmd", "play"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["playhead"].value("playing", false); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return Frame(*host) > 130; }, 30s));
+    AskOk(*host, {{"cmd", "pause"}});
+    ASSERT_TRUE(WaitFor([&] { return !Status(*guest)["playhead"].value("playing", true); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Frame(*guest) - Frame(*host)) <= 2; }, 30s))
+        << "pilot " << Frame(*host) << ", follower " << Frame(*guest);
+
+    // The pilot zooms in: the follower takes its framing.
+    WheelOverPicture(*host, host_window, 3);
+    ASSERT_TRUE(WaitFor([&] { return !Status(*host)["view"].value("fit", true); }, 30s));
+    const double pilot_zoom = Status(*host)["view"].value("zoom", 0.0);
+    ASSERT_TRUE(WaitFor([&] {
+        const json view = Status(*guest)["view"];
+        return !view.value("fit", true) && std::abs(view.value("zoom", 0.0) - pilot_zoom) < 1e-3;
+    }, 30s)) << Status(*guest).dump();
+
+    // The follower looks around on its own, then glides back to the pilot's framing.
+    WheelOverPicture(*guest, guest_window, 2);
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["local_view"].value("local", false); }, 30s))
+        << Status(*guest).dump();
+    EXPECT_GT(Status(*guest)["view"].value("zoom", 0.0), pilot_zoom * 1.05);
+    ASSERT_TRUE(WaitFor([&] {
+        const json status = Status(*guest);
+        return !status["local_view"].value("local", true) && std::abs(status["view"].value("zoom", 0.0) - pilot_zoom) < 1e-3;
+    }, 30s)) << Status(*guest).dump();
+
+    // Handed control, the guest drives and the host follows.
+    const std::string guest_id = Status(*guest).value("sender_id", "");
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", guest_id}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));
+    AskOk(*guest, {{"cmd", "seek"}, {"frame", 40}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(*host) == 40; }, 30s)) << Status(*host).dump();
+
+    // The host ends the session: the guest leaves with it and port 9000 is free again.
+    AskOk(*host, {{"cmd", "session-leave"}});
+    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return testsupport::LoopbackPortFree(kSessionPort); }, 30s));
+    AskOk(*host, {{"cmd", "quit"}});
+    AskOk(*guest, {{"cmd", "quit"}});
+}
+
+}  // namespace
