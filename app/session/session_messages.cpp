@@ -55,9 +55,17 @@ Participant& RefreshLocalParticipant(SessionState& session) {
     return session.participants.back();
 }
 
+// A peer's frame number kept inside the clip shown here.
+int32_t ClampToClip(int32_t frame, const SessionStepHooks& hooks) {
+    const int32_t count = hooks.frame_count_a ? hooks.frame_count_a() : 0;
+    if (frame < 0) return 0;
+    return count > 0 ? std::min(frame, count - 1) : frame;
+}
+
 void ApplyTransport(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
-    const TransportMessage transport = ReadTransportMessage(message);
+    TransportMessage transport = ReadTransportMessage(message);
     if (!ParticipantIsDriver(session.participants, transport.sender_id)) return;
+    if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, hooks);
     session.pilot.playing = transport.is_playing;
     session.pilot.reverse = transport.is_playing_reverse;
     if (transport.frame >= 0) session.pilot.frame = transport.frame;
@@ -77,8 +85,9 @@ void ApplyTransport(const json& message, MainLoopState& state, SessionState& ses
 }
 
 void ApplySeek(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
-    const SeekMessage seek = ReadSeekMessage(message);
+    SeekMessage seek = ReadSeekMessage(message);
     if (!ParticipantIsDriver(session.participants, seek.sender_id)) return;
+    seek.frame = ClampToClip(seek.frame, hooks);
     session.pilot.frame = seek.frame;
     if (!session.sync_locked) return;
     const FollowerSeek decision =
@@ -357,5 +366,6 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
     const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : state.tick_count;
     std::string text;
     while (TakeNextSessionMessage(session.batch, *client, frame, text)) ApplySessionMessage(text, state, session, hooks);
+    ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

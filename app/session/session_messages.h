@@ -86,6 +86,10 @@ struct SessionState {
     // were last reported in a toast.
     std::vector<std::string> missing_clips;
     uint64_t missing_clips_reported = 0;
+    // The pilot's clips still to be looked for on this machine (path, label),
+    // a few per tick, so a long list never holds the window.
+    std::vector<std::pair<std::string, std::string>> pilot_clips_to_probe;
+    bool pilot_path_refusal_logged = false;
     SessionChat chat;
     // Shared with the viewport's laser drawing and "laser-status".
     std::shared_ptr<SessionLasers> lasers = std::make_shared<SessionLasers>();
@@ -119,6 +123,8 @@ struct SessionStepHooks {
     std::function<void(int32_t row)> mark_row_unsaved;
     std::function<void(int32_t row, int32_t frame)> refresh_row_thumbnail;  // a finished drawing
     std::function<bool(int32_t track, int32_t frame)> local_stroke_in_progress;
+    // Frames of the clip on track A (0 while unknown); a pilot's frame is kept inside it.
+    std::function<int32_t()> frame_count_a;
 };
 
 // When both seats play and their directions differ, the pilot's frame (-1

@@ -246,6 +246,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
 void ConnectSessionLinks(PlayerLoop& loop) {
     // A seat arrived: one merged catch-up goes out in the next pilot tick.
     loop.session_hooks.send_state_to_peers = [](bool, int32_t) { LoopState().pilot.catch_up = true; };
+    loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     RegisterSessionCommands(loop);
 }
 
