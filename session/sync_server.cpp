@@ -185,6 +185,7 @@ void SyncServer::Impl::RelayToOthers(Endpoint& endpoint, const std::string& text
             if (ec) continue;
             // A seat that does not read would make the host keep every text for it.
             if (connection->get_buffered_amount() + text.size() > kMaxBufferedBytes) {
+                room->CountRefusal("backlog");
                 backlogged.push_back(connection);
                 continue;
             }
