@@ -241,21 +241,22 @@ TEST(SyncTlsLink, TheRoomsCertificateIsAlwaysChecked) {
     MakeCertificate(other.Path(), "10.9.8.7");
     struct Case {
         const char* versions;
+        const testsupport::TempDir* served;   // the room's certificate
         const std::filesystem::path* trusted;  // SSL_CERT_FILE, or none
         bool joins;
     };
     const std::filesystem::path right = dir / "cert.pem", wrong_ip = other / "cert.pem";
     const Case cases[] = {
-        {"any", nullptr, false},     // not trusted
-        {"any", &wrong_ip, false},   // trusted, but for another address
-        {"any", &right, true},
-        {"tls13", &right, true},     // a room that speaks only TLS 1.3
+        {"any", &dir, nullptr, false},       // not trusted
+        {"any", &other, &wrong_ip, false},   // trusted, but made for another address
+        {"any", &dir, &right, true},
+        {"tls13", &dir, &right, true},       // a room that speaks only TLS 1.3
     };
     for (const Case& c : cases) {
         const uint16_t port = FreePort();
         const std::filesystem::path out = dir / ("joined-" + std::to_string(port));
-        ScriptedPeer room({"tls-server", std::to_string(port), out.string(), (dir / "cert.pem").string(),
-                           (dir / "key.pem").string(), c.versions});
+        ScriptedPeer room({"tls-server", std::to_string(port), out.string(), (*c.served / "cert.pem").string(),
+                           (*c.served / "key.pem").string(), c.versions});
         ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(out.string() + ".ready"); }, 30s));
         if (c.trusted) setenv("SSL_CERT_FILE", c.trusted->c_str(), 1);
         else unsetenv("SSL_CERT_FILE");
