@@ -6,9 +6,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -23,16 +20,15 @@
 #include "session/sync_client.h"
 #include "session/sync_server.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scripted_peer.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using testsupport::ScriptedPeer;
 
-constexpr const char* kPython = "/usr/bin/python3";  // the one with python3-websockets
 constexpr const char* kSession = "SESS-LINKTEST";
 
 bool WaitUntil(const std::function<bool()>& holds, std::chrono::seconds patience) {
@@ -50,26 +46,6 @@ std::string ReadText(const std::filesystem::path& path) {
     text << file.rdbuf();
     return text.str();
 }
-
-// A scripted peer running beside the test; stopped when it goes.
-class ScriptedPeer {
-public:
-    explicit ScriptedPeer(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {kPython, SCRIPTED_PEERS});
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, kPython, nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    }
-    ~ScriptedPeer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 uint16_t FreePort() {
     // The kernel's next ephemeral port is free a moment later in practice; the

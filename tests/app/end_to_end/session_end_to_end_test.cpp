@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scripted_peer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -50,6 +53,12 @@ json Status(PlayerProcess& player) {
 }
 
 int Frame(PlayerProcess& player) { return Status(player)["playhead"].value("frame", -1); }
+
+bool FileHolds(const std::filesystem::path& path, const std::string& text) {
+    std::ifstream file(path);
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return content == text;
+}
 
 // Scrolls the mouse wheel over the middle of a seat's picture.
 void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
@@ -149,6 +158,46 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     AskOk(*host, {{"cmd", "session-leave"}});
     ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return testsupport::LoopbackPortFree(kSessionPort); }, 30s));
+    AskOk(*host, {{"cmd", "quit"}});
+    AskOk(*guest, {{"cmd", "quit"}});
+}
+
+TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"password", "s3cret-pw"}});
+    const std::string link = created.value("link", "");
+    const std::string session_id = created.value("session_id", "");
+    EXPECT_FALSE(created.contains("password"));  // the host chose it
+
+    // A wrong password is refused, and the guest is told why rather than shown a silent session.
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "wrong"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("link_down_reason", "") == "auth"; }, 30s)) << guest->Log();
+    EXPECT_NE(Status(*guest).value("error", "").find("password"), std::string::npos);
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "s3cret-pw"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+
+    const std::string port = std::to_string(kSessionPort);
+    testsupport::ScriptedPeer web_page({"origin", port, (dir_ / "origin").string()});
+    testsupport::ScriptedPeer silent({"silent", port, (dir_ / "silent").string(), session_id, "s3cret-pw", "silent"});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "origin", "403"); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "silent", "ready"); }, 30s));
+    testsupport::ScriptedPeer flood({"flood-chat", port, (dir_ / "flood").string(), session_id, "s3cret-pw", "flood", "8"});
+
+    // The seat that never reads is cut off; the players keep answering meanwhile.
+    ASSERT_TRUE(WaitFor([&] {
+        const json guard = Status(*host)["server_guard"]["refused"];
+        return guard.value("backlog", 0) > 0;
+    }, 60s)) << Status(*host).dump();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(guest->Ask({{"cmd", "session-status"}}, 20s).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+    EXPECT_TRUE(Status(*guest).value("connected", false));
+    EXPECT_TRUE(Status(*host).value("connected", false));
+    // The password never reaches a log.
+    EXPECT_EQ(host->Log().find("s3cret-pw"), std::string::npos);
+    EXPECT_EQ(guest->Log().find("s3cret-pw"), std::string::npos);
     AskOk(*host, {{"cmd", "quit"}});
     AskOk(*guest, {{"cmd", "quit"}});
 }

@@ -42,6 +42,22 @@ async def seat(port, out, first):
             write(out, f"{closed.code} {closed.reason}")
 
 
+async def flood_chat(port, out, session, password, sender, seconds):
+    """Authenticates, then sends large chat messages as fast as the gate lets them through."""
+    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+        await ws.send(presence(session, password, sender))
+        chat = json.dumps({"type": "chat_message", "session_id": session, "sender_id": sender,
+                           "sender_name": sender, "text": "z" * 60000})
+        end = time.monotonic() + seconds
+        sent = 0
+        while time.monotonic() < end:
+            await ws.send(chat)
+            sent += 1
+            if sent % 20 == 0:
+                await asyncio.sleep(0.1)
+        write(out, str(sent))
+
+
 def masked_text_frame(text):
     payload = text.encode()
     header = bytes([0x81])
@@ -107,6 +123,8 @@ def main():
         asyncio.run(origin(port, out))
     elif mode == "seat":
         asyncio.run(seat(port, out, rest[0]))
+    elif mode == "flood-chat":
+        asyncio.run(flood_chat(port, out, rest[0], rest[1], rest[2], float(rest[3])))
     elif mode == "silent":
         silent(port, out, *rest)
     elif mode == "flood-server":
