@@ -34,7 +34,8 @@ struct SeatWindow {
 };
 
 std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
-                                         const std::filesystem::path& clip, uint16_t& port) {
+                                         const std::filesystem::path& clip, uint16_t& port,
+                                         const std::vector<std::string>& environment = {}) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
     const json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
@@ -42,7 +43,8 @@ std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const 
     testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     port = testsupport::PickFreeLoopbackPort();
     auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port),
-                                                                                clip.string()});
+                                                                                clip.string()},
+                                                 environment);
     EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
     return player;
 }
@@ -200,6 +202,36 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     EXPECT_EQ(guest->Log().find("s3cret-pw"), std::string::npos);
     AskOk(*host, {{"cmd", "quit"}});
     AskOk(*guest, {{"cmd", "quit"}});
+}
+
+TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
+    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                       "/CN=relay", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                       (dir_ / "key.pem").string(), "-out", (dir_ / "cert.pem").string()}),
+              0);
+    const uint16_t room_port = testsupport::PickFreeLoopbackPort();
+    testsupport::ScriptedPeer room({"tls-server", std::to_string(room_port), (dir_ / "joined").string(),
+                                    (dir_ / "cert.pem").string(), (dir_ / "key.pem").string(), "any"});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "joined.ready"); }, 30s));
+    const std::string address = "wss://127.0.0.1:" + std::to_string(room_port) + "/s/SESS-RELAYROOM";
+
+    // Without the room's certificate among the trusted ones the link never opens.
+    uint16_t port = 0;
+    auto doubting = StartSeat(dir_, "doubting", SeatWindow{0}, clip_, port, {"SSL_CERT_FILE="});
+    AskOk(*doubting, {{"cmd", "session-join"}, {"address", address}});
+    ASSERT_TRUE(WaitFor([&] { return !Status(*doubting).value("link_down_reason", "").empty(); }, 30s));
+    EXPECT_FALSE(Status(*doubting).value("connected", true));
+    EXPECT_TRUE(WaitFor([&] { return doubting->Log().find("[TLS ERROR] Certificate verification failed") != std::string::npos; }, 30s))
+        << doubting->Log();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "joined"));
+    AskOk(*doubting, {{"cmd", "quit"}});
+
+    auto trusting = StartSeat(dir_, "trusting", SeatWindow{640}, clip_, port, {"SSL_CERT_FILE=" + (dir_ / "cert.pem").string()});
+    const json joined = AskOk(*trusting, {{"cmd", "session-join"}, {"address", address}});
+    EXPECT_EQ(joined["session_id"], "SESS-RELAYROOM");
+    ASSERT_TRUE(WaitFor([&] { return Status(*trusting).value("connected", false); }, 30s)) << trusting->Log();
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "joined"));
+    AskOk(*trusting, {{"cmd", "quit"}});
 }
 
 }  // namespace
