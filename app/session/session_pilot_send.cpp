@@ -171,6 +171,7 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
         transport["speed"] = 1.0;
         transport["frame"] = facts.frame;
         SendMessage(client, transport, pilot);
+        pilot.last_heartbeat = facts.window_time;  // the transport carries the frame already
     }
     pilot.sent_playing = facts.playing;
     pilot.sent_reverse = facts.reverse;

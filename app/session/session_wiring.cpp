@@ -286,3 +286,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
 }
 
 bool SessionPilotLookShown() { return LoopState().follow.look_shown; }
+
+void LeaveSessionAtClose(PlayerLoop& loop) {
+    if (loop.session.session_active || CurrentSessionLinks().client) LeaveSyncSession(loop.session);
+}

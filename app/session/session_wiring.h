@@ -13,3 +13,5 @@ void RunSessionAfterPanels(PlayerLoop& loop);
 // True while the pilot's grade and flips are shown over the row's own: the
 // frame end then keeps the row's own look.
 bool SessionPilotLookShown();
+// At close: the session is left, so its seats hear "session ended".
+void LeaveSessionAtClose(PlayerLoop& loop);
