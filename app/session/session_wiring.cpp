@@ -161,6 +161,8 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"playhead", {{"playing", loop.state.playing}, {"frame", loop.state.current_frame}}},
                 {"view", {{"fit", loop.state.view.fit}, {"zoom", loop.state.view.zoom}, {"pan_x", loop.state.view.pan_x}, {"pan_y", loop.state.view.pan_y}}},
                 {"sync_locked", session.sync_locked},
+                {"look", {{"pilot_shown", LoopState().follow.look_shown},
+                          {"exposure", MainViewerDrawState().grade_a.exposure}}},
                 {"local_view", LocalViewJson(LoopState().follow, Following(session))},
                 {"missing_clips", session.missing_clips},
                 {"viewport_synced", {{"received", session.views_received}, {"applied", LoopState().follow.applied}, {"ignored", session.views_ignored}}},

@@ -234,4 +234,40 @@ TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
     AskOk(*trusting, {{"cmd", "quit"}});
 }
 
+TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
+    const json graded{{"playlist", {{{"path", clip_.string()}, {"has_saved_settings", true},
+                                      {"grading", {{"exposure", 1.5}}}}}}};
+    testsupport::WriteWholeFile(dir_ / "graded.qjl", graded.dump());
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "graded.qjl").string()}});
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                   {"password", created.value("password", "")}});
+
+    ASSERT_TRUE(WaitFor([&] {
+        const json look = Status(*guest)["look"];
+        return look.value("pilot_shown", false) && std::abs(look.value("exposure", 0.0) - 1.5) < 1e-3;
+    }, 30s)) << Status(*guest).dump();
+    // Following off: the guest's own look is back at once.
+    AskOk(*guest, {{"cmd", "session-set-sync"}, {"locked", false}});
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*guest)["look"].value("exposure", 1.0)) < 1e-3; }, 30s));
+    AskOk(*guest, {{"cmd", "session-set-sync"}, {"locked", true}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["look"].value("pilot_shown", false); }, 30s));
+
+    // Closing while it shows the pilot's grade, the guest saves its own.
+    AskOk(*guest, {{"cmd", "quit"}});
+    ASSERT_TRUE(guest->WaitForExit(60s).has_value());
+    std::ifstream saved(dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl");
+    ASSERT_TRUE(saved.good());
+    const json document = json::parse(saved, nullptr, false);
+    ASSERT_TRUE(document.is_object() && document["playlist"].is_array() && !document["playlist"].empty()) << document.dump();
+    const json row = document["playlist"][0];
+    const double exposure = row.contains("grading") ? row["grading"].value("exposure", 0.0) : 0.0;
+    EXPECT_LT(std::abs(exposure), 1e-3) << row.dump();
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 }  // namespace
