@@ -210,22 +210,14 @@ void LeaveSyncSession(SessionState& session) {
     SessionLinks& links = CurrentSessionLinks();
     if (links.client && links.client->IsConnected()) {
         try {
-            json last{{"type", "presence"},
-                      {"session_id", session.local.session_id},
-                      {"sender_id", session.local.sender_id},
-                      {"timestamp", 0.0},
-                      {"name", session.local.name},
-                      {"initials", session.local.initials},
-                      {"email", session.local.email},
-                      {"color_r", session.local.colour[0]},
-                      {"color_g", session.local.colour[1]},
-                      {"color_b", session.local.colour[2]},
-                      {"color_a", session.local.colour[3]},
-                      {"is_driver", false},
-                      {"hand_raised", false},
-                      {"is_muted", false},
-                      {"is_synced", false},
-                      {"is_disconnecting", true}};
+            Participant leaving;
+            leaving.sender_id = session.local.sender_id;
+            leaving.name = session.local.name;
+            leaving.initials = session.local.initials;
+            leaving.email = session.local.email;
+            leaving.colour = session.local.colour;
+            leaving.is_synced = false;
+            const json last = PresenceJson(session, leaving, 0.0, true);
             links.client->Send(last.dump(-1, ' ', false, json::error_handler_t::replace));
             // The goodbye goes out before the close frame.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -321,22 +313,7 @@ bool GiveControlTo(SessionState& session, const std::string& target, double time
     if (client == nullptr || !client->IsConnected()) return true;
     for (const Participant* seat : changed) {
         try {
-            const json presence{{"type", "presence"},
-                                {"session_id", session.local.session_id},
-                                {"sender_id", seat->sender_id},
-                                {"timestamp", timestamp},
-                                {"name", seat->name},
-                                {"initials", seat->initials},
-                                {"email", seat->email},
-                                {"color_r", seat->colour[0]},
-                                {"color_g", seat->colour[1]},
-                                {"color_b", seat->colour[2]},
-                                {"color_a", seat->colour[3]},
-                                {"is_driver", seat->is_driver},
-                                {"hand_raised", seat->hand_raised},
-                                {"is_muted", seat->is_muted},
-                                {"is_synced", seat->is_synced},
-                                {"is_disconnecting", false}};
+            const json presence = PresenceJson(session, *seat, timestamp);
             client->Send(presence.dump());
         } catch (const json::exception&) {
             // A name that cannot be written: that seat's notice is lost, the rest go out.

@@ -310,24 +310,38 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
     return decision;
 }
 
+json PresenceJson(const SessionState& session, const Participant& seat, double timestamp, bool disconnecting) {
+    return json{{"type", "presence"},
+                {"session_id", session.local.session_id},
+                {"sender_id", seat.sender_id},
+                {"timestamp", timestamp},
+                {"name", seat.name},
+                {"initials", seat.initials},
+                {"email", seat.email},
+                {"color_r", seat.colour[0]},
+                {"color_g", seat.colour[1]},
+                {"color_b", seat.colour[2]},
+                {"color_a", seat.colour[3]},
+                {"is_driver", seat.is_driver},
+                {"hand_raised", seat.hand_raised},
+                {"is_muted", seat.is_muted},
+                {"is_synced", seat.is_synced},
+                {"is_disconnecting", disconnecting}};
+}
+
 std::string BuildPresenceText(const SessionState& session, bool opening, double timestamp) {
-    const Participant* local = FindParticipant(session.participants, session.local.sender_id);
-    json presence{{"type", "presence"},
-                  {"session_id", session.local.session_id},
-                  {"sender_id", session.local.sender_id},
-                  {"timestamp", timestamp},
-                  {"name", session.local.name},
-                  {"initials", session.local.initials},
-                  {"email", session.local.email},
-                  {"color_r", session.local.colour[0]},
-                  {"color_g", session.local.colour[1]},
-                  {"color_b", session.local.colour[2]},
-                  {"color_a", session.local.colour[3]},
-                  {"is_driver", local != nullptr && local->is_driver},
-                  {"hand_raised", session.local.hand_raised},
-                  {"is_muted", session.local.muted},
-                  {"is_synced", session.sync_locked},
-                  {"is_disconnecting", false}};
+    const Participant* listed = FindParticipant(session.participants, session.local.sender_id);
+    Participant local;
+    local.sender_id = session.local.sender_id;
+    local.name = session.local.name;
+    local.initials = session.local.initials;
+    local.email = session.local.email;
+    local.colour = session.local.colour;
+    local.is_driver = listed != nullptr && listed->is_driver;
+    local.hand_raised = session.local.hand_raised;
+    local.is_muted = session.local.muted;
+    local.is_synced = session.sync_locked;
+    json presence = PresenceJson(session, local, timestamp);
     if (opening) {
         presence["password"] = session.local.password;
         if (!session.local.host_token.empty()) presence["host_token"] = session.local.host_token;

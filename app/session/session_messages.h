@@ -143,6 +143,10 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
                                 int32_t frame, int32_t in_point, int32_t loop_mode, bool preload_all_to_ram,
                                 int32_t tolerance);
 
+// A presence speaking for `seat`: its id, identity and flags.
+nlohmann::json PresenceJson(const SessionState& session, const Participant& seat, double timestamp,
+                            bool disconnecting = false);
+
 // The presence of this seat as sent; `opening` adds the password and host
 // token fields that only the opening presence carries.
 std::string BuildPresenceText(const SessionState& session, bool opening, double timestamp);
