@@ -6,12 +6,19 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#include "tests/support/run_program.h"
+
+extern char** environ;
 
 namespace testsupport {
 namespace {
@@ -56,6 +63,52 @@ std::string Enter() {
 std::string EnterPrivateNetwork() {
     static const std::string result = Enter();
     return result;
+}
+
+NeighbourNetwork::NeighbourNetwork() {
+    here_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (here_ < 0 || unshare(CLONE_NEWNET) != 0) {
+        refusal_ = std::string("no second network namespace: ") + std::strerror(errno);
+        return;
+    }
+    there_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    refusal_ = BringLoopbackUp();
+    char sleep_name[] = "sleep", forever[] = "3600";
+    char* argv[] = {sleep_name, forever, nullptr};
+    pid_t holder = -1;
+    if (refusal_.empty() && posix_spawnp(&holder, "sleep", nullptr, nullptr, argv, environ) != 0)
+        refusal_ = "could not start the process that holds the second network";
+    holder_ = holder;
+    BackHere();
+    if (!refusal_.empty()) return;
+    const std::string pid = std::to_string(holder_);
+    const bool wired =
+        RunProgram({"ip", "link", "add", "veth-here", "type", "veth", "peer", "name", "veth-there"}) == 0 &&
+        RunProgram({"ip", "link", "set", "veth-there", "netns", pid}) == 0 &&
+        RunProgram({"ip", "addr", "add", "10.77.0.1/24", "dev", "veth-here"}) == 0 &&
+        RunProgram({"ip", "link", "set", "veth-here", "up"}) == 0;
+    EnterThere();
+    const bool wired_there = wired && RunProgram({"ip", "addr", "add", "10.77.0.2/24", "dev", "veth-there"}) == 0 &&
+                             RunProgram({"ip", "link", "set", "veth-there", "up"}) == 0;
+    BackHere();
+    if (!wired_there) refusal_ = "the virtual cable between the two networks could not be made (ip link)";
+}
+
+NeighbourNetwork::~NeighbourNetwork() {
+    if (holder_ > 0) {
+        kill(holder_, SIGKILL);
+        waitpid(holder_, nullptr, 0);
+    }
+    if (here_ >= 0) close(here_);
+    if (there_ >= 0) close(there_);
+}
+
+void NeighbourNetwork::EnterThere() {
+    if (there_ >= 0) setns(there_, CLONE_NEWNET);
+}
+
+void NeighbourNetwork::BackHere() {
+    if (here_ >= 0) setns(here_, CLONE_NEWNET);
 }
 
 bool LoopbackPortFree(unsigned short port) {

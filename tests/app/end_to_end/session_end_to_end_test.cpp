@@ -270,4 +270,36 @@ TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneIsNot) {
+    testsupport::NeighbourNetwork neighbour;
+    if (!neighbour.Refusal().empty()) GTEST_SKIP() << neighbour.Refusal();
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    // The guest's player, and the test's line to it, live on the other computer.
+    neighbour.EnterThere();
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    neighbour.BackHere();
+
+    const json local = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
+    const std::string local_link = "ws://10.77.0.1:9000/" + local.value("session_id", "");
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", local_link}, {"password", local.value("password", "")}});
+    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("link_down_reason", "").empty(); }, 30s))
+        << Status(*guest).dump();
+    EXPECT_EQ(Status(*host)["participants"].size(), 1u);
+
+    const json network = AskOk(*host, {{"cmd", "session-create"}, {"reach", "network"}});
+    EXPECT_EQ(network["listen"]["reach"], "network");
+    EXPECT_EQ(network["listen"]["addresses"], json::array({"::"}));
+    ASSERT_FALSE(network["links"].empty());
+    EXPECT_EQ(network["links"][0]["kind"], "lan");
+    const std::string link = network["links"][0].value("link", "");
+    EXPECT_EQ(link, "ws://10.77.0.1:9000/" + network.value("session_id", ""));
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", network.value("password", "")}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("live", false); }, 30s)) << guest->Log();
+    AskOk(*host, {{"cmd", "quit"}});
+    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
+    AskOk(*guest, {{"cmd", "quit"}});
+}
+
 }  // namespace
