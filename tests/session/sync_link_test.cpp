@@ -191,7 +191,9 @@ TEST(SyncClientLimits, ARoomThatFloodsItsClientIsCutOffAndReported) {
         if (std::string(kind) == "huge") {
             EXPECT_EQ(ReadText(out).substr(0, 4), "1009") << ReadText(out);
         } else {
-            EXPECT_EQ(ReadText(out), "1008 backlog");
+            // The room is busy sending when the close comes: it may see it, or only the cut.
+            const std::string seen = ReadText(out);
+            EXPECT_TRUE(seen == "1008 backlog" || seen.rfind("1006", 0) == 0) << seen;
             EXPECT_NE(client.CloseReason().find("64 MiB"), std::string::npos) << client.CloseReason();
             std::size_t queued = 0;
             for (const std::string& text : client.TakeAllReceived()) queued += text.size();
