@@ -174,6 +174,54 @@ std::string SessionDisplayAddress(const SessionAddress& address, std::string_vie
     return address.url + "/" + std::string(session_id);
 }
 
+std::string LinkTokenParam(std::string_view link) {
+    const auto query = link.find('?');
+    if (query == std::string_view::npos) return {};
+    std::string_view rest = link.substr(query + 1);
+    while (!rest.empty()) {
+        const auto end = rest.find_first_of("&#");
+        const std::string_view parameter = rest.substr(0, end);
+        if (parameter.size() >= 2 && (parameter[0] == 't' || parameter[0] == 'T') && parameter[1] == '=')
+            return std::string(parameter.substr(2));
+        if (end == std::string_view::npos || rest[end] == '#') break;
+        rest.remove_prefix(end + 1);
+    }
+    return {};
+}
+
+namespace {
+
+bool AllOf(std::string_view text, bool (*allowed)(char)) {
+    for (char c : text)
+        if (!allowed(c)) return false;
+    return true;
+}
+
+bool IsUpperOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsNoteIdCharacter(char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; }
+
+}  // namespace
+
+bool IsStrictSessionId(std::string_view text) {
+    return text.size() >= 9 && text.size() <= 69 && text.rfind("SESS-", 0) == 0 && AllOf(text.substr(5), IsUpperOrDigit);
+}
+
+bool IsValidRelaySessionId(std::string_view text) {
+    return text.size() >= 6 && text.size() <= 64 && text.rfind("SESS-", 0) == 0 && AllOf(text.substr(5), IsAsciiAlnum);
+}
+
+bool IsValidNoteId(std::string_view text) {
+    return text.size() >= 8 && text.size() <= 64 && AllOf(text, IsNoteIdCharacter);
+}
+
+std::string SessionIdFromLink(std::string_view link) {
+    const auto marker = link.find("/s/");
+    if (link.size() < 3 || marker == std::string_view::npos) return {};
+    const std::string_view rest = link.substr(marker + 3);
+    const std::string_view candidate = rest.substr(0, rest.find_first_of("?#/"));
+    return IsStrictSessionId(candidate) ? std::string(candidate) : std::string();
+}
+
 nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address, bool is_host,
                                      std::string_view error) {
     if (!joined)

@@ -43,6 +43,19 @@ std::string UrlHostPart(std::string_view url);
 // local one with the session id after it.
 std::string SessionDisplayAddress(const SessionAddress& address, std::string_view session_id);
 
+// The value of a link's "t" query parameter (either case of the t), as it
+// is; empty when there is none before a "#".
+std::string LinkTokenParam(std::string_view link);
+
+// "SESS-" and 4 to 64 of A-Z and 0-9: the ids this program makes.
+bool IsStrictSessionId(std::string_view text);
+// "SESS-" and 1 to 59 ASCII letters or digits: the ids a relay answers with.
+bool IsValidRelaySessionId(std::string_view text);
+// 8 to 64 ASCII letters, digits, "_" or "-".
+bool IsValidNoteId(std::string_view text);
+// The strict session id after the first "/s/" of a link; empty when none.
+std::string SessionIdFromLink(std::string_view link);
+
 // The answer line of "session-join".
 nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address,
                                      bool is_host, std::string_view error);

@@ -98,6 +98,20 @@ TEST(SessionCodes, JoinAnswerRedactsAndDisplayAddressNamesTheSession) {
     EXPECT_EQ(refused["message"], "Could not connect to ws://h:9000");
 }
 
+TEST(SessionCodes, LinksGiveTheirTokenAndSessionId) {
+    EXPECT_EQ(LinkTokenParam("wss://relay/s/SESS-A?x=1&T=abc#t=zzz"), "abc");
+    EXPECT_EQ(LinkTokenParam("wss://relay/s/SESS-A?x=1#t=zzz"), "");
+    EXPECT_EQ(LinkTokenParam("wss://relay/s/SESS-A"), "");
+    EXPECT_EQ(LinkTokenParam("wss://relay/?t="), "");
+    EXPECT_EQ(SessionIdFromLink("https://relay/s/SESS-AB12/notes?t=x"), "SESS-AB12");
+    EXPECT_EQ(SessionIdFromLink("https://relay/s/SESS-ab12"), "");
+    EXPECT_FALSE(IsStrictSessionId("SESS-AB1"));
+    EXPECT_TRUE(IsValidRelaySessionId("SESS-abc1"));
+    EXPECT_FALSE(IsValidRelaySessionId("SESS-"));
+    EXPECT_TRUE(IsValidNoteId("note_123-x"));
+    EXPECT_FALSE(IsValidNoteId("short"));
+}
+
 TEST(SessionReach, SortsAddressesByHowFarTheyReach) {
     const auto entries = BuildReachList({"192.168.4.7", "100.101.102.103", "10.0.0.5", "127.0.0.1", "169.254.1.1"}, 9000,
                                         "SESS-ABC");
