@@ -160,6 +160,12 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     AskOk(*host, {{"cmd", "session-leave"}});
     ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return testsupport::LoopbackPortFree(kSessionPort); }, 30s));
+    // The closed links are freed once their threads have ended (leaving twice is harmless).
+    ASSERT_TRUE(WaitFor([&] {
+        AskOk(*host, {{"cmd", "session-leave"}});
+        const json retired = Status(*host)["retired"];
+        return retired.value("clients", 1) == 0 && retired.value("servers", 1) == 0;
+    }, 30s)) << Status(*host).dump();
     AskOk(*host, {{"cmd", "quit"}});
     AskOk(*guest, {{"cmd", "quit"}});
 }
