@@ -10,10 +10,17 @@ SyncClient::~SyncClient() = default;
 
 bool SyncClient::Connect(const std::string& url, const std::string& verify_host) {
     if (IsConnected()) return true;
+    // A link still closing in the background cannot be replaced under its thread.
+    if (retiring_ && !Finished()) {
+        std::lock_guard lock(mutex_);
+        close_reason_ = "the previous link of this client is still closing";
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         close_reason_.clear();
     }
+    retiring_ = false;
     backend_ = MakeSyncClientBackend(url.rfind("wss://", 0) == 0, *this);
     std::string error;
     if (backend_->Connect(url, verify_host, error)) return true;
@@ -24,6 +31,7 @@ bool SyncClient::Connect(const std::string& url, const std::string& verify_host)
 
 void SyncClient::DisconnectAsync() {
     if (backend_) backend_->DisconnectAsync();
+    retiring_ = true;
     std::lock_guard lock(mutex_);
     connected_ = false;
 }

@@ -76,6 +76,7 @@ private:
     const uint64_t generation_;
     Sender sender_;
     std::unique_ptr<SyncClientBackend> backend_;
+    bool retiring_ = false;  // closed without waiting: its thread may still run
     mutable std::mutex mutex_;
     std::vector<std::string> received_;
     std::size_t queued_bytes_ = 0;

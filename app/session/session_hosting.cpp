@@ -76,8 +76,9 @@ std::unique_ptr<SyncClient> ConnectNewClient(SessionLinks& links, const SessionA
 }  // namespace
 
 SessionLinks& CurrentSessionLinks() {
-    static SessionLinks links;
-    return links;
+    // Never destroyed: at exit the retired links' threads may still be closing.
+    static SessionLinks* const links = new SessionLinks;
+    return *links;
 }
 
 SyncClient* CurrentSessionClient() { return CurrentSessionLinks().client.get(); }

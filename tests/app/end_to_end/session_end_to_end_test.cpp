@@ -265,7 +265,9 @@ TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
 
     // Closing while it shows the pilot's grade, the guest saves its own.
     AskOk(*guest, {{"cmd", "quit"}});
-    ASSERT_TRUE(guest->WaitForExit(60s).has_value());
+    const std::optional<int> status = guest->WaitForExit(60s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << "a player in a session ends cleanly";
     std::ifstream saved(dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl");
     ASSERT_TRUE(saved.good());
     const json document = json::parse(saved, nullptr, false);
