@@ -268,6 +268,8 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
         }
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
     }
+    // Outside a session nothing of the pilot's is on screen and nothing is read.
+    if (!session.session_active && !local.follow.look_shown) return;
     TakePilotView(local.follow, session.pilot_view, session.views_received);
     FollowFacts facts;
     facts.following = Following(session);
