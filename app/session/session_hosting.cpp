@@ -18,7 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kNoSecureToken = "Could not create a secure session token";
+const std::string kNoSecureToken = "Could not create a secure session token";
 
 std::string InitialsOfName(const std::string& name) {
     std::string initials;
@@ -108,7 +108,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     const std::string host_token = MakeHostToken(random);
     const std::string sender_id = MakeSenderId(session.local.name, random);
     if (session_id.empty() || host_token.empty() || sender_id.empty()) {
-        WriteDebugLog(std::string("[Session] not started: ") + kNoSecureToken + " (the system's random generator failed)");
+        WriteDebugLog("[Session] not started: " + kNoSecureToken + " (the system's random generator failed)");
         error = kNoSecureToken;
         return false;
     }
@@ -149,15 +149,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     std::string connect_error;
     links.client = ConnectNewClient(links, own, connect_error);
     if (!links.client) WriteDebugLog("[Session] the host's own link could not start: " + SanitizeUtf8(connect_error));
-    Participant local;
-    local.sender_id = sender_id;
-    local.name = session.local.name;
-    local.initials = session.local.initials;
-    local.email = session.local.email;
-    local.colour = session.local.colour;
-    local.hand_raised = session.local.hand_raised;
-    local.is_muted = session.local.muted;
-    AddParticipant(session.participants, local, true);
+    AddParticipant(session.participants, LocalSeatRecord(session), true);
     WriteDebugLog("[Session] hosting " + session_id + " as " + session.local.name);
     return true;
 }
@@ -177,7 +169,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
     const std::string sender_id = MakeSenderId(session.local.name, SecureRandomBytes());
     if (sender_id.empty()) {
         error = kNoSecureToken;
-        WriteDebugLog(std::string("[Session] not joined: ") + kNoSecureToken + " (the system's random generator failed)");
+        WriteDebugLog("[Session] not joined: " + kNoSecureToken + " (the system's random generator failed)");
         return false;
     }
     ResetSessionBookkeeping(session);
@@ -211,13 +203,9 @@ void LeaveSyncSession(SessionState& session) {
     SessionLinks& links = CurrentSessionLinks();
     if (links.client && links.client->IsConnected()) {
         try {
-            Participant leaving;
-            leaving.sender_id = session.local.sender_id;
-            leaving.name = session.local.name;
-            leaving.initials = session.local.initials;
-            leaving.email = session.local.email;
-            leaving.colour = session.local.colour;
-            leaving.is_synced = false;
+            // The goodbye clears every flag, whatever the seat's real state was.
+            Participant leaving = LocalSeatRecord(session);
+            leaving.is_synced = leaving.hand_raised = leaving.is_muted = false;
             const json last = PresenceJson(session, leaving, 0.0, true);
             links.client->Send(last.dump(-1, ' ', false, json::error_handler_t::replace));
             // The goodbye goes out before the close frame.

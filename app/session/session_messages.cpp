@@ -42,16 +42,7 @@ Participant& RefreshLocalParticipant(SessionState& session) {
         existing->is_synced = session.sync_locked;
         return *existing;
     }
-    Participant local;
-    local.sender_id = session.local.sender_id;
-    local.name = session.local.name;
-    local.initials = session.local.initials;
-    local.email = session.local.email;
-    local.colour = session.local.colour;
-    local.is_synced = session.sync_locked;
-    local.hand_raised = session.local.hand_raised;
-    local.is_muted = session.local.muted;
-    AddParticipant(session.participants, local, host_seat);
+    AddParticipant(session.participants, LocalSeatRecord(session), host_seat);
     return session.participants.back();
 }
 
@@ -310,6 +301,19 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
     return decision;
 }
 
+Participant LocalSeatRecord(const SessionState& session) {
+    Participant local;
+    local.sender_id = session.local.sender_id;
+    local.name = session.local.name;
+    local.initials = session.local.initials;
+    local.email = session.local.email;
+    local.colour = session.local.colour;
+    local.is_synced = session.sync_locked;
+    local.hand_raised = session.local.hand_raised;
+    local.is_muted = session.local.muted;
+    return local;
+}
+
 json PresenceJson(const SessionState& session, const Participant& seat, double timestamp, bool disconnecting) {
     return json{{"type", "presence"},
                 {"session_id", session.local.session_id},
@@ -331,16 +335,8 @@ json PresenceJson(const SessionState& session, const Participant& seat, double t
 
 std::string BuildPresenceText(const SessionState& session, bool opening, double timestamp) {
     const Participant* listed = FindParticipant(session.participants, session.local.sender_id);
-    Participant local;
-    local.sender_id = session.local.sender_id;
-    local.name = session.local.name;
-    local.initials = session.local.initials;
-    local.email = session.local.email;
-    local.colour = session.local.colour;
+    Participant local = LocalSeatRecord(session);
     local.is_driver = listed != nullptr && listed->is_driver;
-    local.hand_raised = session.local.hand_raised;
-    local.is_muted = session.local.muted;
-    local.is_synced = session.sync_locked;
     json presence = PresenceJson(session, local, timestamp);
     if (opening) {
         presence["password"] = session.local.password;

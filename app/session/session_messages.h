@@ -143,6 +143,10 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
                                 int32_t frame, int32_t in_point, int32_t loop_mode, bool preload_all_to_ram,
                                 int32_t tolerance);
 
+// This seat as a participant record: its id, identity and its own flags
+// (hand, mute, following); not the pilot.
+Participant LocalSeatRecord(const SessionState& session);
+
 // A presence speaking for `seat`: its id, identity and flags.
 nlohmann::json PresenceJson(const SessionState& session, const Participant& seat, double timestamp,
                             bool disconnecting = false);
