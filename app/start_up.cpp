@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_wiring.h"
 #include "app/loop/tracker_wiring.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
@@ -137,6 +138,7 @@ void QuitOnTerminationSignal(MainLoopState& state) {
 void RunTicksUntilQuit(MainWindow&, MainLoopState& state, PlayerServices&) {
     PlayerLoop& loop = *RunningLoop();
     for (QuitOnTerminationSignal(state); !state.quit; QuitOnTerminationSignal(state)) RunPlayerTick(loop);
+    LeaveSessionAtClose(loop);
 }
 
 // Step 0: the settings and the last session, then the interface layout.

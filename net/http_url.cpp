@@ -77,7 +77,13 @@ ProxyAddress ParseProxyAddress(std::string_view text) {
     }
     text = text.substr(0, text.find('/'));
     const std::size_t at = text.rfind('@');
-    if (at != std::string_view::npos) text = text.substr(at + 1);
+    if (at != std::string_view::npos) {
+        const std::string_view credentials = text.substr(0, at);
+        const std::size_t colon = credentials.find(':');
+        proxy.user = std::string(credentials.substr(0, colon));
+        if (colon != std::string_view::npos) proxy.password = std::string(credentials.substr(colon + 1));
+        text = text.substr(at + 1);
+    }
     if (text.empty()) return proxy;
     proxy.ok = SplitHostPort(text, 80, proxy.host, proxy.port);
     return proxy;

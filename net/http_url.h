@@ -22,8 +22,11 @@ struct ProxyAddress {
     bool ok = false;
     std::string host;
     int32_t port = 0;
+    std::string user;      // the proxy's Basic credentials, when the address carries them
+    std::string password;
 };
 
-// An optional "http://" scheme (no other), an optional user part, a host and
-// an optional ":port" (80 when absent); a path after "/" is ignored.
+// An optional "http://" scheme (no other), an optional "user[:password]@"
+// part, a host and an optional ":port" (80 when absent); a path after "/" is
+// ignored.
 ProxyAddress ParseProxyAddress(std::string_view text);

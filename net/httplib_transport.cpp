@@ -56,6 +56,9 @@ std::string RandomBoundary() {
 }
 
 std::string ErrorKindOf(httplib::Error error, bool through_proxy, double seconds, int32_t read_timeout) {
+    if (error == httplib::Error::SSLConnection || error == httplib::Error::SSLLoadingCerts ||
+        error == httplib::Error::SSLServerVerification)
+        return "tls";
     if (error == httplib::Error::ConnectionTimeout) return "timeout";
     if ((error == httplib::Error::Read || error == httplib::Error::Write) && seconds + 0.5 >= read_timeout)
         return "timeout";
@@ -82,6 +85,7 @@ public:
         client_.set_url_encode(config.raw_paths == 0);
         client_.set_follow_location(false);
         if (proxy.ok) client_.set_proxy(proxy.host, proxy.port);
+        if (proxy.ok && !proxy.user.empty()) client_.set_proxy_basic_auth(proxy.user, proxy.password);
         if (url.scheme == "https") {
             client_.enable_server_certificate_verification(true);
             // The site's CA file comes on top of the system's roots, never in their place.
@@ -94,7 +98,15 @@ public:
 
     HttpResponse Send(const HttpRequest& request) override {
         const SigpipeGuard quiet_pipe;
+        // One exchange at a time on the site's one connection.
+        std::lock_guard lock(send_mutex_);
         HttpResponse answer;
+        if (request.method != "GET" && request.method != "POST" && request.method != "PUT" &&
+            request.method != "PATCH" && request.method != "DELETE") {
+            answer.error_kind = "network";
+            answer.error_message = "unsupported method " + request.method;
+            return answer;
+        }
         if (aborted_.load()) {
             answer.error_kind = "network";
             answer.error_message = "the request was stopped";
@@ -156,6 +168,7 @@ private:
     int32_t read_timeout_;
     bool proxied_;
     std::atomic<bool> aborted_{false};
+    std::mutex send_mutex_;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev lighttpd openssl
   # libraries
-  nlohmann-json3-dev libconcurrentqueue-dev libssl-dev libarchive-dev
+  nlohmann-json3-dev libconcurrentqueue-dev libssl-dev libarchive-dev libwebsocketpp-dev libasio-dev
   libimgui-dev libglfw3-dev libgl-dev libstb-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
@@ -22,7 +22,7 @@ packages=(
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri zstd
   # independent readers that check our output, and scripted peers
-  python3-pyopencolorio libopenjp2-tools python3-websockets
+  python3-pyopencolorio libopenjp2-tools python3-websockets openssl
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy
   # pointer moves and keys sent to the player by the end-to-end tests

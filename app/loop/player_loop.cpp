@@ -66,6 +66,7 @@
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "app/session/session_wiring.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/factory_layout.h"
@@ -128,11 +129,12 @@ void WriteBackShownRow(PlayerLoop& loop) {
     if (static_cast<uint64_t>(row) >= playlist.size()) return;
     PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
     LiveLook look;
-    look.grade = viewer.grade_a;
+    // While the pilot's look is shown the row keeps its own.
+    look.grade = SessionPilotLookShown() ? item.grading : viewer.grade_a;
     look.par_idx = item.par_idx;
     look.custom_par = item.custom_par;
-    look.flip_h = viewer.flip_h;
-    look.flip_v = viewer.flip_v;
+    look.flip_h = SessionPilotLookShown() ? item.flip_h : viewer.flip_h;
+    look.flip_v = SessionPilotLookShown() ? item.flip_v : viewer.flip_v;
     look.rotation = viewer.rotation * 90;
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
@@ -676,6 +678,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectUpkeep(loop);
     ConnectSession(loop);
     ConnectCommands(loop);
+    ConnectSessionLinks(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
     RegisterPresentationCommands(loop.commands);
     RegisterSystemInfoCommand(loop.commands);
@@ -715,7 +718,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TakeWorkerResults(loop.upkeep_hooks);
     PublishThreadPreferences();
 
-    RunSessionStep(state, loop.session, loop.session_tick, nullptr, loop.session_hooks);
+    RunSessionLinkStep(loop);
     PlayerServices& services = loop.owner.services;
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
     if (state.quit) return;
@@ -763,6 +766,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
     DrawNativeDialogVeil();
+    RunSessionAfterPanels(loop);
     WriteBackShownRow(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_hosting.h"
 #include "app/session/session_pilot_rows.h"
 #include "app/session/session_proposals.h"
 #include "model/stroke_json.h"
@@ -22,6 +23,7 @@ namespace {
 using nlohmann::json;
 
 constexpr double kPresenceIntervalSeconds = 2.0;
+constexpr std::size_t kMaxParticipants = 64;
 constexpr int32_t kFollowerSeekTolerance = 2;
 constexpr uint64_t kLoggedIgnoredViews = 5;
 
@@ -40,22 +42,21 @@ Participant& RefreshLocalParticipant(SessionState& session) {
         existing->is_synced = session.sync_locked;
         return *existing;
     }
-    Participant local;
-    local.sender_id = session.local.sender_id;
-    local.name = session.local.name;
-    local.initials = session.local.initials;
-    local.email = session.local.email;
-    local.colour = session.local.colour;
-    local.is_synced = session.sync_locked;
-    local.hand_raised = session.local.hand_raised;
-    local.is_muted = session.local.muted;
-    AddParticipant(session.participants, local, host_seat);
+    AddParticipant(session.participants, LocalSeatRecord(session), host_seat);
     return session.participants.back();
 }
 
+// A peer's frame number kept inside the clip shown here.
+int32_t ClampToClip(int32_t frame, const SessionStepHooks& hooks) {
+    const int32_t count = hooks.frame_count_a ? hooks.frame_count_a() : 0;
+    if (frame < 0) return 0;
+    return count > 0 ? std::min(frame, count - 1) : frame;
+}
+
 void ApplyTransport(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
-    const TransportMessage transport = ReadTransportMessage(message);
+    TransportMessage transport = ReadTransportMessage(message);
     if (!ParticipantIsDriver(session.participants, transport.sender_id)) return;
+    if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, hooks);
     session.pilot.playing = transport.is_playing;
     session.pilot.reverse = transport.is_playing_reverse;
     if (transport.frame >= 0) session.pilot.frame = transport.frame;
@@ -75,8 +76,9 @@ void ApplyTransport(const json& message, MainLoopState& state, SessionState& ses
 }
 
 void ApplySeek(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
-    const SeekMessage seek = ReadSeekMessage(message);
+    SeekMessage seek = ReadSeekMessage(message);
     if (!ParticipantIsDriver(session.participants, seek.sender_id)) return;
+    seek.frame = ClampToClip(seek.frame, hooks);
     session.pilot.frame = seek.frame;
     if (!session.sync_locked) return;
     const FollowerSeek decision =
@@ -140,6 +142,8 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
         CopyPresence(presence, seat);
     }
     if (known) return;
+    // Unknown senders must not grow the list without end.
+    if (session.participants.size() >= kMaxParticipants) return;
     if (remote) WriteDebugLog("[Session] participant joined: " + presence.name + " (" + presence.initials + ")");
     if (hooks.notify_presence) Toast(hooks, presence.name + " connected", "notify_success");
     if (presence.hand_raised && hooks.notify_hand_raises) Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
@@ -244,6 +248,7 @@ void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& cli
         client.Send(BuildPresenceText(session, true, Now(hooks.interface_time)));
         session.opening_presence_sent = true;
         session.error_text.clear();
+        CurrentSessionLinks().link_down_reason.clear();
         WriteDebugLog("[Session] opening presence sent as " + session.local.name + " (" + session.local.initials + ")");
         if (hooks.send_state_to_peers) hooks.send_state_to_peers(true, state.current_frame);
     } catch (const std::exception& error) {
@@ -252,16 +257,10 @@ void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& cli
     }
 }
 
+// Every close word reaches the user with a sentence; "session ended" leaves.
 void LoseConnection(SessionState& session, const SyncClient* client) {
-    const std::string reason = client ? client->CloseReason() : std::string();
-    WriteDebugLog(reason.empty() ? "[Session] connection closed" : "[Session] connection closed: " + SanitizeUtf8(reason));
     session.opening_presence_sent = false;
-    if (reason != "session ended") return;  // stays active, shown as not connected
-    session.session_active = false;
-    session.runs_session_server = false;
-    session.pilot = PilotTransportState{};
-    session.pilot_view_held = false;
-    session.sync_locked = true;
+    HandleLinkClosed(session, client ? client->CloseReason() : std::string());
 }
 
 void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& client, const SessionStepHooks& hooks) {
@@ -302,24 +301,43 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
     return decision;
 }
 
+Participant LocalSeatRecord(const SessionState& session) {
+    Participant local;
+    local.sender_id = session.local.sender_id;
+    local.name = session.local.name;
+    local.initials = session.local.initials;
+    local.email = session.local.email;
+    local.colour = session.local.colour;
+    local.is_synced = session.sync_locked;
+    local.hand_raised = session.local.hand_raised;
+    local.is_muted = session.local.muted;
+    return local;
+}
+
+json PresenceJson(const SessionState& session, const Participant& seat, double timestamp, bool disconnecting) {
+    return json{{"type", "presence"},
+                {"session_id", session.local.session_id},
+                {"sender_id", seat.sender_id},
+                {"timestamp", timestamp},
+                {"name", seat.name},
+                {"initials", seat.initials},
+                {"email", seat.email},
+                {"color_r", seat.colour[0]},
+                {"color_g", seat.colour[1]},
+                {"color_b", seat.colour[2]},
+                {"color_a", seat.colour[3]},
+                {"is_driver", seat.is_driver},
+                {"hand_raised", seat.hand_raised},
+                {"is_muted", seat.is_muted},
+                {"is_synced", seat.is_synced},
+                {"is_disconnecting", disconnecting}};
+}
+
 std::string BuildPresenceText(const SessionState& session, bool opening, double timestamp) {
-    const Participant* local = FindParticipant(session.participants, session.local.sender_id);
-    json presence{{"type", "presence"},
-                  {"session_id", session.local.session_id},
-                  {"sender_id", session.local.sender_id},
-                  {"timestamp", timestamp},
-                  {"name", session.local.name},
-                  {"initials", session.local.initials},
-                  {"email", session.local.email},
-                  {"color_r", session.local.colour[0]},
-                  {"color_g", session.local.colour[1]},
-                  {"color_b", session.local.colour[2]},
-                  {"color_a", session.local.colour[3]},
-                  {"is_driver", local != nullptr && local->is_driver},
-                  {"hand_raised", session.local.hand_raised},
-                  {"is_muted", session.local.muted},
-                  {"is_synced", session.sync_locked},
-                  {"is_disconnecting", false}};
+    const Participant* listed = FindParticipant(session.participants, session.local.sender_id);
+    Participant local = LocalSeatRecord(session);
+    local.is_driver = listed != nullptr && listed->is_driver;
+    json presence = PresenceJson(session, local, timestamp);
     if (opening) {
         presence["password"] = session.local.password;
         if (!session.local.host_token.empty()) presence["host_token"] = session.local.host_token;
@@ -339,14 +357,25 @@ void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionS
 
 void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickState& tick, SyncClient* client,
                     const SessionStepHooks& hooks) {
+    const uint64_t generation = client != nullptr ? client->Generation() : 0;
+    // A replaced client is a new link, not the loss of the old one.
+    if (generation != tick.client_generation) tick.connected_last_tick = false;
+    tick.client_generation = generation;
     const bool connected = client != nullptr && client->IsConnected();
     if (connected && !tick.connected_last_tick) OpenConnection(state, session, *client, hooks);
     if (!connected && tick.connected_last_tick) LoseConnection(session, client);
+    // A link that never opened (refused, unreachable) is reported once too.
+    if (!connected && !tick.connected_last_tick && client != nullptr && session.session_active &&
+        tick.failure_reported != generation && !client->CloseReason().empty()) {
+        tick.failure_reported = generation;
+        LoseConnection(session, client);
+    }
     tick.connected_last_tick = connected;
     if (!connected) return;
 
     const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : state.tick_count;
     std::string text;
     while (TakeNextSessionMessage(session.batch, *client, frame, text)) ApplySessionMessage(text, state, session, hooks);
+    ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

@@ -28,6 +28,8 @@ class PlaylistManager;
 // Kept between ticks.
 struct SessionTickState {
     bool connected_last_tick = false;
+    uint64_t client_generation = 0;  // the client seen in the previous tick
+    uint64_t failure_reported = 0;   // the client whose failed start was reported
     double last_presence_time = 0.0;  // interface clock
 };
 
@@ -84,6 +86,10 @@ struct SessionState {
     // were last reported in a toast.
     std::vector<std::string> missing_clips;
     uint64_t missing_clips_reported = 0;
+    // The pilot's clips still to be looked for on this machine (path, label),
+    // a few per tick, so a long list never holds the window.
+    std::vector<std::pair<std::string, std::string>> pilot_clips_to_probe;
+    bool pilot_path_refusal_logged = false;
     SessionChat chat;
     // Shared with the viewport's laser drawing and "laser-status".
     std::shared_ptr<SessionLasers> lasers = std::make_shared<SessionLasers>();
@@ -117,6 +123,8 @@ struct SessionStepHooks {
     std::function<void(int32_t row)> mark_row_unsaved;
     std::function<void(int32_t row, int32_t frame)> refresh_row_thumbnail;  // a finished drawing
     std::function<bool(int32_t track, int32_t frame)> local_stroke_in_progress;
+    // Frames of the clip on track A (0 while unknown); a pilot's frame is kept inside it.
+    std::function<int32_t()> frame_count_a;
 };
 
 // When both seats play and their directions differ, the pilot's frame (-1
@@ -134,6 +142,14 @@ struct FollowerSeek {
 FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhead, bool playing, bool reverse,
                                 int32_t frame, int32_t in_point, int32_t loop_mode, bool preload_all_to_ram,
                                 int32_t tolerance);
+
+// This seat as a participant record: its id, identity and its own flags
+// (hand, mute, following); not the pilot.
+Participant LocalSeatRecord(const SessionState& session);
+
+// A presence speaking for `seat`: its id, identity and flags.
+nlohmann::json PresenceJson(const SessionState& session, const Participant& seat, double timestamp,
+                            bool disconnecting = false);
 
 // The presence of this seat as sent; `opening` adds the password and host
 // token fields that only the opening presence carries.

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/session_messages.h"
+#include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/item_state_json.h"
@@ -75,10 +76,16 @@ bool HasSupportedMediaExtension(const std::string& path) {
     return false;
 }
 
-bool IsOpenableSessionMediaPath(const std::string& path) {
+bool IsSessionMediaPathShape(const std::string& path) {
     if (path.empty() || path.size() > kMaxPathBytes || path.front() != '/') return false;
     if (HasControlCharacter(path) || SanitizeUtf8(path) != path) return false;
-    if (!HasSupportedMediaExtension(path)) return false;
+    if (path.find("/../") != std::string::npos || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
+        return false;
+    return HasSupportedMediaExtension(path);
+}
+
+bool IsOpenableSessionMediaPath(const std::string& path) {
+    if (!IsSessionMediaPathShape(path)) return false;
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::path(path), error) && !error;
 }
@@ -130,23 +137,46 @@ void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, con
     if (!FromFollowedPilot(sync.sender_id, session) || hooks.playlist == nullptr) return;
     std::vector<std::string> rows = CopyRowPaths(*hooks.playlist);
     session.missing_clips.clear();
+    session.pilot_clips_to_probe.clear();
     for (std::size_t i = 0; i < sync.paths.size(); ++i) {
         const std::string& path = sync.paths[i];
         const bool named = i < sync.names.size() && !sync.names[i].empty();
         const std::string label = BoundedUtf8(named ? sync.names[i] : FileNameOf(path), 1024);
         if (FindMatchingPathIndex(rows, path, label) >= 0) continue;
-        if (IsOpenableSessionMediaPath(path) && hooks.add_media) {
-            hooks.add_media(path);
-            rows.push_back(path);
-        } else {
-            session.missing_clips.push_back(label);
+        if (IsSessionMediaPathShape(path) && hooks.add_media) {
+            session.pilot_clips_to_probe.emplace_back(path, label);
+            continue;
         }
+        if (!session.pilot_path_refusal_logged) {
+            session.pilot_path_refusal_logged = true;
+            WriteDebugLog("[Session] the pilot named a clip this player does not open from a peer (not an absolute "
+                          "media path, or one with \"..\"): " + BoundedUtf8(label, 256) + " (further refusals not logged)");
+        }
+        session.missing_clips.push_back(label);
     }
+    ReportMissingClips(session, hooks);
+}
+
+void ReportMissingClips(SessionState& session, const SessionStepHooks& hooks) {
+    if (!session.pilot_clips_to_probe.empty()) return;
     const uint64_t missing = session.missing_clips.size();
     if (missing > 0 && missing != session.missing_clips_reported)
         Toast(hooks, std::to_string(missing) + " clips of the session are not on this machine (see Review Session panel)",
               "notify_warning");
     session.missing_clips_reported = missing;
+}
+
+void ProbePilotClips(SessionState& session, const SessionStepHooks& hooks, std::size_t most) {
+    if (session.pilot_clips_to_probe.empty()) return;
+    const std::size_t count = std::min(most, session.pilot_clips_to_probe.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& [path, label] = session.pilot_clips_to_probe[k];
+        if (IsOpenableSessionMediaPath(path) && hooks.add_media) hooks.add_media(path);
+        else session.missing_clips.push_back(label);
+    }
+    session.pilot_clips_to_probe.erase(session.pilot_clips_to_probe.begin(),
+                                       session.pilot_clips_to_probe.begin() + static_cast<std::ptrdiff_t>(count));
+    ReportMissingClips(session, hooks);
 }
 
 void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {

@@ -1,6 +1,7 @@
 #pragma once
 // The pilot's clips among this seat's rows: finding the pilot's clip here,
 // following its moves, taking its list of clips and its drawings.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@ bool HasSupportedMediaExtension(const std::string& path);
 // UTF-8 without control characters, with a media extension, naming a regular
 // file. Devices, pipes, folders and URLs never qualify.
 bool IsOpenableSessionMediaPath(const std::string& path);
+// The same rules without looking at the disk; also refuses any ".." part.
+bool IsSessionMediaPathShape(const std::string& path);
+
+// Looks for up to `most` of the pilot's queued clips on this machine: each
+// regular file found is added, the rest count as missing.
+void ProbePilotClips(SessionState& session, const SessionStepHooks& hooks, std::size_t most);
+inline constexpr std::size_t kPilotClipProbesPerTick = 16;
+// Once none is left to look for, a changed count of missing clips is told in a toast.
+void ReportMissingClips(SessionState& session, const SessionStepHooks& hooks);
 
 // -1 for a negative index; the local row of the pilot's clip when the index
 // is the pilot's and that row is valid; the index itself when below the row

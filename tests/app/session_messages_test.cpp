@@ -209,3 +209,25 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionMessagesTest, PeersStayInsideTheClipAndTheSeatList) {
+    hooks_.frame_count_a = [] { return 100; };
+    Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 2147483647}});
+    EXPECT_EQ(state_.current_frame, 99);
+    Apply(Transport("pilot", false, false, 5000));
+    EXPECT_EQ(state_.current_frame, 99);
+    Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", -7}});
+    EXPECT_EQ(state_.current_frame, 0);
+
+    // A flood of made-up seats: the list stops growing at 64.
+    int catch_ups = 0;
+    hooks_.send_state_to_peers = [&catch_ups](bool, int32_t) { ++catch_ups; };
+    hooks_.notify_presence = false;
+    for (int k = 0; k < 200; ++k) Apply(Presence("made-up-" + std::to_string(k), false));
+    EXPECT_EQ(session_.participants.size(), 64u);
+    EXPECT_EQ(catch_ups, 61);
+}
+
+}  // namespace

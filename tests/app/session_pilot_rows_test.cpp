@@ -120,25 +120,35 @@ TEST_F(PilotRowsTest, PlaylistSyncAddsOnlyCheckedLocalMediaFiles) {
     const std::vector<std::string> refused = {
         dir.Path().string() + "/device.mov", dir.Path().string() + "/folder.mov", dir.Path().string() + "/notes.txt",
         dir.Path().string() + "/absent.mov", "http://host/x.mp4",      "relative.mov",
-        dir.Path().string() + "/bad\nname.mov", ""};
+        dir.Path().string() + "/bad\nname.mov", "",
+        dir.Path().string() + "/sub/../new.mov"};
     std::vector<std::string> paths = {"/elsewhere/a.mov", real};
     paths.insert(paths.end(), refused.begin(), refused.end());
     json sync{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", paths}, {"names", {"", "", "Device"}}};
 
-    Apply(sync);
+    // Files are looked for a few per tick, never all in the tick that took the list.
+    const auto apply_and_probe = [&] {
+        Apply(sync);
+        while (!session_.pilot_clips_to_probe.empty()) {
+            const std::size_t before = session_.pilot_clips_to_probe.size();
+            ProbePilotClips(session_, hooks_, 2);
+            EXPECT_EQ(session_.pilot_clips_to_probe.size(), before - std::min<std::size_t>(before, 2));
+        }
+    };
+    apply_and_probe();
     EXPECT_EQ(added_, std::vector<std::string>{real});
     ASSERT_EQ(session_.missing_clips.size(), refused.size());
-    EXPECT_EQ(session_.missing_clips[0], "Device");
-    EXPECT_EQ(toasts_, std::vector<std::string>{"8 clips of the session are not on this machine (see Review Session panel)"});
+    EXPECT_NE(std::find(session_.missing_clips.begin(), session_.missing_clips.end(), "Device"), session_.missing_clips.end());
+    EXPECT_EQ(toasts_, std::vector<std::string>{"9 clips of the session are not on this machine (see Review Session panel)"});
     EXPECT_EQ(playlist_.size(), 2u);  // local rows are never removed or reordered
 
     toasts_.clear();
-    Apply(sync);  // same count: no second toast
+    apply_and_probe();  // same count: no second toast
     EXPECT_TRUE(toasts_.empty());
 
     added_.clear();
     sync["sender_id"] = "guest";
-    Apply(sync);
+    apply_and_probe();
     EXPECT_TRUE(added_.empty());
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// Hosting, joining and leaving a review session: the session server and the
+// session client of this player, the retired ones still closing, and what
+// the session record keeps of the link. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "session/session_reach.h"
+
+class SyncClient;
+class SyncServer;
+struct SessionState;
+
+struct SessionLinks {
+    std::unique_ptr<SyncClient> client;
+    std::unique_ptr<SyncServer> server;
+    // Closed without waiting; freed once their threads have ended.
+    std::vector<std::unique_ptr<SyncClient>> retired_clients;
+    std::vector<std::unique_ptr<SyncServer>> retired_servers;
+    uint64_t next_generation = 1;
+
+    bool hosting = false;
+    bool listening_on_network = true;
+    bool joined_over_relay = false;
+    std::string joined_host;
+    std::string joined_url;
+    std::string session_link;   // what guests paste
+    std::string session_title;
+    std::string link_down_reason;  // why the link is down while still in the session
+};
+
+// The one record of this process.
+SessionLinks& CurrentSessionLinks();
+// The client of the session, or null.
+SyncClient* CurrentSessionClient();
+
+// Hosts a session on port 9000 and joins it as its first seat, host and
+// pilot. A server still running leaves its session first. False with a
+// sentence in `error`.
+bool HostSyncSession(SessionState& session, const std::string& name, const std::string& display_name,
+                     const std::string& email, const std::string& password, SessionReach reach, std::string& error);
+
+// Joins by address; true when the connection was started.
+bool JoinSyncSession(SessionState& session, const std::string& address, const std::string& display_name,
+                     const std::string& email, const std::string& password, const std::string& host_token,
+                     std::string& error);
+
+// Says goodbye, closes the client and the server without waiting and puts
+// the session record back to not being in a session.
+void LeaveSyncSession(SessionState& session);
+
+// Frees retired clients and servers whose threads have ended.
+void FreeFinishedSessionLinks();
+
+// The link closed: logs it, reports every refusal with a sentence, and leaves
+// when the host ended the session. True when it left.
+bool HandleLinkClosed(SessionState& session, const std::string& reason);
+
+// The sentence shown for a close word of the session server.
+std::string SessionCloseSentence(const std::string& reason);
+
+// Sets the local seat's name and e-mail (initials from the name).
+void SetLocalIdentity(SessionState& session, const std::string& display_name, const std::string& email);
+
+// "links" and "listen" of the automation answers.
+nlohmann::json SessionLinksJson(const SessionState& session);
+nlohmann::json ListenStateJson();
+nlohmann::json ServerGuardJson();
+
+// The host hands the pilot's seat to `target`: the participants' driver
+// flags change and one presence goes out for each changed seat. False when
+// no participant has that id.
+bool GiveControlTo(SessionState& session, const std::string& target, double timestamp);

@@ -1,0 +1,190 @@
+#include "app/session/session_pilot_send.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/session/session_messages.h"
+#include "session/session_text_rules.h"
+#include "session/sync_client.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kHeartbeatSeconds = 1.0;
+constexpr double kViewIntervalSeconds = 0.05;
+constexpr double kViewSettleSeconds = 0.15;
+
+// Strict UTF-8: a message that cannot be written is not sent.
+void SendMessage(SyncClient& client, const json& message, PilotSendState& pilot) {
+    try {
+        client.Send(message.dump());
+        ++pilot.sent_count;
+    } catch (const json::exception&) {
+        // Dropped without a report, like every failed send.
+    }
+}
+
+json Envelope(const char* type, const SessionState& session, double timestamp) {
+    return {{"type", type},
+            {"session_id", session.local.session_id},
+            {"sender_id", session.local.sender_id},
+            {"timestamp", timestamp}};
+}
+
+void SendSeek(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts) {
+    json seek = Envelope("seek", session, facts.window_time);
+    seek["frame"] = facts.frame;
+    SendMessage(client, seek, pilot);
+}
+
+// The sync index of a row: its place among the rows that have a path.
+int32_t SyncIndexOf(const PilotRows& rows, int32_t row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.paths.size() || rows.paths[static_cast<std::size_t>(row)].empty())
+        return -1;
+    int32_t index = 0;
+    for (int32_t k = 0; k < row; ++k)
+        if (!rows.paths[static_cast<std::size_t>(k)].empty()) ++index;
+    return index;
+}
+
+// 0 nothing, 1 go on without the playlist, 2 with the playlist, 3 full resend.
+int32_t PlaylistStep(PilotSendState& pilot, bool synced, int64_t version) {
+    if (!pilot.started) pilot.full_pending = true;
+    pilot.started = true;
+    if (!synced) {
+        pilot.full_pending = true;
+        return 0;
+    }
+    const int32_t result = pilot.version_seen && version != pilot.last_version ? 2 : 1;
+    pilot.version_seen = true;
+    pilot.last_version = version;
+    if (pilot.full_pending || pilot.catch_up) {
+        pilot.full_pending = false;
+        pilot.catch_up = false;
+        return 3;
+    }
+    return result;
+}
+
+void SendView(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
+              bool full) {
+    const double t = facts.interface_time;
+    if (!pilot.view_seen || !(facts.view == pilot.last_view)) {
+        pilot.last_view = facts.view;
+        pilot.view_seen = true;
+        pilot.view_changed_at = t;
+        pilot.settle_pending = true;
+    }
+    const bool changed = !pilot.view_sent || !(facts.view == pilot.sent_view);
+    const bool settle = pilot.settle_pending && t - pilot.view_changed_at >= kViewSettleSeconds;
+    if (full || (changed && (t - pilot.view_sent_at >= kViewIntervalSeconds || settle))) {
+        SendMessage(client, WriteViewStateMessage(facts.view, session.local.session_id, session.local.sender_id, t), pilot);
+        pilot.sent_view = facts.view;
+        pilot.view_sent = true;
+        pilot.view_sent_at = t;
+    }
+    if (settle) pilot.settle_pending = false;
+}
+
+}  // namespace
+
+std::string FileNameOfPath(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string BuildNavigationText(const SessionState& session, const std::string& path, int32_t sync_index,
+                                int32_t layer, int32_t first_frame_number, double timestamp) {
+    json navigation = Envelope("navigation", session, timestamp);
+    navigation["path"] = path;
+    navigation["item_id"] = FileNameOfPath(path);
+    navigation["playlist_idx"] = sync_index;
+    navigation["layer_idx"] = layer;
+    if (first_frame_number >= 0 && first_frame_number <= kMaxNavigationStartFrame)
+        navigation["start_frame"] = first_frame_number;
+    return navigation.dump();
+}
+
+std::string BuildPlaylistSyncText(const SessionState& session, const PilotRows& rows, int32_t current_sync_index,
+                                  double timestamp) {
+    json sync = Envelope("playlist_sync", session, timestamp);
+    json paths = json::array(), names = json::array(), durations = json::array();
+    for (std::size_t k = 0; k < rows.paths.size(); ++k) {
+        if (rows.paths[k].empty()) continue;
+        paths.push_back(rows.paths[k]);
+        names.push_back(FileNameOfPath(rows.paths[k]));
+        durations.push_back(k < rows.frame_counts.size() ? rows.frame_counts[k] : 0);
+    }
+    sync["paths"] = std::move(paths);
+    sync["names"] = std::move(names);
+    sync["durations"] = std::move(durations);
+    sync["current_playlist_idx"] = current_sync_index;
+    return sync.dump();
+}
+
+void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
+                        const PilotFacts& facts, const std::function<PilotRows()>& rows) {
+    const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    if (!drives || !session.opening_presence_sent || !client.IsConnected()) {
+        if (!drives) pilot.started = false;
+        pilot.full_pending = pilot.full_pending || !drives;
+        return;
+    }
+    const int32_t step = PlaylistStep(pilot, session.sync_locked, facts.playlist_version);
+    if (step == 0) return;
+    const bool full = step == 3;
+    PilotRows listed;
+    const bool need_rows = step >= 2 || full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
+                           facts.first_frame_number != pilot.last_first;
+    if (need_rows && rows) listed = rows();
+    if (step >= 2) {
+        try {
+            client.Send(BuildPlaylistSyncText(session, listed, SyncIndexOf(listed, facts.row), facts.interface_time));
+            ++pilot.sent_count;
+        } catch (const json::exception&) {
+        }
+    }
+    if (full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
+        facts.first_frame_number != pilot.last_first) {
+        const int32_t index = SyncIndexOf(listed, facts.row);
+        if (index >= 0) {
+            try {
+                client.Send(BuildNavigationText(session, listed.paths[static_cast<std::size_t>(facts.row)], index,
+                                                facts.layer, facts.first_frame_number, facts.interface_time));
+                ++pilot.sent_count;
+            } catch (const json::exception&) {
+            }
+        }
+        SendSeek(pilot, session, client, facts);
+    } else if (!facts.playing && facts.frame != pilot.last_frame) {
+        SendSeek(pilot, session, client, facts);
+    }
+    pilot.last_row = facts.row;
+    pilot.last_layer = facts.layer;
+    pilot.last_first = facts.first_frame_number;
+    pilot.last_frame = facts.frame;
+
+    if (full || facts.playing != pilot.sent_playing || facts.reverse != pilot.sent_reverse) {
+        json transport = Envelope("transport", session, facts.window_time);
+        transport["is_playing"] = facts.playing;
+        transport["is_playing_reverse"] = facts.reverse;
+        transport["speed"] = 1.0;
+        transport["frame"] = facts.frame;
+        SendMessage(client, transport, pilot);
+        pilot.last_heartbeat = facts.window_time;  // the transport carries the frame already
+    }
+    pilot.sent_playing = facts.playing;
+    pilot.sent_reverse = facts.reverse;
+
+    // A loop back to the in point, or a scrub while playing, goes out at once.
+    if (full || facts.row != pilot.previous_row) pilot.previous_frame = -1;
+    pilot.previous_row = facts.row;
+    const int32_t back = facts.reverse ? facts.frame - pilot.previous_frame : pilot.previous_frame - facts.frame;
+    if (facts.playing && pilot.previous_frame >= 0 && back > 1) SendSeek(pilot, session, client, facts);
+    pilot.previous_frame = facts.frame;
+    if (facts.playing && facts.window_time - pilot.last_heartbeat > kHeartbeatSeconds) {
+        pilot.last_heartbeat = facts.window_time;
+        SendSeek(pilot, session, client, facts);
+    }
+    SendView(pilot, session, client, facts, full);
+}

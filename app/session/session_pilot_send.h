@@ -1,0 +1,73 @@
+#pragma once
+// What the pilot sends, once per tick: its playlist when the rows change,
+// the shown row and layer, the playhead while paused and a heartbeat while
+// playing, its transport when play starts, stops or turns, and its view at
+// most every 50 ms while it changes. A full resend follows a new seat, and
+// the moment this seat starts driving or turns following back on.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/session/session_view_message.h"
+
+struct SessionState;
+class SyncClient;
+
+// What the loop shows this tick.
+struct PilotFacts {
+    int32_t row = -1;
+    int32_t layer = 0;
+    int32_t first_frame_number = 0;
+    int32_t frame = 0;
+    bool playing = false;
+    bool reverse = false;
+    int64_t playlist_version = 0;
+    PilotView view;
+    double window_time = 0.0;     // seconds, for transport and seek
+    double interface_time = 0.0;  // seconds, for the rest
+};
+
+// The rows the pilot names: paths and frame counts, in row order.
+struct PilotRows {
+    std::vector<std::string> paths;
+    std::vector<int32_t> frame_counts;
+};
+
+struct PilotSendState {
+    bool started = false;
+    bool full_pending = false;
+    bool catch_up = false;  // a new seat arrived: one merged resend next tick
+    bool version_seen = false;
+    int64_t last_version = 0;
+    int32_t last_row = -2;
+    int32_t last_layer = 0;
+    int32_t last_first = 0;
+    int32_t last_frame = -1;
+    bool sent_playing = false;
+    bool sent_reverse = false;
+    int32_t previous_frame = -1;
+    int32_t previous_row = -2;
+    double last_heartbeat = 0.0;
+    bool view_seen = false;
+    PilotView last_view;
+    double view_changed_at = 0.0;
+    bool view_sent = false;
+    PilotView sent_view;
+    double view_sent_at = 0.0;
+    bool settle_pending = false;
+    uint64_t sent_count = 0;
+};
+
+// Sends what changed. `rows` is asked only when the playlist goes out.
+void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
+                        const PilotFacts& facts, const std::function<PilotRows()>& rows);
+
+// The "navigation" and "playlist_sync" bodies.
+std::string BuildNavigationText(const SessionState& session, const std::string& path, int32_t sync_index,
+                                int32_t layer, int32_t first_frame_number, double timestamp);
+std::string BuildPlaylistSyncText(const SessionState& session, const PilotRows& rows, int32_t current_sync_index,
+                                  double timestamp);
+
+// The file name part of a path (after the last "/" or "\").
+std::string FileNameOfPath(const std::string& path);

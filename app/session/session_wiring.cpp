@@ -1,0 +1,296 @@
+#include "app/session/session_wiring.h"
+
+#include <mutex>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/loop/player_loop.h"
+#include "app/session/session_follow.h"
+#include "app/session/session_hosting.h"
+#include "app/session/session_pilot_send.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "media/decode/track_b_alignment.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "session/session_codes.h"
+#include "session/sync_client.h"
+#include "session/sync_server.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct SessionLoopState {
+    PilotSendState pilot;
+    FollowViewState follow;
+};
+
+SessionLoopState& LoopState() {
+    static SessionLoopState state;
+    return state;
+}
+
+bool LocalDrives(const SessionState& session) {
+    return session.session_active && LocalSeatDrives(true, session.participants, session.local.sender_id);
+}
+
+bool LocalHosts(const SessionState& session) { return session.runs_session_server || !session.local.host_token.empty(); }
+
+bool Following(const SessionState& session) {
+    return session.session_active && session.sync_locked && !LocalDrives(session) && session.pilot_view_held;
+}
+
+std::string PilotId(const SessionState& session) {
+    for (const Participant& seat : session.participants)
+        if (seat.is_driver) return seat.sender_id;
+    return {};
+}
+
+PilotRows CopyPilotRows() {
+    PilotRows rows;
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    for (const PlaylistItem& item : playlist.rows()) {
+        rows.paths.push_back(item.path);
+        rows.frame_counts.push_back(0);
+    }
+    return rows;
+}
+
+PilotFacts PilotFactsOf(const PlayerLoop& loop) {
+    const MainLoopState& state = loop.state;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    PilotFacts facts;
+    facts.row = CurrentRowIndex();
+    facts.layer = loop.facts.layer_a;
+    facts.first_frame_number = CurrentFirstFrameNumber();
+    facts.frame = state.current_frame;
+    facts.playing = state.playing;
+    facts.reverse = state.reverse;
+    facts.playlist_version = Playlist().generation.load();
+    facts.view.view = state.view;
+    facts.view.flip_h = viewer.flip_h;
+    facts.view.flip_v = viewer.flip_v;
+    facts.view.ab_mode = state.ab_compare_on;
+    facts.view.ab_swipe = state.wipe_position;
+    facts.view.ab_angle = state.wipe_angle;
+    facts.view.edit_target = state.edit_target;
+    facts.view.layer_a = loop.facts.layer_a;
+    facts.view.grade_a = viewer.grade_a;
+    SetNormalisedPan(facts.view, state.picture_rect.width, state.picture_rect.height);
+    facts.window_time = glfwGetTime();
+    facts.interface_time = ImGui::GetTime();
+    return facts;
+}
+
+// The row's own look comes back on screen.
+void ShowOwnLook() {
+    const int32_t row = CurrentRowOnScreen();
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    ViewerDrawState& viewer = MainViewerDrawState();
+    viewer.grade_a = item.grading;
+    viewer.flip_h = item.flip_h;
+    viewer.flip_v = item.flip_v;
+}
+
+void ShowPilotLook(const PilotView& pilot) {
+    ViewerDrawState& viewer = MainViewerDrawState();
+    // The clip's own colour spaces stay: the pilot may read it through another configuration.
+    const int32_t input_space = viewer.grade_a.input_space;
+    const int32_t display_space = viewer.grade_a.display_space;
+    viewer.grade_a = pilot.grade_a;
+    viewer.grade_a.input_space = input_space;
+    viewer.grade_a.display_space = display_space;
+    viewer.flip_h = pilot.flip_h;
+    viewer.flip_v = pilot.flip_v;
+}
+
+std::string Ok(const std::string& command, json extra = json::object()) {
+    extra["status"] = "ok";
+    extra["cmd"] = command;
+    return extra.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string Error(const std::string& command, const std::string& message) {
+    return json{{"status", "error"}, {"cmd", command}, {"message", message}, {"reason", message}}.dump(
+        -1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string TextOr(const json& request, const char* key, const std::string& fallback) {
+    const auto it = request.find(key);
+    return it != request.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+json ParticipantsJson(const SessionState& session) {
+    json list = json::array();
+    for (const Participant& seat : session.participants)
+        list.push_back({{"sender_id", seat.sender_id},
+                        {"name", seat.name},
+                        {"initials", seat.initials},
+                        {"is_driver", seat.is_driver},
+                        {"is_synced", seat.is_synced},
+                        {"hand_raised", seat.hand_raised},
+                        {"is_local", seat.sender_id == session.local.sender_id}});
+    return list;
+}
+
+json SessionStatusJson(const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
+    const SessionLinks& links = CurrentSessionLinks();
+    const SyncClient* client = links.client.get();
+    const bool connected = client != nullptr && client->IsConnected();
+    json status{{"in_session", session.session_active},
+                {"is_host", session.session_active && LocalHosts(session)},
+                {"is_driver", LocalDrives(session)},
+                {"session_id", session.session_active ? session.local.session_id : std::string()},
+                {"sender_id", session.local.sender_id},
+                {"title", links.session_title},
+                {"link", links.session_link},
+                {"connected", connected},
+                {"live", session.opening_presence_sent && connected},
+                {"link_down_reason", connected ? std::string() : (client ? client->CloseReason() : std::string())},
+                {"error", session.error_text},
+                {"participants", ParticipantsJson(session)},
+                {"pilot", {{"playing", session.pilot.playing}, {"reverse", session.pilot.reverse}, {"frame", session.pilot.frame}}},
+                {"playhead", {{"playing", loop.state.playing}, {"frame", loop.state.current_frame}}},
+                {"view", {{"fit", loop.state.view.fit}, {"zoom", loop.state.view.zoom}, {"pan_x", loop.state.view.pan_x}, {"pan_y", loop.state.view.pan_y}}},
+                {"sync_locked", session.sync_locked},
+                {"look", {{"pilot_shown", LoopState().follow.look_shown},
+                          {"exposure", MainViewerDrawState().grade_a.exposure}}},
+                {"local_view", LocalViewJson(LoopState().follow, Following(session))},
+                {"missing_clips", session.missing_clips},
+                {"viewport_synced", {{"received", session.views_received}, {"applied", LoopState().follow.applied}, {"ignored", session.views_ignored}}},
+                {"links", SessionLinksJson(session)},
+                {"listen", ListenStateJson()},
+                {"server_guard", ServerGuardJson()},
+                {"dropped_by_server", links.server ? links.server->DroppedByServer() : 0},
+                {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}}};
+    return status;
+}
+
+void RegisterSessionCommands(PlayerLoop& loop) {
+    RegisterCommand(loop.commands, "session-create", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        const json& r = request.Json();
+        const std::string reach_text = TextOr(r, "reach", "");
+        SessionReach reach = SessionReach::Network;
+        if (reach_text == "this_computer") reach = SessionReach::ThisComputer;
+        else if (!reach_text.empty() && reach_text != "network")
+            return Error("session-create", "reach must be \"network\" or \"this_computer\"");
+        // No password given: the session gets a generated one, never none by accident.
+        const bool given = r.contains("password") && r["password"].is_string();
+        const std::string password = given ? r["password"].get<std::string>() : MakeSessionPassword(SecureRandomBytes());
+        std::string error;
+        SessionState& session = loop.session;
+        if (!HostSyncSession(session, TextOr(r, "name", "Review Session"), TextOr(r, "user_name", session.local.name),
+                             TextOr(r, "user_email", session.local.email), password, reach, error))
+            return Error("session-create", error);
+        json answer{{"session_id", session.local.session_id},
+                    {"links", SessionLinksJson(session)},
+                    {"link", CurrentSessionLinks().session_link},
+                    {"password_set", !password.empty()},
+                    {"listen", ListenStateJson()}};
+        // Only the script that asked learns a password it did not choose.
+        if (!given) answer["password"] = password;
+        return Ok("session-create", answer);
+    });
+    RegisterCommand(loop.commands, "session-join", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        const json& r = request.Json();
+        SessionState& session = loop.session;
+        const std::string address = TextOr(r, "address", "");
+        std::string error;
+        const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
+                                            TextOr(r, "user_email", session.local.email), TextOr(r, "password", ""),
+                                            TextOr(r, "host_token", ""), error);
+        return SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalHosts(session), error)
+            .dump(-1, ' ', false, json::error_handler_t::replace);
+    });
+    RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        LeaveSyncSession(loop.session);
+        return Ok("session-leave");
+    });
+    RegisterCommand(loop.commands, "session-status", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return Ok("session-status", SessionStatusJson(loop));
+    });
+    RegisterCommand(loop.commands, "session-pass-baton", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        const std::string target = TextOr(request.Json(), "participant_id", "");
+        if (!loop.session.session_active || !LocalHosts(loop.session))
+            return Error("session-pass-baton", "only the host of a session gives control");
+        if (target.empty()) return Error("session-pass-baton", "participant_id: give the sender id of a participant");
+        if (!GiveControlTo(loop.session, target, ImGui::GetTime()))
+            return Error("session-pass-baton", "participant_id names no participant of this session");
+        return Ok("session-pass-baton");
+    });
+    RegisterCommand(loop.commands, "session-set-sync", [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+        const auto locked_member = request.Json().find("locked");
+        const bool locked = locked_member == request.Json().end() || !locked_member->is_boolean() || locked_member->get<bool>();
+        SessionState& session = loop.session;
+        session.sync_locked = locked;
+        if (!locked) ShowOwnLook();
+        if (locked && session.session_active && !LocalDrives(session)) {
+            // Back to the pilot at once, without waiting for its next message.
+            state.current_frame = session.pilot.frame;
+            state.playing = session.pilot.playing;
+            state.reverse = session.pilot.reverse;
+            if (hooks.request_track_a_reseek) hooks.request_track_a_reseek();
+        }
+        return Ok("session-set-sync", {{"locked", locked}});
+    });
+}
+
+}  // namespace
+
+void ConnectSessionLinks(PlayerLoop& loop) {
+    // A seat arrived: one merged catch-up goes out in the next pilot tick.
+    loop.session_hooks.send_state_to_peers = [](bool, int32_t) { LoopState().pilot.catch_up = true; };
+    loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
+    RegisterSessionCommands(loop);
+}
+
+void RunSessionLinkStep(PlayerLoop& loop) {
+    RunSessionStep(loop.state, loop.session, loop.session_tick, CurrentSessionClient(), loop.session_hooks);
+}
+
+void RunSessionAfterPanels(PlayerLoop& loop) {
+    SessionState& session = loop.session;
+    SessionLoopState& local = LoopState();
+    SyncClient* client = CurrentSessionClient();
+    if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
+        // The seat that hosts or drives introduces itself to a newcomer first.
+        if (local.pilot.catch_up && (LocalHosts(session) || LocalDrives(session))) {
+            client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
+            if (!LocalDrives(session)) local.pilot.catch_up = false;
+        }
+        PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
+    }
+    // Outside a session nothing of the pilot's is on screen and nothing is read.
+    if (!session.session_active && !local.follow.look_shown) return;
+    TakePilotView(local.follow, session.pilot_view, session.views_received);
+    FollowFacts facts;
+    facts.following = Following(session);
+    facts.now = glfwGetTime();
+    facts.row = CurrentRowOnScreen();
+    facts.pilot_id = PilotId(session);
+    facts.view = loop.state.view;
+    facts.displayed_width = loop.state.picture_rect.width;
+    facts.displayed_height = loop.state.picture_rect.height;
+    facts.mouse_held = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseDown(ImGuiMouseButton_Right) ||
+                       ImGui::IsMouseDown(ImGuiMouseButton_Middle);
+    const FollowOutcome outcome = FollowPilotView(local.follow, facts);
+    if (outcome.view) loop.state.view = *outcome.view;
+    if (outcome.show_pilot_look) ShowPilotLook(local.follow.pilot);
+    if (outcome.restore_own_look) ShowOwnLook();
+    if (!outcome.log_line.empty()) WriteDebugLog(outcome.log_line);
+    if (outcome.wants_next_frame) ScheduleRedrawAt(glfwGetTime() + 0.016);
+}
+
+bool SessionPilotLookShown() { return LoopState().follow.look_shown; }
+
+void LeaveSessionAtClose(PlayerLoop& loop) {
+    if (loop.session.session_active || CurrentSessionLinks().client) LeaveSyncSession(loop.session);
+}

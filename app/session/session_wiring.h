@@ -1,0 +1,17 @@
+#pragma once
+// Joins the review session to the player's loop: the session client the
+// message step reads, the pilot's sending and the follower's view after the
+// panels, and the session's automation commands.
+struct PlayerLoop;
+
+void ConnectSessionLinks(PlayerLoop& loop);
+// Before the automation lines: the received messages and the link's changes.
+void RunSessionLinkStep(PlayerLoop& loop);
+// After the panels are drawn: the pilot's state goes out, a follower shows
+// the pilot's view.
+void RunSessionAfterPanels(PlayerLoop& loop);
+// True while the pilot's grade and flips are shown over the row's own: the
+// frame end then keeps the row's own look.
+bool SessionPilotLookShown();
+// At close: the session is left, so its seats hear "session ended".
+void LeaveSessionAtClose(PlayerLoop& loop);

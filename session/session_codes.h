@@ -1,0 +1,63 @@
+#pragma once
+// Session addresses and the random codes of a session: the address a guest
+// pastes, the url the client connects to, and the ids, tokens and passwords
+// drawn from the secure random source.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct SessionAddress {
+    bool ok = false;
+    std::string host;        // an IPv6 host without its brackets
+    uint16_t port = 0;       // 9000 for ws, 443 for wss unless given
+    std::string session_id;  // from the path; may be empty
+    std::string url;         // what the client connects to
+    std::string error;       // empty on success
+};
+
+// Parses "ws://host:9000/SESS-..." or "wss://relay/s/SESS-..." (or a bare host).
+SessionAddress ParseSessionAddress(std::string_view text);
+
+// Fills the buffer with random bytes; true on success.
+using RandomBytesSource = std::function<bool(unsigned char* buffer, std::size_t length)>;
+// The cryptographic generator of the TLS library.
+RandomBytesSource SecureRandomBytes();
+
+// `length` characters drawn uniformly from `alphabet`; empty when the source
+// fails or the arguments make no sense.
+std::string RandomStringFromAlphabet(std::string_view alphabet, int length, const RandomBytesSource& source);
+
+std::string MakeSessionId(const RandomBytesSource& source);       // "SESS-" + 25 of A-Z0-9
+std::string MakeHostToken(const RandomBytesSource& source);       // 32 hexadecimal characters
+std::string MakeSenderId(std::string_view name, const RandomBytesSource& source);  // name#24 hex
+std::string MakeSessionPassword(const RandomBytesSource& source); // xxxx-xxxx-xxxx
+
+// The host part of a url: an IPv6 literal without its brackets.
+std::string UrlHostPart(std::string_view url);
+
+// What the session window shows and copies: a relay address as it is, a
+// local one with the session id after it.
+std::string SessionDisplayAddress(const SessionAddress& address, std::string_view session_id);
+
+// The value of a link's "t" query parameter (either case of the t), as it
+// is; empty when there is none before a "#".
+std::string LinkTokenParam(std::string_view link);
+
+// "SESS-" and 4 to 64 of A-Z and 0-9: the ids this program makes.
+bool IsStrictSessionId(std::string_view text);
+// "SESS-" and 1 to 59 ASCII letters or digits: the ids a relay answers with.
+bool IsValidRelaySessionId(std::string_view text);
+// 8 to 64 ASCII letters, digits, "_" or "-".
+bool IsValidNoteId(std::string_view text);
+// The strict session id after the first "/s/" of a link; empty when none.
+std::string SessionIdFromLink(std::string_view link);
+
+// The answer line of "session-join".
+nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address,
+                                     bool is_host, std::string_view error);
+
+inline constexpr uint16_t kSessionPort = 9000;

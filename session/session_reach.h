@@ -1,0 +1,37 @@
+#pragma once
+// The addresses by which guests reach a hosted session, their kinds, and on
+// which addresses the session server listens.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+enum class AddressKind : int32_t { Loopback = 0, LinkLocal = 1, Vpn = 2, Lan = 3, Public = 4 };
+
+AddressKind AddressKindOf(std::string_view address);
+const char* AddressKindWord(AddressKind kind);
+
+struct ReachEntry {
+    std::string address;
+    AddressKind kind = AddressKind::Public;
+    std::string link;  // ws://address:port/session id
+};
+
+// Studio network first, then VPN, then public; the single 127.0.0.1 entry
+// when no address qualifies.
+std::vector<ReachEntry> BuildReachList(const std::vector<std::string>& addresses, uint16_t port,
+                                       std::string_view session_id);
+nlohmann::json ReachListJson(const std::vector<ReachEntry>& entries);
+
+enum class SessionReach : int32_t { Network = 0, ThisComputer = 1 };
+
+struct ListenPlan {
+    bool on_network = true;
+    std::vector<std::string> addresses;  // ["::"] or ["127.0.0.1", "::1"]
+};
+
+// This computer only when asked, or when no address would reach past it.
+ListenPlan ChooseListenAddresses(SessionReach reach, const std::vector<std::string>& local_addresses);
+std::string ListenScopeLogLine(const ListenPlan& plan, uint16_t port);

@@ -1,0 +1,80 @@
+#include "session/session_tls.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <cstdlib>
+
+#include <asio/ssl/context.hpp>
+
+#include "foundation/debug_log.h"
+
+namespace SyncTls {
+namespace {
+
+// Sets the expected identity on the parameters; empty on success, else the refusal.
+std::string SetExpectedIdentity(X509_VERIFY_PARAM* params, const std::string& host) {
+    if (host.empty()) return "wss:// address without a host name: no name to verify the certificate against";
+    if (params == nullptr) return "no TLS verification parameters";
+    X509_VERIFY_PARAM_set_hostflags(params, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    if (IsIpLiteral(host)) {
+        if (X509_VERIFY_PARAM_set1_ip_asc(params, host.c_str()) != 1)
+            return "the peer IP address could not be set for certificate verification";
+        return {};
+    }
+    if (X509_VERIFY_PARAM_set1_host(params, host.data(), host.size()) != 1)
+        return "the peer host name could not be set for certificate verification";
+    return {};
+}
+
+// Reports each failed check; never overrides OpenSSL's verdict.
+int CheckSessionPeerIdentity(int preverified, X509_STORE_CTX* store) {
+    if (preverified == 0) {
+        const int code = X509_STORE_CTX_get_error(store);
+        const char* text = X509_verify_cert_error_string(code);
+        WriteDebugLog("[TLS ERROR] Certificate verification failed at depth " +
+                      std::to_string(X509_STORE_CTX_get_error_depth(store)) + ": " + (text ? text : "unknown") +
+                      " (code " + std::to_string(code) + ")");
+    }
+    return preverified;
+}
+
+}  // namespace
+
+bool IsIpLiteral(const std::string& host) {
+    if (host.find('\0') != std::string::npos) return false;
+    ASN1_OCTET_STRING* parsed = a2i_IPADDRESS(host.c_str());
+    if (parsed == nullptr) return false;
+    ASN1_OCTET_STRING_free(parsed);
+    return true;
+}
+
+std::string CheckVerifiableHost(const std::string& host) {
+    X509_VERIFY_PARAM* params = X509_VERIFY_PARAM_new();
+    std::string refusal = SetExpectedIdentity(params, host);
+    if (params != nullptr) X509_VERIFY_PARAM_free(params);
+    return refusal;
+}
+
+std::shared_ptr<asio::ssl::context> CreateTlsClientContext(const std::string& host, std::string* error) {
+    auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+    SSL_CTX* native = context->native_handle();
+    const std::string refusal = SetExpectedIdentity(SSL_CTX_get0_param(native), host);
+    if (!refusal.empty()) {
+        WriteDebugLog("[TLS ERROR] " + refusal + "; connection refused");
+        if (error != nullptr) *error = refusal;
+        return nullptr;
+    }
+    // TLS 1.2 at least, and whatever newer the server offers.
+    SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
+    context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                         asio::ssl::context::no_tlsv1_1 | asio::ssl::context::no_compression);
+    SSL_CTX_set_verify(native, SSL_VERIFY_PEER, CheckSessionPeerIdentity);
+    SSL_CTX_set_default_verify_paths(native);
+    if (const char* extra = std::getenv("SSL_CERT_FILE"); extra != nullptr && *extra != '\0')
+        SSL_CTX_load_verify_locations(native, extra, nullptr);
+    return context;
+}
+
+}  // namespace SyncTls

@@ -1,0 +1,188 @@
+// The WebSocket side of the session client, over websocketpp and asio: one
+// template serves plain ws:// and verified wss:// links.
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <websocketpp/client.hpp>
+#include <websocketpp/config/asio_client.hpp>
+
+#include "foundation/debug_log.h"
+#include "platform/threads.h"
+#include "session/session_tls.h"
+#include "session/sync_client.h"
+
+namespace {
+
+constexpr websocketpp::close::status::value kGoingAway = websocketpp::close::status::going_away;
+constexpr websocketpp::close::status::value kPolicy = websocketpp::close::status::policy_violation;
+
+const char* kBacklogText =
+    "the session sent more than this player could take in (64 MiB waiting): the link was closed";
+
+template <typename Config>
+class ClientBackend final : public SyncClientBackend {
+public:
+    using Endpoint = websocketpp::client<Config>;
+
+    explicit ClientBackend(SyncClient& owner) : owner_(owner) {
+        endpoint_.clear_access_channels(websocketpp::log::alevel::all);
+        endpoint_.clear_error_channels(websocketpp::log::elevel::all);
+        endpoint_.init_asio();
+        endpoint_.set_max_message_size(kMaxReceivedSessionMessage);
+        endpoint_.set_open_handler([this](websocketpp::connection_hdl) {
+            connected_ = true;
+            owner_.SetConnected(true);
+        });
+        endpoint_.set_message_handler([this](websocketpp::connection_hdl hdl, typename Endpoint::message_ptr message) {
+            if (owner_.QueueReceived(message->get_payload())) return;
+            // The main loop is not taking the texts: cut the link off rather
+            // than let it fill the memory.
+            SetLocalError(kBacklogText);
+            websocketpp::lib::error_code ignored;
+            endpoint_.close(hdl, kPolicy, "backlog", ignored);
+        });
+        endpoint_.set_close_handler([this](websocketpp::connection_hdl hdl) { Ended(hdl, false); });
+        endpoint_.set_fail_handler([this](websocketpp::connection_hdl hdl) { Ended(hdl, true); });
+    }
+
+    ~ClientBackend() override { Stop(); }
+
+    bool Connect(const std::string& url, const std::string& host, std::string& error) override {
+        Stop();
+        if (!PrepareTls(host, error)) {
+            WriteDebugLog("SyncClient connect error: " + error);
+            return false;
+        }
+        websocketpp::lib::error_code ec;
+        auto connection = endpoint_.get_connection(url, ec);
+        if (ec) {
+            error = ec.message();
+            WriteDebugLog("SyncClient connect error: " + error);
+            return false;
+        }
+        connection_ = connection->get_handle();
+        endpoint_.connect(connection);
+        finished_ = std::make_shared<std::atomic<bool>>(false);
+        thread_ = std::thread([this] { Run(); });
+        return true;
+    }
+
+    void DisconnectAsync() override {
+        closing_ = true;
+        websocketpp::lib::error_code ec;
+        bool asked = false;
+        if (connected_) {
+            endpoint_.close(connection_, kGoingAway, "", ec);
+            asked = !ec;
+        }
+        // A peer that never answers the close is cut off after half a second.
+        endpoint_.set_timer(asked ? 500 : 0, [this](websocketpp::lib::error_code const&) {
+            websocketpp::lib::error_code ignored;
+            if (auto connection = endpoint_.get_con_from_hdl(connection_, ignored))
+                connection->get_raw_socket().lowest_layer().close(ignored);
+            endpoint_.stop();
+        });
+        connected_ = false;
+        if (!thread_.joinable()) return;
+        std::shared_ptr<std::atomic<bool>> finished = finished_;
+        std::thread joiner([worker = std::move(thread_), finished]() mutable {
+            SetCurrentThreadName("qj-sync-c-join");
+            worker.join();
+            finished->store(true);
+        });
+        joiner.detach();
+    }
+
+    void Send(const std::string& text) override {
+        if (!connected_) return;
+        websocketpp::lib::error_code ignored;
+        endpoint_.send(connection_, text, websocketpp::frame::opcode::text, ignored);
+    }
+
+    bool Finished() const override { return !thread_.joinable() && (!finished_ || finished_->load()); }
+
+private:
+    bool PrepareTls(const std::string& host, std::string& error);
+
+    void Run() {
+        SetCurrentThreadName("qj-sync-client");
+        try {
+            endpoint_.run();
+        } catch (const std::exception& exception) {
+            WriteDebugLog(std::string("SyncClient exception: ") + exception.what());
+        }
+        connected_ = false;
+    }
+
+    void Stop() {
+        websocketpp::lib::error_code ignored;
+        if (connected_) endpoint_.close(connection_, kGoingAway, "", ignored);
+        endpoint_.stop();
+        if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+        connected_ = false;
+        endpoint_.reset();
+    }
+
+    void SetLocalError(const std::string& text) {
+        std::lock_guard lock(error_mutex_);
+        local_error_ = text;
+    }
+
+    void Ended(websocketpp::connection_hdl hdl, bool failed) {
+        std::string reason;
+        try {
+            auto connection = endpoint_.get_con_from_hdl(hdl);
+            reason = failed ? connection->get_ec().message() : connection->get_remote_close_reason();
+        } catch (...) {
+            // The connection is gone already: no reason to give.
+        }
+        {
+            std::lock_guard lock(error_mutex_);
+            if (!local_error_.empty()) reason = local_error_;
+        }
+        connected_ = false;
+        if (closing_) endpoint_.stop();
+        owner_.SetConnected(false, reason);
+    }
+
+    SyncClient& owner_;
+    Endpoint endpoint_;
+    websocketpp::connection_hdl connection_;
+    std::thread thread_;
+    std::shared_ptr<std::atomic<bool>> finished_;
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> closing_{false};
+    std::mutex error_mutex_;
+    std::string local_error_;
+};
+
+template <>
+bool ClientBackend<websocketpp::config::asio_client>::PrepareTls(const std::string&, std::string&) {
+    return true;
+}
+
+template <>
+bool ClientBackend<websocketpp::config::asio_tls_client>::PrepareTls(const std::string& host, std::string& error) {
+    error = SyncTls::CheckVerifiableHost(host);
+    if (!error.empty()) return false;
+    endpoint_.set_tls_init_handler([host](websocketpp::connection_hdl) {
+        return SyncTls::CreateTlsClientContext(host, nullptr);
+    });
+    endpoint_.set_socket_init_handler([host](websocketpp::connection_hdl, asio::ssl::stream<asio::ip::tcp::socket>& stream) {
+        // An address literal is verified against the certificate's IP entries; no server name goes out.
+        if (!host.empty() && !SyncTls::IsIpLiteral(host)) SSL_set_tlsext_host_name(stream.native_handle(), host.c_str());
+    });
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SyncClientBackend> MakeSyncClientBackend(bool tls, SyncClient& owner) {
+    if (tls) return std::make_unique<ClientBackend<websocketpp::config::asio_tls_client>>(owner);
+    return std::make_unique<ClientBackend<websocketpp::config::asio_client>>(owner);
+}

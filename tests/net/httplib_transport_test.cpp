@@ -1,0 +1,135 @@
+// The HTTPS transport against real servers on 127.0.0.1: answers, redirects
+// left to the caller, time-outs, and certificates that are or are not trusted.
+#include "net/httplib_transport.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "net/http_url.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A server of the test on a free loopback port, run on its own thread.
+template <typename Server>
+class RunningServer {
+public:
+    template <typename... Arguments>
+    explicit RunningServer(Arguments&&... arguments) : server(std::forward<Arguments>(arguments)...) {}
+    void Start() {
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        // Bound already: requests wait in the backlog until the loop runs.
+        while (!server.is_running()) std::this_thread::sleep_for(5ms);
+    }
+    ~RunningServer() {
+        server.stop();
+        if (thread.joinable()) thread.join();
+    }
+    Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+HttpTransportConfig SiteConfig(const std::string& scheme, int port) {
+    HttpTransportConfig config;
+    config.base_url = scheme + "://127.0.0.1:" + std::to_string(port) + "/api";
+    config.read_timeout_s = 1;
+    return config;
+}
+
+TEST(HttplibTransport, AnswersComeBackAsTheyAreAndFailuresAsKinds) {
+    RunningServer<httplib::Server> site;
+    site.server.Post("/api/echo", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.body + "|" + request.get_header_value("Content-Type"), "text/plain");
+    });
+    site.server.Get("/api/moved", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/api/elsewhere");
+    });
+    site.server.Get("/api/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(1500ms);
+        response.set_content("late", "text/plain");
+    });
+    site.Start();
+    std::string error;
+    auto transport = MakeHttplibTransport(SiteConfig("http", site.port), &error);
+    ASSERT_TRUE(transport) << error;
+
+    HttpRequest post;
+    post.method = "POST";
+    post.url = "/echo";
+    post.body = "{}";
+    HttpResponse answer = transport->Send(post);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "{}|application/json");
+
+    HttpRequest moved;
+    moved.url = "/moved";
+    EXPECT_EQ(transport->Send(moved).status, 302);  // the caller decides whether to follow
+
+    HttpRequest odd;
+    odd.method = "BREW";
+    answer = transport->Send(odd);
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_EQ(answer.error_kind, "network");
+    EXPECT_EQ(answer.error_message, "unsupported method BREW");
+
+    HttpRequest slow;
+    slow.url = "/slow";
+    answer = transport->Send(slow);
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_EQ(answer.error_kind, "timeout");
+
+    auto nobody = MakeHttplibTransport(SiteConfig("http", site.port + 1 == 65536 ? 1 : site.port + 1), &error);
+    EXPECT_EQ(nobody->Send(HttpRequest{}).error_kind, "network");
+    EXPECT_FALSE(MakeHttplibTransport(HttpTransportConfig{"ftp://host"}, &error));
+}
+
+TEST(HttplibTransport, AnUntrustedCertificateIsATlsFailure) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                       "/CN=site", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                       (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()}),
+              0);
+    RunningServer<httplib::SSLServer> site((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
+    site.server.Get("/api/ping", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("pong", "text/plain");
+    });
+    site.Start();
+    HttpRequest ping;
+    ping.url = "/ping";
+    std::string error;
+
+    unsetenv("SSL_CERT_FILE");
+    const HttpResponse refused = MakeHttplibTransport(SiteConfig("https", site.port), &error)->Send(ping);
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.error_kind, "tls") << refused.error_message;
+
+    // The site's own CA file, and the environment's trust file, are both trusted.
+    HttpTransportConfig with_ca = SiteConfig("https", site.port);
+    with_ca.ca_cert_file = (dir / "cert.pem").string();
+    EXPECT_EQ(MakeHttplibTransport(with_ca, &error)->Send(ping).body, "pong");
+    setenv("SSL_CERT_FILE", (dir / "cert.pem").c_str(), 1);
+    EXPECT_EQ(MakeHttplibTransport(SiteConfig("https", site.port), &error)->Send(ping).body, "pong");
+    unsetenv("SSL_CERT_FILE");
+}
+
+TEST(HttplibTransport, AProxyAddressKeepsItsCredentials) {
+    const ProxyAddress proxy = ParseProxyAddress("http://ann:s%3Acret@proxy.studio:3128/");
+    ASSERT_TRUE(proxy.ok);
+    EXPECT_EQ(proxy.host, "proxy.studio");
+    EXPECT_EQ(proxy.port, 3128);
+    EXPECT_EQ(proxy.user, "ann");
+    EXPECT_EQ(proxy.password, "s%3Acret");
+    EXPECT_FALSE(ParseProxyAddress("https://proxy:3128").ok);
+}
+
+}  // namespace

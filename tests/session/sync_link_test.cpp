@@ -1,0 +1,260 @@
+// The session server and client over real sockets on 127.0.0.1, with
+// scripted peers (python3-websockets) playing web pages, wrong passwords,
+// seats that never read, rooms that flood, and TLS rooms.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "session/sync_client.h"
+#include "session/sync_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scripted_peer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::ScriptedPeer;
+
+constexpr const char* kSession = "SESS-LINKTEST";
+
+bool WaitUntil(const std::function<bool()>& holds, std::chrono::seconds patience) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < end) {
+        if (holds()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return holds();
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+uint16_t FreePort() {
+    // The kernel's next ephemeral port is free a moment later in practice; the
+    // server reports a failed bind loudly if not.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+std::string PresenceText(const std::string& sender, const std::string& password, const std::string& token = {}) {
+    json message{{"type", "presence"}, {"session_id", kSession}, {"sender_id", sender}, {"name", sender},
+                 {"password", password}};
+    if (!token.empty()) message["host_token"] = token;
+    return message.dump();
+}
+
+std::string ChatText(const std::string& sender, std::size_t bytes) {
+    return json{{"type", "chat_message"}, {"session_id", kSession}, {"sender_id", sender},
+                {"text", std::string(bytes, 'c')}}
+        .dump();
+}
+
+class SyncLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port_ = FreePort();
+        server_.password = "pw";
+        server_.host_token = "token";
+        server_.session_id = kSession;
+        server_.listen_addresses = {"127.0.0.1"};
+        ASSERT_TRUE(server_.ListenLoop(port_));
+    }
+
+    std::string Url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+
+    std::unique_ptr<SyncClient> Seat(const std::string& sender, const std::string& token = {}) {
+        auto client = std::make_unique<SyncClient>();
+        EXPECT_TRUE(client->Connect(Url(), "127.0.0.1"));
+        EXPECT_TRUE(WaitUntil([&] { return client->IsConnected(); }, 10s)) << client->CloseReason();
+        client->Send(PresenceText(sender, "pw", token));
+        return client;
+    }
+
+    testsupport::TempDir dir_;
+    uint16_t port_ = 0;
+    SyncServer server_;
+};
+
+TEST_F(SyncLink, AcceptedTextsReachEveryOtherSeatButNeverTheSender) {
+    auto host = Seat("host", "token");
+    auto guest = Seat("guest");
+    auto third = Seat("third");
+    // Presences arrive as each seat joins; wait until the last one is known to all.
+    ASSERT_TRUE(WaitUntil([&] { return server_.RefusalCounts().empty() && !host->TakeAllReceived().empty(); }, 10s));
+    std::this_thread::sleep_for(200ms);
+    host->TakeAllReceived();
+    guest->TakeAllReceived();
+    third->TakeAllReceived();
+
+    const std::string seek = json{{"type", "seek"}, {"session_id", kSession}, {"sender_id", "host"}, {"frame", 7}}.dump();
+    host->Send(seek);
+    std::vector<std::string> at_guest, at_third;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (auto& text : guest->TakeAllReceived()) at_guest.push_back(text);
+        for (auto& text : third->TakeAllReceived()) at_third.push_back(text);
+        return !at_guest.empty() && !at_third.empty();
+    }, 10s));
+    EXPECT_EQ(at_guest.front(), seek);  // relayed byte for byte
+    EXPECT_TRUE(host->TakeAllReceived().empty());
+
+    // A seat that does not drive is not relayed; the server counts why.
+    guest->Send(json{{"type", "seek"}, {"session_id", kSession}, {"sender_id", "guest"}, {"frame", 1}}.dump());
+    ASSERT_TRUE(WaitUntil([&] { return server_.RefusalCounts().count("not_driver") == 1; }, 10s));
+    EXPECT_EQ(server_.DroppedByServer(), 1);
+
+    // The session ends: every seat is told "session ended".
+    server_.ShutdownEndpoint();
+    ASSERT_TRUE(WaitUntil([&] { return !guest->IsConnected() && !host->IsConnected(); }, 10s));
+    EXPECT_EQ(guest->CloseReason(), "session ended");
+    server_.DetachServiceThread();
+    ASSERT_TRUE(WaitUntil([&] { return server_.Finished(); }, 10s));
+    for (auto* client : {host.get(), guest.get(), third.get()}) client->DisconnectAsync();
+    ASSERT_TRUE(WaitUntil([&] { return host->Finished() && guest->Finished() && third->Finished(); }, 10s));
+}
+
+TEST_F(SyncLink, HostileSeatsAreRefusedWithTheGatesReasons) {
+    const std::string port = std::to_string(port_);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"origin", port, (dir_ / "origin").string()}, "403"},
+        {{"seat", port, (dir_ / "password").string(), PresenceText("a", "wrong")}, "1008 auth"},
+        {{"seat", port, (dir_ / "chat").string(), ChatText("a", 10)}, "1008 auth"},
+        {{"seat", port, (dir_ / "other").string(),
+          json{{"type", "presence"}, {"session_id", "SESS-OTHER"}, {"sender_id", "a"}, {"password", "pw"}}.dump()},
+         "1008 session"},
+    };
+    for (const Case& c : cases) {
+        ScriptedPeer peer(c.arguments);
+        const std::filesystem::path out = c.arguments[2];
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(out); }, 30s)) << c.arguments[0];
+        EXPECT_EQ(ReadText(out), c.expected) << c.arguments[3 < c.arguments.size() ? 3 : 0];
+    }
+    EXPECT_EQ(server_.RefusedHandshakes(), 1);
+}
+
+TEST_F(SyncLink, ASeatThatNeverReadsIsCutOffAtTheBacklogLimit) {
+    auto host = Seat("host", "token");
+    const std::filesystem::path ready = dir_ / "silent";
+    ScriptedPeer silent({"silent", std::to_string(port_), ready.string(), kSession, "pw", "silent"});
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }, 30s));
+    std::this_thread::sleep_for(200ms);  // its presence has been gated
+    // Chat of 60 KB at the rate the gate allows: the silent seat's queue passes 16 MiB.
+    const std::string chat = ChatText("host", 60'000);
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int k = 0; k < 20; ++k) host->Send(chat);
+        host->TakeAllReceived();
+        return server_.RefusalCounts().count("backlog") > 0;
+    }, 60s));
+    EXPECT_TRUE(host->IsConnected());  // the others go on
+}
+
+TEST(SyncClientLimits, ARoomThatFloodsItsClientIsCutOffAndReported) {
+    testsupport::TempDir dir;
+    for (const char* kind : {"huge", "many"}) {
+        const uint16_t port = FreePort();
+        const std::filesystem::path out = dir / kind;
+        ScriptedPeer room({"flood-server", std::to_string(port), out.string(), kind});
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(out.string() + ".ready"); }, 30s));
+        SyncClient client;
+        ASSERT_TRUE(client.Connect("ws://127.0.0.1:" + std::to_string(port), "127.0.0.1"));
+        // Nothing is taken from the queue: the main loop is busy elsewhere.
+        if (std::string(kind) == "huge") {
+            ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(out); }, 60s)) << kind;
+            EXPECT_EQ(ReadText(out).substr(0, 4), "1009") << ReadText(out);
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return client.CloseReason().find("64 MiB") != std::string::npos; }, 120s))
+                << client.CloseReason();
+            EXPECT_TRUE(WaitUntil([&] { return !client.IsConnected(); }, 30s));
+            std::size_t queued = 0;
+            for (const std::string& text : client.TakeAllReceived()) queued += text.size();
+            EXPECT_LE(queued, kMaxQueuedSessionBytes);
+        }
+        client.DisconnectAsync();
+        ASSERT_TRUE(WaitUntil([&] { return client.Finished(); }, 10s));
+    }
+}
+
+// A certificate for 127.0.0.1 made for the test.
+void MakeCertificate(const std::filesystem::path& dir, const std::string& ip) {
+    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                       "/CN=session test", "-addext", "subjectAltName=IP:" + ip, "-keyout",
+                                       (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()}),
+              0);
+}
+
+TEST(SyncTlsLink, TheRoomsCertificateIsAlwaysChecked) {
+    testsupport::TempDir dir;
+    MakeCertificate(dir.Path(), "127.0.0.1");
+    testsupport::TempDir other;
+    MakeCertificate(other.Path(), "10.9.8.7");
+    struct Case {
+        const char* versions;
+        const testsupport::TempDir* served;   // the room's certificate
+        const std::filesystem::path* trusted;  // SSL_CERT_FILE, or none
+        bool joins;
+    };
+    const std::filesystem::path right = dir / "cert.pem", wrong_ip = other / "cert.pem";
+    const Case cases[] = {
+        {"any", &dir, nullptr, false},       // not trusted
+        {"any", &other, &wrong_ip, false},   // trusted, but made for another address
+        {"any", &dir, &right, true},
+        {"tls13", &dir, &right, true},       // a room that speaks only TLS 1.3
+    };
+    for (const Case& c : cases) {
+        const uint16_t port = FreePort();
+        const std::filesystem::path out = dir / ("joined-" + std::to_string(port));
+        ScriptedPeer room({"tls-server", std::to_string(port), out.string(), (*c.served / "cert.pem").string(),
+                           (*c.served / "key.pem").string(), c.versions});
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(out.string() + ".ready"); }, 30s));
+        if (c.trusted) setenv("SSL_CERT_FILE", c.trusted->c_str(), 1);
+        else unsetenv("SSL_CERT_FILE");
+        SyncClient client;
+        ASSERT_TRUE(client.Connect("wss://127.0.0.1:" + std::to_string(port) + "/s/SESS-A", "127.0.0.1"));
+        if (c.joins) {
+            EXPECT_TRUE(WaitUntil([&] { return client.IsConnected(); }, 20s)) << c.versions << client.CloseReason();
+            EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(out); }, 20s));
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return !client.CloseReason().empty(); }, 20s));
+            EXPECT_FALSE(client.IsConnected());
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+        client.DisconnectAsync();
+        ASSERT_TRUE(WaitUntil([&] { return client.Finished(); }, 10s));
+    }
+    unsetenv("SSL_CERT_FILE");
+
+    // An address without a host can never be verified: refused before any connection.
+    SyncClient nameless;
+    EXPECT_FALSE(nameless.Connect("wss://:443/", ""));
+    EXPECT_EQ(nameless.CloseReason(), "wss:// address without a host name: no name to verify the certificate against");
+}
+
+}  // namespace

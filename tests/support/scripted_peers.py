@@ -1,0 +1,136 @@
+"""Scripted peers of a review session for the tests: hostile seats, a room
+that floods its client, and a TLS room. Each mode writes what it saw to OUT."""
+import asyncio
+import base64
+import json
+import os
+import socket
+import ssl
+import struct
+import sys
+import time
+
+import websockets
+
+
+def write(path, text):
+    with open(path + ".tmp", "w") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
+def presence(session, password, sender):
+    return json.dumps({"type": "presence", "session_id": session, "sender_id": sender, "name": sender,
+                       "password": password, "timestamp": 0})
+
+
+async def origin(port, out):
+    try:
+        async with websockets.connect(f"ws://127.0.0.1:{port}", origin="http://evil.example"):
+            write(out, "opened")
+    except websockets.exceptions.InvalidStatusCode as error:
+        write(out, str(error.status_code))
+
+
+async def seat(port, out, first):
+    async with websockets.connect(f"ws://127.0.0.1:{port}") as ws:
+        await ws.send(first)
+        try:
+            while True:
+                await asyncio.wait_for(ws.recv(), 30)
+        except websockets.exceptions.ConnectionClosed as closed:
+            write(out, f"{closed.code} {closed.reason}")
+
+
+async def flood_chat(port, out, session, password, sender, seconds):
+    """Authenticates, then sends large chat messages as fast as the gate lets them through."""
+    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+        await ws.send(presence(session, password, sender))
+        chat = json.dumps({"type": "chat_message", "session_id": session, "sender_id": sender,
+                           "sender_name": sender, "text": "z" * 60000})
+        end = time.monotonic() + seconds
+        sent = 0
+        while time.monotonic() < end:
+            await ws.send(chat)
+            sent += 1
+            if sent % 20 == 0:
+                await asyncio.sleep(0.1)
+        write(out, str(sent))
+
+
+def masked_text_frame(text):
+    payload = text.encode()
+    header = bytes([0x81])
+    if len(payload) < 126:
+        header += bytes([0x80 | len(payload)])
+    else:
+        header += bytes([0x80 | 126]) + struct.pack(">H", len(payload))
+    mask = os.urandom(4)
+    return header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+
+
+def silent(port, out, session, password, sender):
+    """Authenticates, then never reads again: the server's queue for it grows."""
+    s = socket.create_connection(("127.0.0.1", port))
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    key = base64.b64encode(os.urandom(16)).decode()
+    s.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
+    answer = b""
+    while b"\r\n\r\n" not in answer:
+        answer += s.recv(1)
+    s.sendall(masked_text_frame(presence(session, password, sender)))
+    write(out, "ready")
+    time.sleep(600)
+
+
+async def flood_server(port, out, kind):
+    async def room(ws):
+        try:
+            if kind == "huge":
+                await ws.send("x" * (2 << 20))
+            else:
+                block = "y" * (1 << 20)
+                for _ in range(80):
+                    await ws.send(block)
+            await asyncio.wait_for(ws.wait_closed(), 60)
+        finally:
+            write(out, f"{ws.close_code} {ws.close_reason}")
+    async with websockets.serve(room, "127.0.0.1", port, max_size=None):
+        write(out + ".ready", "ready")
+        await asyncio.sleep(600)
+
+
+async def tls_server(port, cert, key, out, newest_only):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    if newest_only == "tls13":
+        context.minimum_version = ssl.TLSVersion.TLSv1_3
+
+    async def room(ws):
+        write(out, "joined")
+        async for _ in ws:
+            pass
+    async with websockets.serve(room, "127.0.0.1", port, ssl=context):
+        write(out + ".ready", "ready")
+        await asyncio.sleep(600)
+
+
+def main():
+    mode, port, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    rest = sys.argv[4:]
+    if mode == "origin":
+        asyncio.run(origin(port, out))
+    elif mode == "seat":
+        asyncio.run(seat(port, out, rest[0]))
+    elif mode == "flood-chat":
+        asyncio.run(flood_chat(port, out, rest[0], rest[1], rest[2], float(rest[3])))
+    elif mode == "silent":
+        silent(port, out, *rest)
+    elif mode == "flood-server":
+        asyncio.run(flood_server(port, out, rest[0]))
+    elif mode == "tls-server":
+        asyncio.run(tls_server(port, out=out, cert=rest[0], key=rest[1], newest_only=rest[2]))
+
+
+main()
