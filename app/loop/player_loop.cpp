@@ -14,6 +14,7 @@
 #include "app/automation/loading_commands.h"
 #include "app/automation/status_command.h"
 #include "app/automation/export_engine_commands.h"
+#include "app/automation/review_report_commands.h"
 #include "export/export_queue.h"
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
@@ -703,6 +704,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
     if (state.quit) return;
     PumpExportQueue();
+    PumpReviewReports(loop.event_hooks.send_event);
     TickTracker();
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
