@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "export/burnin/burn_in_fonts.h"
+#include "export/burnin/frame_marks.h"
 #include "export/export_checks.h"
 #include "export/frame_operations.h"
 #include "export/movie_writer.h"
@@ -160,9 +162,11 @@ private:
         result_.height = height_;
         grade_ = ExportGradeChangesPixels(job_);
         sources_ = std::make_unique<SourceFileSet>(reader_->files);
-        // Burn-ins and drawings need the burn-in fonts and the drawing
-        // rasteriser, which this build does not have: the export says so.
-        if (job_.burn_in) AddWarningOnce(result_, "burn-in skipped: no font on this machine");
+        if (job_.burn_in || job_.watermark.enabled)
+            marks_ = std::make_unique<ExportFrameMarks>(
+                job_, FrameMarkSource{clip_, VersionTextOf(job_), fps_, reader_->frame_count, first_, ""},
+                TheBurnInFontStore());
+        // Drawings need the drawing rasteriser, which this build does not have: the export says so.
         if (job_.annotations) AddWarningOnce(result_, "drawings skipped: drawing into exports is not in this build");
         return is_movie_ ? OpenMovie(error) : CheckFramePaths(error);
     }
@@ -236,6 +240,7 @@ private:
             error = "resize failed";
             return false;
         }
+        if (marks_ && !ApplyMarks(n, error)) return false;
         if (is_movie_) {
             if (!movie_->WriteVideoFrame(frame_, error) || !HandAudioOver(i + 1, error)) return false;
         } else {
@@ -246,6 +251,13 @@ private:
         ++result_.frames_written;
         if (progress_) progress_->frames_done = static_cast<int32_t>(i + 1);
         if (on_frame_) on_frame_(static_cast<int32_t>(i + 1), static_cast<int32_t>(frames_.size()));
+        return true;
+    }
+
+    bool ApplyMarks(int32_t n, std::string& error) {
+        std::string warning;
+        if (!marks_->Apply(frame_, n, warning, error)) return false;
+        if (!warning.empty()) AddWarningOnce(result_, warning);
         return true;
     }
 
@@ -308,6 +320,7 @@ private:
     std::unique_ptr<ExportSourceReader> reader_;
     std::unique_ptr<SourceFileSet> sources_;
     std::unique_ptr<MovieWriter> movie_;
+    std::unique_ptr<ExportFrameMarks> marks_;
     std::vector<int32_t> frames_;
     int32_t first_ = 0;
     int32_t last_ = 0;

@@ -2,7 +2,7 @@
 
 #include "foundation/base64.h"
 #include "foundation/text.h"
-#include "review/reports/decision_status.h"
+#include "model/decision_status.h"
 #include "review/reports/html_text.h"
 #include "review/reports/notes_files.h"
 

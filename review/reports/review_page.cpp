@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "review/reports/decision_status.h"
+#include "model/decision_status.h"
 #include "review/reports/html_text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
-#include "review/reports/decision_status.h"
+#include "model/decision_status.h"
 #include "viewer/small_display_helpers.h"
 
 namespace {

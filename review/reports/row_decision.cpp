@@ -7,7 +7,7 @@
 
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
-#include "review/reports/decision_status.h"
+#include "model/decision_status.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "playlist/playlist_manager.h"
-#include "review/reports/decision_status.h"
+#include "model/decision_status.h"
 #include "review/reports/row_decision.h"
 
 namespace {

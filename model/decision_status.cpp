@@ -1,4 +1,4 @@
-#include "review/reports/decision_status.h"
+#include "model/decision_status.h"
 
 #include <cmath>
 #include <cstdio>
