@@ -154,6 +154,29 @@ std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* p
         .dump();
 }
 
+void AskNotesFileExport(NotesFileFormat format) {
+    PlaylistManager& playlist = Playlist();
+    if (playlist.empty()) return;
+    const std::string folder = DefaultNotesFolder();
+    const std::string name = NotesFileNameOf(PlaylistFileStem(), TodayText(), format);
+    const std::string word = NotesFileFormatWord(format);
+    StartDialogOffRenderThread(
+        "Export notes",
+        [proposed = folder.empty() ? name : folder + "/" + name, word](DialogRunner& runner) {
+            DialogRequest request;
+            request.kind = DialogKind::SaveFile;
+            request.title = "Export notes";
+            request.filters = {{word + " file", "*." + word}};
+            request.proposed_path = proposed;
+            return runner.Run(request).paths;
+        },
+        [&playlist, format](const DialogPaths& paths) {
+            if (paths.empty()) return;
+            if (!StartNotesFileExport(NotesJobOfPlaylist(playlist, format, paths.front())))
+                PushToast("A notes file export is already running: try again when it has finished.", kBad);
+        });
+}
+
 void PumpReviewReports(const std::function<void(const std::string& line)>& send_event) {
     for (const ReviewDirOutcome& outcome : TakeReviewDirOutcomes()) {
         if (!outcome.ok) PushToast("The review export failed: " + outcome.failures.front(), kBad);

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "review/reports/notes_files.h"
+
 class PlaylistManager;
 
 // The answer of "export-notes": its checks, then the folder export started
@@ -19,6 +21,10 @@ std::string HandleExportNotesFileCommand(const nlohmann::json& request, Playlist
 // Starts a review folder export into `folder`, or asks for one when empty.
 // `quiet` false opens the page and tells the outcome on screen.
 void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, bool quiet);
+
+// The File menu's notes files: asks where to write the file, proposing
+// "Review_<playlist>_<date>.<format>" in the documents folder, then exports.
+void AskNotesFileExport(NotesFileFormat format);
 
 // Main thread, once a tick: tells the outcomes of finished exports (notices,
 // log, the "notes-file-exported" event through `send_event`).

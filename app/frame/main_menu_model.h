@@ -23,6 +23,7 @@ enum class MenuAction : int32_t {
     kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
     kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist,
     kUndoDrawings, kRedoDrawings,
+    kExportFramesMovie, kExportNotesPdf, kExportNotesCsv, kExportNotesHtml,
 };
 
 struct MenuEntry {

@@ -1,3 +1,4 @@
+#include "app/loop/export_windows.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
@@ -745,6 +746,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
+    DrawExportWindows();
     DrawNativeDialogVeil();
     WriteBackShownRow(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
