@@ -56,6 +56,3 @@ private:
 
 // The process's store.
 BurnInFontStore& TheBurnInFontStore();
-
-// Code points of UTF-8 text; each bad byte becomes U+FFFD.
-std::u32string DecodeUtf8CodePoints(const std::string& text);

@@ -8,6 +8,7 @@
 
 #include "export/burnin/burn_in_fonts.h"
 #include "export/burnin/burn_in_text.h"
+#include "foundation/text.h"
 #include "model/decision_status.h"
 
 namespace {

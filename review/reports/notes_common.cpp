@@ -107,3 +107,26 @@ bool NotePictureFits(const std::string& bytes) {
     if (bytes.size() > kMaxNotePictureBytes || !NotePictureSize(bytes, width, height)) return false;
     return width > 0 && height > 0 && width <= kMaxNotePictureSide && height <= kMaxNotePictureSide;
 }
+
+std::string ShotText(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+int64_t ShotInteger(const nlohmann::json& object, const char* key, int64_t fallback) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
+}
+
+bool IsBareFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+}
+
+std::string ImageMimeOfName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : ToLowerAscii(name.substr(dot + 1));
+    if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
+    if (extension == "png") return "image/png";
+    if (extension == "webp") return "image/webp";
+    return "";
+}

@@ -7,15 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string Text(const json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
 
-int64_t Integer(const json& object, const char* key, int64_t fallback) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
-}
 
 void WriteCsvRow(std::string& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + CsvField(fields[i]);
@@ -27,10 +19,10 @@ std::string Timecode(int64_t frame, double fps) { return FormatTimecode(std::max
 std::string ShotDisplayName(const json& shot) {
     const auto tracking = shot.find("x_tracking");
     if (tracking != shot.end() && tracking->is_object()) {
-        const std::string name = Text(*tracking, "shot_name");
+        const std::string name = ShotText(*tracking, "shot_name");
         if (!name.empty()) return name;
     }
-    return Text(shot, "name");
+    return ShotText(shot, "name");
 }
 
 std::string ShotTimecodeRange(const json& shot, double fps) {
@@ -82,20 +74,20 @@ std::string WriteNotesCsv(const json& document, const NotesCsvOptions& options) 
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const json& shot = shots[i];
         if (!shot.is_object()) continue;
-        const std::string name = ShotDisplayName(shot), version = VersionTokenOf(Text(shot, "name"));
-        const std::string status = Text(shot, "status");
+        const std::string name = ShotDisplayName(shot), version = VersionTokenOf(ShotText(shot, "name"));
+        const std::string status = ShotText(shot, "status");
         const double fps = i < options.frame_rates.size() ? options.frame_rates[i] : 0.0;
         const std::size_t before = out.size();
-        const std::string note = Text(shot, "note");
+        const std::string note = ShotText(shot, "note");
         if (!note.empty()) WriteCsvRow(out, {name, version, status, options.exporting_user, note, ShotTimecodeRange(shot, fps)});
         if (shot.contains("guest_notes") && shot["guest_notes"].is_array())
             for (const json& guest : shot["guest_notes"])
-                if (guest.is_object() && !Text(guest, "text").empty())
-                    WriteCsvRow(out, {name, version, status, Text(guest, "author"), Text(guest, "text"), ""});
+                if (guest.is_object() && !ShotText(guest, "text").empty())
+                    WriteCsvRow(out, {name, version, status, ShotText(guest, "author"), ShotText(guest, "text"), ""});
         if (shot.contains("frames") && shot["frames"].is_array())
             for (const json& frame : shot["frames"]) {
                 if (!frame.is_object()) continue;
-                const int64_t display = Integer(frame, "display_frame", Integer(frame, "frame", 0));
+                const int64_t display = ShotInteger(frame, "display_frame", ShotInteger(frame, "frame", 0));
                 WriteCsvRow(out, {name, version, status, "", "Drawing",
                                   fps > 0.0 ? Timecode(display, fps) : std::to_string(display)});
             }

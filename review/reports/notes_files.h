@@ -59,6 +59,15 @@ std::string WriteNotesPdf(const nlohmann::json& document, const NotesPictureLoad
 // "Review" + " — " title + " — " date as they are set.
 std::string NotesPageTitle(const NotesHtmlOptions& options);
 
+// A member of a shot read as text (empty when absent or no string) and as an
+// integer (the fallback when absent or no integer).
+std::string ShotText(const nlohmann::json& object, const char* key);
+int64_t ShotInteger(const nlohmann::json& object, const char* key, int64_t fallback);
+// Not empty, neither "." nor "..", and no "/", "\" or ":": a name that stays in its folder.
+bool IsBareFileName(const std::string& name);
+// "image/jpeg", "image/png" or "image/webp" by the extension in any case; else empty.
+std::string ImageMimeOfName(const std::string& name);
+
 // Pictures larger than this on a side, or than kMaxNotePictureBytes, are shown
 // as missing: a crafted header could otherwise make the writers allocate
 // gigabytes.

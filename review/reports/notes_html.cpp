@@ -25,28 +25,9 @@ constexpr const char* kStyle =
     ".card img{width:100%;border-radius:4px}"
     ".cap{font-size:13px;color:#444}";
 
-std::string Text(const json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
 
-int64_t Integer(const json& object, const char* key, int64_t fallback) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
-}
 
-bool IsBareFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
-}
 
-std::string ImageMimeOfName(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : ToLowerAscii(name.substr(dot + 1));
-    if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
-    if (extension == "png") return "image/png";
-    if (extension == "webp") return "image/webp";
-    return "";
-}
 
 std::string ImageCard(const NotesPictureLoader& loader, const std::string& file, const std::string& caption) {
     std::string card = "<div class=\"card\">";
@@ -75,34 +56,34 @@ int32_t StatusIndex(const std::string& status) {
 }
 
 void WriteShot(std::string& out, const json& shot, const NotesPictureLoader& loader) {
-    const std::string status = Text(shot, "status");
+    const std::string status = ShotText(shot, "status");
     const int32_t index = StatusIndex(status);
-    out += "<div class=\"shot\"><div class=\"head\"><span class=\"name\">" + HtmlEscape(Text(shot, "name")) +
+    out += "<div class=\"shot\"><div class=\"head\"><span class=\"name\">" + HtmlEscape(ShotText(shot, "name")) +
            "</span><span class=\"status s" + std::to_string(index) + "\">" +
            StatusIconSvg(static_cast<uint32_t>(index), 13, "currentColor") + " " +
            HtmlEscape(status.empty() ? "Pending" : status) + "</span>";
-    const std::string decided = Text(shot, "decided_by");
+    const std::string decided = ShotText(shot, "decided_by");
     if (!decided.empty()) out += "<span class=\"by\">" + HtmlEscape(decided) + "</span>";
     out += "</div>\n";
-    const std::string note = Text(shot, "note");
+    const std::string note = ShotText(shot, "note");
     if (!note.empty()) {
         const std::string range = ShotRangeText(shot);
         out += "<div class=\"note\">" + HtmlEscape(range.empty() ? note : range + " \xC2\xB7 " + note) + "</div>\n";
     }
     if (shot.contains("guest_notes") && shot["guest_notes"].is_array())
         for (const json& guest : shot["guest_notes"])
-            if (guest.is_object() && !Text(guest, "text").empty())
-                out += "<div class=\"note\"><strong>" + HtmlEscape(Text(guest, "author")) + ":</strong> " +
-                       HtmlEscape(Text(guest, "text")) + "</div>\n";
+            if (guest.is_object() && !ShotText(guest, "text").empty())
+                out += "<div class=\"note\"><strong>" + HtmlEscape(ShotText(guest, "author")) + ":</strong> " +
+                       HtmlEscape(ShotText(guest, "text")) + "</div>\n";
     std::string cards;
     if (shot.contains("attachments") && shot["attachments"].is_array())
         for (const json& image : shot["attachments"])
-            if (image.is_object()) cards += ImageCard(loader, Text(image, "image"), Text(image, "name"));
+            if (image.is_object()) cards += ImageCard(loader, ShotText(image, "image"), ShotText(image, "name"));
     if (shot.contains("frames") && shot["frames"].is_array())
         for (const json& frame : shot["frames"]) {
             if (!frame.is_object()) continue;
-            const int64_t display = Integer(frame, "display_frame", Integer(frame, "frame", 0));
-            cards += ImageCard(loader, Text(frame, "image"), "Frame " + std::to_string(display));
+            const int64_t display = ShotInteger(frame, "display_frame", ShotInteger(frame, "frame", 0));
+            cards += ImageCard(loader, ShotText(frame, "image"), "Frame " + std::to_string(display));
         }
     if (!cards.empty()) out += "<div class=\"grid\">\n" + cards + "</div>\n";
     out += "</div>\n";

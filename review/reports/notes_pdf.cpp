@@ -42,15 +42,7 @@ void KeepFirstError(HPDF_STATUS error, HPDF_STATUS, void* user) {
     if (doc->error == 0) doc->error = error;
 }
 
-std::string Text(const json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
 
-int64_t Integer(const json& object, const char* key, int64_t fallback) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
-}
 
 HPDF_Font PdfFontOf(PdfNotesDoc& d, const PdfGlyph& item, bool bold) {
     if (item.script == 0) return bold ? d.bold : d.regular;
@@ -155,9 +147,6 @@ void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& 
     }
 }
 
-bool IsBareFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
-}
 
 PdfPicture PdfNoteImage(PdfNotesDoc& d, const NotesPictureLoader& loader, const std::string& file,
                         const std::string& caption) {
@@ -238,7 +227,7 @@ void PdfShotBlock(PdfNotesDoc& d, const std::vector<PdfPicture>& pictures, const
 void WriteShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& loader) {
     static constexpr std::array<std::array<float, 3>, 3> kPill = {
         {{1.0f, 0.878f, 0.698f}, {0.784f, 0.902f, 0.788f}, {1.0f, 0.804f, 0.824f}}};
-    const std::string name = Text(shot, "name"), status = Text(shot, "status");
+    const std::string name = ShotText(shot, "name"), status = ShotText(shot, "status");
     PdfNewPage(d);
     PdfShotHeading(d, name);
     const std::size_t index = status == "Approved" ? 1 : status == "Not Approved" ? 2 : 0;
@@ -251,7 +240,7 @@ void WriteShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& loade
     HPDF_Page_Fill(d.page);
     HPDF_Page_SetRGBFill(d.page, 0.13f, 0.13f, 0.13f);
     DrawLine(d, caption, 42.0f, d.y, 10.0f, true);
-    const std::string decided = Text(shot, "decided_by");
+    const std::string decided = ShotText(shot, "decided_by");
     if (!decided.empty()) {
         HPDF_Page_SetRGBFill(d.page, 0.4f, 0.4f, 0.4f);
         DrawLine(d, decided, kLeft + pill + 24.0f, d.y, 10.0f, false);
@@ -259,7 +248,7 @@ void WriteShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& loade
     }
     d.y -= 6.0f;
     const float usable = d.width - 72.0f;
-    const std::string note = Text(shot, "note");
+    const std::string note = ShotText(shot, "note");
     if (!note.empty()) {
         const std::string range = ShotRangeText(shot);
         PdfTextBlock(d, range.empty() ? "" : range + " \xC2\xB7 ", note, kLeft, usable, 11.0f, name);
@@ -267,19 +256,19 @@ void WriteShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& loade
     }
     if (shot.contains("guest_notes") && shot["guest_notes"].is_array())
         for (const json& guest : shot["guest_notes"])
-            if (guest.is_object() && !Text(guest, "text").empty()) {
-                PdfTextBlock(d, Text(guest, "author") + ": ", Text(guest, "text"), kLeft, usable, 11.0f, name);
+            if (guest.is_object() && !ShotText(guest, "text").empty()) {
+                PdfTextBlock(d, ShotText(guest, "author") + ": ", ShotText(guest, "text"), kLeft, usable, 11.0f, name);
                 d.y -= 6.0f;
             }
     std::vector<PdfPicture> pictures;
     if (shot.contains("attachments") && shot["attachments"].is_array())
         for (const json& image : shot["attachments"])
-            if (image.is_object()) pictures.push_back(PdfNoteImage(d, loader, Text(image, "image"), Text(image, "name")));
+            if (image.is_object()) pictures.push_back(PdfNoteImage(d, loader, ShotText(image, "image"), ShotText(image, "name")));
     if (shot.contains("frames") && shot["frames"].is_array())
         for (const json& frame : shot["frames"])
             if (frame.is_object()) {
-                const int64_t display = Integer(frame, "display_frame", Integer(frame, "frame", 0));
-                pictures.push_back(PdfNoteImage(d, loader, Text(frame, "image"), "Frame " + std::to_string(display)));
+                const int64_t display = ShotInteger(frame, "display_frame", ShotInteger(frame, "frame", 0));
+                pictures.push_back(PdfNoteImage(d, loader, ShotText(frame, "image"), "Frame " + std::to_string(display)));
             }
     PdfShotBlock(d, pictures, name);
 }

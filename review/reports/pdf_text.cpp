@@ -5,6 +5,8 @@
 
 #include <hpdf.h>
 
+#include "foundation/text.h"
+
 namespace {
 
 constexpr std::array<PdfCjkFont, 4> kCjkFonts = {{{"90ms-RKSJ-H", "MS-Gothic"},
@@ -67,32 +69,8 @@ int32_t Cp1252Byte(char32_t c) {
 
 const PdfCjkFont& PdfCjkFontOf(int32_t script) { return kCjkFonts[static_cast<std::size_t>(script - 1) % 4]; }
 
-std::vector<char32_t> DecodeUtf8(const std::string& text) {
-    std::vector<char32_t> points;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 1) {
-            points.push_back(lead);
-            ++i;
-            continue;
-        }
-        bool good = length > 0 && i + length <= text.size();
-        char32_t value = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        for (int k = 1; good && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            good = (next & 0xC0) == 0x80;
-            value = (value << 6) | (next & 0x3F);
-        }
-        points.push_back(good ? value : 0xFFFD);
-        i += good ? length : 1;
-    }
-    return points;
-}
-
 std::vector<PdfGlyph> PdfGlyphItems(const std::string& text, const PdfCodeFunction& code_of) {
-    const std::vector<char32_t> points = DecodeUtf8(text);
+    const std::u32string points = DecodeUtf8CodePoints(text);
     std::array<int32_t, 4> order = {2, 3, 1, 4};
     bool kana = false, hangul = false;
     for (char32_t c : points) {
@@ -145,7 +123,7 @@ int32_t PdfCjkCodeOf(int32_t script, char32_t code_point) {
 
 std::string PdfInfoText(const std::string& text) {
     std::string bytes;
-    for (char32_t c : DecodeUtf8(text))
+    for (char32_t c : DecodeUtf8CodePoints(text))
         bytes += (c >= 32 && c <= 126) || (c >= 160 && c <= 255) ? static_cast<char>(c) : '?';
     return bytes;
 }

@@ -22,8 +22,6 @@ struct PdfCjkFont {
 // The encoding and font of scripts 1..4.
 const PdfCjkFont& PdfCjkFontOf(int32_t script);
 
-std::vector<char32_t> DecodeUtf8(const std::string& text);
-
 using PdfCodeFunction = std::function<int32_t(int32_t script, char32_t code_point)>;
 std::vector<PdfGlyph> PdfGlyphItems(const std::string& text, const PdfCodeFunction& code_of);
 std::vector<PdfGlyph> PdfGlyphItemsOf(const std::string& text);

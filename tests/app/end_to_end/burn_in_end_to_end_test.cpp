@@ -32,7 +32,7 @@ std::string ReadText(const std::filesystem::path& picture, const std::string& cr
     if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
                                  "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
         return "";
-    std::string text = OutputOf("tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+    std::string text = OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
