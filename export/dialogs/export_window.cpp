@@ -120,11 +120,17 @@ void DrawSettings(ExportForm& form, const ExportHooks& hooks, ExportWindowLayout
 }
 
 void DrawSavePresetPopup(ExportForm& form, const ExportHooks& hooks, ExportWindowLayout& layout) {
+    if (!ImGui::IsPopupOpen("Save as Preset##export_save_popup")) return;
+    // Always just above its button, so the popup never moves under the pointer.
+    ImGui::SetNextWindowPos(ImVec2(layout.save_preset.box[0], layout.save_preset.box[1] - 8.0f), ImGuiCond_Always,
+                            ImVec2(0.0f, 1.0f));
     if (!ImGui::BeginPopup("Save as Preset##export_save_popup")) return;
     ImGui::TextUnformatted("Preset name");
-    ImGui::InputText("##export_preset_name", form.preset_name.data(), form.preset_name.size());
+    const bool entered = ImGui::InputText("##export_preset_name", form.preset_name.data(), form.preset_name.size(),
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
     layout.preset_name_field = LastItem();
-    if (ImGui::Button("Save##export_preset_save") && hooks.save_preset) {
+    const bool clicked = ImGui::Button("Save##export_preset_save");
+    if ((entered || clicked) && hooks.save_preset) {
         std::string message;
         form.status_is_error = !hooks.save_preset(form.preset_name.data(), form.job, message);
         form.status = message;
@@ -174,6 +180,8 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     }
     layout.status = form.status;
     layout.status_is_error = form.status_is_error;
+    layout.output = form.output_text.data();
+    layout.watermark_text_value = form.job.watermark.text;
 }
 
 }  // namespace
@@ -274,7 +282,9 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
             {"footer_summary", layout.footer_summary},
             {"preset_label", layout.preset_label},
             {"status", layout.status},
-            {"status_is_error", layout.status_is_error}};
+            {"status_is_error", layout.status_is_error},
+            {"output", layout.output},
+            {"watermark_text_value", layout.watermark_text_value}};
 }
 
 json ExportQueueLayoutJson(const ExportQueueLayout& layout) {

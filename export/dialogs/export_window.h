@@ -47,6 +47,7 @@ struct ExportWindowLayout {
     ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
     std::vector<PresetEntryLayout> presets;
     std::string scope_clip_label, scope_playlist_label, main_label, blocker, footer_summary, status, preset_label;
+    std::string output, watermark_text_value;
     bool status_is_error = false;
     bool started = false;
 };

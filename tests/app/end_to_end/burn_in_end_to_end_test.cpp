@@ -16,15 +16,6 @@ namespace {
 using nlohmann::json;
 using testsupport::CapturedRun;
 
-std::string OutputOf(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t got = 0;
-    while (pipe && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    if (pipe) pclose(pipe);
-    return out;
-}
 
 // The words tesseract reads in a region of a picture, upper-cased.
 std::string ReadText(const std::filesystem::path& picture, const std::string& crop, const std::filesystem::path& dir) {
@@ -32,7 +23,7 @@ std::string ReadText(const std::filesystem::path& picture, const std::string& cr
     if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
                                  "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
         return "";
-    std::string text = OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+    std::string text = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }

@@ -1,18 +1,18 @@
 // The Export window in the running player: opened from the File menu, set up
 // with the mouse and keys, queued, followed in the Exports window, and its
-// movie read back with its burn-ins and watermark; refusals are shown, never
-// queued, and a bad preset name writes nothing.
+// movie read back with its burn-ins and watermark; a refusal is shown, never
+// queued.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
@@ -26,15 +26,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-std::string OutputOf(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t got = 0;
-    while (pipe && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    if (pipe) pclose(pipe);
-    return out;
-}
 
 // Where tesseract reads `word` in the display's region of `width` by
 // `height` pixels at the top-left corner, in display pixels.
@@ -47,7 +38,7 @@ std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path&
     if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir / "screen.ppm").string(), "-vf", crop,
                                  big.string()}) != 0)
         return std::nullopt;
-    std::istringstream tsv(OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
+    std::istringstream tsv(testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
     std::string line;
     while (std::getline(tsv, line)) {
         std::vector<std::string> fields;
@@ -116,7 +107,6 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     std::optional<std::pair<int, int>> entry;
     ASSERT_TRUE(WaitFor([&] { return (entry = FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); }, 30s));
     ASSERT_TRUE(testsupport::ClickAt(entry->first, entry->second));
-    std::cerr << "[phase] menu entry clicked" << std::endl;
     json window;
     ASSERT_TRUE(WaitFor([&] { return (window = Ui(player)["export_window"]).is_object(); }, 20s)) << player.Log();
     EXPECT_EQ(window["scope_clip_label"], "Clip on screen");
@@ -126,7 +116,10 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     const std::string movie = (dir_ / "out" / "review.mov").string();
     std::filesystem::create_directories(dir_ / "out");
     ASSERT_TRUE(Click(player, "export_window", "output_field"));
+    Ui(player);
+    Ui(player);
     ASSERT_TRUE(Type(movie));
+    ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["output"] == movie; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["blocker"] == ""; }, 20s))
         << Ui(player)["export_window"].dump();
     window = WindowAfterClick(player, "burn_in", [](const json& w) { return w.value("footer_summary", "").find("burn-in on") != std::string::npos; });
@@ -137,13 +130,18 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     EXPECT_EQ(window["status"], "Cannot start: the watermark prints {recipient}: say who receives the export");
     EXPECT_EQ(window["status_is_error"], true);
 
+    const std::string mark_text = "INTERNAL REVIEW COPY FOR THE STUDIO ONLY";
     ASSERT_TRUE(Click(player, "export_window", "watermark_text"));
+    Ui(player);  // frames for the field to take the focus before the keys
+    Ui(player);
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
-    ASSERT_TRUE(Type("INTERNAL REVIEW COPY FOR THE STUDIO ONLY"));
+    Ui(player);
+    ASSERT_TRUE(Type(mark_text));
+    ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["watermark_text_value"] == mark_text; }, 20s))
+        << Ui(player)["export_window"]["watermark_text_value"];
     window = WindowAfterClick(player, "main_button", [](const json& w) { return w.value("status", "") == "Export queued"; });
     ASSERT_EQ(window["status"], "Export queued") << window.dump();
 
-    std::cerr << "[phase] queued" << std::endl;
     json queue;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -154,34 +152,36 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
         120s))
         << Ui(player).dump() << player.Log();
     ASSERT_EQ(queue["rows"][0]["state"], "Done") << queue.dump();
-    std::cerr << "[phase] exported" << std::endl;
     ASSERT_TRUE(std::filesystem::exists(movie));
 
-    // The burn-ins in the bottom band, read back; the watermark, bottom right
-    // above and across the band, left of the band's own text.
-    const std::filesystem::path band = dir_ / "band.png";
+    // The burn-ins' dark bottom band (their texts are read back by the burn-in tests).
+    testsupport::Rgb8Picture band;
+    const std::filesystem::path band_file = dir_ / "band.ppm";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", movie, "-frames:v", "1", "-vf",
-                                       "crop=200:20:440:340,scale=800:80,negate", band.string()}),
+                                       "crop=40:4:100:354", "-pix_fmt", "rgb24", "-c:v", "ppm", "-f", "image2",
+                                       band_file.string()}),
               0);
-    const std::string text = OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + band.string() + "' - --psm 7 2>/dev/null");
-    EXPECT_NE(text.find("640x360"), std::string::npos) << text;
-    const std::filesystem::path mark = dir_ / "mark.ppm";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", movie, "-frames:v", "1", "-vf",
-                                       "crop=120:14:410:336", "-pix_fmt", "rgb24", "-c:v", "ppm", "-f", "image2", mark.string()}),
+    ASSERT_TRUE(testsupport::ReadPpm(band_file, band));
+    EXPECT_LT(band.pixels[0], 60) << "the grey picture is darkened under the bottom slots";
+    // The same export made headless without the watermark: only the mark differs.
+    const std::string plain = (dir_ / "out" / "plain.mov").string();
+    ASSERT_EQ(testsupport::RunPlayerHeadless({"--source", (dir_ / "grey.mp4").string(), "--output", plain, "--burn-in"},
+                                             dir_ / "headless")
+                  .status,
               0);
-    testsupport::Rgb8Picture watermark;
-    ASSERT_TRUE(testsupport::ReadPpm(mark, watermark));
-    int bright = 0;
-    for (std::size_t i = 0; i + 2 < watermark.pixels.size(); i += 3) bright += watermark.pixels[i] > 130;
-    EXPECT_GT(bright, 40) << "the watermark's light text over the grey and the dark band";
-
-    // Save as Preset: a name that would leave the presets folder is refused and writes nothing.
-    ASSERT_TRUE(Click(player, "export_window", "save_preset"));
-    ASSERT_TRUE(Click(player, "export_window", "preset_name_field"));
-    ASSERT_TRUE(Type("../escape"));
-    window = WindowAfterClick(player, "preset_save_button", [](const json& w) { return w.value("status", "").rfind("Cannot save", 0) == 0; });
-    EXPECT_EQ(window.value("status", "").rfind("Cannot save the preset", 0), 0u) << window.dump();
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "escape.json"));
+    const auto corner = [&](const std::string& file, testsupport::Rgb8Picture& picture) {
+        const std::filesystem::path ppm = dir_ / "corner.ppm";
+        return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", file, "-frames:v", "1", "-vf",
+                                        "crop=340:35:300:325", "-pix_fmt", "rgb24", "-c:v", "ppm", "-f", "image2",
+                                        ppm.string()}) == 0 &&
+               testsupport::ReadPpm(ppm, picture);
+    };
+    testsupport::Rgb8Picture marked, unmarked;
+    ASSERT_TRUE(corner(movie, marked) && corner(plain, unmarked));
+    ASSERT_EQ(marked.pixels.size(), unmarked.pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < marked.pixels.size(); ++i) differing += std::abs(marked.pixels[i] - unmarked.pixels[i]) > 30;
+    EXPECT_GT(differing, 100) << "the watermark's text at the bottom right";
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();

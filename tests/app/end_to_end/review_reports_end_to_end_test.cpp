@@ -23,17 +23,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-// The standard output of a command line built by the test itself.
-std::string OutputOf(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    pclose(pipe);
-    return out;
-}
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
@@ -119,7 +108,7 @@ protected:
     // Two rows: an approved one with a drawing on frame 3 and a note image, and
     // a not-approved one whose note starts like a spreadsheet formula.
     void WritePlaylist() {
-        const std::string sha = OutputOf("sha256sum " + Quoted(dir_ / "red.png")).substr(0, 64);
+        const std::string sha = testsupport::ShellOutput("sha256sum " + Quoted(dir_ / "red.png")).substr(0, 64);
         std::filesystem::create_directories(dir_ / "review_attachments");
         std::filesystem::copy_file(dir_ / "red.png", dir_ / "review_attachments" / (sha + ".png"));
         const json image = {{"sha256", sha},
@@ -151,7 +140,7 @@ protected:
     }
 
     bool Check(const std::string& kind, const std::filesystem::path& path, std::string& report) {
-        report = OutputOf("/usr/bin/python3 " + Quoted(dir_ / "checks.py") + " " + kind + " " + Quoted(path) + " 2>&1; echo rc=$?");
+        report = testsupport::ShellOutput("/usr/bin/python3 " + Quoted(dir_ / "checks.py") + " " + kind + " " + Quoted(path) + " 2>&1; echo rc=$?");
         return report.find("rc=0") != std::string::npos;
     }
 
@@ -206,7 +195,7 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
     EXPECT_TRUE(Check("folder", folder, report)) << report;
 
     // The drawing is burnt into the picture: red across the middle of the grey frame.
-    const std::string pixel = OutputOf("ffmpeg -v error -i " + Quoted(folder / picture) +
+    const std::string pixel = testsupport::ShellOutput("ffmpeg -v error -i " + Quoted(folder / picture) +
                                        " -vf crop=2:2:160:120 -f rawvideo -pix_fmt rgb24 - | od -An -tu1");
     int r = 0, g = 0, b = 0;
     ASSERT_EQ(std::sscanf(pixel.c_str(), "%d %d %d", &r, &g, &b), 3) << pixel;
@@ -226,18 +215,18 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
     EXPECT_TRUE(Check("csv", csv, report)) << report;
     EXPECT_TRUE(Check("html", html, report)) << report;
 
-    EXPECT_NE(OutputOf("qpdf --check " + Quoted(pdf)).find("No syntax or stream encoding errors"), std::string::npos);
-    const std::string info = OutputOf("pdfinfo " + Quoted(pdf));
+    EXPECT_NE(testsupport::ShellOutput("qpdf --check " + Quoted(pdf)).find("No syntax or stream encoding errors"), std::string::npos);
+    const std::string info = testsupport::ShellOutput("pdfinfo " + Quoted(pdf));
     EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
     EXPECT_NE(info.find("841.89 x 595.276 pts (A4)"), std::string::npos) << info;
-    const std::string first = OutputOf("pdftotext -layout -f 1 -l 1 " + Quoted(pdf) + " -");
+    const std::string first = testsupport::ShellOutput("pdftotext -layout -f 1 -l 1 " + Quoted(pdf) + " -");
     EXPECT_NE(first.find("<b>caf\xC3\xA9</b> \xE2\x80\x94 fix the edge"), std::string::npos) << first;
     EXPECT_NE(first.find("Ann, Lead: +1 from me"), std::string::npos) << first;
     EXPECT_NE(first.find("Frame 1004"), std::string::npos) << first;
-    const std::string second = OutputOf("pdftotext -layout -f 2 -l 2 " + Quoted(pdf) + " -");
+    const std::string second = testsupport::ShellOutput("pdftotext -layout -f 2 -l 2 " + Quoted(pdf) + " -");
     EXPECT_NE(second.find("Not Approved"), std::string::npos) << second;
-    EXPECT_NE(OutputOf("pdffonts " + Quoted(pdf)).find("Helvetica-Bold"), std::string::npos);
-    const std::string images = OutputOf("pdfimages -list " + Quoted(pdf));
+    EXPECT_NE(testsupport::ShellOutput("pdffonts " + Quoted(pdf)).find("Helvetica-Bold"), std::string::npos);
+    const std::string images = testsupport::ShellOutput("pdfimages -list " + Quoted(pdf));
     EXPECT_NE(images.find("320   240"), std::string::npos) << images;
     EXPECT_NE(images.find("64    48"), std::string::npos) << images;
 

@@ -14,6 +14,7 @@
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_text.h"
 #include "review/reports/review_record.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -116,15 +117,6 @@ TEST(PdfText, GlyphsGoToTheFontThatHasThem) {
     EXPECT_EQ(PdfInfoText("\xC3\x89t\xC3\xA9 \xE2\x80\x94 x"), "\xC9t\xE9 ? x");
 }
 
-std::string OutputOf(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t got = 0;
-    while (pipe && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    if (pipe) pclose(pipe);
-    return out;
-}
 
 TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     testsupport::TempDir dir;
@@ -143,21 +135,21 @@ TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     const auto path = dir / "notes.pdf";
     std::ofstream(path, std::ios::binary) << pdf;
     const std::string quoted = "'" + path.string() + "'";
-    const std::string info = OutputOf("pdfinfo " + quoted);
+    const std::string info = testsupport::ShellOutput("pdfinfo " + quoted);
     EXPECT_NE(info.find("Title:           Review ? \xC3\x89t\xC3\xA9\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << "the long note continues on a page" << info;
-    const std::string text = OutputOf("pdftotext -layout " + quoted + " -");
+    const std::string text = testsupport::ShellOutput("pdftotext -layout " + quoted + " -");
     EXPECT_NE(text.find("sh010 (continued)"), std::string::npos) << text;
     EXPECT_NE(text.find("word399"), std::string::npos);
     EXPECT_NE(text.find("\xE5\xB1\xB1\xE7\x94\xB0: \xE3\x81\x93\xE3\x82\x8C\xE3\x81\xA7OK"), std::string::npos) << text;
     EXPECT_NE(text.find("a.webp (not shown in a PDF)"), std::string::npos);
     EXPECT_NE(text.find("missing"), std::string::npos);
-    EXPECT_NE(OutputOf("pdffonts " + quoted).find("MS-Gothic"), std::string::npos);
-    EXPECT_NE(OutputOf("qpdf --check " + quoted).find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(testsupport::ShellOutput("pdffonts " + quoted).find("MS-Gothic"), std::string::npos);
+    EXPECT_NE(testsupport::ShellOutput("qpdf --check " + quoted).find("No syntax or stream encoding errors"), std::string::npos);
 
     const std::string empty = WriteNotesPdf(json::object(), loader, {});
     std::ofstream(path, std::ios::binary) << empty;
-    EXPECT_NE(OutputOf("pdftotext " + quoted + " -").find("No shot"), std::string::npos);
+    EXPECT_NE(testsupport::ShellOutput("pdftotext " + quoted + " -").find("No shot"), std::string::npos);
 }
 
 TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
