@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/automation/review_report_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_wiring.h"
 #include "app/loop/tracker_wiring.h"
@@ -226,7 +227,10 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
             case CloseStep::DiskCacheFiles:
                 if (RunningLoop()) CloseDiskCache(RunningLoop()->owner);
                 break;
-            case CloseStep::Export: StopExportThread(); break;
+            case CloseStep::Export:
+                StopExportThread();
+                JoinReviewReportExports();
+                break;
             case CloseStep::EndOfProcess: EndOfRun(steps); break;
             default: break;  // the services of the other steps are not started by this build yet
         }

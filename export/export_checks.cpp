@@ -61,9 +61,6 @@ void CheckWatermark(const ExportJob& job, bool strict, std::vector<std::string>&
     if (OnlyBlanks(mark.text)) problems.push_back("the watermark has no text");
     if (strict && ToLowerAscii(mark.text).find("{recipient}") != std::string::npos && job.identity.recipient.empty())
         problems.push_back("the watermark prints {recipient}: say who receives the export");
-    // Drawing the watermark needs the burn-in fonts, which this build does not
-    // have yet: refusing is better than a movie that looks marked but is not.
-    problems.push_back("the watermark is not available in this build: export without --watermark");
 }
 
 void CheckKvbx(const ExportJob& job, std::vector<std::string>& problems) {

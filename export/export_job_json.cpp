@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "colour/grade_json.h"
+#include "export/burnin/watermark_record.h"
 #include "export/grade_text.h"
 
 using nlohmann::json;
@@ -141,23 +142,7 @@ void ReadBurnIn(const json& object, ExportJob& job, std::vector<std::string>& er
 void ReadWatermark(const json& object, ExportWatermark& mark, std::vector<std::string>& errors) {
     const auto found = object.find("watermark");
     if (found == object.end() || found->is_null()) return;
-    if (!found->is_object()) {
-        errors.push_back("watermark: an object (enabled, text, position, opacity, size)");
-        return;
-    }
-    ReadBool(*found, "enabled", mark.enabled);
-    ReadText(*found, "text", mark.text);
-    ReadNumber(*found, "position", mark.position);
-    ReadNumber(*found, "opacity", mark.opacity);
-    ReadNumber(*found, "size", mark.size);
-}
-
-json WatermarkToJson(const ExportWatermark& mark) {
-    return {{"enabled", mark.enabled},
-            {"text", mark.text},
-            {"position", mark.position},
-            {"opacity", mark.opacity},
-            {"size", static_cast<double>(mark.size)}};
+    for (std::string& message : ExportWatermarkFromJson(*found, mark)) errors.push_back(std::move(message));
 }
 
 void ReadKvbxKeys(const json& object, ExportJob& job, std::vector<std::string>& errors) {
@@ -301,7 +286,7 @@ json ExportJobToJson(const ExportJob& job) {
                    {"burn_in", job.burn_in},
                    {"burn_in_spec", BurnInSpecToJson(job.burn_in_spec)},
                    {"annotations", job.annotations},
-                   {"watermark", WatermarkToJson(job.watermark)},
+                   {"watermark", ExportWatermarkToJson(job.watermark)},
                    {"frame_offset", job.frame_offset},
                    {"chroma", job.chroma},
                    {"hardware", job.hardware},

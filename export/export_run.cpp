@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "export/export_canvas.h"
+#include "export/burnin/burn_in_fonts.h"
+#include "export/burnin/frame_marks.h"
 #include "export/export_checks.h"
 #include "export/frame_operations.h"
 #include "export/layered_kvbx_frame.h"
@@ -163,8 +165,10 @@ private:
         grade_ = ExportGradeChangesPixels(job_);
         colour_ = ExportPictureColour(job_);
         sources_ = std::make_unique<SourceFileSet>(reader_->files);
-        // Burn-ins need the burn-in fonts, which this build does not have: the export says so.
-        if (job_.burn_in) AddWarningOnce(result_, "burn-in skipped: no font on this machine");
+        if (job_.burn_in || job_.watermark.enabled)
+            marks_ = std::make_unique<ExportFrameMarks>(
+                job_, FrameMarkSource{clip_, VersionTextOf(job_), fps_, reader_->frame_count, first_, ""},
+                TheBurnInFontStore());
         return is_movie_ ? OpenMovie(error) : CheckFramePaths(error);
     }
 
@@ -237,7 +241,9 @@ private:
             error = "resize failed";
             return false;
         }
+        // Drawings first; burn-ins and the watermark go over them.
         if (job_.annotations) DrawDrawings(n);
+        if (marks_ && !ApplyMarks(n, error)) return false;
         if (is_movie_) {
             if (!movie_->WriteVideoFrame(frame_, error) || !HandAudioOver(i + 1, error)) return false;
         } else {
@@ -264,6 +270,13 @@ private:
         if (found == job_.drawings.end() || found->second.empty()) return;
         if (!ExportCanvas(frame_).DrawStrokes(found->second, false, false))
             AddWarningOnce(result_, "text annotations skipped: no TrueType font found on this machine");
+    }
+
+    bool ApplyMarks(int32_t n, std::string& error) {
+        std::string warning;
+        if (!marks_->Apply(frame_, n, warning, error)) return false;
+        if (!warning.empty()) AddWarningOnce(result_, warning);
+        return true;
     }
 
     // The sound up to the end of the frames written so far.
@@ -325,6 +338,7 @@ private:
     std::unique_ptr<ExportSourceReader> reader_;
     std::unique_ptr<SourceFileSet> sources_;
     std::unique_ptr<MovieWriter> movie_;
+    std::unique_ptr<ExportFrameMarks> marks_;
     std::vector<int32_t> frames_;
     int32_t first_ = 0;
     int32_t last_ = 0;

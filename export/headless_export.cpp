@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "export/burnin/watermark_record.h"
 #include "export/export_checks.h"
 #include "export/export_job_json.h"
 #include "export/export_recipes.h"
@@ -194,7 +195,12 @@ private:
                 mark.enabled = true;
             }
         } else if (a == "--watermark-position") {
-            if (Take(value)) mark.enabled = true;
+            if (Take(value)) {
+                const auto position = WatermarkPositionFromName(value);
+                if (position) mark.position = *position;
+                else errors_.push_back("unknown watermark position '" + value + "'");
+                mark.enabled = true;
+            }
         } else if (a == "--watermark-opacity") {
             if (Take(value)) {
                 mark.opacity = LeadingInt(value);

@@ -323,3 +323,27 @@ std::string Utf8ToUtf16LeBytes(std::string_view text) {
     }
     return bytes;
 }
+
+std::u32string DecodeUtf8CodePoints(std::string_view text) {
+    std::u32string points;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 1) {
+            points.push_back(lead);
+            ++i;
+            continue;
+        }
+        bool good = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+        char32_t value = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        for (int k = 1; good && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            good = (next & 0xC0) == 0x80;
+            value = (value << 6) | (next & 0x3F);
+        }
+        points.push_back(good ? value : 0xFFFD);
+        i += good ? static_cast<std::size_t>(length) : 1;
+    }
+    return points;
+}

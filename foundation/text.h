@@ -56,6 +56,9 @@ std::string Utf16ToUtf8(const char16_t* units, std::size_t count);
 std::string Utf16ToUtf8(std::u16string_view units);
 // Any bytes to well-formed UTF-8: each maximal ill-formed subpart becomes one
 // U+FFFD (the Unicode Standard's recommended practice). Never throws.
+// The code points of UTF-8 text; a bad lead byte, a cut or a broken sequence
+// gives one U+FFFD and decoding goes on at the next byte.
+std::u32string DecodeUtf8CodePoints(std::string_view text);
 std::string SanitizeUtf8(const char* bytes, std::size_t size);
 std::string SanitizeUtf8(std::string_view bytes);
 bool IsWellFormedUtf8(std::string_view text);

@@ -17,12 +17,15 @@ packages=(
   libopencolorio-dev libzstd-dev libopenjph-dev libpcre2-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data libxi-dev
   libsecret-1-dev libcpp-httplib-dev
+  # notes files: PDF through libharu; fonts of burn-ins by fc-match; opening a page
+  libhpdf-dev fontconfig xdg-utils
   # interface fonts and the native file dialogs
   fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-comic-neue zenity
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri zstd
   # independent readers that check our output, and scripted peers
   python3-pyopencolorio libopenjp2-tools python3-websockets openssl
+  python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy
   # pointer moves and keys sent to the player by the end-to-end tests

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/version_board_status.h"
+#include "app/loop/export_windows.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/grade_json.h"
 #include "foundation/main_loop_wake.h"
@@ -249,6 +250,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["playlist_playback"] = PlaylistPlaybackObject();
     answer["playlist_row_menu"] = nullptr;
     AddAbsentAreas(answer);
+    answer["export_ui"] = ExportUiJson();
     AddVersionBoardAreas(answer);
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
     if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "app/automation/review_report_commands.h"
 #include "app/automation/screenshot_command.h"
 #include "app/loop/ocio_view_pump.h"
 #include "viewer/viewer_draw_state.h"
@@ -37,33 +37,6 @@ std::string Lowered(std::string_view text) {
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lowered;
-}
-
-bool PlaylistIsEmpty(const PlaylistManager* playlist) { return playlist == nullptr || playlist->empty(); }
-
-std::string ExportNotesAnswer(const nlohmann::json& request, const PlaylistManager* playlist) {
-    if (!request.contains("output_dir"))
-        return R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})";
-    if (PlaylistIsEmpty(playlist)) return R"({"status":"error","cmd":"export-notes","reason":"playlist is empty"})";
-    return IpcErrorAnswer("export-notes", kNotAvailableInThisBuild);
-}
-
-// The notes-file checks, in the order the notes exporter makes them.
-std::string NotesFileRefusal(const nlohmann::json& request, const PlaylistManager* playlist) {
-    const auto format = request.find("format");
-    const std::string format_word = format != request.end() && format->is_string() ? Lowered(format->get<std::string>()) : "";
-    if (format_word != "pdf" && format_word != "csv" && format_word != "html")
-        return R"('format' must be "pdf", "csv" or "html")";
-    const auto path = request.find("path");
-    const std::filesystem::path file = path != request.end() && path->is_string() ? path->get<std::string>() : "";
-    const std::string extension = Lowered(file.extension().string());
-    if (!file.is_absolute() || (extension != ".pdf" && extension != ".csv" && extension != ".html"))
-        return "'path' must be an absolute path ending in .pdf, .csv or .html";
-    const auto track = request.find("track");
-    if (track != request.end() && track->is_number_integer() && track->get<int64_t>() != 0 && track->get<int64_t>() != 1)
-        return "'track' must be 0 or 1";
-    if (PlaylistIsEmpty(playlist)) return "playlist is empty";
-    return kNotAvailableInThisBuild;
 }
 
 ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServices& services) {
@@ -106,9 +79,9 @@ std::string HandleTrackerCommand(std::string_view command, const nlohmann::json&
 }
 
 std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
-                                const PlaylistManager* playlist) {
-    if (command == "export-notes") return ExportNotesAnswer(request, playlist);
-    if (command == "export-notes-file") return IpcErrorAnswer(command, NotesFileRefusal(request, playlist));
+                                PlaylistManager* playlist) {
+    if (command == "export-notes") return HandleExportNotesCommand(request, playlist);
+    if (command == "export-notes-file") return HandleExportNotesFileCommand(request, playlist);
     return IpcErrorAnswer(command, kNotAvailableInThisBuild);
 }
 

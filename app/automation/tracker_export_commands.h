@@ -2,10 +2,8 @@
 // The automation commands that talk to a production tracker, export notes,
 // and take a still picture of a frame.
 //
-// This build has neither the tracker framework nor the notes exporter: their
-// commands check what they can and then refuse plainly, so a script never
-// takes a refusal for work that was started. The movie and
-// sequence exports have their own commands (export_engine_commands.h).
+// The notes exports are in review_report_commands.h; the movie and sequence
+// exports have their own commands (export_engine_commands.h).
 #include <string>
 #include <string_view>
 
@@ -31,10 +29,9 @@ bool RequestCarriesSecret(const nlohmann::json& request);
 // then the unknown-command refusal, then the build's refusal.
 std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request);
 
-// The answers of "export-notes" and "export-notes-file":
-// each command's own argument checks, then the build's refusal.
+// The answers of "export-notes" and "export-notes-file".
 std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
-                                const PlaylistManager* playlist);
+                                PlaylistManager* playlist);
 
 // Registers the tracker, export and "screenshot" handlers.
 void RegisterTrackerExportCommands(CommandTable& table);

@@ -103,10 +103,10 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item("Save Playlist As...", MenuAction::kSavePlaylistAs);
     w.Later("Export Playlist with Images...");
     w.Item("Clear Playlist", MenuAction::kClearPlaylist).enabled = has_rows;
-    w.Later("Export Frames / Movie...");
-    w.Later("Export Notes as PDF...");
-    w.Later("Export Notes as CSV...");
-    w.Later("Export Notes as HTML...");
+    w.Item("Export Frames / Movie...", MenuAction::kExportFramesMovie);
+    w.Item("Export Notes as PDF...", MenuAction::kExportNotesPdf).enabled = has_rows;
+    w.Item("Export Notes as CSV...", MenuAction::kExportNotesCsv).enabled = has_rows;
+    w.Item("Export Notes as HTML...", MenuAction::kExportNotesHtml).enabled = has_rows;
     w.Item("Tracker...", MenuAction::kOpenTracker);
     w.Item("Publish Notes to Tracker...", MenuAction::kPublishToTracker);
     w.Later("Finish Review...");

@@ -24,6 +24,7 @@ enum class MenuAction : int32_t {
     kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist,
     kUndoDrawings, kRedoDrawings,
     kInstallUpdate,
+    kExportFramesMovie, kExportNotesPdf, kExportNotesCsv, kExportNotesHtml,
 };
 
 struct MenuEntry {

@@ -4,9 +4,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/automation/review_report_commands.h"
 #include "app/frame/chrome_commands.h"
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
+#include "app/loop/export_windows.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
@@ -169,6 +171,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kOpenTrackerPlaylist: OpenTrackerWindowAtPlaylist(); break;
         case MenuAction::kUndoDrawings: UndoDrawingsOnScreen(loop); break;
         case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop); break;
+        case MenuAction::kExportFramesMovie: OpenExportWindow(); break;
+        case MenuAction::kExportNotesPdf: AskNotesFileExport(NotesFileFormat::Pdf); break;
+        case MenuAction::kExportNotesCsv: AskNotesFileExport(NotesFileFormat::Csv); break;
+        case MenuAction::kExportNotesHtml: AskNotesFileExport(NotesFileFormat::Html); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
 }

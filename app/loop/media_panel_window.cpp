@@ -22,6 +22,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
 #include "playback/loop_settings.h"
+#include "review/reports/row_decision.h"
 #include "settings/preference_store.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
@@ -71,7 +72,8 @@ void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
 }
 
 void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
-    panel.row_hooks = PlaylistRowInteractionHooksForPlaylist(nullptr);
+    // A decision set in the panel is this seat's own from then on.
+    panel.row_hooks = PlaylistRowInteractionHooksForPlaylist([](int32_t row) { ShareRowDecision(Playlist(), row); });
     panel.row_hooks.load_row = [&loop, &panel](int32_t row) {
         panel.after_rows.push_back([&loop, row] { LoadPlaylistItem(loop, row, false); });
     };

@@ -1,3 +1,4 @@
+#include "app/loop/export_windows.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
@@ -16,6 +17,7 @@
 #include "app/automation/loading_commands.h"
 #include "app/automation/status_command.h"
 #include "app/automation/export_engine_commands.h"
+#include "app/automation/review_report_commands.h"
 #include "export/export_queue.h"
 #include "app/automation/tracker_export_commands.h"
 #include "app/automation/version_matrix_commands.h"
@@ -723,6 +725,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
     if (state.quit) return;
     PumpExportQueue();
+    PumpReviewReports(loop.event_hooks.send_event);
     TickTracker();
     OpenHandedOverFiles(loop);
 
@@ -765,6 +768,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
+    DrawExportWindows();
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
     WriteBackShownRow(loop);

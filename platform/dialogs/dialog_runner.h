@@ -17,6 +17,7 @@ struct DialogRequest {
     std::string title;                      // UTF-8, also the dialog window's text
     std::vector<FileDialogFilter> filters;  // in order, the first selected; unused for folders
     bool multiple = false;                  // an open-file dialog lets several files be picked
+    std::string proposed_path;              // a save dialog's proposed file; empty for none
 };
 
 // What became of one dialog.

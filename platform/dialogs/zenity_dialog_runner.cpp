@@ -241,6 +241,8 @@ std::unique_ptr<DialogRunner> MakeZenityDialogRunner() { return std::make_unique
 std::vector<std::string> ZenityDialogArguments(const DialogRequest& request) {
     std::vector<std::string> arguments = {"--file-selection", "--title=" + request.title, "--separator=\n"};
     if (request.kind == DialogKind::SaveFile) arguments.push_back("--save");
+    if (request.kind == DialogKind::SaveFile && !request.proposed_path.empty())
+        arguments.push_back("--filename=" + request.proposed_path);
     if (request.kind == DialogKind::OpenFile && request.multiple) arguments.push_back("--multiple");
     if (request.kind == DialogKind::ChooseFolder) {
         arguments.push_back("--directory");

@@ -38,7 +38,10 @@ TEST(MainMenuModelTest, SevenMenusInOrderWithoutDeadClicks) {
         ExpectNoDeadClicks(menu.entries);
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Playback", "Color", "Window", "Help"}));
-    EXPECT_FALSE(Find(menus, "File", "Export Frames / Movie...")->enabled);
+    EXPECT_TRUE(Find(menus, "File", "Export Frames / Movie...")->enabled);
+    EXPECT_TRUE(Find(menus, "File", "Export Notes as PDF...")->enabled);
+    EXPECT_FALSE(Find(BuildMainMenus(MainMenuFacts{}), "File", "Export Notes as CSV...")->enabled) << "no rows";
+    EXPECT_FALSE(Find(menus, "File", "Finish Review...")->enabled);
     EXPECT_FALSE(Find(menus, "Edit", "Undo")->enabled);
 }
 

@@ -48,9 +48,6 @@ TEST(ExportCommands, NotesExportChecksComeFirst) {
               R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})");
     EXPECT_EQ(HandleExportCommand("export-notes", {{"output_dir", "/tmp/x"}}, &playlist),
               R"({"status":"error","cmd":"export-notes","reason":"playlist is empty"})");
-    playlist.AppendRowAsIs(PlaylistItemForPath("/show/a.mov"));
-    EXPECT_EQ(json::parse(HandleExportCommand("export-notes", {{"output_dir", "/tmp/x"}}, &playlist)),
-              Refusal("export-notes", "not available in this build"));
 }
 
 TEST(ExportCommands, NotesFileChecksInOrder) {
@@ -59,7 +56,7 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
     one.AppendRowAsIs(PlaylistItemForPath("/show/a.mov"));
     struct Case {
         json request;
-        const PlaylistManager* playlist;
+        PlaylistManager* playlist;
         std::string reason;
     };
     const Case cases[] = {
@@ -69,7 +66,8 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
         {{{"format", "csv"}, {"path", "/out/notes.txt"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
         {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", 2}}, &one, "'track' must be 0 or 1"},
         {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", "B"}}, &empty, "playlist is empty"},
-        {{{"format", "html"}, {"path", "/out/notes.HTML"}, {"track", 1}}, &one, "not available in this build"},
+        {{{"format", "csv"}, {"path", "C:notes.csv"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "/out.d/notes"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.dump());

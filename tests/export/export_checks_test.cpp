@@ -94,7 +94,7 @@ TEST(ExportChecks, AcceptedVariantsPass) {
     for (const auto& change : cases) EXPECT_TRUE(Problems(change).empty());
 }
 
-TEST(ExportChecks, AnEnabledWatermarkIsRefusedWithItsOwnProblems) {
+TEST(ExportChecks, AnEnabledWatermarkIsCheckedForItsOwnProblems) {
     const std::vector<std::string> problems = Problems([](ExportJob& j) {
         j.watermark.enabled = true;
         j.watermark.opacity = 9;
@@ -104,8 +104,7 @@ TEST(ExportChecks, AnEnabledWatermarkIsRefusedWithItsOwnProblems) {
                             "watermark refused: Watermarks are for review formats; plates stay clean (MOV, MP4 and "
                             "JPEG take one)",
                             "watermark opacity is 10 to 100 (percent)",
-                            "the watermark prints {recipient}: say who receives the export",
-                            "the watermark is not available in this build: export without --watermark"}));
+                            "the watermark prints {recipient}: say who receives the export"}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+
 extern char** environ;
 
 namespace testsupport {
@@ -24,6 +26,17 @@ int RunProgram(const std::vector<std::string>& arguments) {
     int status = 0;
     if (waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ShellOutput(const std::string& command_line) {
+    std::string out;
+    FILE* pipe = popen(command_line.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    pclose(pipe);
+    return out;
 }
 
 }  // namespace testsupport

@@ -10,4 +10,8 @@ namespace testsupport {
 // start or did not exit normally.
 int RunProgram(const std::vector<std::string>& arguments);
 
+// The standard output of a shell command line that the test itself built
+// (paths quoted by the test); empty when it could not start.
+std::string ShellOutput(const std::string& command_line);
+
 }  // namespace testsupport

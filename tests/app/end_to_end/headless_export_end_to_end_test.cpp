@@ -205,8 +205,8 @@ TEST_F(HeadlessExport, ANameThatIsNotUtf8IsWrittenAndReportedReadably) {
     const json summary = testsupport::LastJsonLine(run.out);
     ASSERT_TRUE(summary.is_object()) << run.out;
     EXPECT_EQ(summary["outputs"][0], (dir_ / "old\xef\xbf\xbd volume").string() + "/a.1001.png");
-    // A source outside the playlist has no drawings to burn in.
-    EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine"}));
+    // Burn-ins find their fonts, and a source outside the playlist has no drawings.
+    EXPECT_EQ(summary["warnings"], json::array());
     EXPECT_TRUE(std::filesystem::exists(folder + "/a.1002.png"));
 }
 
@@ -262,7 +262,7 @@ TEST_F(HeadlessExport, AJobFileAndAPresetMakeTheJob) {
     ASSERT_EQ(from_preset.status, 0) << from_preset.err;
     EXPECT_NE(from_preset.err.find("color 'viewer' becomes 'custom'"), std::string::npos) << from_preset.err;
     const json summary = testsupport::LastJsonLine(from_preset.out);
-    EXPECT_EQ(summary["warnings"], json::array({"burn-in skipped: no font on this machine"}));
+    EXPECT_EQ(summary["warnings"], json::array()) << "the preset's burn-ins are drawn";
     const json streams = ProbeStreams(dailies);
     EXPECT_EQ(StreamOfType(streams, "video")["profile"], "DNXHR SQ");
     EXPECT_EQ(StreamOfType(streams, "audio")["codec_name"], "pcm_s24le");

@@ -1,0 +1,34 @@
+#pragma once
+// The automation commands that hand a review on: "export-notes" writes the
+// review folder, "export-notes-file" a PDF, CSV or HTML notes file; and the
+// main loop's pick-up of their outcomes.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "review/reports/notes_files.h"
+
+class PlaylistManager;
+
+// The answer of "export-notes": its checks, then the folder export started
+// (an empty "output_dir" asks for the folder first).
+std::string HandleExportNotesCommand(const nlohmann::json& request, PlaylistManager* playlist);
+
+// The answer of "export-notes-file".
+std::string HandleExportNotesFileCommand(const nlohmann::json& request, PlaylistManager* playlist);
+
+// Starts a review folder export into `folder`, or asks for one when empty.
+// `quiet` false opens the page and tells the outcome on screen.
+void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, bool quiet);
+
+// The File menu's notes files: asks where to write the file, proposing
+// "Review_<playlist>_<date>.<format>" in the documents folder, then exports.
+void AskNotesFileExport(NotesFileFormat format);
+
+// Main thread, once a tick: tells the outcomes of finished exports (notices,
+// log, the "notes-file-exported" event through `send_event`).
+void PumpReviewReports(const std::function<void(const std::string& line)>& send_event);
+
+// At shutdown: waits for running review and notes file exports.
+void JoinReviewReportExports();

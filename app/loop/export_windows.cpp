@@ -1,0 +1,115 @@
+#include "app/loop/export_windows.h"
+
+#include <cstdio>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "export/dialogs/export_window.h"
+#include "export/export_presets.h"
+#include "export/export_queue.h"
+#include "export/output_names.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "ui/shell/dialog_service.h"
+
+namespace {
+
+// How many interface frames a layout is reported as current.
+constexpr int kLayoutFreshFrames = 2;
+
+struct ExportWindowsState {
+    ExportForm form = NewExportForm();
+    bool export_open = false;
+    bool queue_open = false;
+    bool presets_loaded = false;
+    std::vector<ExportPreset> presets;
+    ExportWindowLayout window_layout;
+    ExportQueueLayout queue_layout;
+    int window_frame = -100;
+    int queue_frame = -100;
+};
+
+ExportWindowsState& State() {
+    static ExportWindowsState state;
+    return state;
+}
+
+void LoadPresets(ExportWindowsState& state) {
+    state.presets = BuiltInExportPresets();
+    for (ExportPreset& preset : LoadUserExportPresets()) state.presets.push_back(std::move(preset));
+    state.presets_loaded = true;
+}
+
+void Browse(ExportForm& form) {
+    const bool movie = IsMovieExportFormat(form.job.format);
+    const std::string title = movie ? "Export movie" : "Export folder";
+    StartDialogOffRenderThread(
+        title,
+        [movie, title, key = std::string(form.job.format == kExportMp4 ? "mp4" : "mov")](DialogRunner& runner) {
+            DialogRequest request;
+            request.kind = movie ? DialogKind::SaveFile : DialogKind::ChooseFolder;
+            request.title = title;
+            if (movie) request.filters = {{key + " movie", "*." + key}};
+            return runner.Run(request).paths;
+        },
+        [](const DialogPaths& paths) {
+            if (paths.empty()) return;
+            std::snprintf(State().form.output_text.data(), State().form.output_text.size(), "%s", paths.front().c_str());
+        });
+}
+
+ExportHooks HooksOf(ExportWindowsState& state) {
+    ExportHooks hooks;
+    hooks.start = [&state](ExportForm& form, int32_t& queued, std::string& error) {
+        const std::string label = form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(state.presets.size())
+                                      ? ExportPresetLabel(state.presets[static_cast<std::size_t>(form.preset_index)].name)
+                                      : "Custom";
+        if (!QueueExportForm(form, label, &Playlist(), CurrentRowIndex(), queued, error)) return false;
+        state.queue_open = true;
+        ImGui::SetWindowFocus("Exports##export_queue");
+        return true;
+    };
+    hooks.save_preset = [&state](const std::string& name, const ExportJob& job, std::string& message) {
+        if (!SaveFormAsPreset(name, job, "", message)) return false;
+        LoadPresets(state);
+        for (std::size_t i = 0; i < state.presets.size(); ++i)
+            if (state.presets[i].name == name) state.form.preset_index = static_cast<int32_t>(i);
+        return true;
+    };
+    hooks.show_queue = [&state] { state.queue_open = true; };
+    hooks.browse = Browse;
+    return hooks;
+}
+
+}  // namespace
+
+void OpenExportWindow() { State().export_open = true; }
+
+void DrawExportWindows() {
+    ExportWindowsState& state = State();
+    const int frame = ImGui::GetFrameCount();
+    const std::vector<ExportTask> tasks = CopyExportTasks();
+    state.queue_layout = DrawExportQueue(state.queue_open, tasks);
+    if (state.queue_layout.drawn) state.queue_frame = frame;
+    if (!state.export_open) return;
+    if (!state.presets_loaded) LoadPresets(state);
+    ExportSettingsView view;
+    view.presets = state.presets;
+    view.clip_count = static_cast<int32_t>(Playlist().size());
+    view.clip_on_screen = CurrentRowIndex() >= 0 && CurrentRowIndex() < view.clip_count;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    view.viewport = {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, viewport->WorkSize.y};
+    view.queued_tasks = static_cast<int32_t>(tasks.size());
+    state.window_layout = DrawExportWindow(state.export_open, state.form, view, HooksOf(state));
+    if (state.window_layout.drawn) state.window_frame = frame;
+}
+
+nlohmann::json ExportUiJson() {
+    const ExportWindowsState& state = State();
+    const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
+    const bool window_fresh = state.export_open && frame - state.window_frame <= kLayoutFreshFrames;
+    const bool queue_fresh = state.queue_open && frame - state.queue_frame <= kLayoutFreshFrames;
+    return {{"export_window", window_fresh ? ExportWindowLayoutJson(state.window_layout) : nlohmann::json(nullptr)},
+            {"queue", queue_fresh ? ExportQueueLayoutJson(state.queue_layout) : nlohmann::json(nullptr)}};
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The Export and Exports windows in the running player: their form and open
+// flags, the callbacks that queue, save presets and browse, and their layouts
+// for the automation status ("export_ui").
+#include <nlohmann/json_fwd.hpp>
+
+// The File menu's "Export Frames / Movie...".
+void OpenExportWindow();
+
+// Once per interface frame: the Exports window, then the Export window when open.
+void DrawExportWindows();
+
+// The last layouts of both windows, null for a window not drawn in the last two frames.
+nlohmann::json ExportUiJson();

@@ -1,0 +1,58 @@
+#pragma once
+// The TrueType fonts that burn-ins and watermarks are drawn with: found by
+// fontconfig's matching (the Debian stand-ins of the faces asked for), read
+// once per process and rasterised with stb_truetype on the processor.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct BurnInFontData;
+
+class BurnInFont {
+public:
+    // Null when the file is missing, empty or no TrueType font.
+    static std::shared_ptr<BurnInFont> Load(const std::string& path);
+
+    float MeasureText(const std::string& text, float pixel_height) const;
+    // 8-bit coverage of one glyph at a sub-pixel shift; the box is its offset
+    // from the pen position and the baseline.
+    struct Glyph {
+        int x0 = 0, y0 = 0, width = 0, height = 0;
+        std::vector<unsigned char> coverage;
+    };
+    Glyph Render(char32_t code_point, float scale, float shift_x) const;
+    float Scale(float pixel_height) const;
+    float Ascent(float pixel_height) const;
+    float Advance(char32_t code_point, char32_t next, float scale) const;
+
+    ~BurnInFont();
+
+private:
+    BurnInFont() = default;
+    std::unique_ptr<BurnInFontData> data_;
+};
+
+// The candidate files of a family (0 sans-serif, 1 Arial's, 2 Times New
+// Roman's, 3 Consolas's stand-in) and style, best first.
+std::vector<std::string> BurnInFontCandidates(int family, bool bold, bool italic);
+
+class BurnInFontStore {
+public:
+    using Candidates = std::function<std::vector<std::string>(int family, bool bold, bool italic)>;
+    explicit BurnInFontStore(Candidates candidates = BurnInFontCandidates);
+    // The first candidate that loads; null when none does.
+    std::shared_ptr<BurnInFont> Get(int family, bool bold, bool italic);
+    // Each path is read at most once; failures are remembered too.
+    std::shared_ptr<BurnInFont> LoadPath(const std::string& path);
+
+private:
+    std::mutex mutex_;
+    Candidates candidates_;
+    std::map<std::string, std::shared_ptr<BurnInFont>> fonts_;
+};
+
+// The process's store.
+BurnInFontStore& TheBurnInFontStore();

@@ -1,0 +1,116 @@
+#include "export/dialogs/export_form.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "export/export_checks.h"
+#include "export/export_queue.h"
+#include "export/export_source_resolution.h"
+#include "export/output_names.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+constexpr const char* kMiddleDot = " \xC2\xB7 ";
+
+std::string Plural(int32_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+ExportForm NewExportForm() {
+    ExportForm form;
+    form.job = ExportJob{};
+    form.job.format = kExportMov;
+    form.job.codec = kCodecProresHq;
+    form.job.color = kColorViewer;
+    form.job.audio = kAudioPcm;
+    form.job.in = -1;
+    form.job.out = -1;
+    std::snprintf(form.watermark_text.data(), form.watermark_text.size(), "%s", form.job.watermark.text.c_str());
+    return form;
+}
+
+std::string ExportScopeClipLabel(const ExportForm& form) { return form.job.source.empty() ? "Clip on screen" : "One clip"; }
+
+std::string ExportScopePlaylistLabel(int32_t clip_count) {
+    return "Whole playlist" + std::string(kMiddleDot) + Plural(clip_count, " clip", " clips");
+}
+
+std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count) {
+    return form.whole_playlist ? "Export " + Plural(clip_count, " clip", " clips") : "Export";
+}
+
+std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen) {
+    if (form.whole_playlist && clip_count <= 0) return "The playlist is empty: add clips first.";
+    if (!form.whole_playlist && form.job.source.empty() && !clip_on_screen) return "No clip on screen: open one first.";
+    if (std::strlen(form.output_text.data()) == 0) return "Choose where the files go.";
+    ExportJob job = form.job;
+    job.output = form.output_text.data();
+    if (job.source.empty()) job.source = "(on screen)";
+    const std::vector<std::string> problems = CheckExportJob(job, false);
+    if (problems.empty()) return "";
+    std::string first = problems.front();
+    if (!first.empty()) first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
+    return first + ".";
+}
+
+std::string ExportFooterSummary(const ExportForm& form, const std::string& preset_label) {
+    std::string summary = preset_label + kMiddleDot + ExportJobSummary(form.job);
+    summary += kMiddleDot + std::string(form.job.burn_in ? "burn-in on" : "no burn-in");
+    if (form.job.watermark.enabled) summary += kMiddleDot + std::string("watermark");
+    return summary;
+}
+
+const std::vector<std::string>& ExportFormatLabels() {
+    static const std::vector<std::string> labels = {"EXR", "DPX", "TIFF", "JPEG", "PNG", "KVBX", "MOV", "MP4"};
+    return labels;
+}
+
+const std::vector<std::string>& ExportCodecLabels() {
+    static const std::vector<std::string> labels = {
+        "ProRes 422 Proxy", "ProRes 422 LT", "ProRes 422", "ProRes 422 HQ", "ProRes 4444", "DNxHR LB", "DNxHR SQ",
+        "DNxHR HQ",         "DNxHR HQX",     "DNxHR 444",  "H.264",         "HEVC",        "Motion JPEG"};
+    return labels;
+}
+
+bool IsSavablePresetName(const std::string& name) { return IsUsablePresetName(name) && name.front() != '.'; }
+
+bool SaveFormAsPreset(const std::string& name, const ExportJob& job, const std::string& folder, std::string& message) {
+    if (!IsSavablePresetName(name)) {
+        message = "Cannot save the preset: a name without \"/\", \"\\\", control characters or a leading \".\"";
+        return false;
+    }
+    if (!SaveUserExportPreset(name, job, folder)) {
+        message = "Cannot save the preset: the file could not be written";
+        return false;
+    }
+    message = "Preset saved: " + name;
+    return true;
+}
+
+bool QueueExportForm(ExportForm& form, const std::string& preset_label, const PlaylistManager* playlist,
+                     int32_t current_row, int32_t& queued, std::string& error) {
+    ExportJob job = form.job;
+    job.output = form.output_text.data();
+    std::vector<ExportJob> jobs;
+    if (form.whole_playlist) {
+        job.source.clear();
+        if (!ExpandExportJobOverPlaylist(job, playlist, jobs, error)) return false;
+    } else {
+        if (!ResolveExportJobSource(job, playlist, current_row, error)) return false;
+        jobs.push_back(job);
+    }
+    for (const ExportJob& one : jobs) {
+        const std::vector<std::string> problems = CheckExportJob(one, true);
+        if (!problems.empty()) {
+            error = problems.front();
+            return false;
+        }
+    }
+    std::vector<std::string> labels(jobs.size(), preset_label);
+    AppendExportTasks(jobs, labels);
+    queued = static_cast<int32_t>(jobs.size());
+    return true;
+}

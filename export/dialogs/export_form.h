@@ -1,0 +1,53 @@
+#pragma once
+// The editing state of the Export window and what it computes from it: the
+// scope's labels, the blocker that keeps the export from starting, the
+// summaries, saving a preset and queueing the export.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export/export_job.h"
+#include "export/export_presets.h"
+
+class PlaylistManager;
+
+struct ExportForm {
+    ExportJob job;
+    int32_t preset_index = -1;  // in the view's preset list; -1 "Custom"
+    bool whole_playlist = false;
+    std::array<char, 1024> output_text{};
+    std::array<char, 128> preset_name{};
+    std::array<char, 256> watermark_text{};
+    std::string status;
+    bool status_is_error = false;
+    bool placed = false;
+};
+
+// The form as the window first shows it: MOV, ProRes 422 HQ, the grade as
+// shown, PCM sound, the clip's own range.
+ExportForm NewExportForm();
+
+// "One clip" / "Clip on screen", and "Whole playlist · N clip(s)".
+std::string ExportScopeClipLabel(const ExportForm& form);
+std::string ExportScopePlaylistLabel(int32_t clip_count);
+// "Export", "Export N clips" for a playlist.
+std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count);
+// Why the export cannot start now; empty when it can.
+std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen);
+// "MOV · ProRes 422 HQ · PCM · burn-in on" and the like.
+std::string ExportFooterSummary(const ExportForm& form, const std::string& preset_label);
+
+// The formats and codecs offered, with their labels.
+const std::vector<std::string>& ExportFormatLabels();
+const std::vector<std::string>& ExportCodecLabels();
+
+// A name a preset file may carry: no "/", "\", control bytes, ".." or leading ".".
+bool IsSavablePresetName(const std::string& name);
+// Saves the form's job under the name; the message the window shows.
+bool SaveFormAsPreset(const std::string& name, const ExportJob& job, const std::string& folder, std::string& message);
+
+// Completes the job(s) from the playlist, checks them and adds one queue
+// task per job; false with the engine's reason.
+bool QueueExportForm(ExportForm& form, const std::string& preset_label, const PlaylistManager* playlist,
+                     int32_t current_row, int32_t& queued, std::string& error);

@@ -1,0 +1,78 @@
+#pragma once
+// The Export window (set up an export of the clip on screen, one clip or the
+// whole playlist and queue it) and the Exports window (the queue). Pure
+// views: they edit a form, call hooks and return their layout, which the
+// automation status reports.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "export/dialogs/export_form.h"
+#include "export/export_queue.h"
+
+// Two corners; valid false when not drawn.
+struct ControlRect {
+    std::array<float, 4> box{};
+    bool valid = false;
+};
+
+struct ExportSettingsView {
+    std::vector<ExportPreset> presets;  // built-in first, then the user's
+    int32_t clip_count = 0;
+    bool clip_on_screen = false;
+    std::array<float, 4> viewport{};  // x, y, width, height
+    int32_t queued_tasks = 0;
+};
+
+struct ExportHooks {
+    std::function<bool(ExportForm& form, int32_t& queued, std::string& error)> start;
+    std::function<bool(const std::string& name, const ExportJob& job, std::string& message)> save_preset;
+    std::function<void()> show_queue;
+    std::function<void(ExportForm& form)> browse;
+};
+
+struct PresetEntryLayout {
+    std::string name;
+    ControlRect rect;
+};
+
+struct ExportWindowLayout {
+    bool drawn = false;
+    ControlRect window, scope_clip, scope_playlist, close, main_button, cancel, save_preset, show_queue;
+    ControlRect output_field, browse, format, codec, burn_in, watermark, watermark_text;
+    ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
+    std::vector<PresetEntryLayout> presets;
+    std::string scope_clip_label, scope_playlist_label, main_label, blocker, footer_summary, status, preset_label;
+    std::string output, watermark_text_value;
+    bool status_is_error = false;
+    bool started = false;
+};
+
+// Draws nothing and returns an empty layout while `open` is clear; clears it
+// when the window closes.
+ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSettingsView& view,
+                                    const ExportHooks& hooks);
+
+struct ExportQueueRowLayout {
+    int32_t id = 0;
+    std::string name, preset, state, progress, detail;
+};
+
+struct ExportQueueLayout {
+    bool drawn = false;
+    ControlRect window, clear_finished, cancel_running;
+    std::vector<ExportQueueRowLayout> rows;
+};
+
+// The floating "Exports" window over the tasks.
+ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks);
+
+// "Queued", "Running", "Done", "Failed", "Cancelled".
+std::string ExportTaskStateLabel(int32_t state);
+
+nlohmann::json ExportWindowLayoutJson(const ExportWindowLayout& layout);
+nlohmann::json ExportQueueLayoutJson(const ExportQueueLayout& layout);

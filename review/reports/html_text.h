@@ -1,0 +1,12 @@
+#pragma once
+// Text made safe for HTML reports: escaped characters and percent-encoded
+// file names in src and href.
+#include <string>
+#include <string_view>
+
+// & < > " ' become entities; every other byte is copied (UTF-8 passes).
+std::string HtmlEscape(std::string_view text);
+
+// Every byte outside ASCII letters, digits and "-._~" as %XX, so a file
+// name with blanks, "#", "?" or non-ASCII letters still finds its file.
+std::string PercentEncodeFileName(std::string_view name);

@@ -1,0 +1,132 @@
+#include "review/reports/notes_files.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/text.h"
+
+namespace {
+
+bool IntegerIn(const nlohmann::json& shot, const char* key, int64_t low, int64_t high, int64_t& value) {
+    const auto found = shot.find(key);
+    if (found == shot.end() || !found->is_number_integer()) return false;
+    value = found->get<int64_t>();
+    return value >= low && value <= high;
+}
+
+uint32_t Be32(const std::string& b, std::size_t at) {
+    return (static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
+           static_cast<unsigned char>(b[at + 3]);
+}
+
+uint32_t Be16(const std::string& b, std::size_t at) {
+    return (static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 8) | static_cast<unsigned char>(b[at + 1]);
+}
+
+bool JpegSize(const std::string& b, int32_t& width, int32_t& height) {
+    std::size_t at = 2;
+    while (at + 9 < b.size()) {
+        if (static_cast<unsigned char>(b[at]) != 0xFF) return false;
+        const unsigned marker = static_cast<unsigned char>(b[at + 1]);
+        if (marker == 0xFF) { ++at; continue; }
+        const bool frame_header = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame_header) {
+            height = static_cast<int32_t>(Be16(b, at + 5));
+            width = static_cast<int32_t>(Be16(b, at + 7));
+            return true;
+        }
+        at += 2 + Be16(b, at + 2);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string NotesFileFormatWord(NotesFileFormat format) {
+    if (format == NotesFileFormat::Pdf) return "pdf";
+    return format == NotesFileFormat::Csv ? "csv" : "html";
+}
+
+bool NotesFileFormatFromName(const std::string& name, NotesFileFormat& format) {
+    const std::string lower = ToLowerAscii(name);
+    if (lower == "pdf") format = NotesFileFormat::Pdf;
+    else if (lower == "csv") format = NotesFileFormat::Csv;
+    else if (lower == "html") format = NotesFileFormat::Html;
+    else return false;
+    return true;
+}
+
+ShotFrameRangeRecord ShotFrameRange(const nlohmann::json& shot) {
+    ShotFrameRangeRecord range;
+    if (!shot.is_object()) return range;
+    int64_t in = 0, out = 0;
+    if (!IntegerIn(shot, "frame_in", 0, 10000000, in) || !IntegerIn(shot, "frame_out", 0, 10000000, out) || out < in)
+        return range;
+    range.has_range = true;
+    range.frame_in = static_cast<int32_t>(in);
+    range.frame_out = static_cast<int32_t>(out);
+    range.display_start = in;
+    range.display_end = out;
+    int64_t display = 0;
+    if (IntegerIn(shot, "display_frame_in", 0, 20000000, display)) range.display_start = display;
+    if (IntegerIn(shot, "display_frame_out", 0, 20000000, display)) range.display_end = display;
+    if (range.display_end < range.display_start) range.display_end = range.display_start;
+    return range;
+}
+
+std::string ShotRangeText(const nlohmann::json& shot) {
+    const ShotFrameRangeRecord range = ShotFrameRange(shot);
+    if (!range.has_range) return "";
+    if (range.display_start == range.display_end) return std::to_string(range.display_start);
+    return std::to_string(range.display_start) + "-" + std::to_string(range.display_end);
+}
+
+std::string NotesPageTitle(const NotesHtmlOptions& options) {
+    std::string title = "Review";
+    if (!options.playlist_title.empty()) title += " \xE2\x80\x94 " + options.playlist_title;
+    if (!options.export_date.empty()) title += " \xE2\x80\x94 " + options.export_date;
+    return title;
+}
+
+bool NotePictureSize(const std::string& bytes, int32_t& width, int32_t& height) {
+    static const std::string kPng("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() >= 24 && bytes.compare(0, 8, kPng) == 0) {
+        width = static_cast<int32_t>(std::min<uint32_t>(Be32(bytes, 16), 0x7FFFFFFF));
+        height = static_cast<int32_t>(std::min<uint32_t>(Be32(bytes, 20), 0x7FFFFFFF));
+        return true;
+    }
+    if (bytes.size() >= 4 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8)
+        return JpegSize(bytes, width, height);
+    return false;
+}
+
+bool NotePictureFits(const std::string& bytes) {
+    int32_t width = 0, height = 0;
+    if (bytes.size() > kMaxNotePictureBytes || !NotePictureSize(bytes, width, height)) return false;
+    return width > 0 && height > 0 && width <= kMaxNotePictureSide && height <= kMaxNotePictureSide;
+}
+
+std::string ShotText(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+int64_t ShotInteger(const nlohmann::json& object, const char* key, int64_t fallback) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
+}
+
+bool IsBareFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+}
+
+std::string ImageMimeOfName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : ToLowerAscii(name.substr(dot + 1));
+    if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
+    if (extension == "png") return "image/png";
+    if (extension == "webp") return "image/webp";
+    return "";
+}

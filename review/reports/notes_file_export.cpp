@@ -1,0 +1,181 @@
+#include "review/reports/notes_file_export.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "foundation/text.h"
+#include "platform/files.h"
+#include "platform/private_folder.h"
+#include "review/reports/report_runner.h"
+
+namespace {
+
+using nlohmann::json;
+
+ReportRunner<NotesFileResult>& Runner() {
+    static ReportRunner<NotesFileResult> runner;
+    return runner;
+}
+
+// A fresh folder only this user can enter, made inside the private cache.
+std::string MakeTemporaryFolder(const std::string& cache, std::string& problem) {
+    const std::string parent = cache + "/notes-export";
+    const PrivateFolderCheck check = EnsurePrivateFolder(parent);
+    if (!check.usable) {
+        problem = check.problem;
+        return "";
+    }
+    std::string pattern = parent + "/dovrane-notes-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        problem = "cannot make a temporary folder in " + parent;
+        return "";
+    }
+    struct stat facts {};
+    if (lstat(pattern.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != getuid()) {
+        problem = "the temporary folder " + pattern + " is not ours";
+        return "";
+    }
+    return pattern;
+}
+
+// Removes the files the export wrote and the folder; never follows a link
+// and leaves anything it did not make.
+void RemoveTemporaryFolder(const std::string& folder, const std::vector<std::string>& written) {
+    for (const std::string& name : written) {
+        const std::string path = folder + "/" + name;
+        struct stat facts {};
+        if (lstat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode)) unlink(path.c_str());
+    }
+    rmdir(folder.c_str());
+}
+
+std::string DocumentOf(const NotesFileJob& job, const json& document, const std::string& folder) {
+    const NotesPictureLoader loader = [folder](const std::string& name, std::string& bytes) {
+        return ReadReviewDirFile(folder, name, bytes);
+    };
+    switch (job.format) {
+        case NotesFileFormat::Pdf: return WriteNotesPdf(document, loader, job.html);
+        case NotesFileFormat::Csv: return WriteNotesCsv(document, job.csv);
+        case NotesFileFormat::Html: return WriteNotesHtml(document, loader, job.html);
+    }
+    return "";
+}
+
+void WriteDocument(const NotesFileJob& job, const ReviewDirOutcome& review, NotesFileResult& result) {
+    std::string text;
+    if (!ReadReviewDirFile(review.folder, "export.json", text)) text.clear();
+    const json document = json::parse(text, nullptr, false);
+    if (!document.is_object()) {
+        result.error = "The review could not be read back (export.json)";
+        return;
+    }
+    const std::string bytes = DocumentOf(job, document, review.folder);
+    if (bytes.empty()) {
+        result.error = "This format is not available";
+        return;
+    }
+    const FileReplaceResult written = ReplaceFileDurably(job.path, bytes, FileAccess::Shared, ".part");
+    if (!written.Succeeded()) {
+        result.error = "Cannot write " + job.path;
+        WriteDebugLog("[NotesExport] cannot write " + job.path + ": " + written.error);
+    }
+}
+
+}  // namespace
+
+NotesFileResult RunNotesFileExport(const NotesFileJob& job) {
+    NotesFileResult result;
+    result.path = job.path;
+    result.format = NotesFileFormatWord(job.format);
+    std::string problem;
+    const std::string folder = job.private_cache.empty() ? "" : MakeTemporaryFolder(job.private_cache, problem);
+    if (folder.empty()) {
+        result.error = "Cannot make a temporary folder for the review";
+        WriteDebugLog("[NotesExport] " + result.error + ": " + (problem.empty() ? "no private cache folder" : problem));
+        return result;
+    }
+    ReviewDirJob review = job.review;
+    review.folder = folder;
+    review.quiet = true;
+    const ReviewDirOutcome outcome = WriteReviewDir(review);
+    result.missing = outcome.missing;
+    if (!outcome.ok) result.error = "The review could not be written: " + outcome.failures.front();
+    else WriteDocument(job, outcome, result);
+    result.complete = result.error.empty() && outcome.ok && outcome.missing.empty();
+    RemoveTemporaryFolder(folder, outcome.written);
+    WriteDebugLog("[NotesExport] " + (result.error.empty() ? "wrote " + job.path : result.error) + ", " +
+                  std::to_string(result.missing.size()) + " picture(s) missing");
+    return result;
+}
+
+bool StartNotesFileExport(NotesFileJob job) {
+    return Runner().Start("qj-notes-file", [job = std::move(job)] { return RunNotesFileExport(job); });
+}
+
+std::vector<NotesFileResult> TakeNotesFileResults() { return Runner().Take(); }
+
+void JoinNotesFileExport() { Runner().Join(); }
+
+json NotesFileExportedEvent(const NotesFileResult& result) {
+    return {{"event", "notes-file-exported"}, {"path", result.path},         {"format", result.format},
+            {"ok", result.error.empty()},     {"error", result.error},       {"complete", result.complete},
+            {"missing", result.missing}};
+}
+
+std::string NotesFileNameOf(const std::string& name, const std::string& date, NotesFileFormat format) {
+    std::string cleaned;
+    for (char c : name) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        if (keep) cleaned += c;
+        else if (cleaned.empty() || cleaned.back() != '_') cleaned += '_';
+    }
+    const std::size_t first = cleaned.find_first_not_of('_');
+    cleaned = first == std::string::npos ? "" : cleaned.substr(first, cleaned.find_last_not_of('_') - first + 1);
+    return "Review_" + (cleaned.empty() ? "" : cleaned + "_") + date + "." + NotesFileFormatWord(format);
+}
+
+std::string TodayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+std::string DefaultNotesFolder() {
+    const char* set = std::getenv("XDG_DOCUMENTS_DIR");
+    if (set != nullptr && set[0] == '/') return set;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::ifstream dirs((config != nullptr && config[0] == '/' ? std::string(config) : std::string(home) + "/.config") +
+                       "/user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    while (std::getline(dirs, line)) {
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) value = std::string(home) + value.substr(5);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return std::string(home) + "/Documents";
+}
+
+bool IsAbsoluteNotesFilePath(const std::string& path) {
+    const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+                       (path[2] == '\\' || path[2] == '/');
+    const bool absolute = drive || path.rfind("\\\\", 0) == 0 || path.rfind('/', 0) == 0;
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (!absolute || dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    const std::string extension = ToLowerAscii(path.substr(dot + 1));
+    return extension == "pdf" || extension == "csv" || extension == "html";
+}

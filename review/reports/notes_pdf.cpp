@@ -1,0 +1,317 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <hpdf.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/text.h"
+#include "review/reports/notes_files.h"
+#include "review/reports/pdf_text.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr float kLeft = 36.0f;
+constexpr float kBottom = 36.0f;
+constexpr float kGap = 12.0f;
+constexpr float kCaptionBand = 14.0f;
+constexpr float kMinPictureHeight = 90.0f;
+
+struct PdfNotesDoc {
+    HPDF_Doc doc = nullptr;
+    HPDF_STATUS error = 0;
+    HPDF_Font regular = nullptr;
+    HPDF_Font bold = nullptr;
+    std::array<HPDF_Font, 4> cjk{};
+    std::array<bool, 4> cjk_tried{};
+    HPDF_Page page = nullptr;
+    std::string page_title;
+    float width = 0, height = 0, y = 0;
+};
+
+struct PdfPicture {
+    HPDF_Image image = nullptr;
+    std::string caption;
+    std::string note;
+};
+
+void KeepFirstError(HPDF_STATUS error, HPDF_STATUS, void* user) {
+    auto* doc = static_cast<PdfNotesDoc*>(user);
+    if (doc->error == 0) doc->error = error;
+}
+
+
+
+HPDF_Font PdfFontOf(PdfNotesDoc& d, const PdfGlyph& item, bool bold) {
+    if (item.script == 0) return bold ? d.bold : d.regular;
+    const std::size_t i = static_cast<std::size_t>(item.script - 1);
+    if (!d.cjk_tried[i]) {
+        d.cjk_tried[i] = true;
+        const HPDF_STATUS before = d.error;
+        const PdfCjkFont& font = PdfCjkFontOf(item.script);
+        d.cjk[i] = HPDF_GetFont(d.doc, font.font, font.encoding);
+        if (d.cjk[i] == nullptr && d.error != before) {
+            HPDF_ResetError(d.doc);
+            d.error = before;
+        }
+    }
+    return d.cjk[i] != nullptr ? d.cjk[i] : d.regular;
+}
+
+float ItemWidth(PdfNotesDoc& d, const PdfGlyph& item, bool bold, float size) {
+    if (item.bytes.empty()) return 0.0f;
+    const HPDF_TextWidth width = HPDF_Font_TextWidth(PdfFontOf(d, item, bold),
+                                                     reinterpret_cast<const HPDF_BYTE*>(item.bytes.data()),
+                                                     static_cast<HPDF_UINT>(item.bytes.size()));
+    return static_cast<float>(width.width) * size / 1000.0f;
+}
+
+void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to, float x,
+                 float y, float size, bool bold) {
+    if (from >= to) return;
+    HPDF_Page_BeginText(d.page);
+    HPDF_Page_MoveTextPos(d.page, x, y);
+    std::size_t i = from;
+    while (i < to) {
+        const HPDF_Font font = PdfFontOf(d, items[i], bold);
+        std::string run;
+        while (i < to && PdfFontOf(d, items[i], bold) == font) run += items[i++].bytes;
+        if (run.empty()) continue;
+        HPDF_Page_SetFontAndSize(d.page, font, size);
+        HPDF_Page_ShowText(d.page, run.c_str());
+    }
+    HPDF_Page_EndText(d.page);
+}
+
+void DrawLine(PdfNotesDoc& d, const std::string& text, float x, float y, float size, bool bold) {
+    const std::vector<PdfGlyph> items = PdfGlyphItemsOf(text);
+    PdfDrawRuns(d, items, 0, items.size(), x, y, size, bold);
+}
+
+float PdfNewPage(PdfNotesDoc& d) {
+    d.page = HPDF_AddPage(d.doc);
+    HPDF_Page_SetSize(d.page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_LANDSCAPE);
+    d.width = HPDF_Page_GetWidth(d.page);
+    d.height = HPDF_Page_GetHeight(d.page);
+    HPDF_Page_SetRGBFill(d.page, 0.45f, 0.45f, 0.45f);
+    DrawLine(d, d.page_title, kLeft, d.height - 36.0f - 9.0f, 9.0f, false);
+    HPDF_Page_SetRGBFill(d.page, 0.13f, 0.13f, 0.13f);
+    d.y = d.height - 36.0f - 24.0f;
+    return d.y;
+}
+
+float PdfShotHeading(PdfNotesDoc& d, const std::string& text) {
+    d.y -= 20.0f;
+    DrawLine(d, text, kLeft, d.y, 16.0f, true);
+    d.y -= 6.0f;
+    return d.y;
+}
+
+void ContinuationPage(PdfNotesDoc& d, const std::string& name) {
+    PdfNewPage(d);
+    PdfShotHeading(d, name + " (continued)");
+}
+
+void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& body, float x, float width,
+                  float size, const std::string& name) {
+    std::vector<PdfGlyph> items = PdfGlyphItemsOf(prefix);
+    const std::size_t p = items.size();
+    const std::vector<PdfGlyph> body_items = PdfGlyphItemsOf(body);
+    items.insert(items.end(), body_items.begin(), body_items.end());
+    const std::size_t n = items.size();
+    std::size_t i = 0;
+    const float line_height = 1.35f * size;
+    while (i < n) {
+        float line_width = 0.0f;
+        std::size_t end = i, break_point = 0;
+        for (std::size_t j = i; j < n; ++j) {
+            end = j;
+            if (items[j].line_break) break;
+            line_width += ItemWidth(d, items[j], j < p, size);
+            if (line_width > width && j > i) break;
+            if (items[j].blank || items[j].script != 0) break_point = j + 1;
+            end = j + 1;
+        }
+        if (end < n && !items[end].line_break && break_point > i) end = break_point;
+        if (d.y - line_height < kBottom) ContinuationPage(d, name);
+        d.y -= line_height;
+        const std::size_t m = std::min(end, std::max(p, i));
+        float bold_width = 0.0f;
+        for (std::size_t k = i; k < m; ++k) bold_width += ItemWidth(d, items[k], true, size);
+        PdfDrawRuns(d, items, i, m, x, d.y, size, true);
+        PdfDrawRuns(d, items, m, end, x + bold_width, d.y, size, false);
+        i = end < n && items[end].line_break ? end + 1 : end;
+        while (i < n && i != 0 && !items[i - 1].line_break && items[i].blank) ++i;
+    }
+}
+
+
+PdfPicture PdfNoteImage(PdfNotesDoc& d, const NotesPictureLoader& loader, const std::string& file,
+                        const std::string& caption) {
+    PdfPicture picture{nullptr, caption, "missing"};
+    std::string bytes;
+    if (!IsBareFileName(file) || !loader || !loader(file, bytes) || bytes.empty()) return picture;
+    const std::size_t dot = file.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : ToLowerAscii(file.substr(dot + 1));
+    const bool jpeg = extension == "jpg" || extension == "jpeg", png = extension == "png";
+    if (!jpeg && !png) {
+        picture.note = file + " (not shown in a PDF)";
+        return picture;
+    }
+    // Measured from its header first: a picture too large never reaches the library.
+    if (!NotePictureFits(bytes)) return picture;
+    const HPDF_STATUS before = d.error;
+    const auto* data = reinterpret_cast<const HPDF_BYTE*>(bytes.data());
+    const auto size = static_cast<HPDF_UINT>(bytes.size());
+    picture.image = jpeg ? HPDF_LoadJpegImageFromMem(d.doc, data, size) : HPDF_LoadPngImageFromMem(d.doc, data, size);
+    if (picture.image == nullptr && d.error != before) {
+        HPDF_ResetError(d.doc);
+        d.error = before;
+    }
+    if (picture.image != nullptr) picture.note.clear();
+    return picture;
+}
+
+void PdfShotBlock(PdfNotesDoc& d, const std::vector<PdfPicture>& pictures, const std::string& name) {
+    const float w = d.width - 72.0f;
+    std::size_t k = 0;
+    while (k < pictures.size()) {
+        float h_left = d.y - 8.0f - kBottom;
+        if (h_left < 104.0f) {
+            ContinuationPage(d, name);
+            h_left = d.y - 8.0f - kBottom;
+        }
+        const std::size_t left = pictures.size() - k;
+        std::size_t columns = 1, rows = 1;
+        float best = 0.0f;
+        for (std::size_t c = 1; c <= left; ++c) {
+            const std::size_t r = (left + c - 1) / c;
+            const float h = std::min((w - (c - 1) * kGap) / c * 9.0f / 16.0f,
+                                     (h_left - (r - 1) * kGap) / r - kCaptionBand);
+            if (h > best) {
+                best = h;
+                columns = c;
+                rows = r;
+            }
+        }
+        float h = best;
+        if (h < kMinPictureHeight) {
+            h = kMinPictureHeight;
+            columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::floor((w + kGap) / 172.0f)));
+            rows = std::max<std::size_t>(1, static_cast<std::size_t>(std::floor((h_left + kGap) / 116.0f)));
+        }
+        const float cell = (w - (columns - 1) * kGap) / columns;
+        float top = d.y - 8.0f;
+        for (std::size_t row = 0; row < rows && k < pictures.size(); ++row) {
+            for (std::size_t col = 0; col < columns && k < pictures.size(); ++col, ++k) {
+                const PdfPicture& picture = pictures[k];
+                const float x = kLeft + col * (cell + kGap);
+                const float iw = picture.image ? HPDF_Image_GetWidth(picture.image) : 0.0f;
+                const float ih = picture.image ? HPDF_Image_GetHeight(picture.image) : 0.0f;
+                if (iw > 0 && ih > 0) {
+                    const float s = std::min(cell / iw, h / ih);
+                    if (s > 0) HPDF_Page_DrawImage(d.page, picture.image, x, top - ih * s, iw * s, ih * s);
+                } else {
+                    DrawLine(d, picture.note, x, top - 14.0f, 10.0f, false);
+                }
+                DrawLine(d, picture.caption, x, top - h - 11.0f, 9.0f, false);
+            }
+            top -= h + kCaptionBand + kGap;
+        }
+        d.y = top;
+    }
+}
+
+void WriteShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& loader) {
+    static constexpr std::array<std::array<float, 3>, 3> kPill = {
+        {{1.0f, 0.878f, 0.698f}, {0.784f, 0.902f, 0.788f}, {1.0f, 0.804f, 0.824f}}};
+    const std::string name = ShotText(shot, "name"), status = ShotText(shot, "status");
+    PdfNewPage(d);
+    PdfShotHeading(d, name);
+    const std::size_t index = status == "Approved" ? 1 : status == "Not Approved" ? 2 : 0;
+    const std::string caption = status.empty() ? "Pending" : status;
+    float pill = 0.0f;
+    for (const PdfGlyph& item : PdfGlyphItemsOf(caption)) pill += ItemWidth(d, item, true, 10.0f);
+    d.y -= 18.0f;
+    HPDF_Page_SetRGBFill(d.page, kPill[index][0], kPill[index][1], kPill[index][2]);
+    HPDF_Page_Rectangle(d.page, kLeft, d.y - 4.0f, pill + 12.0f, 16.0f);
+    HPDF_Page_Fill(d.page);
+    HPDF_Page_SetRGBFill(d.page, 0.13f, 0.13f, 0.13f);
+    DrawLine(d, caption, 42.0f, d.y, 10.0f, true);
+    const std::string decided = ShotText(shot, "decided_by");
+    if (!decided.empty()) {
+        HPDF_Page_SetRGBFill(d.page, 0.4f, 0.4f, 0.4f);
+        DrawLine(d, decided, kLeft + pill + 24.0f, d.y, 10.0f, false);
+        HPDF_Page_SetRGBFill(d.page, 0.13f, 0.13f, 0.13f);
+    }
+    d.y -= 6.0f;
+    const float usable = d.width - 72.0f;
+    const std::string note = ShotText(shot, "note");
+    if (!note.empty()) {
+        const std::string range = ShotRangeText(shot);
+        PdfTextBlock(d, range.empty() ? "" : range + " \xC2\xB7 ", note, kLeft, usable, 11.0f, name);
+        d.y -= 6.0f;
+    }
+    if (shot.contains("guest_notes") && shot["guest_notes"].is_array())
+        for (const json& guest : shot["guest_notes"])
+            if (guest.is_object() && !ShotText(guest, "text").empty()) {
+                PdfTextBlock(d, ShotText(guest, "author") + ": ", ShotText(guest, "text"), kLeft, usable, 11.0f, name);
+                d.y -= 6.0f;
+            }
+    std::vector<PdfPicture> pictures;
+    if (shot.contains("attachments") && shot["attachments"].is_array())
+        for (const json& image : shot["attachments"])
+            if (image.is_object()) pictures.push_back(PdfNoteImage(d, loader, ShotText(image, "image"), ShotText(image, "name")));
+    if (shot.contains("frames") && shot["frames"].is_array())
+        for (const json& frame : shot["frames"])
+            if (frame.is_object()) {
+                const int64_t display = ShotInteger(frame, "display_frame", ShotInteger(frame, "frame", 0));
+                pictures.push_back(PdfNoteImage(d, loader, ShotText(frame, "image"), "Frame " + std::to_string(display)));
+            }
+    PdfShotBlock(d, pictures, name);
+}
+
+std::string SavedBytes(PdfNotesDoc& d) {
+    std::string bytes;
+    if (d.error != 0 || HPDF_SaveToStream(d.doc) != HPDF_OK || d.error != 0) return bytes;
+    HPDF_UINT32 size = HPDF_GetStreamSize(d.doc);
+    bytes.resize(size);
+    const HPDF_STATUS read = HPDF_ReadFromStream(d.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+    if (read != HPDF_OK && read != HPDF_STREAM_EOF) return "";
+    bytes.resize(size);
+    return bytes;
+}
+
+}  // namespace
+
+std::string WriteNotesPdf(const json& document, const NotesPictureLoader& loader, const NotesHtmlOptions& options) {
+    PdfNotesDoc d;
+    d.doc = HPDF_New(KeepFirstError, &d);
+    if (d.doc == nullptr) return "";
+    HPDF_SetCompressionMode(d.doc, HPDF_COMP_ALL);
+    HPDF_UseJPFonts(d.doc);
+    HPDF_UseJPEncodings(d.doc);
+    HPDF_UseCNSFonts(d.doc);
+    HPDF_UseCNSEncodings(d.doc);
+    HPDF_UseCNTFonts(d.doc);
+    HPDF_UseCNTEncodings(d.doc);
+    HPDF_UseKRFonts(d.doc);
+    HPDF_UseKREncodings(d.doc);
+    d.regular = HPDF_GetFont(d.doc, "Helvetica", "WinAnsiEncoding");
+    d.bold = HPDF_GetFont(d.doc, "Helvetica-Bold", "WinAnsiEncoding");
+    d.page_title = NotesPageTitle(options);
+    HPDF_SetInfoAttr(d.doc, HPDF_INFO_TITLE, PdfInfoText(d.page_title).c_str());
+    HPDF_SetInfoAttr(d.doc, HPDF_INFO_CREATOR, "Dovrane Review");
+    if (document.is_object() && document.contains("shots") && document["shots"].is_array())
+        for (const json& shot : document["shots"])
+            if (shot.is_object() && d.error == 0) WriteShot(d, shot, loader);
+    if (d.page == nullptr) {
+        PdfNewPage(d);
+        PdfShotHeading(d, "No shot");
+    }
+    std::string bytes = SavedBytes(d);
+    HPDF_Free(d.doc);
+    return bytes;
+}

@@ -1,0 +1,83 @@
+// Burn-ins and the watermark drawn into exported frames in Debian's fonts,
+// read back with OCR, as a headless export of the player writes them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/export_readback.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::CapturedRun;
+
+
+// The words tesseract reads in a region of a picture, upper-cased.
+std::string ReadText(const std::filesystem::path& picture, const std::string& crop, const std::filesystem::path& dir) {
+    const std::filesystem::path region = dir / "region.png";
+    if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
+                                 "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
+        return "";
+    std::string text = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class BurnInEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source_ = (dir_ / "grey.mov").string();
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0x606060:s=960x540:r=24:d=0.5", "-c:v", "mjpeg", "-q:v", "2",
+                                           source_}),
+                  0);
+    }
+
+    testsupport::TempDir dir_;
+    std::string source_;
+};
+
+TEST_F(BurnInEndToEnd, SlotsAndTheWatermarkAreBurntInAndReadBack) {
+    const std::string pattern = (dir_ / "marked.####.jpg").string();
+    const CapturedRun run = testsupport::RunPlayerHeadless(
+        {"--source", source_, "--output", pattern, "--out", "1", "--burn-in", "tl=SHOT {frame};br=REVIEW COPY",
+         "--watermark", "--watermark-text", "FOR {recipient}", "--recipient", "ACME", "--watermark-position",
+         "center", "--watermark-size", "8", "--watermark-opacity", "100"},
+        dir_ / "home");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const json summary = testsupport::LastJsonLine(run.out);
+    EXPECT_EQ(summary["warnings"], json::array()) << summary.dump();
+    const std::filesystem::path first = dir_ / "marked.1001.jpg";
+    ASSERT_TRUE(std::filesystem::exists(first));
+
+    // 540 lines: text of 13.5 pixels in bands of 21.6 along both edges.
+    EXPECT_NE(ReadText(first, "300:22:0:0", dir_.Path()).find("SHOT 0"), std::string::npos);
+    EXPECT_NE(ReadText(first, "300:22:660:518", dir_.Path()).find("REVIEW COPY"), std::string::npos);
+    // The watermark: 8 % of 540 lines, centred.
+    EXPECT_NE(ReadText(first, "600:80:180:230", dir_.Path()).find("FOR ACME"), std::string::npos);
+    EXPECT_NE(ReadText(dir_ / "marked.1002.jpg", "300:22:0:0", dir_.Path()).find("SHOT 1"), std::string::npos);
+}
+
+TEST_F(BurnInEndToEnd, AWatermarkThatCannotBeDrawnWritesNothing) {
+    // No font at all: fontconfig is given a configuration without any folder.
+    const std::filesystem::path config = dir_ / "fonts.conf";
+    std::FILE* file = std::fopen(config.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig></fontconfig>", file);
+    std::fclose(file);
+    const std::string movie = (dir_ / "marked.mov").string();
+    const CapturedRun run = testsupport::RunPlayerHeadless(
+        {"--source", source_, "--output", movie, "--watermark", "--watermark-text", "CONFIDENTIAL"}, dir_ / "home",
+        {"FONTCONFIG_FILE=" + config.string()});
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(testsupport::LastJsonLine(run.out)["error"],
+              "no font on this machine to draw the watermark: nothing was written");
+    EXPECT_FALSE(std::filesystem::exists(movie));
+}
+
+}  // namespace

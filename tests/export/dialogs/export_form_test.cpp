@@ -1,0 +1,65 @@
+// The Export window's form: labels, the blocker, saving presets and queueing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "export/dialogs/export_form.h"
+#include "export/export_queue.h"
+#include "playlist/playlist_manager.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(ExportForm, LabelsAndTheBlockerFollowTheScope) {
+    ExportForm form = NewExportForm();
+    EXPECT_EQ(form.job.format, kExportMov);
+    EXPECT_EQ(ExportScopeClipLabel(form), "Clip on screen");
+    form.job.source = "/show/a.mov";
+    EXPECT_EQ(ExportScopeClipLabel(form), "One clip");
+    EXPECT_EQ(ExportScopePlaylistLabel(1), "Whole playlist \xC2\xB7 1 clip");
+    EXPECT_EQ(ExportScopePlaylistLabel(12), "Whole playlist \xC2\xB7 12 clips");
+
+    form.job.source.clear();
+    EXPECT_EQ(ExportRunBlocker(form, 1, false), "No clip on screen: open one first.");
+    EXPECT_EQ(ExportRunBlocker(form, 1, true), "Choose where the files go.");
+    std::snprintf(form.output_text.data(), form.output_text.size(), "/out/review.mov");
+    EXPECT_EQ(ExportRunBlocker(form, 1, true), "");
+    form.job.watermark.enabled = true;
+    form.job.watermark.opacity = 5;
+    EXPECT_EQ(ExportRunBlocker(form, 1, true), "Watermark opacity is 10 to 100 (percent).");
+    form.whole_playlist = true;
+    EXPECT_EQ(ExportRunBlocker(form, 0, true), "The playlist is empty: add clips first.");
+    EXPECT_EQ(ExportButtonLabel(form, 1), "Export 1 clip");
+}
+
+TEST(ExportForm, PresetNamesThatWouldLeaveTheFolderAreRefused) {
+    testsupport::TempDir dir;
+    const ExportJob job = NewExportForm().job;
+    for (const std::string& name : std::vector<std::string>{"../up", "a/b", "a\\b", ".hidden", "bell\x07", ""}) {
+        std::string message;
+        EXPECT_FALSE(SaveFormAsPreset(name, job, dir.Path().string(), message)) << name;
+        EXPECT_EQ(message.rfind("Cannot save the preset", 0), 0u) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    std::string message;
+    EXPECT_TRUE(SaveFormAsPreset("Dailies review", job, dir.Path().string(), message));
+    EXPECT_EQ(message, "Preset saved: Dailies review");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Dailies review.json"));
+}
+
+TEST(ExportForm, QueueingChecksEveryJobFirst) {
+    PlaylistManager playlist;
+    ExportForm form = NewExportForm();
+    std::snprintf(form.output_text.data(), form.output_text.size(), "/out/<clip>.mov");
+    int32_t queued = 0;
+    std::string error;
+    EXPECT_FALSE(QueueExportForm(form, "Custom", &playlist, -1, queued, error));
+    EXPECT_EQ(error, "no clip on screen and no source given");
+    const std::size_t before = CopyExportTasks().size();
+    form.job.watermark.enabled = true;  // the default text prints the recipient, whom nobody named
+    form.job.source = "/show/a.mov";
+    EXPECT_FALSE(QueueExportForm(form, "Custom", &playlist, -1, queued, error));
+    EXPECT_EQ(CopyExportTasks().size(), before) << "nothing is queued when a job is refused";
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The decision vocabulary, status icons and setting a row's decision.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "playlist/playlist_manager.h"
+#include "model/decision_status.h"
+#include "review/reports/row_decision.h"
+
+namespace {
+
+TEST(DecisionStatus, WordsLabelsAndCaptions) {
+    struct Case {
+        int32_t status;
+        std::string word, label, caption;
+    };
+    const Case cases[] = {{0, "pending", "Pending", "PENDING"},
+                          {1, "approved", "Approved", "APPROVED"},
+                          {2, "not_approved", "Not Approved", "NOT APPROVED"},
+                          {3, "", "Pending", ""},
+                          {-1, "", "Pending", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(DecisionStatusId(c.status), c.word);
+        EXPECT_EQ(DecisionStatusLabel(c.status), c.label);
+        EXPECT_EQ(DecisionStatusCaption(c.status), c.caption);
+        if (!c.word.empty()) EXPECT_EQ(DecisionStatusFromId(c.word), c.status);
+    }
+    EXPECT_EQ(DecisionStatusFromId("Approved"), -1);
+    EXPECT_EQ(DecisionStatusFromId(""), -1);
+}
+
+TEST(DecisionStatus, IconsAsInlineSvg) {
+    EXPECT_EQ(StatusIconSvg(1, 14, "currentColor"),
+              "<svg class='status-icon status-icon-check' width='14' height='14' viewBox='0 0 100 100' "
+              "style='vertical-align:-0.15em' aria-hidden='true' fill='none' stroke='currentColor' stroke-width='15' "
+              "stroke-linecap='round' stroke-linejoin='round'><polyline points='14.0,54.0 40.0,78.0 86.0,24.0'/></svg>");
+    const std::string clock = StatusIconSvg(7, 13, "red");
+    EXPECT_NE(clock.find("status-icon-clock"), std::string::npos);
+    EXPECT_NE(clock.find("stroke-width='11'"), std::string::npos);
+    EXPECT_NE(clock.find("<polygon points='90.0,50.0 "), std::string::npos);
+    EXPECT_NE(clock.find("<polyline points='50.0,27.0 50.0,50.0 67.0,60.0'/>"), std::string::npos);
+    EXPECT_EQ(StatusIconShape(0).lines[0].points.size(), 20u);
+    EXPECT_EQ(&StatusIconShape(9), &StatusIconShape(0));
+    EXPECT_EQ(StatusIconSvg(2, 10, "x").find("\n"), std::string::npos);
+}
+
+TEST(RowDecision, SettingClearsTheTrackerStatusAndStampsTheSeat) {
+    PlaylistManager playlist;
+    PlaylistItem row = PlaylistItemForPath("/show/sh010.mov");
+    row.x_tracking.studio_status = "rev";
+    row.decided_by_id = "guest-1";
+    row.decided_by_name = "Ann";
+    row.decided_status = 0;
+    playlist.AppendRowAsIs(row);
+
+    EXPECT_TRUE(SetRowDecision(playlist, 0, 0)) << "same status, but the tracker text was cleared";
+    EXPECT_TRUE(playlist.at(0).x_tracking.studio_status.empty());
+    EXPECT_EQ(playlist.at(0).decided_by_name, "Ann") << "an unchanged decision keeps its decider";
+    EXPECT_FALSE(SetRowDecision(playlist, 0, 0));
+
+    EXPECT_TRUE(SetRowDecision(playlist, 0, 1));
+    EXPECT_EQ(playlist.at(0).status, 1);
+    EXPECT_TRUE(playlist.at(0).decided_by_id.empty());
+    EXPECT_EQ(playlist.at(0).decided_status, -1);
+
+    EXPECT_FALSE(SetRowDecision(playlist, 0, 3));
+    EXPECT_FALSE(SetRowDecision(playlist, 1, 1));
+    EXPECT_EQ(playlist.at(0).status, 1);
+}
+
+TEST(RowDecision, MessageIsRefusedOrCutAtCharacters) {
+    ReviewDecisionState state;
+    state.playlist_idx = 2;
+    state.status = 2;
+    state.item_id = "sh010.mov";
+    state.decided_by_id = "host-1";
+    std::string name;
+    while (name.size() < 200) name += "\xC3\xA9";  // é, two bytes
+    state.decided_by_name = name;
+    const nlohmann::json message = nlohmann::json::parse(WriteReviewDecisionState(state));
+    EXPECT_EQ(message["type"], "review_decision");
+    EXPECT_EQ(message["status"], "not_approved");
+    EXPECT_EQ(message["is_host"], true);
+    EXPECT_EQ(message["decided_by_name"].get<std::string>(), name.substr(0, 128));
+
+    ReviewDecisionState refused = state;
+    refused.decided_by_id.clear();
+    EXPECT_EQ(WriteReviewDecisionState(refused), "");
+    refused = state;
+    refused.playlist_idx = -1;
+    EXPECT_EQ(WriteReviewDecisionState(refused), "");
+    refused = state;
+    refused.item_id = std::string(5000, 'x');
+    EXPECT_EQ(WriteReviewDecisionState(refused), "");
+}
+
+TEST(RowDecision, UnansweredDecisionIsSentThreeTimesThenGivenUp) {
+    std::vector<QueuedDecision> queue = {{"r1", "sh010.mov", "{...}", 1, 0, 100.0}};
+    std::vector<double> sent_at;
+    std::vector<GivenUpDecision> given_up;
+    for (double now = 100.0; now <= 120.0; now += 1.0) {
+        const DueDecisions due = TakeDueDecisions(queue, now);
+        if (!due.messages.empty()) sent_at.push_back(now);
+        given_up.insert(given_up.end(), due.given_up.begin(), due.given_up.end());
+    }
+    EXPECT_EQ(sent_at, (std::vector<double>{100.0, 105.0, 110.0}));
+    ASSERT_EQ(given_up.size(), 1u);
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(NotDeliveredNotice(given_up[0]), "Not delivered to the host: sh010.mov, Approved");
+    EXPECT_EQ(TakeDueDecisions(queue, 130.0).next_due, -1.0);
+}
+
+}  // namespace

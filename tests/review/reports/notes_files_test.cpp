@@ -1,0 +1,193 @@
+// CSV, HTML and PDF notes files made from export.json, and the export that
+// writes one through a private temporary review folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "review/reports/notes_file_export.h"
+#include "review/reports/notes_files.h"
+#include "review/reports/pdf_text.h"
+#include "review/reports/review_record.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Shot(const std::string& name, const std::string& note) {
+    return {{"name", name}, {"status", "Pending"}, {"note", note}, {"frames", json::array()}};
+}
+
+TEST(NotesCsv, FieldsNeverRunAsFormulas) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"=SUM(A1)", "'=SUM(A1)"},     {"-1, or less", "\"'-1, or less\""}, {"two\nlines", "\"two\nlines\""},
+        {"end ", "\"end \""},           {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"@cmd", "'@cmd"},
+        {"\tTab", "'\tTab"},            {"plain", "plain"},                  {"", ""}};
+    for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
+}
+
+TEST(NotesCsv, RowsPerShot) {
+    EXPECT_EQ(WriteNotesCsv(json{{"shots", json::array()}}, {}),
+              "\xEF\xBB\xBFShot,Version,Status,Author,Note,Timecode\r\n");
+    for (const auto& [name, token] : std::vector<std::pair<std::string, std::string>>{
+             {"sh010_comp_v003.mov", "v003"}, {"shot_v2_v10", "v10"}, {"Av1", ""}, {"v7", "v7"}, {"v", ""}})
+        EXPECT_EQ(VersionTokenOf(name), token) << name;
+
+    json noted = Shot("sh010_comp_v003", "fix");
+    noted["frame_in"] = 0;
+    noted["frame_out"] = 9;
+    noted["display_frame_in"] = 1001;
+    noted["display_frame_out"] = 1010;
+    noted["guest_notes"] = {{{"author", "Lee, B"}, {"text", "ok"}}, {{"author", "X"}, {"text", ""}}};
+    noted["frames"] = {{{"frame", 49}, {"display_frame", 50}, {"image", "a.jpg"}}};
+    const json document = {{"shots", {noted, Shot("sh020", "")}}};
+    NotesCsvOptions options{{24.0, 25.0}, "me"};
+    const std::string csv = WriteNotesCsv(document, options);
+    EXPECT_NE(csv.find("sh010_comp_v003,v003,Pending,me,fix,00:00:41:17-00:00:42:02\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("sh010_comp_v003,v003,Pending,\"Lee, B\",ok,\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("sh010_comp_v003,v003,Pending,,Drawing,00:00:02:02\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("sh020,,Pending,,,\r\n"), std::string::npos);
+    options.frame_rates.clear();
+    EXPECT_NE(WriteNotesCsv(document, options).find(",me,fix,1001-1010\r\n"), std::string::npos);
+}
+
+TEST(NotesHtml, SelfContainedPageWithoutScript) {
+    testsupport::TempDir dir;
+    const std::string png_head("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0", 24);  // 16384 wide
+    json shot = Shot("<sh>", "a & b");
+    shot["status"] = "approved";
+    shot["attachments"] = {{{"image", "../x.png"}, {"name", "up"}},
+                           {{"image", "huge.png"}, {"name", "huge"}},
+                           {{"image", "frame.exr"}, {"name", "exr"}}};
+    shot["frames"] = {{{"frame", 3}}};
+    const NotesPictureLoader loader = [&](const std::string& name, std::string& bytes) {
+        if (name == "huge.png") bytes = png_head;
+        else if (name == "frame.exr") bytes = "EXR";
+        else return false;
+        return true;
+    };
+    const std::string page = WriteNotesHtml(json{{"shots", {shot}}}, loader, {"My Show", "2026-12-15"});
+    EXPECT_NE(page.find("<title>Review \xE2\x80\x94 My Show \xE2\x80\x94 2026-12-15</title>"), std::string::npos);
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_NE(page.find("<span class=\"name\">&lt;sh&gt;</span><span class=\"status s0\">"), std::string::npos);
+    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\">up</div>"), std::string::npos);
+    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\">huge</div>"), std::string::npos) << "too large a header";
+    EXPECT_NE(page.find("<a download=\"frame.exr\" href=\"data:application/octet-stream;base64,RVhS\">frame.exr</a>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\">Frame 3</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"note\">a &amp; b</div>"), std::string::npos);
+    EXPECT_EQ(WriteNotesHtml(json::array(), loader, {}).find("<h1>Review</h1>") != std::string::npos, true);
+}
+
+TEST(PdfText, GlyphsGoToTheFontThatHasThem) {
+    const auto items = PdfGlyphItemsOf("\xE2\x80\x9C" "caf\xC3\xA9\xE2\x80\x9D\t\r\n");
+    ASSERT_EQ(items.size(), 8u);
+    EXPECT_EQ(items[0].bytes, "\x93");
+    EXPECT_EQ(items[4].bytes, "\xE9");
+    EXPECT_EQ(items[5].bytes, "\x94");
+    EXPECT_TRUE(items[6].blank);
+    EXPECT_TRUE(items[7].line_break);
+    for (const auto& item : items) EXPECT_EQ(item.script, 0);
+
+    struct Case {
+        std::string text;
+        int32_t script;
+    };
+    const Case cases[] = {{"\xE3\x81\x8B\xE6\xBC\xA2", 1},  // kana then a kanji: Japanese first
+                          {"\xE6\xBC\xA2", 2},              // a kanji alone: Simplified Chinese first
+                          {"\xED\x95\x9C", 4}};             // Hangul
+    for (const Case& c : cases) {
+        const auto glyphs = PdfGlyphItemsOf(c.text);
+        ASSERT_FALSE(glyphs.empty());
+        EXPECT_EQ(glyphs.back().script, c.script) << c.text;
+        EXPECT_EQ(glyphs.back().bytes.size(), 2u);
+    }
+    const auto emoji = PdfGlyphItemsOf("\xF0\x9F\x98\x80\xFF");
+    ASSERT_EQ(emoji.size(), 2u);
+    EXPECT_TRUE(emoji[0].replaced);
+    EXPECT_TRUE(emoji[1].replaced) << "a broken byte becomes U+FFFD, which no font has";
+    EXPECT_EQ(PdfInfoText("\xC3\x89t\xC3\xA9 \xE2\x80\x94 x"), "\xC9t\xE9 ? x");
+}
+
+
+TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
+    testsupport::TempDir dir;
+    std::string long_note;
+    for (int i = 0; i < 400; ++i) long_note += "word" + std::to_string(i) + " ";
+    json first = Shot("sh010", long_note);
+    first["status"] = "Approved";
+    first["guest_notes"] = {{{"author", "\xE5\xB1\xB1\xE7\x94\xB0"}, {"text", "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xA7OK"}}};
+    first["attachments"] = {{{"image", "broken.jpg"}, {"name", "broken"}}, {{"image", "a.webp"}, {"name", "w"}}};
+    const NotesPictureLoader loader = [](const std::string& name, std::string& bytes) {
+        bytes = name == "broken.jpg" ? std::string("\xFF\xD8\xFF\xC0 not a jpeg", 16) : "RIFF";
+        return true;
+    };
+    const std::string pdf = WriteNotesPdf(json{{"shots", {first, Shot("sh020", "")}}}, loader, {"\xC3\x89t\xC3\xA9", ""});
+    ASSERT_FALSE(pdf.empty());
+    const auto path = dir / "notes.pdf";
+    std::ofstream(path, std::ios::binary) << pdf;
+    const std::string quoted = "'" + path.string() + "'";
+    const std::string info = testsupport::ShellOutput("pdfinfo " + quoted);
+    EXPECT_NE(info.find("Title:           Review ? \xC3\x89t\xC3\xA9\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << "the long note continues on a page" << info;
+    const std::string text = testsupport::ShellOutput("pdftotext -layout " + quoted + " -");
+    EXPECT_NE(text.find("sh010 (continued)"), std::string::npos) << text;
+    EXPECT_NE(text.find("word399"), std::string::npos);
+    EXPECT_NE(text.find("\xE5\xB1\xB1\xE7\x94\xB0: \xE3\x81\x93\xE3\x82\x8C\xE3\x81\xA7OK"), std::string::npos) << text;
+    EXPECT_NE(text.find("a.webp (not shown in a PDF)"), std::string::npos);
+    EXPECT_NE(text.find("missing"), std::string::npos);
+    EXPECT_NE(testsupport::ShellOutput("pdffonts " + quoted).find("MS-Gothic"), std::string::npos);
+    EXPECT_NE(testsupport::ShellOutput("qpdf --check " + quoted).find("No syntax or stream encoding errors"), std::string::npos);
+
+    const std::string empty = WriteNotesPdf(json::object(), loader, {});
+    std::ofstream(path, std::ios::binary) << empty;
+    EXPECT_NE(testsupport::ShellOutput("pdftotext " + quoted + " -").find("No shot"), std::string::npos);
+}
+
+TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
+    EXPECT_EQ(NotesFileNameOf("My_Show.v2", "2026-12-15", NotesFileFormat::Pdf), "Review_My_Show_v2_2026-12-15.pdf");
+    EXPECT_EQ(NotesFileNameOf("", "2026-12-15", NotesFileFormat::Csv), "Review_2026-12-15.csv");
+    EXPECT_EQ(NotesFileNameOf("__a  b\xC3\xA9__", "d", NotesFileFormat::Html), "Review_a_b_d.html");
+    for (const auto& [path, ok] : std::vector<std::pair<std::string, bool>>{
+             {"/out/n.PDF", true}, {"C:\\out\\n.csv", true}, {"\\\\srv\\n.html", true}, {"n.pdf", false},
+             {"/out.pdf/n", false}, {"/out/n.txt", false}})
+        EXPECT_EQ(IsAbsoluteNotesFilePath(path), ok) << path;
+
+    testsupport::TempDir dir;
+    NotesFileJob job;
+    job.review.rows = {PlaylistItemForPath("/show/sh010.mov")};
+    job.review.rows[0].notes = "=1+1";
+    job.review.numbering = {RowFrameNumberingOfRow(job.review.rows[0], 1001)};
+    job.format = NotesFileFormat::Csv;
+    job.path = (dir / "notes.csv").string();
+    job.private_cache = (dir / "cache").string();
+    const NotesFileResult written = RunNotesFileExport(job);
+    EXPECT_EQ(written.error, "");
+    EXPECT_TRUE(written.complete);
+    std::ifstream in(job.path);
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(csv.find("sh010.mov,,Pending,,'=1+1,\r\n"), std::string::npos) << csv;
+    struct stat facts {};
+    ASSERT_EQ(stat((dir / "cache" / "notes-export").c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "cache" / "notes-export")) << "the temporary review is removed";
+    EXPECT_FALSE(std::filesystem::exists(job.path + ".part"));
+
+    job.path = (dir / "no folder" / "notes.csv").string();
+    const NotesFileResult failed = RunNotesFileExport(job);
+    EXPECT_EQ(failed.error, "Cannot write " + job.path);
+    EXPECT_FALSE(failed.complete);
+    const json event = NotesFileExportedEvent(failed);
+    EXPECT_EQ(event["ok"], false);
+    EXPECT_EQ(event["format"], "csv");
+}
+
+}  // namespace
