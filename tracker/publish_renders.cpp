@@ -52,17 +52,6 @@ std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& it
     return images;
 }
 
-std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& item) {
-    std::vector<NoteAttachment> attachments = item.attachments;
-    for (const GuestNote& guest : item.guest_notes)
-        for (const NoteAttachment& attached : guest.attachments) {
-            const bool known = std::any_of(attachments.begin(), attachments.end(),
-                                           [&](const NoteAttachment& a) { return a.sha256 == attached.sha256; });
-            if (IsAttachmentDigest(attached.sha256) && !known) attachments.push_back(attached);
-        }
-    return attachments;
-}
-
 std::optional<TrackerError> RenderFramePictures(const std::vector<TrackerNoteAttachment>& pictures,
                                                 const std::vector<TrackerRender>& renders) {
     std::size_t next = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/playlist_item.h"
+#include "review/reports/review_record.h"
 #include "tracker/tracker_records.h"
 
 // How a row numbers its frames in tracker notes.
@@ -27,9 +28,6 @@ std::string TrackerFrameFileName(const std::string& folder, int32_t row, int32_t
 // One entry per frame holding drawings, in frame order; no files for an empty folder.
 std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& item, int32_t row,
                                                           const TrackerRowNumbering& numbering, const std::string& folder);
-// The row's own attachments, all of them, then the pictures guests attached
-// to their notes (true digests only, each picture once).
-std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& item);
 // Runs the render of every frame picture of the note (entries that are not
 // attachments, in order, paired with `renders`); the first failure, kind
 // "export_failed", names the frame. A drawn frame is never sent without its drawings.

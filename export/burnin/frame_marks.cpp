@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "export/burnin/export_canvas.h"
+#include "export/burnin/burn_in_canvas.h"
 #include "export/frame_operations.h"
 #include "foundation/text.h"
 #include "model/watermark_tokens.h"
@@ -47,7 +47,7 @@ bool ExportFrameMarks::Apply(ExportFrame& frame, int32_t n, std::string& burn_in
     BurnInValues values = ValuesOf(n);
     values.width = frame.width;
     values.height = frame.height;
-    ExportCanvas canvas{frame.width, frame.height, frame.pixels.data()};
+    BurnInCanvas canvas{frame.width, frame.height, frame.pixels.data()};
     if (job_.burn_in && !canvas.DrawBurnIns(job_.burn_in_spec, values, fonts_)) burn_in_warning = kNoBurnInFont;
     if (!job_.watermark.enabled) return true;
     // A frame of another size than the layer's gets the layer made again.

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "export/burnin/burn_in_fonts.h"
-#include "export/burnin/export_canvas.h"
+#include "export/burnin/burn_in_canvas.h"
 
 std::vector<WatermarkBox> WatermarkAnchors(int32_t width, int32_t height, float text_width, float pixel_size,
                                            int32_t position) {
@@ -55,7 +55,7 @@ bool RenderExportWatermarkLayer(const std::string& text, const ExportWatermark& 
         stamp.height = y1 - stamp.y0;
         if (stamp.width <= 0 || stamp.height <= 0) continue;
         std::vector<float> pixels(static_cast<std::size_t>(stamp.width) * stamp.height * 4, 0.0f);
-        ExportCanvas canvas{stamp.width, stamp.height, pixels.data()};
+        BurnInCanvas canvas{stamp.width, stamp.height, pixels.data()};
         auto alpha_of = [&](float shift) {
             std::fill(pixels.begin(), pixels.end(), 0.0f);
             canvas.DrawText(*font, box.x - stamp.x0 + shift, box.y - stamp.y0 + shift, text, layer.pixel_size,

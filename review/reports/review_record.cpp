@@ -11,6 +11,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/decision_status.h"
+#include "model/note_attachment.h"
 #include "viewer/small_display_helpers.h"
 
 namespace {
@@ -178,8 +179,10 @@ std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& row) {
         if (seen.insert(image.sha256).second) images.push_back(image);
     };
     for (const NoteAttachment& image : row.attachments) add(image);
+    // A guest's picture comes from another seat: only one named by a real digest.
     for (const GuestNote& note : row.guest_notes)
-        for (const NoteAttachment& image : note.attachments) add(image);
+        for (const NoteAttachment& image : note.attachments)
+            if (IsAttachmentDigest(image.sha256)) add(image);
     return images;
 }
 

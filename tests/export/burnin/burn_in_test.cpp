@@ -7,7 +7,7 @@
 
 #include "export/burnin/burn_in_fonts.h"
 #include "export/burnin/burn_in_text.h"
-#include "export/burnin/export_canvas.h"
+#include "export/burnin/burn_in_canvas.h"
 #include "export/burnin/watermark_layer.h"
 #include "export/burnin/watermark_record.h"
 
@@ -66,9 +66,9 @@ TEST(BurnInText, TheDecisionWordKeepsItsPlaceForTheIcon) {
     EXPECT_EQ(BurnInSlotTexts(spec, values)[kBurnInBottomLeft].text, "Shot sh010:");
 }
 
-TEST(ExportCanvas, BlendingAndClipping) {
+TEST(BurnInCanvas, BlendingAndClipping) {
     std::vector<float> pixels(4 * 4, 0.0f);
-    ExportCanvas canvas{2, 2, pixels.data()};
+    BurnInCanvas canvas{2, 2, pixels.data()};
     pixels[3] = 0.2f;
     canvas.Blend(0, 0, 1.0f, {1.0f, 0.0f, 0.0f, 0.5f});
     EXPECT_FLOAT_EQ(pixels[0], 0.5f);
@@ -92,14 +92,14 @@ int ChangedPixels(const std::vector<float>& pixels, int x0, int y0, int x1, int 
     return changed;
 }
 
-TEST(ExportCanvas, BandsCarryTheSlotsAndTheStatusIcon) {
+TEST(BurnInCanvas, BandsCarryTheSlotsAndTheStatusIcon) {
     BurnInFontStore fonts;
     BurnInSpec spec = BurnInSpec::Empty();
     spec.slots[kBurnInBottomCenter] = "{status}";
     BurnInValues values = Values();
     values.status = "Approved";
     std::vector<float> pixels = Grey(400, 300);
-    ExportCanvas canvas{400, 300, pixels.data()};
+    BurnInCanvas canvas{400, 300, pixels.data()};
     ASSERT_TRUE(canvas.DrawBurnIns(spec, values, fonts));
     EXPECT_EQ(ChangedPixels(pixels, 0, 0, 400, 250, 400), 0) << "no top band without top slots";
     EXPECT_GT(ChangedPixels(pixels, 0, 281, 400, 300, 400), 5000) << "the bottom band";
@@ -110,16 +110,16 @@ TEST(ExportCanvas, BandsCarryTheSlotsAndTheStatusIcon) {
     EXPECT_GT(white, 5);
 
     std::vector<float> empty_frame = Grey(1, 1);
-    ExportCanvas tiny{0, 0, empty_frame.data()};
+    BurnInCanvas tiny{0, 0, empty_frame.data()};
     EXPECT_TRUE(tiny.DrawBurnIns(spec, values, fonts));
     EXPECT_TRUE(canvas.DrawBurnIns(BurnInSpec::Empty(), values, fonts));
 }
 
-TEST(ExportCanvas, WithoutFontsOneLineIsDrawnAnotherWay) {
+TEST(BurnInCanvas, WithoutFontsOneLineIsDrawnAnotherWay) {
     BurnInFontStore none([](int, bool, bool) { return std::vector<std::string>{"/no/such/font.ttf"}; });
     EXPECT_EQ(none.Get(0, false, false), nullptr);
     std::vector<float> pixels = Grey(640, 360);
-    ExportCanvas canvas{640, 360, pixels.data()};
+    BurnInCanvas canvas{640, 360, pixels.data()};
     EXPECT_FALSE(canvas.DrawBurnInBands(BurnInSpec{}, Values(), none));
     canvas.DrawBurnIns(BurnInSpec{}, Values(), none);  // OpenImageIO's renderer may lack its own font too
     ExportWatermarkLayer layer;

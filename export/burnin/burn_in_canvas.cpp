@@ -1,4 +1,4 @@
-#include "export/burnin/export_canvas.h"
+#include "export/burnin/burn_in_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 
 }  // namespace
 
-void ExportCanvas::Blend(int32_t x, int32_t y, float coverage, const CanvasColour& colour) {
+void BurnInCanvas::Blend(int32_t x, int32_t y, float coverage, const CanvasColour& colour) {
     if (x < 0 || y < 0 || x >= width || y >= height || pixels == nullptr) return;
     const float s = std::min(coverage, 1.0f) * colour[3];
     if (!(s > 0.0f)) return;
@@ -35,12 +35,12 @@ void ExportCanvas::Blend(int32_t x, int32_t y, float coverage, const CanvasColou
     p[3] = p[3] + (1.0f - p[3]) * s;
 }
 
-void ExportCanvas::BlendRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const CanvasColour& colour) {
+void BurnInCanvas::BlendRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const CanvasColour& colour) {
     for (int32_t y = std::max(y0, 0); y < std::min(y1, height); ++y)
         for (int32_t x = std::max(x0, 0); x < std::min(x1, width); ++x) Blend(x, y, 1.0f, colour);
 }
 
-void ExportCanvas::DrawText(const BurnInFont& font, float x, float y, const std::string& text, float pixel_height,
+void BurnInCanvas::DrawText(const BurnInFont& font, float x, float y, const std::string& text, float pixel_height,
                             const CanvasColour& colour, int32_t alignment) {
     if (text.empty() || pixel_height < 1.0f) return;
     if (alignment == 1 || alignment == 3) x -= font.MeasureText(text, pixel_height) / 2.0f;
@@ -61,7 +61,7 @@ void ExportCanvas::DrawText(const BurnInFont& font, float x, float y, const std:
     }
 }
 
-void ExportCanvas::StampStatusIcon(float x, float y, float size, int32_t kind, const CanvasColour& colour) {
+void BurnInCanvas::StampStatusIcon(float x, float y, float size, int32_t kind, const CanvasColour& colour) {
     if (size < 1.0f) return;
     const StatusIconShapeRecord& shape = StatusIconShape(static_cast<uint32_t>(std::max(kind, 0)));
     const float d = size * shape.stroke_width * 0.5f;
@@ -88,7 +88,7 @@ void ExportCanvas::StampStatusIcon(float x, float y, float size, int32_t kind, c
         }
 }
 
-void ExportCanvas::DrawBurnInSlot(const BurnInFont& font, const BurnInSlotText& slot, float x, float y, float size,
+void BurnInCanvas::DrawBurnInSlot(const BurnInFont& font, const BurnInSlotText& slot, float x, float y, float size,
                                   int32_t alignment) {
     const float o = std::max(size / 24.0f, 1.0f);
     if (slot.status_offset < 0 || static_cast<std::size_t>(slot.status_offset) > slot.text.size()) {
@@ -109,7 +109,7 @@ void ExportCanvas::DrawBurnInSlot(const BurnInFont& font, const BurnInSlotText& 
     }
 }
 
-bool ExportCanvas::DrawBurnInBands(const BurnInSpec& spec, const BurnInValues& values, BurnInFontStore& fonts) {
+bool BurnInCanvas::DrawBurnInBands(const BurnInSpec& spec, const BurnInValues& values, BurnInFontStore& fonts) {
     const bool all_empty = std::all_of(spec.slots.begin(), spec.slots.end(), [](const std::string& s) { return s.empty(); });
     if (all_empty || width < 1 || height < 1) return true;
     const std::shared_ptr<BurnInFont> font = fonts.Get(0, false, false);
@@ -131,7 +131,7 @@ bool ExportCanvas::DrawBurnInBands(const BurnInSpec& spec, const BurnInValues& v
     return true;
 }
 
-bool ExportCanvas::DrawBurnIns(const BurnInSpec& spec, const BurnInValues& values, BurnInFontStore& fonts) {
+bool BurnInCanvas::DrawBurnIns(const BurnInSpec& spec, const BurnInValues& values, BurnInFontStore& fonts) {
     if (DrawBurnInBands(spec, values, fonts)) return true;
     OIIO::ImageBuf buffer(OIIO::ImageSpec(width, height, 4, OIIO::TypeDesc::FLOAT), pixels);
     const std::string& bottom_left = spec.slots[kBurnInBottomLeft];

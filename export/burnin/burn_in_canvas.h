@@ -15,8 +15,9 @@ struct BurnInSlotText;
 
 using CanvasColour = std::array<float, 4>;
 
-// Width × height pixels of four floats, rows from the top; not owned.
-struct ExportCanvas {
+// Width × height pixels of four floats, rows from the top; not owned. (The
+// reviewer's drawings are laid on by export/export_canvas.h before these marks.)
+struct BurnInCanvas {
     int32_t width = 0;
     int32_t height = 0;
     float* pixels = nullptr;
