@@ -6,7 +6,7 @@
 
 #include "session/session_text_rules.h"
 
-namespace {
+namespace sync_room_test {
 
 using nlohmann::json;
 
@@ -141,4 +141,4 @@ TEST(SessionTextRules, CleansNamesAndReadsRequests) {
     EXPECT_FALSE(NavigationStartFrameValid(json{{"start_frame", 10000001}}));
 }
 
-}  // namespace
+}  // namespace sync_room_test
