@@ -9,6 +9,7 @@
 #include "app/loop/paint_layer.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/review_notes_tab.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
@@ -95,6 +96,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = InspectorCacheReportText();
+    figures.review_notes_json = ReviewNotesReportText();
     figures.now = glfwGetTime();
     return figures;
 }

@@ -1,0 +1,246 @@
+#include "app/loop/review_notes_tab.h"
+
+#include <mutex>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "foundation/debug_log.h"
+#include "model/playlist_item_note.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/annotations/frame_drawings.h"
+#include "review/notes/note_commit.h"
+#include "review/notes/notes_view.h"
+#include "settings/interface_state_store.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "ui/themed_tabs.h"
+
+namespace {
+
+using nlohmann::json;
+
+// What the tab drew last, for the automation report.
+struct LastNotesView {
+    ItemRect tab;
+    bool shown = false;
+    int32_t frame = -1;
+    NotesViewState state;
+    std::vector<NotesShotCard> cards;
+};
+
+LastNotesView& Last() {
+    static LastNotesView last;
+    return last;
+}
+
+bool InRange(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
+
+NotesShotView BuildView(PlayerLoop& loop) {
+    NotesShotView view;
+    view.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    view.only_annotated = InterfaceState().notes_only_annotated;
+    PlaylistManager& playlist = Playlist();
+    NotesCardsInput input;
+    input.current_row = CurrentRowIndex();
+    input.only_annotated = view.only_annotated;
+    input.default_start_number = Preferences().default_start_number;
+    NotesCounts counts;
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    view.cards = BuildNotesShotCards(playlist, input, &counts);
+    view.summary = NoteCountsText(counts);
+    view.playlist_empty = playlist.empty();
+    // Only the main thread adds or removes rows, so the row's texts outlive this frame's drawing.
+    for (const NotesShotCard& card : view.cards) {
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(card.row));
+        NoteEditTarget target;
+        if (card.long_note) {
+            target.whole = &item.notes;
+        } else {
+            target.buffer = item.note_edit_buffer.data();
+            target.buffer_size = item.note_edit_buffer.size();
+        }
+        view.editors.push_back(target);
+    }
+    return view;
+}
+
+NoteTimelineFacts TimelineFacts(PlayerLoop& loop, int32_t row) {
+    NoteTimelineFacts facts;
+    facts.current_row = row == CurrentRowIndex();
+    facts.in_point = loop.state.in_point;
+    facts.out_point = loop.state.out_point;
+    facts.frame_count = loop.facts.frame_count_a;
+    return facts;
+}
+
+void SeekTo(PlayerLoop& loop, int32_t frame) {
+    loop.state.current_frame = frame;
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+}
+
+// Loads the row unless it is on screen; false when it could not be made current.
+bool MakeCurrent(PlayerLoop& loop, int32_t row) {
+    if (row != CurrentRowIndex()) RowLoader(loop, false)(row);
+    return row == CurrentRowIndex();
+}
+
+void SetDecision(int32_t row, int32_t status) {
+    PlaylistManager& playlist = Playlist();
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (!InRange(row) || status < 0 || status > 2) return;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (item.status == status) return;
+        item.status = status;
+    }
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    ++changes.row_change_count;
+    ++changes.change_count;
+    changes.MarkItem(static_cast<uint64_t>(row));
+    changes.dirty = 1;
+    playlist.AutoSave();
+}
+
+void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
+    int32_t first = -1, last = -1, count = 0, kept_in = -1, kept_out = -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (!InRange(row)) return;
+        const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+        first = item.note_in;
+        last = item.note_out;
+        count = row == CurrentRowIndex() ? loop.facts.frame_count_a : item.duration;
+        if (count <= 0) count = item.duration > 0 ? item.duration : last + 1;
+        kept_in = item.in_frame;
+        kept_out = item.out_frame;
+    }
+    if (first < 0 || last < first || last > 10'000'000 || count <= 0 || first >= count) return;
+    last = std::min(last, count - 1);
+    if (!MakeCurrent(loop, row)) {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (InRange(row)) {
+            Playlist().at(static_cast<uint64_t>(row)).in_frame = kept_in;
+            Playlist().at(static_cast<uint64_t>(row)).out_frame = kept_out;
+        }
+        return;
+    }
+    loop.state.in_point = first;
+    loop.state.out_point = last;
+    if (loop.state.loop_mode != LoopMode::SingleVideo && loop.state.loop_mode != LoopMode::PingPong)
+        loop.state.loop_mode = LoopMode::SingleVideo;
+    SeekTo(loop, first);
+    loop.state.reverse = false;
+    loop.state.playing = true;
+    if (loop.command_hooks.playing_commanded) loop.command_hooks.playing_commanded(true);
+    WriteDebugLog("[Notes] row " + std::to_string(row) + ": its note's passage plays in a loop (" +
+                  std::to_string(first) + "-" + std::to_string(last) + ")");
+}
+
+// Clears the frame's drawings under the history rule, so Undo brings them
+// back, and commits it like any other edit (autosave and session).
+void DeletePaintOver(PlayerLoop& loop, int32_t row, int32_t frame) {
+    if (!MakeCurrent(loop, row)) return;
+    bool cleared = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (!InRange(row)) return;
+        DrawingsMap& drawings = Playlist().at(static_cast<uint64_t>(row)).annotations;
+        const auto found = drawings.find(frame);
+        cleared = found != drawings.end() && ClearFrameStrokes(found->second);
+    }
+    if (cleared) CommitFrameDrawings(0, frame, true);
+}
+
+void Apply(PlayerLoop& loop, const NotesViewState& out) {
+    if (out.filter_changed) {
+        InterfaceState().notes_only_annotated = out.filter_value;
+        SaveSessionConfig(loop.state.current_frame);
+    }
+    if (out.edit_activated_row >= 0) SetNoteEditTarget(Playlist(), out.edit_activated_row);
+    if (out.edited_row >= 0)
+        SyncNoteRangeWithText(Playlist(), out.edited_row, TimelineFacts(loop, out.edited_row), out.edited_whole);
+    if (out.status_row >= 0) SetDecision(out.status_row, out.status_value);
+    if (out.activated_row >= 0 && InRange(out.activated_row)) RowLoader(loop, false)(out.activated_row);
+    if (out.passage_loop_row >= 0) PlayPassageInLoop(loop, out.passage_loop_row);
+    if (out.goto_row >= 0 && InRange(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
+    if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
+}
+
+ItemRect LastItem() {
+    return ItemRect{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
+                    ImGui::GetItemRectMax().y, true};
+}
+
+json RectJson(const ItemRect& rect) {
+    if (!rect.drawn) return nullptr;
+    return json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y});
+}
+
+std::string NoteTextOf(int32_t row) {
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    return InRange(row) ? PlaylistItemNoteText(Playlist().at(static_cast<uint64_t>(row))) : std::string();
+}
+
+json RectAt(const std::vector<ItemRect>& rects, size_t i) { return i < rects.size() ? RectJson(rects[i]) : json(); }
+
+}  // namespace
+
+void DrawReviewNotesTab(PlayerLoop& loop) {
+    LastNotesView& last = Last();
+    const bool open = BeginThemedTabItem("Review Notes", nullptr, 0);
+    last.tab = LastItem();
+    if (!open) {
+        last.shown = false;
+        return;
+    }
+    PanelTabBarHeader("##TabBody");
+    const NotesShotView view = BuildView(loop);
+    NotesViewHooks hooks;
+    const NotesViewState out = DrawNotesView(view, hooks);
+    ClosePanelTabBody();
+    EndThemedTabItem();
+    last.shown = true;
+    last.frame = ImGui::GetFrameCount();
+    last.state = out;
+    last.cards = view.cards;
+    Apply(loop, out);
+}
+
+std::string ReviewNotesReportText() {
+    const LastNotesView& last = Last();
+    json report = {{"tab", RectJson(last.tab)}, {"shown", last.shown}, {"frame", last.frame}};
+    if (!last.shown) return report.dump();
+    const NotesViewState& state = last.state;
+    report["filter"] = RectJson(state.filter_rect);
+    report["empty_text_shown"] = state.empty_text_shown;
+    json cards = json::array();
+    for (size_t i = 0; i < last.cards.size(); ++i) {
+        const NotesShotCard& card = last.cards[i];
+        json pictures = json::array();
+        for (const NotePictureEntry& picture : card.pictures) pictures.push_back(picture.sha256);
+        json paint_overs = json::array();
+        for (const PaintOverThumb& thumb : card.paint_overs) paint_overs.push_back(thumb.frame);
+        cards.push_back({{"row", card.row},
+                         {"note", NoteTextOf(card.row)},
+                         {"title", card.title},
+                         {"summary", card.summary},
+                         {"no_notes_yet", card.no_notes_yet},
+                         {"status", card.status},
+                         {"passage", card.passage_text},
+                         {"pictures", pictures},
+                         {"paint_overs", paint_overs},
+                         {"card", RectAt(state.card_rects, i)},
+                         {"header", RectAt(state.header_rects, i)},
+                         {"editor", RectAt(state.editor_rects, i)},
+                         {"visible_editor", RectAt(state.visible_editor_rects, i)},
+                         {"pill", RectAt(state.pill_rects, i)},
+                         {"passage_rect", RectAt(state.passage_rects, i)}});
+    }
+    report["cards"] = cards;
+    return report.dump();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The Review Notes tab of the media panel: builds the notes view's model from
+// the playlist each frame, draws it and carries out what the reviewer asked
+// (notes typed, decisions, passages played, paint-overs visited or deleted).
+#include <string>
+
+struct PlayerLoop;
+
+// Inside the media panel's tab bar, once per interface frame.
+void DrawReviewNotesTab(PlayerLoop& loop);
+
+// The tab's state for automation ("review_notes_ui"): its tab and, when it was
+// drawn lately, its cards with their rectangles, as JSON text.
+std::string ReviewNotesReportText();
