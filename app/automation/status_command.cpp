@@ -96,7 +96,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = InspectorCacheReportText();
-    figures.review_notes_json = ReviewNotesReportText();
+    figures.review_notes_json = ReviewNotesReportText(loop);
     figures.now = glfwGetTime();
     return figures;
 }

@@ -220,6 +220,7 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectRowOrderAndRemoval(loop);
     ConnectRowHooks(loop, panel);
     ConnectPanelHooks(loop, panel);
+    ConnectDeleteNotesOfRow(loop);
 }
 
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal) {
@@ -244,4 +245,5 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         ImGui::End();
     }
     RunPanelQuestions(panel, loop.state.ui_scale);
+    RunDeleteNotesQuestion(loop);
 }

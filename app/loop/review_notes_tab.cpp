@@ -1,9 +1,11 @@
 #include "app/loop/review_notes_tab.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
@@ -13,7 +15,10 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/annotations/frame_drawings.h"
+#include "app/loop/media_panel_window.h"
+#include "review/notes/clip_notes_deletion.h"
 #include "review/notes/note_commit.h"
+#include "ui/media_panel/playlist_panel_layout.h"
 #include "review/notes/notes_view.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
@@ -31,6 +36,8 @@ struct LastNotesView {
     int32_t frame = -1;
     NotesViewState state;
     std::vector<NotesShotCard> cards;
+    DeleteNotesQuestionOutput question;
+    int32_t question_frame = -1;
 };
 
 LastNotesView& Last() {
@@ -211,9 +218,37 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     Apply(loop, out);
 }
 
-std::string ReviewNotesReportText() {
+void RunDeleteNotesQuestion(PlayerLoop& loop) {
+    DeleteNotesRequest& request = TheDeleteNotesRequest();
+    const bool open = std::exchange(request.requested, false);
+    LastNotesView& last = Last();
+    last.question = DrawDeleteClipNotesModal(open, request.question, loop.state.ui_scale);
+    if (last.question.shown) last.question_frame = ImGui::GetFrameCount();
+    if (!last.question.delete_pressed) return;
+    // No note editor may keep the old text in its own copy.
+    ImGui::ClearActiveID();
+    DeleteClipNotes(Playlist(), request.key);
+}
+
+void ConnectDeleteNotesOfRow(PlayerLoop& loop) {
+    loop.media_panel.window.menu_hooks.delete_notes = [](int32_t row) {
+        RequestDeleteNotesOfRow(Playlist(), row, TheDeleteNotesRequest());
+    };
+}
+
+std::string ReviewNotesReportText(const PlayerLoop& loop) {
     const LastNotesView& last = Last();
+    const int64_t now = ImGui::GetFrameCount();
     json report = {{"tab", RectJson(last.tab)}, {"shown", last.shown}, {"frame", last.frame}};
+    report["delete_question"] = {{"shown", last.question.shown && last.question_frame + 1 >= now},
+                                 {"delete", RectJson(last.question.delete_rect)},
+                                 {"cancel", RectJson(last.question.cancel_rect)}};
+    report["row_menu"] = PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, now);
+    json rows = json::array();
+    for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts())
+        for (const PlaylistPanelRowLayout& row : layout.rows)
+            rows.push_back({{"row", row.row_index}, {"rect", RectJson(row.row_rect)}});
+    report["playlist_rows"] = rows;
     if (!last.shown) return report.dump();
     const NotesViewState& state = last.state;
     report["filter"] = RectJson(state.filter_rect);

@@ -9,6 +9,13 @@ struct PlayerLoop;
 // Inside the media panel's tab bar, once per interface frame.
 void DrawReviewNotesTab(PlayerLoop& loop);
 
+// The question "Delete notes of this clip?" asked from a row's menu, and the
+// deletion when the reviewer confirms it. Once per interface frame.
+void RunDeleteNotesQuestion(PlayerLoop& loop);
+// Joins the row menu's "Delete notes of this clip..." to the question.
+void ConnectDeleteNotesOfRow(PlayerLoop& loop);
+
 // The tab's state for automation ("review_notes_ui"): its tab and, when it was
-// drawn lately, its cards with their rectangles, as JSON text.
-std::string ReviewNotesReportText();
+// drawn lately, its cards with their rectangles; the playlist rows and row
+// menu a deletion is asked from, and the question; as JSON text.
+std::string ReviewNotesReportText(const PlayerLoop& loop);

@@ -37,7 +37,7 @@ protected:
         const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
             {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
              testsupport::kSampleOut});
-        for (const char* name : {"sh010_v001.mp4", "sh020_v002.mp4"})
+        for (const char* name : {"sh010_v001.mp4", "sh020_v002.mp4", "Shot.mp4", "shot.mp4"})
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
 
@@ -58,12 +58,12 @@ protected:
     }
 
     // Clicks the centre of a rectangle of the report (main-window pixels).
-    static bool ClickRect(const json& rect) {
+    static bool ClickRect(const json& rect, const char* button = "1") {
         const auto window = testsupport::WindowBox();
         if (!window || !rect.is_array() || rect.size() != 4) return false;
         const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
         const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
-        return testsupport::ClickAt(x, y);
+        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", button}) == 0;
     }
 
     // Opens the tab and waits for its cards.
@@ -144,6 +144,69 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
         EXPECT_EQ(report["cards"][1].value("note", ""), "Grain is too strong");
         Quit(*player);
     }
+}
+
+// Two files whose names differ only in letter case are two clips: deleting the
+// notes of one, after the question, leaves the other's note alone.
+TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlikeButForCase) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("Shot.mp4")}, {"is_video", true}, {"notes", "Remove the boom"}},
+                             {{"path", Media("shot.mp4")}, {"is_video", true}, {"notes", "Keep this one"}}}}};
+    testsupport::WriteWholeFile(dir_ / "case.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "case.qjl").string()}});
+    json report;
+    const auto entry_rect = [&](const std::string& words) {
+        const json menu = report.value("row_menu", json());
+        if (!menu.is_object()) return json();
+        for (const json& entry : menu.value("entries", json::array()))
+            if (entry.value("words", "") == words) return entry["rect"];
+        return json();
+    };
+    // Menus and questions size and place themselves during their first
+    // frames: each is clicked once its rectangle stands still.
+    json seen;
+    const auto still = [&](const json& rect) {
+        const bool same = !rect.is_null() && rect == seen;
+        seen = rect;
+        return same;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            if (still(entry_rect("Delete notes of this clip..."))) return true;
+            if (report.value("row_menu", json()).is_null())
+                for (const json& row : report["playlist_rows"])
+                    if (row.value("row", -1) == 0) ClickRect(row["rect"], "3");
+            return false;
+        },
+        60s))
+        << report.dump() << player->Log();
+    ASSERT_TRUE(ClickRect(entry_rect("Delete notes of this clip...")));
+    seen = json();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            return report["delete_question"].value("shown", false) && still(report["delete_question"]["delete"]);
+        },
+        30s))
+        << report.dump();
+    ASSERT_TRUE(ClickRect(report["delete_question"]["delete"]));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json saved = ReadJsonOr(Autosave());
+            return saved.is_object() && saved["playlist"].size() == 2 &&
+                   saved["playlist"][0].value("notes", "") == "";
+        },
+        30s))
+        << testsupport::ReadWholeFile(Autosave()) << player->Log();
+    EXPECT_EQ(ReadJsonOr(Autosave())["playlist"][1].value("notes", ""), "Keep this one");
+    EXPECT_NE(player->Log().find("[Notes] deleted 1 note of " + Media("Shot.mp4")), std::string::npos) << player->Log();
+    report = OpenTab(*player, 2);
+    EXPECT_EQ(report["cards"][0].value("note", "x"), "");
+    EXPECT_EQ(report["cards"][1].value("note", ""), "Keep this one");
+    Quit(*player);
 }
 
 }  // namespace
