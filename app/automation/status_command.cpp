@@ -97,6 +97,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = InspectorCacheReportText();
     figures.review_notes_json = ReviewNotesReportText(loop);
+    figures.note_attachments_json = NoteAttachmentsReportText();
     figures.now = glfwGetTime();
     return figures;
 }

@@ -1,4 +1,6 @@
 #include "app/loop/player_loop.h"
+
+#include "app/automation/note_picture_commands.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 #include "versions/pending_version_requests.h"
@@ -176,6 +178,7 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterTrackerExportCommands(loop.commands);
     RegisterExportEngineCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);
+    RegisterNotePictureCommands(loop.commands);
     RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
         return AnswerSetTheme(request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
     });

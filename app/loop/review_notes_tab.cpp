@@ -17,7 +17,11 @@
 #include "review/annotations/frame_drawings.h"
 #include "app/loop/media_panel_window.h"
 #include "review/notes/clip_notes_deletion.h"
+#include "review/note_attachment_store.h"
 #include "review/notes/note_commit.h"
+#include "review/notes/note_picture_kinds.h"
+#include "review/notes/note_pictures_on_rows.h"
+#include "ui/toolkit/texture_upload.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "review/notes/notes_view.h"
 #include "settings/interface_state_store.h"
@@ -62,8 +66,13 @@ NotesShotView BuildView(PlayerLoop& loop) {
     view.summary = NoteCountsText(counts);
     view.playlist_empty = playlist.empty();
     // Only the main thread adds or removes rows, so the row's texts outlive this frame's drawing.
-    for (const NotesShotCard& card : view.cards) {
+    const int64_t frame = ImGui::GetFrameCount();
+    const int64_t generation = TheNoteAttachmentStore().generation.load();
+    for (NotesShotCard& card : view.cards) {
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(card.row));
+        for (size_t i = 0; i < card.pictures.size() && i < item.attachments.size(); ++i)
+            card.pictures[i].texture = TheNotePictures().ThumbnailOf(item.attachments[i], frame, generation);
+        card.image_refusal = TheNotePictures().RefusalText(playlist, card.row);
         NoteEditTarget target;
         if (card.long_note) {
             target.whole = &item.notes;
@@ -217,6 +226,25 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     last.cards = view.cards;
     Apply(loop, out);
 }
+
+void PumpNotePictures() {
+    NotePictures& pictures = TheNotePictures();
+    for (const NoteSendJobResult& result : TakeNoteImageResults()) {
+        if (result.kind == kNoteSendAddFile || result.kind == kNoteSendAddBytes) {
+            const int64_t code = pictures.ApplyAddResult(Playlist(), result);
+            if (code != 0)
+                WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) + " was refused: " +
+                              AttachmentRefusalText(code));
+        } else if (result.kind == kNoteSendThumbnail) {
+            pictures.ApplyThumbnail(result, [](const NoteSendJobResult& done) {
+                return UploadRgbaTexture(done.pixels, done.width, done.height);
+            });
+        }
+    }
+    pictures.Trim(ImGui::GetFrameCount());
+}
+
+std::string NoteAttachmentsReportText() { return TheNotePictures().StateJson(Playlist()).dump(); }
 
 void RunDeleteNotesQuestion(PlayerLoop& loop) {
     DeleteNotesRequest& request = TheDeleteNotesRequest();

@@ -9,6 +9,13 @@ struct PlayerLoop;
 // Inside the media panel's tab bar, once per interface frame.
 void DrawReviewNotesTab(PlayerLoop& loop);
 
+// Applies what the note-images thread finished: pictures attached to rows,
+// thumbnails made into textures (two a tick at most). Once per tick.
+void PumpNotePictures();
+
+// The status member "note_attachments" as JSON text.
+std::string NoteAttachmentsReportText();
+
 // The question "Delete notes of this clip?" asked from a row's menu, and the
 // deletion when the reviewer confirms it. Once per interface frame.
 void RunDeleteNotesQuestion(PlayerLoop& loop);

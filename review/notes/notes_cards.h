@@ -26,6 +26,7 @@ struct NotePictureEntry {
     std::string name;
     int32_t width = 0;
     int32_t height = 0;
+    uint32_t texture = 0;  // the thumbnail, once there; filled by the host
 
     bool operator==(const NotePictureEntry&) const = default;
 };

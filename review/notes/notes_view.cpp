@@ -192,7 +192,14 @@ void DrawPictures(const NotesShotCard& card, float inner_x, float s, NotesViewSt
         ImGui::PushID(static_cast<int>(i));
         if (i > 0) ImGui::SameLine();
         const NotePictureEntry& picture = card.pictures[i];
-        ImGui::SmallButton((picture.name + "##note_image").c_str());
+        const float side = Px(64, s);
+        if (picture.texture != 0) {
+            const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / picture.height : 1.0f;
+            ImGui::ImageButton(TextureId(picture.texture), ImVec2(std::round(side * std::min(aspect, 3.0f)), side),
+                               ImVec2(0, 0), ImVec2(1, 1), 0);
+        } else {
+            ImGui::Button((picture.name + "##note_image").c_str(), ImVec2(0, side));
+        }
         out.picture_rects.back().push_back(LastItemRect());
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s, %d x %d", picture.name.c_str(), picture.width, picture.height);

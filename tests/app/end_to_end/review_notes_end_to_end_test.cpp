@@ -3,7 +3,9 @@
 // into a card takes the timeline's marked passage, is autosaved and is there
 // again after a restart.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,29 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
+
+std::string Sha256Of(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* const kHex = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) text += {kHex[digest[i] >> 4], kHex[digest[i] & 15]};
+    return text;
+}
+
+// Pixels of the screen grab inside the rectangle (main-window pixels) within 40 of the colour.
+int PixelsNearIn(const testsupport::Rgb8Picture& screen, const json& rect, std::array<int, 3> colour) {
+    const auto window = testsupport::WindowBox();
+    if (!window || !rect.is_array()) return -1;
+    int count = 0;
+    for (int y = window->y + rect[1].get<int>(); y < window->y + rect[3].get<int>() && y < screen.height; ++y)
+        for (int x = window->x + rect[0].get<int>(); x < window->x + rect[2].get<int>() && x < screen.width; ++x) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            if (std::abs(p[0] - colour[0]) < 40 && std::abs(p[1] - colour[1]) < 40 && std::abs(p[2] - colour[2]) < 40) ++count;
+        }
+    return count;
+}
 
 json ReadJsonOr(const std::filesystem::path& path) {
     std::error_code error;
@@ -83,6 +108,21 @@ protected:
 
     std::string Media(const std::string& name) const { return (dir_ / name).string(); }
     std::filesystem::path Autosave() const { return dir_ / "profile" / "DovraneReview" / "autosave.qjl"; }
+    std::filesystem::path Stored(const std::string& sha256) const {
+        return dir_ / "profile" / "DovraneReview" / "note_attachments" / (sha256 + ".png");
+    }
+
+    // A flat picture of the colour, written as a PNG; its bytes.
+    std::string MakePng(const std::filesystem::path& path, const char* colour) {
+        EXPECT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=" + std::string(colour),
+                                           "48x32", "-d", "uint8", "-o", path.string()}),
+                  0);
+        return testsupport::ReadWholeFile(path);
+    }
+
+    static json Pictures(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("note_attachments", json::object());
+    }
 
     testsupport::TempDir dir_;
 };
@@ -207,6 +247,74 @@ TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlike
     EXPECT_EQ(report["cards"][0].value("note", "x"), "");
     EXPECT_EQ(report["cards"][1].value("note", ""), "Keep this one");
     Quit(*player);
+}
+
+// Pictures reach a note from a file through automation and from the folder
+// beside an opened playlist; both end in the profile's store, named by their
+// digest, and show on the shot's card. A file that is no picture is refused
+// with a reason on its row.
+TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards) {
+    const std::string orange = MakePng(dir_ / "ref.png", "1,0.5,0");
+    testsupport::WriteWholeFile(dir_ / "notes.txt", "not a picture");
+    std::filesystem::create_directories(dir_ / "beside_attachments");
+    const std::string green = MakePng(dir_ / "green.png", "0.1,0.8,0.3");
+    const std::string green_sha = Sha256Of(green);
+    std::filesystem::rename(dir_ / "green.png", dir_ / "beside_attachments" / (green_sha + ".png"));
+    const json attachment = {{"sha256", green_sha}, {"name", "grade ref.png"}, {"content_type", "image/png"},
+                             {"bytes", green.size()},  {"width", 48},            {"height", 32},
+                             {"file", "beside_attachments/" + green_sha + ".png"}};
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"attachments", {attachment}}}}}};
+    testsupport::WriteWholeFile(dir_ / "beside.qjl", document.dump());
+
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "beside.qjl").string()}});
+    const json queued = AskOk(*player, {{"cmd", "note-attach"}, {"row", 0}, {"path", (dir_ / "ref.png").string()}});
+    EXPECT_EQ(queued.value("queued", 0), 1) << queued.dump();
+    const std::string orange_sha = Sha256Of(orange);
+    json state;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            return state["last"].is_object() && state["last"].value("sha256", "") == orange_sha;
+        },
+        30s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(state["last"].value("code", "x"), "");
+    EXPECT_EQ(testsupport::ReadWholeFile(Stored(orange_sha)), orange);
+
+    AskOk(*player, {{"cmd", "note-attach"}, {"row", 1}, {"path", (dir_ / "notes.txt").string()}});
+    ASSERT_TRUE(WaitFor([&] { return (state = Pictures(*player))["last"].value("code", "") == "unsupported_type"; }, 30s))
+        << state.dump();
+    const std::optional<json> refused = player->Ask({{"cmd", "note-attach"}, {"row", 7}, {"path", "/x.png"}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("reason", ""), "row is not in the playlist") << refused->dump();
+
+    // Shown on the cards: the attached picture, and the one beside the playlist,
+    // which its first showing takes into the store.
+    json report = OpenTab(*player, 2);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            int ready = 0;
+            for (const json& row : state["rows"])
+                for (const json& picture : row["attachments"]) ready += picture.value("thumbnail", false) ? 1 : 0;
+            return ready == 2;
+        },
+        60s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(testsupport::ReadWholeFile(Stored(green_sha)), green) << "the copy beside the playlist is adopted";
+    EXPECT_EQ(state["rows"][1].value("refusal", ""), "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.");
+    report = Report(*player);
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    EXPECT_GT(PixelsNearIn(screen, report["cards"][0]["card"], {255, 128, 0}), 400) << report.dump();
+    Quit(*player);
+    const json saved = ReadJsonOr(Autosave());
+    ASSERT_EQ(saved["playlist"][0]["attachments"].size(), 1u) << saved.dump();
+    EXPECT_EQ(saved["playlist"][0]["attachments"][0].value("sha256", ""), orange_sha);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+#include "review/notes/note_images_thread.h"
+
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "review/note_attachment_store.h"
+#include "review/note_image_worker.h"
+#include "review/notes/note_picture_decode.h"
+#include "review/notes/note_picture_kinds.h"
+
+namespace {
+
+constexpr int32_t kThumbnailSide = 320;
+constexpr int32_t kFullPictureSide = 4096;
+
+struct Queues {
+    std::mutex mutex;
+    std::deque<NoteSendJobResult> results;
+    int32_t queued = 0;
+    size_t queued_bytes = 0;
+};
+
+Queues& TheQueues() {
+    static auto* queues = new Queues;  // never destroyed: the detached thread may outlive main
+    return *queues;
+}
+
+void WakeMainLoop() { RequestMainLoopWake(WakeReason::Thumbnail); }  // bit 0x10
+
+void PushResult(NoteSendJobResult result) {
+    {
+        std::lock_guard<std::mutex> lock(TheQueues().mutex);
+        TheQueues().results.push_back(std::move(result));
+    }
+    WakeMainLoop();
+}
+
+NoteSendJobResult ResultOf(const NoteSendJob& job) {
+    NoteSendJobResult result;
+    result.kind = job.kind;
+    result.row = job.row;
+    result.row_path = job.row_path;
+    result.attachment = job.attachment;
+    return result;
+}
+
+void Refuse(const NoteSendJob& job, const std::string& why) {
+    WriteDebugLog("[Notes] a note picture job was refused: " + why);
+    NoteSendJobResult result = ResultOf(job);
+    result.added.status = 1;
+    PushResult(std::move(result));
+}
+
+}  // namespace
+
+NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
+    NoteSendJobResult result = ResultOf(job);
+    NoteAttachmentStore& store = TheNoteAttachmentStore();
+    switch (job.kind) {
+        case kNoteSendAddFile: result.added = store.AddImageFile(job.first_text); break;
+        case kNoteSendAddBytes: result.added = store.AddImage(job.first_text, job.second_text); break;
+        case kNoteSendThumbnail:
+        case kNoteSendFullPicture: {
+            std::string bytes;
+            result.found = store.ReadPicture(job.attachment, bytes);
+            if (result.found)
+                DecodeNotePicture(bytes, PictureKindOfMime(job.attachment.content_type),
+                                  job.kind == kNoteSendThumbnail ? kThumbnailSide : kFullPictureSide, result.pixels,
+                                  result.width, result.height);
+            break;
+        }
+        default: break;
+    }
+    return result;
+}
+
+bool SubmitNoteImageJob(NoteSendJob job) {
+    Queues& queues = TheQueues();
+    const size_t bytes = job.first_text.size();
+    bool room = false;
+    {
+        std::lock_guard<std::mutex> lock(queues.mutex);
+        room = queues.queued_bytes + bytes <= kMostQueuedNoteImageBytes;
+        if (room) {
+            ++queues.queued;
+            queues.queued_bytes += bytes;
+        }
+    }
+    if (!room) {
+        Refuse(job, "pictures holding more than 64 MiB already wait; try again once they are in");
+        return false;
+    }
+    auto shared = std::make_shared<NoteSendJob>(std::move(job));
+    const auto finish = [&queues, bytes] {
+        std::lock_guard<std::mutex> lock(queues.mutex);
+        --queues.queued;
+        queues.queued_bytes -= bytes;
+    };
+    try {
+        QueueOnNoteImageWorker([shared, finish] {
+            NoteSendJobResult result = RunNoteSendJob(*shared);
+            finish();
+            PushResult(std::move(result));
+        });
+    } catch (const std::exception& error) {
+        finish();
+        Refuse(*shared, std::string("the note-images thread could not start (") + error.what() + ")");
+        return false;
+    }
+    return true;
+}
+
+std::vector<NoteSendJobResult> TakeNoteImageResults() {
+    std::vector<NoteSendJobResult> taken;
+    bool more = false;
+    {
+        std::lock_guard<std::mutex> lock(TheQueues().mutex);
+        std::deque<NoteSendJobResult>& results = TheQueues().results;
+        int32_t with_pixels = 0;
+        while (!results.empty() && with_pixels < 2) {
+            if (!results.front().pixels.empty()) ++with_pixels;
+            taken.push_back(std::move(results.front()));
+            results.pop_front();
+        }
+        more = !results.empty();
+    }
+    if (more) WakeMainLoop();
+    return taken;
+}
+
+int32_t PendingNoteImageWork() {
+    std::lock_guard<std::mutex> lock(TheQueues().mutex);
+    return TheQueues().queued + static_cast<int32_t>(TheQueues().results.size());
+}
