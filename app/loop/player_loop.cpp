@@ -1,5 +1,6 @@
 #include "app/loop/player_loop.h"
 
+#include "app/automation/earlier_notes_command.h"
 #include "app/automation/note_picture_commands.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
@@ -179,6 +180,7 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterExportEngineCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);
     RegisterNotePictureCommands(loop.commands);
+    RegisterEarlierNotesCommand(loop.commands);
     RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
         return AnswerSetTheme(request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
     });

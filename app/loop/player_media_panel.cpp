@@ -140,7 +140,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
         loop.media.custom_fps = custom_fps;
     });
     ProbeNextQueuedPath(state.shown_frame_a >= 0, state.playing);
-    PumpNotePictures();
+    RunNotesUpkeep(loop);
     ThePendingVersionRequests().DropExpired(RequestClockSeconds());
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();

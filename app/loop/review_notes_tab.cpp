@@ -16,7 +16,11 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/annotations/frame_drawings.h"
 #include "app/loop/media_panel_window.h"
+#include "app/loop/frame_change_events.h"
+#include "model/tracking_metadata_json.h"
 #include "review/notes/clip_notes_deletion.h"
+#include "review/notes/earlier_notes_store.h"
+#include "versions/pipeline_version_request.h"
 #include "review/note_attachment_store.h"
 #include "review/notes/note_commit.h"
 #include "review/notes/note_picture_kinds.h"
@@ -51,6 +55,83 @@ LastNotesView& Last() {
 
 bool InRange(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
 
+// Earlier notes come from the pipeline tool that gave the row its tracking
+// identities; a tracker's own rows have theirs elsewhere.
+bool OffersEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item) {
+    return loop.dispatch.pipeline_connection != 0 && TrackingHasAny(item.x_tracking) &&
+           item.x_tracking.tracker_kind.empty();
+}
+
+EarlierNotesView EarlierViewOf(const earlier_notes::EarlierNotesEntry* entry) {
+    EarlierNotesView view;
+    view.status = earlier_notes::EarlierNotesStatusText(entry);
+    if (entry == nullptr) return view;
+    static const char* const kVerdicts[] = {"Pending", "Approved", "Not Approved"};
+    for (const earlier_notes::EarlierCard& card : entry->cards) {
+        EarlierNotesView::Card shown;
+        shown.header = card.header;
+        shown.kind = card.kind == 1 ? "Correction" : "Note";
+        if (card.verdict >= 0 && card.verdict <= 2) shown.kind += std::string(" \u00b7 ") + kVerdicts[card.verdict];
+        shown.text = card.text;
+        shown.replies = card.replies_text;
+        shown.done = card.done;
+        view.cards.push_back(std::move(shown));
+    }
+    view.offer_older = entry->loaded && !entry->loading && entry->state == 0 && !entry->next_cursor.empty() &&
+                       entry->cards.size() < earlier_notes::kMostHeldCards;
+    view.offer_retry = !entry->key.empty() && !entry->loading && entry->state != 0;
+    view.oldest_stay = entry->cards.size() >= earlier_notes::kMostHeldCards && !entry->next_cursor.empty();
+    return view;
+}
+
+void FillEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card) {
+    card.earlier_offered = OffersEarlierNotes(loop, item);
+    if (!card.earlier_offered) return;
+    const earlier_notes::EarlierNotesEntry* entry = earlier_notes::TheEarlierNotesStore().Find(item.path);
+    card.earlier_shown = entry != nullptr && entry->shown_in_notes_tab;
+    card.earlier_heading = earlier_notes::EarlierNotesHeading(entry);
+    if (card.earlier_shown) card.earlier = EarlierViewOf(entry);
+}
+
+void SendEvent(PlayerLoop& loop, const json& event) {
+    if (event.is_null()) return;
+    AutomationEventSender(&loop.owner.ipc)(event.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// The row's path and "x_tracking" as the request carries them; false out of range.
+bool RowForEarlierNotes(int32_t row, std::string& path, json& x_tracking) {
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    if (!InRange(row)) return false;
+    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    path = item.path;
+    x_tracking = TrackingHasAny(item.x_tracking) ? TrackingMetadataJsonOf(item.x_tracking) : json();
+    return true;
+}
+
+// The notes tab's section of a shot opened (the tool is asked) or closed (told).
+void ToggleEarlierNotes(PlayerLoop& loop, int32_t row) {
+    std::string path;
+    json x_tracking;
+    if (!RowForEarlierNotes(row, path, x_tracking)) return;
+    earlier_notes::EarlierNotesStore& store = earlier_notes::TheEarlierNotesStore();
+    earlier_notes::EarlierNotesEntry* entry = store.Find(path);
+    if (entry != nullptr && entry->shown_in_notes_tab) {
+        entry->shown_in_notes_tab = false;
+        SendEvent(loop, store.CollectClosed());
+        return;
+    }
+    SendEvent(loop, store.Open(path, row, x_tracking, RequestClockSeconds()));
+    store.Find(path)->shown_in_notes_tab = true;
+}
+
+void AskEarlierPage(PlayerLoop& loop, int32_t row, bool older, bool retry) {
+    std::string path;
+    json x_tracking;
+    if (!RowForEarlierNotes(row, path, x_tracking)) return;
+    SendEvent(loop, earlier_notes::TheEarlierNotesStore().RequestPage(path, row, x_tracking, older, retry,
+                                                                      RequestClockSeconds()));
+}
+
 NotesShotView BuildView(PlayerLoop& loop) {
     NotesShotView view;
     view.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
@@ -73,6 +154,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
         for (size_t i = 0; i < card.pictures.size() && i < item.attachments.size(); ++i)
             card.pictures[i].texture = TheNotePictures().ThumbnailOf(item.attachments[i], frame, generation);
         card.image_refusal = TheNotePictures().RefusalText(playlist, card.row);
+        FillEarlierNotes(loop, item, card);
         NoteEditTarget target;
         if (card.long_note) {
             target.whole = &item.notes;
@@ -185,6 +267,9 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.passage_loop_row >= 0) PlayPassageInLoop(loop, out.passage_loop_row);
     if (out.goto_row >= 0 && InRange(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
     if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
+    if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
+    if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
+    if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
 }
 
 ItemRect LastItem() {
@@ -200,6 +285,13 @@ json RectJson(const ItemRect& rect) {
 std::string NoteTextOf(int32_t row) {
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
     return InRange(row) ? PlaylistItemNoteText(Playlist().at(static_cast<uint64_t>(row))) : std::string();
+}
+
+json EarlierCardsJson(const EarlierNotesView& view) {
+    json cards = json::array();
+    for (const EarlierNotesView::Card& card : view.cards)
+        cards.push_back({{"kind", card.kind}, {"header", card.header}, {"text", card.text}});
+    return cards;
 }
 
 json RectAt(const std::vector<ItemRect>& rects, size_t i) { return i < rects.size() ? RectJson(rects[i]) : json(); }
@@ -225,6 +317,16 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     last.state = out;
     last.cards = view.cards;
     Apply(loop, out);
+}
+
+void RunNotesUpkeep(PlayerLoop& loop) {
+    PumpNotePictures();
+    // A new pipeline tool starts afresh: what the last one answered is not its own.
+    static uint64_t last_connection = 0;
+    const uint64_t connection = loop.dispatch.pipeline_connection;
+    if (connection != last_connection && last_connection != 0) earlier_notes::TheEarlierNotesStore().Reset();
+    last_connection = connection;
+    earlier_notes::TheEarlierNotesStore().TimeOut(RequestClockSeconds());
 }
 
 void PumpNotePictures() {
@@ -302,7 +404,12 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
                          {"editor", RectAt(state.editor_rects, i)},
                          {"visible_editor", RectAt(state.visible_editor_rects, i)},
                          {"pill", RectAt(state.pill_rects, i)},
-                         {"passage_rect", RectAt(state.passage_rects, i)}});
+                         {"passage_rect", RectAt(state.passage_rects, i)},
+                         {"earlier_offered", card.earlier_offered},
+                         {"earlier_heading", card.earlier_heading},
+                         {"earlier_status", card.earlier.status},
+                         {"earlier_cards", EarlierCardsJson(card.earlier)},
+                         {"earlier_head_rect", RectAt(state.earlier_heading_rects, i)}});
     }
     report["cards"] = cards;
     return report.dump();

@@ -9,8 +9,10 @@ struct PlayerLoop;
 // Inside the media panel's tab bar, once per interface frame.
 void DrawReviewNotesTab(PlayerLoop& loop);
 
-// Applies what the note-images thread finished: pictures attached to rows,
-// thumbnails made into textures (two a tick at most). Once per tick.
+// Once per tick: what the note-images thread finished is applied (pictures
+// attached to rows, at most two thumbnails made into textures), earlier-notes
+// requests time out, and a new pipeline tool starts with an empty store.
+void RunNotesUpkeep(PlayerLoop& loop);
 void PumpNotePictures();
 
 // The status member "note_attachments" as JSON text.

@@ -39,6 +39,26 @@ struct GuestNoteLine {
     bool operator==(const GuestNoteLine&) const = default;
 };
 
+// What a card's earlier-notes section shows (filled by the host from its store).
+struct EarlierNotesView {
+    std::string status;  // "Loading earlier notes..." ...; "" when the cards say it all
+    struct Card {
+        std::string header;  // version · author · date
+        std::string kind;    // "Note" or "Correction", with the verdict
+        std::string text;
+        std::string replies;
+        bool done = false;
+
+        bool operator==(const Card&) const = default;
+    };
+    std::vector<Card> cards;
+    bool offer_older = false;
+    bool offer_retry = false;
+    bool oldest_stay = false;  // 200 held and more in the tool
+
+    bool operator==(const EarlierNotesView&) const = default;
+};
+
 struct NotesShotCard {
     int32_t row = -1;
     std::string number;  // "%02d" of row + 1
@@ -59,6 +79,10 @@ struct NotesShotCard {
     std::vector<NotePictureEntry> pictures;
     std::string image_refusal;
     std::vector<PaintOverThumb> paint_overs;
+    bool earlier_offered = false;  // the pipeline tool may hold earlier notes of the shot
+    bool earlier_shown = false;
+    std::string earlier_heading;   // "" for the plain "Earlier notes"
+    EarlierNotesView earlier;
 
     bool operator==(const NotesShotCard&) const = default;
 };

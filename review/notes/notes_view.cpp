@@ -261,6 +261,57 @@ void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width,
     ImGui::PopStyleColor();
 }
 
+void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
+    const EarlierNotesView& earlier = card.earlier;
+    ImGui::PushTextWrapPos(inner_x + inner_width);
+    if (!earlier.status.empty()) {
+        ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
+        ImGui::TextDisabled("%s", earlier.status.c_str());
+    }
+    for (size_t i = 0; i < earlier.cards.size(); ++i) {
+        const EarlierNotesView::Card& note = earlier.cards[i];
+        ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(note.done ? kMutedSlot : kAccentSlot));
+        ImGui::TextWrapped("%s%s%s", note.kind.c_str(), note.header.empty() ? "" : " \u00b7 ", note.header.c_str());
+        ImGui::PopStyleColor();
+        if (!note.text.empty()) {
+            ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
+            ImGui::TextWrapped("%s", note.text.c_str());
+        }
+        if (!note.replies.empty()) {
+            ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
+            ImGui::TextDisabled("%s", note.replies.c_str());
+        }
+    }
+    ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
+    if (earlier.offer_retry && ImGui::SmallButton("Try Again")) out.earlier_retry_row = card.row;
+    if (earlier.offer_older) {
+        if (ImGui::SmallButton("Show Older")) out.earlier_more_row = card.row;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ask Dovrane for the %d notes before these", 20);
+    }
+    if (earlier.oldest_stay) ImGui::TextDisabled("The oldest notes stay in Dovrane.");
+    ImGui::PopTextWrapPos();
+}
+
+void DrawEarlierSection(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
+    if (!card.earlier_offered) {
+        out.earlier_heading_rects.push_back({});
+        return;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(10, s)));
+    const float height = ImGui::GetFontSize() + Px(6, s);
+    if (ImGui::InvisibleButton("##earlier_head", ImVec2(std::max(inner_width, 1.0f), height))) out.earlier_heading_row = card.row;
+    out.earlier_heading_rects.push_back(LastItemRect());
+    const ImVec2 at = ImGui::GetItemRectMin();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const uint32_t colour = ThemeColorU32(ImGui::IsItemHovered() ? kTitleSlot : 8);
+    ImGui::RenderArrow(draw, ImVec2(at.x + Px(5, s) - Px(4, s), at.y + (height - Px(8, s)) * 0.5f), colour,
+                       card.earlier_shown ? ImGuiDir_Down : ImGuiDir_Right, 0.6f);
+    const std::string heading = card.earlier_heading.empty() ? "Earlier notes" : card.earlier_heading;
+    draw->AddText(ImVec2(at.x + Px(14, s), at.y + (height - ImGui::GetFontSize()) * 0.5f), colour, heading.c_str());
+    if (card.earlier_shown) DrawEarlierCards(card, inner_x, inner_width, s, out);
+}
+
 void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, const NotesShotView& view,
                        const NotesViewHooks& hooks, NotesViewState& out) {
     const float s = view.scale;
@@ -284,6 +335,7 @@ void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, 
     DrawGuestNotes(card, inner.x, inner_width, s);
     DrawPictures(card, inner.x, s, out);
     DrawPaintOvers(card, inner.x, inner_width, s, hooks, out);
+    DrawEarlierSection(card, inner.x, inner_width, s, out);
 
     const float bottom = ImGui::GetItemRectMax().y + padding;
     const ImVec2 end(top.x + width, std::max(bottom, ImGui::GetCursorScreenPos().y));

@@ -53,6 +53,9 @@ struct NotesViewState {
     int32_t edit_activated_row = -1;
     int32_t edited_row = -1;
     bool edited_whole = false;  // the edited row's editor held the whole long note
+    int32_t earlier_heading_row = -1;  // a card's earlier-notes section opened or closed
+    int32_t earlier_more_row = -1;     // "Show Older"
+    int32_t earlier_retry_row = -1;    // "Try Again"
     bool empty_text_shown = false;
     ItemRect filter_rect;
     std::vector<int32_t> rows;  // the rows of the cards, in drawing order
@@ -63,6 +66,7 @@ struct NotesViewState {
     std::vector<ItemRect> visible_editor_rects;
     std::vector<ItemRect> pill_rects;
     std::vector<ItemRect> passage_rects;
+    std::vector<ItemRect> earlier_heading_rects;  // invalid where none was offered
     std::vector<std::vector<ItemRect>> picture_rects;
     std::vector<std::vector<ItemRect>> thumbnail_rects;
     std::vector<std::vector<ItemRect>> cross_rects;

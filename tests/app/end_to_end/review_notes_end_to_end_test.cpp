@@ -317,4 +317,67 @@ TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards)
     EXPECT_EQ(saved["playlist"][0]["attachments"][0].value("sha256", ""), orange_sha);
 }
 
+// The test is the pipeline tool: it gives a shot its tracking identities,
+// hears the player ask for the shot's earlier notes when its section opens,
+// answers (a picture path that is not rooted here is refused with its field
+// named) and sees its cards on the shot's card; closing the section tells it.
+TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
+    auto player = Start();
+    const json added = AskOk(*player, {{"cmd", "playlist-add"},
+                                       {"path", Media("sh010_v001.mp4")},
+                                       {"x_tracking", {{"shot_id", "SH010"}, {"version_id", "v001"}}}});
+    ASSERT_EQ(added.value("index", -1), 0) << added.dump();
+    json report = OpenTab(*player, 1);
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("earlier_offered", false); }, 30s))
+        << report.dump();
+    const auto next_event = [&](const std::string& name) {
+        json found;
+        WaitFor(
+            [&] {
+                for (const testsupport::ReceivedLine& line : player->TakeEvents(200ms))
+                    if (line.value.value("event", "") == name) found = line.value;
+                return !found.is_null();
+            },
+            30s);
+        return found;
+    };
+    ASSERT_TRUE(ClickRect(report["cards"][0]["earlier_head_rect"]));
+    const json request = next_event("earlier-notes-request");
+    ASSERT_TRUE(request.is_object()) << player->Log();
+    EXPECT_EQ(request.value("row", -1), 0);
+    EXPECT_EQ(request.value("limit", 0), 20);
+    EXPECT_EQ(request["x_tracking"].value("shot_id", ""), "SH010") << request.dump();
+    const std::string key = request.value("key", "");
+
+    json correction = {{"id", "n1"},           {"kind", "correction"}, {"version", "v000"},
+                       {"verdict", "Not Approved"}, {"author", "Ann"},    {"created_at", "2024-05-01T10:30:00Z"},
+                       {"text", "Fix the edge flicker"}};
+    json note = {{"id", "n2"}, {"kind", "note"}, {"text", "Grain matches now"},
+                 {"thumbnails", {{{"path", "C:\\shots\\a.png"}, {"frame", 12}}}}};
+    const std::optional<json> refused =
+        player->Ask({{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("reason", ""), "cards[1].thumbnails[0].path must be an absolute path on this computer");
+    ASSERT_TRUE(WaitFor([&] {
+        return (report = Report(*player))["cards"][0].value("earlier_status", "") == "Dovrane's answer could not be read.";
+    }, 30s)) << report.dump();
+
+    note["thumbnails"][0]["path"] = (dir_ / "a.png").string();
+    const json kept = AskOk(*player, {{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}});
+    EXPECT_TRUE(kept.value("kept", false)) << kept.dump();
+    EXPECT_EQ(kept.value("cards", 0), 2);
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0]["earlier_cards"].size() == 2; }, 30s))
+        << report.dump();
+    const json cards = report["cards"][0]["earlier_cards"];
+    EXPECT_EQ(cards[0].value("kind", ""), "Correction \u00b7 Not Approved");
+    EXPECT_EQ(cards[0].value("header", ""), "v000 \u00b7 Ann \u00b7 2024-05-01 10:30");
+    EXPECT_EQ(cards[1].value("text", ""), "Grain matches now");
+    EXPECT_EQ(report["cards"][0].value("earlier_heading", ""), "Earlier notes (2)");
+
+    ASSERT_TRUE(ClickRect(report["cards"][0]["earlier_head_rect"]));
+    const json closed = next_event("earlier-notes-closed");
+    EXPECT_EQ(closed["keys"], json::array({key})) << closed.dump();
+    Quit(*player);
+}
+
 }  // namespace
