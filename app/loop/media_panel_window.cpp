@@ -220,7 +220,7 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectRowOrderAndRemoval(loop);
     ConnectRowHooks(loop, panel);
     ConnectPanelHooks(loop, panel);
-    ConnectDeleteNotesOfRow(loop);
+    ConnectReviewNotes(loop);
 }
 
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal) {

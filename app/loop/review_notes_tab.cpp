@@ -22,7 +22,12 @@
 #include "review/notes/earlier_notes_store.h"
 #include "versions/pipeline_version_request.h"
 #include "review/note_attachment_store.h"
+#include "model/note_json.h"
+#include "playback/playback_range.h"
+#include "playback/scrub_position.h"
 #include "review/notes/note_commit.h"
+#include "review/notes/note_passage_band.h"
+#include "ui/timeline/timeline_panel_hooks.h"
 #include "review/notes/note_picture_kinds.h"
 #include "review/notes/note_pictures_on_rows.h"
 #include "ui/toolkit/texture_upload.h"
@@ -51,6 +56,12 @@ struct LastNotesView {
 LastNotesView& Last() {
     static LastNotesView last;
     return last;
+}
+
+// The player the timeline's band plays passages in; set once when it is joined.
+PlayerLoop*& ConnectedLoop() {
+    static PlayerLoop* loop = nullptr;
+    return loop;
 }
 
 bool InRange(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
@@ -360,10 +371,30 @@ void RunDeleteNotesQuestion(PlayerLoop& loop) {
     DeleteClipNotes(Playlist(), request.key);
 }
 
-void ConnectDeleteNotesOfRow(PlayerLoop& loop) {
+void ConnectReviewNotes(PlayerLoop& loop) {
     loop.media_panel.window.menu_hooks.delete_notes = [](int32_t row) {
         RequestDeleteNotesOfRow(Playlist(), row, TheDeleteNotesRequest());
     };
+    ConnectedLoop() = &loop;
+}
+
+void DrawNotePassageOnStrip(const TimelineStripCall& call) {
+    const int32_t row = CurrentRowIndex();
+    NotePassage passage;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (InRange(row)) passage = {Playlist().at(static_cast<uint64_t>(row)).note_in,
+                                     Playlist().at(static_cast<uint64_t>(row)).note_out};
+    }
+    NotePassageBand band;
+    if (call.frame_count > 0 && HasNotePassage(passage.first, passage.last) && passage.first < call.frame_count) {
+        const PlaybackRange range{passage.first, static_cast<int32_t>(std::min<int64_t>(passage.last, call.frame_count - 1))};
+        const RangeEdgesX edges = RangeEdgesOnStrip(range, call.frame_count, call.strip.x0, call.strip.Width());
+        band = {true, edges.in_x, edges.out_x};
+    }
+    PlayerLoop* loop = ConnectedLoop();
+    if (DrawNotePassageBand(ImGui::GetWindowDrawList(), band, call.strip.y0, call.strip.y1, 0, loop == nullptr) && loop)
+        PlayPassageInLoop(*loop, row);
 }
 
 std::string ReviewNotesReportText(const PlayerLoop& loop) {
@@ -379,10 +410,13 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
         for (const PlaylistPanelRowLayout& row : layout.rows)
             rows.push_back({{"row", row.row_index}, {"rect", RectJson(row.row_rect)}});
     report["playlist_rows"] = rows;
+    const PassageBandRecord band = NotePassageBandRecord(0);
+    report["timeline_passage"] = band.frame + 1 >= now ? RectJson(band.rect) : json();
     if (!last.shown) return report.dump();
     const NotesViewState& state = last.state;
     report["filter"] = RectJson(state.filter_rect);
     report["empty_text_shown"] = state.empty_text_shown;
+    report["active_editor_row"] = state.active_editor_row;
     json cards = json::array();
     for (size_t i = 0; i < last.cards.size(); ++i) {
         const NotesShotCard& card = last.cards[i];

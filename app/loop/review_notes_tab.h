@@ -21,8 +21,14 @@ std::string NoteAttachmentsReportText();
 // The question "Delete notes of this clip?" asked from a row's menu, and the
 // deletion when the reviewer confirms it. Once per interface frame.
 void RunDeleteNotesQuestion(PlayerLoop& loop);
-// Joins the row menu's "Delete notes of this clip..." to the question.
-void ConnectDeleteNotesOfRow(PlayerLoop& loop);
+// Joins the row menu's "Delete notes of this clip..." to the question, and
+// the timeline's passage band to the player.
+void ConnectReviewNotes(PlayerLoop& loop);
+
+// The current note's passage as a band on the timeline's range strip; a
+// click on it plays the passage in a loop.
+struct TimelineStripCall;
+void DrawNotePassageOnStrip(const TimelineStripCall& call);
 
 // The tab's state for automation ("review_notes_ui"): its tab and, when it was
 // drawn lately, its cards with their rectangles; the playlist rows and row

@@ -73,6 +73,7 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     }
     ImGui::PopStyleColor();
     if (ImGui::IsItemActivated()) out.edit_activated_row = card.row;
+    if (ImGui::IsItemActive()) out.active_editor_row = card.row;
     if (ImGui::IsItemEdited() || ImGui::IsItemDeactivatedAfterEdit()) {
         out.edited_row = card.row;
         out.edited_whole = target.whole != nullptr;

@@ -156,7 +156,8 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
         // Frames 5 to 20 marked on the timeline: the new note of the clip on screen takes them.
         AskOk(*player, {{"cmd", "set-in"}, {"frame", 5}});
         AskOk(*player, {{"cmd", "set-out"}, {"frame", 20}});
-        ASSERT_TRUE(ClickRect(first["editor"]));
+        ASSERT_TRUE(WaitFor(
+            [&] { return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(first["editor"]); }, 30s));
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Softer grain"}), 0);
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -171,6 +172,19 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
         report = Report(*player);
         EXPECT_EQ(report["cards"][0].value("passage", ""), "1006-1021") << report.dump();
         EXPECT_EQ(report["cards"][0].value("note", ""), "Softer grain");
+
+        // The timeline marks the passage; a click on the mark plays it in a loop.
+        AskOk(*player, {{"cmd", "set-in"}, {"frame", 0}});
+        AskOk(*player, {{"cmd", "set-out"}, {"frame", -1}});
+        ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["timeline_passage"].is_array(); }, 30s))
+            << report.dump();
+        const json band = report["timeline_passage"];
+        EXPECT_LT(band[0].get<double>(), band[2].get<double>());
+        ASSERT_TRUE(ClickRect(band));
+        EXPECT_TRUE(WaitFor(
+            [&] { return player->Log().find("[Notes] row 0: its note's passage plays in a loop (5-20)") != std::string::npos; },
+            30s))
+            << player->Log();
         Quit(*player);
     }
     // The next run reads the autosave back: the card shows the note again.
