@@ -27,6 +27,7 @@
 #include "playback/scrub_position.h"
 #include "review/notes/note_commit.h"
 #include "review/notes/note_passage_band.h"
+#include "review/notes/strokes_thumbnail.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 #include "review/notes/note_picture_kinds.h"
 #include "review/notes/note_pictures_on_rows.h"
@@ -178,6 +179,16 @@ NotesShotView BuildView(PlayerLoop& loop) {
     return view;
 }
 
+// A paint-over thumbnail's drawings, mirrored as the row shows its picture.
+void DrawRowDrawings(int32_t row, int32_t frame, float x, float y, float width, float height) {
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    if (!InRange(row)) return;
+    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    const auto found = item.annotations.find(frame);
+    if (found == item.annotations.end()) return;
+    DrawStrokesThumbnail(ImGui::GetWindowDrawList(), found->second.strokes, x, y, width, height, item.flip_h, item.flip_v);
+}
+
 NoteTimelineFacts TimelineFacts(PlayerLoop& loop, int32_t row) {
     NoteTimelineFacts facts;
     facts.current_row = row == CurrentRowIndex();
@@ -320,6 +331,7 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     PanelTabBarHeader("##TabBody");
     const NotesShotView view = BuildView(loop);
     NotesViewHooks hooks;
+    hooks.draw_drawings = DrawRowDrawings;
     const NotesViewState out = DrawNotesView(view, hooks);
     ClosePanelTabBody();
     EndThemedTabItem();
