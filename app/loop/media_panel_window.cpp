@@ -245,5 +245,5 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         ImGui::End();
     }
     RunPanelQuestions(panel, loop.state.ui_scale);
-    RunDeleteNotesQuestion(loop);
+    RunNotesWindows(loop);
 }

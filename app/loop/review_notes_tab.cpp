@@ -27,6 +27,7 @@
 #include "playback/scrub_position.h"
 #include "review/notes/note_commit.h"
 #include "review/notes/note_passage_band.h"
+#include "review/notes/note_picture_viewer.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 #include "review/notes/note_picture_kinds.h"
@@ -276,6 +277,27 @@ void DeletePaintOver(PlayerLoop& loop, int32_t row, int32_t frame) {
     if (cleared) CommitFrameDrawings(0, frame, true);
 }
 
+// A card's picture opened large, or taken off its note.
+void ApplyPictureRequest(int32_t row, int32_t open, int32_t remove) {
+    NoteAttachment shown;
+    bool removed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (!InRange(row)) return;
+        std::vector<NoteAttachment>& pictures = Playlist().at(static_cast<uint64_t>(row)).attachments;
+        if (open >= 0 && static_cast<size_t>(open) < pictures.size()) shown = pictures[static_cast<size_t>(open)];
+        if (remove >= 0 && static_cast<size_t>(remove) < pictures.size()) {
+            pictures.erase(pictures.begin() + remove);
+            removed = true;
+        }
+    }
+    if (!shown.sha256.empty()) OpenNotePicture(shown);
+    if (removed) {
+        PlaylistUnsavedChanges().MarkAll();
+        Playlist().AutoSave();
+    }
+}
+
 void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.filter_changed) {
         InterfaceState().notes_only_annotated = out.filter_value;
@@ -289,6 +311,7 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.passage_loop_row >= 0) PlayPassageInLoop(loop, out.passage_loop_row);
     if (out.goto_row >= 0 && InRange(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
     if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
+    if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
     if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
     if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
     if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
@@ -342,6 +365,10 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     Apply(loop, out);
 }
 
+uint32_t UploadPixels(const NoteSendJobResult& done) {
+    return UploadRgbaTexture(done.pixels, done.width, done.height);
+}
+
 void RunNotesUpkeep(PlayerLoop& loop) {
     PumpNotePictures();
     // A new pipeline tool starts afresh: what the last one answered is not its own.
@@ -361,17 +388,22 @@ void PumpNotePictures() {
                 WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) + " was refused: " +
                               AttachmentRefusalText(code));
         } else if (result.kind == kNoteSendThumbnail) {
-            pictures.ApplyThumbnail(result, [](const NoteSendJobResult& done) {
-                return UploadRgbaTexture(done.pixels, done.width, done.height);
-            });
+            pictures.ApplyThumbnail(result, UploadPixels);
+        } else if (result.kind == kNoteSendFullPicture) {
+            ApplyFullNotePicture(result, UploadPixels);
         }
     }
     pictures.Trim(ImGui::GetFrameCount());
 }
 
-std::string NoteAttachmentsReportText() { return TheNotePictures().StateJson(Playlist()).dump(); }
+std::string NoteAttachmentsReportText() {
+    json state = TheNotePictures().StateJson(Playlist());
+    state["view"] = NotePictureViewerJson();
+    return state.dump();
+}
 
-void RunDeleteNotesQuestion(PlayerLoop& loop) {
+void RunNotesWindows(PlayerLoop& loop) {
+    DrawNotePictureViewer(loop.state.ui_scale);
     DeleteNotesRequest& request = TheDeleteNotesRequest();
     const bool open = std::exchange(request.requested, false);
     LastNotesView& last = Last();
@@ -434,6 +466,9 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
         const NotesShotCard& card = last.cards[i];
         json pictures = json::array();
         for (const NotePictureEntry& picture : card.pictures) pictures.push_back(picture.sha256);
+        json picture_rects = json::array();
+        if (i < state.picture_rects.size())
+            for (const ItemRect& rect : state.picture_rects[i]) picture_rects.push_back(RectJson(rect));
         json paint_overs = json::array();
         for (const PaintOverThumb& thumb : card.paint_overs) paint_overs.push_back(thumb.frame);
         cards.push_back({{"row", card.row},
@@ -444,6 +479,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
                          {"status", card.status},
                          {"passage", card.passage_text},
                          {"pictures", pictures},
+                         {"picture_rects", picture_rects},
                          {"paint_overs", paint_overs},
                          {"card", RectAt(state.card_rects, i)},
                          {"header", RectAt(state.header_rects, i)},

@@ -18,9 +18,10 @@ void PumpNotePictures();
 // The status member "note_attachments" as JSON text.
 std::string NoteAttachmentsReportText();
 
-// The question "Delete notes of this clip?" asked from a row's menu, and the
-// deletion when the reviewer confirms it. Once per interface frame.
-void RunDeleteNotesQuestion(PlayerLoop& loop);
+// The windows of the notes: the picture viewer, and the question "Delete
+// notes of this clip?" asked from a row's menu with the deletion when the
+// reviewer confirms it. Once per interface frame.
+void RunNotesWindows(PlayerLoop& loop);
 // Joins the row menu's "Delete notes of this clip..." to the question, and
 // the timeline's passage band to the player.
 void ConnectReviewNotes(PlayerLoop& loop);

@@ -201,9 +201,28 @@ void DrawPictures(const NotesShotCard& card, float inner_x, float s, NotesViewSt
         } else {
             ImGui::Button((picture.name + "##note_image").c_str(), ImVec2(0, side));
         }
-        out.picture_rects.back().push_back(LastItemRect());
+        const ItemRect shown = LastItemRect();
+        out.picture_rects.back().push_back(shown);
+        const bool open = ImGui::IsItemClicked(ImGuiMouseButton_Left);
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s, %d x %d", picture.name.c_str(), picture.width, picture.height);
+        // The remove button sits on the picture's top-right corner.
+        const float cross = Px(16, s);
+        ImGui::SetCursorScreenPos(ImVec2(shown.max_x - cross, shown.min_y));
+        const bool remove = ImGui::InvisibleButton("##note_image_remove", ImVec2(cross, cross));
+        ImGui::GetWindowDrawList()->AddRectFilled(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ThemeColorU32(kCardBorderSlot));
+        ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(4, s), ImGui::GetItemRectMin().y),
+                                            ThemeColorU32(ImGui::IsItemHovered() ? kAccentSlot : kTitleSlot), "x");
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remove this picture from the note");
+        ImGui::SetCursorScreenPos(ImVec2(shown.max_x, shown.min_y));
+        ImGui::Dummy(ImVec2(0.0f, shown.max_y - shown.min_y));
+        if (remove) {
+            out.picture_row = card.row;
+            out.picture_remove = static_cast<int32_t>(i);
+        } else if (open) {
+            out.picture_row = card.row;
+            out.picture_open = static_cast<int32_t>(i);
+        }
         ImGui::PopID();
     }
     if (!card.image_refusal.empty()) ImGui::TextDisabled("%s", card.image_refusal.c_str());

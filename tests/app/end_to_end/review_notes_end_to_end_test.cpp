@@ -325,6 +325,16 @@ TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards)
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
     EXPECT_GT(PixelsNearIn(screen, report["cards"][0]["card"], {255, 128, 0}), 400) << report.dump();
+
+    // A click opens the picture large; Close puts it away.
+    ASSERT_TRUE(ClickRect(report["cards"][0]["picture_rects"][0]));
+    json view;
+    ASSERT_TRUE(WaitFor([&] { return (view = Pictures(*player)["view"]).value("ready", false); }, 30s)) << view.dump();
+    EXPECT_EQ(view.value("sha256", ""), orange_sha);
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    EXPECT_GT(PixelsNearIn(screen, view["picture"], {255, 128, 0}), 1000) << view.dump();
+    ASSERT_TRUE(ClickRect(view["close"]));
+    ASSERT_TRUE(WaitFor([&] { return !Pictures(*player)["view"].value("open", true); }, 30s));
     Quit(*player);
     const json saved = ReadJsonOr(Autosave());
     ASSERT_EQ(saved["playlist"][0]["attachments"].size(), 1u) << saved.dump();
