@@ -1,5 +1,6 @@
 #include "app/loop/review_notes_tab.h"
 
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "app/loop/player_loop.h"
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "model/playlist_item_note.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -32,6 +34,7 @@
 #include "ui/timeline/timeline_panel_hooks.h"
 #include "review/notes/note_picture_kinds.h"
 #include "review/notes/note_pictures_on_rows.h"
+#include "ui/toolkit/image_texture_cache.h"
 #include "ui/toolkit/texture_upload.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "review/notes/notes_view.h"
@@ -75,6 +78,42 @@ bool OffersEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item) {
            item.x_tracking.tracker_kind.empty();
 }
 
+// Earlier-note pictures asked of the note-images thread, by path; the
+// textures live in the panel picture cache, which keeps the 64 drawn last.
+std::map<std::string, bool>& AskedEarlierPictures() {
+    static std::map<std::string, bool> asked;  // path to "failed"
+    return asked;
+}
+
+uint32_t EarlierPictureTexture(const std::string& path) {
+    auto& entries = PanelPictureTextureCache().Entries();
+    const auto found = entries.find(path);
+    if (found != entries.end() && found->second.state == kImageTextureLoaded) {
+        found->second.last_used_frame = ImGui::GetFrameCount();
+        return found->second.texture;
+    }
+    if (AskedEarlierPictures().count(path)) return 0;
+    NoteSendJob job;
+    job.kind = kNoteSendEarlierPicture;
+    job.first_text = path;
+    job.row_path = path;  // comes back with the result as its key
+    AskedEarlierPictures()[path] = !SubmitNoteImageJob(std::move(job));
+    return 0;
+}
+
+void ApplyEarlierPicture(const NoteSendJobResult& result) {
+    const uint32_t texture = result.pixels.empty() ? 0 : UploadRgbaTexture(result.pixels, result.width, result.height);
+    if (texture == 0) {
+        AskedEarlierPictures()[result.row_path] = true;
+        return;
+    }
+    ImageTextureEntry& entry = PanelPictureTextureCache().Entries()[result.row_path];
+    entry.state = kImageTextureLoaded;
+    entry.texture = texture;
+    entry.last_used_frame = ImGui::GetFrameCount();
+    AskedEarlierPictures().erase(result.row_path);
+}
+
 EarlierNotesView EarlierViewOf(const earlier_notes::EarlierNotesEntry* entry) {
     EarlierNotesView view;
     view.status = earlier_notes::EarlierNotesStatusText(entry);
@@ -88,6 +127,10 @@ EarlierNotesView EarlierViewOf(const earlier_notes::EarlierNotesEntry* entry) {
         shown.text = card.text;
         shown.replies = card.replies_text;
         shown.done = card.done;
+        for (const earlier_notes::EarlierThumbnail& thumbnail : card.thumbnails) {
+            shown.pictures.push_back(EarlierPictureTexture(thumbnail.path));
+            shown.picture_labels.push_back(thumbnail.label);
+        }
         view.cards.push_back(std::move(shown));
     }
     view.offer_older = entry->loaded && !entry->loading && entry->state == 0 && !entry->next_cursor.empty() &&
@@ -298,7 +341,16 @@ void ApplyPictureRequest(int32_t row, int32_t open, int32_t remove) {
     }
 }
 
+// Whether the reviewer asked for anything this frame.
+bool AskedAnything(const NotesViewState& out) {
+    return out.filter_changed || out.edit_activated_row >= 0 || out.edited_row >= 0 || out.status_row >= 0 ||
+           out.activated_row >= 0 || out.passage_loop_row >= 0 || out.goto_row >= 0 || out.delete_paint_over_row >= 0 ||
+           out.picture_row >= 0 || out.earlier_heading_row >= 0 || out.earlier_more_row >= 0 || out.earlier_retry_row >= 0;
+}
+
 void Apply(PlayerLoop& loop, const NotesViewState& out) {
+    // The cards were drawn before the change: one more frame shows it.
+    if (AskedAnything(out)) RequestMainLoopWake(WakeReason::Input);
     if (out.filter_changed) {
         InterfaceState().notes_only_annotated = out.filter_value;
         SaveSessionConfig(loop.state.current_frame);
@@ -335,7 +387,11 @@ std::string NoteTextOf(int32_t row) {
 json EarlierCardsJson(const EarlierNotesView& view) {
     json cards = json::array();
     for (const EarlierNotesView::Card& card : view.cards)
-        cards.push_back({{"kind", card.kind}, {"header", card.header}, {"text", card.text}});
+        cards.push_back({{"kind", card.kind},
+                         {"header", card.header},
+                         {"text", card.text},
+                         {"pictures_ready", std::count_if(card.pictures.begin(), card.pictures.end(),
+                                                          [](uint32_t texture) { return texture != 0; })}});
     return cards;
 }
 
@@ -391,9 +447,12 @@ void PumpNotePictures() {
             pictures.ApplyThumbnail(result, UploadPixels);
         } else if (result.kind == kNoteSendFullPicture) {
             ApplyFullNotePicture(result, UploadPixels);
+        } else if (result.kind == kNoteSendEarlierPicture) {
+            ApplyEarlierPicture(result);
         }
     }
     pictures.Trim(ImGui::GetFrameCount());
+    PanelPictureTextureCache().Trim(ImGui::GetFrameCount());
 }
 
 std::string NoteAttachmentsReportText() {

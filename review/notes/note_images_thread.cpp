@@ -8,6 +8,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/regular_file_reader.h"
 #include "review/note_attachment_store.h"
 #include "review/note_image_worker.h"
 #include "review/notes/note_picture_decode.h"
@@ -56,6 +57,15 @@ void Refuse(const NoteSendJob& job, const std::string& why) {
     PushResult(std::move(result));
 }
 
+// A picture file named by the pipeline tool: a regular file only (a FIFO or a
+// device is refused without blocking), of 1 byte to 16 MiB.
+bool ReadPictureFile(const std::string& path, std::string& bytes) {
+    RegularFileReader reader;
+    if (!reader.Open(path) || reader.Size() == 0 || reader.Size() > kMostEarlierPictureBytes) return false;
+    bytes.resize(static_cast<size_t>(reader.Size()));
+    return reader.ReadExactAt(0, bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
@@ -72,6 +82,15 @@ NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
                 DecodeNotePicture(bytes, PictureKindOfMime(job.attachment.content_type),
                                   job.kind == kNoteSendThumbnail ? kThumbnailSide : kFullPictureSide, result.pixels,
                                   result.width, result.height);
+            break;
+        }
+        case kNoteSendEarlierPicture: {
+            std::string bytes;
+            result.found = ReadPictureFile(job.first_text, bytes);
+            PictureProbe probe;
+            if (result.found && ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe) &&
+                (probe.kind == 1 || probe.kind == 2))
+                DecodeNotePicture(bytes, probe.kind, kThumbnailSide, result.pixels, result.width, result.height);
             break;
         }
         default: break;

@@ -15,7 +15,11 @@ enum NoteSendJobKind : int32_t {
     kNoteSendAddBytes = 1,    // `first_text` holds the bytes, `second_text` the name
     kNoteSendThumbnail = 3,   // `attachment` decoded to at most 320 pixels a side
     kNoteSendFullPicture = 4, // the same at up to 4096
+    kNoteSendEarlierPicture = 6,  // the picture file `first_text` of an earlier note, at most 320 a side
 };
+
+// The largest picture file of an earlier note that is read.
+inline constexpr uint64_t kMostEarlierPictureBytes = 16u * 1024 * 1024;
 
 struct NoteSendJob {
     int32_t kind = kNoteSendThumbnail;

@@ -48,6 +48,8 @@ struct EarlierNotesView {
         std::string text;
         std::string replies;
         bool done = false;
+        std::vector<uint32_t> pictures;  // textures of its pictures; 0 while loading
+        std::vector<std::string> picture_labels;  // "frame 12"; "" without a frame
 
         bool operator==(const Card&) const = default;
     };

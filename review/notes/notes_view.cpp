@@ -298,6 +298,17 @@ void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_widt
             ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
             ImGui::TextWrapped("%s", note.text.c_str());
         }
+        for (size_t p = 0; p < note.pictures.size(); ++p) {
+            if (p > 0) ImGui::SameLine();
+            else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
+            const ImVec2 size(Px(96, s), Px(54, s));
+            if (note.pictures[p] != 0) ImGui::Image(TextureId(note.pictures[p]), size);
+            else ImGui::Dummy(size);
+            const std::string& label = p < note.picture_labels.size() ? note.picture_labels[p] : std::string();
+            if (!label.empty())
+                ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y),
+                                                    ThemeColorU32(kTitleSlot), label.c_str());
+        }
         if (!note.replies.empty()) {
             ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
             ImGui::TextDisabled("%s", note.replies.c_str());

@@ -169,8 +169,8 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
         const json saved = ReadJsonOr(Autosave())["playlist"][0];
         EXPECT_EQ(saved.value("note_in", -1), 5) << saved.dump();
         EXPECT_EQ(saved.value("note_out", -1), 20);
-        report = Report(*player);
-        EXPECT_EQ(report["cards"][0].value("passage", ""), "1006-1021") << report.dump();
+        EXPECT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("passage", "") == "1006-1021"; }, 20s))
+            << report.dump();
         EXPECT_EQ(report["cards"][0].value("note", ""), "Softer grain");
 
         // The timeline marks the passage; a click on the mark plays it in a loop.
@@ -365,8 +365,15 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
             30s);
         return found;
     };
-    ASSERT_TRUE(ClickRect(report["cards"][0]["earlier_head_rect"]));
-    const json request = next_event("earlier-notes-request");
+    json request;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ClickRect(Report(*player)["cards"][0]["earlier_head_rect"]);
+            for (const testsupport::ReceivedLine& line : player->TakeEvents(2s))
+                if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
+            return request.is_object();
+        },
+        60s));
     ASSERT_TRUE(request.is_object()) << player->Log();
     EXPECT_EQ(request.value("row", -1), 0);
     EXPECT_EQ(request.value("limit", 0), 20);
@@ -386,7 +393,11 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
         return (report = Report(*player))["cards"][0].value("earlier_status", "") == "Dovrane's answer could not be read.";
     }, 30s)) << report.dump();
 
+    // One picture file, and a FIFO named like one: it is never opened, so nothing waits on it.
+    MakePng(dir_ / "a.png", "1,0.5,0");
+    ASSERT_EQ(testsupport::RunProgram({"mkfifo", (dir_ / "pipe.png").string()}), 0);
     note["thumbnails"][0]["path"] = (dir_ / "a.png").string();
+    note["thumbnails"].push_back({{"path", (dir_ / "pipe.png").string()}});
     const json kept = AskOk(*player, {{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}});
     EXPECT_TRUE(kept.value("kept", false)) << kept.dump();
     EXPECT_EQ(kept.value("cards", 0), 2);
@@ -397,6 +408,9 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
     EXPECT_EQ(cards[0].value("header", ""), "v000 \u00b7 Ann \u00b7 2024-05-01 10:30");
     EXPECT_EQ(cards[1].value("text", ""), "Grain matches now");
     EXPECT_EQ(report["cards"][0].value("earlier_heading", ""), "Earlier notes (2)");
+    ASSERT_TRUE(WaitFor(
+        [&] { return (report = Report(*player))["cards"][0]["earlier_cards"][1].value("pictures_ready", 0) == 1; }, 30s))
+        << report.dump();
 
     ASSERT_TRUE(ClickRect(report["cards"][0]["earlier_head_rect"]));
     const json closed = next_event("earlier-notes-closed");
