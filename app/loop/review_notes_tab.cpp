@@ -23,7 +23,9 @@
 #include "review/notes/clip_notes_deletion.h"
 #include "review/notes/earlier_notes_store.h"
 #include "versions/pipeline_version_request.h"
+#include "playlist/add_media_rows_hooks.h"
 #include "review/note_attachment_store.h"
+#include "review/note_image_worker.h"
 #include "model/note_json.h"
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
@@ -345,7 +347,7 @@ void ApplyPictureRequest(int32_t row, int32_t open, int32_t remove) {
 bool AskedAnything(const NotesViewState& out) {
     return out.filter_changed || out.edit_activated_row >= 0 || out.edited_row >= 0 || out.status_row >= 0 ||
            out.activated_row >= 0 || out.passage_loop_row >= 0 || out.goto_row >= 0 || out.delete_paint_over_row >= 0 ||
-           out.picture_row >= 0 || out.earlier_heading_row >= 0 || out.earlier_more_row >= 0 || out.earlier_retry_row >= 0;
+           out.picture_row >= 0 || out.paste_row >= 0 || out.earlier_heading_row >= 0 || out.earlier_more_row >= 0 || out.earlier_retry_row >= 0;
 }
 
 void Apply(PlayerLoop& loop, const NotesViewState& out) {
@@ -363,6 +365,7 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.passage_loop_row >= 0) PlayPassageInLoop(loop, out.passage_loop_row);
     if (out.goto_row >= 0 && InRange(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
     if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
+    if (out.paste_row >= 0) TheNotePictures().QueuePaste(Playlist(), out.paste_row);
     if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
     if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
     if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
@@ -436,11 +439,16 @@ void RunNotesUpkeep(PlayerLoop& loop) {
 }
 
 void PumpNotePictures() {
+    // What the note-images thread has to tell the reviewer.
+    for (const NoteImageNotice& notice : TakeNoteImageNotices()) {
+        WriteDebugLog("[Notes] " + notice.text);
+        ShowPlaylistNotice(notice.text);
+    }
     NotePictures& pictures = TheNotePictures();
     for (const NoteSendJobResult& result : TakeNoteImageResults()) {
-        if (result.kind == kNoteSendAddFile || result.kind == kNoteSendAddBytes) {
+        if (result.kind == kNoteSendAddFile || result.kind == kNoteSendAddBytes || result.kind == kNoteSendPaste) {
             const int64_t code = pictures.ApplyAddResult(Playlist(), result);
-            if (code != 0)
+            if (code > 0)
                 WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) + " was refused: " +
                               AttachmentRefusalText(code));
         } else if (result.kind == kNoteSendThumbnail) {

@@ -8,7 +8,9 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/clipboard_picture.h"
 #include "platform/regular_file_reader.h"
+#include "review/notes/clipboard_bitmap.h"
 #include "review/note_attachment_store.h"
 #include "review/note_image_worker.h"
 #include "review/notes/note_picture_decode.h"
@@ -66,6 +68,41 @@ bool ReadPictureFile(const std::string& path, std::string& bytes) {
     return reader.ReadExactAt(0, bytes.data(), bytes.size());
 }
 
+// The clipboard's picture taken in: PNG data as it is, a bitmap made a PNG
+// first (code 4 when it cannot be read, 1 when it cannot be encoded), or the
+// first picture file of a file list.
+NoteImageUpload TakeInClipboard(NoteAttachmentStore& store) {
+    const ClipboardPicture clipboard = ReadClipboardPicture(static_cast<size_t>(kMaxNotePictureBytes));
+    NoteImageUpload upload;
+    if (clipboard.too_large) {
+        PostNoteImageNotice("The copied picture is too large to attach (images up to 16 MB).", 1);
+        upload.status = 3;
+        return upload;
+    }
+    switch (clipboard.kind) {
+        case ClipboardPicture::Png: return store.AddImage(clipboard.bytes, "pasted image.png");
+        case ClipboardPicture::Bitmap: {
+            std::vector<uint8_t> pixels;
+            int32_t width = 0, height = 0;
+            if (!DecodeClipboardBitmap(clipboard.bytes, pixels, width, height)) {
+                upload.status = 4;
+                return upload;
+            }
+            const std::string png = EncodePng(pixels, width, height);
+            if (png.empty()) {
+                upload.status = 1;
+                return upload;
+            }
+            return store.AddImage(png, "pasted image.png");
+        }
+        case ClipboardPicture::Files: return store.AddImageFile(clipboard.files.front());
+        default:
+            WriteDebugLog("[Notes] nothing pasted: " + clipboard.problem);
+            upload.status = -1;  // no picture offered: nothing to attach or refuse
+            return upload;
+    }
+}
+
 }  // namespace
 
 NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
@@ -74,6 +111,7 @@ NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
     switch (job.kind) {
         case kNoteSendAddFile: result.added = store.AddImageFile(job.first_text); break;
         case kNoteSendAddBytes: result.added = store.AddImage(job.first_text, job.second_text); break;
+        case kNoteSendPaste: result.added = TakeInClipboard(store); break;
         case kNoteSendThumbnail:
         case kNoteSendFullPicture: {
             std::string bytes;

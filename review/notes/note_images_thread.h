@@ -15,6 +15,7 @@ enum NoteSendJobKind : int32_t {
     kNoteSendAddBytes = 1,    // `first_text` holds the bytes, `second_text` the name
     kNoteSendThumbnail = 3,   // `attachment` decoded to at most 320 pixels a side
     kNoteSendFullPicture = 4, // the same at up to 4096
+    kNoteSendPaste = 2,           // the clipboard's picture (PNG, bitmap or files) for the row
     kNoteSendEarlierPicture = 6,  // the picture file `first_text` of an earlier note, at most 320 a side
 };
 

@@ -29,9 +29,13 @@ int32_t RowFor(const PlaylistManager& playlist, int32_t row, const std::string& 
 NotePictures::NotePictures(ImageTextureCache::TextureDeleter deleter)
     : thumbnails_(deleter ? ImageTextureCache(std::move(deleter)) : ImageTextureCache()) {}
 
-bool NotePictures::QueueFile(PlaylistManager& playlist, int32_t row, const std::string& path) {
+bool NotePictures::QueuePaste(PlaylistManager& playlist, int32_t row) {
+    return QueueFile(playlist, row, "", kNoteSendPaste);
+}
+
+bool NotePictures::QueueFile(PlaylistManager& playlist, int32_t row, const std::string& path, int32_t kind) {
     NoteSendJob job;
-    job.kind = kNoteSendAddFile;
+    job.kind = kind;
     job.row = row;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
@@ -43,6 +47,7 @@ bool NotePictures::QueueFile(PlaylistManager& playlist, int32_t row, const std::
 
 int64_t NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result) {
     int64_t code = result.added.status;
+    if (code < 0) return code;  // nothing was offered
     int32_t row = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);

@@ -73,7 +73,10 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     }
     ImGui::PopStyleColor();
     if (ImGui::IsItemActivated()) out.edit_activated_row = card.row;
-    if (ImGui::IsItemActive()) out.active_editor_row = card.row;
+    if (ImGui::IsItemActive()) {
+        out.active_editor_row = card.row;
+        if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V), false)) out.paste_row = card.row;
+    }
     if (ImGui::IsItemEdited() || ImGui::IsItemDeactivatedAfterEdit()) {
         out.edited_row = card.row;
         out.edited_whole = target.whole != nullptr;

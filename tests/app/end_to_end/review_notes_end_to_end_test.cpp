@@ -418,4 +418,31 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
     Quit(*player);
 }
 
+// A picture copied to the clipboard goes into the note whose editor has the
+// keyboard when the reviewer presses Ctrl+V there.
+TEST_F(ReviewNotesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
+    const std::string blue = MakePng(dir_ / "grab.png", "0.1,0.2,0.9");
+    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "grab.png").string()}),
+              0);
+    auto player = Start();
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", Media("sh010_v001.mp4")}});
+    const json report = OpenTab(*player, 1);
+    ASSERT_TRUE(WaitFor(
+        [&] { return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(report["cards"][0]["editor"]); },
+        30s));
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
+    json state;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            return state["last"].is_object() && state["last"].value("sha256", "") == Sha256Of(blue);
+        },
+        30s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(state["last"].value("code", "x"), "");
+    EXPECT_EQ(state["rows"][0]["attachments"][0].value("name", ""), "pasted image.png");
+    EXPECT_EQ(testsupport::ReadWholeFile(Stored(Sha256Of(blue))), blue);
+    Quit(*player);
+}
+
 }  // namespace
