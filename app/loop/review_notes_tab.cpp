@@ -21,6 +21,8 @@
 #include "app/loop/frame_change_events.h"
 #include "model/tracking_metadata_json.h"
 #include "review/notes/clip_notes_deletion.h"
+#include "review/notes/item_rect_json.h"
+#include "ui/toolkit/layout_helpers.h"
 #include "review/notes/earlier_notes_store.h"
 #include "versions/pipeline_version_request.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -372,15 +374,6 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
 }
 
-ItemRect LastItem() {
-    return ItemRect{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
-                    ImGui::GetItemRectMax().y, true};
-}
-
-json RectJson(const ItemRect& rect) {
-    if (!rect.drawn) return nullptr;
-    return json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y});
-}
 
 std::string NoteTextOf(int32_t row) {
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
@@ -398,14 +391,14 @@ json EarlierCardsJson(const EarlierNotesView& view) {
     return cards;
 }
 
-json RectAt(const std::vector<ItemRect>& rects, size_t i) { return i < rects.size() ? RectJson(rects[i]) : json(); }
+json RectAt(const std::vector<ItemRect>& rects, size_t i) { return i < rects.size() ? ItemRectJson(rects[i]) : json(); }
 
 }  // namespace
 
 void DrawReviewNotesTab(PlayerLoop& loop) {
     LastNotesView& last = Last();
     const bool open = BeginThemedTabItem("Review Notes", nullptr, 0);
-    last.tab = LastItem();
+    last.tab = LastItemRect();
     if (!open) {
         last.shown = false;
         return;
@@ -511,21 +504,21 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call) {
 std::string ReviewNotesReportText(const PlayerLoop& loop) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
-    json report = {{"tab", RectJson(last.tab)}, {"shown", last.shown}, {"frame", last.frame}};
+    json report = {{"tab", ItemRectJson(last.tab)}, {"shown", last.shown}, {"frame", last.frame}};
     report["delete_question"] = {{"shown", last.question.shown && last.question_frame + 1 >= now},
-                                 {"delete", RectJson(last.question.delete_rect)},
-                                 {"cancel", RectJson(last.question.cancel_rect)}};
+                                 {"delete", ItemRectJson(last.question.delete_rect)},
+                                 {"cancel", ItemRectJson(last.question.cancel_rect)}};
     report["row_menu"] = PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, now);
     json rows = json::array();
     for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts())
         for (const PlaylistPanelRowLayout& row : layout.rows)
-            rows.push_back({{"row", row.row_index}, {"rect", RectJson(row.row_rect)}});
+            rows.push_back({{"row", row.row_index}, {"rect", ItemRectJson(row.row_rect)}});
     report["playlist_rows"] = rows;
     const PassageBandRecord band = NotePassageBandRecord(0);
-    report["timeline_passage"] = band.frame + 1 >= now ? RectJson(band.rect) : json();
+    report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
     if (!last.shown) return report.dump();
     const NotesViewState& state = last.state;
-    report["filter"] = RectJson(state.filter_rect);
+    report["filter"] = ItemRectJson(state.filter_rect);
     report["empty_text_shown"] = state.empty_text_shown;
     report["active_editor_row"] = state.active_editor_row;
     json cards = json::array();
@@ -535,7 +528,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
         for (const NotePictureEntry& picture : card.pictures) pictures.push_back(picture.sha256);
         json picture_rects = json::array();
         if (i < state.picture_rects.size())
-            for (const ItemRect& rect : state.picture_rects[i]) picture_rects.push_back(RectJson(rect));
+            for (const ItemRect& rect : state.picture_rects[i]) picture_rects.push_back(ItemRectJson(rect));
         json paint_overs = json::array();
         for (const PaintOverThumb& thumb : card.paint_overs) paint_overs.push_back(thumb.frame);
         cards.push_back({{"row", card.row},

@@ -14,6 +14,7 @@
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "ui/toolkit/layout_helpers.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ template <typename Drawings>
 void AddDrawnFrames(const Drawings& drawings, std::set<int32_t>& frames) {
     for (const auto& [frame, annotations] : drawings)
         if (!annotations.strokes.empty()) frames.insert(frame);
-}
-
-ItemRect LastItemRect() {
-    return ItemRect{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
-                    ImGui::GetItemRectMax().y, true};
 }
 
 // The file name without its folder and extension.

@@ -7,6 +7,9 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "review/notes/item_rect_json.h"
+#include "ui/toolkit/layout_helpers.h"
+
 namespace {
 
 void CloseViewer(NotePictureViewer& viewer) {
@@ -15,16 +18,6 @@ void CloseViewer(NotePictureViewer& viewer) {
         glDeleteTextures(1, &name);
     }
     viewer = NotePictureViewer{};
-}
-
-ItemRect LastItemRect() {
-    return ItemRect{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
-                    ImGui::GetItemRectMax().y, true};
-}
-
-nlohmann::json RectJson(const ItemRect& rect) {
-    if (!rect.drawn) return nullptr;
-    return nlohmann::json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y});
 }
 
 // The picture fitted into the room left in the window, never enlarged.
@@ -108,8 +101,8 @@ nlohmann::json NotePictureViewerJson() {
     state["sha256"] = viewer.attachment.sha256;
     state["ready"] = viewer.texture != 0;
     state["failed"] = viewer.failed;
-    state["window"] = RectJson(viewer.window);
-    state["picture"] = RectJson(viewer.picture);
-    state["close"] = RectJson(viewer.close);
+    state["window"] = ItemRectJson(viewer.window);
+    state["picture"] = ItemRectJson(viewer.picture);
+    state["close"] = ItemRectJson(viewer.close);
     return state;
 }

@@ -10,6 +10,7 @@
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
+#include "ui/toolkit/layout_helpers.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr float kThumbAspect = 16.0f / 9.0f;
 float Px(float value, float scale) { return std::round(value * scale); }
 
 ItemRect RectOf(ImVec2 min, ImVec2 max) { return ItemRect{min.x, min.y, max.x, max.y, true}; }
-ItemRect LastItemRect() { return RectOf(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()); }
 
 // The last item clipped by the window, so a card scrolled away reports nothing.
 ItemRect VisibleItemRect() {
