@@ -8,7 +8,6 @@
 
 #include "app/automation/command_dispatch.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/notes/note_pictures_on_rows.h"
 
 namespace {
@@ -65,11 +64,11 @@ std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, Command
     int32_t row = -1;
     if (const std::string refusal = ReadRow(body, row); !refusal.empty()) return Refusal("note-detach", refusal);
     PlaylistManager& playlist = Playlist();
+    int64_t index = -1;
     size_t left = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
-        int64_t index = -1;
+        const std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
         const auto given = body.find("index");
         const auto sha256 = body.find("sha256");
         if (given != body.end() && given->is_number_integer()) {
@@ -82,11 +81,9 @@ std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, Command
         } else {
             return Refusal("note-detach", "index (an integer) or sha256 is required");
         }
-        pictures.erase(pictures.begin() + index);
-        left = pictures.size();
+        left = pictures.size() - 1;
     }
-    PlaylistUnsavedChanges().MarkAll();
-    playlist.AutoSave();
+    TheNotePictures().RemovePicture(playlist, row, static_cast<int32_t>(index));
     return json{{"cmd", "note-detach"}, {"status", "ok"}, {"row", row}, {"count", left}}.dump();
 }
 

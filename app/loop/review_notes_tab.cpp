@@ -324,25 +324,17 @@ void DeletePaintOver(PlayerLoop& loop, int32_t row, int32_t frame) {
     if (cleared) CommitFrameDrawings(0, frame, true);
 }
 
-// A card's picture opened large, or taken off its note.
+// A card's picture opened large (on the list as it was), or taken off its note.
 void ApplyPictureRequest(int32_t row, int32_t open, int32_t remove) {
     NoteAttachment shown;
-    bool removed = false;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         if (!InRange(row)) return;
-        std::vector<NoteAttachment>& pictures = Playlist().at(static_cast<uint64_t>(row)).attachments;
+        const std::vector<NoteAttachment>& pictures = Playlist().at(static_cast<uint64_t>(row)).attachments;
         if (open >= 0 && static_cast<size_t>(open) < pictures.size()) shown = pictures[static_cast<size_t>(open)];
-        if (remove >= 0 && static_cast<size_t>(remove) < pictures.size()) {
-            pictures.erase(pictures.begin() + remove);
-            removed = true;
-        }
     }
     if (!shown.sha256.empty()) OpenNotePicture(shown);
-    if (removed) {
-        PlaylistUnsavedChanges().MarkAll();
-        Playlist().AutoSave();
-    }
+    if (remove >= 0) TheNotePictures().RemovePicture(Playlist(), row, remove);
 }
 
 // Whether the reviewer asked for anything this frame.

@@ -18,6 +18,7 @@ bool InRange(const PlaylistManager& playlist, int32_t row) {
 // The row the picture was meant for: the same index while it shows the same
 // media, else the first row of that media; -1 when none is left.
 int32_t RowFor(const PlaylistManager& playlist, int32_t row, const std::string& path) {
+    if (path.empty()) return -1;
     if (InRange(playlist, row) && playlist.at(static_cast<uint64_t>(row)).path == path) return row;
     for (uint64_t i = 0; i < playlist.size(); ++i)
         if (!path.empty() && playlist.at(i).path == path) return static_cast<int32_t>(i);
@@ -73,6 +74,22 @@ int64_t NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJo
         refusals_[row] = RowRefusal{result.row_path, AttachmentRefusalText(code)};
     }
     return code;
+}
+
+bool NotePictures::RemovePicture(PlaylistManager& playlist, int32_t row, int32_t index) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (!InRange(playlist, row)) return false;
+        std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
+        if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return false;
+        const std::string sha256 = pictures[static_cast<size_t>(index)].sha256;
+        pictures.erase(std::find_if(pictures.begin(), pictures.end(),
+                                    [&](const NoteAttachment& held) { return held.sha256 == sha256; }));
+    }
+    refusals_.erase(row);
+    PlaylistUnsavedChanges().MarkAll();
+    playlist.AutoSave();
+    return true;
 }
 
 uint32_t NotePictures::ThumbnailOf(const NoteAttachment& attachment, int64_t frame, int64_t store_generation) {

@@ -44,6 +44,10 @@ public:
     // on the note, 6 a ninth picture, the taking-in refusal, or 0.
     int64_t ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result);
 
+    // Takes the picture at `index` off the row's note (the first of its digest),
+    // forgetting the row's refusal; false when there is no such picture.
+    bool RemovePicture(PlaylistManager& playlist, int32_t row, int32_t index);
+
     // The texture of the picture's thumbnail at `frame`, asking the thread for it
     // the first time, and again after a miss once the store learnt of new files
     // (`store_generation`); 0 until it is there.

@@ -45,6 +45,13 @@ TEST(NotePicturesOnRows, AttachOnceUpToEightAndFollowTheirShot) {
     refused.added.status = 4;
     EXPECT_EQ(pictures.ApplyAddResult(playlist, refused), 4);
     EXPECT_EQ(pictures.RefusalText(playlist, 1), "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.");
+
+    // Taking a picture off the note forgets the row's refusal too.
+    EXPECT_TRUE(pictures.RemovePicture(playlist, 1, 0));
+    EXPECT_TRUE(playlist.at(1).attachments.empty());
+    EXPECT_EQ(pictures.RefusalText(playlist, 1), "");
+    EXPECT_FALSE(pictures.RemovePicture(playlist, 1, 0));
+    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "", '0')), 8) << "an empty row key finds no shot";
 }
 
 TEST(NoteImagesThread, DecodesAStoredPictureToAThumbnailAndMissesAnUnknownOne) {
