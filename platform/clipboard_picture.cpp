@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 constexpr std::size_t kBmpFileHeader = 14;
 
 bool ReadTarget(const std::string& xclip, const std::string& target, std::size_t max_bytes, std::string& out, bool& cut) {
-    return RunProgramForOutput(xclip, {"xclip", "-selection", "clipboard", "-t", target, "-o"}, 5s, max_bytes, out, &cut);
+    return RunProgramForOutput(xclip, {"xclip", "-selection", "clipboard", "-t", target, "-o"}, 10s, max_bytes, out, &cut);
 }
 
 // "file:///a%20b.png" lines to local paths; other schemes are left out.

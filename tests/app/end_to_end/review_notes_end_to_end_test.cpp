@@ -373,7 +373,8 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
                 if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
             return request.is_object();
         },
-        60s));
+        60s))
+        << Report(*player).dump() << player->Log();
     ASSERT_TRUE(request.is_object()) << player->Log();
     EXPECT_EQ(request.value("row", -1), 0);
     EXPECT_EQ(request.value("limit", 0), 20);
