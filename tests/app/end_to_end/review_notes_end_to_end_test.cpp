@@ -444,6 +444,10 @@ TEST_F(ReviewNotesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
     EXPECT_EQ(state["rows"][0]["attachments"][0].value("name", ""), "pasted image.png");
     EXPECT_EQ(testsupport::ReadWholeFile(Stored(Sha256Of(blue))), blue);
     Quit(*player);
+    // Leave the display without a clipboard owner: a new owner that serves one
+    // read replaces the first (which then ends), and that read ends it too.
+    testsupport::RunProgram({"xclip", "-selection", "clipboard", "-loops", "1", "-i", "/dev/null"});
+    testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o"});
 }
 
 }  // namespace
