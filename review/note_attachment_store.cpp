@@ -1,10 +1,19 @@
 #include "review/note_attachment_store.h"
 
+#include <atomic>
 #include <exception>
+#include <filesystem>
+#include <random>
 
+#include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "foundation/test_hooks.h"
+#include "platform/files.h"
+#include "platform/private_folder.h"
+#include "platform/regular_file_reader.h"
 #include "review/note_image_worker.h"
+#include "review/notes/note_picture_kinds.h"
+#include "ui/toolkit/hex_digest.h"
 
 namespace {
 
@@ -47,8 +56,141 @@ NoteAttachmentStore& TheNoteAttachmentStore() {
 }
 
 void NoteAttachmentStore::AddKnownPaths(const std::string& sha256, const std::vector<std::string>& paths) {
-    std::lock_guard<std::mutex> lock(mutex);
-    AddKnownNoteImagePaths(known_paths, sha256, paths);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        AddKnownNoteImagePaths(known_paths, sha256, paths);
+    }
+    generation.fetch_add(1);
 }
 
 std::string NoteAttachmentsFolder() { return ProfileFolder() + "/note_attachments"; }
+
+namespace {
+
+// Reads a regular file whole when it has exactly `expected` bytes (1 to 16
+// MiB); a FIFO, device or file of another size is never read.
+bool ReadFileOfSize(const std::string& path, int64_t expected, std::string& bytes) {
+    if (path.empty() || expected < 1 || expected > kMaxNotePictureBytes) return false;
+    RegularFileReader reader;
+    if (!reader.Open(path) || reader.Size() != static_cast<uint64_t>(expected)) return false;
+    bytes.resize(static_cast<size_t>(expected));
+    return reader.ReadExactAt(0, bytes.data(), bytes.size());
+}
+
+bool HoldsPicture(const std::string& path, const NoteAttachment& attachment, std::string& bytes) {
+    return ReadFileOfSize(path, attachment.bytes, bytes) && Sha256HexOf(bytes) == attachment.sha256;
+}
+
+std::string PartSuffix() {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device random;
+    return ".part" + std::to_string((random() ^ (counter.fetch_add(1) * 2654435761u)) % 1000000u);
+}
+
+NoteImageUpload Refused(int64_t code) {
+    NoteImageUpload upload;
+    upload.status = code;
+    return upload;
+}
+
+}  // namespace
+
+std::string Sha256HexOf(const std::string& bytes) {
+    Sha256Stream digest;
+    if (!digest.Update(bytes.data(), bytes.size())) return {};
+    return digest.FinishHex();
+}
+
+std::string NoteAttachmentStore::Folder() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (folder.empty() && folder_hook) folder = folder_hook();
+    return folder;
+}
+
+std::string NoteAttachmentStore::FileIn(const std::string& folder, const NoteAttachment& attachment) {
+    const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    return folder + (separated ? "" : "/") + attachment.sha256 +
+           PictureKindExtension(PictureKindOfMime(attachment.content_type));
+}
+
+bool NoteAttachmentStore::StoreBytes(const NoteAttachment& attachment, const std::string& bytes) {
+    const std::string where = Folder();
+    if (where.empty() || !IsAttachmentDigest(attachment.sha256)) return false;
+    const std::string target = FileIn(where, attachment);
+    std::string held;
+    if (ReadFileOfSize(target, static_cast<int64_t>(bytes.size()), held) && held == bytes) return true;
+    const PrivateFolderCheck check = EnsurePrivateFolder(where);
+    if (!check.usable) {
+        WriteDebugLog("[Notes] the picture store " + where + " is not usable: " + check.problem);
+        return false;
+    }
+    const FileReplaceResult written = ReplaceFileDurably(target, bytes, FileAccess::OwnerOnly, PartSuffix());
+    if (!written.Succeeded()) {
+        WriteDebugLog("[Notes] could not store a note picture in " + where + ": " + written.error);
+        return false;
+    }
+    generation.fetch_add(1);
+    return true;
+}
+
+std::string NoteAttachmentStore::FindPicture(const NoteAttachment& attachment, std::string& bytes) {
+    bytes.clear();
+    if (!IsAttachmentDigest(attachment.sha256)) return {};
+    const std::string where = Folder();
+    std::vector<std::string> candidates;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = known_paths.images.find(attachment.sha256);
+        if (found != known_paths.images.end()) candidates = found->second;
+    }
+    const std::string stored = where.empty() ? std::string() : FileIn(where, attachment);
+    if (!stored.empty() && HoldsPicture(stored, attachment, bytes)) return stored;
+    for (const std::string& path : candidates) {
+        if (path == stored || !HoldsPicture(path, attachment, bytes)) continue;
+        // Adopted into the store, so the picture no longer depends on the copy.
+        return !stored.empty() && StoreBytes(attachment, bytes) ? stored : path;
+    }
+    bytes.clear();
+    return {};
+}
+
+bool NoteAttachmentStore::ReadPicture(const NoteAttachment& attachment, std::string& bytes) {
+    return !FindPicture(attachment, bytes).empty();
+}
+
+std::string NoteAttachmentStore::LocalPathOf(const NoteAttachment& attachment) {
+    std::string bytes;
+    return FindPicture(attachment, bytes);
+}
+
+NoteImageUpload NoteAttachmentStore::AddImage(const std::string& bytes, const std::string& name) {
+    if (bytes.empty()) return Refused(2);
+    if (static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes) return Refused(3);
+    PictureProbe probe;
+    if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return Refused(4);
+    if (probe.width < 1 || probe.height < 1 || probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide)
+        return Refused(5);
+    NoteImageUpload upload;
+    NoteAttachment& attachment = upload.attachment;
+    attachment.sha256 = Sha256HexOf(bytes);
+    attachment.name = CleanPictureName(name, probe.kind);
+    attachment.content_type = PictureKindMime(probe.kind);
+    attachment.bytes = static_cast<int64_t>(bytes.size());
+    attachment.width = probe.width;
+    attachment.height = probe.height;
+    if (attachment.sha256.empty() || !StoreBytes(attachment, bytes)) return Refused(1);
+    return upload;
+}
+
+NoteImageUpload NoteAttachmentStore::AddImageFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::is_regular_file(status)) return Refused(1);
+    RegularFileReader reader;
+    if (!reader.Open(path)) return Refused(1);
+    if (reader.Size() == 0) return Refused(2);
+    if (reader.Size() > static_cast<uint64_t>(kMaxNotePictureBytes)) return Refused(3);
+    std::string bytes(static_cast<size_t>(reader.Size()), '\0');
+    if (!reader.ReadExactAt(0, bytes.data(), bytes.size())) return Refused(1);
+    return AddImage(bytes, path);
+}

@@ -42,9 +42,7 @@ WorkerState& State() {
     }
 }
 
-}  // namespace
-
-void RunOnNoteImageWorker(std::function<void()> task) {
+void Enqueue(std::function<void()> task, bool ahead) {
     if (!task) return;
     WorkerState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -52,9 +50,17 @@ void RunOnNoteImageWorker(std::function<void()> task) {
         StartNamedThread("qj-note-images", RunJobs).detach();
         state.started = true;
     }
-    state.jobs.push_front(std::move(task));
+    if (ahead) state.jobs.push_front(std::move(task));
+    else state.jobs.push_back(std::move(task));
     state.wake.notify_one();
 }
+
+}  // namespace
+
+void RunOnNoteImageWorker(std::function<void()> task) { Enqueue(std::move(task), true); }
+
+void QueueOnNoteImageWorker(std::function<void()> task) { Enqueue(std::move(task), false); }
+
 
 void PostNoteImageNotice(std::string text, int32_t level) {
     WorkerState& state = State();

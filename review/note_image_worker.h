@@ -19,6 +19,8 @@ struct NoteImageNotice {
 // first call starts the worker (std::system_error when it cannot, and then
 // nothing is queued). An empty task is ignored.
 void RunOnNoteImageWorker(std::function<void()> task);
+// Puts the task behind the jobs already waiting; otherwise as above.
+void QueueOnNoteImageWorker(std::function<void()> task);
 
 // Queues a notice for the main thread. Any thread.
 void PostNoteImageNotice(std::string text, int32_t level);

@@ -30,6 +30,8 @@ packages=(
   gnome-keyring libsecret-tools dbus tinyproxy
   # pointer moves and keys sent to the player by the end-to-end tests
   xdotool
+  # the clipboard's pictures pasted into notes, and the test relay's certificates
+  xclip openssl
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "app/loop/presentation_step.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/review_notes_tab.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
@@ -98,6 +99,8 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = InspectorCacheReportText();
+    figures.review_notes_json = ReviewNotesReportText(loop);
+    figures.note_attachments_json = NoteAttachmentsReportText();
     figures.now = glfwGetTime();
     return figures;
 }

@@ -255,6 +255,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
     if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
+    if (!figures.review_notes_json.empty()) answer["review_notes_ui"] = json::parse(figures.review_notes_json);
+    if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
     answer["tracker"] = Tracker().StatusJson();
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);

@@ -20,6 +20,8 @@ struct StatusFigures {
     std::string ocio_json;
     std::string viewer_notices_json;  // the same for "viewer_notices"
     std::string inspector_cache_json; // and for "inspector_cache_ui"
+    std::string review_notes_json;    // and for "review_notes_ui"
+    std::string note_attachments_json;  // and for "note_attachments"
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;

@@ -10,6 +10,7 @@
 #include "app/frame/chrome_commands.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/review_notes_tab.h"
 #include "app/loop/window_drop.h"
 #include "playback/player_context.h"
 #include "playback/playlist_access.h"
@@ -190,6 +191,7 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     hooks.handle_delete_key = [&panel](bool text_field_has_keyboard) {
         HandlePlaylistDeleteKey(text_field_has_keyboard, false, panel.delete_shots);
     };
+    hooks.draw_review_notes_tab = [&loop] { DrawReviewNotesTab(loop); };
     hooks.row_popups_open = [&panel] { return panel.row_state.popup_row >= 0; };
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
 }
@@ -221,6 +223,7 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectRowOrderAndRemoval(loop);
     ConnectRowHooks(loop, panel);
     ConnectPanelHooks(loop, panel);
+    ConnectReviewNotes(loop);
 }
 
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal) {
@@ -246,4 +249,5 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         ImGui::End();
     }
     RunPanelQuestions(panel, loop.state.ui_scale);
+    RunNotesWindows(loop);
 }

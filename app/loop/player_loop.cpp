@@ -2,6 +2,9 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
+
+#include "app/automation/earlier_notes_command.h"
+#include "app/automation/note_picture_commands.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 #include "versions/pending_version_requests.h"
@@ -185,6 +188,8 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterTrackerExportCommands(loop.commands);
     RegisterExportEngineCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);
+    RegisterNotePictureCommands(loop.commands);
+    RegisterEarlierNotesCommand(loop.commands);
     RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
         return AnswerSetTheme(request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
     });

@@ -4,6 +4,7 @@
 
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/review_notes_tab.h"
 #include "app/loop/row_switch.h"
 #include "app/startup/first_playlist.h"
 #include "foundation/main_loop_wake.h"
@@ -139,6 +140,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
         loop.media.custom_fps = custom_fps;
     });
     ProbeNextQueuedPath(state.shown_frame_a >= 0, state.playing);
+    RunNotesUpkeep(loop);
     ThePendingVersionRequests().DropExpired(RequestClockSeconds());
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();

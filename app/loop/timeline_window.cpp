@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "app/loop/panel_pins.h"
+#include "app/loop/review_notes_tab.h"
 #include "playback/playback_range.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/strip_scrub.h"
@@ -42,7 +43,10 @@ float TimelineWindowHeight(float ui_scale) {
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {
     SetTimelineSources(std::move(sources));
     TimelinePanelHooks hooks;
-    hooks.range_strip = DrawStripScrub;
+    hooks.range_strip = [](PlayerContext& context, const TimelineStripCall& call) {
+        DrawStripScrub(context, call);
+        DrawNotePassageOnStrip(call);
+    };
     SetTimelinePanelHooks(std::move(hooks));
 
     PlaybackToolbarBindings bindings;

@@ -1,0 +1,34 @@
+#include "app/automation/earlier_notes_command.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "foundation/debug_log.h"
+#include "review/notes/earlier_notes_store.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string AnswerEarlierNotes(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    earlier_notes::EarlierNotesAnswer answer;
+    const std::string refusal = earlier_notes::ReadEarlierNotesAnswer(body, answer);
+    earlier_notes::EarlierNotesStore& store = earlier_notes::TheEarlierNotesStore();
+    if (!refusal.empty()) {
+        store.Refused(body);
+        WriteDebugLog("[Notes] an earlier-notes answer was refused: " + refusal);
+        return json{{"status", "error"}, {"cmd", "earlier-notes"}, {"reason", refusal}}.dump(
+            -1, ' ', false, json::error_handler_t::replace);
+    }
+    const earlier_notes::AnswerOutcome outcome = store.Apply(answer);
+    return json{{"status", "ok"}, {"cmd", "earlier-notes"}, {"key", answer.key}, {"kept", outcome.kept},
+                {"cards", outcome.cards}}
+        .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void RegisterEarlierNotesCommand(CommandTable& table) { RegisterCommand(table, "earlier-notes", AnswerEarlierNotes); }

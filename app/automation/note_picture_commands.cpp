@@ -1,0 +1,95 @@
+#include "app/automation/note_picture_commands.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "playlist/playlist_manager.h"
+#include "review/notes/note_pictures_on_rows.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMostPaths = 32;
+constexpr size_t kLongestPath = 4096;
+
+std::string Refusal(const char* command, const std::string& reason) {
+    return json{{"cmd", command}, {"status", "error"}, {"reason", reason}}.dump();
+}
+
+// "row" as an index of the playlist; a refusal text otherwise.
+std::string ReadRow(const json& body, int32_t& row) {
+    const auto found = body.find("row");
+    if (found == body.end() || !found->is_number_integer()) return "row (an integer) is required";
+    const int64_t value = found->get<int64_t>();
+    if (value < 0 || static_cast<uint64_t>(value) >= Playlist().size()) return "row is not in the playlist";
+    row = static_cast<int32_t>(value);
+    return {};
+}
+
+std::string ReadPaths(const json& body, std::vector<std::string>& paths) {
+    if (const auto list = body.find("paths"); list != body.end()) {
+        if (!list->is_array() || list->empty() || list->size() > kMostPaths) return "paths: 1 to 32 strings";
+        for (const json& path : *list) {
+            if (!path.is_string()) return "paths: 1 to 32 strings";
+            paths.push_back(path.get<std::string>());
+        }
+    } else if (const auto path = body.find("path"); path != body.end() && path->is_string()) {
+        paths.push_back(path->get<std::string>());
+    } else {
+        return "path (a string) or paths is required";
+    }
+    for (const std::string& path : paths)
+        if (path.empty() || path.size() > kLongestPath) return "a path is empty or longer than 4096 bytes";
+    return {};
+}
+
+std::string Attach(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    int32_t row = -1;
+    std::vector<std::string> paths;
+    std::string refusal = ReadRow(body, row);
+    if (refusal.empty()) refusal = ReadPaths(body, paths);
+    if (!refusal.empty()) return Refusal("note-attach", refusal);
+    for (const std::string& path : paths) TheNotePictures().QueueFile(Playlist(), row, path);
+    return json{{"cmd", "note-attach"}, {"status", "ok"}, {"row", row}, {"queued", paths.size()}}.dump();
+}
+
+std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    int32_t row = -1;
+    if (const std::string refusal = ReadRow(body, row); !refusal.empty()) return Refusal("note-detach", refusal);
+    PlaylistManager& playlist = Playlist();
+    int64_t index = -1;
+    size_t left = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        const std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
+        const auto given = body.find("index");
+        const auto sha256 = body.find("sha256");
+        if (given != body.end() && given->is_number_integer()) {
+            index = given->get<int64_t>();
+            if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return Refusal("note-detach", "no such image on this note");
+        } else if (sha256 != body.end() && sha256->is_string()) {
+            for (size_t i = 0; i < pictures.size() && index < 0; ++i)
+                if (pictures[i].sha256 == sha256->get<std::string>()) index = static_cast<int64_t>(i);
+            if (index < 0) return Refusal("note-detach", "no such image on this note");
+        } else {
+            return Refusal("note-detach", "index (an integer) or sha256 is required");
+        }
+        left = pictures.size() - 1;
+    }
+    TheNotePictures().RemovePicture(playlist, row, static_cast<int32_t>(index));
+    return json{{"cmd", "note-detach"}, {"status", "ok"}, {"row", row}, {"count", left}}.dump();
+}
+
+}  // namespace
+
+void RegisterNotePictureCommands(CommandTable& table) {
+    RegisterCommand(table, "note-attach", Attach);
+    RegisterCommand(table, "note-detach", Detach);
+}

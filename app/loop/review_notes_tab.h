@@ -1,0 +1,37 @@
+#pragma once
+// The Review Notes tab of the media panel: builds the notes view's model from
+// the playlist each frame, draws it and carries out what the reviewer asked
+// (notes typed, decisions, passages played, paint-overs visited or deleted).
+#include <string>
+
+struct PlayerLoop;
+
+// Inside the media panel's tab bar, once per interface frame.
+void DrawReviewNotesTab(PlayerLoop& loop);
+
+// Once per tick: what the note-images thread finished is applied (pictures
+// attached to rows, at most two thumbnails made into textures), earlier-notes
+// requests time out, and a new pipeline tool starts with an empty store.
+void RunNotesUpkeep(PlayerLoop& loop);
+void PumpNotePictures();
+
+// The status member "note_attachments" as JSON text.
+std::string NoteAttachmentsReportText();
+
+// The windows of the notes: the picture viewer, and the question "Delete
+// notes of this clip?" asked from a row's menu with the deletion when the
+// reviewer confirms it. Once per interface frame.
+void RunNotesWindows(PlayerLoop& loop);
+// Joins the row menu's "Delete notes of this clip..." to the question, and
+// the timeline's passage band to the player.
+void ConnectReviewNotes(PlayerLoop& loop);
+
+// The current note's passage as a band on the timeline's range strip; a
+// click on it plays the passage in a loop.
+struct TimelineStripCall;
+void DrawNotePassageOnStrip(const TimelineStripCall& call);
+
+// The tab's state for automation ("review_notes_ui"): its tab and, when it was
+// drawn lately, its cards with their rectangles; the playlist rows and row
+// menu a deletion is asked from, and the question; as JSON text.
+std::string ReviewNotesReportText(const PlayerLoop& loop);

@@ -1,0 +1,196 @@
+#include "review/notes/note_images_thread.h"
+
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "platform/clipboard_picture.h"
+#include "platform/regular_file_reader.h"
+#include "review/notes/clipboard_bitmap.h"
+#include "review/note_attachment_store.h"
+#include "review/note_image_worker.h"
+#include "review/notes/note_picture_decode.h"
+#include "review/notes/note_picture_kinds.h"
+
+namespace {
+
+constexpr int32_t kThumbnailSide = 320;
+constexpr int32_t kFullPictureSide = 4096;
+
+struct Queues {
+    std::mutex mutex;
+    std::deque<NoteSendJobResult> results;
+    int32_t queued = 0;
+    size_t queued_bytes = 0;
+};
+
+Queues& TheQueues() {
+    static auto* queues = new Queues;  // never destroyed: the detached thread may outlive main
+    return *queues;
+}
+
+void WakeMainLoop() { RequestMainLoopWake(WakeReason::Thumbnail); }  // bit 0x10
+
+void PushResult(NoteSendJobResult result) {
+    {
+        std::lock_guard<std::mutex> lock(TheQueues().mutex);
+        TheQueues().results.push_back(std::move(result));
+    }
+    WakeMainLoop();
+}
+
+NoteSendJobResult ResultOf(const NoteSendJob& job) {
+    NoteSendJobResult result;
+    result.kind = job.kind;
+    result.row = job.row;
+    result.row_path = job.row_path;
+    result.attachment = job.attachment;
+    return result;
+}
+
+void Refuse(const NoteSendJob& job, const std::string& why) {
+    WriteDebugLog("[Notes] a note picture job was refused: " + why);
+    NoteSendJobResult result = ResultOf(job);
+    result.added.status = 1;
+    PushResult(std::move(result));
+}
+
+// A picture file named by the pipeline tool: a regular file only (a FIFO or a
+// device is refused without blocking), of 1 byte to 16 MiB.
+bool ReadPictureFile(const std::string& path, std::string& bytes) {
+    RegularFileReader reader;
+    if (!reader.Open(path) || reader.Size() == 0 || reader.Size() > kMostEarlierPictureBytes) return false;
+    bytes.resize(static_cast<size_t>(reader.Size()));
+    return reader.ReadExactAt(0, bytes.data(), bytes.size());
+}
+
+// The clipboard's picture taken in: PNG data as it is, a bitmap made a PNG
+// first (code 4 when it cannot be read, 1 when it cannot be encoded), or the
+// first picture file of a file list.
+NoteImageUpload TakeInClipboard(NoteAttachmentStore& store) {
+    const ClipboardPicture clipboard = ReadClipboardPicture(static_cast<size_t>(kMaxNotePictureBytes));
+    NoteImageUpload upload;
+    if (clipboard.too_large) {
+        PostNoteImageNotice("The copied picture is too large to attach (images up to 16 MB).", 1);
+        upload.status = 3;
+        return upload;
+    }
+    switch (clipboard.kind) {
+        case ClipboardPicture::Png: return store.AddImage(clipboard.bytes, "pasted image.png");
+        case ClipboardPicture::Bitmap: {
+            std::vector<uint8_t> pixels;
+            int32_t width = 0, height = 0;
+            if (!DecodeClipboardBitmap(clipboard.bytes, pixels, width, height)) {
+                upload.status = 4;
+                return upload;
+            }
+            const std::string png = EncodePng(pixels, width, height);
+            if (png.empty()) {
+                upload.status = 1;
+                return upload;
+            }
+            return store.AddImage(png, "pasted image.png");
+        }
+        case ClipboardPicture::Files: return store.AddImageFile(clipboard.files.front());
+        default:
+            WriteDebugLog("[Notes] nothing pasted: " + clipboard.problem);
+            upload.status = -1;  // no picture offered: nothing to attach or refuse
+            return upload;
+    }
+}
+
+}  // namespace
+
+NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
+    NoteSendJobResult result = ResultOf(job);
+    NoteAttachmentStore& store = TheNoteAttachmentStore();
+    switch (job.kind) {
+        case kNoteSendAddFile: result.added = store.AddImageFile(job.first_text); break;
+        case kNoteSendAddBytes: result.added = store.AddImage(job.first_text, job.second_text); break;
+        case kNoteSendPaste: result.added = TakeInClipboard(store); break;
+        case kNoteSendThumbnail:
+        case kNoteSendFullPicture: {
+            std::string bytes;
+            result.found = store.ReadPicture(job.attachment, bytes);
+            if (result.found)
+                DecodeNotePicture(bytes, PictureKindOfMime(job.attachment.content_type),
+                                  job.kind == kNoteSendThumbnail ? kThumbnailSide : kFullPictureSide, result.pixels,
+                                  result.width, result.height);
+            break;
+        }
+        case kNoteSendEarlierPicture: {
+            std::string bytes;
+            result.found = ReadPictureFile(job.first_text, bytes);
+            PictureProbe probe;
+            if (result.found && ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe) &&
+                (probe.kind == 1 || probe.kind == 2))
+                DecodeNotePicture(bytes, probe.kind, kThumbnailSide, result.pixels, result.width, result.height);
+            break;
+        }
+        default: break;
+    }
+    return result;
+}
+
+bool SubmitNoteImageJob(NoteSendJob job) {
+    Queues& queues = TheQueues();
+    const size_t bytes = job.first_text.size();
+    bool room = false;
+    {
+        std::lock_guard<std::mutex> lock(queues.mutex);
+        room = queues.queued_bytes + bytes <= kMostQueuedNoteImageBytes;
+        if (room) {
+            ++queues.queued;
+            queues.queued_bytes += bytes;
+        }
+    }
+    if (!room) {
+        Refuse(job, "pictures holding more than 64 MiB already wait; try again once they are in");
+        return false;
+    }
+    auto shared = std::make_shared<NoteSendJob>(std::move(job));
+    const auto finish = [&queues, bytes] {
+        std::lock_guard<std::mutex> lock(queues.mutex);
+        --queues.queued;
+        queues.queued_bytes -= bytes;
+    };
+    try {
+        QueueOnNoteImageWorker([shared, finish] {
+            NoteSendJobResult result = RunNoteSendJob(*shared);
+            finish();
+            PushResult(std::move(result));
+        });
+    } catch (const std::exception& error) {
+        finish();
+        Refuse(*shared, std::string("the note-images thread could not start (") + error.what() + ")");
+        return false;
+    }
+    return true;
+}
+
+std::vector<NoteSendJobResult> TakeNoteImageResults() {
+    std::vector<NoteSendJobResult> taken;
+    bool more = false;
+    {
+        std::lock_guard<std::mutex> lock(TheQueues().mutex);
+        std::deque<NoteSendJobResult>& results = TheQueues().results;
+        int32_t with_pixels = 0;
+        while (!results.empty() && with_pixels < 2) {
+            if (!results.front().pixels.empty()) ++with_pixels;
+            taken.push_back(std::move(results.front()));
+            results.pop_front();
+        }
+        more = !results.empty();
+    }
+    if (more) WakeMainLoop();
+    return taken;
+}
+
+int32_t PendingNoteImageWork() {
+    std::lock_guard<std::mutex> lock(TheQueues().mutex);
+    return TheQueues().queued + static_cast<int32_t>(TheQueues().results.size());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What a note picture is: its kind, pixel size read from its first bytes, its
+// shown name, and the refusals of taking one in. Pure; any thread.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int64_t kMaxNotePictureBytes = 16 * 1024 * 1024;
+inline constexpr int32_t kMaxNotePictureSide = 8192;
+inline constexpr size_t kMaxNotePictures = 8;
+
+// Kinds 1 PNG, 2 JPEG, 3 WebP, 4 OpenEXR, 5 TIFF; 0 none of these.
+struct PictureProbe {
+    int32_t kind = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const PictureProbe&) const = default;
+};
+
+// Reads the kind and pixel size from the picture's first bytes; false (and a
+// zero probe) when they start like none of the five kinds.
+bool ProbeImageSize(const uint8_t* data, size_t length, PictureProbe& probe);
+
+const char* PictureKindMime(int32_t kind);       // "" for kind 0
+const char* PictureKindExtension(int32_t kind);  // ".png" ...; "" for kind 0
+int32_t PictureKindOfMime(std::string_view mime);
+
+// The part after the last "/" or "\", control characters dropped, broken
+// UTF-8 as "_", at most 128 bytes on a character boundary; "image" and the
+// kind's extension when nothing is left.
+std::string CleanPictureName(std::string_view name, int32_t kind);
+
+// Refusal codes 1 to 8 of taking in or attaching a picture.
+const char* AttachmentRefusalName(int64_t code);  // "unreadable" ...; "" for others
+const char* AttachmentRefusalText(int64_t code);  // "The file could not be read." ...

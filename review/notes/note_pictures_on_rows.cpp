@@ -1,0 +1,165 @@
+#include "review/notes/note_pictures_on_rows.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/notes/note_picture_kinds.h"
+
+namespace {
+
+bool InRange(const PlaylistManager& playlist, int32_t row) {
+    return row >= 0 && static_cast<uint64_t>(row) < playlist.size();
+}
+
+// The row the picture was meant for: the same index while it shows the same
+// media, else the first row of that media; -1 when none is left.
+int32_t RowFor(const PlaylistManager& playlist, int32_t row, const std::string& path) {
+    if (path.empty()) return -1;
+    if (InRange(playlist, row) && playlist.at(static_cast<uint64_t>(row)).path == path) return row;
+    for (uint64_t i = 0; i < playlist.size(); ++i)
+        if (!path.empty() && playlist.at(i).path == path) return static_cast<int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+NotePictures::NotePictures(ImageTextureCache::TextureDeleter deleter)
+    : thumbnails_(deleter ? ImageTextureCache(std::move(deleter)) : ImageTextureCache()) {}
+
+bool NotePictures::QueuePaste(PlaylistManager& playlist, int32_t row) {
+    return QueueFile(playlist, row, "", kNoteSendPaste);
+}
+
+bool NotePictures::QueueFile(PlaylistManager& playlist, int32_t row, const std::string& path, int32_t kind) {
+    NoteSendJob job;
+    job.kind = kind;
+    job.row = row;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (InRange(playlist, row)) job.row_path = playlist.at(static_cast<uint64_t>(row)).path;
+    }
+    job.first_text = path;
+    return SubmitNoteImageJob(std::move(job));
+}
+
+int64_t NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result) {
+    int64_t code = result.added.status;
+    if (code < 0) return code;  // nothing was offered
+    int32_t row = -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        row = RowFor(playlist, result.row, result.row_path);
+        if (row < 0) {
+            code = 8;
+        } else if (code == 0) {
+            std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
+            const NoteAttachment& added = result.added.attachment;
+            const bool there = std::any_of(pictures.begin(), pictures.end(),
+                                           [&](const NoteAttachment& held) { return held.sha256 == added.sha256; });
+            if (there) code = 7;
+            else if (pictures.size() >= kMaxNotePictures) code = 6;
+            else pictures.push_back(added);
+        }
+    }
+    last_ = NotePictureOutcome{row, code, result.added.attachment.sha256};
+    if (code == 0) {
+        refusals_.erase(row);
+        PlaylistUnsavedChanges().MarkAll();
+        playlist.AutoSave();
+    } else if (row >= 0) {
+        refusals_[row] = RowRefusal{result.row_path, AttachmentRefusalText(code)};
+    }
+    return code;
+}
+
+bool NotePictures::RemovePicture(PlaylistManager& playlist, int32_t row, int32_t index) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (!InRange(playlist, row)) return false;
+        std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
+        if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return false;
+        const std::string sha256 = pictures[static_cast<size_t>(index)].sha256;
+        pictures.erase(std::find_if(pictures.begin(), pictures.end(),
+                                    [&](const NoteAttachment& held) { return held.sha256 == sha256; }));
+    }
+    refusals_.erase(row);
+    PlaylistUnsavedChanges().MarkAll();
+    playlist.AutoSave();
+    return true;
+}
+
+uint32_t NotePictures::ThumbnailOf(const NoteAttachment& attachment, int64_t frame, int64_t store_generation) {
+    auto& entries = thumbnails_.Entries();
+    const auto loaded = entries.find(attachment.sha256);
+    if (loaded != entries.end() && loaded->second.state == kImageTextureLoaded) {
+        loaded->second.last_used_frame = frame;
+        return loaded->second.texture;
+    }
+    const auto asked = asked_.find(attachment.sha256);
+    if (asked != asked_.end() && !(asked->second.missing && asked->second.generation != store_generation)) return 0;
+    NoteSendJob job;
+    job.kind = kNoteSendThumbnail;
+    job.attachment = attachment;
+    asked_[attachment.sha256] = Asked{false, store_generation};
+    if (!SubmitNoteImageJob(std::move(job))) asked_[attachment.sha256].missing = true;
+    return 0;
+}
+
+void NotePictures::ApplyThumbnail(const NoteSendJobResult& result,
+                                  const std::function<uint32_t(const NoteSendJobResult&)>& upload) {
+    const std::string& sha256 = result.attachment.sha256;
+    const uint32_t texture = result.pixels.empty() || !upload ? 0 : upload(result);
+    if (texture == 0) {
+        asked_[sha256].missing = true;
+        return;
+    }
+    ImageTextureEntry& entry = thumbnails_.Entries()[sha256];
+    entry.state = kImageTextureLoaded;
+    entry.texture = texture;
+    asked_.erase(sha256);
+}
+
+bool NotePictures::ThumbnailReady(const std::string& sha256) const {
+    const auto found = thumbnails_.Entries().find(sha256);
+    return found != thumbnails_.Entries().end() && found->second.state == kImageTextureLoaded;
+}
+
+std::string NotePictures::RefusalText(const PlaylistManager& playlist, int32_t row) const {
+    const auto found = refusals_.find(row);
+    if (found == refusals_.end() || !InRange(playlist, row) ||
+        playlist.at(static_cast<uint64_t>(row)).path != found->second.path)
+        return {};
+    return found->second.text;
+}
+
+nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
+    nlohmann::json rows = nlohmann::json::array();
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        for (uint64_t i = 0; i < playlist.size(); ++i) {
+            const PlaylistItem& item = playlist.at(i);
+            const std::string refusal = RefusalText(playlist, static_cast<int32_t>(i));
+            if (item.attachments.empty() && refusal.empty()) continue;
+            nlohmann::json pictures = nlohmann::json::array();
+            for (const NoteAttachment& picture : item.attachments)
+                pictures.push_back({{"sha256", picture.sha256}, {"name", picture.name},
+                                    {"thumbnail", ThumbnailReady(picture.sha256)}});
+            rows.push_back({{"row", i}, {"attachments", pictures}, {"refusal", refusal}});
+        }
+    }
+    nlohmann::json last = nullptr;
+    if (last_)
+        last = {{"row", last_->row}, {"code", AttachmentRefusalName(last_->code)},
+                {"reason", AttachmentRefusalText(last_->code)}, {"sha256", last_->sha256}};
+    return {{"rows", rows}, {"last", last}, {"pending", PendingNoteImageWork()}};
+}
+
+NotePictures& TheNotePictures() {
+    // Never destroyed: its textures must not be deleted after the window's context is gone.
+    static auto* pictures = new NotePictures;
+    return *pictures;
+}

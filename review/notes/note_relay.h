@@ -1,0 +1,56 @@
+#pragma once
+// Note pictures in session messages and on the relay: the references a
+// message carries in place of bytes, a guest note's pictures built from them,
+// the relay's answer to an upload, and the download of a referenced picture
+// into the profile's store. The relay's access token never reaches a log line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/note_attachment.h"
+
+class ITransport;
+struct NoteAttachmentStore;
+
+struct NoteImage {
+    std::string id;  // "att-" and 32 lower-case hex digits
+    std::string name;
+    std::string content_type;  // PNG, JPEG or WebP only
+    std::string sha256;        // "" or 64 lower-case hex digits
+    int64_t bytes = 0;
+    int32_t width = 0;  // 0 when the message gave none
+    int32_t height = 0;
+
+    bool operator==(const NoteImage&) const = default;
+};
+
+// The message's "attachments"; false with the first failed check's text
+// ("attachments: id" ...) and an empty list.
+bool ReadMessageAttachments(const nlohmann::json& message, std::vector<NoteImage>& images, std::string* error);
+// One element of an outgoing review note's "attachments".
+nlohmann::json MessageAttachmentEntry(const NoteAttachment& attachment, const std::string& id);
+// A guest note's pictures from the references, keeping what earlier downloads learnt.
+std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteImage>& images,
+                                                        const std::vector<NoteAttachment>& previous);
+
+struct UploadAnswer {
+    std::string id;
+    std::string error;
+    int32_t status = 0;
+};
+UploadAnswer ReadAttachmentUploadAnswer(int32_t status, const std::string& body, const NoteAttachment& attachment);
+
+// "" when the fetched bytes are the referenced picture; else "network",
+// "http_<status>", "size", "not_an_image", "type" or "dimensions".
+std::string CheckFetchedNoteImage(int32_t status, const std::string& bytes, const std::string& content_type_header,
+                                  const NoteImage& reference);
+
+// Downloads the referenced picture from the relay (the body streamed and cut
+// off past the announced size) and takes it into the store. "" with the
+// stored picture in `stored`, else the error: those of CheckFetchedNoteImage,
+// "session" for a session id that cannot name a route, a taking-in refusal's
+// wire name, or "sha256" when the bytes are not the picture the message named.
+std::string FetchNoteImage(ITransport& relay, const std::string& session_id, const std::string& token,
+                           const NoteImage& reference, NoteAttachmentStore& store, NoteAttachment& stored);

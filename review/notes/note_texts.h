@@ -1,0 +1,48 @@
+#pragma once
+// The small texts around a row's note: frame ranges, the note's passage as
+// the reviewer reads it, and the passage a note takes while it is typed.
+#include <cstdint>
+#include <string>
+
+#include "model/note_passage.h"
+
+struct RowFrameNumbering;
+
+// "first-last" when last > first, otherwise "first" alone.
+std::string FrameRangeText(int64_t first, int64_t last);
+
+// The passage shifted by the row's first frame number (each end saturated to
+// 32 bits); "" when the passage is not one (0 <= in <= out <= 10,000,000).
+std::string NotePassageText(const NotePassage& passage, const RowFrameNumbering& numbering);
+
+// b when a is empty, else a, " · " and b.
+std::string JoinWithMiddleDot(const std::string& a, const std::string& b);
+
+// What the timeline offers a note that is being typed on a row.
+struct NoteTimelineFacts {
+    bool current_row = false;  // the row is the one on track A
+    int32_t in_point = 0;      // 0-based
+    int32_t out_point = -1;    // below 0: the last frame
+    int32_t frame_count = 0;   // of the clip on track A
+};
+
+// Follows one note while it is typed, so a note begun while the timeline's in
+// and out points mark part of the clip takes that part as its passage, and a
+// note emptied loses its passage. One follower serves the whole program.
+class NoteRangeFollower {
+public:
+    // Starts following `row` from its current text and passage.
+    void Reset(int32_t row, const std::string& text, const NotePassage& passage);
+    // The passage of the row after its text went from `before` to `after`.
+    NotePassage Update(int32_t row, const std::string& before, const NotePassage& current, const std::string& after,
+                       const NoteTimelineFacts& timeline);
+
+private:
+    int32_t row_ = -1;
+    std::string start_text_;
+    NotePassage start_passage_;
+    std::string last_text_;
+    NotePassage last_passage_;
+};
+
+NoteRangeFollower& TheNoteRangeFollower();

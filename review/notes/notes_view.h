@@ -1,0 +1,87 @@
+#pragma once
+// The "Review Notes" view: a heading with the playlist's note counts, the
+// "Only annotated shots" filter, then one card per shot with its number,
+// title, decision, passage, note editor, guest notes, note pictures and
+// paint-over thumbnails. A pure view: it draws the model, writes straight
+// only into the note texts it is handed, and reports every other wish in
+// the output record, which the host applies after the frame's drawing.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/item_rect.h"
+#include "review/notes/notes_cards.h"
+
+struct ImFont;
+
+// Where a card's editor writes: the row's fixed edit buffer, or the whole
+// note text for a note longer than that buffer.
+struct NoteEditTarget {
+    char* buffer = nullptr;
+    size_t buffer_size = 0;
+    std::string* whole = nullptr;  // set for a long note; the buffer is then unused
+};
+
+struct NotesShotView {
+    float scale = 1.0f;
+    ImFont* title_font = nullptr;  // null: the current font
+    std::string summary;           // NoteCountsText
+    bool only_annotated = false;
+    bool playlist_empty = false;
+    std::vector<NotesShotCard> cards;
+    std::vector<NoteEditTarget> editors;  // one per card
+};
+
+struct NotesViewHooks {
+    // The drawings of a row's frame, fitted into the rectangle.
+    std::function<void(int32_t row, int32_t frame, float x, float y, float width, float height)> draw_drawings;
+};
+
+struct NotesViewState {
+    bool filter_changed = false;
+    bool filter_value = false;
+    int32_t activated_row = -1;   // a card's header was double-clicked
+    int32_t status_row = -1;
+    int32_t status_value = -1;
+    int32_t goto_row = -1;        // a paint-over thumbnail was clicked
+    int32_t goto_frame = -1;
+    int32_t delete_paint_over_row = -1;
+    int32_t delete_paint_over_frame = -1;
+    int32_t passage_loop_row = -1;
+    int32_t edit_activated_row = -1;
+    int32_t edited_row = -1;
+    bool edited_whole = false;  // the edited row's editor held the whole long note
+    int32_t active_editor_row = -1;  // the row whose editor has the keyboard
+    int32_t paste_row = -1;          // Ctrl+V in that editor: the clipboard's picture goes to the note
+    int32_t picture_row = -1;     // a picture of a card's strip was clicked...
+    int32_t picture_open = -1;    // ...to open it large
+    int32_t picture_remove = -1;  // ...or its remove button
+    int32_t earlier_heading_row = -1;  // a card's earlier-notes section opened or closed
+    int32_t earlier_more_row = -1;     // "Show Older"
+    int32_t earlier_retry_row = -1;    // "Try Again"
+    bool empty_text_shown = false;
+    ItemRect filter_rect;
+    std::vector<int32_t> rows;  // the rows of the cards, in drawing order
+    // Per card, in drawing order.
+    std::vector<ItemRect> card_rects;
+    std::vector<ItemRect> header_rects;
+    std::vector<ItemRect> editor_rects;
+    std::vector<ItemRect> visible_editor_rects;
+    std::vector<ItemRect> pill_rects;
+    std::vector<ItemRect> passage_rects;
+    std::vector<ItemRect> earlier_heading_rects;  // invalid where none was offered
+    std::vector<std::vector<ItemRect>> picture_rects;
+    std::vector<std::vector<ItemRect>> thumbnail_rects;
+    std::vector<std::vector<ItemRect>> cross_rects;
+};
+
+NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& hooks);
+
+// clamp(lines, 3, 12) x line height + 2 x padding, at most `maximum`, never
+// below the three-line height.
+float NoteEditorHeight(int32_t lines, float line_height, float padding, float maximum);
+
+// "Pending", "Approved" or "Not Approved"; "Pending" for other values.
+const char* DecisionLabel(int32_t status);

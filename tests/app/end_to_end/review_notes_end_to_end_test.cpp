@@ -1,0 +1,453 @@
+// The Review Notes tab of the running player, used the way a reviewer does:
+// one card per shot with its decision, passage and paint-overs; a note typed
+// into a card takes the timeline's marked passage, is autosaved and is there
+// again after a restart.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+std::string Sha256Of(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* const kHex = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) text += {kHex[digest[i] >> 4], kHex[digest[i] & 15]};
+    return text;
+}
+
+// Pixels of the screen grab inside the rectangle (main-window pixels) within 40 of the colour.
+int PixelsNearIn(const testsupport::Rgb8Picture& screen, const json& rect, std::array<int, 3> colour) {
+    const auto window = testsupport::WindowBox();
+    if (!window || !rect.is_array()) return -1;
+    int count = 0;
+    for (int y = window->y + rect[1].get<int>(); y < window->y + rect[3].get<int>() && y < screen.height; ++y)
+        for (int x = window->x + rect[0].get<int>(); x < window->x + rect[2].get<int>() && x < screen.width; ++x) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            if (std::abs(p[0] - colour[0]) < 40 && std::abs(p[1] - colour[1]) < 40 && std::abs(p[2] - colour[2]) < 40) ++count;
+        }
+    return count;
+}
+
+json ReadJsonOr(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return json();
+    return json::parse(testsupport::ReadWholeFile(path), nullptr, false);
+}
+
+class ReviewNotesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+             testsupport::kSampleOut});
+        for (const char* name : {"sh010_v001.mp4", "sh020_v002.mp4", "Shot.mp4", "shot.mp4"})
+            ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
+    }
+
+    std::unique_ptr<PlayerProcess> Start() {
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
+        EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+        return player;
+    }
+
+    void Quit(PlayerProcess& player) {
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+
+    static json Report(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("review_notes_ui", json::object());
+    }
+
+    // Clicks the centre of a rectangle of the report (main-window pixels).
+    static bool ClickRect(const json& rect, const char* button = "1") {
+        const auto window = testsupport::WindowBox();
+        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
+        const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", button}) == 0;
+    }
+
+    // Opens the tab and waits for its cards.
+    json OpenTab(PlayerProcess& player, size_t cards) {
+        json report;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                report = Report(player);
+                if (report.value("shown", false) && report["cards"].size() == cards) return true;
+                ClickRect(report.value("tab", json()));
+                return false;
+            },
+            60s))
+            << report.dump() << player.Log();
+        return report;
+    }
+
+    std::string Media(const std::string& name) const { return (dir_ / name).string(); }
+    std::filesystem::path Autosave() const { return dir_ / "profile" / "DovraneReview" / "autosave.qjl"; }
+    std::filesystem::path Stored(const std::string& sha256) const {
+        return dir_ / "profile" / "DovraneReview" / "note_attachments" / (sha256 + ".png");
+    }
+
+    // A flat picture of the colour, written as a PNG; its bytes.
+    std::string MakePng(const std::filesystem::path& path, const char* colour) {
+        EXPECT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=" + std::string(colour),
+                                           "48x32", "-d", "uint8", "-o", path.string()}),
+                  0);
+        return testsupport::ReadWholeFile(path);
+    }
+
+    static json Pictures(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("note_attachments", json::object());
+    }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) {
+    const json drawing = {{"points", {{{"x", 0.2}, {"y", 0.2}}, {{"x", 0.6}, {"y", 0.5}}}},
+                          {"color", {1.0, 0.0, 0.0, 1.0}},
+                          {"size", 8.0}};
+    const json document = {
+        {"current_idx", 0},
+        {"playlist",
+         {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1}},
+          {{"path", Media("sh020_v002.mp4")},
+           {"is_video", true},
+           {"notes", "Grain is too strong"},
+           {"note_in", 2},
+           {"note_out", 6},
+           {"annotations", {{"3", {{"strokes", {drawing}}}}}}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    {
+        auto player = Start();
+        AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+        json report = OpenTab(*player, 2);
+        const json first = report["cards"][0], second = report["cards"][1];
+        EXPECT_EQ(first.value("title", ""), "sh010 \u00b7 v001") << report.dump();
+        EXPECT_EQ(first.value("status", -1), 1);
+        EXPECT_EQ(second.value("passage", ""), "1003-1007") << "the passage, shown from the first frame number";
+        EXPECT_EQ(second["paint_overs"], json::array({3}));
+        EXPECT_NE(second.value("summary", "").find("1 drawing"), std::string::npos) << second.dump();
+
+        // Frames 5 to 20 marked on the timeline: the new note of the clip on screen takes them.
+        AskOk(*player, {{"cmd", "set-in"}, {"frame", 5}});
+        AskOk(*player, {{"cmd", "set-out"}, {"frame", 20}});
+        ASSERT_TRUE(WaitFor(
+            [&] { return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(first["editor"]); }, 30s));
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Softer grain"}), 0);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json saved = ReadJsonOr(Autosave());
+                return saved.is_object() && saved["playlist"][0].value("notes", "") == "Softer grain";
+            },
+            60s))
+            << testsupport::ReadWholeFile(Autosave()) << player->Log();
+        const json saved = ReadJsonOr(Autosave())["playlist"][0];
+        EXPECT_EQ(saved.value("note_in", -1), 5) << saved.dump();
+        EXPECT_EQ(saved.value("note_out", -1), 20);
+        EXPECT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("passage", "") == "1006-1021"; }, 20s))
+            << report.dump();
+        EXPECT_EQ(report["cards"][0].value("note", ""), "Softer grain");
+
+        // The timeline marks the passage; a click on the mark plays it in a loop.
+        AskOk(*player, {{"cmd", "set-in"}, {"frame", 0}});
+        AskOk(*player, {{"cmd", "set-out"}, {"frame", -1}});
+        ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["timeline_passage"].is_array(); }, 30s))
+            << report.dump();
+        const json band = report["timeline_passage"];
+        EXPECT_LT(band[0].get<double>(), band[2].get<double>());
+        ASSERT_TRUE(ClickRect(band));
+        EXPECT_TRUE(WaitFor(
+            [&] { return player->Log().find("[Notes] row 0: its note's passage plays in a loop (5-20)") != std::string::npos; },
+            30s))
+            << player->Log();
+        Quit(*player);
+    }
+    // The next run reads the autosave back: the card shows the note again.
+    std::filesystem::copy_file(Autosave(), dir_ / "again.qjl");
+    {
+        auto player = Start();
+        AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "again.qjl").string()}});
+        const json report = OpenTab(*player, 2);
+        EXPECT_EQ(report["cards"][0].value("note", ""), "Softer grain") << report.dump();
+        EXPECT_EQ(report["cards"][0].value("passage", ""), "1006-1021");
+        EXPECT_EQ(report["cards"][1].value("note", ""), "Grain is too strong");
+        Quit(*player);
+    }
+}
+
+// Two files whose names differ only in letter case are two clips: deleting the
+// notes of one, after the question, leaves the other's note alone.
+TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlikeButForCase) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("Shot.mp4")}, {"is_video", true}, {"notes", "Remove the boom"}},
+                             {{"path", Media("shot.mp4")}, {"is_video", true}, {"notes", "Keep this one"}}}}};
+    testsupport::WriteWholeFile(dir_ / "case.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "case.qjl").string()}});
+    json report;
+    const auto entry_rect = [&](const std::string& words) {
+        const json menu = report.value("row_menu", json());
+        if (!menu.is_object()) return json();
+        for (const json& entry : menu.value("entries", json::array()))
+            if (entry.value("words", "") == words) return entry["rect"];
+        return json();
+    };
+    // Menus and questions size and place themselves during their first
+    // frames: each is clicked once its rectangle stands still.
+    json seen;
+    const auto still = [&](const json& rect) {
+        const bool same = !rect.is_null() && rect == seen;
+        seen = rect;
+        return same;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            if (still(entry_rect("Delete notes of this clip..."))) return true;
+            if (report.value("row_menu", json()).is_null())
+                for (const json& row : report["playlist_rows"])
+                    if (row.value("row", -1) == 0) ClickRect(row["rect"], "3");
+            return false;
+        },
+        60s))
+        << report.dump() << player->Log();
+    ASSERT_TRUE(ClickRect(entry_rect("Delete notes of this clip...")));
+    seen = json();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            return report["delete_question"].value("shown", false) && still(report["delete_question"]["delete"]);
+        },
+        30s))
+        << report.dump();
+    ASSERT_TRUE(ClickRect(report["delete_question"]["delete"]));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json saved = ReadJsonOr(Autosave());
+            return saved.is_object() && saved["playlist"].size() == 2 &&
+                   saved["playlist"][0].value("notes", "") == "";
+        },
+        30s))
+        << testsupport::ReadWholeFile(Autosave()) << player->Log();
+    EXPECT_EQ(ReadJsonOr(Autosave())["playlist"][1].value("notes", ""), "Keep this one");
+    EXPECT_NE(player->Log().find("[Notes] deleted 1 note of " + Media("Shot.mp4")), std::string::npos) << player->Log();
+    report = OpenTab(*player, 2);
+    EXPECT_EQ(report["cards"][0].value("note", "x"), "");
+    EXPECT_EQ(report["cards"][1].value("note", ""), "Keep this one");
+    Quit(*player);
+}
+
+// Pictures reach a note from a file through automation and from the folder
+// beside an opened playlist; both end in the profile's store, named by their
+// digest, and show on the shot's card. A file that is no picture is refused
+// with a reason on its row.
+TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards) {
+    const std::string orange = MakePng(dir_ / "ref.png", "1,0.5,0");
+    testsupport::WriteWholeFile(dir_ / "notes.txt", "not a picture");
+    std::filesystem::create_directories(dir_ / "beside_attachments");
+    const std::string green = MakePng(dir_ / "green.png", "0.1,0.8,0.3");
+    const std::string green_sha = Sha256Of(green);
+    std::filesystem::rename(dir_ / "green.png", dir_ / "beside_attachments" / (green_sha + ".png"));
+    const json attachment = {{"sha256", green_sha}, {"name", "grade ref.png"}, {"content_type", "image/png"},
+                             {"bytes", green.size()},  {"width", 48},            {"height", 32},
+                             {"file", "beside_attachments/" + green_sha + ".png"}};
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"attachments", {attachment}}}}}};
+    testsupport::WriteWholeFile(dir_ / "beside.qjl", document.dump());
+
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "beside.qjl").string()}});
+    const json queued = AskOk(*player, {{"cmd", "note-attach"}, {"row", 0}, {"path", (dir_ / "ref.png").string()}});
+    EXPECT_EQ(queued.value("queued", 0), 1) << queued.dump();
+    const std::string orange_sha = Sha256Of(orange);
+    json state;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            return state["last"].is_object() && state["last"].value("sha256", "") == orange_sha;
+        },
+        30s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(state["last"].value("code", "x"), "");
+    EXPECT_EQ(testsupport::ReadWholeFile(Stored(orange_sha)), orange);
+
+    AskOk(*player, {{"cmd", "note-attach"}, {"row", 1}, {"path", (dir_ / "notes.txt").string()}});
+    ASSERT_TRUE(WaitFor([&] { return (state = Pictures(*player))["last"].value("code", "") == "unsupported_type"; }, 30s))
+        << state.dump();
+    const std::optional<json> refused = player->Ask({{"cmd", "note-attach"}, {"row", 7}, {"path", "/x.png"}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("reason", ""), "row is not in the playlist") << refused->dump();
+
+    // Shown on the cards: the attached picture, and the one beside the playlist,
+    // which its first showing takes into the store.
+    json report = OpenTab(*player, 2);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            int ready = 0;
+            for (const json& row : state["rows"])
+                for (const json& picture : row["attachments"]) ready += picture.value("thumbnail", false) ? 1 : 0;
+            return ready == 2;
+        },
+        60s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(testsupport::ReadWholeFile(Stored(green_sha)), green) << "the copy beside the playlist is adopted";
+    EXPECT_EQ(state["rows"][1].value("refusal", ""), "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.");
+    report = Report(*player);
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    EXPECT_GT(PixelsNearIn(screen, report["cards"][0]["card"], {255, 128, 0}), 400) << report.dump();
+
+    // A click opens the picture large; Close puts it away.
+    ASSERT_TRUE(ClickRect(report["cards"][0]["picture_rects"][0]));
+    json view;
+    ASSERT_TRUE(WaitFor([&] { return (view = Pictures(*player)["view"]).value("ready", false); }, 30s)) << view.dump();
+    EXPECT_EQ(view.value("sha256", ""), orange_sha);
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    EXPECT_GT(PixelsNearIn(screen, view["picture"], {255, 128, 0}), 1000) << view.dump();
+    ASSERT_TRUE(ClickRect(view["close"]));
+    ASSERT_TRUE(WaitFor([&] { return !Pictures(*player)["view"].value("open", true); }, 30s));
+    Quit(*player);
+    const json saved = ReadJsonOr(Autosave());
+    ASSERT_EQ(saved["playlist"][0]["attachments"].size(), 1u) << saved.dump();
+    EXPECT_EQ(saved["playlist"][0]["attachments"][0].value("sha256", ""), orange_sha);
+}
+
+// The test is the pipeline tool: it gives a shot its tracking identities,
+// hears the player ask for the shot's earlier notes when its section opens,
+// answers (a picture path that is not rooted here is refused with its field
+// named) and sees its cards on the shot's card; closing the section tells it.
+TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
+    auto player = Start();
+    const json added = AskOk(*player, {{"cmd", "playlist-add"},
+                                       {"path", Media("sh010_v001.mp4")},
+                                       {"x_tracking", {{"shot_id", "SH010"}, {"version_id", "v001"}}}});
+    ASSERT_EQ(added.value("index", -1), 0) << added.dump();
+    json report = OpenTab(*player, 1);
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("earlier_offered", false); }, 30s))
+        << report.dump();
+    const auto next_event = [&](const std::string& name) {
+        json found;
+        WaitFor(
+            [&] {
+                for (const testsupport::ReceivedLine& line : player->TakeEvents(200ms))
+                    if (line.value.value("event", "") == name) found = line.value;
+                return !found.is_null();
+            },
+            30s);
+        return found;
+    };
+    json request;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ClickRect(Report(*player)["cards"][0]["earlier_head_rect"]);
+            for (const testsupport::ReceivedLine& line : player->TakeEvents(2s))
+                if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
+            return request.is_object();
+        },
+        60s))
+        << Report(*player).dump() << player->Log();
+    ASSERT_TRUE(request.is_object()) << player->Log();
+    EXPECT_EQ(request.value("row", -1), 0);
+    EXPECT_EQ(request.value("limit", 0), 20);
+    EXPECT_EQ(request["x_tracking"].value("shot_id", ""), "SH010") << request.dump();
+    const std::string key = request.value("key", "");
+
+    json correction = {{"id", "n1"},           {"kind", "correction"}, {"version", "v000"},
+                       {"verdict", "Not Approved"}, {"author", "Ann"},    {"created_at", "2024-05-01T10:30:00Z"},
+                       {"text", "Fix the edge flicker"}};
+    json note = {{"id", "n2"}, {"kind", "note"}, {"text", "Grain matches now"},
+                 {"thumbnails", {{{"path", "C:\\shots\\a.png"}, {"frame", 12}}}}};
+    const std::optional<json> refused =
+        player->Ask({{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("reason", ""), "cards[1].thumbnails[0].path must be an absolute path on this computer");
+    ASSERT_TRUE(WaitFor([&] {
+        return (report = Report(*player))["cards"][0].value("earlier_status", "") == "Dovrane's answer could not be read.";
+    }, 30s)) << report.dump();
+
+    // One picture file, and a FIFO named like one: it is never opened, so nothing waits on it.
+    MakePng(dir_ / "a.png", "1,0.5,0");
+    ASSERT_EQ(testsupport::RunProgram({"mkfifo", (dir_ / "pipe.png").string()}), 0);
+    note["thumbnails"][0]["path"] = (dir_ / "a.png").string();
+    note["thumbnails"].push_back({{"path", (dir_ / "pipe.png").string()}});
+    const json kept = AskOk(*player, {{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}});
+    EXPECT_TRUE(kept.value("kept", false)) << kept.dump();
+    EXPECT_EQ(kept.value("cards", 0), 2);
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0]["earlier_cards"].size() == 2; }, 30s))
+        << report.dump();
+    const json cards = report["cards"][0]["earlier_cards"];
+    EXPECT_EQ(cards[0].value("kind", ""), "Correction \u00b7 Not Approved");
+    EXPECT_EQ(cards[0].value("header", ""), "v000 \u00b7 Ann \u00b7 2024-05-01 10:30");
+    EXPECT_EQ(cards[1].value("text", ""), "Grain matches now");
+    EXPECT_EQ(report["cards"][0].value("earlier_heading", ""), "Earlier notes (2)");
+    ASSERT_TRUE(WaitFor(
+        [&] { return (report = Report(*player))["cards"][0]["earlier_cards"][1].value("pictures_ready", 0) == 1; }, 30s))
+        << report.dump();
+
+    ASSERT_TRUE(ClickRect(report["cards"][0]["earlier_head_rect"]));
+    const json closed = next_event("earlier-notes-closed");
+    EXPECT_EQ(closed["keys"], json::array({key})) << closed.dump();
+    Quit(*player);
+}
+
+// A picture copied to the clipboard goes into the note whose editor has the
+// keyboard when the reviewer presses Ctrl+V there.
+TEST_F(ReviewNotesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
+    const std::string blue = MakePng(dir_ / "grab.png", "0.1,0.2,0.9");
+    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "grab.png").string()}),
+              0);
+    auto player = Start();
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", Media("sh010_v001.mp4")}});
+    const json report = OpenTab(*player, 1);
+    ASSERT_TRUE(WaitFor(
+        [&] { return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(report["cards"][0]["editor"]); },
+        30s));
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
+    json state;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            return state["last"].is_object() && state["last"].value("sha256", "") == Sha256Of(blue);
+        },
+        30s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(state["last"].value("code", "x"), "");
+    EXPECT_EQ(state["rows"][0]["attachments"][0].value("name", ""), "pasted image.png");
+    EXPECT_EQ(testsupport::ReadWholeFile(Stored(Sha256Of(blue))), blue);
+    Quit(*player);
+    // Leave the display without a clipboard owner: a new owner that serves one
+    // read replaces the first (which then ends), and that read ends it too.
+    testsupport::RunProgram({"xclip", "-selection", "clipboard", "-loops", "1", "-i", "/dev/null"});
+    testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o"});
+}
+
+}  // namespace

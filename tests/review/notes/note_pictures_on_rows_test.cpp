@@ -1,0 +1,105 @@
+// Taken-in pictures attached to their rows, and the thread's thumbnail jobs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "playlist/playlist_manager.h"
+#include "review/note_attachment_store.h"
+#include "review/notes/note_pictures_on_rows.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+NoteSendJobResult Added(int32_t row, const std::string& path, char digit) {
+    NoteSendJobResult result;
+    result.kind = kNoteSendAddFile;
+    result.row = row;
+    result.row_path = path;
+    result.added.attachment.sha256 = std::string(64, digit);
+    return result;
+}
+
+TEST(NotePicturesOnRows, AttachOnceUpToEightAndFollowTheirShot) {
+    PlaylistManager playlist;
+    playlist.AppendRowAsIs(PlaylistItemForPath("/s/a.mov"));
+    playlist.AppendRowAsIs(PlaylistItemForPath("/s/b.mov"));
+    NotePictures pictures([](uint32_t) {});
+
+    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/a.mov", '0')), 0);
+    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/a.mov", '0')), 7);
+    EXPECT_EQ(pictures.RefusalText(playlist, 0), "This image is already on this note.");
+    // The row moved: the picture finds its shot by path.
+    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/b.mov", '1')), 0);
+    EXPECT_EQ(playlist.at(1).attachments.size(), 1u);
+    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/gone.mov", '2')), 8);
+    ASSERT_TRUE(pictures.Last().has_value());
+    EXPECT_EQ(pictures.Last()->row, -1);
+    for (char digit = '3'; digit <= '9'; ++digit) pictures.ApplyAddResult(playlist, Added(0, "/s/a.mov", digit));
+    EXPECT_EQ(playlist.at(0).attachments.size(), 8u);
+    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/a.mov", 'f')), 6) << "a ninth picture is refused";
+    EXPECT_EQ(playlist.at(0).attachments.size(), 8u);
+    NoteSendJobResult refused = Added(1, "/s/b.mov", 'a');
+    refused.added.status = 4;
+    EXPECT_EQ(pictures.ApplyAddResult(playlist, refused), 4);
+    EXPECT_EQ(pictures.RefusalText(playlist, 1), "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.");
+
+    // Taking a picture off the note forgets the row's refusal too.
+    EXPECT_TRUE(pictures.RemovePicture(playlist, 1, 0));
+    EXPECT_TRUE(playlist.at(1).attachments.empty());
+    EXPECT_EQ(pictures.RefusalText(playlist, 1), "");
+    EXPECT_FALSE(pictures.RemovePicture(playlist, 1, 0));
+    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "", '0')), 8) << "an empty row key finds no shot";
+}
+
+TEST(NoteImagesThread, DecodesAStoredPictureToAThumbnailAndMissesAnUnknownOne) {
+    testsupport::TempDir dir;
+    // The store takes its folder once: this suite runs in its own process.
+    testsupport::ScopedEnv appdata("APPDATA", dir.Path().string());
+    ASSERT_EQ(TheNoteAttachmentStore().Folder(), (dir / "DovraneReview" / "note_attachments").string());
+    const std::filesystem::path png = dir / "wide.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "640x160", "3", "--fill:color=1,0.5,0", "640x160", "-d",
+                                       "uint8", "-o", png.string()}),
+              0);
+    const NoteImageUpload upload = TheNoteAttachmentStore().AddImageFile(png.string());
+    ASSERT_EQ(upload.status, 0);
+    NoteSendJob job;
+    job.attachment = upload.attachment;
+    const NoteSendJobResult result = RunNoteSendJob(job);
+    EXPECT_TRUE(result.found);
+    EXPECT_EQ(result.width, 320);
+    EXPECT_EQ(result.height, 80);
+    ASSERT_EQ(result.pixels.size(), 320u * 80 * 4);
+    EXPECT_EQ(result.pixels[0], 255);
+    EXPECT_NEAR(result.pixels[1], 128, 2);
+    EXPECT_EQ(result.pixels[3], 255) << "opaque without an alpha channel";
+
+    job.attachment.sha256 = std::string(64, 'e');
+    const NoteSendJobResult missing = RunNoteSendJob(job);
+    EXPECT_FALSE(missing.found);
+    EXPECT_TRUE(missing.pixels.empty());
+}
+
+TEST(NoteImagesThread, AnEarlierNotesPictureIsReadOnlyFromARegularFile) {
+    testsupport::TempDir dir;
+    const std::filesystem::path png = dir / "earlier.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x32", "3", "--fill:color=0,1,0", "64x32", "-d", "uint8",
+                                       "-o", png.string()}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"mkfifo", (dir / "pipe.png").string()}), 0);
+    NoteSendJob job;
+    job.kind = kNoteSendEarlierPicture;
+    job.first_text = png.string();
+    NoteSendJobResult result = RunNoteSendJob(job);
+    EXPECT_TRUE(result.found);
+    EXPECT_EQ(result.width, 64);
+    // A FIFO named like a picture is refused at once instead of blocking the thread.
+    job.first_text = (dir / "pipe.png").string();
+    result = RunNoteSendJob(job);
+    EXPECT_FALSE(result.found);
+    EXPECT_TRUE(result.pixels.empty());
+}
+
+}  // namespace

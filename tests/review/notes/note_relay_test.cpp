@@ -1,0 +1,119 @@
+// Note pictures through session messages and the relay: references read and
+// written, and a referenced picture fetched from a real local relay over
+// HTTPS into the profile's store, never past the size the message announced.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "net/httplib_transport.h"
+#include "review/note_attachment_store.h"
+#include "review/notes/note_relay.h"
+#include "tests/fakes/fake_relay.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kId = "att-" + std::string(32, 'a');
+
+std::string PngBytes(uint32_t width, uint32_t height) {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    bytes += std::string("\0\0\0\x0dIHDR", 8);
+    for (uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
+    return bytes + std::string(30, 'p');
+}
+
+TEST(NoteRelayMessages, ReadReferencesAndRefuseTheFirstBadOne) {
+    const json good = {{"id", kId}, {"content_type", "image/png"}, {"bytes", 10}, {"name", "ref.png"}, {"width", 4}, {"height", 3}};
+    std::vector<NoteImage> images;
+    std::string error;
+    ASSERT_TRUE(ReadMessageAttachments(json{{"attachments", {good}}}, images, &error));
+    EXPECT_EQ(images.at(0), (NoteImage{kId, "ref.png", "image/png", "", 10, 4, 3}));
+    struct Case {
+        json patch;
+        const char* error;
+    };
+    for (const Case& c : {Case{{{"id", "att-ABC"}}, "attachments: id"},
+                          Case{{{"content_type", "image/x-exr"}}, "attachments: content_type"},
+                          Case{{{"bytes", 16 * 1024 * 1024 + 1}}, "attachments: bytes"},
+                          Case{{{"sha256", std::string(64, 'A')}}, "attachments: sha256"},
+                          Case{{{"width", 8193}}, "attachments: width, height"}}) {
+        json entry = good;
+        entry.merge_patch(c.patch);
+        EXPECT_FALSE(ReadMessageAttachments(json{{"attachments", {good, entry}}}, images, &error)) << c.patch.dump();
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(images.empty());
+    }
+    EXPECT_FALSE(ReadMessageAttachments(json{{"attachments", {good, good}}}, images, &error));
+    EXPECT_EQ(error, "attachments: the same id twice");
+}
+
+TEST(NoteRelayMessages, UploadAnswersAndFetchedBytesAreChecked) {
+    NoteAttachment picture{std::string(64, 'b'), "ref.png", "image/png", 10, 4, 3};
+    const std::string created = json{{"attachment_id", kId}, {"content_type", "image/png"}, {"bytes", 10},
+                                     {"sha256", std::string(64, 'b')}, {"width", 4}, {"height", 3}}.dump();
+    EXPECT_EQ(ReadAttachmentUploadAnswer(201, created, picture).id, kId);
+    picture.bytes = 11;
+    EXPECT_EQ(ReadAttachmentUploadAnswer(201, created, picture).error, "unexpected");
+    EXPECT_EQ(ReadAttachmentUploadAnswer(413, R"({"error":"too_large"})", picture).error, "too_large");
+    EXPECT_EQ(ReadAttachmentUploadAnswer(500, std::string(70, 'x'), picture).error, "http_500");
+    EXPECT_EQ(ReadAttachmentUploadAnswer(0, "", picture).error, "network");
+
+    const std::string png = PngBytes(4, 3);
+    NoteImage reference{kId, "ref.png", "image/png", "", static_cast<int64_t>(png.size()), 4, 3};
+    EXPECT_EQ(CheckFetchedNoteImage(200, png, "image/png; charset=binary", reference), "");
+    EXPECT_EQ(CheckFetchedNoteImage(404, png, "", reference), "http_404");
+    EXPECT_EQ(CheckFetchedNoteImage(200, png + "x", "", reference), "size");
+    EXPECT_EQ(CheckFetchedNoteImage(200, png, "image/jpeg", reference), "type");
+    reference.width = 5;
+    EXPECT_EQ(CheckFetchedNoteImage(200, png, "", reference), "dimensions");
+}
+
+class NoteRelayFetch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        relay_ = std::make_unique<testsupport::FakeRelay>(dir_ / "relay", "s-42", "secret-token");
+        ASSERT_TRUE(relay_->Running());
+        HttpTransportConfig config;
+        config.base_url = relay_->BaseUrl();
+        config.ca_cert_file = relay_->CaFile();
+        std::string error;
+        transport_ = MakeHttplibTransport(config, &error);
+        ASSERT_TRUE(transport_) << error;
+        store_.folder_hook = [this] { return (dir_ / "store").string(); };
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::FakeRelay> relay_;
+    std::unique_ptr<ITransport> transport_;
+    NoteAttachmentStore store_;
+};
+
+TEST_F(NoteRelayFetch, APictureComesIntoTheStoreAndARelayThatSendsMoreIsCutOff) {
+    const std::string png = PngBytes(4, 3);
+    relay_->Serve(kId, {png, "image/png", 0});
+    NoteImage reference{kId, "ref.png", "image/png", "", static_cast<int64_t>(png.size()), 4, 3};
+    NoteAttachment stored;
+    ASSERT_EQ(FetchNoteImage(*transport_, "s-42", "secret-token", reference, store_, stored), "");
+    std::string bytes;
+    EXPECT_TRUE(store_.ReadPicture(stored, bytes));
+    EXPECT_EQ(bytes, png);
+
+    const std::string other = "att-" + std::string(32, 'c');
+    relay_->Serve(other, {png, "image/png", 4 * 1024 * 1024});
+    reference.id = other;
+    EXPECT_EQ(FetchNoteImage(*transport_, "s-42", "secret-token", reference, store_, stored), "size");
+    reference.sha256 = std::string(64, 'd');
+    reference.id = kId;
+    EXPECT_EQ(FetchNoteImage(*transport_, "s-42", "secret-token", reference, store_, stored), "sha256");
+    EXPECT_EQ(FetchNoteImage(*transport_, "s-42", "wrong", reference, store_, stored), "http_401");
+    EXPECT_EQ(FetchNoteImage(*transport_, "../s-42", "secret-token", reference, store_, stored), "session");
+    EXPECT_EQ(relay_->Paths().size(), 4u) << "the unsafe session id never reached the relay";
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The Review Notes view drawn headless: what it reports for each card, and
+// which request a click on a paint-over gives.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <imgui.h>
+
+#include "review/notes/notes_view.h"
+#include "review/notes/strokes_thumbnail.h"
+#include "tests/ui/headless_frame.h"
+
+namespace {
+
+NotesShotCard Card(int32_t row) {
+    NotesShotCard card;
+    card.row = row;
+    card.number = "0" + std::to_string(row + 1);
+    card.title = "sh0" + std::to_string(row + 1) + "0";
+    return card;
+}
+
+class NotesViewDrawn : public ::testing::Test {
+protected:
+    NotesViewState Draw(ImVec2 mouse = ImVec2(-1, -1), bool down = false) {
+        NotesViewState out;
+        frames_.Step(mouse, down, [&] { out = DrawNotesView(view_, hooks_); });
+        return out;
+    }
+
+    // Press and release at the point, as a click.
+    NotesViewState Click(ImVec2 at) {
+        Draw(at, false);
+        Draw(at, true);
+        return Draw(at, false);
+    }
+
+    testsupport::HeadlessFrames frames_{ImVec2(600.0f, 900.0f)};
+    NotesShotView view_;
+    NotesViewHooks hooks_;
+    std::array<std::array<char, 64>, 2> buffers_{};
+};
+
+TEST_F(NotesViewDrawn, EveryCardReportsItsPiecesInOrderEvenWhereOneIsMissing) {
+    view_.cards = {Card(0), Card(3)};
+    view_.cards[1].passage_text = "1003-1007";
+    for (size_t i = 0; i < 2; ++i) view_.editors.push_back({buffers_[i].data(), buffers_[i].size(), nullptr});
+    Draw();
+    const NotesViewState out = Draw();
+    EXPECT_EQ(out.rows, (std::vector<int32_t>{0, 3}));
+    ASSERT_EQ(out.passage_rects.size(), 2u);
+    EXPECT_FALSE(out.passage_rects[0].drawn) << "no passage, yet a place kept for it";
+    EXPECT_TRUE(out.passage_rects[1].drawn);
+    ASSERT_EQ(out.editor_rects.size(), 2u);
+    EXPECT_LT(out.card_rects[0].max_y, out.card_rects[1].min_y + 1.0f) << "the cards do not overlap";
+    EXPECT_GE(out.editor_rects[1].min_y, out.card_rects[1].min_y);
+    EXPECT_EQ(out.earlier_heading_rects.size(), 2u);
+}
+
+TEST_F(NotesViewDrawn, AThumbnailClickGoesToItsFrameAndItsCrossDeletesIt) {
+    view_.cards = {Card(2)};
+    view_.cards[0].paint_overs = {PaintOverThumb{7, "frame 1008", "A", 0, 0}};
+    view_.editors.push_back({buffers_[0].data(), buffers_[0].size(), nullptr});
+    Draw();
+    NotesViewState out = Draw();
+    ASSERT_EQ(out.thumbnail_rects.at(0).size(), 1u);
+    const ItemRect thumb = out.thumbnail_rects[0][0];
+    const ItemRect cross = out.cross_rects.at(0).at(0);
+    out = Click(ImVec2((thumb.min_x + cross.min_x) / 2, thumb.max_y - 5));
+    EXPECT_EQ(out.goto_row, 2);
+    EXPECT_EQ(out.goto_frame, 7);
+    EXPECT_EQ(out.delete_paint_over_row, -1);
+    out = Click(ImVec2((cross.min_x + cross.max_x) / 2, (cross.min_y + cross.max_y) / 2));
+    EXPECT_EQ(out.delete_paint_over_row, 2);
+    EXPECT_EQ(out.delete_paint_over_frame, 7);
+    EXPECT_EQ(out.goto_row, -1) << "the cross is not also a visit";
+}
+
+TEST(StrokesThumbnail, MirrorsPointsAsTheRowShowsItsPicture) {
+    testsupport::HeadlessFrames frames;
+    Stroke stroke;
+    stroke.points = {{0.25f, 0.25f, 1.0f}, {0.25f, 0.25f, 1.0f}};
+    stroke.type = kStrokeShape;
+    stroke.color = {1, 0, 0, 1};
+    stroke.size = 12.0f;
+    ImVec2 lowest(1e9f, 1e9f);
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        const int before = draw->VtxBuffer.Size;
+        DrawStrokesThumbnail(draw, {stroke}, 100, 50, 160, 90, true, true);
+        for (int i = before; i < draw->VtxBuffer.Size; ++i) {
+            lowest.x = std::min(lowest.x, draw->VtxBuffer[i].pos.x);
+            lowest.y = std::min(lowest.y, draw->VtxBuffer[i].pos.y);
+        }
+    });
+    EXPECT_NEAR(lowest.x, 100 + 0.75f * 160, 3.0f) << "outline and its antialiasing around the mirrored corner";
+    EXPECT_NEAR(lowest.y, 50 + 0.75f * 90, 3.0f);
+}
+
+}  // namespace
