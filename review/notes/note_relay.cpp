@@ -29,7 +29,7 @@ std::string ReadImage(const json& entry, NoteImage& image) {
     if (!entry.is_object()) return "attachments: an entry is not an object";
     const auto id = entry.find("id");
     if (id == entry.end() || !id->is_string() || !IsRelayAttachmentId(id->get<std::string>())) return "attachments: id";
-    image.id = id->get<std::string>();
+    image.attachment_id = id->get<std::string>();
     const auto type = entry.find("content_type");
     if (type == entry.end() || !type->is_string() || !RelayKind(PictureKindOfMime(type->get<std::string>())))
         return "attachments: content_type";
@@ -82,7 +82,7 @@ bool ReadMessageAttachments(const json& message, std::vector<NoteImage>& images,
     for (size_t i = 0; failure.empty() && i < list->size(); ++i) {
         NoteImage image;
         failure = ReadImage((*list)[i], image);
-        if (failure.empty() && !ids.insert(image.id).second) failure = "attachments: the same id twice";
+        if (failure.empty() && !ids.insert(image.attachment_id).second) failure = "attachments: the same id twice";
         if (failure.empty()) images.push_back(std::move(image));
     }
     if (failure.empty()) return true;
@@ -106,7 +106,7 @@ std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteIm
     std::vector<NoteAttachment> pictures;
     for (const NoteImage& image : images) {
         const auto kept = std::find_if(previous.begin(), previous.end(),
-                                       [&](const NoteAttachment& held) { return held.local_path == image.id; });
+                                       [&](const NoteAttachment& held) { return held.local_path == image.attachment_id; });
         if (kept != previous.end()) {
             pictures.push_back(*kept);
             continue;
@@ -118,7 +118,7 @@ std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteIm
         picture.bytes = image.bytes;
         picture.width = image.width;
         picture.height = image.height;
-        picture.local_path = image.id;  // a relay picture's place holds its relay id
+        picture.local_path = image.attachment_id;  // a relay picture's place holds its relay id
         pictures.push_back(std::move(picture));
     }
     return pictures;
@@ -169,12 +169,12 @@ std::string CheckFetchedNoteImage(int32_t status, const std::string& bytes, cons
 
 std::string FetchNoteImage(ITransport& relay, const std::string& session_id, const std::string& token,
                            const NoteImage& reference, NoteAttachmentStore& store, NoteAttachment& stored) {
-    if (!IsRouteSafe(session_id) || !IsRelayAttachmentId(reference.id)) return "session";
+    if (!IsRouteSafe(session_id) || !IsRelayAttachmentId(reference.attachment_id)) return "session";
     const uint64_t most = static_cast<uint64_t>(std::clamp<int64_t>(reference.bytes, 1, kMaxNotePictureBytes));
     std::string bytes;
     bool too_long = false;
     HttpRequest request;
-    request.url = "/api/v1/sessions/" + session_id + "/attachments/" + reference.id;
+    request.url = "/api/v1/sessions/" + session_id + "/attachments/" + reference.attachment_id;
     request.headers = {{"Authorization", "Bearer " + token}};
     request.content_type.clear();
     // Never more than the message announced: a relay that sends on is cut off.

@@ -9,22 +9,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/guest_note.h"
 #include "model/note_attachment.h"
 
 class ITransport;
 struct NoteAttachmentStore;
-
-struct NoteImage {
-    std::string id;  // "att-" and 32 lower-case hex digits
-    std::string name;
-    std::string content_type;  // PNG, JPEG or WebP only
-    std::string sha256;        // "" or 64 lower-case hex digits
-    int64_t bytes = 0;
-    int32_t width = 0;  // 0 when the message gave none
-    int32_t height = 0;
-
-    bool operator==(const NoteImage&) const = default;
-};
 
 // The message's "attachments"; false with the first failed check's text
 // ("attachments: id" ...) and an empty list.

@@ -106,10 +106,10 @@ TEST_F(NoteRelayFetch, APictureComesIntoTheStoreAndARelayThatSendsMoreIsCutOff) 
 
     const std::string other = "att-" + std::string(32, 'c');
     relay_->Serve(other, {png, "image/png", 4 * 1024 * 1024});
-    reference.id = other;
+    reference.attachment_id = other;
     EXPECT_EQ(FetchNoteImage(*transport_, "s-42", "secret-token", reference, store_, stored), "size");
     reference.sha256 = std::string(64, 'd');
-    reference.id = kId;
+    reference.attachment_id = kId;
     EXPECT_EQ(FetchNoteImage(*transport_, "s-42", "secret-token", reference, store_, stored), "sha256");
     EXPECT_EQ(FetchNoteImage(*transport_, "s-42", "wrong", reference, store_, stored), "http_401");
     EXPECT_EQ(FetchNoteImage(*transport_, "../s-42", "secret-token", reference, store_, stored), "session");

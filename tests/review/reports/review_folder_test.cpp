@@ -14,7 +14,7 @@
 #include "review/reports/review_record.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+namespace review_folder_test {
 
 using nlohmann::json;
 
@@ -159,4 +159,4 @@ TEST(ReviewFolder, WritesEveryFileAndReportsWhatItCouldNot) {
     EXPECT_TRUE(failed.written.empty());
 }
 
-}  // namespace
+}  // namespace review_folder_test
