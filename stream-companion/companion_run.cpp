@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "stream-companion/companion_log.h"
+#include "stream-companion/host_credentials.h"
 #include "stream-companion/options.h"
 #include "stream-companion/shm_reader.h"
 
@@ -144,6 +145,11 @@ int RunCompanion(const std::vector<std::string>& args) {
     if (options.exit_on_eof) WatchStdinEof();
     ShmReader reader(static_cast<uint32_t>(options.player_pid));
     if (options.check) return RunCheck(reader, options, g_stop);
+    HostCredentials credentials;
+    if (!LoadCredentials(options.creds_file, credentials, error)) {
+        CompanionLog(error);
+        return 1;
+    }
     CompanionLog("stream mode is not available in this build");
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "foundation/viewport_shm_layout.h"
+#include "platform/process_alive.h"
 
 namespace vs = viewport_shm;
 
@@ -314,7 +315,7 @@ ShmError ShmReader::WaitForGeometry(int timeout_ms) {
     return check();
 }
 
-bool ShmReader::IsPlayerAlive() const { return pid_ != 0 && (kill(static_cast<pid_t>(pid_), 0) == 0 || errno == EPERM); }
+bool ShmReader::IsPlayerAlive() const { return IsProcessRunning(pid_); }
 
 void ShmReader::HeartbeatLoop() {
     std::unique_lock lock(mu_);
