@@ -51,7 +51,9 @@ TEST(CompanionFlags, RefusesWithTheSentenceOfTheFirstBrokenRule) {
         std::string error;
         EXPECT_EQ(ParseCompanionFlags(c.args, usage, options, error), c.outcome) << ::testing::PrintToString(c.args);
         EXPECT_EQ(error, c.error) << ::testing::PrintToString(c.args);
-        if (c.outcome == ParseOutcome::help) EXPECT_NE(usage.str().find("--attach-timeout"), std::string::npos);
+        if (c.outcome == ParseOutcome::help) {
+            EXPECT_NE(usage.str().find("--attach-timeout"), std::string::npos);
+        }
     }
 }
 

@@ -1,0 +1,81 @@
+#include "tests/fakes/fake_relay.h"
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+namespace testsupport {
+
+FakeRelay::FakeRelay() : server_(std::make_unique<httplib::Server>()) {
+    server_->Post("/api/v1/auth/email/start", Route([](const httplib::Request& req, httplib::Response& res) {
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        const std::string email = body.is_object() ? body.value("email", "") : "";
+        res.set_content(nlohmann::json{{"status", "ok"}, {"sent_to", email}, {"expires_in", 600}}.dump(),
+                        "application/json");
+    }));
+    server_->Post("/api/v1/auth/email/verify", Route([this](const httplib::Request& req, httplib::Response& res) {
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        if (!body.is_object() || body.value("code", "") != Code()) {
+            res.status = 400;
+            res.set_content(R"({"error":"invalid_code"})", "application/json");
+            return;
+        }
+        res.set_content(nlohmann::json{{"access_token", "relay-token-1"},
+                                       {"expires_in", 3600},
+                                       {"email", body.value("email", "")},
+                                       {"account_id", "acct-7"},
+                                       {"studio_name", "North Studio"}}
+                            .dump(),
+                        "application/json");
+    }));
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    // The socket already listens after the bind: early requests wait in its queue.
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+// Records the request (its body read by then) before the answer goes out, and
+// answers with a forced failure instead of the route when one is set.
+std::function<void(const httplib::Request&, httplib::Response&)> FakeRelay::Route(
+    std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+    return [this, handler](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mu_);
+            requests_.push_back({req.method, req.path, req.body, req.get_header_value("Authorization")});
+            if (fail_status_ != 0) {
+                res.status = fail_status_;
+                res.set_content(fail_body_, "application/json");
+                fail_status_ = 0;
+                return;
+            }
+        }
+        handler(req, res);
+    };
+}
+
+std::string FakeRelay::Code() const {
+    std::lock_guard lock(mu_);
+    return code_;
+}
+
+FakeRelay::~FakeRelay() {
+    server_->stop();
+    thread_.join();
+}
+
+void FakeRelay::SetCode(const std::string& code) {
+    std::lock_guard lock(mu_);
+    code_ = code;
+}
+
+void FakeRelay::FailNext(int status, const std::string& body) {
+    std::lock_guard lock(mu_);
+    fail_status_ = status;
+    fail_body_ = body;
+}
+
+std::vector<RelayRequestSeen> FakeRelay::Requests() const {
+    std::lock_guard lock(mu_);
+    return requests_;
+}
+
+}  // namespace testsupport
