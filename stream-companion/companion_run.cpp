@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
 
+#include "stream-companion/child_processes.h"
 #include "stream-companion/companion_log.h"
+#include "stream-companion/encoder_select.h"
 #include "stream-companion/host_credentials.h"
 #include "stream-companion/options.h"
 #include "stream-companion/shm_reader.h"
@@ -150,6 +153,14 @@ int RunCompanion(const std::vector<std::string>& args) {
         CompanionLog(error);
         return 1;
     }
+    std::atexit(KillAllChildren);
+    const EncoderSelection encoder = SelectEncoder(options.ffmpeg_path, options.encoder, "linux");
+    for (const std::string& reason : encoder.passed_over) CompanionLog("encoder passed over: " + reason);
+    if (!encoder.error.empty()) {
+        CompanionLog(encoder.error);
+        return encoder.no_usable ? 3 : 1;
+    }
+    CompanionLog("encoder: " + FfmpegEncoderName(encoder.chosen) + " (--encoder " + options.encoder + ")");
     CompanionLog("stream mode is not available in this build");
     return 1;
 }
