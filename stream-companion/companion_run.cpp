@@ -13,6 +13,7 @@
 #include "stream-companion/encoder_select.h"
 #include "stream-companion/host_credentials.h"
 #include "stream-companion/options.h"
+#include "stream-companion/relay_client.h"
 #include "stream-companion/shm_reader.h"
 
 namespace {
@@ -153,6 +154,13 @@ int RunCompanion(const std::vector<std::string>& args) {
         CompanionLog(error);
         return 1;
     }
+    RelayClient relay;
+    if (!RelayClient::Make(options.relay_url, options.session, credentials, relay, error)) {
+        CompanionLog(error);
+        return 1;
+    }
+    CompanionLog("player pid " + std::to_string(options.player_pid) + ", relay " + relay.Base() + ", session " +
+                 options.session);
     std::atexit(KillAllChildren);
     const EncoderSelection encoder = SelectEncoder(options.ffmpeg_path, options.encoder, "linux");
     for (const std::string& reason : encoder.passed_over) CompanionLog("encoder passed over: " + reason);

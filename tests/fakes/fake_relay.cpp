@@ -28,6 +28,11 @@ FakeRelay::FakeRelay() : server_(std::make_unique<httplib::Server>()) {
                             .dump(),
                         "application/json");
     }));
+    server_->Post(R"(/api/v1/sessions/([A-Za-z0-9_-]+)/stream-token)",
+                  Route([this](const httplib::Request&, httplib::Response& res) {
+                      std::lock_guard lock(mu_);
+                      res.set_content(stream_token_reply_, "application/json");
+                  }));
     port_ = server_->bind_to_any_port("127.0.0.1");
     // The socket already listens after the bind: early requests wait in its queue.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -40,7 +45,8 @@ std::function<void(const httplib::Request&, httplib::Response&)> FakeRelay::Rout
     return [this, handler](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mu_);
-            requests_.push_back({req.method, req.path, req.body, req.get_header_value("Authorization")});
+            requests_.push_back({req.method, req.path, req.body, req.get_header_value("Authorization"),
+                                 req.get_header_value("X-Host-Token")});
             if (fail_status_ != 0) {
                 res.status = fail_status_;
                 res.set_content(fail_body_, "application/json");
@@ -71,6 +77,11 @@ void FakeRelay::FailNext(int status, const std::string& body) {
     std::lock_guard lock(mu_);
     fail_status_ = status;
     fail_body_ = body;
+}
+
+void FakeRelay::SetStreamTokenReply(const std::string& body) {
+    std::lock_guard lock(mu_);
+    stream_token_reply_ = body;
 }
 
 std::vector<RelayRequestSeen> FakeRelay::Requests() const {

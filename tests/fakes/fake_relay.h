@@ -17,7 +17,7 @@ struct Response;
 namespace testsupport {
 
 struct RelayRequestSeen {
-    std::string method, path, body, authorization;
+    std::string method, path, body, authorization, host_token;
 };
 
 class FakeRelay {
@@ -32,6 +32,8 @@ public:
     void SetCode(const std::string& code);
     // The next request is answered with `status` and `body` instead.
     void FailNext(int status, const std::string& body);
+    // What the stream-token route answers with status 200.
+    void SetStreamTokenReply(const std::string& body);
     std::vector<RelayRequestSeen> Requests() const;
 
 private:
@@ -47,6 +49,9 @@ private:
     int fail_status_ = 0;
     std::string fail_body_;
     std::vector<RelayRequestSeen> requests_;
+    std::string stream_token_reply_ =
+        R"({"status":"ok","room":"r1","server_url":"ws://127.0.0.1:7880","livekit_token":"lk","identity":"host-stream",)"
+        R"("role":"publisher","expires_in":600})";
 };
 
 }  // namespace testsupport
