@@ -33,6 +33,25 @@ FakeRelay::FakeRelay() : server_(std::make_unique<httplib::Server>()) {
                       std::lock_guard lock(mu_);
                       res.set_content(stream_token_reply_, "application/json");
                   }));
+    server_->Post("/api/v1/sessions", Route([this](const httplib::Request& req, httplib::Response& res) {
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        res.status = 201;
+        res.set_content(nlohmann::json{{"session_id", "SESS-abc123"},
+                                       {"name", body.is_object() ? body.value("name", "") : ""},
+                                       {"host_token", "host-secret"},
+                                       {"ws_url", "ws://127.0.0.1:" + std::to_string(port_) + "/ws?t=jwt.host"}}
+                            .dump(),
+                        "application/json");
+    }));
+    server_->Post(R"(/api/v1/sessions/([A-Za-z0-9-]+)/invites)",
+                  Route([this](const httplib::Request& req, httplib::Response& res) {
+                      res.set_content(nlohmann::json{{"web_url", "http://127.0.0.1:" + std::to_string(port_) +
+                                                                     "/join/" + req.matches[1].str() + "#t=guest"}}
+                                          .dump(),
+                                      "application/json");
+                  }));
+    server_->Delete(R"(/api/v1/sessions/([A-Za-z0-9-]+))",
+                    Route([](const httplib::Request&, httplib::Response& res) { res.status = 204; }));
     port_ = server_->bind_to_any_port("127.0.0.1");
     // The socket already listens after the bind: early requests wait in its queue.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
