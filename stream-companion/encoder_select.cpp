@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "foundation/text.h"
 #include "stream-companion/child_processes.h"
 
 namespace {
@@ -51,10 +52,7 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
 
 // The first two lines of a child's complaint, for one reason line.
 std::string ShortComplaint(std::string text) {
-    const size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) return "";
-    text = text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-    std::istringstream lines(text);
+    std::istringstream lines(TrimSpaces(text));
     std::vector<std::string> kept;
     std::string line;
     // The first two lines, joined, so a reason stays one log line.

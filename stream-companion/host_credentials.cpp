@@ -3,18 +3,13 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "foundation/text.h"
 #include "platform/owner_only_file.h"
 
 namespace {
 
 const char* kJwtVariable = "DOVRANE_STREAM_HOST_JWT";
 const char* kTokenVariable = "DOVRANE_STREAM_HOST_TOKEN";
-
-std::string Trim(const std::string& text) {
-    const size_t begin = text.find_first_not_of(" \t\r\n\v\f");
-    if (begin == std::string::npos) return "";
-    return text.substr(begin, text.find_last_not_of(" \t\r\n\v\f") - begin + 1);
-}
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -55,8 +50,8 @@ bool LoadCredentials(const std::string& path, HostCredentials& out, std::string&
     unsetenv(kJwtVariable);
     unsetenv(kTokenVariable);
     if (!ok) return false;
-    out.host_jwt = Trim(out.host_jwt);
-    out.host_token = Trim(out.host_token);
+    out.host_jwt = TrimSpaces(out.host_jwt);
+    out.host_token = TrimSpaces(out.host_token);
     if (out.host_jwt.empty() || out.host_token.empty()) {
         error = std::string("host credentials missing: set ") + kJwtVariable + " and " + kTokenVariable +
                 ", or give --credentials-file";

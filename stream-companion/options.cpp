@@ -4,6 +4,8 @@
 #include <cctype>
 #include <functional>
 
+#include "foundation/text.h"
+
 namespace {
 
 enum class Kind { text, integer, duration, flag };
@@ -126,13 +128,6 @@ bool ParseInteger(const std::string& text, int64_t& value) {
     return used == text.size();
 }
 
-std::string Trimmed(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) return "";
-    size_t end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
-}
-
 // The reader's own pass: options and their values, up to the first plain argument.
 bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, std::vector<std::string>& rest,
                    bool& help, std::string& error) {
@@ -233,9 +228,7 @@ bool CheckOptions(CompanionOptions& o, const std::vector<std::string>& rest, std
         error = "--idle-fps is 0 (off) to 60";
         return false;
     }
-    std::string encoder = Trimmed(o.encoder);
-    std::transform(encoder.begin(), encoder.end(), encoder.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string encoder = LowercaseAscii(TrimSpaces(o.encoder));
     static const char* kEncoders[] = {"auto", "nvenc", "qsv", "amf", "mf", "vaapi", "x264"};
     if (std::none_of(std::begin(kEncoders), std::end(kEncoders), [&](const char* e) { return encoder == e; })) {
         error = "--encoder is one of auto, nvenc, qsv, amf, mf, vaapi, x264";

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "foundation/text.h"
+
 namespace {
 
 struct ParsedUrl {
@@ -18,15 +20,10 @@ struct ParsedUrl {
     bool user = false, query = false;
 };
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool ParseUrl(const std::string& url, ParsedUrl& out) {
     const size_t scheme_end = url.find("://");
     if (scheme_end == std::string::npos || scheme_end == 0) return false;
-    out.scheme = Lower(url.substr(0, scheme_end));
+    out.scheme = LowercaseAscii(url.substr(0, scheme_end));
     const size_t start = scheme_end + 3;
     const size_t end = url.find_first_of("/?#", start);
     out.authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -74,7 +71,7 @@ std::string ReasonPhrase(int status) {
 }  // namespace
 
 bool IsLoopbackHostName(const std::string& host) {
-    if (Lower(host) == "localhost") return true;
+    if (LowercaseAscii(host) == "localhost") return true;
     in_addr v4{};
     if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     in6_addr v6{};
@@ -83,7 +80,7 @@ bool IsLoopbackHostName(const std::string& host) {
 
 std::string RequireSecureScheme(const std::string& scheme, const std::string& host, const std::string& secure,
                                 const std::string& insecure) {
-    const std::string s = Lower(scheme);
+    const std::string s = LowercaseAscii(scheme);
     if (s == secure) return "";
     if (s == insecure) {
         if (IsLoopbackHostName(host)) return "";

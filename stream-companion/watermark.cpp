@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/text.h"
+
 namespace {
 
 struct Glyph {
@@ -62,9 +64,8 @@ std::string CleanName(const std::string& raw) {
         name += c < 32 || c > 126 ? '?' : static_cast<char>(c);
         i += length;
     }
-    const size_t begin = name.find_first_not_of(" \t\r\n\v\f");
-    if (begin == std::string::npos) return "session";
-    return name.substr(begin, name.find_last_not_of(" \t\r\n\v\f") - begin + 1);
+    name = TrimSpaces(name);
+    return name.empty() ? "session" : name;
 }
 
 }  // namespace
@@ -73,9 +74,7 @@ Watermarker::Watermarker(const std::string& session_name, std::function<std::tim
     : name_(CleanName(session_name)), now_(std::move(now)) {}
 
 std::string Watermarker::Text(std::time_t t) const {
-    std::string upper = name_;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = ToUpperAscii(name_);
     std::tm utc{};
     gmtime_r(&t, &utc);
     char stamp[40];

@@ -28,10 +28,7 @@ std::string RelayBaseUrl(const char* environment_value) {
 std::string RelayHostOf(const std::string& url) {
     const size_t scheme = url.size() >= 3 ? url.find("://") : std::string::npos;
     const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    std::string host = url.substr(start, url.find('/', start) - start);
-    for (char& c : host)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return host;
+    return LowercaseAscii(url.substr(start, url.find('/', start) - start));
 }
 
 HttpResponse SendRelayRequest(const std::string& base_url, const HttpRequest& request, int timeout_s) {

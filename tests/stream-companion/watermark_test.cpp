@@ -7,14 +7,14 @@ namespace watermark_test {
 
 constexpr std::time_t kMarch1 = 1772373909;  // 2026-03-01 14:05:09 UTC
 
-TEST(Watermark, TextAndNameCleaning) {
+TEST(StreamWatermark, TextAndNameCleaning) {
     EXPECT_EQ(Watermarker("Review 12", [] { return kMarch1; }).Text(kMarch1), "REVIEW 12  2026-03-01 14:05:09 UTC");
     EXPECT_EQ(Watermarker(std::string(60, 'a')).Name(), std::string(48, 'a'));
     EXPECT_EQ(Watermarker("caf\xc3\xa9\tx").Name(), "caf??x");
     EXPECT_EQ(Watermarker("   ").Name(), "session");
 }
 
-TEST(Watermark, BoxPlacementFollowsThePictureSize) {
+TEST(StreamWatermark, BoxPlacementFollowsThePictureSize) {
     struct Case {
         int64_t w, h, x0, y0, bw, bh;
     };
@@ -34,7 +34,7 @@ TEST(Watermark, BoxPlacementFollowsThePictureSize) {
     }
 }
 
-TEST(Watermark, DarkensTheBoxLightensTheLettersAndKeepsAlpha) {
+TEST(StreamWatermark, DarkensTheBoxLightensTheLettersAndKeepsAlpha) {
     std::time_t now = kMarch1;
     Watermarker mark("A", [&] { return now; });
     std::vector<unsigned char> white(640 * 360 * 4, 255), black(640 * 360 * 4, 0);
