@@ -101,6 +101,11 @@ RelayOutcome ClassifyRelayReply(const HttpResponse& response) {
     return set(RelayErrorKind::RelayProblem, "The Dovrane relay had a problem. Try again in a moment.");
 }
 
+std::string RelayTextMember(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 std::string CleanOneLineText(const std::string& text, size_t limit) {
     std::string out;
     for (unsigned char c : text)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "net/http_types.h"
 
 enum class RelayErrorKind : int32_t {
@@ -35,6 +37,9 @@ std::string RelayHostOf(const std::string& url);
 HttpResponse SendRelayRequest(const std::string& base_url, const HttpRequest& request, int timeout_s);
 RelayOutcome ClassifyRelayReply(const HttpResponse& response);
 RelayOutcome RelayNotUnderstood();
+
+// A reply's text member, empty when absent or of another type.
+std::string RelayTextMember(const nlohmann::json& object, const char* key);
 
 // Control bytes removed, blanks trimmed, cut to `limit` bytes without
 // splitting a character.

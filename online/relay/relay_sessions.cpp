@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string TextMember(const nlohmann::json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // A plain address is accepted only for a test relay on 127.0.0.1: the host must
@@ -55,12 +50,12 @@ HttpRequest MakeCreateSessionRequest(const std::string& access_token, const std:
 std::optional<RelaySession> ReadCreateSessionReply(const std::string& body) {
     const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
     if (!reply.is_object()) return std::nullopt;
-    RelaySession session{TextMember(reply, "session_id"), TextMember(reply, "name"), TextMember(reply, "ws_url"),
-                         TextMember(reply, "host_token")};
+    RelaySession session{RelayTextMember(reply, "session_id"), RelayTextMember(reply, "name"), RelayTextMember(reply, "ws_url"),
+                         RelayTextMember(reply, "host_token")};
     if (const auto links = reply.find("links"); session.ws_url.empty() && links != reply.end() && links->is_array()) {
         for (const auto& link : *links) {
-            if (link.is_object() && TextMember(link, "role") == "host" && TextMember(link, "kind") == "relay") {
-                session.ws_url = TextMember(link, "link");
+            if (link.is_object() && RelayTextMember(link, "role") == "host" && RelayTextMember(link, "kind") == "relay") {
+                session.ws_url = RelayTextMember(link, "link");
                 break;
             }
         }
@@ -84,7 +79,7 @@ HttpRequest MakeGuestInviteRequest(const std::string& access_token, const std::s
 std::optional<std::string> ReadInviteReply(const std::string& body) {
     const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
     if (!reply.is_object()) return std::nullopt;
-    const std::string link = TextMember(reply, "web_url");
+    const std::string link = RelayTextMember(reply, "web_url");
     const bool scheme_ok = StartsWith(link, "https://") || IsTestRelayAddress(link, "http");
     if (!scheme_ok || link.find("/join/") == std::string::npos) return std::nullopt;
     return link;

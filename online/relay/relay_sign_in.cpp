@@ -17,11 +17,6 @@ HttpRequest JsonPost(const std::string& path, const nlohmann::json& body) {
     return request;
 }
 
-std::string TextMember(const nlohmann::json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 }  // namespace
 
 bool SignInUsable(const SignInToken& token, int64_t now_s) {
@@ -43,8 +38,8 @@ HttpRequest MakeEmailCodeRequest(const std::string& email) {
 
 bool ReadEmailCodeReply(const std::string& body, std::string& sent_to) {
     const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
-    if (!reply.is_object() || TextMember(reply, "status") != "ok") return false;
-    sent_to = TextMember(reply, "sent_to");
+    if (!reply.is_object() || RelayTextMember(reply, "status") != "ok") return false;
+    sent_to = RelayTextMember(reply, "sent_to");
     return true;
 }
 
@@ -56,15 +51,15 @@ std::optional<SignInToken> ReadSignInReply(const std::string& body, int64_t now_
     const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
     if (!reply.is_object()) return std::nullopt;
     SignInToken token;
-    token.access_token = TextMember(reply, "access_token");
+    token.access_token = RelayTextMember(reply, "access_token");
     if (token.access_token.empty()) return std::nullopt;
     int64_t lifetime = 28800;
     if (auto e = reply.find("expires_in"); e != reply.end() && e->is_number_integer()) lifetime = e->get<int64_t>();
     token.expires_at = lifetime > 0 ? now_s + lifetime : now_s;
-    token.email = TextMember(reply, "email");
+    token.email = RelayTextMember(reply, "email");
     if (token.email.empty()) token.email = email;
-    token.account_id = TextMember(reply, "account_id");
-    token.studio_name = TextMember(reply, "studio_name");
+    token.account_id = RelayTextMember(reply, "account_id");
+    token.studio_name = RelayTextMember(reply, "studio_name");
     return token;
 }
 
@@ -88,9 +83,9 @@ std::optional<SignInToken> ParseSignInToken(const std::string& text) {
     token.access_token = access->get<std::string>();
     if (token.access_token.empty()) return std::nullopt;
     token.expires_at = expires->get<int64_t>();
-    token.email = TextMember(kept, "email");
-    token.account_id = TextMember(kept, "account_id");
-    token.studio_name = TextMember(kept, "studio_name");
+    token.email = RelayTextMember(kept, "email");
+    token.account_id = RelayTextMember(kept, "account_id");
+    token.studio_name = RelayTextMember(kept, "studio_name");
     return token;
 }
 
