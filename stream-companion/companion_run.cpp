@@ -11,6 +11,7 @@
 #include "stream-companion/child_processes.h"
 #include "stream-companion/companion_log.h"
 #include "stream-companion/encoder_select.h"
+#include "stream-companion/frame_log.h"
 #include "stream-companion/host_credentials.h"
 #include "stream-companion/options.h"
 #include "stream-companion/relay_client.h"
@@ -169,6 +170,11 @@ int RunCompanion(const std::vector<std::string>& args) {
         return encoder.no_usable ? 3 : 1;
     }
     CompanionLog("encoder: " + FfmpegEncoderName(encoder.chosen) + " (--encoder " + options.encoder + ")");
+    std::unique_ptr<FrameLog> frame_log;
+    if (!options.frame_log.empty() && !(frame_log = FrameLog::Open(options.frame_log, error))) {
+        CompanionLog("frame log: " + error);
+        return 1;
+    }
     CompanionLog("stream mode is not available in this build");
     return 1;
 }
