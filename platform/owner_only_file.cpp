@@ -1,7 +1,9 @@
 #include "platform/owner_only_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
@@ -45,4 +47,35 @@ bool WriteNewOwnerOnlyFile(const std::string& path, std::string_view head, std::
         return false;
     }
     return true;
+}
+
+bool ReadOwnerOnlyFile(const std::string& path, size_t max_bytes, std::string& content, std::string& error) {
+    content.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        error = path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else if (st.st_uid != geteuid()) {
+        error = path + " belongs to another user";
+    } else if ((st.st_mode & 077) != 0) {
+        error = path + " may be read or changed by other users (mode " + std::to_string(st.st_mode & 0777) + ")";
+    } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+        error = path + " is larger than " + std::to_string(max_bytes) + " bytes";
+    }
+    if (!error.empty()) {
+        close(fd);
+        return false;
+    }
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && content.size() <= max_bytes) content.append(buffer, static_cast<size_t>(n));
+    if (n < 0) error = path + ": " + std::strerror(errno);
+    close(fd);
+    return n >= 0;
 }

@@ -1,0 +1,217 @@
+#include "stream-companion/child_processes.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::mutex g_children_mu;
+std::set<pid_t> g_children;
+
+// The one thread that forks: it lives as long as the process.
+class SpawnThread {
+public:
+    static SpawnThread& Get() {
+        static SpawnThread* instance = new SpawnThread();  // never destroyed: children depend on it
+        return *instance;
+    }
+    template <typename F>
+    auto Run(F work) {
+        std::packaged_task<decltype(work())()> task(std::move(work));
+        auto result = task.get_future();
+        {
+            std::lock_guard lock(mu_);
+            jobs_.emplace_back([&task] { task(); });
+        }
+        cv_.notify_one();
+        return result.get();
+    }
+
+private:
+    SpawnThread() {
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        std::thread([this] { Loop(); }).detach();
+    }
+    void Loop() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mu_);
+                cv_.wait(lock, [this] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+};
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (std::string& t : texts) out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+bool Fork(std::vector<std::string> argv, std::vector<std::string> env, const ChildPipes& pipes, Child& child,
+          std::string& error) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    auto close_all = [&] {
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            if (fd >= 0) close(fd);
+    };
+    if ((pipes.pipe_stdin && pipe2(in, O_CLOEXEC) != 0) || (pipes.pipe_stdout && pipe2(out, O_CLOEXEC) != 0) ||
+        (pipes.pipe_stderr && pipe2(err, O_CLOEXEC) != 0)) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        close_all();
+        return false;
+    }
+    const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    std::vector<char*> args = Pointers(argv), envp = Pointers(env);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);  // the companion died before the signal was armed
+        dup2(pipes.pipe_stdin ? in[0] : null_fd, STDIN_FILENO);
+        dup2(pipes.pipe_stdout ? out[1] : null_fd, STDOUT_FILENO);
+        if (pipes.pipe_stderr) dup2(err[1], STDERR_FILENO);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    if (null_fd >= 0) close(null_fd);
+    if (pid < 0) {
+        error = std::string("fork: ") + std::strerror(errno);
+        close_all();
+        return false;
+    }
+    setpgid(pid, pid);  // also from this side, so the group exists before anyone signals it
+    child = Child{};
+    child.pid = pid;
+    if (pipes.pipe_stdin) child.stdin_fd = in[1], close(in[0]);
+    if (pipes.pipe_stdout) child.stdout_fd = out[0], close(out[1]);
+    if (pipes.pipe_stderr) child.stderr_fd = err[0], close(err[1]);
+    std::lock_guard lock(g_children_mu);
+    g_children.insert(pid);
+    return true;
+}
+
+void Forget(pid_t pid) {
+    std::lock_guard lock(g_children_mu);
+    g_children.erase(pid);
+}
+
+}  // namespace
+
+bool StartChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, const ChildPipes& pipes,
+                Child& child, std::string& error) {
+    if (argv.empty() || access(argv[0].c_str(), X_OK) != 0) {
+        error = (argv.empty() ? std::string("no program") : argv[0]) + ": " + std::strerror(errno ? errno : ENOENT);
+        return false;
+    }
+    signal(SIGPIPE, SIG_IGN);  // a child that closed its input is an error value, not our end
+    return SpawnThread::Get().Run([&] { return Fork(argv, env, pipes, child, error); });
+}
+
+int WaitChild(Child& child) {
+    int status = 0;
+    pid_t done;
+    do {
+        done = waitpid(child.pid, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    Forget(child.pid);
+    for (int* fd : {&child.stdin_fd, &child.stdout_fd, &child.stderr_fd})
+        if (*fd >= 0) close(*fd), *fd = -1;
+    return done == child.pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void KillChild(Child& child) {
+    if (child.pid > 0) kill(-child.pid, SIGKILL);
+    WaitChild(child);
+}
+
+void KillAllChildren() {
+    std::lock_guard lock(g_children_mu);
+    for (pid_t pid : g_children) kill(-pid, SIGKILL);
+}
+
+CollectedRun RunAndCollect(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                           const std::string& input, std::chrono::milliseconds limit) {
+    CollectedRun run;
+    Child child;
+    if (!StartChild(argv, env, {true, true, true}, child, run.error)) return run;
+    run.started = true;
+    std::thread feeder([fd = child.stdin_fd, &input] {
+        size_t done = 0;
+        while (done < input.size()) {
+            const ssize_t n = write(fd, input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(fd);
+    });
+    child.stdin_fd = -1;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    pollfd fds[2] = {{child.stdout_fd, POLLIN, 0}, {child.stderr_fd, POLLIN, 0}};
+    std::string* sinks[2] = {&run.out, &run.err};
+    int open_count = 2;
+    while (open_count > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            run.timed_out = true;
+            break;
+        }
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[65536];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(n));
+            } else {
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+    if (run.timed_out) {
+        kill(-child.pid, SIGKILL);
+        run.error = "killed after " + std::to_string(limit.count()) + " ms";
+    }
+    feeder.join();
+    run.exit_code = WaitChild(child);
+    return run;
+}
+
+std::vector<std::string> ChildEnvironment() {
+    std::vector<std::string> env;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string name(*entry, std::strcspn(*entry, "="));
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (name.rfind("DOVRANE_STREAM_", 0) == 0 || name.rfind("GST_WEBRTC_", 0) == 0) continue;
+        env.emplace_back(*entry);
+    }
+    return env;
+}

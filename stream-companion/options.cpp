@@ -1,0 +1,284 @@
+#include "stream-companion/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+#include "foundation/text.h"
+
+namespace {
+
+enum class Kind { text, integer, duration, flag };
+
+struct OptionSpec {
+    const char* name;
+    Kind kind;
+    const char* help;
+    const char* default_text;
+    std::function<void(CompanionOptions&, const std::string&, int64_t)> set;
+};
+
+const std::vector<OptionSpec>& Specs() {
+    using O = CompanionOptions;
+    static const std::vector<OptionSpec> specs = {
+        {"player-pid", Kind::integer, "PID of the DovranePlayer whose viewport is streamed", "0",
+         [](O& o, const std::string&, int64_t v) { o.player_pid = static_cast<uint64_t>(v); }},
+        {"relay-url", Kind::text, "relay base URL (https://..., http:// only to loopback)", "",
+         [](O& o, const std::string& s, int64_t) { o.relay_url = s; }},
+        {"session", Kind::text, "session id (SESS-...)", "", [](O& o, const std::string& s, int64_t) { o.session = s; }},
+        {"session-name", Kind::text, "session name for the watermark (default: the session id)", "",
+         [](O& o, const std::string& s, int64_t) { o.session_name = s; }},
+        {"credentials-file", Kind::text,
+         "JSON file {\"host_jwt\",\"host_token\"}, mode 0600 (default: DOVRANE_STREAM_HOST_JWT and "
+         "DOVRANE_STREAM_HOST_TOKEN)",
+         "", [](O& o, const std::string& s, int64_t) { o.creds_file = s; }},
+        {"ffmpeg-path", Kind::text, "ffmpeg executable (default: PATH)", "",
+         [](O& o, const std::string& s, int64_t) { o.ffmpeg_path = s; }},
+        {"ffplay-path", Kind::text,
+         "ffplay executable that plays the guests' voice (default: next to ffmpeg, else PATH)", "",
+         [](O& o, const std::string& s, int64_t) { o.ffplay_path = s; }},
+        {"guest-voice", Kind::text,
+         "guests' voice: speakers (default audio device, through ffplay), off (not subscribed), or wav:<dir> (tests "
+         "only: one WAV file per track)",
+         "speakers", [](O& o, const std::string& s, int64_t) { o.guest_voice.mode = s; }},
+        {"host-mic-format", Kind::text,
+         "publish the host's microphone: ffmpeg input format (dshow on Windows, pulse or alsa on Linux, avfoundation "
+         "on macOS); off when empty",
+         "", [](O& o, const std::string& s, int64_t) { o.host_mic_format = s; }},
+        {"host-mic-input", Kind::text,
+         "ffmpeg input of the host's microphone, e.g. audio=\"Microphone (USB)\" with dshow, default with pulse", "",
+         [](O& o, const std::string& s, int64_t) { o.host_mic_input = s; }},
+        {"encoder", Kind::text,
+         "H.264 encoder: auto (the first that works of nvenc, qsv, amf, mf, then x264 on Windows; nvenc, vaapi, qsv, "
+         "then x264 on Linux), or one of nvenc, qsv, amf, mf, vaapi, x264",
+         "auto", [](O& o, const std::string& s, int64_t) { o.encoder = s; }},
+        {"bitrate-kbps", Kind::integer, "video bitrate (default: 4000 up to 720p, 8000 up to 1080p, 16000 above)", "0",
+         [](O& o, const std::string&, int64_t v) { o.bitrate_kbps = v; }},
+        {"idle-fps", Kind::integer,
+         "while the player publishes no new picture (paused: one a second), send the current one again this many "
+         "times a second, so that the browser shows a change at once; 0: off",
+         "12", [](O& o, const std::string&, int64_t v) { o.idle_fps = v; }},
+        {"attach-timeout", Kind::duration,
+         "how long to wait for the player's shared memory (start and after a re-creation)", "1m0s",
+         [](O& o, const std::string&, int64_t v) { o.attach_timeout_ms = v; }},
+        {"check", Kind::flag, "attach, validate the shared memory, read one frame and exit (no network, no credentials)",
+         "false", [](O& o, const std::string&, int64_t v) { o.check = v != 0; }},
+        {"rtp-clock", Kind::text,
+         "picture timestamps while playing: media (the frame's place at the playback rate, smooth) or capture (the "
+         "time the companion read it, as before 2026-09)",
+         "media", [](O& o, const std::string& s, int64_t) { o.rtp_clock = s; }},
+        {"pace", Kind::flag,
+         "with --rtp-clock media, send each picture at its timestamp plus a small adaptive delay (a jitter buffer on "
+         "the companion's side: smooth playback in the browser, about 20 ms more latency while playing, none while "
+         "paused)",
+         "true", [](O& o, const std::string&, int64_t v) { o.pace = v != 0; }},
+        {"frame-log", Kind::text,
+         "diagnostics: write one JSON line per picture sent (frame number, timings, size) to this file; no pixel, no "
+         "secret",
+         "", [](O& o, const std::string& s, int64_t) { o.frame_log = s; }},
+        {"exit-on-stdin-eof", Kind::flag,
+         "stop cleanly when standard input reaches end of file: the player holds the other end of a pipe and closes "
+         "it to stop the companion (Windows has no SIGTERM for a child)",
+         "false", [](O& o, const std::string&, int64_t v) { o.exit_on_eof = v != 0; }},
+        {"transfer", Kind::flag,
+         "transfer mode: carry WebRTC data channels between players, driven by framed messages on standard input and "
+         "output (no shared memory, no relay seat, no credentials); stops when standard input closes",
+         "false", [](O& o, const std::string&, int64_t v) { o.transfer = v != 0; }},
+        {"verbose", Kind::flag,
+         "log the media-room client and the WebRTC stack at level info (their lines list local network addresses)",
+         "false", [](O& o, const std::string&, int64_t v) { o.verbose = v != 0; }},
+    };
+    return specs;
+}
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage of dovrane-stream:\n";
+    for (const OptionSpec& spec : Specs()) {
+        out << "  --" << spec.name << "\n    \t" << spec.help;
+        if (spec.default_text[0] != '\0') out << " (default " << spec.default_text << ")";
+        out << "\n";
+    }
+}
+
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+bool ParseInteger(const std::string& text, int64_t& value) {
+    if (text.empty()) return false;
+    size_t used = 0;
+    try {
+        value = std::stoll(text, &used, 10);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size();
+}
+
+// The reader's own pass: options and their values, up to the first plain argument.
+bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, std::vector<std::string>& rest,
+                   bool& help, std::string& error) {
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.size() < 2 || arg[0] != '-' || arg == "-") break;
+        std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
+        std::string value;
+        bool has_value = false;
+        if (size_t eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            has_value = true;
+        }
+        if (name == "h" || name == "help") {
+            help = true;
+            return false;
+        }
+        auto spec = std::find_if(Specs().begin(), Specs().end(), [&](const OptionSpec& s) { return name == s.name; });
+        if (spec == Specs().end()) {
+            error = "flag provided but not defined: -" + name;
+            return false;
+        }
+        if (spec->kind == Kind::flag) {
+            if (has_value && value != "true" && value != "false") {
+                error = "invalid boolean value " + Quote(value) + " for -" + name;
+                return false;
+            }
+            spec->set(out, "", !has_value || value == "true" ? 1 : 0);
+            continue;
+        }
+        if (!has_value) {
+            if (i + 1 >= args.size()) {
+                error = "flag needs an argument: -" + name;
+                return false;
+            }
+            value = args[++i];
+        }
+        int64_t number = 0;
+        if (spec->kind == Kind::integer && !ParseInteger(value, number)) {
+            error = "invalid value " + Quote(value) + " for flag -" + name + ": parse error";
+            return false;
+        }
+        if (spec->kind == Kind::duration && !ParseDurationMs(value, number)) {
+            error = "invalid value " + Quote(value) + " for flag -" + name + ": parse error";
+            return false;
+        }
+        spec->set(out, value, number);
+    }
+    rest.assign(args.begin() + static_cast<long>(i), args.end());
+    return true;
+}
+
+bool CheckOptions(CompanionOptions& o, const std::vector<std::string>& rest, std::string& error) {
+    if (!rest.empty()) {
+        error = "unexpected argument " + Quote(rest.front());
+        return false;
+    }
+    if (o.transfer && o.check) {
+        error = "--transfer and --check are exclusive";
+        return false;
+    }
+    if (o.transfer) return true;
+    if (o.player_pid == 0 || o.player_pid >= 4294967296ULL) {
+        error = "--player-pid is required";
+        return false;
+    }
+    if (!o.check && (o.relay_url.empty() || o.session.empty())) {
+        error = "--relay-url and --session are required";
+        return false;
+    }
+    if (o.session_name.empty()) o.session_name = o.session;
+    const std::string voice = o.guest_voice.mode;
+    if (voice.empty() || voice == "speakers") {
+        o.guest_voice = {"speakers", ""};
+    } else if (voice == "off") {
+        o.guest_voice = {"off", ""};
+    } else if (voice.size() > 4 && voice.compare(0, 4, "wav:") == 0) {
+        o.guest_voice = {"wav", voice.substr(4)};
+    } else {
+        error = "--guest-voice " + Quote(voice) + ": speakers, off or wav:<directory>";
+        return false;
+    }
+    if (o.host_mic_format.empty() != o.host_mic_input.empty()) {
+        error = "--host-mic-format and --host-mic-input go together";
+        return false;
+    }
+    if (o.rtp_clock != "media" && o.rtp_clock != "capture") {
+        error = "--rtp-clock is media or capture";
+        return false;
+    }
+    if (o.idle_fps < 0 || o.idle_fps > 60) {
+        error = "--idle-fps is 0 (off) to 60";
+        return false;
+    }
+    const std::string encoder = LowercaseAscii(TrimSpaces(o.encoder));
+    static const char* kEncoders[] = {"auto", "nvenc", "qsv", "amf", "mf", "vaapi", "x264"};
+    if (std::none_of(std::begin(kEncoders), std::end(kEncoders), [&](const char* e) { return encoder == e; })) {
+        error = "--encoder is one of auto, nvenc, qsv, amf, mf, vaapi, x264";
+        return false;
+    }
+    o.encoder = encoder;
+    return true;
+}
+
+}  // namespace
+
+bool ParseDurationMs(const std::string& text, int64_t& ms) {
+    if (text == "0") {
+        ms = 0;
+        return true;
+    }
+    double total = 0;
+    size_t i = 0;
+    if (text.empty()) return false;
+    while (i < text.size()) {
+        size_t used = 0;
+        double number = 0;
+        try {
+            number = std::stod(text.substr(i), &used);
+        } catch (...) {
+            return false;
+        }
+        if (number < 0 || text[i] == '+' || text[i] == '-') return false;
+        i += used;
+        size_t unit_end = i;
+        while (unit_end < text.size() && std::isalpha(static_cast<unsigned char>(text[unit_end]))) ++unit_end;
+        const std::string unit = text.substr(i, unit_end - i);
+        static const std::pair<const char*, double> kUnits[] = {{"ms", 1}, {"s", 1000}, {"m", 60000}, {"h", 3600000}};
+        auto found = std::find_if(std::begin(kUnits), std::end(kUnits), [&](auto& u) { return unit == u.first; });
+        if (found == std::end(kUnits)) return false;
+        total += number * found->second;
+        i = unit_end;
+    }
+    ms = static_cast<int64_t>(total);
+    return true;
+}
+
+ParseOutcome ParseCompanionFlags(const std::vector<std::string>& args, std::ostream& usage, CompanionOptions& out,
+                                 std::string& error) {
+    std::vector<std::string> rest;
+    bool help = false;
+    if (!ReadArguments(args, out, rest, help, error)) {
+        if (!help) usage << error << "\n";
+        PrintUsage(usage);
+        return help ? ParseOutcome::help : ParseOutcome::refused;
+    }
+    return CheckOptions(out, rest, error) ? ParseOutcome::ok : ParseOutcome::refused;
+}

@@ -1,0 +1,111 @@
+#include "tests/fakes/fake_relay_accounts.h"
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+namespace testsupport {
+
+FakeRelayAccounts::FakeRelayAccounts() : server_(std::make_unique<httplib::Server>()) {
+    server_->Post("/api/v1/auth/email/start", Route([](const httplib::Request& req, httplib::Response& res) {
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        const std::string email = body.is_object() ? body.value("email", "") : "";
+        res.set_content(nlohmann::json{{"status", "ok"}, {"sent_to", email}, {"expires_in", 600}}.dump(),
+                        "application/json");
+    }));
+    server_->Post("/api/v1/auth/email/verify", Route([this](const httplib::Request& req, httplib::Response& res) {
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        if (!body.is_object() || body.value("code", "") != Code()) {
+            res.status = 400;
+            res.set_content(R"({"error":"invalid_code"})", "application/json");
+            return;
+        }
+        res.set_content(nlohmann::json{{"access_token", "relay-token-1"},
+                                       {"expires_in", 3600},
+                                       {"email", body.value("email", "")},
+                                       {"account_id", "acct-7"},
+                                       {"studio_name", "North Studio"}}
+                            .dump(),
+                        "application/json");
+    }));
+    server_->Post(R"(/api/v1/sessions/([A-Za-z0-9_-]+)/stream-token)",
+                  Route([this](const httplib::Request&, httplib::Response& res) {
+                      std::lock_guard lock(mu_);
+                      res.set_content(stream_token_reply_, "application/json");
+                  }));
+    server_->Post("/api/v1/sessions", Route([this](const httplib::Request& req, httplib::Response& res) {
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        res.status = 201;
+        res.set_content(nlohmann::json{{"session_id", "SESS-abc123"},
+                                       {"name", body.is_object() ? body.value("name", "") : ""},
+                                       {"host_token", "host-secret"},
+                                       {"ws_url", "ws://127.0.0.1:" + std::to_string(port_) + "/ws?t=jwt.host"}}
+                            .dump(),
+                        "application/json");
+    }));
+    server_->Post(R"(/api/v1/sessions/([A-Za-z0-9-]+)/invites)",
+                  Route([this](const httplib::Request& req, httplib::Response& res) {
+                      res.set_content(nlohmann::json{{"web_url", "http://127.0.0.1:" + std::to_string(port_) +
+                                                                     "/join/" + req.matches[1].str() + "#t=guest"}}
+                                          .dump(),
+                                      "application/json");
+                  }));
+    server_->Delete(R"(/api/v1/sessions/([A-Za-z0-9-]+))",
+                    Route([](const httplib::Request&, httplib::Response& res) { res.status = 204; }));
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    // The socket already listens after the bind: early requests wait in its queue.
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+// Records the request (its body read by then) before the answer goes out, and
+// answers with a forced failure instead of the route when one is set.
+std::function<void(const httplib::Request&, httplib::Response&)> FakeRelayAccounts::Route(
+    std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+    return [this, handler](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mu_);
+            requests_.push_back({req.method, req.path, req.body, req.get_header_value("Authorization"),
+                                 req.get_header_value("X-Host-Token")});
+            if (fail_status_ != 0) {
+                res.status = fail_status_;
+                res.set_content(fail_body_, "application/json");
+                fail_status_ = 0;
+                return;
+            }
+        }
+        handler(req, res);
+    };
+}
+
+std::string FakeRelayAccounts::Code() const {
+    std::lock_guard lock(mu_);
+    return code_;
+}
+
+FakeRelayAccounts::~FakeRelayAccounts() {
+    server_->stop();
+    thread_.join();
+}
+
+void FakeRelayAccounts::SetCode(const std::string& code) {
+    std::lock_guard lock(mu_);
+    code_ = code;
+}
+
+void FakeRelayAccounts::FailNext(int status, const std::string& body) {
+    std::lock_guard lock(mu_);
+    fail_status_ = status;
+    fail_body_ = body;
+}
+
+void FakeRelayAccounts::SetStreamTokenReply(const std::string& body) {
+    std::lock_guard lock(mu_);
+    stream_token_reply_ = body;
+}
+
+std::vector<RelayRequestSeen> FakeRelayAccounts::Requests() const {
+    std::lock_guard lock(mu_);
+    return requests_;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,57 @@
+#pragma once
+// A relay service on 127.0.0.1 for tests: the e-mail code sign-in routes,
+// every request recorded, and a status forced on demand (401, 503 …).
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace testsupport {
+
+struct RelayRequestSeen {
+    std::string method, path, body, authorization, host_token;
+};
+
+class FakeRelayAccounts {
+public:
+    FakeRelayAccounts();
+    ~FakeRelayAccounts();
+    FakeRelayAccounts(const FakeRelayAccounts&) = delete;
+    FakeRelayAccounts& operator=(const FakeRelayAccounts&) = delete;
+
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // The code the relay "mails"; verify accepts only this one.
+    void SetCode(const std::string& code);
+    // The next request is answered with `status` and `body` instead.
+    void FailNext(int status, const std::string& body);
+    // What the stream-token route answers with status 200.
+    void SetStreamTokenReply(const std::string& body);
+    std::vector<RelayRequestSeen> Requests() const;
+
+private:
+    std::function<void(const httplib::Request&, httplib::Response&)> Route(
+        std::function<void(const httplib::Request&, httplib::Response&)> handler);
+    std::string Code() const;
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mu_;
+    std::string code_ = "123456";
+    int fail_status_ = 0;
+    std::string fail_body_;
+    std::vector<RelayRequestSeen> requests_;
+    std::string stream_token_reply_ =
+        R"({"status":"ok","room":"r1","server_url":"ws://127.0.0.1:7880","livekit_token":"lk","identity":"host-stream",)"
+        R"("role":"publisher","expires_in":600})";
+};
+
+}  // namespace testsupport
