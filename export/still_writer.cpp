@@ -126,3 +126,29 @@ bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const Ex
     }
     return true;
 }
+
+bool WriteRgb16Picture(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
+                       bool keep_alpha) {
+    if (width < 1 || height < 1 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return false;
+    std::vector<uint16_t> packed;
+    const uint16_t* samples = pixels.data();
+    const int channels = keep_alpha ? 4 : 3;
+    if (!keep_alpha) {
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        packed.reserve(count * 3);
+        for (size_t i = 0; i < count; ++i) packed.insert(packed.end(), samples + i * 4, samples + i * 4 + 3);
+        samples = packed.data();
+    }
+    auto out = OIIO::ImageOutput::create(path);
+    if (!out) {
+        (void)OIIO::geterror();
+        return false;
+    }
+    if (!out->open(path, OIIO::ImageSpec(width, height, channels, OIIO::TypeDesc::UINT16))) {
+        (void)OIIO::geterror();
+        return false;
+    }
+    const bool written = out->write_image(OIIO::TypeDesc::UINT16, samples);
+    return out->close() && written;
+}

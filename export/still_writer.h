@@ -3,7 +3,9 @@
 // OpenImageIO, or as a one-layer .kvbx picture. The file is written beside
 // its place under a temporary name and renamed over it when complete, so a
 // reader never sees half a frame.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "colour/output_colour_record.h"
 
@@ -13,6 +15,12 @@ struct ExportJob;
 // `colour` tags a .kvbx picture; without it the job's own colour names do.
 bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error,
                      const KvorOutputColour* colour = nullptr);
+
+// A 16-bit picture of width × height RGBA values, its kind from the path's
+// extension; without `keep_alpha` only R, G and B are written. False when
+// OpenImageIO could not make, open, write or close it.
+bool WriteRgb16Picture(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
+                       bool keep_alpha);
 
 // The colour a job's pictures are in: the display's when it is graded, the
 // source's otherwise.

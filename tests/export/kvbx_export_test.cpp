@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "codec/kvor_reader.h"
 #include "export/export_run.h"
 #include "export/frame_operations.h"
+#include "export/kvbx_writer.h"
+#include "model/kvor_attributes.h"
 #include "export/still_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -172,6 +175,44 @@ TEST(KvbxStill, AOneLayerPictureIsWrittenAndBadSettingsWriteNothing) {
         EXPECT_EQ(error, refusal.error);
         EXPECT_FALSE(std::filesystem::exists(refused));
     }
+}
+
+// Review copies: a movie frame keeps its number and rate, a still neither;
+// both are one 16-bit "beauty" layer.
+TEST(KvbxStill, ReviewCopiesOfAMovieFrameAndOfAStill) {
+    testsupport::TempDir dir;
+    const std::vector<float> pixels(8 * 6 * 4, 0.5f);
+    std::string error;
+    const std::string movie_frame = (dir / "frame.kvbx").string();
+    const std::string still = (dir / "still.kvbx").string();
+    ASSERT_TRUE(WriteKvbxReviewFrame(movie_frame, pixels.data(), 8, 6, error, 25.0, 12)) << error;
+    ASSERT_TRUE(WriteKvbxReviewFrame(still, pixels.data(), 8, 6, error, 0.0, 0)) << error;
+    for (const std::string& path : {movie_frame, still}) {
+        const ReadBack back = ReadKvbx(path);
+        ASSERT_TRUE(back.ok) << path;
+        EXPECT_EQ(back.names, std::vector<std::string>{"beauty"});
+        EXPECT_NEAR(back.samples[0][0], 0.5f, 0.01f);
+    }
+    EXPECT_EQ(ReadKvbx(movie_frame).attributes.getInt(::KvorAttribute::kFrameNumber), std::optional<int32_t>(12));
+    EXPECT_FALSE(ReadKvbx(still).attributes.getInt(::KvorAttribute::kFrameNumber).has_value());
+    EXPECT_FALSE(WriteKvbxReviewFrame((dir / "none.kvbx").string(), nullptr, 8, 6, error, 25.0, 1));
+    EXPECT_EQ(error, "nothing to write");
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.kvbx"));
+}
+
+// 16-bit stills keep or drop their alpha, read back by oiiotool.
+TEST(KvbxStill, SixteenBitStillsKeepOrDropAlpha) {
+    testsupport::TempDir dir;
+    std::vector<uint16_t> pixels;
+    for (int i = 0; i < 4 * 2; ++i) pixels.insert(pixels.end(), {65535, 32768, 0, 16384});
+    for (const bool alpha : {true, false}) {
+        const std::string path = (dir / (alpha ? "a.png" : "b.tif")).string();
+        ASSERT_TRUE(WriteRgb16Picture(path, pixels, 4, 2, alpha));
+        const std::string info = testsupport::ShellOutput("oiiotool --info -v '" + path + "'");
+        EXPECT_NE(info.find(alpha ? "4 channel" : "3 channel"), std::string::npos) << info;
+        EXPECT_NE(info.find("uint16"), std::string::npos) << info;
+    }
+    EXPECT_FALSE(WriteRgb16Picture((dir / "x.unknownkind").string(), pixels, 4, 2, true));
 }
 
 }  // namespace
