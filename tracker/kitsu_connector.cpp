@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -15,6 +19,7 @@
 #include "net/http_url.h"
 #include "net/httplib_transport.h"
 #include "tracker/request_helpers.h"
+#include "tracker/tracker_dry_run.h"
 #include "tracker/tracker_media_cache.h"
 
 namespace {
@@ -22,6 +27,8 @@ namespace {
 using nlohmann::json;
 
 constexpr int64_t kLargestPreview = kLargestTrackerPreview;
+// Stands for the access token in a dry run; the described request never shows it.
+constexpr const char* kSessionPlaceholder = "<session token>";
 
 TrackerError Cancelled() { return {"cancelled", "Kitsu: canceled"}; }
 TrackerError UnexpectedAnswer(const std::string& what) { return {"bad_response", "Kitsu: unexpected answer to " + what}; }
@@ -32,20 +39,33 @@ std::string Label(const HttpRequest& request) {
     return request.method + " " + request.url.substr(0, request.url.find('?'));
 }
 
+// A number the site sent, or `fallback` when it is missing, not a number,
+// not finite or beyond 64 bits: a wild value never wraps into a frame.
 int64_t ReadKitsuInt(const json& value, const char* key, int64_t fallback) {
     if (!value.is_object()) return fallback;
     const auto found = value.find(key);
     if (found == value.end()) return fallback;
+    if (found->is_number_unsigned()) {
+        const uint64_t read = found->get<uint64_t>();
+        return read <= static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(read) : fallback;
+    }
     if (found->is_number_integer()) return found->get<int64_t>();
-    if (found->is_number_float()) return static_cast<int64_t>(found->get<double>());
+    if (found->is_number_float()) {
+        const double read = found->get<double>();
+        return std::isfinite(read) && read > -9.2e18 && read < 9.2e18 ? static_cast<int64_t>(read) : fallback;
+    }
     if (found->is_string()) {
         const std::string text = found->get<std::string>();
         char* end = nullptr;
+        errno = 0;
         const long long read = std::strtoll(text.c_str(), &end, 10);
-        if (!text.empty() && end == text.c_str() + text.size()) return read;
+        if (!text.empty() && end == text.c_str() + text.size() && errno == 0) return read;
     }
     return fallback;
 }
+
+// A frame number that fits the row, else -1.
+int32_t FrameOrUnknown(int64_t frame) { return frame >= INT32_MIN && frame <= INT32_MAX ? static_cast<int32_t>(frame) : -1; }
 
 double ReadKitsuFps(const json& value, const char* key) {
     if (!value.is_object() || !value.contains(key)) return 0;
@@ -86,11 +106,11 @@ TrackerItem MakeKitsuItem(const json& shot, const json* preview, const std::stri
     const std::string name = JsonStringMember(shot, "name");
     item.shot_name = sequence.empty() ? name : sequence + "_" + name;
     const json data = shot.contains("data") && shot["data"].is_object() ? shot["data"] : json::object();
-    item.first_frame = static_cast<int32_t>(ReadKitsuInt(shot, "frame_in", ReadKitsuInt(data, "frame_in", -1)));
-    item.last_frame = static_cast<int32_t>(ReadKitsuInt(shot, "frame_out", ReadKitsuInt(data, "frame_out", -1)));
+    item.first_frame = FrameOrUnknown(ReadKitsuInt(shot, "frame_in", ReadKitsuInt(data, "frame_in", -1)));
+    item.last_frame = FrameOrUnknown(ReadKitsuInt(shot, "frame_out", ReadKitsuInt(data, "frame_out", -1)));
     const int64_t frame_count = ReadKitsuInt(shot, "nb_frames", 0);
-    if (item.last_frame < 0 && item.first_frame >= 0 && frame_count > 0)
-        item.last_frame = static_cast<int32_t>(item.first_frame + frame_count - 1);
+    if (item.last_frame < 0 && item.first_frame >= 0 && frame_count > 0 && frame_count <= INT32_MAX)
+        item.last_frame = FrameOrUnknown(item.first_frame + frame_count - 1);
     item.fps = ReadKitsuFps(shot, "fps");
     if (item.fps == 0) item.fps = ReadKitsuFps(data, "fps");
     if (item.fps == 0) item.fps = project_fps;
@@ -389,8 +409,11 @@ TrackerResult<std::vector<TrackerPlaylist>> KitsuConnector::ListPlaylists(const 
             added = true;
         }
         // A site that ignores the page number repeats its first page.
-        if (!any || !added) break;
+        if (!any || !added) return playlists;
     }
+    // Rows past the last page read are left out, never silently.
+    if (log_) log_("Kitsu: the project has more than 500 pages of playlists; only the first " +
+                   std::to_string(playlists.size()) + " are listed");
     return playlists;
 }
 
@@ -470,34 +493,110 @@ TrackerResult<std::string> KitsuConnector::StatusIdForNote(const TrackerNote& no
     return id;
 }
 
-TrackerResult<std::string> KitsuConnector::PublishNote(const TrackerNote& note) {
-    if (!IsKitsuId(note.task_id)) return TrackerError{"bad_request", "Kitsu: the note has no task id"};
+std::string KitsuCommentPath(const std::string& task_id) { return "/api/actions/tasks/" + task_id + "/comment"; }
+
+HttpRequest MakeKitsuCommentRequest(const TrackerNote& note, const std::string& status_id,
+                                    const std::vector<std::string>& files, const std::string& token,
+                                    const std::string& person_id) {
+    HttpRequest request = MakeBearerGetRequest(KitsuCommentPath(note.task_id), token);
+    request.method = "POST";
+    const bool has_person = IsKitsuId(person_id);
+    if (note.attachments.empty()) {
+        json body = {{"comment", note.text}, {"task_status_id", status_id}};
+        if (has_person) body["person_id"] = person_id;
+        request.body = JsonText(body);
+        return request;
+    }
+    request.parts.push_back({"task_status_id", "", "", status_id});
+    request.parts.push_back({"comment", "", "", note.text});
+    if (has_person) request.parts.push_back({"person_id", "", "", person_id});
+    for (std::size_t i = 0; i < note.attachments.size(); ++i) {
+        const TrackerNoteAttachment& attachment = note.attachments[i];
+        const bool named = attachment.is_attachment && !attachment.file_name.empty();
+        const bool typed = attachment.is_attachment && !attachment.content_type.empty();
+        request.parts.push_back({i == 0 ? "file" : "file-" + std::to_string(i),
+                                 named ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png",
+                                 typed ? attachment.content_type : "image/png", i < files.size() ? files[i] : ""});
+    }
+    return request;
+}
+
+HttpRequest MakeKitsuStatusRequest(const std::string& task_id, const std::string& status_id, const std::string& token) {
+    TrackerNote note;
+    note.task_id = task_id;
+    return MakeKitsuCommentRequest(note, status_id, {}, token, "");
+}
+
+std::string FindKitsuPersonId(const std::string& body, const std::string& email, const std::string& name) {
+    const json people = Parse(body);
+    if (!people.is_array()) return "";
+    const auto pick = [&](const std::string& key, const auto& matches) -> std::optional<std::string> {
+        if (key.empty()) return std::nullopt;
+        const json* found = nullptr;
+        int count = 0;
+        for (const json& person : people) {
+            if (!person.is_object()) continue;
+            const auto active = person.find("active");
+            if (active != person.end() && active->is_boolean() && !active->get<bool>()) continue;
+            if (!matches(person)) continue;
+            found = &person;
+            ++count;
+        }
+        if (count > 1) return std::string();  // ambiguous: no further pass
+        if (count == 1 && IsKitsuId(JsonStringMember(*found, "id"))) return JsonStringMember(*found, "id");
+        return std::nullopt;
+    };
+    const std::string lower_email = LowerAscii(email);
+    if (auto id = pick(lower_email, [&](const json& p) { return LowerAscii(JsonStringMember(p, "email")) == lower_email; }))
+        return *id;
+    if (auto id = pick(name, [&](const json& p) { return JsonStringMember(p, "full_name") == name; })) return *id;
+    return "";
+}
+
+TrackerResult<std::vector<std::string>> KitsuConnector::ReadNoteImages(const TrackerNote& note) const {
     std::vector<std::string> files;
     for (const TrackerNoteAttachment& attachment : note.attachments) {
         bool ok = false;
         files.push_back(ReadFileBytes(attachment.file, ok));
         if (!ok) return TrackerError{"bad_request", "Kitsu: cannot read the image of frame " + std::to_string(attachment.frame)};
     }
+    return files;
+}
+
+std::string KitsuConnector::NoteAuthorId(const TrackerNote& note) {
+    if (note.author_email.empty() || LowerAscii(note.author_email) == LowerAscii(site_.user)) return "";
+    const std::string key = note.author_email + "\n" + note.author_name;
+    const auto known = person_ids_.find(key);
+    if (known != person_ids_.end()) return known->second;
+    std::string id;
+    const TrackerResult<std::string> people = CallWithRetry("/api/data/persons");
+    if (const TrackerError* error = ErrorOf(people)) {
+        if (log_) log_("Kitsu: the people could not be read (" + error->kind + "): the account signed in stays the author");
+    } else {
+        id = FindKitsuPersonId(std::get<std::string>(people), note.author_email, note.author_name);
+    }
+    person_ids_[key] = id;
+    return id;
+}
+
+// A comment whose answer was lost may be on the site: saying so keeps the
+// reviewer from posting it twice.
+TrackerError KitsuConnector::CreationError(TrackerError error) {
+    if (error.kind == "network" || error.kind == "timeout" || error.kind == "tls" || error.kind == "proxy")
+        error.message += " (the note may exist: check the version before publishing again)";
+    return error;
+}
+
+TrackerResult<std::string> KitsuConnector::PublishNote(const TrackerNote& note) {
+    if (!IsKitsuId(note.task_id)) return TrackerError{"bad_request", "Kitsu: the note has no task id"};
+    TrackerResult<std::vector<std::string>> files = ReadNoteImages(note);
+    if (const TrackerError* error = ErrorOf(files)) return *error;
     const TrackerResult<std::string> status_id = StatusIdForNote(note);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
-    HttpRequest request = MakeBearerGetRequest("/api/actions/tasks/" + note.task_id + "/comment", access_token_);
-    request.method = "POST";
-    if (note.attachments.empty()) {
-        request.body = JsonText(json{{"comment", note.text}, {"task_status_id", std::get<std::string>(status_id)}});
-    } else {
-        request.parts.push_back({"task_status_id", "", "", std::get<std::string>(status_id)});
-        request.parts.push_back({"comment", "", "", note.text});
-        for (std::size_t i = 0; i < note.attachments.size(); ++i) {
-            const TrackerNoteAttachment& attachment = note.attachments[i];
-            const bool named = attachment.is_attachment && !attachment.file_name.empty();
-            const bool typed = attachment.is_attachment && !attachment.content_type.empty();
-            request.parts.push_back({i == 0 ? "file" : "file-" + std::to_string(i),
-                                     named ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png",
-                                     typed ? attachment.content_type : "image/png", files[i]});
-        }
-    }
-    const TrackerResult<HttpResponse> answer = CallAuthorized(std::move(request));
-    if (const TrackerError* error = ErrorOf(answer)) return *error;
+    const std::string person_id = NoteAuthorId(note);
+    const TrackerResult<HttpResponse> answer = CallAuthorized(MakeKitsuCommentRequest(
+        note, std::get<std::string>(status_id), std::get<std::vector<std::string>>(files), access_token_, person_id));
+    if (const TrackerError* error = ErrorOf(answer)) return CreationError(*error);
     const std::string id = JsonStringMember(Parse(std::get<HttpResponse>(answer).body), "id");
     if (id.empty()) return UnexpectedAnswer("the comment");
     return id;
@@ -507,12 +606,29 @@ TrackerResult<bool> KitsuConnector::SetStatus(const std::string& task_id, const 
     if (!IsKitsuId(task_id)) return TrackerError{"bad_request", "Kitsu: not a task id"};
     const TrackerResult<std::string> status_id = FindTaskStatusId(status);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
-    HttpRequest request = MakeBearerGetRequest("/api/actions/tasks/" + task_id + "/comment", access_token_);
-    request.method = "POST";
-    request.body = JsonText(json{{"comment", ""}, {"task_status_id", std::get<std::string>(status_id)}});
-    const TrackerResult<HttpResponse> answer = CallAuthorized(std::move(request));
-    if (const TrackerError* error = ErrorOf(answer)) return *error;
+    const TrackerResult<HttpResponse> answer =
+        CallAuthorized(MakeKitsuStatusRequest(task_id, std::get<std::string>(status_id), access_token_));
+    if (const TrackerError* error = ErrorOf(answer)) return CreationError(*error);
     return true;
+}
+
+TrackerResult<std::vector<std::string>> KitsuConnector::DryRunPublish(const TrackerNote& note) {
+    if (!IsKitsuId(note.task_id)) return TrackerError{"bad_request", "Kitsu: the note has no task id"};
+    TrackerResult<std::vector<std::string>> files = ReadNoteImages(note);
+    if (const TrackerError* error = ErrorOf(files)) return *error;
+    const TrackerResult<std::string> status_id = StatusIdForNote(note);
+    if (const TrackerError* error = ErrorOf(status_id)) return *error;
+    const std::string person_id = NoteAuthorId(note);
+    return std::vector<std::string>{DescribeTrackerRequest(MakeKitsuCommentRequest(
+        note, std::get<std::string>(status_id), std::get<std::vector<std::string>>(files), kSessionPlaceholder, person_id))};
+}
+
+TrackerResult<std::vector<std::string>> KitsuConnector::DryRunStatus(const std::string& task_id, const std::string& status) {
+    if (!IsKitsuId(task_id)) return TrackerError{"bad_request", "Kitsu: not a task id"};
+    const TrackerResult<std::string> status_id = FindTaskStatusId(status);
+    if (const TrackerError* error = ErrorOf(status_id)) return *error;
+    return std::vector<std::string>{
+        DescribeTrackerRequest(MakeKitsuStatusRequest(task_id, std::get<std::string>(status_id), kSessionPlaceholder))};
 }
 
 TrackerResult<int64_t> KitsuConnector::Download(const std::string& url, const std::function<void()>& restart,

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,6 +29,11 @@ public:
                                     const std::function<bool(const char*, std::size_t)>& on_body) override;
     void Abort() override;
 
+    // The one request a publish or a status change would send, described
+    // with its token hidden; reads the site as the real one would, posts nothing.
+    TrackerResult<std::vector<std::string>> DryRunPublish(const TrackerNote& note);
+    TrackerResult<std::vector<std::string>> DryRunStatus(const std::string& task_id, const std::string& status);
+
 private:
     HttpResponse Send(const HttpRequest& request);
     TrackerResult<bool> Login();
@@ -39,6 +45,10 @@ private:
     TrackerResult<bool> LoadTaskTypesAndStatuses();
     TrackerResult<std::string> FindTaskStatusId(const std::string& wanted);
     TrackerResult<std::string> StatusIdForNote(const TrackerNote& note);
+    TrackerResult<std::vector<std::string>> ReadNoteImages(const TrackerNote& note) const;
+    // The site's person who wrote the note, or "" for the account signed in.
+    std::string NoteAuthorId(const TrackerNote& note);
+    static TrackerError CreationError(TrackerError error);
 
     TrackerSiteConfig site_;
     std::string password_;
@@ -52,6 +62,8 @@ private:
     std::map<std::string, std::string> status_short_names_;
     std::vector<TrackerStatus> statuses_;
     bool types_and_statuses_loaded_ = false;
+    // "e-mail\nname" of a reviewer to the site's person id ("" when none or unreadable).
+    std::map<std::string, std::string> person_ids_;
 };
 
 std::unique_ptr<KitsuConnector> MakeKitsuConnector(const TrackerSiteConfig& site, const std::string& password,
@@ -64,3 +76,13 @@ std::string KitsuPreviewMediaPath(const nlohmann::json& preview_file);
 // The status id whose name matches `wanted` (through the name map first), or "".
 std::string MatchStatusName(const std::string& wanted, const std::map<std::string, std::string>& name_map,
                             const std::map<std::string, std::string>& statuses);
+
+std::string KitsuCommentPath(const std::string& task_id);
+// The comment of a note: JSON without pictures, else form parts with one file per picture.
+HttpRequest MakeKitsuCommentRequest(const TrackerNote& note, const std::string& status_id,
+                                    const std::vector<std::string>& files, const std::string& token,
+                                    const std::string& person_id);
+HttpRequest MakeKitsuStatusRequest(const std::string& task_id, const std::string& status_id, const std::string& token);
+// The one active person of the people list with this e-mail, else with this
+// full name; "" when none or more than one.
+std::string FindKitsuPersonId(const std::string& body, const std::string& email, const std::string& name);

@@ -117,7 +117,7 @@ private:
     void ProposeStatusMapIfEmpty();
     void FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                           const TrackerResult<std::string>& outcome, const std::string& hash, const std::string& text,
-                          bool status_sent, bool dry_run);
+                          bool status_sent, bool dry_run, const std::vector<std::string>& described);
 
     std::vector<TrackerSiteConfig> sites_;
     std::string site_file_path_;

@@ -59,6 +59,12 @@ class Site:
                                       {"id": "st2", "short_name": "done", "name": "Done"},
                                       {"id": "st3", "short_name": "retake", "name": "Retake"}],
             "/api/data/projects/open": [{"id": "p1", "name": "Demo"}],
+            "/api/data/persons": [{"id": "u1", "email": "alice@example.com", "full_name": "Alice Reviewer"},
+                                  {"id": "u2", "email": "Bob@Example.com", "full_name": "Bob Lead"},
+                                  {"id": "u3", "email": "carol@example.com", "full_name": "Carol Gone", "active": False},
+                                  {"id": "u4", "email": "twin@example.com", "full_name": "Twin One"},
+                                  {"id": "u5", "email": "twin@example.com", "full_name": "Twin Two"},
+                                  {"id": "u6", "email": "", "full_name": "Dana Named"}],
             "/api/data/projects/p1": {"id": "p1", "name": "Demo", "fps": "24"},
             "/api/data/playlists/pl1": {"id": "pl1", "name": "Dailies", "project_id": "p1", "for_entity": "shot",
                                         "task_type_id": "tt1",
@@ -68,6 +74,12 @@ class Site:
                                     "nb_frames": 24, "tasks": [{"id": "t1", "task_type_id": "tt1", "task_status_id": "st1"}]},
             "/api/data/shots/sh2": {"id": "sh2", "name": "0020", "sequence_name": "SQ01", "frame_in": 1001,
                                     "nb_frames": 24, "tasks": [{"id": "t2", "task_type_id": "tt1", "task_status_id": "st1"}]},
+            # Numbers no frame can hold: each reads as unknown.
+            "/api/data/playlists/pl9": {"id": "pl9", "name": "Wild", "project_id": "p1", "for_entity": "shot",
+                                        "shots": [{"entity_id": "sh8"}, {"entity_id": "sh9"}, {"entity_id": "sh7"}]},
+            "/api/data/shots/sh7": {"id": "sh7", "name": "0070", "frame_in": "99999999999999999999", "tasks": []},
+            "/api/data/shots/sh8": {"id": "sh8", "name": "0080", "frame_in": 2147483647, "nb_frames": 10, "tasks": []},
+            "/api/data/shots/sh9": {"id": "sh9", "name": "0090", "frame_in": 1e300, "frame_out": 2 ** 63, "tasks": []},
             "/api/data/preview-files/pf1": {"id": "pf1", "task_id": "t1", "extension": "mp4", "status": "ready",
                                             "revision": 3, "file_size": size, "is_movie": True},
             "/api/data/preview-files/pf2": {"id": "pf2", "task_id": "t2", "extension": "mp4", "status": "processing",
@@ -113,6 +125,9 @@ class Handler(BaseHTTPRequestHandler):
             if path == "/_fake/hang":
                 site.hang = True
                 return self.reply(200, {"hang": True})
+            if path == "/_fake/unhang":
+                site.hang = False
+                return self.reply(200, {"hang": False})
         return self.reply(404, {"message": "no such control"})
 
     def hang_if_asked(self):
@@ -209,7 +224,8 @@ class Handler(BaseHTTPRequestHandler):
                 site.task_status[task] = status
                 comment_id = "c%d" % (len(site.comments) + 1)
                 site.comments.append({"id": comment_id, "task_id": task, "text": fields.get("comment", ""),
-                                      "task_status_id": status, "files": files})
+                                      "task_status_id": status, "files": files,
+                                      "person_id": fields.get("person_id", "")})
             return self.reply(201, {"id": comment_id, "task_status_id": status})
         return self.reply(404, {"message": "not found"})
 

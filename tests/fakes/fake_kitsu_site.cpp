@@ -82,6 +82,7 @@ nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::stri
 nlohmann::json FakeKitsuSite::Comments() const { return Control("GET", "/_fake/comments"); }
 nlohmann::json FakeKitsuSite::Requests() const { return Control("GET", "/_fake/requests"); }
 void FakeKitsuSite::Hang() const { Control("POST", "/_fake/hang"); }
+void FakeKitsuSite::Unhang() const { Control("POST", "/_fake/unhang"); }
 void FakeKitsuSite::SetShotPath(const std::string& path) const { Control("POST", "/_fake/shot-path", path); }
 
 PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {

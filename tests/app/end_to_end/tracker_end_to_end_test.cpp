@@ -95,9 +95,10 @@ protected:
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     }
 
-    json PublishAndAwait(PlayerProcess& player, const std::string& playlist_file) {
+    json PublishAndAwait(PlayerProcess& player, const std::string& playlist_file, json options = json::object()) {
         AskOk(player, {{"cmd", "load-playlist"}, {"path", playlist_file}});
-        const json reply = AskOk(player, {{"cmd", "tracker-publish"}});
+        options["cmd"] = "tracker-publish";
+        const json reply = AskOk(player, options);
         EXPECT_EQ(reply["notes"], 1) << reply.dump();
         return AwaitEvent(player, events_, "tracker-publish-done");
     }
@@ -152,10 +153,22 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
 
     // The reviewer's note on the first row, as a playlist document brings it.
     saved["playlist"][0]["notes"] = "Warm up the key light";
+    saved["playlist"][0]["status"] = 1;  // approved, which the site calls "done"
     testsupport::WriteWholeFile(dir_ / "review.qjl", saved.dump());
-    const json done = PublishAndAwait(*player, (dir_ / "review.qjl").string());
+    // The dry run shows the very comment, its status and no token, and posts nothing.
+    const json dry = PublishAndAwait(*player, (dir_ / "review.qjl").string(), {{"status", true}, {"dry_run", true}});
+    ASSERT_EQ(dry["requests"].size(), 1u) << dry.dump();
+    const std::string described = dry["requests"][0]["requests"][0];
+    EXPECT_EQ(described.rfind("POST /api/actions/tasks/t1/comment\nAuthorization: ***\nAccept: application/json\n", 0), 0u)
+        << described;
+    EXPECT_NE(described.find("Warm up the key light"), std::string::npos) << described;
+    EXPECT_NE(described.find("\"task_status_id\":\"st2\"}"), std::string::npos) << described;
+    EXPECT_TRUE(site_->Comments().empty());
+    const json done = PublishAndAwait(*player, (dir_ / "review.qjl").string(), {{"status", true}});
     EXPECT_EQ(done["published"], 1) << done.dump();
+    EXPECT_EQ(done["statuses"], 1);
     ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Comments()[0]["task_status_id"], "st2");
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
     ASSERT_TRUE(testsupport::WaitFor([&] {
         const json now = ReadJsonOr(Profile("autosave.qjl"));
@@ -177,10 +190,12 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
 
     auto again = Start();
     ConnectToSite(*again);
-    const json second = PublishAndAwait(*again, (dir_ / "published.qjl").string());
+    const std::size_t requests_before = site_->Requests().size();
+    const json second = PublishAndAwait(*again, (dir_ / "published.qjl").string(), {{"status", true}});
     EXPECT_EQ(second["published"], 0) << second.dump();
     EXPECT_EQ(second["skipped"], 1);
     EXPECT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Requests().size(), requests_before) << site_->Requests().dump();
     Quit(*again);
     ExpectPasswordNowhere(*again);
 }
