@@ -663,7 +663,9 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
                     *outcome = ConnectorUse(connector, cancel)->PublishNote(prepared.note);
                     *status_sent = prepared.note.status.has_value() && !ErrorOf(*outcome);
                 } else if (prepared.note.status) {
-                    const TrackerResult<bool> set = ConnectorUse(connector, cancel)->SetStatus(prepared.note.task_id, *prepared.note.status);
+                    // A Kitsu status belongs to the task; the other sites keep it on the version.
+                    const std::string& target = kind == "kitsu" ? prepared.note.task_id : prepared.note.version_id;
+                    const TrackerResult<bool> set = ConnectorUse(connector, cancel)->SetStatus(target, *prepared.note.status);
                     if (const TrackerError* failure = ErrorOf(set)) *outcome = *failure;
                     else {
                         *outcome = std::string("status");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tracker/flow_connector.h"
 #include "tracker/kitsu_connector.h"
 #include "tracker/request_helpers.h"
 
@@ -38,6 +39,8 @@ TrackerResult<std::vector<std::string>> DryRunOnConnector(TrackerConnector& conn
     if (status_only && !note.status) return TrackerError{"bad_request", "no status to send"};
     if (auto* kitsu = dynamic_cast<KitsuConnector*>(&connector); kitsu != nullptr && kind == "kitsu")
         return status_only ? kitsu->DryRunStatus(note.task_id, *note.status) : kitsu->DryRunPublish(note);
+    if (auto* flow = dynamic_cast<FlowConnector*>(&connector); flow != nullptr && kind == "flow")
+        return status_only ? flow->DryRunStatus(note.version_id, *note.status) : flow->DryRunPublish(note);
     return TrackerError{"not_implemented", "no dry run for this kind of tracker"};
 }
 

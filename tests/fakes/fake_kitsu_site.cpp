@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/fakes/fake_process.h"
 #include "tests/support/run_program.h"
 
 namespace testsupport {
-namespace {
 
 pid_t SpawnWith(const std::vector<std::string>& arguments, const std::vector<std::string>& extra_environment,
                 const std::string& output) {
@@ -51,8 +51,6 @@ std::string WaitForFile(const std::filesystem::path& path) {
     }
     return {};
 }
-
-}  // namespace
 
 FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::string& password,
                              const std::filesystem::path& preview)

@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""A local Flow Production Tracking site over HTTPS for tests: the REST API 1.1
+routes the player uses, with script tokens, paged searches and the
+{"errors": [...]} answers of the service.
+
+Controls: GET /_fake/notes, GET /_fake/requests ("METHOD path" lines, query
+left out), GET /_fake/versions (each version's status), POST /_fake/hang.
+"""
+import argparse
+import json
+import os
+import secrets
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+import ssl
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fake_kitsu import make_ca  # noqa: E402
+
+API = "/api/v1.1"
+
+
+def record(kind, id_, attributes, relationships=None):
+    value = {"type": kind, "id": id_, "attributes": attributes, "links": {"self": "%s/entity/%ss/%d" % (API, kind.lower(), id_)}}
+    if relationships:
+        value["relationships"] = {name: {"data": data} for name, data in relationships.items()}
+    return value
+
+
+class Site:
+    def __init__(self, script, key):
+        self.script = script
+        self.key = key
+        self.lock = threading.Lock()
+        self.access = set()
+        self.refresh = set()
+        self.notes = []
+        self.requests = []
+        self.hang = False
+        self.status = {6012: "rev", 6013: "rev"}
+        self.projects = [record("Project", 70, {"name": "Demo"})]
+        self.playlists = [record("Playlist", 501, {"code": "Dailies", "updated_at": "2026-12-01T10:00:00Z"})]
+        self.people = [record("HumanUser", 41, {"name": "Bob Lead", "email": "bob@example.com"}),
+                       record("HumanUser", 42, {"name": "Alice Reviewer", "email": "alice@example.com"})]
+
+    def version(self, id_):
+        shot = {6012: ("SQ01_0010", 1160), 6013: ("SQ01_0020", 1161)}[id_]
+        attributes = {"code": "comp_v%03d" % (id_ - 6000), "sg_status_list": self.status[id_],
+                      "sg_path_to_frames": "/shows/demo/%s/comp.####.exr" % shot[0], "sg_first_frame": 1001,
+                      "sg_last_frame": 1024, "sg_uploaded_movie_frame_rate": 24.0, "sg_path_to_movie": None,
+                      "sg_uploaded_movie": None}
+        return record("Version", id_, attributes, {
+            "entity": {"type": "Shot", "id": shot[1], "name": shot[0]},
+            "project": {"type": "Project", "id": 70, "name": "Demo"},
+            "sg_task": {"type": "Task", "id": 900 + id_ - 6012, "name": "Comp"}})
+
+
+def errors(status, title):
+    return {"errors": [{"id": secrets.token_hex(8), "status": status, "code": 102 if status == 401 else 103,
+                        "title": title, "source": None, "detail": None, "meta": None}]}
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    site = None
+
+    def log_message(self, *args):
+        pass
+
+    def reply(self, status, value):
+        data = json.dumps(value).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length else b""
+
+    def journal(self):
+        path = urllib.parse.urlsplit(self.path).path
+        with self.site.lock:
+            self.site.requests.append(self.command + " " + path)
+        while self.site.hang:
+            time.sleep(0.2)
+        return path
+
+    def authorised(self):
+        header = self.headers.get("Authorization") or ""
+        with self.site.lock:
+            return header.startswith("Bearer ") and header[7:] in self.site.access
+
+    def control(self, path):
+        site = self.site
+        with site.lock:
+            if path == "/_fake/notes":
+                return self.reply(200, site.notes)
+            if path == "/_fake/requests":
+                return self.reply(200, site.requests)
+            if path == "/_fake/versions":
+                return self.reply(200, {str(k): v for k, v in site.status.items()})
+            if path == "/_fake/hang":
+                site.hang = True
+                return self.reply(200, {"hang": True})
+        return self.reply(404, {"message": "no such control"})
+
+    def do_GET(self):
+        if self.path.startswith("/_fake/"):
+            return self.control(self.path)
+        path = self.journal()
+        site = self.site
+        if not self.authorised():
+            return self.reply(401, errors(401, "Unauthorized"))
+        if path == API + "/schema/versions/fields/sg_status_list":
+            return self.reply(200, {"data": {"properties": {
+                "valid_values": {"value": ["wtg", "rev", "apr", "fix"], "editable": False},
+                "display_values": {"value": {"rev": "Pending Review", "apr": "Approved", "fix": "Needs Fix"}}}}})
+        if path == API + "/entity/playlists/501":
+            return self.reply(200, {"data": record("Playlist", 501, {"code": "Dailies"}, {
+                "project": {"type": "Project", "id": 70},
+                "versions": [{"type": "Version", "id": 6012}, {"type": "Version", "id": 6013}]})})
+        if path.startswith(API + "/entity/versions/"):
+            try:
+                id_ = int(path.rsplit("/", 1)[1])
+            except ValueError:
+                id_ = -1
+            with site.lock:
+                if id_ in site.status:
+                    return self.reply(200, {"data": site.version(id_)})
+        return self.reply(404, errors(404, "Record not found"))
+
+    def do_POST(self):
+        if self.path.startswith("/_fake/"):
+            return self.control(self.path)
+        path = self.journal()
+        site = self.site
+        raw = self.body()
+        if path == API + "/auth/access_token":
+            form = urllib.parse.parse_qs(raw.decode())
+            grant = form.get("grant_type", [""])[0]
+            with site.lock:
+                if grant == "client_credentials":
+                    ok = form.get("client_id", [""])[0] == site.script and form.get("client_secret", [""])[0] == site.key
+                elif grant == "refresh_token":
+                    ok = form.get("refresh_token", [""])[0] in site.refresh
+                else:
+                    ok = False
+                if not ok:
+                    return self.reply(400, errors(400, "Can't authenticate script '%s'" % form.get("client_id", [""])[0]))
+                access, refresh = "flw-" + secrets.token_hex(16), "frf-" + secrets.token_hex(16)
+                site.access.add(access)
+                site.refresh.add(refresh)
+            return self.reply(200, {"token_type": "Bearer", "access_token": access, "expires_in": 600,
+                                    "refresh_token": refresh})
+        if not self.authorised():
+            return self.reply(401, errors(401, "Unauthorized"))
+        if path.endswith("/_search"):
+            if self.headers.get("Content-Type") != "application/vnd+shotgun.api3_array+json":
+                return self.reply(400, errors(400, "Unsupported content type"))
+            try:
+                filters = json.loads(raw)["filters"]
+            except (ValueError, KeyError, TypeError):
+                return self.reply(400, errors(400, "Bad filters"))
+            entity = path[len(API + "/entity/"):-len("/_search")]
+            with site.lock:
+                if entity == "projects":
+                    data = site.projects
+                elif entity == "playlists":
+                    data = site.playlists if filters == [["project", "is", {"type": "Project", "id": 70}]] else []
+                elif entity == "versions":
+                    ids = filters[0][2] if filters and filters[0][:2] == ["id", "in"] else []
+                    data = [site.version(i) for i in ids if i in site.status]
+                elif entity == "human_users":
+                    field, value = filters[0][0], filters[0][2]
+                    data = [p for p in site.people if p["attributes"].get(field) == value]
+                else:
+                    return self.reply(404, errors(404, "Unknown entity"))
+            return self.reply(200, {"data": data, "links": {"self": self.path}})
+        if path == API + "/entity/notes":
+            try:
+                note = json.loads(raw)
+            except ValueError:
+                return self.reply(400, errors(400, "Bad JSON"))
+            if not isinstance(note, dict) or note.get("project") != {"id": 70, "type": "Project"}:
+                return self.reply(400, errors(400, "A note needs its project"))
+            with site.lock:
+                note_id = 7000 + len(site.notes)
+                site.notes.append(dict(note, id=note_id))
+            return self.reply(201, {"data": record("Note", note_id, {"subject": note.get("subject"),
+                                                                    "content": note.get("content")})})
+        return self.reply(404, errors(404, "Not found"))
+
+    def do_PUT(self):
+        path = self.journal()
+        site = self.site
+        if not self.authorised():
+            return self.reply(401, errors(401, "Unauthorized"))
+        if path.startswith(API + "/entity/versions/"):
+            try:
+                id_ = int(path.rsplit("/", 1)[1])
+                change = json.loads(self.body())
+            except ValueError:
+                return self.reply(400, errors(400, "Bad request"))
+            with site.lock:
+                if id_ not in site.status:
+                    return self.reply(404, errors(404, "Record not found"))
+                if change.get("sg_status_list") not in ("wtg", "rev", "apr", "fix"):
+                    return self.reply(400, errors(400, "Invalid status"))
+                site.status[id_] = change["sg_status_list"]
+                return self.reply(200, {"data": site.version(id_)})
+        return self.reply(404, errors(404, "Not found"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--make-ca")
+    parser.add_argument("--cert-dir")
+    parser.add_argument("--port-file")
+    parser.add_argument("--script", default="dovrane_review")
+    parser.add_argument("--key", default="")
+    args = parser.parse_args()
+    if args.make_ca:
+        make_ca(args.make_ca)
+        return
+    Handler.site = Site(args.script, args.key)
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(args.cert_dir, "server.pem"), os.path.join(args.cert_dir, "server.key"))
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    with open(args.port_file + ".part", "w") as out:
+        out.write(str(server.server_address[1]))
+    os.rename(args.port_file + ".part", args.port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
