@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "tracker/flow_connector.h"
+#include "tracker/ftrack_connector.h"
 #include "tracker/kitsu_connector.h"
 #include "tracker/request_helpers.h"
 
@@ -41,6 +42,8 @@ TrackerResult<std::vector<std::string>> DryRunOnConnector(TrackerConnector& conn
         return status_only ? kitsu->DryRunStatus(note.task_id, *note.status) : kitsu->DryRunPublish(note);
     if (auto* flow = dynamic_cast<FlowConnector*>(&connector); flow != nullptr && kind == "flow")
         return status_only ? flow->DryRunStatus(note.version_id, *note.status) : flow->DryRunPublish(note);
+    if (auto* ftrack = dynamic_cast<FtrackConnector*>(&connector); ftrack != nullptr && kind == "ftrack")
+        return status_only ? ftrack->DryRunStatus(note.version_id, *note.status) : ftrack->DryRunPublish(note);
     return TrackerError{"not_implemented", "no dry run for this kind of tracker"};
 }
 

@@ -1,6 +1,7 @@
 #include "tracker/tracker_setup.h"
 
 #include "tracker/flow_connector.h"
+#include "tracker/ftrack_connector.h"
 #include "tracker/kitsu_connector.h"
 #include "tracker/tracker_controller.h"
 
@@ -8,7 +9,8 @@ std::shared_ptr<TrackerConnector> MakeTrackerConnector(const TrackerSiteConfig& 
                                                        std::function<void(const std::string&)> log, std::string* error) {
     if (site.kind == "kitsu") return MakeKitsuConnector(site, secret, std::move(log), error);
     if (site.kind == "flow") return MakeFlowConnector(site, secret, std::move(log), error);
-    if (error) *error = "ftrack sites are not supported by this build yet";
+    if (site.kind == "ftrack") return MakeFtrackConnector(site, secret, std::move(log), error);
+    if (error) *error = "'" + site.kind + "' is not a kind of tracker site (kitsu, ftrack or flow)";
     return nullptr;
 }
 

@@ -7,14 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/fakes/fake_flow_site.h"
+#include "tests/fakes/fake_tracker_site.h"
 #include "tests/support/temp_dir.h"
 #include "tracker/flow_connector.h"
 
 namespace flow_connector_test {
 
 using nlohmann::json;
-using testsupport::FakeFlowSite;
+using testsupport::FakeTrackerSite;
 using testsupport::TempDir;
 
 constexpr const char* kScriptKey = "flow-script-key-0123";
@@ -29,7 +29,7 @@ class FlowSite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new TempDir();
-        site_ = new FakeFlowSite(folder_->Path() / "site", kScriptKey);
+        site_ = new FakeTrackerSite(FakeTrackerSite::Flow(folder_->Path() / "site", kScriptKey));
     }
     static void TearDownTestSuite() {
         delete site_;
@@ -57,12 +57,12 @@ protected:
     }
 
     static TempDir* folder_;
-    static FakeFlowSite* site_;
+    static FakeTrackerSite* site_;
     std::vector<std::string> log_;
 };
 
 TempDir* FlowSite::folder_ = nullptr;
-FakeFlowSite* FlowSite::site_ = nullptr;
+FakeTrackerSite* FlowSite::site_ = nullptr;
 
 TEST_F(FlowSite, ListsProjectsPlaylistsStatusesAndReadsVersionsAsRows) {
     ASSERT_TRUE(site_->Running());
@@ -108,11 +108,11 @@ TEST_F(FlowSite, RefusalsAndBadIdsSendNothingAndNeverShowTheKey) {
     EXPECT_EQ(std::get<TrackerError>(refused->ListProjects()).kind, "not_connected");
 
     auto flow = SignedIn();
-    const std::size_t sent = site_->Requests().size();
+    const std::size_t sent = site_->Control("GET", "/_fake/requests").size();
     EXPECT_EQ(std::get<TrackerError>(flow->ListPlaylists("70/../1")).message, "Flow: not a project id");
     EXPECT_EQ(std::get<TrackerError>(flow->GetPlaylistItems("1234567890123456789")).message, "Flow: not a playlist id");
     EXPECT_EQ(std::get<TrackerError>(flow->SetStatus("6012", "not approved")).message, "Flow: not a status code");
-    EXPECT_EQ(site_->Requests().size(), sent);
+    EXPECT_EQ(site_->Control("GET", "/_fake/requests").size(), sent);
     for (const std::string& line : log_) {
         EXPECT_EQ(line.find(kScriptKey), std::string::npos) << line;
         EXPECT_EQ(line.find("not-the-key-9876"), std::string::npos) << line;
@@ -128,7 +128,7 @@ TEST_F(FlowSite, DryRunShowsNoteThenStatusAndPublishSendsThemInThatOrder) {
     note.status = "approved";
     note.author_email = "bob@example.com";
     note.author_name = "Bob Lead";
-    const std::size_t notes_before = site_->Notes().size();
+    const std::size_t notes_before = site_->Control("GET", "/_fake/notes").size();
     const auto described = flow->DryRunPublish(note);
     ASSERT_EQ(ErrorOf(described), nullptr) << ErrorOf(described)->Display();
     ASSERT_EQ(std::get<0>(described).size(), 2u);
@@ -137,29 +137,29 @@ TEST_F(FlowSite, DryRunShowsNoteThenStatusAndPublishSendsThemInThatOrder) {
     EXPECT_EQ(std::get<0>(described)[1],
               "PUT /api/v1.1/entity/versions/6012\nAuthorization: ***\nAccept: application/json\n"
               "Content-Type: application/json\n{\"sg_status_list\":\"apr\"}\n");
-    EXPECT_EQ(site_->Notes().size(), notes_before);
-    EXPECT_EQ(site_->VersionStatuses()["6012"], "rev");
+    EXPECT_EQ(site_->Control("GET", "/_fake/notes").size(), notes_before);
+    EXPECT_EQ(site_->Control("GET", "/_fake/versions")["6012"], "rev");
 
     const auto id = flow->PublishNote(note);
     ASSERT_EQ(ErrorOf(id), nullptr) << ErrorOf(id)->Display();
-    const json sent = site_->Notes().back();
+    const json sent = site_->Control("GET", "/_fake/notes").back();
     EXPECT_EQ(std::to_string(sent["id"].get<int>()), std::get<std::string>(id));
     EXPECT_EQ(sent["content"], "Grain \xef\xbf\xbd too strong");
     EXPECT_EQ(sent["subject"], "Dovrane Review: comp_v012");
     EXPECT_EQ(sent["user"], (json{{"id", 41}, {"type", "HumanUser"}}));
     EXPECT_EQ(sent["tasks"], json::array({{{"id", 900}, {"type", "Task"}}}));
     EXPECT_EQ(sent["note_links"], json::parse(R"([{"id":6012,"type":"Version"},{"id":1160,"type":"Shot"}])"));
-    EXPECT_EQ(site_->VersionStatuses()["6012"], "apr");
-    const json journal = site_->Requests();
+    EXPECT_EQ(site_->Control("GET", "/_fake/versions")["6012"], "apr");
+    const json journal = site_->Control("GET", "/_fake/requests");
     const long note_at = JournalIndex(journal, "POST /api/v1.1/entity/notes");
     const long status_at = JournalIndex(journal, "PUT /api/v1.1/entity/versions/6012");
     ASSERT_GE(note_at, 0);
     EXPECT_GT(status_at, note_at);
 
     note.status = "not approved";  // no status code: refused after the reads, before any write
-    const std::size_t notes_after = site_->Notes().size();
+    const std::size_t notes_after = site_->Control("GET", "/_fake/notes").size();
     EXPECT_EQ(std::get<TrackerError>(flow->PublishNote(note)).message, "Flow: not a status code");
-    EXPECT_EQ(site_->Notes().size(), notes_after);
+    EXPECT_EQ(site_->Control("GET", "/_fake/notes").size(), notes_after);
 }
 
 TEST(FlowTexts, SiteRootFieldMapFramePatternsAndWildNumbers) {

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "tests/app/end_to_end/player_process.h"
-#include "tests/fakes/fake_flow_site.h"
+#include "tests/fakes/fake_tracker_site.h"
 #include "tests/fakes/fake_kitsu_site.h"  // PrivateKeyring
 #include "tests/support/temp_dir.h"
 
@@ -18,7 +18,7 @@ namespace flow_end_to_end_test {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::AskOk;
-using testsupport::FakeFlowSite;
+using testsupport::FakeTrackerSite;
 using testsupport::PlayerProcess;
 using testsupport::PrivateKeyring;
 
@@ -42,7 +42,7 @@ json NextFlowEvent(PlayerProcess& player, std::vector<json>& seen, const std::st
 TEST(FlowEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    FakeFlowSite site(dir.Path() / "site", kScriptKey);
+    FakeTrackerSite site = FakeTrackerSite::Flow(dir.Path() / "site", kScriptKey);
     ASSERT_TRUE(site.Running());
     PrivateKeyring keyring(dir.Path() / "keyring");
     ASSERT_TRUE(keyring.Running());
@@ -96,22 +96,22 @@ TEST(FlowEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     ASSERT_EQ(texts.size(), 2u) << dry.dump();
     EXPECT_EQ(texts[0].get<std::string>().rfind("POST /api/v1.1/entity/notes\n", 0), 0u);
     EXPECT_EQ(texts[1].get<std::string>().rfind("PUT /api/v1.1/entity/versions/6012\n", 0), 0u);
-    EXPECT_TRUE(site.Notes().empty());
+    EXPECT_TRUE(site.Control("GET", "/_fake/notes").empty());
 
     AskOk(player, {{"cmd", "tracker-publish"}, {"status", true}});
     const json done = NextFlowEvent(player, events, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     EXPECT_EQ(done["statuses"], 1);
-    ASSERT_EQ(site.Notes().size(), 1u);
-    EXPECT_NE(site.Notes()[0]["content"].get<std::string>().find("Hold the camera shake longer"), std::string::npos);
-    EXPECT_EQ(site.VersionStatuses()["6012"], "apr");
+    ASSERT_EQ(site.Control("GET", "/_fake/notes").size(), 1u);
+    EXPECT_NE(site.Control("GET", "/_fake/notes")[0]["content"].get<std::string>().find("Hold the camera shake longer"), std::string::npos);
+    EXPECT_EQ(site.Control("GET", "/_fake/versions")["6012"], "apr");
 
-    const std::size_t requests_before = site.Requests().size();
+    const std::size_t requests_before = site.Control("GET", "/_fake/requests").size();
     AskOk(player, {{"cmd", "tracker-publish"}, {"status", true}});
     const json second = NextFlowEvent(player, events, "tracker-publish-done");
     EXPECT_EQ(second["published"], 0) << second.dump();
     EXPECT_EQ(second["skipped"], 1);
-    EXPECT_EQ(site.Requests().size(), requests_before) << site.Requests().dump();
+    EXPECT_EQ(site.Control("GET", "/_fake/requests").size(), requests_before) << site.Control("GET", "/_fake/requests").dump();
 
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""A local ftrack site over HTTPS for tests: POST /api batches of query,
+create and update operations, signed by the ftrack-user and ftrack-api-key
+headers, with ftrack's error objects and metadata.next.offset paging.
+
+Controls: GET /_fake/operations (each operation as "action Entity", in
+order), GET /_fake/notes, GET /_fake/versions (each version's status id),
+POST /_fake/hang.
+"""
+import argparse
+import json
+import os
+import re
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+import ssl
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fake_kitsu import make_ca  # noqa: E402
+
+STATUSES = [{"id": "aa01", "name": "In Progress"}, {"id": "aa02", "name": "Approved"},
+            {"id": "aa03", "name": "Requires Changes"}]
+
+
+class Site:
+    def __init__(self, user, key):
+        self.user = user
+        self.key = key
+        self.lock = threading.Lock()
+        self.operations = []
+        self.notes = []
+        self.hang = False
+        self.version_status = {"dd01": "aa01", "dd02": "aa01"}
+
+    def version(self, id_):
+        shot = {"dd01": ("ee01", "0010"), "dd02": ("ee02", "0020")}[id_]
+        status = next(s for s in STATUSES if s["id"] == self.version_status[id_])
+        return {"__entity_type__": "AssetVersion", "id": id_, "version": 3,
+                "asset": {"__entity_type__": "Asset", "name": "comp",
+                          "parent": {"__entity_type__": "Shot", "id": shot[0], "name": shot[1]}},
+                "task": {"__entity_type__": "Task", "id": "ff0" + id_[-1], "name": "Compositing"},
+                "status": {"__entity_type__": "Status", "name": status["name"]}}
+
+    def query(self, expression):
+        entity = re.search(r" from (\w+)", expression).group(1)
+        where = dict(re.findall(r"(\w+) is \"([^\"]*)\"", expression))
+        if entity == "User":
+            data = [{"id": "0a01", "username": self.user, "first_name": "Review", "last_name": "Bot"}] \
+                if where.get("username") == self.user else []
+        elif entity == "Status":
+            data = STATUSES
+        elif entity == "Project":
+            data = [{"id": "bb01", "name": "demo", "full_name": "Demo"}]
+        elif entity == "ReviewSession":
+            data = [{"id": "cc01", "name": "Dailies", "created_at": {"__type__": "datetime", "value": "2026-12-01T10:00:00"}}] \
+                if where.get("project_id") == "bb01" or where.get("id") == "cc01" else []
+        elif entity == "AssetVersionList":
+            data = []
+        elif entity == "ReviewSessionObject":
+            data = [{"version_id": "dd01", "sort_order": 0}, {"version_id": "dd02", "sort_order": 1}] \
+                if where.get("review_session_id") == "cc01" else []
+        elif entity == "AssetVersion":
+            ids = re.findall(r"\"([0-9a-f-]+)\"", expression.split(" in ", 1)[1]) if " in " in expression else []
+            data = [self.version(i) for i in ids if i in self.version_status]
+        else:
+            return None
+        return {"action": "query", "data": data, "metadata": {"next": {"offset": None}}}
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    site = None
+
+    def log_message(self, *args):
+        pass
+
+    def reply(self, status, value):
+        data = json.dumps(value).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def do_GET(self):
+        site = self.site
+        with site.lock:
+            if self.path == "/_fake/operations":
+                return self.reply(200, site.operations)
+            if self.path == "/_fake/notes":
+                return self.reply(200, site.notes)
+            if self.path == "/_fake/versions":
+                return self.reply(200, site.version_status)
+        return self.reply(404, {"exception": "NotFound", "content": "no such page"})
+
+    def do_POST(self):
+        site = self.site
+        length = int(self.headers.get("Content-Length") or 0)
+        raw = self.rfile.read(length) if length else b""
+        if self.path == "/_fake/hang":
+            site.hang = True
+            return self.reply(200, {"hang": True})
+        if self.path != "/api":
+            return self.reply(404, {"exception": "NotFound", "content": "no such route"})
+        if self.headers.get("ftrack-user") != site.user or self.headers.get("ftrack-api-key") != site.key:
+            return self.reply(401, {"exception": "InvalidCredentialsError", "content": "The API key is not valid.",
+                                    "error_code": "api_credentials_invalid"})
+        try:
+            operations = json.loads(raw)
+        except ValueError:
+            return self.reply(400, {"exception": "ValueError", "content": "Malformed JSON"})
+        with site.lock:
+            for op in operations:
+                if op.get("action") == "query":
+                    site.operations.append("query " + re.search(r" from (\w+)", op["expression"]).group(1))
+                else:
+                    site.operations.append(op.get("action", "?") + " " + op.get("entity_type", "?"))
+        while site.hang:
+            time.sleep(0.2)
+        results = []
+        with site.lock:
+            for op in operations:
+                action = op.get("action")
+                if action == "query":
+                    result = site.query(op.get("expression", ""))
+                    if result is None:
+                        return self.reply(200, {"exception": "ServerError", "content": "Unknown entity"})
+                    results.append(result)
+                elif action == "create" and op.get("entity_type") == "Note":
+                    data = op["entity_data"]
+                    if data.get("parent_id") not in site.version_status:
+                        return self.reply(200, {"exception": "ServerError", "content": "No such parent"})
+                    site.notes.append(data)
+                    results.append({"action": "create", "data": data})
+                elif action == "update" and op.get("entity_type") == "AssetVersion":
+                    version = op["entity_key"][0]
+                    status = op["entity_data"].get("status_id")
+                    if version not in site.version_status or status not in [s["id"] for s in STATUSES]:
+                        return self.reply(200, {"exception": "NoResultFoundError", "content": "No such entity"})
+                    site.version_status[version] = status
+                    results.append({"action": "update", "data": op["entity_data"]})
+                else:
+                    return self.reply(200, {"exception": "ServerError", "content": "Unsupported operation"})
+        return self.reply(200, results)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--make-ca")
+    parser.add_argument("--cert-dir")
+    parser.add_argument("--port-file")
+    parser.add_argument("--user", default="review_bot")
+    parser.add_argument("--key", default="")
+    args = parser.parse_args()
+    if args.make_ca:
+        make_ca(args.make_ca)
+        return
+    Handler.site = Site(args.user, args.key)
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(args.cert_dir, "server.pem"), os.path.join(args.cert_dir, "server.key"))
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    with open(args.port_file + ".part", "w") as out:
+        out.write(str(server.server_address[1]))
+    os.rename(args.port_file + ".part", args.port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
