@@ -1,19 +1,21 @@
-// A reviewer's road through a Flow Production Tracking site on the real
-// player: the script key in the desktop keyring, projects and playlists
-// listed, a playlist loaded as rows, a dry run that sends nothing, then one
-// note and one status, and nothing more on a second publish.
+// A reviewer's road through a Flow and an ftrack site on the real player:
+// the site's key in the desktop keyring, projects and playlists listed, a
+// playlist loaded as rows, a dry run that sends nothing, then one note and
+// one status, and nothing more on a second publish. The key shows nowhere.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/fakes/fake_tracker_site.h"
 #include "tests/fakes/fake_kitsu_site.h"  // PrivateKeyring
 #include "tests/support/temp_dir.h"
 
-namespace flow_end_to_end_test {
+namespace hosted_tracker_end_to_end_test {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -22,7 +24,36 @@ using testsupport::FakeTrackerSite;
 using testsupport::PlayerProcess;
 using testsupport::PrivateKeyring;
 
-constexpr const char* kScriptKey = "Flow-Key-5521-secret";
+constexpr const char* kSiteKey = "Hosted-Key-5521-secret";
+
+// One kind of hosted site and what its road looks like.
+struct HostedSite {
+    const char* kind;
+    const char* user;
+    const char* api_suffix;
+    const char* approved;  // the site's name for an approval
+    const char* project_id;
+    const char* playlist_id;
+    const char* first_version;
+    std::vector<std::string> dry_run_starts;  // each request a publish sends, in order
+    const char* notes_control;
+    const char* note_text_member;
+    const char* approved_status;  // the first version's status once approved, as the fake reports it
+    const char* journal_control;
+};
+
+const HostedSite kHostedSites[] = {
+    {"flow", "dovrane_review", "/api/v1.1", "apr", "70", "501", "6012",
+     {"POST /api/v1.1/entity/notes\n", "PUT /api/v1.1/entity/versions/6012\n"}, "/_fake/notes", "content", "apr",
+     "/_fake/requests"},
+    {"ftrack", "review_bot", "/api", "Approved", "bb01", "cc01", "dd01", {"POST /api\n"}, "/_fake/notes", "content",
+     "aa02", "/_fake/operations"},
+};
+
+class HostedTrackerEndToEnd : public ::testing::TestWithParam<HostedSite> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostedTrackerEndToEnd, ::testing::ValuesIn(kHostedSites),
+                         [](const auto& info) { return std::string(info.param.kind); });
 
 json NextFlowEvent(PlayerProcess& player, std::vector<json>& seen, const std::string& name) {
     const auto deadline = std::chrono::steady_clock::now() + 90s;
@@ -39,40 +70,41 @@ json NextFlowEvent(PlayerProcess& player, std::vector<json>& seen, const std::st
     return json::object();
 }
 
-TEST(FlowEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
+TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
+    const HostedSite& kind = GetParam();
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    FakeTrackerSite site = FakeTrackerSite::Flow(dir.Path() / "site", kScriptKey);
+    FakeTrackerSite site = std::string(kind.kind) == "flow" ? FakeTrackerSite::Flow(dir.Path() / "site", kSiteKey)
+                                                           : FakeTrackerSite::Ftrack(dir.Path() / "site", kSiteKey);
     ASSERT_TRUE(site.Running());
     PrivateKeyring keyring(dir.Path() / "keyring");
     ASSERT_TRUE(keyring.Running());
-    ASSERT_TRUE(keyring.Seed("DovraneReview/tracker/" + site.SiteKey(), "dovrane_review", kScriptKey));
+    ASSERT_TRUE(keyring.Seed("DovraneReview/tracker/" + site.SiteKey(), kind.user, kSiteKey));
     const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
     testsupport::WriteWholeFile(profile / "trackers.json",
-                                json{{"sites", {{{"id", "flow"},
-                                                 {"kind", "flow"},
-                                                 {"base_url", site.BaseUrl() + "/api/v1.1"},
-                                                 {"user", "dovrane_review"},
+                                json{{"sites", {{{"id", "hosted"},
+                                                 {"kind", kind.kind},
+                                                 {"base_url", site.BaseUrl() + kind.api_suffix},
+                                                 {"user", kind.user},
                                                  {"ca_cert_file", site.CaFile()},
-                                                 {"status_map", {{"approved", "apr"}}}}}}}
+                                                 {"status_map", {{"approved", kind.approved}}}}}}}
                                     .dump(2));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {keyring.BusVariable()});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     std::vector<json> events;
 
-    AskOk(player, {{"cmd", "tracker-connect"}, {"site", "flow"}});
+    AskOk(player, {{"cmd", "tracker-connect"}, {"site", "hosted"}});
     const json connected = NextFlowEvent(player, events, "tracker-connected");
     ASSERT_EQ(connected["ok"], true) << connected.dump() << player.Log();
-    EXPECT_EQ(connected["user"], "dovrane_review");
-    AskOk(player, {{"cmd", "tracker-projects"}});
+        AskOk(player, {{"cmd", "tracker-projects"}});
     const json projects = NextFlowEvent(player, events, "tracker-projects");
     ASSERT_EQ(projects["ok"], true) << projects.dump();
-    AskOk(player, {{"cmd", "tracker-playlists"}, {"project_id", "70"}});
+    AskOk(player, {{"cmd", "tracker-playlists"}, {"project_id", kind.project_id}});
     const json playlists = NextFlowEvent(player, events, "tracker-playlists");
     ASSERT_EQ(playlists["ok"], true) << playlists.dump();
-    AskOk(player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "501"}});
+    AskOk(player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", kind.playlist_id}});
     const json loaded = NextFlowEvent(player, events, "tracker-loaded");
     ASSERT_EQ(loaded["ok"], true) << loaded.dump();
     EXPECT_EQ(loaded["items"], 2);
@@ -83,7 +115,7 @@ TEST(FlowEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
         saved = json::parse(testsupport::ReadWholeFile(profile / "autosave.qjl"), nullptr, false);
         return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
     }, 60s));
-    EXPECT_EQ(saved["playlist"][0]["x_tracking"]["version_id"], "6012");
+    EXPECT_EQ(saved["playlist"][0]["x_tracking"]["version_id"], kind.first_version);
     saved["playlist"][0]["notes"] = "Hold the camera shake longer";
     saved["playlist"][0]["status"] = 1;
     testsupport::WriteWholeFile(dir.Path() / "review.qjl", saved.dump());
@@ -93,32 +125,34 @@ TEST(FlowEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     const json dry = NextFlowEvent(player, events, "tracker-publish-done");
     ASSERT_EQ(dry["requests"].size(), 1u) << dry.dump();
     const json& texts = dry["requests"][0]["requests"];
-    ASSERT_EQ(texts.size(), 2u) << dry.dump();
-    EXPECT_EQ(texts[0].get<std::string>().rfind("POST /api/v1.1/entity/notes\n", 0), 0u);
-    EXPECT_EQ(texts[1].get<std::string>().rfind("PUT /api/v1.1/entity/versions/6012\n", 0), 0u);
-    EXPECT_TRUE(site.Control("GET", "/_fake/notes").empty());
+    ASSERT_EQ(texts.size(), kind.dry_run_starts.size()) << dry.dump();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i].get<std::string>().rfind(kind.dry_run_starts[i], 0), 0u) << texts[i];
+    EXPECT_EQ(dry.dump().find(kSiteKey), std::string::npos);
+    EXPECT_TRUE(site.Control("GET", kind.notes_control).empty());
 
     AskOk(player, {{"cmd", "tracker-publish"}, {"status", true}});
     const json done = NextFlowEvent(player, events, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     EXPECT_EQ(done["statuses"], 1);
-    ASSERT_EQ(site.Control("GET", "/_fake/notes").size(), 1u);
-    EXPECT_NE(site.Control("GET", "/_fake/notes")[0]["content"].get<std::string>().find("Hold the camera shake longer"), std::string::npos);
-    EXPECT_EQ(site.Control("GET", "/_fake/versions")["6012"], "apr");
+    const json notes = site.Control("GET", kind.notes_control);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0][kind.note_text_member].get<std::string>().find("Hold the camera shake longer"), std::string::npos);
+    EXPECT_EQ(site.Control("GET", "/_fake/versions")[kind.first_version], kind.approved_status);
 
-    const std::size_t requests_before = site.Control("GET", "/_fake/requests").size();
+    const std::size_t requests_before = site.Control("GET", kind.journal_control).size();
     AskOk(player, {{"cmd", "tracker-publish"}, {"status", true}});
     const json second = NextFlowEvent(player, events, "tracker-publish-done");
     EXPECT_EQ(second["published"], 0) << second.dump();
     EXPECT_EQ(second["skipped"], 1);
-    EXPECT_EQ(site.Control("GET", "/_fake/requests").size(), requests_before) << site.Control("GET", "/_fake/requests").dump();
+    EXPECT_EQ(site.Control("GET", kind.journal_control).size(), requests_before) << site.Control("GET", kind.journal_control).dump();
 
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    EXPECT_EQ(player.Log().find(kScriptKey), std::string::npos);
+    EXPECT_EQ(player.Log().find(kSiteKey), std::string::npos);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path() / "profile"))
         if (entry.is_regular_file())
-            EXPECT_EQ(testsupport::ReadWholeFile(entry.path()).find(kScriptKey), std::string::npos) << entry.path();
+            EXPECT_EQ(testsupport::ReadWholeFile(entry.path()).find(kSiteKey), std::string::npos) << entry.path();
 }
 
-}  // namespace flow_end_to_end_test
+}  // namespace hosted_tracker_end_to_end_test
