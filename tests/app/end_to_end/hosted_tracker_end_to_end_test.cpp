@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/tracker_events.h"
 #include "tests/fakes/fake_tracker_site.h"
 #include "tests/fakes/fake_kitsu_site.h"  // PrivateKeyring
 #include "tests/support/temp_dir.h"
@@ -40,72 +42,74 @@ struct HostedSite {
     const char* note_text_member;
     const char* approved_status;  // the first version's status once approved, as the fake reports it
     const char* journal_control;
+    const char* projects_request;  // the journal line of the project listing
 };
 
 const HostedSite kHostedSites[] = {
     {"flow", "dovrane_review", "/api/v1.1", "apr", "70", "501", "6012",
      {"POST /api/v1.1/entity/notes\n", "PUT /api/v1.1/entity/versions/6012\n"}, "/_fake/notes", "content", "apr",
-     "/_fake/requests"},
+     "/_fake/requests", "POST /api/v1.1/entity/projects/_search"},
     {"ftrack", "review_bot", "/api", "Approved", "bb01", "cc01", "dd01", {"POST /api\n"}, "/_fake/notes", "content",
-     "aa02", "/_fake/operations"},
+     "aa02", "/_fake/operations", "query Project"},
 };
 
-class HostedTrackerEndToEnd : public ::testing::TestWithParam<HostedSite> {};
+class HostedTrackerEndToEnd : public ::testing::TestWithParam<HostedSite> {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const HostedSite& kind = GetParam();
+        site_ = std::make_unique<FakeTrackerSite>(std::string(kind.kind) == "flow"
+                                                      ? FakeTrackerSite::Flow(dir_.Path() / "site", kSiteKey)
+                                                      : FakeTrackerSite::Ftrack(dir_.Path() / "site", kSiteKey));
+        ASSERT_TRUE(site_->Running());
+        keyring_ = std::make_unique<PrivateKeyring>(dir_.Path() / "keyring");
+        ASSERT_TRUE(keyring_->Running());
+        ASSERT_TRUE(keyring_->Seed("DovraneReview/tracker/" + site_->SiteKey(), kind.user, kSiteKey));
+        std::filesystem::create_directories(Profile());
+        testsupport::WriteWholeFile(Profile() / "trackers.json",
+                                    json{{"sites", {{{"id", "hosted"},
+                                                     {"kind", kind.kind},
+                                                     {"base_url", site_->BaseUrl() + kind.api_suffix},
+                                                     {"user", kind.user},
+                                                     {"ca_cert_file", site_->CaFile()},
+                                                     {"status_map", {{"approved", kind.approved}}}}}}}
+                                        .dump(2));
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
+                                                  std::vector<std::string>{keyring_->BusVariable()});
+        ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
+        AskOk(*player_, {{"cmd", "tracker-connect"}, {"site", "hosted"}});
+        const json connected = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-connected");
+        ASSERT_EQ(connected["ok"], true) << connected.dump() << player_->Log();
+    }
+
+    std::filesystem::path Profile() const { return dir_.Path() / "profile" / "DovraneReview"; }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<FakeTrackerSite> site_;
+    std::unique_ptr<PrivateKeyring> keyring_;
+    std::unique_ptr<PlayerProcess> player_;
+    std::vector<json> events_;
+};
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HostedTrackerEndToEnd, ::testing::ValuesIn(kHostedSites),
                          [](const auto& info) { return std::string(info.param.kind); });
 
-json NextFlowEvent(PlayerProcess& player, std::vector<json>& seen, const std::string& name) {
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const testsupport::ReceivedLine& line : player.TakeEvents(200ms)) seen.push_back(line.value);
-        for (std::size_t i = 0; i < seen.size(); ++i) {
-            if (seen[i].value("event", "") != name) continue;
-            json found = seen[i];
-            seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(i));
-            return found;
-        }
-    }
-    ADD_FAILURE() << "no " << name << " event; " << player.Log();
-    return json::object();
-}
-
 TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     const HostedSite& kind = GetParam();
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    testsupport::TempDir dir;
-    FakeTrackerSite site = std::string(kind.kind) == "flow" ? FakeTrackerSite::Flow(dir.Path() / "site", kSiteKey)
-                                                           : FakeTrackerSite::Ftrack(dir.Path() / "site", kSiteKey);
-    ASSERT_TRUE(site.Running());
-    PrivateKeyring keyring(dir.Path() / "keyring");
-    ASSERT_TRUE(keyring.Running());
-    ASSERT_TRUE(keyring.Seed("DovraneReview/tracker/" + site.SiteKey(), kind.user, kSiteKey));
-    const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
-    std::filesystem::create_directories(profile);
-    testsupport::WriteWholeFile(profile / "trackers.json",
-                                json{{"sites", {{{"id", "hosted"},
-                                                 {"kind", kind.kind},
-                                                 {"base_url", site.BaseUrl() + kind.api_suffix},
-                                                 {"user", kind.user},
-                                                 {"ca_cert_file", site.CaFile()},
-                                                 {"status_map", {{"approved", kind.approved}}}}}}}
-                                    .dump(2));
-    const uint16_t port = testsupport::PickFreeLoopbackPort();
-    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {keyring.BusVariable()});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    std::vector<json> events;
-
-    AskOk(player, {{"cmd", "tracker-connect"}, {"site", "hosted"}});
-    const json connected = NextFlowEvent(player, events, "tracker-connected");
-    ASSERT_EQ(connected["ok"], true) << connected.dump() << player.Log();
-        AskOk(player, {{"cmd", "tracker-projects"}});
-    const json projects = NextFlowEvent(player, events, "tracker-projects");
+    PlayerProcess& player = *player_;
+    FakeTrackerSite& site = *site_;
+    const std::filesystem::path profile = Profile();
+    testsupport::TempDir& dir = dir_;
+    std::vector<json>& events = events_;
+    AskOk(player, {{"cmd", "tracker-projects"}});
+    const json projects = testsupport::AwaitTrackerEvent(player, events, "tracker-projects");
     ASSERT_EQ(projects["ok"], true) << projects.dump();
     AskOk(player, {{"cmd", "tracker-playlists"}, {"project_id", kind.project_id}});
-    const json playlists = NextFlowEvent(player, events, "tracker-playlists");
+    const json playlists = testsupport::AwaitTrackerEvent(player, events, "tracker-playlists");
     ASSERT_EQ(playlists["ok"], true) << playlists.dump();
     AskOk(player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", kind.playlist_id}});
-    const json loaded = NextFlowEvent(player, events, "tracker-loaded");
+    const json loaded = testsupport::AwaitTrackerEvent(player, events, "tracker-loaded");
     ASSERT_EQ(loaded["ok"], true) << loaded.dump();
     EXPECT_EQ(loaded["items"], 2);
 
@@ -122,7 +126,7 @@ TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir.Path() / "review.qjl").string()}});
 
     AskOk(player, {{"cmd", "tracker-publish"}, {"status", true}, {"dry_run", true}});
-    const json dry = NextFlowEvent(player, events, "tracker-publish-done");
+    const json dry = testsupport::AwaitTrackerEvent(player, events, "tracker-publish-done");
     ASSERT_EQ(dry["requests"].size(), 1u) << dry.dump();
     const json& texts = dry["requests"][0]["requests"];
     ASSERT_EQ(texts.size(), kind.dry_run_starts.size()) << dry.dump();
@@ -132,7 +136,7 @@ TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     EXPECT_TRUE(site.Control("GET", kind.notes_control).empty());
 
     AskOk(player, {{"cmd", "tracker-publish"}, {"status", true}});
-    const json done = NextFlowEvent(player, events, "tracker-publish-done");
+    const json done = testsupport::AwaitTrackerEvent(player, events, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     EXPECT_EQ(done["statuses"], 1);
     const json notes = site.Control("GET", kind.notes_control);
@@ -142,7 +146,7 @@ TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
 
     const std::size_t requests_before = site.Control("GET", kind.journal_control).size();
     AskOk(player, {{"cmd", "tracker-publish"}, {"status", true}});
-    const json second = NextFlowEvent(player, events, "tracker-publish-done");
+    const json second = testsupport::AwaitTrackerEvent(player, events, "tracker-publish-done");
     EXPECT_EQ(second["published"], 0) << second.dump();
     EXPECT_EQ(second["skipped"], 1);
     EXPECT_EQ(site.Control("GET", kind.journal_control).size(), requests_before) << site.Control("GET", kind.journal_control).dump();
@@ -155,4 +159,19 @@ TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
             EXPECT_EQ(testsupport::ReadWholeFile(entry.path()).find(kSiteKey), std::string::npos) << entry.path();
 }
 
+TEST_P(HostedTrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
+    site_->Control("POST", "/_fake/hang");
+    AskOk(*player_, {{"cmd", "tracker-projects"}});
+    // The listing reaches the site, which keeps it unanswered.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const json journal = site_->Control("GET", GetParam().journal_control);
+        return journal.is_array() && !journal.empty() && journal.back() == GetParam().projects_request;
+    }, 30s));
+    const auto start = std::chrono::steady_clock::now();
+    AskOk(*player_, {{"cmd", "quit"}});
+    EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << player_->Log();
+}
+
 }  // namespace hosted_tracker_end_to_end_test
+

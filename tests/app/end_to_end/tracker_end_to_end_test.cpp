@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/tracker_events.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -34,20 +35,8 @@ json ReadJsonOr(const std::filesystem::path& path, json fallback = json()) {
     return json::parse(testsupport::ReadWholeFile(path), nullptr, false);
 }
 
-// Reads events until one named `name` arrives; the others are kept for later calls.
 json AwaitEvent(PlayerProcess& player, std::vector<json>& seen, const std::string& name) {
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const testsupport::ReceivedLine& line : player.TakeEvents(200ms)) seen.push_back(line.value);
-        for (std::size_t i = 0; i < seen.size(); ++i) {
-            if (seen[i].value("event", "") != name) continue;
-            json found = seen[i];
-            seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(i));
-            return found;
-        }
-    }
-    ADD_FAILURE() << "no " << name << " event; " << player.Log();
-    return json::object();
+    return testsupport::AwaitTrackerEvent(player, seen, name);
 }
 
 class TrackerEndToEnd : public ::testing::Test {
