@@ -5,14 +5,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "net/http_url.h"
 #include "net/httplib_transport.h"
+#include "tracker/connector_calls.h"
 #include "tracker/kitsu_connector.h"  // MakeBearerGetRequest
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_dry_run.h"
@@ -136,26 +134,11 @@ double FlowFps(const json& value) {
     return !text.empty() && end == text.c_str() + text.size() && std::isfinite(fps) && fps > 0 && fps < 1000 ? fps : 0;
 }
 
-std::string ReadWholeFileOr(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 bool IsStatusCode(const std::string& code) { return IsFlowFieldName(code); }
 
 std::string MapSiteStatus(const std::string& status, const std::map<std::string, std::string>& map) {
     const auto found = map.find(status);
     return found == map.end() ? status : found->second;
-}
-
-// Creating requests whose answer was lost may have taken effect.
-TrackerError FlowCreationError(TrackerError error) {
-    if (error.kind == "network" || error.kind == "timeout" || error.kind == "tls" || error.kind == "proxy")
-        error.message += " (the note may exist: check the version before publishing again)";
-    return error;
 }
 
 }  // namespace
@@ -322,20 +305,7 @@ void FlowConnector::ForgetTokens() {
 }
 
 HttpResponse FlowConnector::Send(const HttpRequest& request) {
-    const auto start = std::chrono::steady_clock::now();
-    HttpResponse response;
-    if (transport_) response = transport_->Send(request);
-    else {
-        response.error_kind = "network";
-        response.error_message = "no transport";
-    }
-    if (log_) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        log_(MaskSecretValues(FormatTrackerRequestLog(request, site_root_ + request.url, response.status, elapsed.count(),
-                                                      response.error_kind),
-                              {script_key_, access_token_, refresh_token_}));
-    }
-    return response;
+    return SendAndLog(transport_.get(), request, site_root_ + request.url, log_, {script_key_, access_token_, refresh_token_});
 }
 
 TrackerResult<std::string> FlowConnector::SignIn() {
@@ -415,28 +385,14 @@ TrackerResult<HttpResponse> FlowConnector::CallAuthorized(HttpRequest request) {
     return MaskError(TrackerErrorFromHttpStatus(response, request.method + " " + request.url.substr(0, request.url.find('?'))));
 }
 
-bool FlowConnector::Wait(int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-        if (Cancelled()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, milliseconds - waited)));
-    }
-    return !Cancelled();
-}
-
 TrackerResult<std::string> FlowConnector::CallWithRetry(const HttpRequest& request) {
     for (int attempt = 1;; ++attempt) {
         TrackerResult<HttpResponse> answer = CallAuthorized(request);
         if (auto* response = std::get_if<HttpResponse>(&answer)) return std::move(response->body);
         const TrackerError error = std::get<TrackerError>(answer);
-        if (attempt == 3 || (error.kind != "rate_limited" && error.kind != "server_error")) return error;
-        int wait = attempt == 1 ? 1000 : 2000;
-        const std::size_t after = error.message.find("retry after ");
-        if (error.kind == "rate_limited" && after != std::string::npos) {
-            const long seconds = std::strtol(error.message.c_str() + after + 12, nullptr, 10);
-            if (seconds > 30) return error;
-            wait = std::max<int>(wait, static_cast<int>(seconds) * 1000);
-        }
-        if (!Wait(wait)) return FlowCancelled();
+        const int wait = RetryDelayMs(error, attempt);
+        if (wait < 0) return error;
+        if (!WaitUnlessCancelled(wait, [this] { return Cancelled(); })) return FlowCancelled();
     }
 }
 
@@ -604,9 +560,8 @@ TrackerResult<FlowConnector::PublishPlan> FlowConnector::PlanPublish(const Track
     if (!IsFlowIdText(note.version_id)) return TrackerError{"bad_request", "Flow: the note has no version id"};
     if (!note.task_id.empty() && !IsFlowIdText(note.task_id)) return TrackerError{"bad_request", "Flow: not a task id"};
     for (const TrackerNoteAttachment& attachment : note.attachments) {
-        bool ok = false;
-        ReadWholeFileOr(attachment.file, ok);
-        if (!ok) return TrackerError{"bad_request", "Flow: cannot read the image of frame " + std::to_string(attachment.frame)};
+        std::string bytes;
+        if (!ReadWholeFileBytes(attachment.file, bytes)) return TrackerError{"bad_request", "Flow: cannot read the image of frame " + std::to_string(attachment.frame)};
     }
     if (!note.attachments.empty())
         return TrackerError{"not_implemented", "Flow: pictures are not sent to Flow sites in this version; publish the note without them"};
@@ -650,7 +605,7 @@ TrackerResult<std::string> FlowConnector::PublishNote(const TrackerNote& note) {
     TrackerResult<PublishPlan> plan = PlanPublish(note, access_token_);
     if (const TrackerError* error = ErrorOf(plan)) return *error;
     const TrackerResult<HttpResponse> created = CallAuthorized(std::get<PublishPlan>(plan).note);
-    if (const TrackerError* error = ErrorOf(created)) return FlowCreationError(*error);
+    if (const TrackerError* error = ErrorOf(created)) return WithMayExistHint(*error);
     const TrackerResult<json> record = OneRecord(std::get<HttpResponse>(created).body, "the note");
     if (const TrackerError* error = ErrorOf(record)) return *error;
     const std::string note_id = RecordId(std::get<json>(record));

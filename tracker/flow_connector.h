@@ -59,7 +59,6 @@ private:
     TrackerResult<std::vector<std::string>> SearchAll(const std::function<HttpRequest(int32_t page)>& page_request);
     TrackerResult<PublishPlan> PlanPublish(const TrackerNote& note, const std::string& token);
     std::string NoteAuthorId(const TrackerNote& note);
-    bool Wait(int milliseconds);
     TrackerError MaskError(TrackerError error) const;
     void ForgetTokens();
 

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <set>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 
 #include "net/http_url.h"
 #include "net/httplib_transport.h"
+#include "tracker/connector_calls.h"
 #include "tracker/kitsu_connector.h"  // MatchStatusName
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_dry_run.h"
@@ -114,13 +113,6 @@ HttpRequest ApiRequest(const json& operations, const std::string& user, const st
     return request;
 }
 
-// A batch whose answer was lost may have been carried out.
-TrackerError FtrackCreationError(TrackerError error) {
-    if (error.kind == "network" || error.kind == "timeout" || error.kind == "tls" || error.kind == "proxy")
-        error.message += " (the note may exist: check the version before publishing again)";
-    return error;
-}
-
 }  // namespace
 
 bool IsFtrackId(const std::string& text) {
@@ -197,15 +189,8 @@ TrackerResult<json> FtrackConnector::CallApi(const json& operations) {
     if (Cancelled()) return FtrackCancelled();
     if (!transport_) return TrackerError{"network", "ftrack: no transport"};
     const std::string label = DescribeOperations(operations);
-    const HttpRequest request = ApiRequest(operations, site_.user, api_key_);
-    const auto start = std::chrono::steady_clock::now();
-    const HttpResponse response = transport_->Send(request);
-    if (log_) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        log_(MaskSecretValues(FormatTrackerRequestLog(request, site_url_ + "/api" + (label.empty() ? "" : " [" + label + "]"),
-                                                      response.status, elapsed.count(), response.error_kind),
-                              {api_key_}));
-    }
+    const HttpResponse response = SendAndLog(transport_.get(), ApiRequest(operations, site_.user, api_key_),
+                                             site_url_ + "/api" + (label.empty() ? "" : " [" + label + "]"), log_, {api_key_});
     const std::string what = "ftrack " + label;
     std::optional<TrackerError> error;
     json answer;
@@ -222,27 +207,13 @@ TrackerResult<json> FtrackConnector::CallApi(const json& operations) {
     return answer;
 }
 
-bool FtrackConnector::Wait(int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-        if (Cancelled()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, milliseconds - waited)));
-    }
-    return !Cancelled();
-}
-
 TrackerResult<json> FtrackConnector::CallWithRetry(const json& operations) {
     for (int attempt = 1;; ++attempt) {
         TrackerResult<json> answer = CallApi(operations);
         const TrackerError* error = ErrorOf(answer);
-        if (error == nullptr || attempt == 3 || (error->kind != "rate_limited" && error->kind != "server_error")) return answer;
-        int wait = attempt == 1 ? 1000 : 2000;
-        const std::size_t after = error->message.find("retry after ");
-        if (error->kind == "rate_limited" && after != std::string::npos) {
-            const long seconds = std::strtol(error->message.c_str() + after + 12, nullptr, 10);
-            if (seconds > 30) return answer;
-            wait = std::max<int>(wait, static_cast<int>(seconds) * 1000);
-        }
-        if (!Wait(wait)) return FtrackCancelled();
+        const int wait = error == nullptr ? -1 : RetryDelayMs(*error, attempt);
+        if (wait < 0) return answer;
+        if (!WaitUnlessCancelled(wait, [this] { return Cancelled(); })) return FtrackCancelled();
     }
 }
 
@@ -444,7 +415,7 @@ TrackerResult<std::string> FtrackConnector::PublishNote(const TrackerNote& note)
     const TrackerResult<json> batch = NoteBatch(note, note_id);
     if (const TrackerError* error = ErrorOf(batch)) return *error;
     const TrackerResult<json> answer = CallApi(std::get<json>(batch));
-    if (const TrackerError* error = ErrorOf(answer)) return FtrackCreationError(*error);
+    if (const TrackerError* error = ErrorOf(answer)) return WithMayExistHint(*error);
     return note_id;
 }
 

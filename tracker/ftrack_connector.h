@@ -44,7 +44,6 @@ private:
     TrackerResult<std::string> FindStatus(const std::string& wanted);
     TrackerResult<nlohmann::json> NoteBatch(const TrackerNote& note, const std::string& note_id);
     TrackerError Scrub(TrackerError error) const;
-    bool Wait(int milliseconds);
 
     TrackerSiteConfig site_;
     std::string api_key_;

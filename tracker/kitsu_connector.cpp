@@ -18,6 +18,7 @@
 
 #include "net/http_url.h"
 #include "net/httplib_transport.h"
+#include "tracker/connector_calls.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_dry_run.h"
 #include "tracker/tracker_media_cache.h"
@@ -84,14 +85,6 @@ double ReadKitsuFps(const json& value, const char* key) {
 std::string LowerAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string ReadFileBytes(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // One entity of a playlist as a row: the shot's names and frames, the preview
@@ -214,21 +207,7 @@ void KitsuConnector::Abort() {
 }
 
 HttpResponse KitsuConnector::Send(const HttpRequest& request) {
-    const auto start = std::chrono::steady_clock::now();
-    HttpResponse response;
-    if (transport_) {
-        response = transport_->Send(request);
-    } else {
-        response.error_kind = "network";
-        response.error_message = "no transport";
-    }
-    if (log_) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        log_(MaskSecretValues(FormatTrackerRequestLog(request, api_base_ + request.url, response.status, elapsed.count(),
-                                                      response.error_kind),
-                              {password_, access_token_, refresh_token_}));
-    }
-    return response;
+    return SendAndLog(transport_.get(), request, api_base_ + request.url, log_, {password_, access_token_, refresh_token_});
 }
 
 TrackerError KitsuConnector::MaskError(TrackerError error) const {
@@ -317,28 +296,14 @@ TrackerResult<HttpResponse> KitsuConnector::CallAuthorized(HttpRequest request) 
     return MaskError(TrackerErrorFromHttpStatus(response, Label(request)));
 }
 
-bool KitsuConnector::Wait(int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-        if (Cancelled()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, milliseconds - waited)));
-    }
-    return !Cancelled();
-}
-
 TrackerResult<std::string> KitsuConnector::CallWithRetry(const std::string& path) {
     for (int attempt = 1;; ++attempt) {
         TrackerResult<HttpResponse> answer = CallAuthorized(MakeBearerGetRequest(path, access_token_));
         if (auto* response = std::get_if<HttpResponse>(&answer)) return std::move(response->body);
         const TrackerError error = std::get<TrackerError>(answer);
-        if (attempt == 3 || (error.kind != "rate_limited" && error.kind != "server_error")) return error;
-        int wait = attempt == 1 ? 1000 : 2000;
-        const std::size_t after = error.message.find("retry after ");
-        if (error.kind == "rate_limited" && after != std::string::npos) {
-            const long seconds = std::strtol(error.message.c_str() + after + 12, nullptr, 10);
-            if (seconds > 30) return error;
-            wait = std::max<int>(wait, static_cast<int>(seconds) * 1000);
-        }
-        if (!Wait(wait)) return ::Cancelled();
+        const int wait = RetryDelayMs(error, attempt);
+        if (wait < 0) return error;
+        if (!WaitUnlessCancelled(wait, [this] { return Cancelled(); })) return ::Cancelled();
     }
 }
 
@@ -554,11 +519,10 @@ std::string FindKitsuPersonId(const std::string& body, const std::string& email,
 }
 
 TrackerResult<std::vector<std::string>> KitsuConnector::ReadNoteImages(const TrackerNote& note) const {
-    std::vector<std::string> files;
-    for (const TrackerNoteAttachment& attachment : note.attachments) {
-        bool ok = false;
-        files.push_back(ReadFileBytes(attachment.file, ok));
-        if (!ok) return TrackerError{"bad_request", "Kitsu: cannot read the image of frame " + std::to_string(attachment.frame)};
+    std::vector<std::string> files(note.attachments.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const TrackerNoteAttachment& attachment = note.attachments[i];
+        if (!ReadWholeFileBytes(attachment.file, files[i])) return TrackerError{"bad_request", "Kitsu: cannot read the image of frame " + std::to_string(attachment.frame)};
     }
     return files;
 }
@@ -579,24 +543,24 @@ std::string KitsuConnector::NoteAuthorId(const TrackerNote& note) {
     return id;
 }
 
-// A comment whose answer was lost may be on the site: saying so keeps the
-// reviewer from posting it twice.
-TrackerError KitsuConnector::CreationError(TrackerError error) {
-    if (error.kind == "network" || error.kind == "timeout" || error.kind == "tls" || error.kind == "proxy")
-        error.message += " (the note may exist: check the version before publishing again)";
-    return error;
-}
-
-TrackerResult<std::string> KitsuConnector::PublishNote(const TrackerNote& note) {
+// The comment a note makes, everything read and checked first; `token` is
+// the access token, or a placeholder for a dry run.
+TrackerResult<HttpRequest> KitsuConnector::PrepareComment(const TrackerNote& note, const std::string& token) {
     if (!IsKitsuId(note.task_id)) return TrackerError{"bad_request", "Kitsu: the note has no task id"};
     TrackerResult<std::vector<std::string>> files = ReadNoteImages(note);
     if (const TrackerError* error = ErrorOf(files)) return *error;
     const TrackerResult<std::string> status_id = StatusIdForNote(note);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
     const std::string person_id = NoteAuthorId(note);
-    const TrackerResult<HttpResponse> answer = CallAuthorized(MakeKitsuCommentRequest(
-        note, std::get<std::string>(status_id), std::get<std::vector<std::string>>(files), access_token_, person_id));
-    if (const TrackerError* error = ErrorOf(answer)) return CreationError(*error);
+    return MakeKitsuCommentRequest(note, std::get<std::string>(status_id), std::get<std::vector<std::string>>(files), token,
+                                   person_id);
+}
+
+TrackerResult<std::string> KitsuConnector::PublishNote(const TrackerNote& note) {
+    TrackerResult<HttpRequest> comment = PrepareComment(note, access_token_);
+    if (const TrackerError* error = ErrorOf(comment)) return *error;
+    const TrackerResult<HttpResponse> answer = CallAuthorized(std::move(std::get<HttpRequest>(comment)));
+    if (const TrackerError* error = ErrorOf(answer)) return WithMayExistHint(*error);
     const std::string id = JsonStringMember(Parse(std::get<HttpResponse>(answer).body), "id");
     if (id.empty()) return UnexpectedAnswer("the comment");
     return id;
@@ -608,19 +572,14 @@ TrackerResult<bool> KitsuConnector::SetStatus(const std::string& task_id, const 
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
     const TrackerResult<HttpResponse> answer =
         CallAuthorized(MakeKitsuStatusRequest(task_id, std::get<std::string>(status_id), access_token_));
-    if (const TrackerError* error = ErrorOf(answer)) return CreationError(*error);
+    if (const TrackerError* error = ErrorOf(answer)) return WithMayExistHint(*error);
     return true;
 }
 
 TrackerResult<std::vector<std::string>> KitsuConnector::DryRunPublish(const TrackerNote& note) {
-    if (!IsKitsuId(note.task_id)) return TrackerError{"bad_request", "Kitsu: the note has no task id"};
-    TrackerResult<std::vector<std::string>> files = ReadNoteImages(note);
-    if (const TrackerError* error = ErrorOf(files)) return *error;
-    const TrackerResult<std::string> status_id = StatusIdForNote(note);
-    if (const TrackerError* error = ErrorOf(status_id)) return *error;
-    const std::string person_id = NoteAuthorId(note);
-    return std::vector<std::string>{DescribeTrackerRequest(MakeKitsuCommentRequest(
-        note, std::get<std::string>(status_id), std::get<std::vector<std::string>>(files), kSessionPlaceholder, person_id))};
+    const TrackerResult<HttpRequest> comment = PrepareComment(note, kSessionPlaceholder);
+    if (const TrackerError* error = ErrorOf(comment)) return *error;
+    return std::vector<std::string>{DescribeTrackerRequest(std::get<HttpRequest>(comment))};
 }
 
 TrackerResult<std::vector<std::string>> KitsuConnector::DryRunStatus(const std::string& task_id, const std::string& status) {

@@ -40,7 +40,6 @@ private:
     TrackerResult<bool> RefreshToken();
     TrackerResult<HttpResponse> CallAuthorized(HttpRequest request);
     TrackerResult<std::string> CallWithRetry(const std::string& path);
-    bool Wait(int milliseconds);
     TrackerError MaskError(TrackerError error) const;
     TrackerResult<bool> LoadTaskTypesAndStatuses();
     TrackerResult<std::string> FindTaskStatusId(const std::string& wanted);
@@ -48,7 +47,7 @@ private:
     TrackerResult<std::vector<std::string>> ReadNoteImages(const TrackerNote& note) const;
     // The site's person who wrote the note, or "" for the account signed in.
     std::string NoteAuthorId(const TrackerNote& note);
-    static TrackerError CreationError(TrackerError error);
+    TrackerResult<HttpRequest> PrepareComment(const TrackerNote& note, const std::string& token);
 
     TrackerSiteConfig site_;
     std::string password_;

@@ -8,17 +8,14 @@ left out), GET /_fake/versions (each version's status), POST /_fake/hang.
 """
 import argparse
 import json
-import os
 import secrets
 import sys
 import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-import ssl
+from http.server import BaseHTTPRequestHandler
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fake_kitsu import make_ca  # noqa: E402
+from fake_tls import JsonReplies, make_ca, serve_tls
 
 API = "/api/v1.1"
 
@@ -63,24 +60,8 @@ def errors(status, title):
                         "title": title, "source": None, "detail": None, "meta": None}]}
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(JsonReplies, BaseHTTPRequestHandler):
     site = None
-
-    def log_message(self, *args):
-        pass
-
-    def reply(self, status, value):
-        data = json.dumps(value).encode()
-        self.send_response(status)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-
-    def body(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(length) if length else b""
 
     def journal(self):
         path = urllib.parse.urlsplit(self.path).path
@@ -228,15 +209,7 @@ def main():
         make_ca(args.make_ca)
         return
     Handler.site = Site(args.script, args.key)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(os.path.join(args.cert_dir, "server.pem"), os.path.join(args.cert_dir, "server.key"))
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    with open(args.port_file + ".part", "w") as out:
-        out.write(str(server.server_address[1]))
-    os.rename(args.port_file + ".part", args.port_file)
-    server.serve_forever()
+    serve_tls(Handler, args.cert_dir, args.port_file)
 
 
 if __name__ == "__main__":

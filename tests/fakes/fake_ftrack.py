@@ -9,16 +9,13 @@ POST /_fake/hang.
 """
 import argparse
 import json
-import os
 import re
 import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-import ssl
+from http.server import BaseHTTPRequestHandler
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fake_kitsu import make_ca  # noqa: E402
+from fake_tls import JsonReplies, make_ca, serve_tls
 
 STATUSES = [{"id": "aa01", "name": "In Progress"}, {"id": "aa02", "name": "Approved"},
             {"id": "aa03", "name": "Requires Changes"}]
@@ -69,20 +66,8 @@ class Site:
         return {"action": "query", "data": data, "metadata": {"next": {"offset": None}}}
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(JsonReplies, BaseHTTPRequestHandler):
     site = None
-
-    def log_message(self, *args):
-        pass
-
-    def reply(self, status, value):
-        data = json.dumps(value).encode()
-        self.send_response(status)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
 
     def do_GET(self):
         site = self.site
@@ -158,15 +143,7 @@ def main():
         make_ca(args.make_ca)
         return
     Handler.site = Site(args.user, args.key)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(os.path.join(args.cert_dir, "server.pem"), os.path.join(args.cert_dir, "server.key"))
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    with open(args.port_file + ".part", "w") as out:
-        out.write(str(server.server_address[1]))
-    os.rename(args.port_file + ".part", args.port_file)
-    server.serve_forever()
+    serve_tls(Handler, args.cert_dir, args.port_file)
 
 
 if __name__ == "__main__":

@@ -19,25 +19,12 @@ import email.policy
 import json
 import os
 import secrets
-import ssl
-import subprocess
 import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
 
-
-def make_ca(folder):
-    os.makedirs(folder, exist_ok=True)
-    def run(*args):
-        subprocess.run(["openssl", *args], check=True, cwd=folder, capture_output=True)
-    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Dovrane Test CA",
-        "-keyout", "ca.key", "-out", "ca.pem")
-    with open(os.path.join(folder, "server.ext"), "w") as ext:
-        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n")
-    run("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key", "-out", "server.csr")
-    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "2",
-        "-extfile", "server.ext", "-out", "server.pem")
+from fake_tls import JsonReplies, make_ca, serve_tls
 
 
 class Site:
@@ -87,24 +74,8 @@ class Site:
         }
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(JsonReplies, BaseHTTPRequestHandler):
     site = None
-
-    def log_message(self, *args):
-        pass
-
-    def reply(self, status, value=None, body=None, content_type="application/json"):
-        data = body if body is not None else json.dumps(value).encode()
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-
-    def body(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(length) if length else b""
 
     def authorised(self):
         header = self.headers.get("Authorization") or ""
@@ -243,15 +214,7 @@ def main():
         make_ca(args.make_ca)
         return
     Handler.site = Site(args.user, args.password, args.preview)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(os.path.join(args.cert_dir, "server.pem"), os.path.join(args.cert_dir, "server.key"))
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    with open(args.port_file + ".part", "w") as out:
-        out.write(str(server.server_address[1]))
-    os.rename(args.port_file + ".part", args.port_file)
-    server.serve_forever()
+    serve_tls(Handler, args.cert_dir, args.port_file)
 
 
 if __name__ == "__main__":
