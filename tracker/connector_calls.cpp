@@ -7,7 +7,16 @@
 #include <sstream>
 #include <thread>
 
+#include "net/httplib_transport.h"
 #include "tracker/request_helpers.h"
+
+std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error) {
+    HttpTransportConfig config;
+    config.base_url = base_url;
+    config.proxy = site.proxy;
+    config.ca_cert_file = site.ca_cert_file;
+    return MakeHttplibTransport(config, error);
+}
 
 HttpResponse SendAndLog(ITransport* transport, const HttpRequest& request, const std::string& log_url,
                         const std::function<void(const std::string&)>& log, const std::vector<std::string>& secrets) {

@@ -2,11 +2,16 @@
 // The request habits every connector shares: logged sends with secrets
 // masked, the waits between read retries, and the hint a lost creation gets.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/http_types.h"
 #include "tracker/tracker_records.h"
+
+// The transport of a site at `base_url`, through the site's proxy and with
+// its CA file; null with `error` set for a URL or proxy it cannot use.
+std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error);
 
 // Sends through `transport` (an answerless "network" response without one)
 // and logs one line for the request, `log_url` as its address, each secret masked.

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "net/http_url.h"
-#include "net/httplib_transport.h"
 #include "tracker/connector_calls.h"
 #include "tracker/kitsu_connector.h"  // MakeBearerGetRequest
 #include "tracker/request_helpers.h"
@@ -275,14 +274,9 @@ std::string FillFramePattern(const std::string& path, int32_t first_frame) {
 
 std::unique_ptr<FlowConnector> MakeFlowConnector(const TrackerSiteConfig& site, const std::string& script_key,
                                                  std::function<void(const std::string&)> log, std::string* error) {
-    HttpTransportConfig config;
-    config.base_url = FlowSiteRoot(site.base_url);
-    config.proxy = site.proxy;
-    config.ca_cert_file = site.ca_cert_file;
-    std::unique_ptr<ITransport> transport = MakeHttplibTransport(config, error);
+    std::shared_ptr<ITransport> transport = MakeSiteTransport(site, FlowSiteRoot(site.base_url), error);
     if (!transport) return nullptr;
-    return std::make_unique<FlowConnector>(site, script_key, std::shared_ptr<ITransport>(std::move(transport)),
-                                           std::move(log));
+    return std::make_unique<FlowConnector>(site, script_key, std::move(transport), std::move(log));
 }
 
 FlowConnector::FlowConnector(TrackerSiteConfig site, std::string script_key, std::shared_ptr<ITransport> transport,

@@ -9,7 +9,6 @@
 #include <openssl/rand.h>
 
 #include "net/http_url.h"
-#include "net/httplib_transport.h"
 #include "tracker/connector_calls.h"
 #include "tracker/kitsu_connector.h"  // MatchStatusName
 #include "tracker/request_helpers.h"
@@ -162,13 +161,9 @@ TrackerError FtrackErrorOfReply(const HttpResponse& response, const std::string&
 
 std::unique_ptr<FtrackConnector> MakeFtrackConnector(const TrackerSiteConfig& site, const std::string& api_key,
                                                      std::function<void(const std::string&)> log, std::string* error) {
-    HttpTransportConfig config;
-    config.base_url = StripApiSuffix(site.base_url);
-    config.proxy = site.proxy;
-    config.ca_cert_file = site.ca_cert_file;
-    std::unique_ptr<ITransport> transport = MakeHttplibTransport(config, error);
+    std::shared_ptr<ITransport> transport = MakeSiteTransport(site, StripApiSuffix(site.base_url), error);
     if (!transport) return nullptr;
-    return std::make_unique<FtrackConnector>(site, api_key, std::shared_ptr<ITransport>(std::move(transport)), std::move(log));
+    return std::make_unique<FtrackConnector>(site, api_key, std::move(transport), std::move(log));
 }
 
 FtrackConnector::FtrackConnector(TrackerSiteConfig site, std::string api_key, std::shared_ptr<ITransport> transport,

@@ -17,7 +17,6 @@
 #include <nlohmann/json.hpp>
 
 #include "net/http_url.h"
-#include "net/httplib_transport.h"
 #include "tracker/connector_calls.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_dry_run.h"
@@ -187,14 +186,9 @@ std::string MatchStatusName(const std::string& wanted, const std::map<std::strin
 
 std::unique_ptr<KitsuConnector> MakeKitsuConnector(const TrackerSiteConfig& site, const std::string& password,
                                                    std::function<void(const std::string&)> log, std::string* error) {
-    HttpTransportConfig config;
-    config.base_url = StripApiSuffix(site.base_url);
-    config.proxy = site.proxy;
-    config.ca_cert_file = site.ca_cert_file;
-    std::unique_ptr<ITransport> transport = MakeHttplibTransport(config, error);
+    std::shared_ptr<ITransport> transport = MakeSiteTransport(site, StripApiSuffix(site.base_url), error);
     if (!transport) return nullptr;
-    return std::make_unique<KitsuConnector>(site, password, std::shared_ptr<ITransport>(std::move(transport)),
-                                            std::move(log));
+    return std::make_unique<KitsuConnector>(site, password, std::move(transport), std::move(log));
 }
 
 KitsuConnector::KitsuConnector(TrackerSiteConfig site, std::string password, std::shared_ptr<ITransport> transport,
