@@ -381,6 +381,32 @@ TrackerResult<std::vector<TrackerItem>> FtrackConnector::GetPlaylistItems(const 
     return items;
 }
 
+std::string FtrackConnector::NoteAuthorId(const TrackerNote& note) {
+    if (note.author_email.empty() && note.author_name.empty()) return user_id_;
+    const std::string key = note.author_email + "\n" + note.author_name;
+    if (const auto known = author_ids_.find(key); known != author_ids_.end())
+        return known->second.empty() ? user_id_ : known->second;
+    std::vector<std::string> expressions;
+    if (note.author_email.find('@') != std::string::npos && IsSafeQueryText(note.author_email))
+        expressions.push_back("select id from User where email is " + Quoted(note.author_email) + " and is_active is true");
+    if (const std::size_t blank = note.author_name.find(' '); blank != std::string::npos && IsSafeQueryText(note.author_name))
+        expressions.push_back("select id from User where first_name is " + Quoted(note.author_name.substr(0, blank)) +
+                              " and last_name is " + Quoted(note.author_name.substr(blank + 1)) + " and is_active is true");
+    std::string id;
+    for (const std::string& expression : expressions) {
+        const TrackerResult<json> answer = CallWithRetry(json::array({Query(expression)}));
+        if (const TrackerError* error = ErrorOf(answer)) {
+            if (log_) log_("ftrack: the users could not be read (" + error->kind + "): the API user stays the note's author");
+            break;
+        }
+        const json& users = QueryData(std::get<json>(answer)[0]);
+        if (users.size() == 1 && IsFtrackId(JsonStringMember(users[0], "id"))) id = JsonStringMember(users[0], "id");
+        if (!id.empty()) break;
+    }
+    author_ids_[key] = id;
+    return id.empty() ? user_id_ : id;
+}
+
 // The Note and, last, the version's status, in one batch: the site carries out
 // a batch as a whole, so a status never changes without its note.
 TrackerResult<json> FtrackConnector::NoteBatch(const TrackerNote& note, const std::string& note_id) {
@@ -399,7 +425,7 @@ TrackerResult<json> FtrackConnector::NoteBatch(const TrackerNote& note, const st
                                                {"content", note.text},
                                                {"parent_id", note.version_id},
                                                {"parent_type", "AssetVersion"},
-                                               {"user_id", user_id_}})});
+                                               {"user_id", NoteAuthorId(note)}})});
     if (!status_id.empty())
         batch.push_back(EntityOperation("update", "AssetVersion", {note.version_id}, {{"status_id", status_id}}));
     return batch;

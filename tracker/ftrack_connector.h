@@ -43,6 +43,8 @@ private:
     TrackerResult<bool> LoadStatuses();
     TrackerResult<std::string> FindStatus(const std::string& wanted);
     TrackerResult<nlohmann::json> NoteBatch(const TrackerNote& note, const std::string& note_id);
+    // The site's User who wrote the note, else the API user.
+    std::string NoteAuthorId(const TrackerNote& note);
     TrackerError Scrub(TrackerError error) const;
 
     TrackerSiteConfig site_;
@@ -55,6 +57,8 @@ private:
     std::map<std::string, std::string> status_names_;  // id to name
     std::vector<TrackerStatus> statuses_;
     bool statuses_loaded_ = false;
+    // "e-mail\nname" of a reviewer to the site's User id ("" when none or unreadable).
+    std::map<std::string, std::string> author_ids_;
 };
 
 std::unique_ptr<FtrackConnector> MakeFtrackConnector(const TrackerSiteConfig& site, const std::string& api_key,

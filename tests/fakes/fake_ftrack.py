@@ -44,8 +44,10 @@ class Site:
         entity = re.search(r" from (\w+)", expression).group(1)
         where = dict(re.findall(r"(\w+) is \"([^\"]*)\"", expression))
         if entity == "User":
-            data = [{"id": "0a01", "username": self.user, "first_name": "Review", "last_name": "Bot"}] \
-                if where.get("username") == self.user else []
+            users = [{"id": "0a01", "username": self.user, "first_name": "Review", "last_name": "Bot", "email": ""},
+                     {"id": "0a02", "username": "bob", "first_name": "Bob", "last_name": "Lead", "email": "bob@example.com"}]
+            data = [{k: v for k, v in u.items() if k != "email"} for u in users
+                    if all(u.get(field) == value for field, value in where.items())]
         elif entity == "Status":
             data = STATUSES
         elif entity == "Project":

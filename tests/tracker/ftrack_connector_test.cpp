@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,8 @@ TEST_F(FtrackSite, NoteAndStatusGoInOneBatchAfterADryRunThatSendsNothing) {
     EXPECT_TRUE(site_->Control("GET", "/_fake/notes").empty());
 
     const std::size_t before = Operations().size();
+    const json before_journal = Operations();
+    const long before_users = std::count(before_journal.begin(), before_journal.end(), "query User");
     const auto id = ftrack->PublishNote(note);
     ASSERT_EQ(ErrorOf(id), nullptr) << ErrorOf(id)->Display();
     const json operations = Operations();
@@ -133,6 +136,19 @@ TEST_F(FtrackSite, NoteAndStatusGoInOneBatchAfterADryRunThatSendsNothing) {
     EXPECT_EQ(notes[0]["user_id"], "0a01");
     EXPECT_EQ(notes[0]["content"], "Tighten the matte");
     EXPECT_EQ(site_->Control("GET", "/_fake/versions")["dd02"], "aa02");
+
+    // A reviewer the site knows by name becomes the author, looked up once.
+    note.status.reset();
+    note.author_email = "nobody@example.com";
+    note.author_name = "Bob Lead";
+    ASSERT_TRUE(std::holds_alternative<std::string>(ftrack->PublishNote(note)));
+    ASSERT_TRUE(std::holds_alternative<std::string>(ftrack->PublishNote(note)));
+    const json authored = site_->Control("GET", "/_fake/notes");
+    ASSERT_EQ(authored.size(), 3u);
+    EXPECT_EQ(authored[1]["user_id"], "0a02");
+    EXPECT_EQ(authored[2]["user_id"], "0a02");
+    const json lookups = Operations();
+    EXPECT_EQ(std::count(lookups.begin(), lookups.end(), "query User"), before_users + 2);  // e-mail, then name
 
     EXPECT_EQ(std::get<TrackerError>(ftrack->SetStatus("dd02", "Done")).message, "ftrack: no status 'Done' on this site");
     EXPECT_EQ(std::get<TrackerError>(ftrack->SetStatus("dd_02", "Approved")).message, "ftrack: not an AssetVersion id");
