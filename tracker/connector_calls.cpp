@@ -10,8 +10,10 @@
 #include "net/httplib_transport.h"
 #include "tracker/request_helpers.h"
 
-std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error) {
+std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error,
+                                              bool raw_paths) {
     HttpTransportConfig config;
+    config.raw_paths = raw_paths ? 1 : 0;
     config.base_url = base_url;
     config.proxy = site.proxy;
     config.ca_cert_file = site.ca_cert_file;

@@ -11,7 +11,9 @@
 
 // The transport of a site at `base_url`, through the site's proxy and with
 // its CA file; null with `error` set for a URL or proxy it cannot use.
-std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error);
+// `raw_paths` sends paths exactly as given (signed storage URLs).
+std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error,
+                                              bool raw_paths = false);
 
 // Sends through `transport` (an answerless "network" response without one)
 // and logs one line for the request, `log_url` as its address, each secret masked.

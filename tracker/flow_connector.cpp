@@ -555,10 +555,9 @@ TrackerResult<FlowConnector::PublishPlan> FlowConnector::PlanPublish(const Track
     if (!note.task_id.empty() && !IsFlowIdText(note.task_id)) return TrackerError{"bad_request", "Flow: not a task id"};
     for (const TrackerNoteAttachment& attachment : note.attachments) {
         std::string bytes;
-        if (!ReadWholeFileBytes(attachment.file, bytes)) return TrackerError{"bad_request", "Flow: cannot read the image of frame " + std::to_string(attachment.frame)};
+        if (!ReadWholeFileBytes(attachment.file, bytes))
+            return TrackerError{"bad_request", "Flow: cannot read the image of frame " + std::to_string(attachment.frame)};
     }
-    if (!note.attachments.empty())
-        return TrackerError{"not_implemented", "Flow: pictures are not sent to Flow sites in this version; publish the note without them"};
     std::optional<std::string> code;
     if (note.status) {
         code = MapSiteStatus(*note.status, site_.status_map);
@@ -603,12 +602,93 @@ TrackerResult<std::string> FlowConnector::PublishNote(const TrackerNote& note) {
     const TrackerResult<json> record = OneRecord(std::get<HttpResponse>(created).body, "the note");
     if (const TrackerError* error = ErrorOf(record)) return *error;
     const std::string note_id = RecordId(std::get<json>(record));
+    for (const TrackerNoteAttachment& attachment : note.attachments) {
+        std::string bytes;
+        ReadWholeFileBytes(attachment.file, bytes);
+        const bool named = attachment.is_attachment && !attachment.file_name.empty();
+        const bool typed = attachment.is_attachment && !attachment.content_type.empty();
+        const TrackerResult<bool> uploaded =
+            UploadFile(note_id, named ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png", bytes,
+                       typed ? attachment.content_type : "image/png");
+        if (const TrackerError* error = ErrorOf(uploaded)) {
+            // A note without its pictures is taken back, so publishing again makes one whole note.
+            HttpRequest withdraw = MakeBearerGetRequest(EntityPath("notes") + "/" + note_id, access_token_);
+            withdraw.method = "DELETE";
+            const TrackerResult<HttpResponse> withdrawn = CallAuthorized(withdraw);
+            const std::string outcome = ErrorOf(withdrawn) == nullptr ? "; the new note was withdrawn, nothing is left on the site"
+                                                                      : "; the new note " + note_id + " could not be withdrawn";
+            return MaskError({error->kind, error->message + outcome});
+        }
+    }
     if (const auto& status = std::get<PublishPlan>(plan).status) {
         const TrackerResult<HttpResponse> set = CallAuthorized(*status);
         if (const TrackerError* error = ErrorOf(set))
             return TrackerError{error->kind, error->message + " (the note " + note_id + " was published; its status was not set)"};
     }
     return note_id;
+}
+
+std::shared_ptr<ITransport> FlowConnector::TransportForHost(const std::string& origin) {
+    if (const auto known = upload_transports_.find(origin); known != upload_transports_.end()) return known->second;
+    std::shared_ptr<ITransport> transport = MakeSiteTransport(site_, origin, nullptr, true);
+    if (transport) upload_transports_[origin] = transport;
+    return transport;
+}
+
+TrackerResult<bool> FlowConnector::UploadFile(const std::string& note_id, const std::string& name, const std::string& bytes,
+                                              const std::string& content_type) {
+    const TrackerResult<std::string> ticket_body = CallWithRetry(MakeBearerGetRequest(
+        EntityPath("notes") + "/" + note_id + "/_upload?filename=" + FlowPercentEncode(name), access_token_));
+    if (const TrackerError* error = ErrorOf(ticket_body)) return *error;
+    const json ticket = ParseFlow(std::get<std::string>(ticket_body));
+    if (!ticket.is_object() || !ticket.value("data", json()).is_object() || !ticket.value("links", json()).is_object())
+        return FlowUnexpected("the upload request");
+    json info = ticket["data"];
+    std::string upload_url = JsonStringMember(ticket["links"], "upload");
+    std::string complete = JsonStringMember(ticket["links"], "complete_upload");
+    if (upload_url.empty() || complete.empty()) return FlowUnexpected("the upload request");
+    if (info.value("multipart_upload", json(false)) == json(true)) return FlowUnexpected("the upload request (multi-part)");
+    if (upload_url.front() == '/') upload_url = site_root_ + upload_url;
+    const HttpUrl site_url = ParseHttpUrl(site_root_);
+    const std::size_t scheme_end = upload_url.find("://");
+    const std::size_t target_start = scheme_end == std::string::npos ? std::string::npos : upload_url.find_first_of("/?", scheme_end + 3);
+    const HttpUrl storage = ParseHttpUrl(upload_url.substr(0, target_start));
+    if (!storage.ok || (storage.scheme != "https" && !(storage.scheme == "http" && site_url.scheme == "http")))
+        return TrackerError{"bad_response", "Flow: the upload URL the site gave is not an https URL"};
+    std::string target = target_start == std::string::npos ? "/" : upload_url.substr(target_start);
+    if (target.front() == '?') target.insert(0, "/");
+    const std::string path = target.substr(0, target.find('?'));
+    HttpRequest put;
+    put.method = "PUT";
+    put.url = target;
+    put.body = bytes;
+    put.content_type = content_type;
+    std::string put_answer;
+    if (storage.Origin() == site_url.Origin()) {
+        put.headers = {{"Authorization", "Bearer " + access_token_}, {"Accept", "application/json"}};
+        const TrackerResult<HttpResponse> answer = CallAuthorized(put);
+        if (const TrackerError* error = ErrorOf(answer)) return *error;
+        put_answer = std::get<HttpResponse>(answer).body;
+    } else {
+        // Storage gets the bytes and its own signed URL, never the site's token.
+        const std::shared_ptr<ITransport> transport = TransportForHost(storage.Origin());
+        if (!transport) return TrackerError{"config", "Flow: no transport for the upload host " + storage.host};
+        if (Cancelled()) return FlowCancelled();
+        const std::string log_url = storage.scheme + "://" + SiteKeyOfUrl(upload_url) + path;
+        const HttpResponse answer = SendAndLog(transport.get(), put, log_url, log_, {script_key_, access_token_, refresh_token_});
+        if (answer.status < 200 || answer.status > 299) return MaskError(TrackerErrorFromHttpStatus(answer, "PUT " + log_url));
+        put_answer = answer.body;
+    }
+    if (complete.rfind(site_root_ + "/", 0) == 0) complete = complete.substr(site_root_.size());
+    if (complete.rfind(std::string(kApi) + "/", 0) != 0)
+        return TrackerError{"bad_response", "Flow: the upload's completion link is not on the site"};
+    const json answered = ParseFlow(put_answer);
+    if (answered.is_object() && answered.value("data", json()).is_object())
+        if (const std::string id = JsonStringMember(answered["data"], "upload_id"); !id.empty()) info["upload_id"] = id;
+    const TrackerResult<HttpResponse> completed = CallAuthorized(
+        JsonBodyRequest("POST", complete, json{{"upload_data", {{"display_name", name}}}, {"upload_info", info}}, access_token_));
+    if (const TrackerError* error = ErrorOf(completed)) return *error;
+    return true;
 }
 
 TrackerResult<bool> FlowConnector::SetStatus(const std::string& version_id, const std::string& status) {
@@ -625,6 +705,16 @@ TrackerResult<std::vector<std::string>> FlowConnector::DryRunPublish(const Track
     const TrackerResult<PublishPlan> plan = PlanPublish(note, kTokenPlaceholder);
     if (const TrackerError* error = ErrorOf(plan)) return *error;
     std::vector<std::string> texts = {DescribeTrackerRequest(std::get<PublishPlan>(plan).note)};
+    // Each picture is uploaded to the new note before the status is set.
+    for (const TrackerNoteAttachment& attachment : note.attachments) {
+        std::string bytes;
+        ReadWholeFileBytes(attachment.file, bytes);
+        const bool named = attachment.is_attachment && !attachment.file_name.empty();
+        const std::string name = named ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png";
+        texts.push_back(DescribeTrackerRequest(MakeBearerGetRequest(
+                            EntityPath("notes") + "/<new note id>/_upload?filename=" + FlowPercentEncode(name), kTokenPlaceholder)) +
+                        "then PUT " + std::to_string(bytes.size()) + " bytes to the storage URL it gives, and POST its completion\n");
+    }
     if (const auto& status = std::get<PublishPlan>(plan).status) texts.push_back(DescribeTrackerRequest(*status));
     return texts;
 }

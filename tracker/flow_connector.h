@@ -59,6 +59,10 @@ private:
     TrackerResult<std::vector<std::string>> SearchAll(const std::function<HttpRequest(int32_t page)>& page_request);
     TrackerResult<PublishPlan> PlanPublish(const TrackerNote& note, const std::string& token);
     std::string NoteAuthorId(const TrackerNote& note);
+    // Uploads one file to the note through the site's ticket, storage PUT and completion.
+    TrackerResult<bool> UploadFile(const std::string& note_id, const std::string& name, const std::string& bytes,
+                                   const std::string& content_type);
+    std::shared_ptr<ITransport> TransportForHost(const std::string& origin);
     TrackerError MaskError(TrackerError error) const;
     void ForgetTokens();
 
@@ -72,6 +76,8 @@ private:
     std::string refresh_token_;
     int64_t token_expiry_ns_ = 0;
     std::map<std::string, std::string> author_ids_;
+    // Transports to storage hosts, by origin; they carry no credential of the site.
+    std::map<std::string, std::shared_ptr<ITransport>> upload_transports_;
 };
 
 std::unique_ptr<FlowConnector> MakeFlowConnector(const TrackerSiteConfig& site, const std::string& script_key,

@@ -8,6 +8,8 @@ left out), GET /_fake/versions (each version's status), POST /_fake/hang.
 """
 import argparse
 import json
+import os
+import re
 import secrets
 import sys
 import threading
@@ -37,6 +39,9 @@ class Site:
         self.notes = []
         self.requests = []
         self.hang = False
+        self.storage_origin = ""
+        self.storage_fails = False
+        self.stored = {}  # storage key to bytes received
         self.status = {6012: "rev", 6013: "rev"}
         self.projects = [record("Project", 70, {"name": "Demo"})]
         self.playlists = [record("Playlist", 501, {"code": "Dailies", "updated_at": "2026-12-01T10:00:00Z"})]
@@ -88,6 +93,9 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             if path == "/_fake/hang":
                 site.hang = True
                 return self.reply(200, {"hang": True})
+            if path == "/_fake/fail-storage":
+                site.storage_fails = True
+                return self.reply(200, {"storage_fails": True})
         return self.reply(404, {"message": "no such control"})
 
     def do_GET(self):
@@ -105,6 +113,15 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             return self.reply(200, {"data": record("Playlist", 501, {"code": "Dailies"}, {
                 "project": {"type": "Project", "id": 70},
                 "versions": [{"type": "Version", "id": 6012}, {"type": "Version", "id": 6013}]})})
+        upload = re.fullmatch(API + r"/entity/notes/(\d+)/_upload", path)
+        if upload:
+            name = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get("filename", [""])[0]
+            key = secrets.token_hex(8)
+            return self.reply(200, {"data": {"timestamp": "2026-12-18T08:00:00Z", "upload_type": "Attachment",
+                                             "upload_id": None, "storage_service": "s3", "original_filename": name,
+                                             "multipart_upload": False},
+                                    "links": {"upload": site.storage_origin + "/bucket/" + key + "?X-Amz-Signature=abc%2Fdef",
+                                              "complete_upload": API + "/entity/notes/%s/_upload" % upload.group(1)}})
         if path.startswith(API + "/entity/versions/"):
             try:
                 id_ = int(path.rsplit("/", 1)[1])
@@ -162,6 +179,19 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                 else:
                     return self.reply(404, errors(404, "Unknown entity"))
             return self.reply(200, {"data": data, "links": {"self": self.path}})
+        completed = re.fullmatch(API + r"/entity/notes/(\d+)/_upload", path)
+        if completed:
+            done = json.loads(raw)
+            with site.lock:
+                note = next((n for n in site.notes if n["id"] == int(completed.group(1))), None)
+                if note is None:
+                    return self.reply(404, errors(404, "Record not found"))
+                note.setdefault("attachments", []).append({"name": done["upload_data"]["display_name"],
+                                                           "upload_id": done["upload_info"].get("upload_id")})
+            self.send_response(201)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
         if path == API + "/entity/notes":
             try:
                 note = json.loads(raw)
@@ -175,6 +205,19 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             return self.reply(201, {"data": record("Note", note_id, {"subject": note.get("subject"),
                                                                     "content": note.get("content")})})
         return self.reply(404, errors(404, "Not found"))
+
+    def do_DELETE(self):
+        path = self.journal()
+        site = self.site
+        if not self.authorised():
+            return self.reply(401, errors(401, "Unauthorized"))
+        match = re.fullmatch(API + r"/entity/notes/(\d+)", path)
+        with site.lock:
+            kept = [n for n in site.notes if not match or n["id"] != int(match.group(1))]
+            if not match or len(kept) == len(site.notes):
+                return self.reply(404, errors(404, "Record not found"))
+            site.notes = kept
+        return self.reply(200, {"meta": {"deleted": True}})
 
     def do_PUT(self):
         path = self.journal()
@@ -197,6 +240,27 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
         return self.reply(404, errors(404, "Not found"))
 
 
+class Storage(JsonReplies, BaseHTTPRequestHandler):
+    """The second origin that keeps uploads, as a cloud bucket does: a signed
+    URL is the only credential, and any Authorization header is refused."""
+
+    def do_PUT(self):
+        site = Handler.site
+        data = self.body()
+        if self.headers.get("Authorization") is not None:
+            return self.reply(400, body=b"<Error><Code>InvalidArgument</Code></Error>", content_type="application/xml")
+        if site.storage_fails:
+            return self.reply(500, body=b"<Error><Code>InternalError</Code></Error>", content_type="application/xml")
+        with site.lock:
+            site.stored[self.path.split("?")[0]] = len(data)
+            site.requests.append("PUT storage " + self.path.split("?")[0].rsplit("/", 1)[0])
+        self.send_response(200)
+        self.send_header("ETag", '"abc"')
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+        return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--make-ca")
@@ -209,6 +273,12 @@ def main():
         make_ca(args.make_ca)
         return
     Handler.site = Site(args.script, args.key)
+    storage = threading.Thread(target=serve_tls, args=(Storage, args.cert_dir, args.port_file + ".storage"), daemon=True)
+    storage.start()
+    while not os.path.exists(args.port_file + ".storage"):
+        time.sleep(0.05)
+    with open(args.port_file + ".storage") as port:
+        Handler.site.storage_origin = "https://127.0.0.1:" + port.read().strip()
     serve_tls(Handler, args.cert_dir, args.port_file)
 
 

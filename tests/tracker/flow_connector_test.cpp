@@ -162,6 +162,31 @@ TEST_F(FlowSite, DryRunShowsNoteThenStatusAndPublishSendsThemInThatOrder) {
     EXPECT_EQ(site_->Control("GET", "/_fake/notes").size(), notes_after);
 }
 
+// Runs last of the suite: it breaks the site's storage for good.
+TEST_F(FlowSite, PicturesGoToStorageWithoutTheTokenAndAFailedOneWithdrawsTheNote) {
+    auto flow = SignedIn();
+    testsupport::WriteWholeFile(folder_->Path() / "frame.png", std::string(300, 'p'));
+    TrackerNote note;
+    note.version_id = "6013";
+    note.text = "See the frame";
+    note.attachments = {{.frame = 1012, .file = (folder_->Path() / "frame.png").string()}};
+    const auto id = flow->PublishNote(note);
+    ASSERT_EQ(ErrorOf(id), nullptr) << ErrorOf(id)->Display();
+    const json sent = site_->Control("GET", "/_fake/notes").back();
+    ASSERT_EQ(sent["attachments"].size(), 1u) << sent.dump();
+    EXPECT_EQ(sent["attachments"][0]["name"], "f1012.png");
+    for (const std::string& line : log_) EXPECT_EQ(line.find("X-Amz-Signature"), std::string::npos) << line;
+
+    const std::size_t notes_before = site_->Control("GET", "/_fake/notes").size();
+    site_->Control("POST", "/_fake/fail-storage");
+    const auto failed = flow->PublishNote(note);
+    ASSERT_NE(ErrorOf(failed), nullptr);
+    EXPECT_EQ(ErrorOf(failed)->kind, "server_error");
+    EXPECT_NE(ErrorOf(failed)->message.find("; the new note was withdrawn, nothing is left on the site"), std::string::npos)
+        << ErrorOf(failed)->message;
+    EXPECT_EQ(site_->Control("GET", "/_fake/notes").size(), notes_before);
+}
+
 TEST(FlowTexts, SiteRootFieldMapFramePatternsAndWildNumbers) {
     for (const std::string& url : {"https://s.example/", "https://s.example/api/v1.1/", "https://s.example/api/v1",
                                    "https://s.example/api"})
