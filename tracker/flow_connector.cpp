@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -614,7 +615,10 @@ TrackerResult<std::string> FlowConnector::PublishNote(const TrackerNote& note) {
             // A note without its pictures is taken back, so publishing again makes one whole note.
             HttpRequest withdraw = MakeBearerGetRequest(EntityPath("notes") + "/" + note_id, access_token_);
             withdraw.method = "DELETE";
+            // The withdrawal runs even when the publish was cancelled.
+            const std::atomic<bool>* job_cancel = std::exchange(cancel, nullptr);
             const TrackerResult<HttpResponse> withdrawn = CallAuthorized(withdraw);
+            cancel = job_cancel;
             const std::string outcome = ErrorOf(withdrawn) == nullptr ? "; the new note was withdrawn, nothing is left on the site"
                                                                       : "; the new note " + note_id + " could not be withdrawn";
             return MaskError({error->kind, error->message + outcome});

@@ -36,13 +36,20 @@ public:
     TrackerResult<std::vector<std::string>> DryRunPublish(const TrackerNote& note);
     TrackerResult<std::vector<std::string>> DryRunStatus(const std::string& version_id, const std::string& status);
 
+    // One picture of a note on its way to the site's server location.
+    struct Upload;
+
 private:
     TrackerResult<nlohmann::json> CallApi(const nlohmann::json& operations);
     TrackerResult<nlohmann::json> CallWithRetry(const nlohmann::json& operations);
     TrackerResult<std::vector<nlohmann::json>> QueryAll(const std::string& expression);
     TrackerResult<bool> LoadStatuses();
     TrackerResult<std::string> FindStatus(const std::string& wanted);
-    TrackerResult<nlohmann::json> NoteBatch(const TrackerNote& note, const std::string& note_id);
+    TrackerResult<std::vector<Upload>> ReadUploads(const TrackerNote& note, bool placeholders);
+    TrackerResult<std::string> ServerLocationId();
+    TrackerResult<nlohmann::json> NoteBatch(const TrackerNote& note, const std::string& note_id,
+                                            const std::vector<Upload>& uploads, const std::string& location_id);
+    TrackerResult<bool> PutToStorage(const nlohmann::json& target, const Upload& upload);
     // The site's User who wrote the note, else the API user.
     std::string NoteAuthorId(const TrackerNote& note);
     TrackerError Scrub(TrackerError error) const;
@@ -59,6 +66,8 @@ private:
     bool statuses_loaded_ = false;
     // "e-mail\nname" of a reviewer to the site's User id ("" when none or unreadable).
     std::map<std::string, std::string> author_ids_;
+    // Transports to storage hosts, by origin; they carry no credential of the site.
+    std::map<std::string, std::shared_ptr<ITransport>> upload_transports_;
 };
 
 std::unique_ptr<FtrackConnector> MakeFtrackConnector(const TrackerSiteConfig& site, const std::string& api_key,

@@ -8,7 +8,6 @@ left out), GET /_fake/versions (each version's status), POST /_fake/hang.
 """
 import argparse
 import json
-import os
 import re
 import secrets
 import sys
@@ -17,7 +16,7 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, make_ca, serve_tls
+from fake_tls import JsonReplies, make_ca, serve_tls, start_second_origin
 
 API = "/api/v1.1"
 
@@ -273,12 +272,7 @@ def main():
         make_ca(args.make_ca)
         return
     Handler.site = Site(args.script, args.key)
-    storage = threading.Thread(target=serve_tls, args=(Storage, args.cert_dir, args.port_file + ".storage"), daemon=True)
-    storage.start()
-    while not os.path.exists(args.port_file + ".storage"):
-        time.sleep(0.05)
-    with open(args.port_file + ".storage") as port:
-        Handler.site.storage_origin = "https://127.0.0.1:" + port.read().strip()
+    Handler.site.storage_origin = start_second_origin(Storage, args.cert_dir, args.port_file + ".storage")
     serve_tls(Handler, args.cert_dir, args.port_file)
 
 

@@ -8,6 +8,8 @@ order), GET /_fake/notes, GET /_fake/versions (each version's status id),
 POST /_fake/hang.
 """
 import argparse
+import base64
+import hashlib
 import json
 import re
 import sys
@@ -15,7 +17,7 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, make_ca, serve_tls
+from fake_tls import JsonReplies, make_ca, serve_tls, start_second_origin
 
 STATUSES = [{"id": "aa01", "name": "In Progress"}, {"id": "aa02", "name": "Approved"},
             {"id": "aa03", "name": "Requires Changes"}]
@@ -30,6 +32,12 @@ class Site:
         self.notes = []
         self.hang = False
         self.version_status = {"dd01": "aa01", "dd02": "aa01"}
+        self.storage_origin = ""
+        self.components = {}  # id to FileComponent data
+        self.uploads = {}  # component id to (checksum, content type) the upload must carry
+        self.stored = {}  # component id to bytes received
+        self.locations = []
+        self.note_components = []
 
     def version(self, id_):
         shot = {"dd01": ("ee01", "0010"), "dd02": ("ee02", "0020")}[id_]
@@ -48,6 +56,8 @@ class Site:
                      {"id": "0a02", "username": "bob", "first_name": "Bob", "last_name": "Lead", "email": "bob@example.com"}]
             data = [{k: v for k, v in u.items() if k != "email"} for u in users
                     if all(u.get(field) == value for field, value in where.items())]
+        elif entity == "Location":
+            data = [{"id": "0c01", "name": "ftrack.server"}] if where.get("name") == "ftrack.server" else []
         elif entity == "Status":
             data = STATUSES
         elif entity == "Project":
@@ -80,6 +90,9 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                 return self.reply(200, site.notes)
             if self.path == "/_fake/versions":
                 return self.reply(200, site.version_status)
+            if self.path == "/_fake/attachments":
+                return self.reply(200, {"stored": site.stored, "components": list(site.components),
+                                        "note_components": site.note_components})
         return self.reply(404, {"exception": "NotFound", "content": "no such page"})
 
     def do_POST(self):
@@ -121,6 +134,33 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                         return self.reply(200, {"exception": "ServerError", "content": "No such parent"})
                     site.notes.append(data)
                     results.append({"action": "create", "data": data})
+                elif action == "create" and op.get("entity_type") == "FileComponent":
+                    data = op["entity_data"]
+                    site.components[data["id"]] = data
+                    results.append({"action": "create", "data": data})
+                elif action == "delete" and op.get("entity_type") == "FileComponent":
+                    site.components.pop(op["entity_key"][0], None)
+                    results.append({"action": "delete", "data": True})
+                elif action == "get_upload_metadata":
+                    component = op.get("component_id")
+                    if component not in site.components:
+                        return self.reply(200, {"exception": "NoResultFoundError", "content": "No component"})
+                    content_type = "image/png" if op.get("file_name", "").endswith(".png") else "application/octet-stream"
+                    site.uploads[component] = (op.get("checksum"), content_type)
+                    headers = {"Content-Type": content_type, "x-amz-meta-component": component}
+                    if op.get("checksum"):
+                        headers["Content-MD5"] = op["checksum"]
+                    results.append({"url": site.storage_origin + "/bucket/" + component + "?Signature=s%2F1&Expires=9",
+                                    "headers": headers})
+                elif action == "create" and op.get("entity_type") == "ComponentLocation":
+                    data = op["entity_data"]
+                    if data.get("component_id") not in site.stored or data.get("location_id") != "0c01":
+                        return self.reply(200, {"exception": "ServerError", "content": "Component not in storage"})
+                    site.locations.append(data)
+                    results.append({"action": "create", "data": data})
+                elif action == "create" and op.get("entity_type") == "NoteComponent":
+                    site.note_components.append(op["entity_data"])
+                    results.append({"action": "create", "data": op["entity_data"]})
                 elif action == "update" and op.get("entity_type") == "AssetVersion":
                     version = op["entity_key"][0]
                     status = op["entity_data"].get("status_id")
@@ -131,6 +171,28 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                 else:
                     return self.reply(200, {"exception": "ServerError", "content": "Unsupported operation"})
         return self.reply(200, results)
+
+
+class Storage(JsonReplies, BaseHTTPRequestHandler):
+    """The bucket behind ftrack.server: the signed URL is the only credential,
+    and the Content-MD5 and type the site asked for must come with the bytes."""
+
+    def do_PUT(self):
+        site = Handler.site
+        data = self.body()
+        component = self.path.split("?")[0].rsplit("/", 1)[1]
+        if self.headers.get("Authorization") is not None or self.headers.get("ftrack-api-key") is not None:
+            return self.reply(400, body=b"<Error><Code>InvalidArgument</Code></Error>", content_type="application/xml")
+        with site.lock:
+            checksum, content_type = site.uploads.get(component, (None, None))
+            digest = base64.b64encode(hashlib.md5(data).digest()).decode()
+            if checksum is None or self.headers.get("Content-MD5") != digest or self.headers.get("Content-Type") != content_type:
+                return self.reply(400, body=b"<Error><Code>BadDigest</Code></Error>", content_type="application/xml")
+            site.stored[component] = len(data)
+        self.send_response(200)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+        return None
 
 
 def main():
@@ -145,6 +207,7 @@ def main():
         make_ca(args.make_ca)
         return
     Handler.site = Site(args.user, args.key)
+    Handler.site.storage_origin = start_second_origin(Storage, args.cert_dir, args.port_file + ".storage")
     serve_tls(Handler, args.cert_dir, args.port_file)
 
 

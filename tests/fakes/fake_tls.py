@@ -4,6 +4,8 @@ import json
 import os
 import ssl
 import subprocess
+import threading
+import time
 from http.server import ThreadingHTTPServer
 
 
@@ -31,6 +33,15 @@ def serve_tls(handler, cert_dir, port_file):
         out.write(str(server.server_address[1]))
     os.rename(port_file + ".part", port_file)
     server.serve_forever()
+
+
+def start_second_origin(handler, cert_dir, port_file):
+    """Serves `handler` over TLS on another port, in the background; its origin."""
+    threading.Thread(target=serve_tls, args=(handler, cert_dir, port_file), daemon=True).start()
+    while not os.path.exists(port_file):
+        time.sleep(0.05)
+    with open(port_file) as port:
+        return "https://127.0.0.1:" + port.read().strip()
 
 
 class JsonReplies:

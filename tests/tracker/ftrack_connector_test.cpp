@@ -154,6 +154,35 @@ TEST_F(FtrackSite, NoteAndStatusGoInOneBatchAfterADryRunThatSendsNothing) {
     EXPECT_EQ(std::get<TrackerError>(ftrack->SetStatus("dd_02", "Approved")).message, "ftrack: not an AssetVersion id");
 }
 
+TEST_F(FtrackSite, PicturesReachStorageWithTheirChecksumAndNoKeyThenJoinTheNote) {
+    auto ftrack = Connector();
+    ASSERT_TRUE(std::holds_alternative<std::string>(ftrack->SignIn()));
+    testsupport::WriteWholeFile(folder_->Path() / "f.png", std::string(700, 'f'));
+    testsupport::WriteWholeFile(folder_->Path() / "ref.jpg", std::string(90, 'r'));
+    TrackerNote note;
+    note.version_id = "dd01";
+    note.text = "Two pictures";
+    note.attachments = {{.frame = 1010, .file = (folder_->Path() / "f.png").string()},
+                        {.frame = 0, .file = (folder_->Path() / "ref.jpg").string(), .is_attachment = true,
+                         .file_name = "ref.jpg", .content_type = "image/jpeg"}};
+    const auto described = ftrack->DryRunPublish(note);
+    ASSERT_EQ(ErrorOf(described), nullptr) << ErrorOf(described)->Display();
+    ASSERT_EQ(std::get<0>(described).size(), 6u);  // components, two uploads of two steps, the note
+    EXPECT_EQ(std::get<0>(described)[2], "PUT <signed upload URL>: f1010.png, image/png, 700 bytes\n");
+    EXPECT_TRUE(site_->Control("GET", "/_fake/attachments")["stored"].empty());
+
+    const auto id = ftrack->PublishNote(note);
+    ASSERT_EQ(ErrorOf(id), nullptr) << ErrorOf(id)->Display();
+    const json attachments = site_->Control("GET", "/_fake/attachments");
+    ASSERT_EQ(attachments["stored"].size(), 2u) << attachments.dump();
+    ASSERT_EQ(attachments["note_components"].size(), 2u);
+    EXPECT_EQ(attachments["note_components"][0]["note_id"], std::get<std::string>(id));
+    for (const std::string& line : log_) EXPECT_EQ(line.find("Signature"), std::string::npos) << line;
+
+    note.attachments[1].file = (folder_->Path() / "gone.jpg").string();
+    EXPECT_EQ(std::get<TrackerError>(ftrack->PublishNote(note)).message, "ftrack: cannot read the image of frame 0");
+}
+
 TEST(FtrackReplies, ErrorKindsPagingOffsetsAndIds) {
     struct Case {
         int32_t status;
