@@ -24,8 +24,27 @@ HttpResponse SendAndLog(ITransport* transport, const HttpRequest& request, const
                         const std::function<void(const std::string&)>& log, const std::vector<std::string>& secrets) {
     const auto start = std::chrono::steady_clock::now();
     HttpResponse response;
-    if (transport != nullptr) response = transport->Send(request);
-    else {
+    if (transport != nullptr && !request.on_body) {
+        // The answer is gathered here, under its cap, rather than by the transport.
+        std::string body;
+        bool too_large = false;
+        HttpRequest capped = request;
+        capped.on_body = [&](const char* data, std::size_t size) {
+            too_large = body.size() + size > kLargestTrackerAnswer;
+            if (!too_large) body.append(data, size);
+            return !too_large;
+        };
+        response = transport->Send(capped);
+        if (too_large) {
+            response = HttpResponse();
+            response.error_kind = "bad_response";
+            response.error_message = "the answer is larger than 64 MiB";
+        } else if (response.body.empty()) {
+            response.body = std::move(body);
+        }
+    } else if (transport != nullptr) {
+        response = transport->Send(request);
+    } else {
         response.error_kind = "network";
         response.error_message = "no transport";
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The request habits every connector shares: logged sends with secrets
 // masked, the waits between read retries, and the hint a lost creation gets.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,8 +16,13 @@
 std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error,
                                               bool raw_paths = false);
 
+// The most an API answer may hold; a larger one is refused as "bad_response"
+// before it fills the memory.
+constexpr std::size_t kLargestTrackerAnswer = 64u << 20;
+
 // Sends through `transport` (an answerless "network" response without one)
-// and logs one line for the request, `log_url` as its address, each secret masked.
+// and logs one line for the request, `log_url` as its address, each secret
+// masked. An answer read into memory stops at kLargestTrackerAnswer.
 HttpResponse SendAndLog(ITransport* transport, const HttpRequest& request, const std::string& log_url,
                         const std::function<void(const std::string&)>& log, const std::vector<std::string>& secrets);
 

@@ -10,6 +10,7 @@ import argparse
 import json
 import re
 import secrets
+import ssl
 import sys
 import threading
 import time
@@ -40,6 +41,7 @@ class Site:
         self.hang = False
         self.storage_origin = ""
         self.storage_fails = False
+        self.endless = False  # project searches answer more than any answer may hold
         self.stored = {}  # storage key to bytes received
         self.status = {6012: "rev", 6013: "rev"}
         self.projects = [record("Project", 70, {"name": "Demo"})]
@@ -92,6 +94,9 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             if path == "/_fake/hang":
                 site.hang = True
                 return self.reply(200, {"hang": True})
+            if path == "/_fake/endless":
+                site.endless = not site.endless
+                return self.reply(200, {"endless": site.endless})
             if path == "/_fake/fail-storage":
                 site.storage_fails = True
                 return self.reply(200, {"storage_fails": True})
@@ -131,6 +136,20 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                     return self.reply(200, {"data": site.version(id_)})
         return self.reply(404, errors(404, "Record not found"))
 
+    def stream_endless(self):
+        chunk = b'{"data":[' + b" " * (1 << 20)
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(chunk) * 80))
+        self.end_headers()
+        try:
+            for _ in range(80):
+                self.wfile.write(chunk)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+        self.close_connection = True
+        return None
+
     def do_POST(self):
         if self.path.startswith("/_fake/"):
             return self.control(self.path)
@@ -164,6 +183,8 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             except (ValueError, KeyError, TypeError):
                 return self.reply(400, errors(400, "Bad filters"))
             entity = path[len(API + "/entity/"):-len("/_search")]
+            if entity == "projects" and site.endless:
+                return self.stream_endless()
             with site.lock:
                 if entity == "projects":
                     data = site.projects

@@ -162,6 +162,16 @@ TEST_F(FlowSite, DryRunShowsNoteThenStatusAndPublishSendsThemInThatOrder) {
     EXPECT_EQ(site_->Control("GET", "/_fake/notes").size(), notes_after);
 }
 
+TEST_F(FlowSite, AnAnswerLargerThan64MiBIsRefusedBeforeItIsHeld) {
+    auto flow = SignedIn();
+    site_->Control("POST", "/_fake/endless");
+    const auto projects = flow->ListProjects();
+    site_->Control("POST", "/_fake/endless");  // the control flips back for the next tests
+    ASSERT_NE(ErrorOf(projects), nullptr);
+    EXPECT_EQ(ErrorOf(projects)->kind, "bad_response") << ErrorOf(projects)->message;
+    EXPECT_NE(ErrorOf(projects)->message.find("larger than 64 MiB"), std::string::npos) << ErrorOf(projects)->message;
+}
+
 // Runs last of the suite: it breaks the site's storage for good.
 TEST_F(FlowSite, PicturesGoToStorageWithoutTheTokenAndAFailedOneWithdrawsTheNote) {
     auto flow = SignedIn();
