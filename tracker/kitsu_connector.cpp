@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <cerrno>
 #include <climits>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -14,8 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "net/http_url.h"
-#include "net/httplib_transport.h"
+#include "tracker/connector_calls.h"
 #include "tracker/request_helpers.h"
+#include "tracker/tracker_dry_run.h"
 #include "tracker/tracker_media_cache.h"
 
 namespace {
@@ -23,6 +27,8 @@ namespace {
 using nlohmann::json;
 
 constexpr int64_t kLargestPreview = kLargestTrackerPreview;
+// Stands for the access token in a dry run; the described request never shows it.
+constexpr const char* kSessionPlaceholder = "<session token>";
 
 TrackerError Cancelled() { return {"cancelled", "Kitsu: canceled"}; }
 TrackerError UnexpectedAnswer(const std::string& what) { return {"bad_response", "Kitsu: unexpected answer to " + what}; }
@@ -33,20 +39,33 @@ std::string Label(const HttpRequest& request) {
     return request.method + " " + request.url.substr(0, request.url.find('?'));
 }
 
+// A number the site sent, or `fallback` when it is missing, not a number,
+// not finite or beyond 64 bits: a wild value never wraps into a frame.
 int64_t ReadKitsuInt(const json& value, const char* key, int64_t fallback) {
     if (!value.is_object()) return fallback;
     const auto found = value.find(key);
     if (found == value.end()) return fallback;
+    if (found->is_number_unsigned()) {
+        const uint64_t read = found->get<uint64_t>();
+        return read <= static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(read) : fallback;
+    }
     if (found->is_number_integer()) return found->get<int64_t>();
-    if (found->is_number_float()) return static_cast<int64_t>(found->get<double>());
+    if (found->is_number_float()) {
+        const double read = found->get<double>();
+        return std::isfinite(read) && read > -9.2e18 && read < 9.2e18 ? static_cast<int64_t>(read) : fallback;
+    }
     if (found->is_string()) {
         const std::string text = found->get<std::string>();
         char* end = nullptr;
+        errno = 0;
         const long long read = std::strtoll(text.c_str(), &end, 10);
-        if (!text.empty() && end == text.c_str() + text.size()) return read;
+        if (!text.empty() && end == text.c_str() + text.size() && errno == 0) return read;
     }
     return fallback;
 }
+
+// A frame number that fits the row, else -1.
+int32_t FrameOrUnknown(int64_t frame) { return frame >= INT32_MIN && frame <= INT32_MAX ? static_cast<int32_t>(frame) : -1; }
 
 double ReadKitsuFps(const json& value, const char* key) {
     if (!value.is_object() || !value.contains(key)) return 0;
@@ -67,14 +86,6 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-std::string ReadFileBytes(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // One entity of a playlist as a row: the shot's names and frames, the preview
 // it plays and the task the preview belongs to.
 TrackerItem MakeKitsuItem(const json& shot, const json* preview, const std::string& playlist_task_type,
@@ -87,11 +98,11 @@ TrackerItem MakeKitsuItem(const json& shot, const json* preview, const std::stri
     const std::string name = JsonStringMember(shot, "name");
     item.shot_name = sequence.empty() ? name : sequence + "_" + name;
     const json data = shot.contains("data") && shot["data"].is_object() ? shot["data"] : json::object();
-    item.first_frame = static_cast<int32_t>(ReadKitsuInt(shot, "frame_in", ReadKitsuInt(data, "frame_in", -1)));
-    item.last_frame = static_cast<int32_t>(ReadKitsuInt(shot, "frame_out", ReadKitsuInt(data, "frame_out", -1)));
+    item.first_frame = FrameOrUnknown(ReadKitsuInt(shot, "frame_in", ReadKitsuInt(data, "frame_in", -1)));
+    item.last_frame = FrameOrUnknown(ReadKitsuInt(shot, "frame_out", ReadKitsuInt(data, "frame_out", -1)));
     const int64_t frame_count = ReadKitsuInt(shot, "nb_frames", 0);
-    if (item.last_frame < 0 && item.first_frame >= 0 && frame_count > 0)
-        item.last_frame = static_cast<int32_t>(item.first_frame + frame_count - 1);
+    if (item.last_frame < 0 && item.first_frame >= 0 && frame_count > 0 && frame_count <= INT32_MAX)
+        item.last_frame = FrameOrUnknown(item.first_frame + frame_count - 1);
     item.fps = ReadKitsuFps(shot, "fps");
     if (item.fps == 0) item.fps = ReadKitsuFps(data, "fps");
     if (item.fps == 0) item.fps = project_fps;
@@ -175,14 +186,9 @@ std::string MatchStatusName(const std::string& wanted, const std::map<std::strin
 
 std::unique_ptr<KitsuConnector> MakeKitsuConnector(const TrackerSiteConfig& site, const std::string& password,
                                                    std::function<void(const std::string&)> log, std::string* error) {
-    HttpTransportConfig config;
-    config.base_url = StripApiSuffix(site.base_url);
-    config.proxy = site.proxy;
-    config.ca_cert_file = site.ca_cert_file;
-    std::unique_ptr<ITransport> transport = MakeHttplibTransport(config, error);
+    std::shared_ptr<ITransport> transport = MakeSiteTransport(site, StripApiSuffix(site.base_url), error);
     if (!transport) return nullptr;
-    return std::make_unique<KitsuConnector>(site, password, std::shared_ptr<ITransport>(std::move(transport)),
-                                            std::move(log));
+    return std::make_unique<KitsuConnector>(site, password, std::move(transport), std::move(log));
 }
 
 KitsuConnector::KitsuConnector(TrackerSiteConfig site, std::string password, std::shared_ptr<ITransport> transport,
@@ -195,21 +201,7 @@ void KitsuConnector::Abort() {
 }
 
 HttpResponse KitsuConnector::Send(const HttpRequest& request) {
-    const auto start = std::chrono::steady_clock::now();
-    HttpResponse response;
-    if (transport_) {
-        response = transport_->Send(request);
-    } else {
-        response.error_kind = "network";
-        response.error_message = "no transport";
-    }
-    if (log_) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        log_(MaskSecretValues(FormatTrackerRequestLog(request, api_base_ + request.url, response.status, elapsed.count(),
-                                                      response.error_kind),
-                              {password_, access_token_, refresh_token_}));
-    }
-    return response;
+    return SendAndLog(transport_.get(), request, api_base_ + request.url, log_, {password_, access_token_, refresh_token_});
 }
 
 TrackerError KitsuConnector::MaskError(TrackerError error) const {
@@ -298,28 +290,14 @@ TrackerResult<HttpResponse> KitsuConnector::CallAuthorized(HttpRequest request) 
     return MaskError(TrackerErrorFromHttpStatus(response, Label(request)));
 }
 
-bool KitsuConnector::Wait(int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-        if (Cancelled()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, milliseconds - waited)));
-    }
-    return !Cancelled();
-}
-
 TrackerResult<std::string> KitsuConnector::CallWithRetry(const std::string& path) {
     for (int attempt = 1;; ++attempt) {
         TrackerResult<HttpResponse> answer = CallAuthorized(MakeBearerGetRequest(path, access_token_));
         if (auto* response = std::get_if<HttpResponse>(&answer)) return std::move(response->body);
         const TrackerError error = std::get<TrackerError>(answer);
-        if (attempt == 3 || (error.kind != "rate_limited" && error.kind != "server_error")) return error;
-        int wait = attempt == 1 ? 1000 : 2000;
-        const std::size_t after = error.message.find("retry after ");
-        if (error.kind == "rate_limited" && after != std::string::npos) {
-            const long seconds = std::strtol(error.message.c_str() + after + 12, nullptr, 10);
-            if (seconds > 30) return error;
-            wait = std::max<int>(wait, static_cast<int>(seconds) * 1000);
-        }
-        if (!Wait(wait)) return ::Cancelled();
+        const int wait = RetryDelayMs(error, attempt);
+        if (wait < 0) return error;
+        if (!WaitUnlessCancelled(wait, [this] { return Cancelled(); })) return ::Cancelled();
     }
 }
 
@@ -390,8 +368,11 @@ TrackerResult<std::vector<TrackerPlaylist>> KitsuConnector::ListPlaylists(const 
             added = true;
         }
         // A site that ignores the page number repeats its first page.
-        if (!any || !added) break;
+        if (!any || !added) return playlists;
     }
+    // Rows past the last page read are left out, never silently.
+    if (log_) log_("Kitsu: the project has more than 500 pages of playlists; only the first " +
+                   std::to_string(playlists.size()) + " are listed");
     return playlists;
 }
 
@@ -552,34 +533,109 @@ TrackerResult<std::string> KitsuConnector::StatusIdForNote(const TrackerNote& no
     return id;
 }
 
-TrackerResult<std::string> KitsuConnector::PublishNote(const TrackerNote& note) {
-    if (!IsKitsuId(note.task_id)) return TrackerError{"bad_request", "Kitsu: the note has no task id"};
-    std::vector<std::string> files;
-    for (const TrackerNoteAttachment& attachment : note.attachments) {
-        bool ok = false;
-        files.push_back(ReadFileBytes(attachment.file, ok));
-        if (!ok) return TrackerError{"bad_request", "Kitsu: cannot read the image of frame " + std::to_string(attachment.frame)};
+std::string KitsuCommentPath(const std::string& task_id) { return "/api/actions/tasks/" + task_id + "/comment"; }
+
+HttpRequest MakeKitsuCommentRequest(const TrackerNote& note, const std::string& status_id,
+                                    const std::vector<std::string>& files, const std::string& token,
+                                    const std::string& person_id) {
+    HttpRequest request = MakeBearerGetRequest(KitsuCommentPath(note.task_id), token);
+    request.method = "POST";
+    const bool has_person = IsKitsuId(person_id);
+    if (note.attachments.empty()) {
+        json body = {{"comment", note.text}, {"task_status_id", status_id}};
+        if (has_person) body["person_id"] = person_id;
+        request.body = JsonText(body);
+        return request;
     }
+    request.parts.push_back({"task_status_id", "", "", status_id});
+    request.parts.push_back({"comment", "", "", note.text});
+    if (has_person) request.parts.push_back({"person_id", "", "", person_id});
+    for (std::size_t i = 0; i < note.attachments.size(); ++i) {
+        const TrackerNoteAttachment& attachment = note.attachments[i];
+        const bool named = attachment.is_attachment && !attachment.file_name.empty();
+        const bool typed = attachment.is_attachment && !attachment.content_type.empty();
+        request.parts.push_back({i == 0 ? "file" : "file-" + std::to_string(i),
+                                 named ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png",
+                                 typed ? attachment.content_type : "image/png", i < files.size() ? files[i] : ""});
+    }
+    return request;
+}
+
+HttpRequest MakeKitsuStatusRequest(const std::string& task_id, const std::string& status_id, const std::string& token) {
+    TrackerNote note;
+    note.task_id = task_id;
+    return MakeKitsuCommentRequest(note, status_id, {}, token, "");
+}
+
+std::string FindKitsuPersonId(const std::string& body, const std::string& email, const std::string& name) {
+    const json people = Parse(body);
+    if (!people.is_array()) return "";
+    const auto pick = [&](const std::string& key, const auto& matches) -> std::optional<std::string> {
+        if (key.empty()) return std::nullopt;
+        const json* found = nullptr;
+        int count = 0;
+        for (const json& person : people) {
+            if (!person.is_object()) continue;
+            const auto active = person.find("active");
+            if (active != person.end() && active->is_boolean() && !active->get<bool>()) continue;
+            if (!matches(person)) continue;
+            found = &person;
+            ++count;
+        }
+        if (count > 1) return std::string();  // ambiguous: no further pass
+        if (count == 1 && IsKitsuId(JsonStringMember(*found, "id"))) return JsonStringMember(*found, "id");
+        return std::nullopt;
+    };
+    const std::string lower_email = LowerAscii(email);
+    if (auto id = pick(lower_email, [&](const json& p) { return LowerAscii(JsonStringMember(p, "email")) == lower_email; }))
+        return *id;
+    if (auto id = pick(name, [&](const json& p) { return JsonStringMember(p, "full_name") == name; })) return *id;
+    return "";
+}
+
+TrackerResult<std::vector<std::string>> KitsuConnector::ReadNoteImages(const TrackerNote& note) const {
+    std::vector<std::string> files(note.attachments.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const TrackerNoteAttachment& attachment = note.attachments[i];
+        if (!ReadWholeFileBytes(attachment.file, files[i])) return TrackerError{"bad_request", "Kitsu: cannot read the image of frame " + std::to_string(attachment.frame)};
+    }
+    return files;
+}
+
+std::string KitsuConnector::NoteAuthorId(const TrackerNote& note) {
+    if (note.author_email.empty() || LowerAscii(note.author_email) == LowerAscii(site_.user)) return "";
+    const std::string key = note.author_email + "\n" + note.author_name;
+    const auto known = person_ids_.find(key);
+    if (known != person_ids_.end()) return known->second;
+    std::string id;
+    const TrackerResult<std::string> people = CallWithRetry("/api/data/persons");
+    if (const TrackerError* error = ErrorOf(people)) {
+        if (log_) log_("Kitsu: the people could not be read (" + error->kind + "): the account signed in stays the author");
+    } else {
+        id = FindKitsuPersonId(std::get<std::string>(people), note.author_email, note.author_name);
+    }
+    person_ids_[key] = id;
+    return id;
+}
+
+// The comment a note makes, everything read and checked first; `token` is
+// the access token, or a placeholder for a dry run.
+TrackerResult<HttpRequest> KitsuConnector::PrepareComment(const TrackerNote& note, const std::string& token) {
+    if (!IsKitsuId(note.task_id)) return TrackerError{"bad_request", "Kitsu: the note has no task id"};
+    TrackerResult<std::vector<std::string>> files = ReadNoteImages(note);
+    if (const TrackerError* error = ErrorOf(files)) return *error;
     const TrackerResult<std::string> status_id = StatusIdForNote(note);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
-    HttpRequest request = MakeBearerGetRequest("/api/actions/tasks/" + note.task_id + "/comment", access_token_);
-    request.method = "POST";
-    if (note.attachments.empty()) {
-        request.body = JsonText(json{{"comment", note.text}, {"task_status_id", std::get<std::string>(status_id)}});
-    } else {
-        request.parts.push_back({"task_status_id", "", "", std::get<std::string>(status_id)});
-        request.parts.push_back({"comment", "", "", note.text});
-        for (std::size_t i = 0; i < note.attachments.size(); ++i) {
-            const TrackerNoteAttachment& attachment = note.attachments[i];
-            const bool named = attachment.is_attachment && !attachment.file_name.empty();
-            const bool typed = attachment.is_attachment && !attachment.content_type.empty();
-            request.parts.push_back({i == 0 ? "file" : "file-" + std::to_string(i),
-                                     named ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png",
-                                     typed ? attachment.content_type : "image/png", files[i]});
-        }
-    }
-    const TrackerResult<HttpResponse> answer = CallAuthorized(std::move(request));
-    if (const TrackerError* error = ErrorOf(answer)) return *error;
+    const std::string person_id = NoteAuthorId(note);
+    return MakeKitsuCommentRequest(note, std::get<std::string>(status_id), std::get<std::vector<std::string>>(files), token,
+                                   person_id);
+}
+
+TrackerResult<std::string> KitsuConnector::PublishNote(const TrackerNote& note) {
+    TrackerResult<HttpRequest> comment = PrepareComment(note, access_token_);
+    if (const TrackerError* error = ErrorOf(comment)) return *error;
+    const TrackerResult<HttpResponse> answer = CallAuthorized(std::move(std::get<HttpRequest>(comment)));
+    if (const TrackerError* error = ErrorOf(answer)) return WithMayExistHint(*error);
     const std::string id = JsonStringMember(Parse(std::get<HttpResponse>(answer).body), "id");
     if (id.empty()) return UnexpectedAnswer("the comment");
     return id;
@@ -589,12 +645,24 @@ TrackerResult<bool> KitsuConnector::SetStatus(const std::string& task_id, const 
     if (!IsKitsuId(task_id)) return TrackerError{"bad_request", "Kitsu: not a task id"};
     const TrackerResult<std::string> status_id = FindTaskStatusId(status);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
-    HttpRequest request = MakeBearerGetRequest("/api/actions/tasks/" + task_id + "/comment", access_token_);
-    request.method = "POST";
-    request.body = JsonText(json{{"comment", ""}, {"task_status_id", std::get<std::string>(status_id)}});
-    const TrackerResult<HttpResponse> answer = CallAuthorized(std::move(request));
-    if (const TrackerError* error = ErrorOf(answer)) return *error;
+    const TrackerResult<HttpResponse> answer =
+        CallAuthorized(MakeKitsuStatusRequest(task_id, std::get<std::string>(status_id), access_token_));
+    if (const TrackerError* error = ErrorOf(answer)) return WithMayExistHint(*error);
     return true;
+}
+
+TrackerResult<std::vector<std::string>> KitsuConnector::DryRunPublish(const TrackerNote& note) {
+    const TrackerResult<HttpRequest> comment = PrepareComment(note, kSessionPlaceholder);
+    if (const TrackerError* error = ErrorOf(comment)) return *error;
+    return std::vector<std::string>{DescribeTrackerRequest(std::get<HttpRequest>(comment))};
+}
+
+TrackerResult<std::vector<std::string>> KitsuConnector::DryRunStatus(const std::string& task_id, const std::string& status) {
+    if (!IsKitsuId(task_id)) return TrackerError{"bad_request", "Kitsu: not a task id"};
+    const TrackerResult<std::string> status_id = FindTaskStatusId(status);
+    if (const TrackerError* error = ErrorOf(status_id)) return *error;
+    return std::vector<std::string>{
+        DescribeTrackerRequest(MakeKitsuStatusRequest(task_id, std::get<std::string>(status_id), kSessionPlaceholder))};
 }
 
 TrackerResult<int64_t> KitsuConnector::Download(const std::string& url, const std::function<void()>& restart,

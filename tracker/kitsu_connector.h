@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -30,13 +31,17 @@ public:
                                     const std::function<bool(const char*, std::size_t)>& on_body) override;
     void Abort() override;
 
+    // The one request a publish or a status change would send, described
+    // with its token hidden; reads the site as the real one would, posts nothing.
+    TrackerResult<std::vector<std::string>> DryRunPublish(const TrackerNote& note);
+    TrackerResult<std::vector<std::string>> DryRunStatus(const std::string& task_id, const std::string& status);
+
 private:
     HttpResponse Send(const HttpRequest& request);
     TrackerResult<bool> Login();
     TrackerResult<bool> RefreshToken();
     TrackerResult<HttpResponse> CallAuthorized(HttpRequest request);
     TrackerResult<std::string> CallWithRetry(const std::string& path);
-    bool Wait(int milliseconds);
     TrackerError MaskError(TrackerError error) const;
     TrackerResult<bool> LoadTaskTypesAndStatuses();
     // One row of a task link; no value for a task the site no longer shows this account.
@@ -44,6 +49,10 @@ private:
     TrackerResult<std::string> ReadTaskEntity(const std::string& entity_id);
     TrackerResult<std::string> FindTaskStatusId(const std::string& wanted);
     TrackerResult<std::string> StatusIdForNote(const TrackerNote& note);
+    TrackerResult<std::vector<std::string>> ReadNoteImages(const TrackerNote& note) const;
+    // The site's person who wrote the note, or "" for the account signed in.
+    std::string NoteAuthorId(const TrackerNote& note);
+    TrackerResult<HttpRequest> PrepareComment(const TrackerNote& note, const std::string& token);
 
     TrackerSiteConfig site_;
     std::string password_;
@@ -57,6 +66,8 @@ private:
     std::map<std::string, std::string> status_short_names_;
     std::vector<TrackerStatus> statuses_;
     bool types_and_statuses_loaded_ = false;
+    // "e-mail\nname" of a reviewer to the site's person id ("" when none or unreadable).
+    std::map<std::string, std::string> person_ids_;
 };
 
 std::unique_ptr<KitsuConnector> MakeKitsuConnector(const TrackerSiteConfig& site, const std::string& password,
@@ -71,3 +82,13 @@ std::string KitsuPreviewMediaPath(const nlohmann::json& preview_file);
 // The status id whose name matches `wanted` (through the name map first), or "".
 std::string MatchStatusName(const std::string& wanted, const std::map<std::string, std::string>& name_map,
                             const std::map<std::string, std::string>& statuses);
+
+std::string KitsuCommentPath(const std::string& task_id);
+// The comment of a note: JSON without pictures, else form parts with one file per picture.
+HttpRequest MakeKitsuCommentRequest(const TrackerNote& note, const std::string& status_id,
+                                    const std::vector<std::string>& files, const std::string& token,
+                                    const std::string& person_id);
+HttpRequest MakeKitsuStatusRequest(const std::string& task_id, const std::string& status_id, const std::string& token);
+// The one active person of the people list with this e-mail, else with this
+// full name; "" when none or more than one.
+std::string FindKitsuPersonId(const std::string& body, const std::string& email, const std::string& name);

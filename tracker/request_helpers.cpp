@@ -94,8 +94,8 @@ std::string MaskSecretValues(std::string text, const std::vector<std::string>& v
 TrackerError TrackerErrorFromHttpStatus(const HttpResponse& response, const std::string& label) {
     const int32_t status = response.status;
     if (status == 0) {
-        const std::string kind = response.error_kind == "timeout" || response.error_kind == "proxy" ? response.error_kind
-                                                                                                    : "network";
+        // The transport's own word ("tls", "timeout", ...) tells the user what went wrong.
+        const std::string kind = response.error_kind.empty() ? "network" : response.error_kind;
         return {kind, RedactForLog(label + ": " + (response.error_message.empty() ? "no answer" : response.error_message))};
     }
     std::string kind = "bad_request";

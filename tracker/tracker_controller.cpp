@@ -18,6 +18,7 @@
 #include "tracker/note_fingerprint.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_media_cache.h"
+#include "tracker/tracker_dry_run.h"
 #include "tracker/tracker_note_text.h"
 #include "tracker/status_mapping.h"
 #include "tracker/tracker_site_file.h"
@@ -877,9 +878,10 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         auto outcome = std::make_shared<TrackerResult<std::string>>(std::string());
         auto hash = std::make_shared<std::string>();
         auto status_sent = std::make_shared<bool>(false);
+        auto described = std::make_shared<std::vector<std::string>>();
         const std::string decision = DecisionWord(rows[static_cast<std::size_t>(prepared.row)].status);
-        worker_.Submit("publishing", [this, prepared, outcome, hash, status_sent, dry_run, decision,
-                                      connector = connector_](const std::atomic<bool>& cancel) {
+        worker_.Submit("publishing", [this, prepared, outcome, hash, status_sent, dry_run, decision, described,
+                                      kind = site_.kind, connector = connector_](const std::atomic<bool>& cancel) {
             std::string error;
             for (const TrackerNoteAttachment& attached : prepared.note.attachments)
                 if (attached.is_attachment && !IsRegularFile(attached.file)) {
@@ -898,12 +900,15 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
                 const bool note_changed = old_note_part != note_print;
                 const bool status_changed = *hash != prepared.previous.hash;
                 if (!note_changed && !status_changed) *outcome = std::string("unchanged");
-                else if (dry_run) *outcome = std::string("dry_run");
+                else if (dry_run) *outcome = DescribePublish(*ConnectorUse(connector, cancel), kind, prepared.note,
+                                                             note_changed, *described);
                 else if (note_changed && (!prepared.note.text.empty() || !prepared.note.attachments.empty())) {
                     *outcome = ConnectorUse(connector, cancel)->PublishNote(prepared.note);
                     *status_sent = prepared.note.status.has_value() && !ErrorOf(*outcome);
                 } else if (prepared.note.status) {
-                    const TrackerResult<bool> set = ConnectorUse(connector, cancel)->SetStatus(prepared.note.task_id, *prepared.note.status);
+                    // A Kitsu status belongs to the task; the other sites keep it on the version.
+                    const std::string& target = kind == "kitsu" ? prepared.note.task_id : prepared.note.version_id;
+                    const TrackerResult<bool> set = ConnectorUse(connector, cancel)->SetStatus(target, *prepared.note.status);
                     if (const TrackerError* failure = ErrorOf(set)) *outcome = *failure;
                     else {
                         *outcome = std::string("status");
@@ -914,9 +919,9 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
                 }
             }
             RemoveFramePictures(prepared.note.attachments);
-            return TrackerWorker::Completion([this, prepared, outcome, hash, status_sent, dry_run] {
+            return TrackerWorker::Completion([this, prepared, outcome, hash, status_sent, dry_run, described] {
                 FinishPublishRow(prepared.row, prepared.shot_id, prepared.note.version_id, *outcome, *hash,
-                                 prepared.previous, prepared.content, *status_sent, dry_run);
+                                 prepared.previous, prepared.content, *status_sent, dry_run, *described);
             });
         });
         ++queued;
@@ -939,7 +944,7 @@ int32_t TrackerController::PublishOutstanding() const { return publishing_ ? pub
 void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                                          const TrackerResult<std::string>& outcome, const std::string& hash,
                                          const PublishedNote& previous, const std::string& content, bool status_sent,
-                                         bool dry_run) {
+                                         bool dry_run, const std::vector<std::string>& described) {
     if (!publishing_) return;
     PublishTally& tally = *publishing_;
     TrackerPublishResultLine line{row, "", "", "", 0};
@@ -962,8 +967,8 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
                 hooks.record_published(row, shot_id, version_id, record);
             }
         } else if (note_id == "dry_run") {
-            tally.requests.push_back({{"index", row}, {"requests", json::array({"POST comment on task"})}});
-            line.requests = 1;
+            tally.requests.push_back({{"index", row}, {"requests", described}});
+            line.requests = static_cast<int32_t>(described.size());
         } else {
             ++tally.published;
             if (status_sent) ++tally.statuses;

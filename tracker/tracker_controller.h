@@ -178,7 +178,8 @@ private:
     void EndLinkWait();
     void FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                           const TrackerResult<std::string>& outcome, const std::string& hash,
-                          const PublishedNote& previous, const std::string& content, bool status_sent, bool dry_run);
+                          const PublishedNote& previous, const std::string& content, bool status_sent, bool dry_run,
+                          const std::vector<std::string>& described);
 
     std::vector<TrackerSiteConfig> sites_;
     std::string site_file_path_;

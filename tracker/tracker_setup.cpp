@@ -1,12 +1,16 @@
 #include "tracker/tracker_setup.h"
 
+#include "tracker/flow_connector.h"
+#include "tracker/ftrack_connector.h"
 #include "tracker/kitsu_connector.h"
 #include "tracker/tracker_controller.h"
 
 std::shared_ptr<TrackerConnector> MakeTrackerConnector(const TrackerSiteConfig& site, const std::string& secret,
                                                        std::function<void(const std::string&)> log, std::string* error) {
     if (site.kind == "kitsu") return MakeKitsuConnector(site, secret, std::move(log), error);
-    if (error) *error = (site.kind == "flow" ? "Flow" : "ftrack") + std::string(" sites are not supported by this build yet");
+    if (site.kind == "flow") return MakeFlowConnector(site, secret, std::move(log), error);
+    if (site.kind == "ftrack") return MakeFtrackConnector(site, secret, std::move(log), error);
+    if (error) *error = "'" + site.kind + "' is not a kind of tracker site (kitsu, ftrack or flow)";
     return nullptr;
 }
 

@@ -20,25 +20,12 @@ import email.policy
 import json
 import os
 import secrets
-import ssl
-import subprocess
 import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
 
-
-def make_ca(folder):
-    os.makedirs(folder, exist_ok=True)
-    def run(*args):
-        subprocess.run(["openssl", *args], check=True, cwd=folder, capture_output=True)
-    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Dovrane Test CA",
-        "-keyout", "ca.key", "-out", "ca.pem")
-    with open(os.path.join(folder, "server.ext"), "w") as ext:
-        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n")
-    run("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key", "-out", "server.csr")
-    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "2",
-        "-extfile", "server.ext", "-out", "server.pem")
+from fake_tls import JsonReplies, make_ca, serve_tls
 
 
 LINK_TASK = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f"
@@ -74,6 +61,12 @@ class Site:
                                       {"id": "st2", "short_name": "done", "name": "Done"},
                                       {"id": "st3", "short_name": "retake", "name": "Retake"}],
             "/api/data/projects/open": [{"id": "p1", "name": "Demo"}],
+            "/api/data/persons": [{"id": "u1", "email": "alice@example.com", "full_name": "Alice Reviewer"},
+                                  {"id": "u2", "email": "Bob@Example.com", "full_name": "Bob Lead"},
+                                  {"id": "u3", "email": "carol@example.com", "full_name": "Carol Gone", "active": False},
+                                  {"id": "u4", "email": "twin@example.com", "full_name": "Twin One"},
+                                  {"id": "u5", "email": "twin@example.com", "full_name": "Twin Two"},
+                                  {"id": "u6", "email": "", "full_name": "Dana Named"}],
             "/api/data/projects/p1": {"id": "p1", "name": "Demo", "fps": "24"},
             "/api/data/playlists/pl1": {"id": "pl1", "name": "Dailies", "project_id": "p1", "for_entity": "shot",
                                         "task_type_id": "tt1",
@@ -83,6 +76,12 @@ class Site:
                                     "nb_frames": 24, "tasks": [{"id": "t1", "task_type_id": "tt1", "task_status_id": "st1"}]},
             "/api/data/shots/sh2": {"id": "sh2", "name": "0020", "sequence_name": "SQ01", "frame_in": 1001,
                                     "nb_frames": 24, "tasks": [{"id": "t2", "task_type_id": "tt1", "task_status_id": "st1"}]},
+            # Numbers no frame can hold: each reads as unknown.
+            "/api/data/playlists/pl9": {"id": "pl9", "name": "Wild", "project_id": "p1", "for_entity": "shot",
+                                        "shots": [{"entity_id": "sh8"}, {"entity_id": "sh9"}, {"entity_id": "sh7"}]},
+            "/api/data/shots/sh7": {"id": "sh7", "name": "0070", "frame_in": "99999999999999999999", "tasks": []},
+            "/api/data/shots/sh8": {"id": "sh8", "name": "0080", "frame_in": 2147483647, "nb_frames": 10, "tasks": []},
+            "/api/data/shots/sh9": {"id": "sh9", "name": "0090", "frame_in": 1e300, "frame_out": 2 ** 63, "tasks": []},
             "/api/data/preview-files/pf1": {"id": "pf1", "task_id": "t1", "extension": "mp4", "status": "ready",
                                             "revision": 3, "file_size": size, "is_movie": True},
             "/api/data/assets/as1": {"id": "as1", "name": "Lamp", "tasks": []},
@@ -91,24 +90,8 @@ class Site:
         }
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(JsonReplies, BaseHTTPRequestHandler):
     site = None
-
-    def log_message(self, *args):
-        pass
-
-    def reply(self, status, value=None, body=None, content_type="application/json"):
-        data = body if body is not None else json.dumps(value).encode()
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-
-    def body(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(length) if length else b""
 
     def authorised(self):
         header = self.headers.get("Authorization") or ""
@@ -129,6 +112,9 @@ class Handler(BaseHTTPRequestHandler):
             if path == "/_fake/hang":
                 site.hang = True
                 return self.reply(200, {"hang": True})
+            if path == "/_fake/unhang":
+                site.hang = False
+                return self.reply(200, {"hang": False})
         return self.reply(404, {"message": "no such control"})
 
     def hang_if_asked(self):
@@ -232,7 +218,8 @@ class Handler(BaseHTTPRequestHandler):
                 site.task_status[task] = status
                 comment_id = "c%d" % (len(site.comments) + 1)
                 site.comments.append({"id": comment_id, "task_id": task, "text": fields.get("comment", ""),
-                                      "task_status_id": status, "files": files})
+                                      "task_status_id": status, "files": files,
+                                      "person_id": fields.get("person_id", "")})
             return self.reply(201, {"id": comment_id, "task_status_id": status})
         return self.reply(404, {"message": "not found"})
 
@@ -251,15 +238,7 @@ def main():
         make_ca(args.make_ca)
         return
     Handler.site = Site(args.user, args.password, args.preview, args.upload_dir)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(os.path.join(args.cert_dir, "server.pem"), os.path.join(args.cert_dir, "server.key"))
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    with open(args.port_file + ".part", "w") as out:
-        out.write(str(server.server_address[1]))
-    os.rename(args.port_file + ".part", args.port_file)
-    server.serve_forever()
+    serve_tls(Handler, args.cert_dir, args.port_file)
 
 
 if __name__ == "__main__":

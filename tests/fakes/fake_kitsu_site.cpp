@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/fakes/fake_process.h"
 #include "tests/support/run_program.h"
 
 namespace testsupport {
-namespace {
 
 pid_t SpawnWith(const std::vector<std::string>& arguments, const std::vector<std::string>& extra_environment,
                 const std::string& output) {
@@ -52,8 +52,6 @@ std::string WaitForFile(const std::filesystem::path& path) {
     return {};
 }
 
-}  // namespace
-
 FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::string& password,
                              const std::filesystem::path& preview)
     : folder_(folder) {
@@ -83,6 +81,7 @@ nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::stri
 nlohmann::json FakeKitsuSite::Comments() const { return Control("GET", "/_fake/comments"); }
 nlohmann::json FakeKitsuSite::Requests() const { return Control("GET", "/_fake/requests"); }
 void FakeKitsuSite::Hang() const { Control("POST", "/_fake/hang"); }
+void FakeKitsuSite::Unhang() const { Control("POST", "/_fake/unhang"); }
 void FakeKitsuSite::SetShotPath(const std::string& path) const { Control("POST", "/_fake/shot-path", path); }
 
 PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {

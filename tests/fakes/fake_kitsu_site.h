@@ -31,6 +31,7 @@ public:
     nlohmann::json Comments() const;
     nlohmann::json Requests() const;
     void Hang() const;
+    void Unhang() const;
     // The first shot names this local media path in its "media_path" data field.
     void SetShotPath(const std::string& path) const;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -169,6 +172,135 @@ TEST_F(KitsuSite, LoopbackSiteNeverGoesThroughTheEnvironmentProxy) {
     testsupport::ScopedEnv proxy("HTTPS_PROXY", "http://127.0.0.1:9");
     auto kitsu = Connector(Site(), kPassword);
     EXPECT_TRUE(Succeeded(kitsu->SignIn()));
+}
+
+int CountRequests(const nlohmann::json& requests, const std::string& line) {
+    return static_cast<int>(std::count(requests.begin(), requests.end(), line));
+}
+
+TEST_F(KitsuSite, FramesTheSiteCannotHoldReadAsUnknown) {
+    auto kitsu = Connector(Site(), kPassword);
+    ASSERT_TRUE(Succeeded(kitsu->SignIn()));
+    const auto items = kitsu->GetPlaylistItems("pl9");
+    ASSERT_EQ(std::get_if<TrackerError>(&items), nullptr) << std::get<TrackerError>(items).Display();
+    const std::vector<TrackerItem>& rows = std::get<0>(items);
+    ASSERT_EQ(rows.size(), 3u);
+    // sh8 starts at the largest frame, so its end would wrap; sh9 sends 1e300 and 2^63; sh7 twenty digits.
+    EXPECT_EQ(rows[0].first_frame, 2147483647);
+    EXPECT_EQ(rows[0].last_frame, -1);
+    EXPECT_EQ(rows[1].first_frame, -1);
+    EXPECT_EQ(rows[1].last_frame, -1);
+    EXPECT_EQ(rows[2].first_frame, -1);
+}
+
+TEST(KitsuPeople, AuthorIsTheOneActivePersonByEmailThenByName) {
+    const std::string people = R"([
+        {"id": "u2", "email": "Bob@Example.com", "full_name": "Bob Lead"},
+        {"id": "u3", "email": "carol@example.com", "full_name": "Carol Gone", "active": false},
+        {"id": "u4", "email": "twin@example.com", "full_name": "Twin One"},
+        {"id": "u5", "email": "twin@example.com", "full_name": "Twin Two"},
+        {"id": "u6", "full_name": "Dana Named"},
+        {"id": "bad/id", "email": "slash@example.com"}])";
+    struct Case {
+        const char* email;
+        const char* name;
+        const char* id;
+    } cases[] = {
+        {"bob@example.com", "", "u2"},            // e-mail ignores case
+        {"carol@example.com", "Carol Gone", ""},  // switched off, by e-mail and by name
+        {"twin@example.com", "Twin One", ""},     // two by e-mail: no name pass
+        {"nobody@example.com", "Dana Named", "u6"},
+        {"nobody@example.com", "dana named", ""},  // names compare exactly
+        {"slash@example.com", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindKitsuPersonId(people, c.email, c.name), c.id) << c.email << " " << c.name;
+    EXPECT_EQ(FindKitsuPersonId("{not json", "bob@example.com", "Bob Lead"), "");
+}
+
+TEST_F(KitsuSite, ReviewerOfTheSiteAuthorsTheCommentAndPeopleAreReadOncePerReviewer) {
+    auto kitsu = Connector(Site(), kPassword);
+    ASSERT_TRUE(Succeeded(kitsu->SignIn()));
+    const int reads_before = CountRequests(site_->Requests(), "GET /api/data/persons");
+    TrackerNote note;
+    note.task_id = "t1";
+    note.text = "Check the edge";
+    note.author_email = "BOB@example.com";
+    note.author_name = "Bob Lead";
+    for (int publish = 0; publish < 2; ++publish) {
+        const auto id = kitsu->PublishNote(note);
+        ASSERT_TRUE(Succeeded(id));
+        EXPECT_EQ(site_->Comments().back()["person_id"], "u2");
+    }
+    // The account signed in, in other letters, is its own author: no lookup.
+    note.author_email = "ALICE@example.com";
+    ASSERT_TRUE(Succeeded(kitsu->PublishNote(note)));
+    EXPECT_EQ(site_->Comments().back()["person_id"], "");
+    EXPECT_EQ(CountRequests(site_->Requests(), "GET /api/data/persons"), reads_before + 1);
+}
+
+TEST_F(KitsuSite, DryRunDescribesTheOneRequestAndPostsNothing) {
+    auto kitsu = Connector(Site(), kPassword);
+    ASSERT_TRUE(Succeeded(kitsu->SignIn()));
+    testsupport::WriteWholeFile(folder_->Path() / "a.png", std::string(10, 'a'));
+    testsupport::WriteWholeFile(folder_->Path() / "b.png", std::string(20, 'b'));
+    TrackerNote note;
+    note.task_id = "t2";
+    note.text = "Softer \"rim\"";
+    note.status = "approved";
+    note.attachments = {{.frame = 1001, .file = (folder_->Path() / "a.png").string()},
+                        {.frame = 0, .file = (folder_->Path() / "b.png").string(), .is_attachment = true,
+                         .file_name = "ref.jpg", .content_type = "image/jpeg"}};
+    const std::size_t comments_before = site_->Comments().size();
+    const auto described = kitsu->DryRunPublish(note);
+    ASSERT_EQ(std::get_if<TrackerError>(&described), nullptr) << std::get<TrackerError>(described).Display();
+    ASSERT_EQ(std::get<0>(described).size(), 1u);
+    EXPECT_EQ(std::get<0>(described)[0],
+              "POST /api/actions/tasks/t2/comment\n"
+              "Authorization: ***\n"
+              "Accept: application/json\n"
+              "part task_status_id = st2\n"
+              "part comment = Softer \"rim\"\n"
+              "part file: f1001.png, image/png, 10 bytes\n"
+              "part file-1: ref.jpg, image/jpeg, 20 bytes\n");
+
+    const auto status_only = kitsu->DryRunStatus("t2", "retake");
+    ASSERT_EQ(std::get_if<TrackerError>(&status_only), nullptr);
+    const std::string text = std::get<0>(status_only)[0];
+    EXPECT_NE(text.find("Content-Type: application/json\n{\"comment\":\"\",\"task_status_id\":\"st3\"}\n"),
+              std::string::npos) << text;
+    EXPECT_EQ(text.find("session token"), std::string::npos);
+    EXPECT_EQ(std::get<TrackerError>(kitsu->DryRunStatus("t2", "Nope")).message, "Kitsu: no task status 'Nope' on this site");
+    note.attachments[0].file = (folder_->Path() / "gone.png").string();
+    EXPECT_EQ(std::get<TrackerError>(kitsu->DryRunPublish(note)).message, "Kitsu: cannot read the image of frame 1001");
+    EXPECT_EQ(site_->Comments().size(), comments_before);
+}
+
+TEST_F(KitsuSite, ACommentWhoseAnswerIsLostWarnsThatItMayExist) {
+    auto kitsu = Connector(Site(), kPassword);
+    ASSERT_TRUE(Succeeded(kitsu->SignIn()));
+    TrackerNote note;
+    note.task_id = "t1";
+    note.text = "Lost on the way";
+    note.status = "wfa";
+    const auto statuses = kitsu->ListStatuses();
+    ASSERT_EQ(ErrorOf(statuses), nullptr);
+    site_->Hang();
+    TrackerResult<std::string> result;
+    std::thread publish([&] { result = kitsu->PublishNote(note); });
+    bool posted = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !posted && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+        const nlohmann::json requests = site_->Requests();
+        posted = !requests.empty() && requests.back() == "POST /api/actions/tasks/t1/comment";
+    }
+    kitsu->Abort();
+    publish.join();
+    site_->Unhang();
+    ASSERT_TRUE(posted);
+    ASSERT_NE(ErrorOf(result), nullptr);
+    EXPECT_EQ(ErrorOf(result)->kind, "network");
+    EXPECT_NE(ErrorOf(result)->message.find("(the note may exist: check the version before publishing again)"),
+              std::string::npos) << ErrorOf(result)->message;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/tracker_events.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -36,20 +37,8 @@ json ReadJsonOr(const std::filesystem::path& path, json fallback = json()) {
     return json::parse(testsupport::ReadWholeFile(path), nullptr, false);
 }
 
-// Reads events until one named `name` arrives; the others are kept for later calls.
 json AwaitEvent(PlayerProcess& player, std::vector<json>& seen, const std::string& name) {
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const testsupport::ReceivedLine& line : player.TakeEvents(200ms)) seen.push_back(line.value);
-        for (std::size_t i = 0; i < seen.size(); ++i) {
-            if (seen[i].value("event", "") != name) continue;
-            json found = seen[i];
-            seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(i));
-            return found;
-        }
-    }
-    ADD_FAILURE() << "no " << name << " event; " << player.Log();
-    return json::object();
+    return testsupport::AwaitTrackerEvent(player, seen, name);
 }
 
 class TrackerEndToEnd : public ::testing::Test {
@@ -117,9 +106,10 @@ protected:
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     }
 
-    json PublishAndAwait(PlayerProcess& player, const std::string& playlist_file) {
+    json PublishAndAwait(PlayerProcess& player, const std::string& playlist_file, json options = json::object()) {
         AskOk(player, {{"cmd", "load-playlist"}, {"path", playlist_file}});
-        const json reply = AskOk(player, {{"cmd", "tracker-publish"}});
+        options["cmd"] = "tracker-publish";
+        const json reply = AskOk(player, options);
         EXPECT_EQ(reply["notes"], 1) << reply.dump();
         return AwaitEvent(player, events_, "tracker-publish-done");
     }
@@ -181,10 +171,22 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
 
     // The reviewer's note on the first row, as a playlist document brings it.
     saved["playlist"][0]["notes"] = "Warm up the key light";
+    saved["playlist"][0]["status"] = 1;  // approved, which the site calls "done"
     testsupport::WriteWholeFile(dir_ / "review.qjl", saved.dump());
-    const json done = PublishAndAwait(*player, (dir_ / "review.qjl").string());
+    // The dry run shows the very comment, its status and no token, and posts nothing.
+    const json dry = PublishAndAwait(*player, (dir_ / "review.qjl").string(), {{"status", true}, {"dry_run", true}});
+    ASSERT_EQ(dry["requests"].size(), 1u) << dry.dump();
+    const std::string described = dry["requests"][0]["requests"][0];
+    EXPECT_EQ(described.rfind("POST /api/actions/tasks/t1/comment\nAuthorization: ***\nAccept: application/json\n", 0), 0u)
+        << described;
+    EXPECT_NE(described.find("Warm up the key light"), std::string::npos) << described;
+    EXPECT_NE(described.find("\"task_status_id\":\"st2\"}"), std::string::npos) << described;
+    EXPECT_TRUE(site_->Comments().empty());
+    const json done = PublishAndAwait(*player, (dir_ / "review.qjl").string(), {{"status", true}});
     EXPECT_EQ(done["published"], 1) << done.dump();
+    EXPECT_EQ(done["statuses"], 1);
     ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Comments()[0]["task_status_id"], "st2");
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
     ASSERT_TRUE(testsupport::WaitFor([&] {
         const json now = ReadJsonOr(Profile("autosave.qjl"));
@@ -208,10 +210,12 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
 
     auto again = Start();
     ConnectToSite(*again);
-    const json second = PublishAndAwait(*again, (dir_ / "published.qjl").string());
+    const std::size_t requests_before = site_->Requests().size();
+    const json second = PublishAndAwait(*again, (dir_ / "published.qjl").string(), {{"status", true}});
     EXPECT_EQ(second["published"], 0) << second.dump();
     EXPECT_EQ(second["skipped"], 1);
     EXPECT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Requests().size(), requests_before) << site_->Requests().dump();
     Quit(*again);
     ExpectPasswordNowhere(*again);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Waiting for the player's tracker events in end-to-end tests.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/end_to_end/player_process.h"
+
+namespace testsupport {
+
+// Reads events until one named `name` arrives (90 s at most); the others are
+// kept in `seen` for later calls.
+inline nlohmann::json AwaitTrackerEvent(PlayerProcess& player, std::vector<nlohmann::json>& seen, const std::string& name) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const ReceivedLine& line : player.TakeEvents(200ms)) seen.push_back(line.value);
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if (seen[i].value("event", "") != name) continue;
+            nlohmann::json found = seen[i];
+            seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(i));
+            return found;
+        }
+    }
+    ADD_FAILURE() << "no " << name << " event; " << player.Log();
+    return nlohmann::json::object();
+}
+
+}  // namespace testsupport
