@@ -173,16 +173,14 @@ std::string ReviewDecidedByText(const PlaylistItem& row) {
 }
 
 std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& row) {
-    std::vector<NoteAttachment> images;
+    std::vector<NoteAttachment> images = row.attachments;
     std::set<std::string> seen;
-    auto add = [&](const NoteAttachment& image) {
-        if (seen.insert(image.sha256).second) images.push_back(image);
-    };
-    for (const NoteAttachment& image : row.attachments) add(image);
-    // A guest's picture comes from another seat: only one named by a real digest.
+    for (const NoteAttachment& image : images) seen.insert(image.sha256);
+    // A guest's picture comes from another seat: only one named by a real
+    // digest, and each picture once.
     for (const GuestNote& note : row.guest_notes)
         for (const NoteAttachment& image : note.attachments)
-            if (IsAttachmentDigest(image.sha256)) add(image);
+            if (IsAttachmentDigest(image.sha256) && seen.insert(image.sha256).second) images.push_back(image);
     return images;
 }
 

@@ -41,7 +41,8 @@ RowFrameNumbering RowFrameNumberingOfRow(const PlaylistItem& row, int32_t defaul
 // review)" while the stamp describes the present status; else empty.
 std::string ReviewDecidedByText(const PlaylistItem& row);
 
-// The row's own note images, then those of its guest notes; each sha256 once.
+// The row's own note images, all of them, then those of its guest notes that a
+// true digest names and the list does not hold yet.
 std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& row);
 
 // The name's bytes that are no ASCII letter or digit become "_".

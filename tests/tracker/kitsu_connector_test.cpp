@@ -162,7 +162,7 @@ TEST_F(KitsuSite, SiteOfAnUnknownAuthorityIsRefused) {
     auto kitsu = Connector(site, kPassword);
     const auto result = kitsu->SignIn();
     ASSERT_NE(std::get_if<TrackerError>(&result), nullptr);
-    EXPECT_EQ(std::get<TrackerError>(result).kind, "network");
+    EXPECT_EQ(std::get<TrackerError>(result).kind, "tls");
     EXPECT_NE(std::get<TrackerError>(result).message.find("certificate"), std::string::npos)
         << std::get<TrackerError>(result).message;
 }
