@@ -479,8 +479,11 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     FullScreenPanels& panels = loop.chrome.panels;
     const double now = glfwGetTime();
     const bool auto_hide = FollowFullScreen(panels, WindowFullScreen().on, PresentationModeOn(), now);
-    if (keys.command && keys.command(kCommandToggleTimeline, false)) TogglePanel(panels, kPanelTimeline, auto_hide, now);
-    if (keys.command && keys.command(kCommandToggleMediaPanel, false)) TogglePanel(panels, kPanelMedia, auto_hide, now);
+    const int32_t playhead = loop.state.current_frame;
+    if (keys.command && keys.command(kCommandToggleTimeline, false))
+        RunPanelCommand(panels, kPanelTimeline, auto_hide, now, playhead);
+    if (keys.command && keys.command(kCommandToggleMediaPanel, false))
+        RunPanelCommand(panels, kPanelMedia, auto_hide, now, playhead);
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(loop, now);
     in.peeking = PeekingPanels(panels, now);
