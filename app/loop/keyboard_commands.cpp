@@ -5,6 +5,8 @@
 
 #include "foundation/key_binding.h"
 #include "model/grading_params.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap.h"
 #include "viewer/viewer_channel_view.h"
@@ -58,10 +60,18 @@ void ChannelCommands(const KeyboardReading& keys) {
 
 void ColourSpaceCommands(const MainLoopState& state, const KeyboardReading& keys) {
     // Input spaces 16 to 21 and display spaces 22 to 27, in the grade's own numbering.
+    bool input_chosen = false;
     for (int32_t space = 0; space <= 5; ++space) {
-        if (Fired(keys, 16 + space)) EditTargetGrade(state).input_space = space;
+        if (Fired(keys, 16 + space)) {
+            EditTargetGrade(state).input_space = space;
+            input_chosen = true;
+        }
         if (Fired(keys, 22 + space)) EditTargetGrade(state).display_space = space;
     }
+    // A space chosen by hand is the row's own: the next visit must not guess
+    // it again from the clip's kind.
+    const int32_t row = CurrentRowOnScreen();
+    if (input_chosen && state.edit_target != 1 && row >= 0) Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
 }
 
 // A neutral grade keeps what the picture is read as and shown in.

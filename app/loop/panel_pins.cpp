@@ -28,13 +28,15 @@ const char* PanelName(PanelSlot slot) {
     return slot == kPanelTimeline ? "timeline" : slot == kPanelMedia ? "left panel" : "right panel";
 }
 
-// The button's square at the right end of the window's top row.
-ImRect PinButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side) {
+// The square of the button at `position` (1 the rightmost) along the right
+// end of the window's top row.
+ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side, int32_t position) {
     const bool titled = (window.Flags & ImGuiWindowFlags_NoTitleBar) == 0;
     const ImRect row = titled ? window.TitleBarRect()
                               : ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x,
                                                           window.Pos.y + style.WindowPadding.y * 2.0f + side));
-    const float x = row.Max.x - style.FramePadding.x - side;
+    const float x = row.Max.x - style.FramePadding.x - side * static_cast<float>(position) -
+                    style.ItemInnerSpacing.x * static_cast<float>(position - 1);
     const float y = titled ? row.Min.y + (row.GetHeight() - side) * 0.5f : row.Min.y + style.WindowPadding.y;
     return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
 }
@@ -51,6 +53,27 @@ void DrawPinGlyph(ImDrawList& draw, const ImRect& box, bool pinned, bool hovered
         draw.AddCircle(head, r, colour, 0, 1.5f);
     }
     draw.AddLine(ImVec2(head.x, head.y + r), ImVec2(head.x, box.Max.y - box.GetHeight() * 0.15f), colour, 1.5f);
+}
+
+// Two overlapping sheets, greyed: panel copy windows are not in this build,
+// so the button shows where it belongs but takes no click.
+void DrawDisabledCopyButton(ImGuiWindow& window, const ImRect& box) {
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    const float inset = box.GetWidth() * 0.22f;
+    const float shift = box.GetWidth() * 0.14f;
+    const ImVec2 back_min(box.Min.x + inset + shift, box.Min.y + inset);
+    const ImVec2 back_max(box.Max.x - inset, box.Max.y - inset - shift);
+    window.DrawList->AddRect(back_min, back_max, colour, 0.0f, 0, 1.0f);
+    window.DrawList->AddRect(ImVec2(back_min.x - shift, back_min.y + shift), ImVec2(back_max.x - shift, back_max.y + shift),
+                             colour, 0.0f, 0, 1.0f);
+    if (ImGui::IsMouseHoveringRect(box.Min, box.Max) && ImGui::IsWindowHovered())
+        ImGui::SetTooltip("New Window: open a copy of this panel");
+}
+
+void SetPin(PanelSlot slot, bool pinned, int32_t playhead) {
+    *PinOf(slot) = pinned;
+    WriteDebugLog(std::string("[Panels] ") + PanelName(slot) + (pinned ? " pinned" : " unpinned"));
+    SaveSessionConfig(playhead);
 }
 
 void ShowPinnedPanel(FullScreenPanels& panels, PinnedPanel panel) {
@@ -83,9 +106,11 @@ void DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (pin == nullptr || window == nullptr || window->SkipItems) return;
     const ImGuiStyle& style = ImGui::GetStyle();
-    const ImRect box = PinButtonRect(*window, style, ImGui::GetFrameHeight());
+    const float side = ImGui::GetFrameHeight();
+    const ImRect box = TitleButtonRect(*window, style, side, 2);
     // The title bar lies outside the content's clipping.
     ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
+    DrawDisabledCopyButton(*window, TitleButtonRect(*window, style, side, 1));
     const ImGuiID id = window->GetID(PinId(slot));
     bool hovered = false, held = false;
     const bool pressed = ImGui::ItemAdd(box, id) && ImGui::ButtonBehavior(box, id, &hovered, &held);
@@ -95,8 +120,18 @@ void DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
     DrawPinGlyph(*window->DrawList, box, *pin, hovered);
     ImGui::PopClipRect();
     if (hovered) ImGui::SetTooltip("Keep window open");
-    if (!pressed) return;
-    *pin = !*pin;
-    WriteDebugLog(std::string("[Panels] ") + PanelName(slot) + (*pin ? " pinned" : " unpinned"));
-    SaveSessionConfig(playhead);
+    if (pressed) SetPin(slot, !*pin, playhead);
+}
+
+void RunPanelCommand(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, double now, int32_t playhead) {
+    if (auto_hide || PinOf(slot) == nullptr) {
+        TogglePanel(panels, slot, auto_hide, now);
+        return;
+    }
+    // The timeline follows its pin; a side panel's pin follows the panel.
+    const bool shown = slot == kPanelTimeline ? !*PinOf(slot) : PanelReveal(panels, slot, false) <= 0.0f;
+    panels.flags[slot] = shown;
+    if (slot == kPanelMedia) panels.choices.media_closed = !shown;
+    if (slot == kPanelInspector) panels.choices.inspector_closed = !shown;
+    SetPin(slot, shown, playhead);
 }

@@ -15,7 +15,13 @@ void InstallPanelPinEffect(FullScreenPanels& panels);
 // The timeline, media and inspector pins, in slide order.
 std::array<bool, 3> PanelPins();
 
-// Draws the pin button of `slot`'s panel at the right end of the current
-// window's top row (its title bar when it has one); a click flips the pin
-// and saves the settings at once.
+// Draws the pin button of `slot`'s panel second from the right end of the
+// current window's top row (its title bar when it has one), beside a greyed
+// copy-window button; a click flips the pin and saves the settings at once.
 void DrawPanelPinButton(PanelSlot slot, int32_t playhead);
+
+// "Toggle Timeline (Fullscreen)" and "Toggle Media & Session Panel". While
+// the panels auto-hide, a hidden panel peeks and a shown one goes. Otherwise
+// the pin flips and the panel shows while pinned: the timeline follows its
+// pin, the media panel opens or closes and its pin follows; saved at once.
+void RunPanelCommand(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, double now, int32_t playhead);

@@ -115,7 +115,10 @@ void ShowRowLook(int32_t row) {
     // The switch chose the input space from the clip's kind and metadata; the
     // row's own choice wins only when the user made it.
     const int32_t chosen_space = viewer.grade_a.input_space;
+    // The channel view belongs to the viewer, not to the clip: it stays.
+    const int32_t channel_view = viewer.grade_a.mask;
     viewer.grade_a = item.grading;
+    viewer.grade_a.mask = channel_view;
     if (!Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) viewer.grade_a.input_space = chosen_space;
     viewer.flip_h = item.flip_h;
     viewer.flip_v = item.flip_v;
@@ -479,8 +482,11 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     FullScreenPanels& panels = loop.chrome.panels;
     const double now = glfwGetTime();
     const bool auto_hide = FollowFullScreen(panels, WindowFullScreen().on, PresentationModeOn(), now);
-    if (keys.command && keys.command(kCommandToggleTimeline, false)) TogglePanel(panels, kPanelTimeline, auto_hide, now);
-    if (keys.command && keys.command(kCommandToggleMediaPanel, false)) TogglePanel(panels, kPanelMedia, auto_hide, now);
+    const int32_t playhead = loop.state.current_frame;
+    if (keys.command && keys.command(kCommandToggleTimeline, false))
+        RunPanelCommand(panels, kPanelTimeline, auto_hide, now, playhead);
+    if (keys.command && keys.command(kCommandToggleMediaPanel, false))
+        RunPanelCommand(panels, kPanelMedia, auto_hide, now, playhead);
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(loop, now);
     in.peeking = PeekingPanels(panels, now);

@@ -24,10 +24,12 @@ using nlohmann::json;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-// Places at 1280 x 720 and interface scale 1: the pins sit at the right end
-// of the media panel's title bar and of the timeline's tab row.
-constexpr int kMediaPinX = 230, kMediaPinY = 40;
-constexpr int kTimelinePinX = 1254, kTimelinePinY = 535;
+// Places at 1280 x 720 and interface scale 1: the pins sit second from the
+// right end of the media panel's title bar and of the timeline's tab row,
+// left of the greyed copy-window buttons.
+constexpr int kMediaPinX = 206, kMediaPinY = 40;
+constexpr int kTimelinePinX = 1230, kTimelinePinY = 535;
+constexpr int kMediaCopyX = 230;
 const std::array<int, 3> kBlue = {0x20, 0x40, 0xC0};  // the clip's colour on screen
 
 // A press and release on a pin; the pointer stays there until `done` holds,
@@ -92,6 +94,8 @@ protected:
     // The window buttons at the right of the title bar: bright strokes (a
     // pinned media panel's title may take the bar's left end in full screen).
     bool TitleBarShown() { return testsupport::CountBrightPixelsIn(screen_, 1160, 0, 1265, 22) > 10; }
+    // The "Media & Session" title, left of the panel's title buttons.
+    bool MediaTitleShown() { return testsupport::CountBrightPixelsIn(screen_, 8, 32, 170, 48) > 10; }
 
     std::filesystem::path SettingsFile() { return dir_ / "profile" / "DovraneReview" / "session_config.json"; }
     bool SettingIs(const char* key, bool value) {
@@ -181,6 +185,37 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
                         20s))
         << Viewport().dump() << "\n" << player_->Log();
     Quit();
+}
+
+TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchOutsideFullScreen) {
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && MediaTitleShown(); }, 20s)) << player_->Log();
+    const auto timeline = [&](bool pinned, double reveal) {
+        return WaitFor([&] { return SettingIs("timeline_pinned", pinned) && Viewport().value("timeline_reveal", -1.0) == reveal; },
+                       20s);
+    };
+    // "Toggle Timeline (Fullscreen)": the shown, unpinned timeline is pinned
+    // and stays; again, it is unpinned and goes.
+    ASSERT_TRUE(testsupport::TypeKeys("t"));
+    EXPECT_TRUE(timeline(true, 1.0)) << ReadAll(SettingsFile()) << "\n" << player_->Log();
+    ASSERT_TRUE(testsupport::TypeKeys("t"));
+    EXPECT_TRUE(timeline(false, 0.0)) << ReadAll(SettingsFile()) << "\n" << player_->Log();
+
+    // "Toggle Media & Session Panel": the open panel closes unpinned, then
+    // opens again pinned.
+    ASSERT_TRUE(testsupport::TypeKeys("F3"));
+    EXPECT_TRUE(WaitFor([&] { return Grab() && !MediaTitleShown(); }, 20s)) << player_->Log();
+    EXPECT_TRUE(SettingIs("left_panel_pinned", false)) << ReadAll(SettingsFile());
+    ASSERT_TRUE(testsupport::TypeKeys("F3"));
+    EXPECT_TRUE(WaitFor([&] { return Grab() && MediaTitleShown() && SettingIs("left_panel_pinned", true); }, 20s))
+        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+
+    // The copy-window button beside the pin is greyed: a click there changes nothing.
+    ASSERT_TRUE(testsupport::ClickAt(kMediaCopyX, kMediaPinY));
+    EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3)) << player_->Log();
+    EXPECT_TRUE(SettingIs("left_panel_pinned", true)) << ReadAll(SettingsFile());
+    Quit();
+    EXPECT_NE(player_->Log().find("[Panels] left panel pinned"), std::string::npos) << player_->Log();
 }
 
 }  // namespace
