@@ -241,6 +241,47 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     Quit(*player);
 }
 
+// With a clip of the reviewer's own in the playlist, Replace asks first:
+// Escape keeps the playlist, the question's Replace loads the site's rows.
+TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
+    auto player = Start();
+    LoadDocument(*player, "own.qjl", json{{"playlist", {{{"path", (dir_ / "preview.mp4").string()}}}}});
+    const auto click = [&](int x, int y) {
+        ASSERT_TRUE(testsupport::ClickAt(x, y));
+        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
+    };
+    click(52, 11);    // File
+    click(74, 402);   // Tracker...
+    click(412, 155);  // Connect, on the row of the only site
+    const json connected = AwaitEvent(*player, events_, "tracker-connected");
+    ASSERT_EQ(connected["ok"], true) << connected.dump();
+    click(640, 251);  // the Playlist header
+    click(425, 295);  // List Projects
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-projects")["ok"], true);
+    click(400, 325);  // Demo
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-playlists")["ok"], true);
+    click(400, 363);  // Dailies
+    click(430, 397);  // Replace Playlist: the question opens
+    {
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        std::ofstream out("/tmp/t3shot.ppm", std::ios::binary);
+        out << "P6\n" << screen.width << " " << screen.height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(screen.pixels.data()), static_cast<std::streamsize>(screen.pixels.size()));
+    }
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    // Nothing was fetched: the tracker is idle and no load was announced.
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["tracker"]["task"], "idle");
+    for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+        EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
+    click(430, 397);  // Replace Playlist again
+    click(600, 400);  // the question's Replace
+    const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
+    EXPECT_EQ(loaded["items"], 2) << loaded.dump();
+    Quit(*player);
+}
+
 // A frame drawn on goes with the note as a picture of that frame, named by
 // the frame number the reviewer sees, and the note names the frame.
 TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
