@@ -238,6 +238,12 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     click(430, 397);  // Replace Playlist, under the chosen playlist
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
+    // The site's two rows took the place of the reviewer's clip.
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const json saved = ReadJsonOr(Profile("autosave.qjl"));
+        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2 &&
+               saved["playlist"][0].contains("x_tracking");
+    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     Quit(*player);
 }
 
@@ -262,13 +268,7 @@ TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     ASSERT_EQ(AwaitEvent(*player, events_, "tracker-playlists")["ok"], true);
     click(400, 363);  // Dailies
     click(430, 397);  // Replace Playlist: the question opens
-    {
-        testsupport::Rgb8Picture screen;
-        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
-        std::ofstream out("/tmp/t3shot.ppm", std::ios::binary);
-        out << "P6\n" << screen.width << " " << screen.height << "\n255\n";
-        out.write(reinterpret_cast<const char*>(screen.pixels.data()), static_cast<std::streamsize>(screen.pixels.size()));
-    }
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(testsupport::TypeKeys("Escape"));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     // Nothing was fetched: the tracker is idle and no load was announced.
@@ -276,7 +276,8 @@ TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
         EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
     click(430, 397);  // Replace Playlist again
-    click(600, 400);  // the question's Replace
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    click(423, 384);  // the question's Replace, under "1 row you opened yourself will be removed..."
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     Quit(*player);
