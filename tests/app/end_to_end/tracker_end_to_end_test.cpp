@@ -283,6 +283,26 @@ TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     Quit(*player);
 }
 
+// While the player hosts a review session the queued previews wait; leaving
+// the session lets them download.
+TEST_F(TrackerEndToEnd, PreviewsWaitWhileAReviewSessionIsOpen) {
+    auto player = Start();
+    ConnectToSite(*player);
+    LoadSitePlaylist(*player);
+    AskOk(*player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    EXPECT_EQ(AskOk(*player, {{"cmd", "tracker-download-media"}, {"all", true}})["queued"], 1);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 5));
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["tracker"]["downloads_queued"], 1);
+    for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+        EXPECT_NE(line.value.value("event", ""), "tracker-download-done") << line.value.dump();
+
+    AskOk(*player, {{"cmd", "session-leave"}});
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(downloaded["index"], 0);
+    Quit(*player);
+}
+
 // A frame drawn on goes with the note as a picture of that frame, named by
 // the frame number the reviewer sees, and the note names the frame.
 TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
