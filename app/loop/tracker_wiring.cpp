@@ -180,6 +180,8 @@ void ConnectTracker(PlayerLoop& loop) {
     hooks.row_numbering = RowNumberingForTracker;
     hooks.media_check_pending = [](const std::string& path) { return PendingClipProbes().Contains(path); };
     hooks.viewer_busy = [&loop] { return loop.state.playing; };
+    // A download would take the bandwidth the session's pictures and voices need.
+    hooks.in_review_session = [&loop] { return loop.session.session_active; };
     hooks.make_render = MakeTrackerFrameRender;
 }
 

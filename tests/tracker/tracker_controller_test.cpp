@@ -53,6 +53,7 @@ struct Harness {
             shown_version = version_id;
         };
         tracker.hooks.open_tracker_window = [this] { ++window_opened; };
+        tracker.hooks.in_review_session = [this] { return in_session; };
         tracker.LoadSites((profile / "trackers.json").string());
     }
 
@@ -100,6 +101,7 @@ struct Harness {
     std::vector<json> events;
     std::string shown_version;
     int window_opened = 0;
+    bool in_session = false;
 };
 
 constexpr const char* kLinkTask = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
@@ -465,6 +467,25 @@ TEST_F(TrackerRoad, DownloadAllIsAskedOnceAndCancelEmptiesItsQueue) {
     harness.AwaitIdle();
     EXPECT_TRUE(harness.rows[0].path.empty());
     for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-download-done") << event.dump();
+}
+
+// Queued previews wait while the player takes part in a review session and
+// start once it has left.
+TEST_F(TrackerRoad, DownloadAllWaitsForTheReviewSessionToEnd) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    harness.in_session = true;
+    EXPECT_EQ(harness.Ask("tracker-download-media", {{"all", true}})["queued"], 1);
+    for (int pass = 0; pass < 5; ++pass) harness.tracker.Tick();
+    EXPECT_EQ(harness.tracker.DownloadsQueued(), 1u);
+    EXPECT_TRUE(harness.rows[0].path.empty());
+
+    harness.in_session = false;
+    const json downloaded = harness.Await("tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(harness.tracker.DownloadsQueued(), 0u);
+    EXPECT_FALSE(harness.rows[0].path.empty());
 }
 
 // The publish summary tells what a press would send, and follows what was sent.

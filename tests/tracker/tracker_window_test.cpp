@@ -88,4 +88,68 @@ TEST(TrackerWindow, DrawsEveryStateWithoutUnbalancedScopes) {
     EXPECT_EQ(OpenPlaylistMenuText(""), "Open Playlist from Tracker...");
 }
 
+// Replace warns only about rows the user opened, never about tracker rows.
+TEST(TrackerWindow, ReplaceWarnsAboutTheRowsTheUserOpened) {
+    const auto rows = [](int opened, int tracked) {
+        std::vector<PlaylistItem> list(static_cast<std::size_t>(opened + tracked));
+        for (int i = opened; i < opened + tracked; ++i) list[static_cast<std::size_t>(i)].x_tracking.shot_id = "s";
+        return list;
+    };
+    struct Case {
+        int opened, tracked;
+        bool warn;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 3, false, ""},
+        {1, 2, true, "1 row you opened yourself will be removed. Its notes stay with the media."},
+        {3, 1, true, "3 rows you opened yourself will be removed. Their notes stay with the media."},
+    };
+    for (const Case& c : cases) {
+        const ReplaceWarning warning = TrackerReplaceWarning(rows(c.opened, c.tracked));
+        EXPECT_EQ(warning.warn, c.warn) << c.opened;
+        EXPECT_EQ(warning.count, c.opened);
+        EXPECT_EQ(warning.text, c.text);
+    }
+}
+
+// With rows of the user's own in the playlist, Replace asks first; Escape
+// closes the question and loads nothing.
+TEST(TrackerWindow, ReplaceQuestionEscapeLoadsNothing) {
+    testsupport::HeadlessFrames frames(ImVec2(560.0f, 640.0f));
+    ImGuiIO& io = frames.Io();
+    io.KeyMap[ImGuiKey_Escape] = 27;
+    TrackerPanelState state;
+    state.focus_playlist = true;
+    state.playlist_id = "pl1";
+    TrackerPanelModel model;
+    model.connected = true;
+    model.projects = {{"p1", "Demo"}};
+    model.playlists = {{"pl1", "Dailies", ""}};
+    model.replace_confirm = TrackerReplaceWarning(std::vector<PlaylistItem>(2));
+    model.job_text = "idle";
+    bool question_open = false;
+    TrackerPanelActions actions;
+    const auto step = [&] {
+        frames.Step(ImVec2(0, 0), false, [&] {
+            actions = DrawTrackerPanel(state, model);
+            question_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+        });
+    };
+    step();
+    state.open_replace_question = true;
+    step();
+    step();
+    EXPECT_FALSE(state.open_replace_question);
+    EXPECT_TRUE(question_open);
+    EXPECT_EQ(actions.load_mode, -1);
+    io.KeysDown[27] = true;
+    step();
+    io.KeysDown[27] = false;
+    step();
+    EXPECT_FALSE(question_open);
+    EXPECT_EQ(actions.load_mode, -1);
+    EXPECT_TRUE(actions.playlist_id.empty());
+}
+
 }  // namespace

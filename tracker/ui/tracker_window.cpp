@@ -107,6 +107,26 @@ void DrawConnection(TrackerPanelState& state, const TrackerPanelModel& model, Tr
     }
 }
 
+// Asked before Replace takes out rows the user opened; Escape loads nothing.
+void DrawReplaceQuestion(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
+    constexpr const char* kQuestion = "Replace the playlist?";
+    if (state.open_replace_question) {
+        ImGui::OpenPopup(kQuestion);
+        state.open_replace_question = false;
+    }
+    if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::TextUnformatted(model.replace_confirm.text.c_str());
+    if (ImGui::Button("Replace##question")) {
+        actions.playlist_id = state.playlist_id;
+        actions.load_mode = 0;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel##replace") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
 void DrawPlaylistChooser(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
     if (ImGui::Button("List Projects")) actions.list_projects = true;
     for (const TrackerProject& project : model.projects) {
@@ -126,9 +146,14 @@ void DrawPlaylistChooser(TrackerPanelState& state, const TrackerPanelModel& mode
     }
     if (state.playlist_id.empty()) return;
     if (ImGui::Button("Replace Playlist")) {
-        actions.playlist_id = state.playlist_id;
-        actions.load_mode = 0;
+        if (model.replace_confirm.warn) {
+            state.open_replace_question = true;
+        } else {
+            actions.playlist_id = state.playlist_id;
+            actions.load_mode = 0;
+        }
     }
+    DrawReplaceQuestion(state, model, actions);
     ImGui::SameLine();
     if (ImGui::Button("Append to Playlist")) {
         actions.playlist_id = state.playlist_id;
@@ -188,6 +213,18 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
 
 }  // namespace
 
+ReplaceWarning TrackerReplaceWarning(const std::vector<PlaylistItem>& rows) {
+    ReplaceWarning warning;
+    warning.count = static_cast<int32_t>(
+        std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.x_tracking.shot_id.empty(); }));
+    warning.warn = warning.count > 0;
+    if (warning.count == 1)
+        warning.text = "1 row you opened yourself will be removed. Its notes stay with the media.";
+    else if (warning.count > 1)
+        warning.text = std::to_string(warning.count) + " rows you opened yourself will be removed. Their notes stay with the media.";
+    return warning;
+}
+
 std::string OpenPlaylistMenuText(const std::string& kind_label) {
     return "Open Playlist from " + (kind_label.empty() ? std::string("Tracker") : kind_label) + "...";
 }
@@ -235,6 +272,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     model.user_name = tracker.UserName();
     model.projects = tracker.Projects();
     model.playlists = tracker.Playlists();
+    model.replace_confirm = TrackerReplaceWarning(rows);
     const std::string key = tracker.SiteKey();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TrackingMetadata& tracking = rows[i].x_tracking;

@@ -31,8 +31,18 @@ struct TrackerPanelState {
     std::string project_id;
     std::string playlist_id;
     bool publish_status = false;
+    bool open_replace_question = false;  // lasts one frame
     std::string message;
 };
+
+// What Replace would take out of the playlist: the rows the user opened
+// that came from no tracker, and the question that says so.
+struct ReplaceWarning {
+    bool warn = false;
+    int32_t count = 0;
+    std::string text;
+};
+ReplaceWarning TrackerReplaceWarning(const std::vector<PlaylistItem>& rows);
 
 struct TrackerSiteRow {
     TrackerSiteConfig site;
@@ -63,6 +73,7 @@ struct TrackerPanelModel {
     std::vector<TrackerProject> projects;
     std::vector<TrackerPlaylist> playlists;
     std::vector<TrackerLoadedRow> loaded;
+    ReplaceWarning replace_confirm;
     std::string job_text;
     bool publishing = false;
     TrackerPublishSummary summary;

@@ -101,6 +101,27 @@ protected:
         return saved.is_object() && saved["playlist"].is_array() ? saved : json{{"playlist", json::array()}};
     }
 
+    // File > Tracker..., Connect, the project and the playlist, clicked where
+    // a reviewer clicks them.
+    void ChooseDailiesInTheWindow(PlayerProcess& player) {
+        ClickAndWait(52, 11);    // File
+        ClickAndWait(74, 402);   // Tracker...
+        ClickAndWait(412, 155);  // Connect, on the row of the only site
+        const json connected = AwaitEvent(player, events_, "tracker-connected");
+        ASSERT_EQ(connected["ok"], true) << connected.dump();
+        ClickAndWait(640, 251);  // the Playlist header
+        ClickAndWait(425, 295);  // List Projects
+        ASSERT_EQ(AwaitEvent(player, events_, "tracker-projects")["ok"], true);
+        ClickAndWait(400, 325);  // Demo
+        ASSERT_EQ(AwaitEvent(player, events_, "tracker-playlists")["ok"], true);
+        ClickAndWait(400, 363);  // Dailies
+    }
+
+    static void ClickAndWait(int x, int y) {
+        ASSERT_TRUE(testsupport::ClickAt(x, y));
+        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
+    }
+
     void Quit(PlayerProcess& player) {
         AskOk(player, {{"cmd", "quit"}});
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
@@ -224,24 +245,58 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
 // playlist and Replace, clicked where a reviewer clicks them.
 TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     auto player = Start();
-    const auto click = [&](int x, int y) {
-        ASSERT_TRUE(testsupport::ClickAt(x, y));
-        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
-    };
-    click(52, 11);    // File
-    click(74, 402);   // Tracker...
-    click(412, 155);  // Connect, on the row of the only site
-    const json connected = AwaitEvent(*player, events_, "tracker-connected");
-    ASSERT_EQ(connected["ok"], true) << connected.dump();
-    click(640, 251);  // the Playlist header
-    click(425, 295);  // List Projects
-    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-projects")["ok"], true);
-    click(400, 325);  // Demo
-    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-playlists")["ok"], true);
-    click(400, 363);  // Dailies
-    click(430, 397);  // Replace Playlist, under the chosen playlist
+    ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
+    ClickAndWait(430, 397);  // Replace Playlist, under the chosen playlist
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
+    Quit(*player);
+}
+
+// With a clip of the reviewer's own in the playlist, Replace asks first:
+// Escape keeps the playlist, the question's Replace loads the site's rows.
+TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
+    auto player = Start();
+    LoadDocument(*player, "own.qjl", json{{"playlist", {{{"path", (dir_ / "preview.mp4").string()}}}}});
+    ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
+    ClickAndWait(430, 397);  // Replace Playlist: the question opens
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    // Nothing was fetched: the tracker is idle and no load was announced.
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["tracker"]["task"], "idle");
+    for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+        EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
+    ClickAndWait(430, 397);  // Replace Playlist again
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ClickAndWait(423, 384);  // the question's Replace, under "1 row you opened yourself will be removed..."
+    const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
+    EXPECT_EQ(loaded["items"], 2) << loaded.dump();
+    // The site's two rows took the place of the reviewer's clip.
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const json saved = ReadJsonOr(Profile("autosave.qjl"));
+        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2 &&
+               saved["playlist"][0].contains("x_tracking");
+    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    Quit(*player);
+}
+
+// While the player hosts a review session the queued previews wait; leaving
+// the session lets them download.
+TEST_F(TrackerEndToEnd, PreviewsWaitWhileAReviewSessionIsOpen) {
+    auto player = Start();
+    ConnectToSite(*player);
+    LoadSitePlaylist(*player);
+    AskOk(*player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    EXPECT_EQ(AskOk(*player, {{"cmd", "tracker-download-media"}, {"all", true}})["queued"], 1);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 5));
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["tracker"]["downloads_queued"], 1);
+    for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+        EXPECT_NE(line.value.value("event", ""), "tracker-download-done") << line.value.dump();
+
+    AskOk(*player, {{"cmd", "session-leave"}});
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(downloaded["index"], 0);
     Quit(*player);
 }
 
