@@ -115,6 +115,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         nlohmann::json answer = nlohmann::json::parse(snapshot, nullptr, false);
                         if (answer.is_discarded()) return snapshot;
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
+                        answer["paint_over"]["pen"] = PenSnapshotJson();
                         return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                     });
 }

@@ -37,8 +37,10 @@
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/pen_input.h"
+#include "review/annotations/pen_quick_menu.h"
 #include "review/annotations/pen_tablet.h"
 #include "review/annotations/wipe_divider.h"
+#include "session/session_participants.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "settings/single_shot_home_config.h"
@@ -157,13 +159,17 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     return context;
 }
 
-void MarkDrawingsChanged(int32_t track, bool final) {
+// The drawn strokes' caches compare the change count, so a changed row is drawn anew.
+void MarkRowDrawingsChanged(int32_t row, bool final) {
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     ++changes.change_count;
     changes.dirty = 1;
-    const int32_t row = track == 0 ? CurrentRowIndex() : ShownRowOfTrack(track);
     if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
     if (final) Playlist().AutoSave();
+}
+
+void MarkDrawingsChanged(int32_t track, bool final) {
+    MarkRowDrawingsChanged(track == 0 ? CurrentRowIndex() : ShownRowOfTrack(track), final);
 }
 
 struct PaintSaveState {
@@ -467,6 +473,19 @@ void ReadTabletPen(const PlayerLoop& loop) {
     PollTabletPen();
 }
 
+// The pen the paint tools see: the script's while it drives the pointer, else the tablet's.
+TabletPen PenOnScreen() {
+    const AutomationPen& script = AutomationPenState();
+    const AutomationPointer& pointer = AutomationPointerState();
+    if (!pointer.active || !script.active) return TabletPenState();
+    const float pressure = script.has_pressure ? std::min(std::round(script.pressure * 1024.0f), 1024.0f) / 1024.0f : 1.0f;
+    return {true, pointer.down, script.eraser, script.barrel, script.has_pressure, pressure};
+}
+
+bool LocalSeatDrivesHere(const PlayerLoop& loop) {
+    return LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
+}
+
 // The pen's eraser end picks the Eraser while it touches, and gives the tool back.
 void FollowPenEraserEnd(PlayerLoop& loop) {
     static EraserEnd end;
@@ -509,6 +528,17 @@ void DrawShownTracks(const PlayerLoop& loop, const PaintCanvasContext& paint_con
 
 }  // namespace
 
+TrackFrameDrawings CopyTrackFrameDrawings(int32_t track, int32_t frame) {
+    const ShownDrawings shown(track);
+    TrackFrameDrawings copy;
+    copy.row = shown.row();
+    if (copy.row >= 0) copy.path = Playlist().at(static_cast<uint64_t>(copy.row)).path;
+    copy.name = shown.version();
+    auto found = shown.map().find(frame);
+    if (found != shown.map().end()) copy.strokes = found->second.strokes;
+    return copy;
+}
+
 ToolChoice ToolOfName(const std::string& name) {
     if (name == "pen" || name == "brush") return {0, -1};
     if (name == "text") return {1, -1};
@@ -532,6 +562,8 @@ std::string SetToolAnswer(const std::string& tool_text) {
 void ConnectPaintLayer(PlayerLoop& loop) {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
     loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
+    // Drawings from another seat are kept like this seat's own.
+    loop.session_hooks.mark_row_unsaved = [](int32_t row) { MarkRowDrawingsChanged(row, true); };
     RegisterDebugMouseCommand(loop.commands);
     RegisterCommand(loop.commands, "set-tool",
                     [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
@@ -563,6 +595,8 @@ void RunPaintCanvas(PlayerLoop& loop) {
     DrawWipeDivider(loop);
     DrawLasers(loop, context);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));
+    DrawPenQuickMenu(PenOnScreen(), context.hovered && PointerOverPicture(context.mapping), LocalSeatDrivesHere(loop),
+                     loop.state.paint_tool, loop.state.ui_scale);
     KeepPaintToolsSaved(loop.state.current_frame);
 }
 
@@ -607,6 +641,8 @@ void RedoDrawingsOnScreen(const PlayerLoop& loop) {
     const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
     if (RedoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }
+
+json PenSnapshotJson() { return PenStateJson(PenOnScreen(), AutomationPenState().active); }
 
 json AnnotationsSnapshotJson(const PlayerLoop& loop) {
     auto track_json = [&loop](int32_t track) {

@@ -4,8 +4,11 @@
 // "set-tool" command and the "annotations" member of the status answer.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "model/stroke.h"
 
 struct PlayerLoop;
 struct CommandTable;
@@ -29,6 +32,18 @@ void UndoDrawingsOnScreen(const PlayerLoop& loop);
 void RedoDrawingsOnScreen(const PlayerLoop& loop);
 // The drawings of the frame on screen for the status answer.
 nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
+// The pen and its quick menu for the status answer's "paint_over".
+nlohmann::json PenSnapshotJson();
+
+// A copy of one frame's drawings on a track, with the row (-1 for none) and
+// the clip they belong to.
+struct TrackFrameDrawings {
+    int32_t row = -1;
+    std::string path;
+    std::string name;
+    std::vector<Stroke> strokes;
+};
+TrackFrameDrawings CopyTrackFrameDrawings(int32_t track, int32_t frame);
 
 // The "set-tool" answer: the tool text escaped so that no control character
 // can split the line.

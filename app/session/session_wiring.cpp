@@ -8,6 +8,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/loop/player_loop.h"
+#include "app/session/session_drawing_sends.h"
 #include "app/session/session_follow.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_pilot_send.h"
@@ -250,6 +251,7 @@ void ConnectSessionLinks(PlayerLoop& loop) {
     loop.session_hooks.send_state_to_peers = [](bool, int32_t) { LoopState().pilot.catch_up = true; };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     RegisterSessionCommands(loop);
+    ConnectDrawingSends(loop);
 }
 
 void RunSessionLinkStep(PlayerLoop& loop) {
@@ -267,6 +269,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
             if (!LocalDrives(session)) local.pilot.catch_up = false;
         }
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
+        SendPendingDrawings(loop);
     }
     // Outside a session nothing of the pilot's is on screen and nothing is read.
     if (!session.session_active && !local.follow.look_shown) return;

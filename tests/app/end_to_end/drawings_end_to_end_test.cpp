@@ -829,3 +829,30 @@ TEST_F(DrawingsEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
     EXPECT_EQ(FrameStrokes(*player)[0]["type"], 0);
     Quit(*player);
 }
+
+TEST_F(DrawingsEndToEnd, ThePensBarrelClickOpensItsQuickMenuAndEscapeClosesIt) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    auto pen = [&](PlayerProcess& p) { return AskOk(p, {{"cmd", "status"}})["paint_over"]["pen"]; };
+    const auto middle = At(0.5, 0.5);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(middle[0]), std::to_string(middle[1])}));
+    // The script's pen hovers over the middle of the picture with its barrel button held.
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"x", rect_[0] + 0.5 * rect_[2]}, {"y", rect_[1] + 0.5 * rect_[3]},
+                    {"pen", {{"barrel", true}}}});
+    ASSERT_TRUE(WaitFor([&] { return pen(*player).value("barrel", false); }, 20s)) << pen(*player).dump();
+    EXPECT_TRUE(pen(*player).value("ipc", false));
+    ASSERT_TRUE(Xdotool({"click", "3"}));
+    ASSERT_TRUE(WaitFor([&] { return pen(*player)["quick_menu"].value("open", false); }, 20s)) << pen(*player).dump();
+    const json menu = pen(*player)["quick_menu"];
+    EXPECT_EQ(menu.value("opened", 0), 1);
+    ASSERT_TRUE(menu["rect"].is_array());
+    EXPECT_GE(menu["rect"][0].get<double>(), rect_[0] + 0.5 * rect_[2]) << "opens at the pen: " << menu.dump();
+
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitFor([&] { return !pen(*player)["quick_menu"].value("open", true); }, 20s)) << pen(*player).dump();
+    EXPECT_EQ(pen(*player)["quick_menu"].value("closed_by", ""), "escape");
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"pen", false}, {"release", true}});
+    Quit(*player);
+}

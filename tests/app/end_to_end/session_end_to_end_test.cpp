@@ -14,6 +14,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/private_network.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
 #include "tests/support/temp_dir.h"
@@ -70,6 +71,58 @@ void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
     const int y = static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
     for (int k = 0; k < notches; ++k) ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
+}
+
+// The drawings of the frame on a seat's screen, as its status reports them.
+json SeatStrokes(PlayerProcess& player) {
+    const json status = AskOk(player, {{"cmd", "status"}});
+    return status.contains("annotations") ? status["annotations"]["a"]["strokes"] : json::array();
+}
+
+// A brush line across a seat's picture at height `v` (a picture fraction),
+// drawn with the scripted pointer; each step waits for the seat to see it.
+void DrawSeatLine(PlayerProcess& player, double v) {
+    json rect;
+    ASSERT_TRUE(WaitFor([&] {
+        rect = AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
+    }, 60s));
+    auto pointer = [&](double u, bool down) {
+        return json{{"cmd", "debug-mouse"},
+                    {"x", rect[0].get<double>() + u * rect[2].get<double>()},
+                    {"y", rect[1].get<double>() + v * rect[3].get<double>()},
+                    {"down", down}};
+    };
+    AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    const std::size_t before = SeatStrokes(player).size();
+    AskOk(player, pointer(0.2, false));
+    AskOk(player, pointer(0.2, true));
+    ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).size() == before + 1; }, 20s)) << player.Log();
+    for (double u : {0.4, 0.6, 0.8}) {
+        const json last = SeatStrokes(player).back()["last"];
+        AskOk(player, pointer(u, true));
+        ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).back()["last"] != last; }, 20s));
+    }
+    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+    AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
+}
+
+// Pixels that differ between two screenshots of the same size; -1 when they cannot be compared.
+int ChangedPixels(const std::filesystem::path& dir, const std::filesystem::path& a, const std::filesystem::path& b) {
+    testsupport::Rgb8Picture pictures[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::filesystem::path ppm = dir / ("compare" + std::to_string(k) + ".ppm");
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (k == 0 ? a : b).string(), ppm.string()}) != 0 ||
+            !testsupport::ReadPpm(ppm, pictures[k]))
+            return -1;
+    }
+    if (pictures[0].pixels.size() != pictures[1].pixels.size()) return -1;
+    int changed = 0;
+    for (std::size_t i = 0; i + 2 < pictures[0].pixels.size(); i += 3)
+        if (std::abs(pictures[0].pixels[i] - pictures[1].pixels[i]) + std::abs(pictures[0].pixels[i + 1] - pictures[1].pixels[i + 1]) +
+                std::abs(pictures[0].pixels[i + 2] - pictures[1].pixels[i + 2]) > 60)
+            ++changed;
+    return changed;
 }
 
 class SessionEndToEnd : public ::testing::Test {
@@ -311,3 +364,55 @@ TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneI
 }
 
 }  // namespace
+
+TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "pause"}});
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                   {"password", created.value("password", "")}, {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    AskOk(*host, {{"cmd", "seek"}, {"frame", 10}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 10; }, 30s));
+
+    // The pilot's finished line shows on the guest's frame, and in its screenshot.
+    DrawSeatLine(*host, 0.3);
+    const json pilot_line = SeatStrokes(*host).at(0);
+    ASSERT_TRUE(WaitFor([&] {
+        const json strokes = SeatStrokes(*guest);
+        return strokes.size() == 1 && strokes[0]["points"] == pilot_line["points"];
+    }, 30s)) << SeatStrokes(*guest).dump() << guest->Log();
+    EXPECT_EQ(SeatStrokes(*guest)[0]["first"], pilot_line["first"]);
+    const std::filesystem::path plain = dir_ / "plain.png", drawn = dir_ / "drawn.png";
+    AskOk(*guest, {{"cmd", "screenshot"}, {"output", plain.string()}, {"frame", 10}});
+    const json shot = AskOk(*guest, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 10}, {"annotations", true}});
+    EXPECT_EQ(shot.value("annotations", -1), 1);
+    EXPECT_GT(ChangedPixels(dir_.Path(), plain, drawn), 300) << "the pilot's line is in the guest's screenshot";
+
+    // The guest's line reaches the host as a proposal stamped with the guest's seat.
+    DrawSeatLine(*guest, 0.7);
+    const json guest_line = SeatStrokes(*guest).back();
+    ASSERT_TRUE(WaitFor([&] {
+        const json strokes = SeatStrokes(*host);
+        return strokes.size() == 2 && strokes[1]["first"] == guest_line["first"];
+    }, 30s)) << SeatStrokes(*host).dump() << host->Log();
+    const std::filesystem::path autosave = dir_ / "host" / "profile" / "DovraneReview" / "autosave.qjl";
+    json kept;
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream saved(autosave);
+        const json document = json::parse(saved, nullptr, false);
+        if (!document.is_object() || !document["playlist"].is_array() || document["playlist"].empty()) return false;
+        kept = document["playlist"][0]["annotations"]["10"]["strokes"];
+        return kept.is_array() && kept.size() == 2;
+    }, 30s)) << kept.dump();
+    if (kept.is_array() && kept.size() == 2) {
+        EXPECT_TRUE(kept[1].value("proposed", false)) << kept[1].dump();
+        EXPECT_EQ(kept[1]["author"].value("name", ""), "Guest") << kept[1].dump();
+        EXPECT_FALSE(kept[0].value("proposed", false));
+    }
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}

@@ -1,0 +1,67 @@
+#pragma once
+// This seat's drawings going out to a review session: every commit of a
+// frame's drawings sends the whole frame ("annotation_sync") from the pilot,
+// steps of an edit under way at most every 50 ms; a seat that does not drive
+// offers its last finished drawing to the host ("paint_proposal") instead.
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "model/stroke.h"
+
+struct PlayerLoop;
+
+inline constexpr double kDrawingSendInterval = 0.05;  // seconds
+inline constexpr std::size_t kMostPendingProposals = 16;
+
+// The pilot's throttle: when the last send was, and the step that waits.
+struct DrawingSendThrottle {
+    bool sent = false;
+    double last_send = 0.0;
+    bool pending = false;
+    int32_t pending_track = 0;
+    int32_t pending_frame = 0;
+    int32_t pending_row = -1;
+};
+// True when this commit goes out now (the throttle then counts it); false
+// when it waits as the pending step of `row`.
+bool TakeDrawingSendTurn(DrawingSendThrottle& throttle, double now, bool final, int32_t track, int32_t frame,
+                         int32_t row);
+// True when the waiting step is due at `now` on `current_row`; it then goes
+// out and counts as the last send. A pending step of another row is dropped.
+bool TakeDuePendingSend(DrawingSendThrottle& throttle, double now, int32_t current_row);
+
+// One proposal sent and not yet answered.
+struct PendingProposal {
+    int64_t seq = 0;
+    std::string note;
+    int32_t state = 0;
+    int32_t track = 0;
+    int32_t frame = 0;
+    std::string path;
+    std::string name;
+    Stroke stroke;
+};
+
+struct ProposalBook {
+    int64_t last_seq = 0;
+    bool last_valid = false;
+    int32_t last_row = -1;
+    int32_t last_track = 0;
+    int32_t last_frame = 0;
+    Stroke last_stroke;
+    std::deque<PendingProposal> pending;
+    uint64_t proposals_sent = 0;
+};
+// True when `stroke` is new to the host: not the very stroke last proposed on
+// the same row, track and frame.
+bool StrokeIsNewProposal(const ProposalBook& book, int32_t row, int32_t track, int32_t frame, const Stroke& stroke);
+// Records a sent proposal (the oldest of 16 pending makes room) and returns its seq.
+int64_t RecordProposal(ProposalBook& book, int32_t row, PendingProposal proposal);
+
+// Fills the commit hook that sends drawings.
+void ConnectDrawingSends(PlayerLoop& loop);
+// After the panels: the pilot's waiting step goes out once it is due.
+void SendPendingDrawings(PlayerLoop& loop);
+// Proposals sent by this seat (for the status answer).
+uint64_t DrawingProposalsSent();
