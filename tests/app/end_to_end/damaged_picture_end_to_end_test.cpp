@@ -79,11 +79,18 @@ TEST(DamagedPictureEndToEnd, TiledTwoPartExrWithEmptyTilesIsRefused) {
         << refusal.dump() << "\n" << player.Log();
     EXPECT_EQ(refusal.value("reason", ""), "failed to decode frame") << refusal.dump();
 
+    // The notice comes when the film thread's failure reaches the main loop,
+    // which can be after the screenshot's own read failed.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return player.Log().find(
+                       "[Notice] This file is not a picture or a movie Dovrane Review can read: damaged.exr") !=
+                   std::string::npos;
+        },
+        60s))
+        << player.Log();
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    EXPECT_NE(player.Log().find("[Notice] This file is not a picture or a movie Dovrane Review can read: damaged.exr"),
-              std::string::npos)
-        << player.Log();
 }
 
 }  // namespace
