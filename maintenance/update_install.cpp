@@ -5,12 +5,14 @@
 #include "foundation/profile_folder.h"
 #include "foundation/url_helpers.h"
 #include "maintenance/launch_handoff.h"
+#include "maintenance/update_restart.h"
 #include "net/http_url.h"
 #include "net/httplib_transport.h"
 #include "platform/detached_process.h"
 #include "platform/folders.h"
 #include "platform/private_folder.h"
 #include "platform/threads.h"
+#include "settings/previous_session_marker.h"
 #include "update-waiter/archive_install.h"
 #include "update-waiter/waiter_formats.h"
 
@@ -215,6 +217,52 @@ UpdateState& State() {
 
 std::string OwnWaiter() { return ExecutableFolder() + "/" + kWaiterProgramName; }
 
+bool StartWaiterCopy(const DownloadOutcome& download, const UpdateCheckSnapshot& check, const std::string& folder,
+                     const UpdateHandOffPlan& plan, bool review_unsaved, std::size_t pending_count) {
+    WaiterOptions options;
+    options.wait_pid = static_cast<uint32_t>(::getpid());
+    options.installer = download.archive_path;
+    options.sha256 = check.manifest.sha256;
+    options.size = check.manifest.size;
+    options.instdir = ExecutableFolder();
+    options.relaunch = ExecutablePath();
+    options.result = folder + "/" + kUpdateResultFile;
+    options.version = check.manifest.version;
+    options.player_args = plan.player_args;
+    options.reopen = plan.reopen;
+    options.review_unsaved = review_unsaved;
+    std::vector<std::string> argv{download.waiter_copy};
+    const std::vector<std::string> arguments = BuildWaiterArguments(options);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const DetachedStart start = StartDetachedProcess(argv, folder);
+    if (!start.started) {
+        WriteDebugLog("[Update] the waiter did not start (" + start.error + ")");
+        return false;
+    }
+    WriteDebugLog("[Update] the update waiter installs " + options.version + " once this player has ended (pid " +
+                  std::to_string(start.pid) + ")" +
+                  (plan.reopen ? ", then starts it again with " + std::to_string(pending_count) + " file(s)"
+                               : ", and does not start it again"));
+    return true;
+}
+
+// The wish of a restart to install that the session be reopened; the marker
+// is read once and removed whatever it holds.
+void TakeRestoreMarker(const std::string& folder) {
+    const std::string path = folder + "/" + kRestoreMarkerFile;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return;
+    const RestoreMarker marker = S_ISREG(info.st_mode) ? ParseRestoreMarker(ReadSmallFile(path, 8192)) : RestoreMarker{};
+    AfterUpdateRestoreState& after = AfterUpdateRestore();
+    after.restore = marker.restore;
+    after.review_unsaved = marker.review_unsaved;
+    after.playlist_path = marker.playlist_path;
+    after.saw_session_restore = false;
+    after.stage = marker.restore ? 1 : 0;
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
 }  // namespace
 
 std::string EnsureUpdatesFolder(std::string& error) {
@@ -392,35 +440,35 @@ bool StartUpdateDownload() {
     return true;
 }
 
-bool StartUpdateWaiter(const std::vector<std::string>& player_arguments) {
+bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
     const DownloadOutcome download = LatestDownload();
     const UpdateCheckSnapshot check = LatestUpdateCheck();
-    if (!download.ready) return false;
-    std::string error;
-    const std::string folder = EnsureUpdatesFolder(error);
-    if (folder.empty() || !WaiterCopyIsOurs(download.waiter_copy, OwnWaiter()) ||
-        !MatchesManifest(download.archive_path, check.manifest)) {
-        WriteDebugLog("[Update] the update is not installed: its files changed after the download");
-        return false;
+    const OneClickState& one_click = OneClick();
+    const std::optional<int32_t> port = RecordedAutomationPort();
+    const UpdateHandOffPlan plan = PlanUpdateHandOff(download.ready || one_click.install_requested, pending_files,
+                                                     port.has_value(), port.value_or(0), one_click.install_requested);
+    if (!plan.wanted) return false;
+    bool started = false;
+    if (download.ready) {
+        std::string error;
+        const std::string folder = EnsureUpdatesFolder(error);
+        if (folder.empty() || !WaiterCopyIsOurs(download.waiter_copy, OwnWaiter()) ||
+            !MatchesManifest(download.archive_path, check.manifest)) {
+            WriteDebugLog("[Update] the update is not installed: its files changed after the download");
+        } else {
+            started = StartWaiterCopy(download, check, folder, plan, one_click.waiter_review_unsaved, pending_files.size());
+        }
+    } else {
+        WriteDebugLog("[Update] the waiter did not start: the installer is not ready");
     }
-    WaiterOptions options;
-    options.wait_pid = static_cast<uint32_t>(::getpid());
-    options.installer = download.archive_path;
-    options.sha256 = check.manifest.sha256;
-    options.size = check.manifest.size;
-    options.instdir = ExecutableFolder();
-    options.relaunch = ExecutablePath();
-    options.result = folder + "/" + kUpdateResultFile;
-    options.version = check.manifest.version;
-    options.player_args = player_arguments;
-    std::vector<std::string> argv{download.waiter_copy};
-    const std::vector<std::string> arguments = BuildWaiterArguments(options);
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const DetachedStart start = StartDetachedProcess(argv, folder);
-    WriteDebugLog(start.started ? "[Update] the update waiter installs " + options.version + " once this player has ended (pid " +
-                                      std::to_string(start.pid) + ")"
-                                : "[Update] the update waiter could not start: " + start.error);
-    return start.started;
+    if (plan.reopen && !started) {
+        int pid = 0;
+        std::string error;
+        WriteDebugLog(StartNewPlayer(plan.player_args, pid, error)
+                          ? "[Update] the player starts again as it is (pid " + std::to_string(pid) + ")"
+                          : "[Update] the player could not start again (" + error + ")");
+    }
+    return true;
 }
 
 void TakeUpdateOutcomeAtStart() {
@@ -437,6 +485,7 @@ void TakeUpdateOutcomeAtStart() {
     }
     std::error_code ignored;
     fs::remove(result_path, ignored);
+    TakeRestoreMarker(folder);
     for (const auto& entry : fs::directory_iterator(folder, ignored)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("DovraneReview-", 0) == 0 && entry.is_regular_file(ignored)) fs::remove(entry.path(), ignored);

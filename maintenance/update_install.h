@@ -72,11 +72,16 @@ DownloadOutcome LatestDownload();
 // <version>..." while one is offered and not downloaded yet; "" otherwise.
 std::string InstallUpdateMenuLabel();
 
-// At the close: when a verified update waits, starts the waiter's copy (after
-// checking it against this program's own waiter) with `player_arguments` for
-// the restarted player. True when the waiter runs.
-bool StartUpdateWaiter(const std::vector<std::string>& player_arguments);
+// At the close: when a verified update waits or a restart to install was
+// asked for, starts the waiter's copy (after checking it against this
+// program's own waiter). The waiter starts the player again only after a
+// restart to install or when `pending_files` (handed over by other launches)
+// wait; when it cannot start, such a player is started at once as it is.
+// True when this close was an update hand-off (the caller then leaves the
+// pending files alone); false when no update is to be installed.
+bool StartUpdateWaiter(const std::vector<std::string>& pending_files);
 
-// At start: logs and removes the last install's result, removes leftover
-// downloads and the program folder the last install set aside.
+// At start: logs and removes the last install's result, takes and removes the
+// restore marker (AfterUpdateRestore), removes leftover downloads and the
+// program folder the last install set aside.
 void TakeUpdateOutcomeAtStart();

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
+#include "platform/secret_memory.h"
 
 namespace {
 
@@ -133,7 +134,9 @@ std::optional<nlohmann::json> ReadPlainFile(const std::string& path, std::string
         message = "the credentials file is not private to this user";
         return std::nullopt;
     }
-    std::string text(static_cast<std::size_t>(facts.st_size), '\0');
+    // Every stored secret passes through this buffer: it stays out of crash reports.
+    SecretString text = MakeSecretString({});
+    text.resize(static_cast<std::size_t>(facts.st_size), '\0');
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
@@ -143,7 +146,7 @@ std::optional<nlohmann::json> ReadPlainFile(const std::string& path, std::string
     }
     ::close(fd);
     text.resize(done);
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     return value.is_object() && value.contains("entries") && value["entries"].is_array() ? value : nlohmann::json::object();
 }
 

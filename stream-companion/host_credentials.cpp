@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string.h>
 
 #include "foundation/text.h"
 #include "platform/owner_only_file.h"
@@ -11,9 +12,16 @@ namespace {
 const char* kJwtVariable = "DOVRANE_STREAM_HOST_JWT";
 const char* kTokenVariable = "DOVRANE_STREAM_HOST_TOKEN";
 
-std::string Environment(const char* name) {
+SecretString Environment(const char* name) {
     const char* value = std::getenv(name);
-    return value ? value : "";
+    return MakeSecretString(value ? value : "");
+}
+
+SecretString TrimmedSecret(const SecretString& text) {
+    const std::string_view view(text.data(), text.size());
+    const std::size_t first = view.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string_view::npos) return MakeSecretString({});
+    return MakeSecretString(view.substr(first, view.find_last_not_of(" \t\n\v\f\r") - first + 1));
 }
 
 bool ReadFile(const std::string& path, HostCredentials& out, std::string& error) {
@@ -23,9 +31,11 @@ bool ReadFile(const std::string& path, HostCredentials& out, std::string& error)
         return false;
     }
     const nlohmann::json object = nlohmann::json::parse(content, nullptr, false);
+    ::explicit_bzero(content.data(), content.size());
     auto text = [&](const char* key) {
         const auto found = object.find(key);
-        return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+        return MakeSecretString(found != object.end() && found->is_string() ? found->get_ref<const std::string&>()
+                                                                          : std::string_view());
     };
     if (!object.is_object()) {
         error = "credentials file " + path + ": not JSON {\"host_jwt\", \"host_token\"}";
@@ -50,14 +60,15 @@ bool LoadCredentials(const std::string& path, HostCredentials& out, std::string&
     unsetenv(kJwtVariable);
     unsetenv(kTokenVariable);
     if (!ok) return false;
-    out.host_jwt = TrimSpaces(out.host_jwt);
-    out.host_token = TrimSpaces(out.host_token);
+    out.host_jwt = TrimmedSecret(out.host_jwt);
+    out.host_token = TrimmedSecret(out.host_token);
     if (out.host_jwt.empty() || out.host_token.empty()) {
         error = std::string("host credentials missing: set ") + kJwtVariable + " and " + kTokenVariable +
                 ", or give --credentials-file";
         return false;
     }
-    if ((out.host_jwt + out.host_token).find_first_of(" \t\r\n") != std::string::npos) {
+    if (out.host_jwt.find_first_of(" \t\r\n") != SecretString::npos ||
+        out.host_token.find_first_of(" \t\r\n") != SecretString::npos) {
         error = "host credentials contain whitespace";
         return false;
     }

@@ -141,8 +141,8 @@ bool RelayClient::PublisherToken(StreamToken& token, RelayCallError& error) cons
     client->set_read_timeout(10);
     client->set_write_timeout(10);
     client->set_follow_location(false);
-    const httplib::Headers headers = {{"Authorization", "Bearer " + credentials_.host_jwt},
-                                      {"X-Host-Token", credentials_.host_token}};
+    const httplib::Headers headers = {{"Authorization", "Bearer " + std::string(credentials_.host_jwt)},
+                                      {"X-Host-Token", std::string(credentials_.host_token)}};
     const auto result = client->Post(path_ + "/api/v1/sessions/" + session_ + "/stream-token", headers,
                                      R"({"role":"publisher"})", "application/json");
     if (!result) {

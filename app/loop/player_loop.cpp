@@ -42,6 +42,7 @@
 #include "app/loop/row_write_back.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/loop/update_restart_step.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/handed_over_files.h"
 #include "app/loop/window_drop.h"
@@ -728,6 +729,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (!RunTickHead(state, loop.upkeep, loop.upkeep_hooks)) return;
     HandleCloseRequest(state, loop.upkeep_hooks);
     if (state.quit) return;
+    TickUpdateRestart(loop);
     TakeWorkerResults(loop.upkeep_hooks);
     PublishThreadPreferences();
 
@@ -776,6 +778,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyKeyTapsToInterface();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
+    DrawUpdateBanner(loop);
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();

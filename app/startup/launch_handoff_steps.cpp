@@ -32,9 +32,9 @@ std::vector<std::string> WithIpcPortArgument(const std::vector<std::string>& pat
 
 void CloseSingleInstanceAndHandOver() {
     const std::vector<std::string> files = CloseSingleInstance();
-    // A verified update goes to the waiter, which starts the player again
-    // with these arguments once it is installed.
-    if (StartUpdateWaiter(WithIpcPortArgument(files))) return;
+    // An update hand-off takes the files along: the player it starts again
+    // (after the install, or at once when the waiter cannot start) opens them.
+    if (StartUpdateWaiter(files)) return;
     if (files.empty()) return;
     int pid = 0;
     std::string error;

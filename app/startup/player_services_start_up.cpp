@@ -7,6 +7,7 @@
 #include "app/startup/bounded_join.h"
 #include "app/startup/crash_report_offer.h"
 #include "app/startup/update_check_start.h"
+#include "maintenance/update_restart.h"
 #include "app/startup/service_hooks.h"
 #include "app/startup/session_keeping.h"
 #include "foundation/debug_log.h"
@@ -148,6 +149,8 @@ void OpenFirstPlaylistInto(PlayerServicesOwner& owner, MainLoopState& state, con
     inputs.launch_files = owner.facts.launch_files;
     inputs.singleshot_child = owner.facts.singleshot_child;
     inputs.startup_behavior = Preferences().startup_behavior;
+    // A player its own update restarted reopens the session without asking.
+    inputs.reopened_after_update = !inputs.singleshot_child && HasLastSessionPlaylist() && ReopenedAfterUpdate();
     inputs.load_row = owner.context.load_row;
     if (!inputs.singleshot_child) KeepAutosaveOfUnclosedRun(Playlist().autosave_path, PreviousSessionPlaylistPath());
     owner.facts.first_playlist = OpenFirstPlaylist(Playlist(), inputs);

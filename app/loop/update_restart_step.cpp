@@ -1,0 +1,253 @@
+#include "app/loop/update_restart_step.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+#include "app/loop/player_loop.h"
+#include "app/startup/session_keeping.h"
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "maintenance/launch_handoff.h"
+#include "maintenance/update_install.h"
+#include "model/tracking_metadata_json.h"
+#include "playlist/current_playlist_file.h"
+#include "playlist/playlist_manager.h"
+#include "settings/session_config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct CountdownClock {
+    Clock::time_point ends{};
+    bool close_asked = false;  // the window was asked to close for the install
+};
+CountdownClock& Countdown() {
+    static CountdownClock clock;
+    return clock;
+}
+
+// This build keeps no unsaved-review state apart from the playlist file.
+bool ReviewUnsaved() { return false; }
+
+bool DownloadReady() { return LatestDownload().ready; }
+
+bool PlayerIdle(const PlayerLoop& loop) { return !loop.state.playing && !loop.session.session_active; }
+
+void Defer(OneClickState& one_click) {
+    one_click.countdown_running = false;
+    one_click.closing = false;
+    one_click.deferred = true;
+}
+
+bool ProfileWriteTime(fs::file_time_type& time) {
+    std::string profile, error;
+    if (!FindProfileFolder(profile, error)) return false;
+    std::error_code failed;
+    time = fs::last_write_time(profile + "/session_config.json", failed);
+    return !failed;
+}
+
+void AskWindowToClose(PlayerLoop& loop) {
+    OneClick().closing = true;
+    Countdown().close_asked = true;
+    if (loop.window != nullptr) glfwSetWindowShouldClose(loop.window, 1);
+}
+
+// The restart keeps the session: profile saved, marker written, window closed.
+void RestartKeepingTheSession(PlayerLoop& loop) {
+    OneClickState& one_click = OneClick();
+    one_click.session_kept_why.clear();
+    fs::file_time_type before{}, after{};
+    const bool had_profile = ProfileWriteTime(before);
+    SaveSessionConfig(loop.state.current_frame);
+    if (!ProfileWriteTime(after) || (had_profile && after == before)) {
+        Defer(one_click);
+        WriteDebugLog("[Update] the profile could not be written: no restart, the update installs at the close");
+        return;
+    }
+    one_click.waiter_review_unsaved = ReviewUnsaved() && loop.owner.facts.review_dir.empty();
+    const bool restore_waiting = loop.owner.facts.first_playlist.restore_pending || ResumeOfferStands();
+    if (!(restore_waiting && Playlist().size() == 0)) {
+        std::string error;
+        const std::string folder = EnsureUpdatesFolder(error);
+        if (folder.empty() || !WriteRestoreMarker(folder, one_click.waiter_review_unsaved, CurrentPlaylistFile())) {
+            one_click.waiter_review_unsaved = false;
+            Defer(one_click);
+            WriteDebugLog("[Update] the restore marker could not be written: no restart, the update installs at the close");
+            return;
+        }
+        one_click.marker_written = true;
+    }
+    one_click.close_unattended = true;
+    one_click.install_requested = true;
+    one_click.countdown_running = false;
+    WriteDebugLog(std::string("[Update] restarting to install: the session is kept for the reopen") +
+                  (one_click.waiter_review_unsaved ? " (its review unsaved)" : ""));
+    AskWindowToClose(loop);
+}
+
+int32_t SecondsLeft() {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Countdown().ends - Clock::now()).count();
+    return static_cast<int32_t>(std::max<int64_t>(0, (left + 999) / 1000));
+}
+
+void StartOrRunCountdown(PlayerLoop& loop) {
+    OneClickState& one_click = OneClick();
+    if (one_click.deferred || one_click.closing || !DownloadReady()) return;
+    if (!PlayerIdle(loop)) {
+        one_click.countdown_running = false;  // starts again from the top once idle
+        return;
+    }
+    if (!one_click.countdown_running) {
+        if (!CheckRestoreForCountdown(loop)) {
+            Defer(one_click);
+            return;
+        }
+        one_click.countdown_running = true;
+        Countdown().ends = Clock::now() + std::chrono::seconds(kRestartCountdownSeconds);
+        WriteDebugLog("[Update] the update is ready: restarting to install in " +
+                      std::to_string(kRestartCountdownSeconds) + " s");
+    }
+    one_click.countdown = SecondsLeft();
+    if (one_click.countdown <= 0) BeginUpdateRestartAndInstall(loop, false);
+}
+
+// A close asked for the install that a guard cancelled: the install waits
+// for the next close, and the marker written for this one must not survive.
+void NoticeCloseGivenUp(PlayerLoop& loop) {
+    OneClickState& one_click = OneClick();
+    if (!Countdown().close_asked || loop.state.quit) return;
+    if (loop.window != nullptr && glfwWindowShouldClose(loop.window) == GLFW_TRUE) return;
+    Countdown().close_asked = false;
+    if (one_click.close_unattended && one_click.marker_written) {
+        std::string error;
+        const std::string folder = EnsureUpdatesFolder(error);
+        std::error_code ignored;
+        if (!folder.empty()) fs::remove(folder + "/" + kRestoreMarkerFile, ignored);
+    }
+    one_click.marker_written = false;
+    one_click.close_unattended = false;
+    one_click.install_requested = false;
+    Defer(one_click);
+    WriteDebugLog("[Update] the close was given up: the update installs at the close");
+}
+
+// The session the start reopened takes back the marker's playlist file.
+void FinishReopenAfterUpdate(PlayerLoop& loop) {
+    AfterUpdateRestoreState& after = AfterUpdateRestore();
+    if (after.stage != 1) return;
+    if (loop.owner.facts.first_playlist.restore_pending) {
+        after.saw_session_restore = true;
+        return;
+    }
+    after.stage = 2;
+    if (!after.saw_session_restore) return;
+    struct stat info {};
+    if (!after.playlist_path.empty() && ::stat(after.playlist_path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        SetCurrentPlaylistFile(after.playlist_path);
+    WriteDebugLog(std::string("[Update] the session is restored as it was left") +
+                  (after.review_unsaved ? ", its review unsaved" : ""));
+}
+
+}  // namespace
+
+RestoreFacts CollectRestoreFacts(const PlayerLoop& loop) {
+    RestoreFacts facts;
+    facts.single_shot = loop.owner.facts.singleshot_child;
+    facts.review_dir = !loop.owner.facts.review_dir.empty();
+    {
+        std::lock_guard lock(Playlist().RowMutex);
+        for (const PlaylistItem& row : Playlist().rows()) {
+            ++facts.rows;
+            if (row.path.empty()) ++facts.rows_without_media;
+            if (TrackingHasAny(row.x_tracking)) ++facts.rows_with_tracker_data;
+        }
+    }
+    facts.review_unsaved = ReviewUnsaved() && !facts.review_dir;
+    facts.other_player_possible = !IsPrimaryPlayer();
+    return facts;
+}
+
+bool CheckRestoreForCountdown(const PlayerLoop& loop) {
+    OneClickState& one_click = OneClick();
+    one_click.session_kept_why = SessionNotKeptReason(CollectRestoreFacts(loop));
+    if (one_click.session_kept_why.empty()) return true;
+    WriteDebugLog("[Update] no countdown (" + one_click.session_kept_why + "): the update installs at the close");
+    return false;
+}
+
+void BeginUpdateRestartAndInstall(PlayerLoop& loop, bool now) {
+    OneClickState& one_click = OneClick();
+    const std::string reason = SessionNotKeptReason(CollectRestoreFacts(loop));
+    if (reason.empty()) {
+        RestartKeepingTheSession(loop);
+        return;
+    }
+    one_click.session_kept_why = reason;
+    if (now) {
+        // Nothing of the review is left unsaved in this build, so the close follows at once.
+        WriteDebugLog("[Update] Restart now (" + reason + "): the review is saved, then the player closes");
+        CloseForInstallIfReady(loop);
+        return;
+    }
+    Defer(one_click);
+    WriteDebugLog("[Update] no restart (" + reason + "): the update installs at the close");
+}
+
+void CloseForInstallIfReady(PlayerLoop& loop) {
+    if (!DownloadReady() || loop.session.session_active) {
+        WriteDebugLog("[Update] Restart and install given up: a review session runs, or the installer is not ready");
+        return;
+    }
+    OneClick().install_requested = true;
+    AskWindowToClose(loop);
+}
+
+void TickUpdateRestart(PlayerLoop& loop) {
+    FinishReopenAfterUpdate(loop);
+    NoticeCloseGivenUp(loop);
+    StartOrRunCountdown(loop);
+}
+
+void DrawUpdateBanner(PlayerLoop& loop) {
+    const OneClickState& one_click = OneClick();
+    if (!DownloadReady()) return;
+    OneClickPhase phase = OneClickPhase::Ready;
+    if (one_click.closing) phase = OneClickPhase::Closing;
+    else if (one_click.deferred) phase = OneClickPhase::Deferred;
+    else if (one_click.countdown_running) phase = OneClickPhase::Countdown;
+    else if (!PlayerIdle(loop)) phase = OneClickPhase::Waiting;
+    const UpdateNotice notice =
+        UpdateNoticeContent(true, static_cast<int32_t>(phase), 100, {}, {}, one_click.countdown);
+    const float scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f, viewport->WorkPos.y + 28.0f * scale),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowBgAlpha(0.92f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin("##UpdateBanner", nullptr, flags)) {
+        ImGui::TextUnformatted(notice.text.c_str());
+        if (!notice.action_label.empty()) {
+            ImGui::SameLine();
+            if (ImGui::Button(notice.action_label.c_str()) && notice.action == UpdateNoticeAction::RestartNow)
+                BeginUpdateRestartAndInstall(loop, true);
+        }
+        if (notice.second_defers) {
+            ImGui::SameLine();
+            if (ImGui::Button(notice.second_label.c_str())) {
+                Defer(OneClick());
+                WriteDebugLog("[Update] not now: the update installs at the close");
+            }
+        }
+    }
+    ImGui::End();
+}

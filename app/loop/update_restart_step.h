@@ -1,0 +1,21 @@
+#pragma once
+// The restart to install on the running player: the banner that counts down
+// once the downloaded update is ready and the player idle, the restart itself
+// (session saved, restore marker, window closed), a close given up, and the
+// reopened session of the start that follows.
+#include "maintenance/update_restart.h"
+
+struct PlayerLoop;
+
+RestoreFacts CollectRestoreFacts(const PlayerLoop& loop);
+// Asked before the countdown starts: true when the session can be kept;
+// otherwise the reason is kept and logged and the install waits for the close.
+bool CheckRestoreForCountdown(const PlayerLoop& loop);
+// `now`: "Restart Now" was pressed; false: the countdown reached 0.
+void BeginUpdateRestartAndInstall(PlayerLoop& loop, bool now);
+void CloseForInstallIfReady(PlayerLoop& loop);
+
+// Once per tick, after the close request was handled.
+void TickUpdateRestart(PlayerLoop& loop);
+// Interface frame: the banner of a ready update (nothing otherwise).
+void DrawUpdateBanner(PlayerLoop& loop);
