@@ -30,6 +30,7 @@
 #include "app/startup/export_grade.h"
 #include "export/headless_export.h"
 #include "foundation/debug_log.h"
+#include "maintenance/send_log_sender.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
 #include "maintenance/crash_reports.h"
@@ -222,6 +223,8 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 break;
             case CloseStep::Services:
                 TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);
+                // A log upload still running gets 2 s, then finishes on its own.
+                TheSendLogSender().Stop(2000);
                 if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);
                 break;
             case CloseStep::DiskCacheFiles:

@@ -282,7 +282,7 @@ MenuColumn HelpMenu(const MainMenuFacts& facts) {
     w.Later("API Documentation");
     w.Separator();
     w.Later("What's New...");
-    w.Later("Send Log to the Dovrane Team...");
+    w.Item("Send Log to the Dovrane Team...", MenuAction::kSendLog);
     w.Item("Open Log Folder", MenuAction::kOpenLogFolder);
     if (!facts.install_update_label.empty()) w.Item(facts.install_update_label, MenuAction::kInstallUpdate);
     w.Separator();

@@ -25,6 +25,7 @@ enum class MenuAction : int32_t {
     kUndoDrawings, kRedoDrawings,
     kInstallUpdate,
     kExportFramesMovie, kExportNotesPdf, kExportNotesCsv, kExportNotesHtml,
+    kSendLog,
 };
 
 struct MenuEntry {

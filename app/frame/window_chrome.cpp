@@ -10,6 +10,7 @@
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/ocio_view_pump.h"
+#include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
@@ -161,6 +162,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleTimeline: TogglePanel(chrome.panels, kPanelTimeline, false, glfwGetTime()); break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
         case MenuAction::kInstallUpdate: StartUpdateDownload(); break;
+        case MenuAction::kSendLog: OpenSendLogWindow(SendLogReason::Manual); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

@@ -42,6 +42,7 @@
 #include "app/loop/row_write_back.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/loop/send_log_window.h"
 #include "app/loop/update_restart_step.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/handed_over_files.h"
@@ -696,6 +697,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
     RegisterPresentationCommands(loop.commands);
     RegisterSystemInfoCommand(loop.commands);
+    RegisterSendLogCommand(loop.commands);
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
@@ -783,6 +785,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
     DrawExportWindows();
+    TickSendLogWindow(loop.state.ui_scale);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
     WriteBackShownRow(loop);

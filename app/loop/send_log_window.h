@@ -1,0 +1,17 @@
+#pragma once
+// The send-log window: the files that will go to the Dovrane team, the
+// include-crash choice, a note, one Send button and what the service
+// answered. Opened from Help, by the crash offer of the start, or by the
+// "send-log" automation command, which may prepare it but never send: a
+// press of Send that automation injected is refused and counted.
+#include <cstdint>
+
+#include "maintenance/send_log_report.h"
+
+struct CommandTable;
+
+void OpenSendLogWindow(SendLogReason reason);
+// Once per interface frame: the crash offer, the result line of a finished
+// upload (also while closed), the window and its action.
+void TickSendLogWindow(float ui_scale);
+void RegisterSendLogCommand(CommandTable& table);

@@ -1,0 +1,79 @@
+#pragma once
+// Sends one log report to the support route on its own thread "qj-send-log"
+// and turns the answer into a state the send-log window and automation show.
+// One upload at a time; one request per report (a second only when the
+// sign-in token was refused); never retried on its own.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "maintenance/send_log_report.h"
+
+enum class SendLogState : int32_t {
+    Idle = 0, Sending = 1, Sent = 2, TooLarge = 3, RateLimited = 4, StorageFull = 5, Unauthorized = 6, Refused = 7,
+    ServerError = 8, Offline = 9,
+};
+std::string SendLogStateWord(int32_t state);
+
+struct SendLogResult {
+    SendLogState state = SendLogState::Idle;
+    std::string report_id;
+    int32_t http_status = 0;
+    std::string error;
+    int64_t retry_after = -1;
+    int32_t attempts = 0;
+    uint64_t bytes = 0;
+    uint64_t files = 0;
+    uint64_t left_out = 0;
+};
+
+using SendLogTransportFactory = std::function<std::unique_ptr<ITransport>(const HttpTransportConfig&, std::string*)>;
+
+int64_t ParseRetryAfterSeconds(const std::string& value);
+SendLogResult ReadSendLogAnswer(const HttpResponse& response);
+// Builds, fits and sends the report; every failure ends in a result.
+SendLogResult UploadSendLog(const SendLogRequest& request, const SendLogTransportFactory& factory);
+std::string SendLogResultLine(const SendLogResult& result, SendLogReason reason);
+
+class SendLogSender {
+public:
+    struct Shared {
+        std::mutex mutex;
+        SendLogResult last;
+        bool result_ready = false;
+        int32_t requests = 0;
+        bool stopping = false;
+        bool done = true;
+        std::condition_variable finished;
+        std::mutex callback_mutex;
+    };
+
+    // False when an upload runs or the sender was stopped.
+    bool Start(const SendLogRequest& request, SendLogTransportFactory factory, std::function<void()> on_start,
+               std::function<void()> on_done);
+    // After it nothing starts again; a running upload gets `timeout_ms`, then is let go.
+    void Stop(int32_t timeout_ms);
+
+    SendLogResult Snapshot();
+    // Back to idle unless an upload runs (the window opened again).
+    void Reset();
+    // Reads and clears the flag of a finished result not yet logged.
+    bool TakeResultReady();
+    int32_t Requests();
+
+private:
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::thread thread_;
+};
+
+// The process's one sender.
+SendLogSender& TheSendLogSender();
+
+// "later", "in N minute(s)" or "in about N hour(s)".
+std::string RetryDelayWords(int64_t seconds);
+// What the send-log window says of a result (empty while idle).
+std::string SendLogMessage(const SendLogResult& result);
