@@ -308,6 +308,23 @@ UpdateCheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::s
     return snapshot;
 }
 
+ReleaseNotesText FetchReleaseNotes(const std::string& manifest_url, const ManifestInfo& manifest) {
+    ReleaseNotesText notes;
+    notes.state = 2;
+    const std::string address = ResolveNotesUrl(manifest.notes_url, manifest_url);
+    if (!address.empty()) {
+        std::string body;
+        // Notes beyond 1 MiB are not read at all; up to that they are cut for display.
+        const HttpResponse response = Get(address, {}, [&](const char* data, std::size_t size) {
+            body.append(data, size);
+            return body.size() <= (1u << 20);
+        });
+        if (response.status == 200) notes = MakeReleaseNotesText(body, kReleaseNotesCap);
+    }
+    notes.version_label = manifest.public_version;
+    return notes;
+}
+
 OneClickDecision EvaluateOneClick(const UpdateCheckSnapshot& check, const std::string& program_folder,
                                   bool primary_player) {
     OneClickDecision decision;
@@ -372,6 +389,11 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
             WriteDebugLog("[Update] " + snapshot.manifest.version + " is available but was set aside: not offered");
             snapshot.state = UpdateCheckState::UpToDate;
         } else if (snapshot.state == UpdateCheckState::Available) {
+            snapshot.notes = FetchReleaseNotes(UpdateManifestUrl(), snapshot.manifest);
+            WriteDebugLog("[Update] the release notes of " + snapshot.manifest.version +
+                          (snapshot.notes.state == 1 ? ": loaded (" + std::to_string(snapshot.notes.bytes) + " bytes" +
+                                                           (snapshot.notes.cut ? ", cut for display)" : ")")
+                                                     : ": unavailable"));
             const OneClickDecision one_click = EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer());
             WriteDebugLog("[Update] " + snapshot.manifest.version + " is available" +
                           (one_click.offered ? ": it can be installed in one click" : " (" + one_click.reason + ")"));

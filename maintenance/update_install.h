@@ -25,6 +25,7 @@ struct UpdateCheckSnapshot {
     UpdateCheckState state = UpdateCheckState::Idle;
     ManifestInfo manifest;
     std::string error;
+    ReleaseNotesText notes;
 };
 
 // DOVRANE_UPDATE_MANIFEST_URL when set, else the maker's address.
@@ -35,6 +36,10 @@ std::string UpdateManifestUrl();
 // served from this machine) before reading anything in it.
 UpdateCheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
                                    const std::string& platform_key);
+
+// The found version's release notes, from the manifest's own server only;
+// unavailable when they cannot be had (never a failure of the check).
+ReleaseNotesText FetchReleaseNotes(const std::string& manifest_url, const ManifestInfo& manifest);
 
 // Whether the one-click way is offered for a found update, and why not.
 struct OneClickDecision {

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -138,4 +139,93 @@ const std::string& ShippedUpdateKey() {
 bool UpdateTestManifestIsLocal(const std::string& manifest_url) {
     const HttpUrl url = ParseHttpUrl(manifest_url);
     return url.ok && IsLoopbackHost(url.host);
+}
+
+bool IsSameOrigin(const std::string& a, const std::string& b) {
+    const HttpUrl first = ParseHttpUrl(a), second = ParseHttpUrl(b);
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    return first.ok && second.ok && first.scheme == second.scheme && lower(first.host) == lower(second.host) &&
+           first.port == second.port;
+}
+
+std::string ResolveNotesUrl(const std::string& notes_url, const std::string& manifest_url) {
+    if (notes_url.empty()) return {};
+    if (notes_url[0] == '/' && notes_url.rfind("//", 0) != 0) {
+        const HttpUrl manifest = ParseHttpUrl(manifest_url);
+        return manifest.ok ? manifest.Origin() + notes_url : std::string();
+    }
+    return IsSameOrigin(notes_url, manifest_url) ? notes_url : std::string();
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 with `good` set
+// to the lead byte and the good continuation bytes before the break.
+std::size_t WellFormedLength(std::string_view text, std::size_t at, std::size_t& good) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    good = 1;
+    if (length == 0) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= text.size()) return 0;
+        const unsigned char c = byte(at + i);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 0;
+        ++good;
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string SanitizeDisplayText(std::string_view text) {
+    static const std::string kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '\t') out += "    ";
+            else if (c == '\r') {
+                out += '\n';
+                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            } else if (c == '\n' || (c >= 0x20 && c <= 0x7E)) out += static_cast<char>(c);
+            else out += kReplacement;
+            ++i;
+            continue;
+        }
+        std::size_t good = 0;
+        const std::size_t length = WellFormedLength(text, i, good);
+        if (length > 0) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += kReplacement;
+            i += good;
+        }
+    }
+    return out;
+}
+
+ReleaseNotesText MakeReleaseNotesText(std::string_view body, std::size_t cap) {
+    ReleaseNotesText notes;
+    notes.state = 1;
+    notes.bytes = body.size();
+    if (body.size() <= cap) {
+        notes.text = SanitizeDisplayText(body);
+        return notes;
+    }
+    std::size_t n = cap;
+    while (n > 0 && (static_cast<unsigned char>(body[n]) & 0xC0) == 0x80) --n;
+    notes.cut = true;
+    notes.text = SanitizeDisplayText(body.substr(0, n)) +
+                 "\n\n(The release notes are longer than 64 KiB: the rest is on the download page.)";
+    return notes;
 }

@@ -5,6 +5,7 @@
 // for a manifest served from this machine only, a test key).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct ManifestInfo {
     std::string version;
@@ -46,3 +47,25 @@ const std::string& ShippedUpdateKey();
 // A test manifest may be checked with a test key only when it is served from
 // this machine (an http(s) address on a loopback host).
 bool UpdateTestManifestIsLocal(const std::string& manifest_url);
+
+// ---- Release notes -----------------------------------------------------------
+
+inline constexpr std::size_t kReleaseNotesCap = 65536;
+
+struct ReleaseNotesText {
+    int32_t state = 0;  // 0 not fetched, 1 loaded, 2 unavailable
+    std::string text;
+    uint64_t bytes = 0;
+    bool cut = false;
+    std::string version_label;
+};
+
+// Both http(s) addresses of one scheme, host and port.
+bool IsSameOrigin(const std::string& a, const std::string& b);
+// Where the notes are fetched from: a path on the manifest's server, or an
+// address of that same server; empty otherwise (notes never come from elsewhere).
+std::string ResolveNotesUrl(const std::string& notes_url, const std::string& manifest_url);
+// Tabs to spaces, line ends to LF, other control bytes and broken UTF-8 to U+FFFD.
+std::string SanitizeDisplayText(std::string_view text);
+// The notes as shown: cleaned, and cut on a character boundary beyond `cap` bytes.
+ReleaseNotesText MakeReleaseNotesText(std::string_view body, std::size_t cap);

@@ -285,6 +285,7 @@ MenuColumn HelpMenu(const MainMenuFacts& facts) {
     w.Item("Send Log to the Dovrane Team...", MenuAction::kSendLog);
     w.Item("Open Log Folder", MenuAction::kOpenLogFolder);
     if (!facts.install_update_label.empty()) w.Item(facts.install_update_label, MenuAction::kInstallUpdate);
+    if (!facts.release_notes_label.empty()) w.Item(facts.release_notes_label, MenuAction::kReleaseNotes);
     w.Separator();
     w.Later("About...");
     return menu;

@@ -26,6 +26,7 @@ enum class MenuAction : int32_t {
     kInstallUpdate,
     kExportFramesMovie, kExportNotesPdf, kExportNotesCsv, kExportNotesHtml,
     kSendLog,
+    kReleaseNotes,
 };
 
 struct MenuEntry {
@@ -91,6 +92,7 @@ struct MainMenuFacts {
     std::function<std::vector<MenuEntry>()> versions;
     // The Help menu's entry that downloads and installs a found update; "": none.
     std::string install_update_label;
+    std::string release_notes_label;  // "" while no newer version was found
 };
 
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),

@@ -10,6 +10,7 @@
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/ocio_view_pump.h"
+#include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
@@ -65,6 +66,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
     facts.install_update_label = InstallUpdateMenuLabel();
+    facts.release_notes_label = ReleaseNotesMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
     const DrawingHistoryDepths history = DrawingHistoryOnScreen(loop);
     facts.can_undo_drawings = history.undo > 0;
@@ -163,6 +165,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
         case MenuAction::kInstallUpdate: StartUpdateDownload(); break;
         case MenuAction::kSendLog: OpenSendLogWindow(SendLogReason::Manual); break;
+        case MenuAction::kReleaseNotes: OpenReleaseNotesWindow(); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

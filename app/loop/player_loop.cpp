@@ -42,6 +42,7 @@
 #include "app/loop/row_write_back.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_restart_step.h"
 #include "app/automation/system_info_command.h"
@@ -786,6 +787,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawTrackerWindows();
     DrawExportWindows();
     TickSendLogWindow(loop.state.ui_scale);
+    DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
     WriteBackShownRow(loop);
