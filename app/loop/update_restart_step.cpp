@@ -11,6 +11,7 @@
 #include "app/loop/player_loop.h"
 #include "app/startup/session_keeping.h"
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
 #include "maintenance/launch_handoff.h"
 #include "maintenance/update_install.h"
@@ -116,7 +117,12 @@ void StartOrRunCountdown(PlayerLoop& loop) {
                       std::to_string(kRestartCountdownSeconds) + " s");
     }
     one_click.countdown = SecondsLeft();
-    if (one_click.countdown <= 0) BeginUpdateRestartAndInstall(loop, false);
+    if (one_click.countdown <= 0) {
+        BeginUpdateRestartAndInstall(loop, false);
+        return;
+    }
+    // The banner's seconds move on even while nothing else wakes the loop.
+    ScheduleRedrawAt(glfwGetTime() + 0.25);
 }
 
 // A close asked for the install that a guard cancelled: the install waits

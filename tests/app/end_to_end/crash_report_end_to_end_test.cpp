@@ -1,11 +1,16 @@
 // A crash of the real player leaves one private report without the secrets
-// of its environment, and the next start offers it once.
+// of its environment, and the next start offers it once in the send-log
+// window, whose Send (a real click; a scripted one is refused) uploads it to
+// a support service on loopback.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/temp_dir.h"
@@ -37,6 +42,61 @@ std::string Hex(const std::string& text) {
     return hex;
 }
 
+// The support route: answers 201 with a report id and keeps the parts it got.
+class SupportService {
+public:
+    SupportService() {
+        server_.Post("/api/v1/support/logs", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            for (const auto& [name, part] : request.files) parts_[name] = part.content;
+            response.status = 201;
+            response.set_content(R"({"id":"VK-E2E42"})", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~SupportService() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/v1/support/logs"; }
+    std::map<std::string, std::string> Parts() {
+        std::lock_guard lock(mutex_);
+        return parts_;
+    }
+
+private:
+    httplib::Server server_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> parts_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+nlohmann::json SendLogState(PlayerProcess& player, nlohmann::json request = {{"cmd", "send-log"}}) {
+    return AskOk(player, request)["send_log"];
+}
+
+// Waits for a frame that drew the window, then clicks the centre of `control`.
+void ClickControl(PlayerProcess& player, const char* control, bool scripted) {
+    nlohmann::json rect;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        rect = SendLogState(player)[control];
+        return rect.is_array();
+    }, 30s)) << control;
+    const double x = rect[0].get<double>() + rect[2].get<double>() / 2, y = rect[1].get<double>() + rect[3].get<double>() / 2;
+    if (!scripted) {
+        ASSERT_TRUE(testsupport::ClickAt(static_cast<int>(x), static_cast<int>(y)));
+        return;
+    }
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}});
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", true}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", false}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+}
+
 TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
@@ -66,13 +126,52 @@ TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
     EXPECT_NE(log.find("[Crash] unhandled exception SIGSEGV"), std::string::npos) << log;
 
     const std::string offer = "[SendLog] the last run closed unexpectedly (" + reports[0].filename().string() + ")";
+    SupportService support;
     for (int run = 0; run < 2; ++run) {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        PlayerProcess next(dir.Path(), {"--ipc-port", std::to_string(port)});
+        PlayerProcess next(dir.Path(), {"--ipc-port", std::to_string(port)}, {"DOVRANE_SEND_LOG_URL=" + support.Url()});
         ASSERT_TRUE(next.Connect(port, 60s)) << next.Log();
+        if (run == 0) {
+            // The offer is the send-log window asking about the crash, with the report listed and included.
+            nlohmann::json state;
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                state = SendLogState(next);
+                return state["crash_question"] == true;
+            }, 30s)) << state.dump();
+            EXPECT_EQ(state["reason"], "crash");
+            EXPECT_EQ(state["include_crash"], true);
+            EXPECT_EQ(state["test_url"], true);
+            ASSERT_EQ(state["files"].back()["name"], reports[0].filename().string()) << state.dump();
+            EXPECT_TRUE(state["dont_send"].is_array());
+
+            // A scripted press of Send is refused; a real one sends.
+            SendLogState(next, {{"cmd", "send-log"}, {"note", "it crashed on purpose"}});
+            ClickControl(next, "send", true);
+            state = SendLogState(next);
+            EXPECT_EQ(state["injected_sends_refused"], 1) << state.dump();
+            EXPECT_EQ(state["state"], "idle");
+            EXPECT_EQ(state["requests"], 0);
+            ClickControl(next, "send", false);
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                state = SendLogState(next);
+                return state["state"] == "sent";
+            }, 60s)) << state.dump() << next.Log();
+            EXPECT_EQ(state["report_id"], "VK-E2E42");
+            EXPECT_EQ(state["message"], "Sent. Your report ID is VK-E2E42: give it to the Dovrane team.");
+            const auto parts = support.Parts();
+            ASSERT_TRUE(parts.count("crash") && parts.count("log") && parts.count("meta")) << parts.size();
+            EXPECT_EQ(parts.at("crash"), report);
+            EXPECT_EQ(parts.at("note"), "it crashed on purpose");
+            EXPECT_NE(parts.at("meta").find(R"("reason":"crash")"), std::string::npos) << parts.at("meta");
+            EXPECT_NE(parts.at("meta").find(R"("platform":"linux")"), std::string::npos);
+        }
         AskOk(next, {{"cmd", "quit"}});
         ASSERT_TRUE(next.WaitForExit(60s).has_value());
         EXPECT_EQ(next.Log().find(offer) != std::string::npos, run == 0) << "run " << run << "\n" << next.Log();
+        if (run == 0) {
+            const std::string log_after = testsupport::ReadWholeFile(profile / "player_debug.log");
+            EXPECT_NE(log_after.find("1 request(s): sent (HTTP 201) VK-E2E42"), std::string::npos) << log_after;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The one-click update of a per-user install, on the real player: a signed
-// manifest on a local site, the download started from the Help menu, the
-// waiter that installs at the close and starts the new player with the old
-// one's arguments, and the new player's report of the install.
+// manifest with release notes on a local site, the download started from the
+// Help menu, the countdown that restarts the idle player to install, the
+// waiter that installs and starts the new player with the old one's
+// arguments, and the new player's report of the install and its reopened
+// session.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/local_web_site.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -45,7 +48,7 @@ bool Contains(const fs::path& file, const std::string& part) {
     return fs::exists(file, error) && testsupport::ReadWholeFile(file).find(part) != std::string::npos;
 }
 
-TEST(UpdateEndToEnd, SignedUpdateIsInstalledAtTheCloseAndThePlayerComesBack) {
+TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionComesBack) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     // A per-user install: the program folder is the user's own.
@@ -71,7 +74,8 @@ TEST(UpdateEndToEnd, SignedUpdateIsInstalledAtTheCloseAndThePlayerComesBack) {
     const std::string key = (dir / "key.pem").string(), public_key = (dir / "key.pub").string();
     ASSERT_EQ(testsupport::RunProgram({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key}), 0);
     ASSERT_EQ(testsupport::RunProgram({"openssl", "pkey", "-in", key, "-pubout", "-out", public_key}), 0);
-    const std::string manifest = "{\"linux_sh\":{\"version\":\"2.0.0\",\"url\":\"" + web.Url("/DovraneReview-2.0.0.tar") +
+    testsupport::WriteWholeFile(site / "notes.txt", "What's new\r\n\tFaster scrubbing.\r\n");
+    const std::string manifest = "{\"notes_url\":\"/notes.txt\",\"linux_sh\":{\"version\":\"2.0.0\",\"url\":\"" + web.Url("/DovraneReview-2.0.0.tar") +
                                  "\",\"sha256\":\"" + Sha256Of(site / "DovraneReview-2.0.0.tar", dir.Path()) +
                                  "\",\"size\":" + std::to_string(fs::file_size(site / "DovraneReview-2.0.0.tar")) + "}}";
     testsupport::WriteWholeFile(site / "latest.json", manifest);
@@ -86,22 +90,34 @@ TEST(UpdateEndToEnd, SignedUpdateIsInstalledAtTheCloseAndThePlayerComesBack) {
                                                   // "--ipc-port" launch be one.
                                                   "QJ_INSTANCE_NAME_SUFFIX=e2e-update"};
     const fs::path log = dir / "profile" / "DovraneReview" / "player_debug.log";
+    const fs::path clip = dir / "shot010.mp4";
+    ASSERT_TRUE(testsupport::CopySharedSample(
+        "short_test_clip.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut}),
+        clip));
     {
         PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, environment,
                              (program / "DovraneReview").string());
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        AskOk(player, {{"cmd", "open"}, {"path", clip.string()}});
+        AskOk(player, {{"cmd", "pause"}});
         ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is available: it can be installed in one click"); }, 60s))
             << testsupport::ReadWholeFile(log);
+        EXPECT_TRUE(Contains(log, "[Update] the release notes of 2.0.0: loaded (32 bytes)")) << testsupport::ReadWholeFile(log);
         ASSERT_TRUE(testsupport::WaitFor([&] {
             Click(kHelpMenuX, kMenuBarY);
             std::this_thread::sleep_for(300ms);
             Click(kHelpMenuX + 40, kInstallUpdateY);
             return testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is downloaded and verified"); }, 10s);
         }, 60s)) << player.Log();
-        AskOk(player, {{"cmd", "quit"}});
+        // Idle with a session that can be kept: the banner counts down and the player closes on its own.
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] the update is ready: restarting to install in 10 s"); }, 30s))
+            << testsupport::ReadWholeFile(log);
         ASSERT_TRUE(player.WaitForExit(60s).has_value()) << player.Log();
     }
-    EXPECT_TRUE(Contains(log, "[Update] the update waiter installs 2.0.0 once this player has ended")) << testsupport::ReadWholeFile(log);
+    EXPECT_TRUE(Contains(log, "[Update] restarting to install: the session is kept for the reopen")) << testsupport::ReadWholeFile(log);
+    EXPECT_TRUE(Contains(log, ", then starts it again with 0 file(s)")) << testsupport::ReadWholeFile(log);
 
     // The waiter swaps the folder and starts the new player with "--ipc-port".
     const fs::path updates = dir / "profile" / "DovraneReview" / "updates";
@@ -115,10 +131,22 @@ TEST(UpdateEndToEnd, SignedUpdateIsInstalledAtTheCloseAndThePlayerComesBack) {
     EXPECT_FALSE(fs::exists(updates / "update_result.txt"));
     EXPECT_FALSE(fs::exists(updates / "DovraneReview-2.0.0.tar"));
 
-    // The restarted player answers on the port the old one was started with.
+    // The restarted player reopens the session without asking and answers on the old port.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] the session is restored as it was left"); }, 60s))
+        << testsupport::ReadWholeFile(log);
+    EXPECT_TRUE(Contains(log, "[Update] reopened after the update: the last session is restored without asking"));
+    EXPECT_FALSE(fs::exists(updates / "restore_session.txt"));
     TcpSocket restarted;
     std::string error;
     ASSERT_TRUE(testsupport::WaitFor([&] { return ConnectToLoopback(port, restarted, error); }, 60s)) << error;
+    EXPECT_TRUE(WriteToSocketWithin(restarted, "{\"cmd\":\"status\"}\n", 2000));
+    std::string answer;
+    char buffer[65536];
+    std::size_t count = 0;
+    while (answer.find('\n') == std::string::npos &&
+           ReadSomeFromSocket(restarted, buffer, sizeof(buffer), count) == SocketReadStatus::Data)
+        answer.append(buffer, count);
+    EXPECT_NE(answer.find("\"currentPlaylistIdx\":0"), std::string::npos) << answer.substr(0, 400);
     EXPECT_TRUE(WriteToSocketWithin(restarted, "{\"cmd\":\"quit\"}\n", 2000));
     EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Startup] closed cleanly") &&
                                                   testsupport::ReadWholeFile(log).rfind("[Startup] closed cleanly") >
