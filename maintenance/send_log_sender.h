@@ -52,6 +52,11 @@ public:
         std::mutex callback_mutex;
     };
 
+    SendLogSender() = default;
+    SendLogSender(const SendLogSender&) = delete;
+    SendLogSender& operator=(const SendLogSender&) = delete;
+    ~SendLogSender() { Stop(2000); }
+
     // False when an upload runs or the sender was stopped.
     bool Start(const SendLogRequest& request, SendLogTransportFactory factory, std::function<void()> on_start,
                std::function<void()> on_done);

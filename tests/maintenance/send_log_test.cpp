@@ -41,8 +41,12 @@ TEST(SendLogReport, OnlyTheLogsGiveWayAndTheCurrentLogKeepsItsNewestBytesFirst) 
         EXPECT_EQ(FitSendLogBudget(uploads, 200, 0), c.fits) << c.log;
         if (!c.fits) continue;
         EXPECT_EQ(uploads[0].bytes_to_send, c.log_sent) << c.log;
-        if (c.log1 > 0) EXPECT_EQ(uploads[1].bytes_to_send, c.log1_sent) << c.log;
-        if (c.crash > 0) EXPECT_EQ(uploads.back().bytes_to_send, c.crash) << "the crash report is never cut";
+        if (c.log1 > 0) {
+            EXPECT_EQ(uploads[1].bytes_to_send, c.log1_sent) << c.log;
+        }
+        if (c.crash > 0) {
+            EXPECT_EQ(uploads.back().bytes_to_send, c.crash) << "the crash report is never cut";
+        }
     }
 }
 
