@@ -1,12 +1,12 @@
 #pragma once
-// After a run that ended in a crash, the next start offers its report once.
-// This build has no send-log window yet: the offer is a log line, a notice and
-// a flag the send-log prompt can read, and the offer counts as answered.
+// After a run that ended in a crash, the next start offers its report once:
+// a log line, a notice and a flag on which the send-log window opens with the
+// crash question. The report is recorded as offered when it is offered.
 #include <atomic>
 #include <ctime>
 #include <string>
 
-// Set when a report was offered in this run; the send-log prompt clears it.
+// Set when a report was offered in this run; the send-log window clears it.
 std::atomic<bool>& CrashReportOfferPending();
 
 // When the profile holds a crash to offer: logs "[SendLog] the last run closed

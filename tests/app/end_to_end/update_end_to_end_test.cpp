@@ -101,7 +101,11 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
                              (program / "DovraneReview").string());
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
         AskOk(player, {{"cmd", "open"}, {"path", clip.string()}});
-        AskOk(player, {{"cmd", "pause"}});
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            AskOk(player, {{"cmd", "pause"}});
+            const auto status = AskOk(player, {{"cmd", "status"}});
+            return status["playback"]["currentPlaylistIdx"] == 0 && status["playback"]["state"] == "paused";
+        }, 60s)) << player.Log();
         ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is available: it can be installed in one click"); }, 60s))
             << testsupport::ReadWholeFile(log);
         EXPECT_TRUE(Contains(log, "[Update] the release notes of 2.0.0: loaded (32 bytes)")) << testsupport::ReadWholeFile(log);
