@@ -95,6 +95,9 @@ void ClickControl(PlayerProcess& player, const char* control, bool scripted) {
     AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", false}});
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+    // A press within a few frames of the scripted pointer still counts as
+    // scripted: let those frames pass so a real click that follows is real.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 8));
 }
 
 TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
