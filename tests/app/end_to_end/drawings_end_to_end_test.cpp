@@ -206,6 +206,8 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     ASSERT_TRUE(Xdotool({"click", "1"}));
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 5; }, 20s)) << player->Log();
     ASSERT_TRUE(Xdotool({"type", "--delay", "60", "OK"}));
+    // The typed letters must reach the field in frames of their own before Return ends it.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 4));
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     // Return ends the editing and commits the typed text once, which the autosave then holds.
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
