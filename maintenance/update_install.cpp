@@ -69,17 +69,6 @@ HttpResponse Get(const std::string& url, const HttpHeaders& headers,
     return transport->Send(request);
 }
 
-std::string HeaderValue(const HttpHeaders& headers, const std::string& name) {
-    for (const auto& [key, value] : headers) {
-        if (key.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < key.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-        if (same) return value;
-    }
-    return {};
-}
-
 std::string SigningKeyFor(const std::string& manifest_url) {
     const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
     if (test_key != nullptr && *test_key != '\0' && UpdateTestManifestIsLocal(manifest_url))
