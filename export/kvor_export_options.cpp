@@ -1,5 +1,9 @@
 #include "export/kvor_export_options.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "colour/builtin_colour_spaces.h"
 #include "export/export_job.h"
 #include "foundation/name_checks.h"
@@ -22,6 +26,40 @@ std::string KvorOptionsSummary(const ExportJob& job) {
     if (job.bc6h) summary += " \u00b7 BC6H";
     return summary;
 }
+
+std::string KvorQualityText(const ExportJob& job) {
+    return KvorProfileIsLossy(job) ? "q" + std::to_string(job.quality) : std::string("exact");
+}
+
+bool KvorProfileIsLossy(const ExportJob& job) {
+    const int32_t coder = KvorCoderFromName(job);
+    return coder == kKvorCoderWavelet || coder == kKvorCoderHtj2k;
+}
+
+bool KvorGrainAware(const ExportJob& job) { return !(job.noise_floor == 0.0f); }
+
+bool KvorProtectBlacks(const ExportJob& job) { return job.noise_floor_fade_hi > job.noise_floor_fade_lo; }
+
+bool KvorProtectBlacksEnabled(const ExportJob& job) {
+    return KvorCoderFromName(job) == kKvorCoderHtj2k && KvorGrainAware(job);
+}
+
+void SetKvorProtectBlacks(ExportJob& job, bool on) {
+    const ExportJob fresh;
+    job.noise_floor_fade_lo = on ? fresh.noise_floor_fade_lo : 0.0f;
+    job.noise_floor_fade_hi = on ? fresh.noise_floor_fade_hi : 0.0f;
+}
+
+std::string NoiseFloorFadeText(const ExportJob& job) {
+    if (!KvorProtectBlacks(job)) return "off";
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", job.noise_floor_fade_lo, job.noise_floor_fade_hi);
+    return text;
+}
+
+int32_t KvorQualityAt(float t) { return 85 + static_cast<int32_t>(std::lround(12.0f * std::clamp(t, 0.0f, 1.0f))); }
+
+int32_t ClampKvorGop(int32_t gop) { return std::clamp(gop, 0, 64); }
 
 KvorOutputColour ExportOutputColour(const ExportJob& job, bool display_referred, int32_t display_index,
                                     bool processor_in_use) {

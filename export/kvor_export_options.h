@@ -21,6 +21,24 @@ int32_t KvorCoderFromName(const ExportJob& job);
 // " · BC6H" added when the job writes a BC6H companion.
 std::string KvorOptionsSummary(const ExportJob& job);
 
+// "q90" for the lossy profiles (wavelet, HTJ2K), "exact" for the others.
+std::string KvorQualityText(const ExportJob& job);
+bool KvorProfileIsLossy(const ExportJob& job);
+// Grain-aware coding is on for any noise floor but 0 (a NaN included).
+bool KvorGrainAware(const ExportJob& job);
+// Protect blacks: on while the fade's high end is above its low end; it
+// counts only with HTJ2K and grain-aware coding.
+bool KvorProtectBlacks(const ExportJob& job);
+bool KvorProtectBlacksEnabled(const ExportJob& job);
+// On: the fade of a new job (0 to 0.5 sigma); off: both ends 0.
+void SetKvorProtectBlacks(ExportJob& job, bool on);
+// "0,0.5" or "off".
+std::string NoiseFloorFadeText(const ExportJob& job);
+// The quality at position t (0..1) along the track: 85..97.
+int32_t KvorQualityAt(float t);
+// Frames per temporal group, within 0..64.
+int32_t ClampKvorGop(int32_t gop);
+
 // The job's output colour under the viewer's present choice: display-referred
 // through `display_index`, by the OCIO display's names when a colour
 // processor is in use; else scene-referred in the job's input space. Without

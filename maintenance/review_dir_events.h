@@ -34,6 +34,6 @@ std::string ReviewExportedEventJson(const std::string& folder, const ReviewPubli
 // 0 for a complete, published folder; kExitReviewNotPublished otherwise.
 int ReviewDirExitStatus(const ReviewPublishOutcome& outcome);
 
-// This build writes no review folder yet: nothing is published and every
-// picture with drawings is missing as "not written".
+// A review that was never written (an empty playlist): nothing is published
+// and every planned picture is missing as "not written".
 ReviewPublishOutcome UnwrittenReviewOutcome(const std::vector<MissingPicture>& planned);

@@ -62,6 +62,14 @@ const TokenEntry* FindToken(std::string_view lowered_name, int32_t context) {
 
 }  // namespace
 
+std::vector<std::string> WatermarkTokenNamesFor(int32_t uses) {
+    std::vector<std::string> names;
+    for (const TokenEntry& entry : kTokens)
+        if (((uses & kWatermarkViewer) && entry.viewer) || ((uses & kWatermarkExport) && entry.exported))
+            names.emplace_back(entry.name);
+    return names;
+}
+
 std::string ExpandWatermarkText(std::string_view text, const WatermarkTokens& tokens,
                                 int32_t context) {
     std::string out;

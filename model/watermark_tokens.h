@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum WatermarkContext : int32_t {
     kWatermarkViewer = 1,  // a received shot shown to a guest, or the viewer's own overlay
@@ -53,6 +54,10 @@ struct WatermarkRecipient {
 // clips come from outside.
 std::string ExpandWatermarkText(std::string_view text, const WatermarkTokens& tokens,
                                 int32_t context);
+
+// The token names whose uses share a bit with `uses` (1 on screen, 2
+// export), in table order.
+std::vector<std::string> WatermarkTokenNamesFor(int32_t uses);
 
 // Expands in the export context with the recipient's values.
 std::string ExportWatermarkText(std::string_view text, const WatermarkRecipient& recipient);

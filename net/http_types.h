@@ -30,13 +30,18 @@ struct HttpRequest {
     std::function<bool(const char* data, std::size_t size)> on_body;
     // Bytes received so far and the total (0 when unknown); false stops the transfer.
     std::function<bool(uint64_t received, uint64_t total)> on_progress;
+    // Asked every 50 ms while the request is out; true breaks its socket, so a
+    // cancel never waits for a site that stopped answering.
+    std::function<bool()> cancelled;
+    // The whole exchange must end within this many seconds (0: the transport's).
+    int32_t total_timeout_s = 0;
 };
 
 struct HttpResponse {
     int32_t status = 0;  // 0 when no answer came
     HttpHeaders headers;
     std::string body;
-    std::string error_kind;  // "timeout", "proxy" or "network" when status is 0
+    std::string error_kind;  // "timeout", "proxy", "tls", "cancelled" or "network" when status is 0
     std::string error_message;
 };
 
@@ -56,5 +61,7 @@ struct HttpTransportConfig {
     int32_t connect_timeout_s = 10;
     int32_t read_timeout_s = 60;
     int32_t write_timeout_s = 60;
+    // A site that drips bytes never holds a request longer than this in all.
+    int32_t total_timeout_s = 180;
     int32_t raw_paths = 0;  // 1: request paths go out exactly as given
 };

@@ -46,3 +46,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The ftrack vendor's own API client (npm: Debian has none), against which the
+# tests check the fake ftrack site.
+node_dir="${DOVRANE_NODE_DIR:-/opt/dovrane-node}"
+if command -v npm >/dev/null 2>&1 && [ ! -f "$node_dir/node_modules/@ftrack/api/package.json" ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO mkdir -p "$node_dir"
+  $SUDO npm install --prefix "$node_dir" --no-audit --no-fund @ftrack/api@1.11.2
+fi

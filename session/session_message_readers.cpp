@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kTypeWords = {
+constexpr std::array<std::string_view, 16> kTypeWords = {
     "transport",      "seek",          "navigation",   "viewport",   "laser_pointer", "presence",        "chat_message",
     "chat_reaction",  "chat_image_draw", "chat_audio", "playlist_sync", "annotation_sync", "paint_settings",
-    "paint_proposal"};
+    "paint_proposal", "paint_decision", "paint_refusal"};
 
 template <typename T>
 T ValueOr(const nlohmann::json& message, const char* key, T fallback) {

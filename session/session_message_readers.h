@@ -25,6 +25,8 @@ enum class SessionMessageType : int32_t {
     AnnotationSync = 11,
     PaintSettings = 12,
     PaintProposal = 13,
+    PaintDecision = 14,
+    PaintRefusal = 15,
 };
 
 // The type of a "type" word; a word that names none reads as transport.

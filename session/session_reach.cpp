@@ -1,6 +1,8 @@
 #include "session/session_reach.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -91,4 +93,55 @@ std::string ListenScopeLogLine(const ListenPlan& plan, uint16_t port) {
                ": guests on the studio network or a VPN can join";
     return "[Session] listening on this computer only (127.0.0.1, ::1), port " + std::to_string(port) +
            ": no network address offered, no firewall question";
+}
+
+std::string RouteSummaryLabel(const std::vector<ReachEntry>& entries, uint16_t port) {
+    auto holds = [&](AddressKind kind) {
+        return std::any_of(entries.begin(), entries.end(), [kind](const ReachEntry& entry) { return entry.kind == kind; });
+    };
+    std::string label;
+    for (const auto& [kind, word] : {std::pair{AddressKind::Lan, "Studio network"}, std::pair{AddressKind::Vpn, "VPN"},
+                                     std::pair{AddressKind::Public, "Public address"}})
+        if (holds(kind)) label += (label.empty() ? "" : " + ") + std::string(word);
+    if (label.empty()) label = "This computer only";
+    return label + " \u00b7 port " + std::to_string(port);
+}
+
+std::string FirewallNoticeText(uint16_t port) {
+    return "The session opens port " + std::to_string(port) +
+           ", so Windows may ask whether Dovrane Review can accept connections on Public networks. If your studio "
+           "network is the Public one, ask IT to set it to Private, or tick Public networks and choose Allow access "
+           "(an administrator). Elsewhere (caf\u00e9, hotel), choose Cancel. Windows keeps either answer for every "
+           "Public network. Dovrane Review changes no Windows setting.";
+}
+
+const char* AddressKindLabel(AddressKind kind) {
+    switch (kind) {
+        case AddressKind::Loopback: return "This machine";
+        case AddressKind::LinkLocal: return "Link-local";
+        case AddressKind::Vpn: return "VPN (Tailscale)";
+        case AddressKind::Lan: return "LAN";
+        case AddressKind::Public: return "Public";
+    }
+    return "";
+}
+
+const std::vector<ReachEntry>& ReachListCache::Get(bool hosting, const std::string& session_id, double now,
+                                                   Builder build) {
+    const bool started = hosting && !hosted_before_;
+    hosted_before_ = hosting;
+    if (!hosting) {
+        entries_.clear();
+        built_for_.clear();
+        return entries_;
+    }
+    if (started || last_timed_build_ < 0.0 || now - last_timed_build_ >= 5.0) {
+        last_timed_build_ = now;
+    } else if (session_id == built_for_) {
+        return entries_;
+    }
+    entries_ = build(session_id);
+    built_for_ = session_id;
+    ++builds_;
+    return entries_;
 }

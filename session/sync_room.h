@@ -16,6 +16,7 @@ public:
     KeyedTokenBucket(double rate = 12000.0, double capacity = 16000.0) : rate_(rate), capacity_(capacity) {}
     bool TryTake(const std::string& key, uint64_t cost, double now);
     void Forget(const std::string& key) { entries_.erase(key); }
+    std::size_t size() const { return entries_.size(); }
 
 private:
     struct Entry {

@@ -1,6 +1,9 @@
 #include "settings/watermark_layout.h"
+#include "settings/watermark_values.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -23,18 +26,32 @@ int32_t CellOfFixedPosition(int32_t fixed_pos) {
                : kCellOfFixedPosition[2];
 }
 
+int32_t FixedPositionOfCell(int32_t cell) {
+    for (int32_t position = 0; position < static_cast<int32_t>(kCellOfFixedPosition.size()); ++position)
+        if (kCellOfFixedPosition[position] == cell) return position;
+    return -1;
+}
+
+float ClampTileAngle(float degrees) { return std::isfinite(degrees) ? std::clamp(degrees, -90.0f, 90.0f) : -30.0f; }
+
+float ClampTileSpacing(float spacing) { return std::isfinite(spacing) ? std::clamp(spacing, 0.5f, 8.0f) : 2.0f; }
+
 void WatermarkLayoutFromJson(const nlohmann::json& settings, int32_t fixed_pos, WatermarkLayout& layout,
                              std::vector<WatermarkPreset>& presets) {
     layout.cell = CellOfFixedPosition(fixed_pos);
-    if (const nlohmann::json* cell = Member(settings, "watermark_cell"); cell && cell->is_number_integer()) {
+    if (const nlohmann::json* cell = Member(settings, "watermark_cell"); cell && cell->is_number()) {
+        // A whole number: 8.0 counts, 7.5 does not.
         const double value = cell->get<double>();
-        if (value >= 0 && value <= kLastCell) layout.cell = cell->get<int32_t>();
+        if (value >= 0 && value <= kLastCell && value == std::trunc(value)) layout.cell = static_cast<int32_t>(value);
     }
-    if (const nlohmann::json* angle = Member(settings, "watermark_tile_angle"); angle && angle->is_number())
-        layout.tile_angle = angle->get<float>();
-    if (const nlohmann::json* spacing = Member(settings, "watermark_tile_spacing");
-        spacing && spacing->is_number())
-        layout.tile_spacing = spacing->get<float>();
+    if (const nlohmann::json* angle = Member(settings, "watermark_tile_angle"); angle && angle->is_number()) {
+        const double value = angle->get<double>();
+        if (std::isfinite(value) && value >= -90.0 && value <= 90.0) layout.tile_angle = static_cast<float>(value);
+    }
+    if (const nlohmann::json* spacing = Member(settings, "watermark_tile_spacing"); spacing && spacing->is_number()) {
+        const double value = spacing->get<double>();
+        if (std::isfinite(value) && value >= 0.5 && value <= 8.0) layout.tile_spacing = static_cast<float>(value);
+    }
     if (const nlohmann::json* legibility = Member(settings, "watermark_legibility");
         legibility && legibility->is_string())
         ParseLegibilityWord(legibility->get_ref<const std::string&>(), layout.legibility);

@@ -21,14 +21,17 @@ std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, con
 }
 
 HttpResponse SendAndLog(ITransport* transport, const HttpRequest& request, const std::string& log_url,
-                        const std::function<void(const std::string&)>& log, const std::vector<std::string>& secrets) {
+                        const std::function<void(const std::string&)>& log, const std::vector<std::string>& secrets,
+                        const std::atomic<bool>* cancel) {
     const auto start = std::chrono::steady_clock::now();
     HttpResponse response;
+    HttpRequest watched = request;
+    if (cancel != nullptr) watched.cancelled = [cancel] { return cancel->load(); };
     if (transport != nullptr && !request.on_body) {
         // The answer is gathered here, under its cap, rather than by the transport.
         std::string body;
         bool too_large = false;
-        HttpRequest capped = request;
+        HttpRequest& capped = watched;
         capped.on_body = [&](const char* data, std::size_t size) {
             too_large = body.size() + size > kLargestTrackerAnswer;
             if (!too_large) body.append(data, size);
@@ -43,7 +46,7 @@ HttpResponse SendAndLog(ITransport* transport, const HttpRequest& request, const
             response.body = std::move(body);
         }
     } else if (transport != nullptr) {
-        response = transport->Send(request);
+        response = transport->Send(watched);
     } else {
         response.error_kind = "network";
         response.error_message = "no transport";

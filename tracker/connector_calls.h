@@ -1,7 +1,9 @@
 #pragma once
 // The request habits every connector shares: logged sends with secrets
 // masked, the waits between read retries, and the hint a lost creation gets.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,9 +24,14 @@ constexpr std::size_t kLargestTrackerAnswer = 64u << 20;
 
 // Sends through `transport` (an answerless "network" response without one)
 // and logs one line for the request, `log_url` as its address, each secret
-// masked. An answer read into memory stops at kLargestTrackerAnswer.
+// masked. An answer read into memory stops at kLargestTrackerAnswer. A raised
+// `cancel` breaks the request in flight (kind "cancelled").
 HttpResponse SendAndLog(ITransport* transport, const HttpRequest& request, const std::string& log_url,
-                        const std::function<void(const std::string&)>& log, const std::vector<std::string>& secrets);
+                        const std::function<void(const std::string&)>& log, const std::vector<std::string>& secrets,
+                        const std::atomic<bool>* cancel = nullptr);
+
+// The longest a preview or movie download may take in all.
+constexpr int32_t kMediaDownloadSeconds = 3600;
 
 // How long to wait before sending a failed read again after `attempt` (1 or
 // 2): 1 s then 2 s, or the site's Retry-After up to 30 s; -1 when the read

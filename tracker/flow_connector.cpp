@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "tracker/kitsu_connector.h"  // MakeBearerGetRequest
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_dry_run.h"
+#include "tracker/tracker_media_cache.h"  // kLargestTrackerPreview
 
 namespace {
 
@@ -139,6 +141,64 @@ bool IsStatusCode(const std::string& code) { return IsFlowFieldName(code); }
 std::string MapSiteStatus(const std::string& status, const std::map<std::string, std::string>& map) {
     const auto found = map.find(status);
     return found == map.end() ? status : found->second;
+}
+
+int64_t NonNegativeSize(const json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= INT64_MAX ? static_cast<int64_t>(value.get<uint64_t>()) : -1;
+    if (value.is_number_integer()) return value.get<int64_t>() >= 0 ? value.get<int64_t>() : -1;
+    return -1;
+}
+
+// The uploaded-movie field of a version: a file uploaded to the site, not a web link.
+struct MovieLink {
+    bool usable = false;
+    std::string url;
+    std::string name;
+    std::string content_type;
+    std::string attachment_id;
+    int64_t size = -1;
+};
+
+MovieLink ReadMovieLink(const json& value) {
+    MovieLink link;
+    if (!value.is_object()) return link;
+    const std::string type = JsonStringMember(value, "link_type");
+    link.url = JsonStringMember(value, "url");
+    link.usable = (type.empty() || type == "upload") &&
+                  (link.url.rfind("https://", 0) == 0 || link.url.rfind("http://", 0) == 0 || link.url.rfind('/', 0) == 0);
+    link.name = JsonStringMember(value, "name");
+    link.content_type = JsonStringMember(value, "content_type");
+    link.attachment_id = FlowIdOf(value.value("id", json()));
+    link.size = NonNegativeSize(value.value("file_size", json()));
+    if (link.size < 0) link.size = NonNegativeSize(value.value("size", json()));
+    return link;
+}
+
+// Where a row names its uploaded movie; the download reads the version id back out of it.
+std::string UploadedMovieReference(const std::string& version_id, const std::string& attachment_id) {
+    return std::string(kApi) + "/entity/versions/" + version_id + "/uploaded_movie" +
+           (IsFlowIdText(attachment_id) ? "/" + attachment_id : std::string());
+}
+
+// An absolute URL split into the origin a transport is made for and the target sent to it.
+struct AbsoluteUrl {
+    bool ok = false;
+    HttpUrl url;
+    std::string target;
+};
+
+AbsoluteUrl SplitAbsoluteUrl(const std::string& text, bool allow_http) {
+    AbsoluteUrl split;
+    const std::size_t scheme_end = text.find("://");
+    if (scheme_end == std::string::npos) return split;
+    const std::size_t target_start = text.find_first_of("/?#", scheme_end + 3);
+    split.url = ParseHttpUrl(text.substr(0, target_start));
+    if (!split.url.ok || (split.url.scheme != "https" && !(allow_http && split.url.scheme == "http"))) return split;
+    split.target = target_start == std::string::npos ? "/" : text.substr(target_start);
+    split.target = split.target.substr(0, split.target.find('#'));
+    if (split.target.empty() || split.target.front() != '/') split.target.insert(0, "/");
+    split.ok = true;
+    return split;
 }
 
 }  // namespace
@@ -300,7 +360,7 @@ void FlowConnector::ForgetTokens() {
 }
 
 HttpResponse FlowConnector::Send(const HttpRequest& request) {
-    return SendAndLog(transport_.get(), request, site_root_ + request.url, log_, {script_key_, access_token_, refresh_token_});
+    return SendAndLog(transport_.get(), request, site_root_ + request.url, log_, {script_key_, access_token_, refresh_token_}, cancel);
 }
 
 TrackerResult<std::string> FlowConnector::SignIn() {
@@ -402,8 +462,10 @@ TrackerResult<std::vector<std::string>> FlowConnector::SearchAll(const std::func
         if (std::get<std::vector<json>>(records).size() < static_cast<std::size_t>(kPageSize)) return bodies;
     }
     // The rows read are kept; the cut is said, never silent.
-    if (log_) log_("Flow: the search stopped after " + std::to_string(kLastPage) + " pages of " + std::to_string(kPageSize) +
-                   " records; later records are not listed");
+    const std::string cut = "Flow: the search stopped after " + std::to_string(kLastPage) + " pages of " +
+                            std::to_string(kPageSize) + " records; later records are not listed";
+    if (log_) log_(cut);
+    NoteCut(cut);
     return bodies;
 }
 
@@ -451,6 +513,59 @@ TrackerResult<std::vector<TrackerItem>> FlowConnector::GetPlaylistItems(const st
     if (versions.is_array())
         for (const json& link : versions)
             if (link.is_object() && !FlowIdOf(link.value("id", json())).empty()) ids.push_back(FlowIdOf(link["id"]));
+    const TrackerResult<std::vector<std::string>> sorted = ConnectionVersionIds(playlist_id);
+    if (const TrackerError* error = ErrorOf(sorted)) return *error;
+    return ReadVersionItems(OrderFlowPlaylistVersions(ids, std::get<std::vector<std::string>>(sorted)));
+}
+
+// The playlist's versions as its connections sort them (the order people
+// arranged in the playlist). A site that does not let the script read the
+// connections gives none, and the playlist's own order stands.
+TrackerResult<std::vector<std::string>> FlowConnector::ConnectionVersionIds(const std::string& playlist_id) {
+    const TrackerResult<std::vector<std::string>> pages = SearchAll([&](int32_t page) {
+        return SearchRequest("playlist_version_connections",
+                             json::array({json::array({"playlist", "is", EntityLink("Playlist", playlist_id)})}),
+                             {"version", "sg_sort_order"}, "sg_sort_order,id", page, access_token_);
+    });
+    if (const TrackerError* error = ErrorOf(pages)) {
+        if (error->kind == "forbidden") return std::vector<std::string>();
+        return *error;
+    }
+    std::vector<std::string> ids;
+    for (const std::string& body : std::get<std::vector<std::string>>(pages)) {
+        const TrackerResult<std::vector<json>> records = RecordList(body, "the playlist's versions");
+        if (const TrackerError* error = ErrorOf(records)) return *error;
+        for (const json& record : std::get<std::vector<json>>(records)) {
+            const json version = Link(record, "version");
+            if (!version.is_object()) continue;
+            std::string id = FlowIdOf(version.value("id", json()));
+            if (!id.empty()) ids.push_back(std::move(id));
+        }
+    }
+    return ids;
+}
+
+std::vector<std::string> OrderFlowPlaylistVersions(const std::vector<std::string>& playlist_ids,
+                                                   const std::vector<std::string>& connection_ids) {
+    std::vector<std::string> order;
+    std::set<std::string> taken;
+    const std::set<std::string> listed(playlist_ids.begin(), playlist_ids.end());
+    for (const std::string& id : connection_ids)
+        if (listed.count(id) && taken.insert(id).second) order.push_back(id);
+    for (const std::string& id : playlist_ids)
+        if (taken.insert(id).second) order.push_back(id);
+    return order;
+}
+
+TrackerResult<std::vector<TrackerItem>> FlowConnector::OpenVersionLink(const std::vector<std::string>& ids) {
+    for (const std::string& id : ids)
+        if (!IsFlowIdText(id)) return TrackerError{"bad_request", "Flow: not a version id"};
+    return ReadVersionItems(ids);
+}
+
+// The rows of the versions, in the order of `ids` (a repeated id gives a
+// repeated row); a version the script cannot see is left out.
+TrackerResult<std::vector<TrackerItem>> FlowConnector::ReadVersionItems(const std::vector<std::string>& ids) {
     std::vector<TrackerItem> items;
     if (ids.empty()) return items;
     const std::vector<std::string> names = {"code",           "entity",          "project",           fields_.task,
@@ -495,6 +610,10 @@ TrackerResult<std::vector<TrackerItem>> FlowConnector::GetPlaylistItems(const st
         item.colorspace = AttributeText(version, fields_.colorspace);
         const std::string frames = AttributeText(version, fields_.frames_path);
         item.local_path = frames.empty() ? AttributeText(version, fields_.movie_path) : FillFramePattern(frames, item.first_frame);
+        if (const MovieLink movie = ReadMovieLink(Attribute(version, fields_.uploaded_movie)); movie.usable) {
+            item.media_url = site_root_ + UploadedMovieReference(id, movie.attachment_id);
+            item.media_size = movie.size;
+        }
         items.push_back(std::move(item));
     }
     return items;
@@ -613,11 +732,9 @@ TrackerResult<std::string> FlowConnector::PublishNote(const TrackerNote& note) {
                        typed ? attachment.content_type : "image/png");
         if (const TrackerError* error = ErrorOf(uploaded)) {
             // A note without its pictures is taken back, so publishing again makes one whole note.
-            HttpRequest withdraw = MakeBearerGetRequest(EntityPath("notes") + "/" + note_id, access_token_);
-            withdraw.method = "DELETE";
             // The withdrawal runs even when the publish was cancelled.
             const std::atomic<bool>* job_cancel = std::exchange(cancel, nullptr);
-            const TrackerResult<HttpResponse> withdrawn = CallAuthorized(withdraw);
+            const TrackerResult<bool> withdrawn = WithdrawNote(note_id);
             cancel = job_cancel;
             const std::string outcome = ErrorOf(withdrawn) == nullptr ? "; the new note was withdrawn, nothing is left on the site"
                                                                       : "; the new note " + note_id + " could not be withdrawn";
@@ -630,6 +747,33 @@ TrackerResult<std::string> FlowConnector::PublishNote(const TrackerNote& note) {
             return TrackerError{error->kind, error->message + " (the note " + note_id + " was published; its status was not set)"};
     }
     return note_id;
+}
+
+// Deletes the note's attachments, in the order the note lists them, then the
+// note; done only when every delete went through.
+TrackerResult<bool> FlowConnector::WithdrawNote(const std::string& note_id) {
+    const TrackerResult<std::string> body = CallWithRetry(MakeBearerGetRequest(
+        ReadPath("notes", note_id, {"subject", "content", "note_links", "tasks", "attachments", "project"}), access_token_));
+    if (const TrackerError* error = ErrorOf(body)) return *error;
+    const TrackerResult<json> note = OneRecord(std::get<std::string>(body), "a note");
+    if (const TrackerError* error = ErrorOf(note)) return *error;
+    std::optional<TrackerError> first_failure;
+    const json attachments = Link(std::get<json>(note), "attachments");
+    if (attachments.is_array())
+        for (const json& attachment : attachments) {
+            const std::string id = RecordId(attachment);
+            if (id.empty()) continue;
+            HttpRequest remove = MakeBearerGetRequest(EntityPath("attachments") + "/" + id, access_token_);
+            remove.method = "DELETE";
+            const TrackerResult<HttpResponse> removed = CallAuthorized(remove);
+            if (const TrackerError* error = ErrorOf(removed); error != nullptr && !first_failure) first_failure = *error;
+        }
+    HttpRequest remove = MakeBearerGetRequest(EntityPath("notes") + "/" + note_id, access_token_);
+    remove.method = "DELETE";
+    const TrackerResult<HttpResponse> removed = CallAuthorized(remove);
+    if (const TrackerError* error = ErrorOf(removed)) return *error;
+    if (first_failure) return *first_failure;
+    return true;
 }
 
 std::shared_ptr<ITransport> FlowConnector::TransportForHost(const std::string& origin) {
@@ -654,13 +798,10 @@ TrackerResult<bool> FlowConnector::UploadFile(const std::string& note_id, const 
     if (info.value("multipart_upload", json(false)) == json(true)) return FlowUnexpected("the upload request (multi-part)");
     if (upload_url.front() == '/') upload_url = site_root_ + upload_url;
     const HttpUrl site_url = ParseHttpUrl(site_root_);
-    const std::size_t scheme_end = upload_url.find("://");
-    const std::size_t target_start = scheme_end == std::string::npos ? std::string::npos : upload_url.find_first_of("/?", scheme_end + 3);
-    const HttpUrl storage = ParseHttpUrl(upload_url.substr(0, target_start));
-    if (!storage.ok || (storage.scheme != "https" && !(storage.scheme == "http" && site_url.scheme == "http")))
-        return TrackerError{"bad_response", "Flow: the upload URL the site gave is not an https URL"};
-    std::string target = target_start == std::string::npos ? "/" : upload_url.substr(target_start);
-    if (target.front() == '?') target.insert(0, "/");
+    const AbsoluteUrl split = SplitAbsoluteUrl(upload_url, site_url.scheme == "http");
+    if (!split.ok) return TrackerError{"bad_response", "Flow: the upload URL the site gave is not an https URL"};
+    const HttpUrl& storage = split.url;
+    const std::string& target = split.target;
     const std::string path = target.substr(0, target.find('?'));
     HttpRequest put;
     put.method = "PUT";
@@ -679,7 +820,7 @@ TrackerResult<bool> FlowConnector::UploadFile(const std::string& note_id, const 
         if (!transport) return TrackerError{"config", "Flow: no transport for the upload host " + storage.host};
         if (Cancelled()) return FlowCancelled();
         const std::string log_url = storage.scheme + "://" + SiteKeyOfUrl(upload_url) + path;
-        const HttpResponse answer = SendAndLog(transport.get(), put, log_url, log_, {script_key_, access_token_, refresh_token_});
+        const HttpResponse answer = SendAndLog(transport.get(), put, log_url, log_, {script_key_, access_token_, refresh_token_}, cancel);
         if (answer.status < 200 || answer.status > 299) return MaskError(TrackerErrorFromHttpStatus(answer, "PUT " + log_url));
         put_answer = answer.body;
     }
@@ -731,7 +872,111 @@ TrackerResult<std::vector<std::string>> FlowConnector::DryRunStatus(const std::s
         JsonBodyRequest("PUT", EntityPath("versions") + "/" + version_id, json{{fields_.status, code}}, kTokenPlaceholder))};
 }
 
-TrackerResult<int64_t> FlowConnector::Download(const std::string&, const std::function<void()>&,
-                                               const std::function<bool(const char*, std::size_t)>&) {
-    return TrackerError{"not_implemented", "Flow: uploaded movies are not downloaded in this version"};
+TrackerResult<int64_t> FlowConnector::Download(const std::string& url, const std::function<void()>& restart,
+                                               const std::function<bool(const char*, std::size_t)>& on_body) {
+    const std::string prefix = site_root_ + kApi + "/entity/versions/";
+    if (url.rfind(prefix, 0) != 0) return TrackerError{"config", "Flow: the movie is not on this site"};
+    const std::string rest = url.substr(prefix.size());
+    const std::string version_id = rest.substr(0, rest.find('/'));
+    if (!IsFlowIdText(version_id) || url != site_root_ + UploadedMovieReference(version_id, url.substr(url.find_last_of('/') + 1)))
+        return TrackerError{"bad_request", "Flow: not an uploaded movie of this site"};
+    return DownloadUploadedMovie(version_id, kLargestTrackerPreview, restart, on_body);
+}
+
+int64_t FlowConnector::AttachmentSize(const std::string& attachment_id, TrackerError& cancelled) {
+    const TrackerResult<std::string> body =
+        CallWithRetry(MakeBearerGetRequest(ReadPath("attachments", attachment_id, {"file_size"}), access_token_));
+    if (const TrackerError* error = ErrorOf(body)) {
+        if (error->kind == "cancelled") cancelled = *error;
+        return -1;
+    }
+    const json answer = ParseFlow(std::get<std::string>(body));
+    return answer.is_object() && answer.contains("data") ? NonNegativeSize(Attribute(answer["data"], "file_size")) : -1;
+}
+
+TrackerResult<int64_t> FlowConnector::DownloadUploadedMovie(const std::string& version_id, int64_t limit,
+                                                            const std::function<void()>& restart,
+                                                            const std::function<bool(const char*, std::size_t)>& on_body) {
+    if (!IsFlowIdText(version_id)) return TrackerError{"bad_request", "Flow: not a version id"};
+    if (fields_.uploaded_movie.empty())
+        return TrackerError{"bad_request", "Flow: the uploaded movie field is turned off for this site (field_map)"};
+    const TrackerResult<std::string> body =
+        CallWithRetry(MakeBearerGetRequest(ReadPath("versions", version_id, {fields_.uploaded_movie}), access_token_));
+    if (const TrackerError* error = ErrorOf(body)) return *error;
+    const TrackerResult<json> version = OneRecord(std::get<std::string>(body), "a version");
+    if (const TrackerError* error = ErrorOf(version)) return *error;
+    const MovieLink movie = ReadMovieLink(Attribute(std::get<json>(version), fields_.uploaded_movie));
+    if (!movie.usable) return TrackerError{"not_found", "Flow: this version has no uploaded movie"};
+    int64_t size = movie.size;
+    if (size < 0 && IsFlowIdText(movie.attachment_id)) {
+        TrackerError cancelled;
+        size = AttachmentSize(movie.attachment_id, cancelled);
+        if (!cancelled.kind.empty()) return cancelled;
+    }
+    if (size > limit) return TrackerError{"bad_request", "the preview is larger than 2 GB: not downloaded in this version"};
+
+    const HttpUrl site = ParseHttpUrl(site_root_);
+    int64_t received = 0;
+    HttpRequest request;
+    request.content_type.clear();
+    request.total_timeout_s = kMediaDownloadSeconds;
+    request.on_body = [&](const char* data, std::size_t length) {
+        received += static_cast<int64_t>(length);
+        return received <= limit && on_body(data, length);
+    };
+    std::string address = movie.url;
+    for (int hop = 0; hop < 2; ++hop) {
+        if (address.rfind('/', 0) == 0) address = site_root_ + address;
+        const AbsoluteUrl split = SplitAbsoluteUrl(address, site.scheme == "http");
+        if (!split.ok) return TrackerError{"bad_response", "Flow: the uploaded movie's URL is not an https URL"};
+        // The signed query of the URL is a credential: the log names the host alone.
+        const std::string log_text = split.url.scheme + "://" + SiteKeyOfUrl(address) + "/(signed movie URL)";
+        request.url = split.target;
+        request.headers.clear();
+        HttpResponse answer;
+        if (split.url.Origin() == site.Origin()) {
+            const TrackerResult<HttpResponse> fetched = FetchFromSite(request, log_text, restart, received);
+            if (const TrackerError* error = ErrorOf(fetched)) return *error;
+            answer = std::get<HttpResponse>(fetched);
+        } else {
+            // Another host gets no token of the site: the signature in the URL is the credential.
+            const std::shared_ptr<ITransport> transport = TransportForHost(split.url.Origin());
+            if (!transport) return TrackerError{"config", "Flow: no transport for the movie host " + split.url.host};
+            if (Cancelled()) return FlowCancelled();
+            restart();
+            received = 0;
+            answer = SendAndLog(transport.get(), request, log_text, log_, {script_key_, access_token_, refresh_token_}, cancel);
+        }
+        if (received > limit) return TrackerError{"bad_response", "the preview is larger than 2 GB: not kept in this version"};
+        if (Cancelled()) return FlowCancelled();
+        const std::string location = FindResponseHeader(answer, "Location");
+        if (answer.status >= 300 && answer.status <= 399 && !location.empty() && hop == 0) {
+            address = location.rfind('/', 0) == 0 ? split.url.Origin() + location : location;
+            continue;
+        }
+        if (answer.status >= 200 && answer.status <= 299) return received;
+        return MaskError(TrackerErrorFromHttpStatus(answer, "GET " + log_text));
+    }
+    return TrackerError{"network", "Flow: the uploaded movie could not be downloaded"};
+}
+
+// A GET of the site's own with its bearer token, renewed once after a 401; the
+// sink starts afresh before each send. Any answer comes back, redirects included.
+TrackerResult<HttpResponse> FlowConnector::FetchFromSite(HttpRequest request, const std::string& log_text,
+                                                         const std::function<void()>& restart, int64_t& received) {
+    if (access_token_.empty()) return TrackerError{"not_connected", "Flow: not connected"};
+    if (NowNs() + 60 * 1000000000LL >= token_expiry_ns_) {
+        const TrackerResult<bool> renewed = RenewOrForget();
+        if (const TrackerError* error = ErrorOf(renewed)) return *error;
+    }
+    for (int attempt = 1;; ++attempt) {
+        if (Cancelled()) return FlowCancelled();
+        restart();
+        received = 0;
+        request.headers = {{"Authorization", "Bearer " + access_token_}};
+        HttpResponse answer = SendAndLog(transport_.get(), request, log_text, log_, {script_key_, access_token_, refresh_token_}, cancel);
+        if (answer.status != 401 || attempt == 2) return answer;
+        const TrackerResult<bool> renewed = RenewOrForget();
+        if (const TrackerError* error = ErrorOf(renewed)) return *error;
+    }
 }

@@ -36,12 +36,20 @@ public:
     TrackerResult<std::vector<TrackerProject>> ListProjects() override;
     TrackerResult<std::vector<TrackerPlaylist>> ListPlaylists(const std::string& project_id) override;
     TrackerResult<std::vector<TrackerItem>> GetPlaylistItems(const std::string& playlist_id) override;
+    TrackerResult<std::vector<TrackerItem>> OpenVersionLink(const std::vector<std::string>& ids) override;
     TrackerResult<std::string> PublishNote(const TrackerNote& note) override;
     TrackerResult<bool> SetStatus(const std::string& version_id, const std::string& status) override;
     TrackerResult<std::vector<TrackerStatus>> ListStatuses() override;
+    // `url` is a row's movie reference on this site: the version's uploaded movie.
     TrackerResult<int64_t> Download(const std::string& url, const std::function<void()>& restart,
                                     const std::function<bool(const char*, std::size_t)>& on_body) override;
     void Abort() override;
+
+    // Streams the movie uploaded to the version into `on_body`, following one
+    // redirect; a movie known or found to be larger than `limit` is refused.
+    TrackerResult<int64_t> DownloadUploadedMovie(const std::string& version_id, int64_t limit,
+                                                 const std::function<void()>& restart,
+                                                 const std::function<bool(const char*, std::size_t)>& on_body);
 
     // The requests a publish or a status change would send, in the order it
     // sends them, tokens hidden; reads the site as the real one would.
@@ -56,6 +64,13 @@ private:
     TrackerResult<bool> RenewOrForget();
     TrackerResult<HttpResponse> CallAuthorized(HttpRequest request);
     TrackerResult<std::string> CallWithRetry(const HttpRequest& request);
+    TrackerResult<std::vector<TrackerItem>> ReadVersionItems(const std::vector<std::string>& ids);
+    TrackerResult<std::vector<std::string>> ConnectionVersionIds(const std::string& playlist_id);
+    TrackerResult<bool> WithdrawNote(const std::string& note_id);
+    // The attachment's file size, -1 when unknown; a cancel is handed back in `cancelled`.
+    int64_t AttachmentSize(const std::string& attachment_id, TrackerError& cancelled);
+    TrackerResult<HttpResponse> FetchFromSite(HttpRequest request, const std::string& log_text,
+                                              const std::function<void()>& restart, int64_t& received);
     TrackerResult<std::vector<std::string>> SearchAll(const std::function<HttpRequest(int32_t page)>& page_request);
     TrackerResult<PublishPlan> PlanPublish(const TrackerNote& note, const std::string& token);
     std::string NoteAuthorId(const TrackerNote& note);
@@ -94,3 +109,7 @@ std::string FlowPercentEncode(const std::string& text);
 int32_t FlowInt32(const nlohmann::json& value, int32_t fallback);
 // "shot.####.exr" or "shot.%04d.exr" with the first frame written in.
 std::string FillFramePattern(const std::string& path, int32_t first_frame);
+// The playlist's version ids in the order its connections give (those the
+// playlist holds, once each), then the rest in the playlist's own order.
+std::vector<std::string> OrderFlowPlaylistVersions(const std::vector<std::string>& playlist_ids,
+                                                   const std::vector<std::string>& connection_ids);

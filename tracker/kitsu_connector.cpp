@@ -201,7 +201,7 @@ void KitsuConnector::Abort() {
 }
 
 HttpResponse KitsuConnector::Send(const HttpRequest& request) {
-    return SendAndLog(transport_.get(), request, api_base_ + request.url, log_, {password_, access_token_, refresh_token_});
+    return SendAndLog(transport_.get(), request, api_base_ + request.url, log_, {password_, access_token_, refresh_token_}, cancel);
 }
 
 TrackerError KitsuConnector::MaskError(TrackerError error) const {
@@ -371,8 +371,10 @@ TrackerResult<std::vector<TrackerPlaylist>> KitsuConnector::ListPlaylists(const 
         if (!any || !added) return playlists;
     }
     // Rows past the last page read are left out, never silently.
-    if (log_) log_("Kitsu: the project has more than 500 pages of playlists; only the first " +
-                   std::to_string(playlists.size()) + " are listed");
+    const std::string cut = "Kitsu: the project has more than 500 pages of playlists; only the first " +
+                            std::to_string(playlists.size()) + " are listed";
+    if (log_) log_(cut);
+    NoteCut(cut);
     return playlists;
 }
 
@@ -673,6 +675,7 @@ TrackerResult<int64_t> KitsuConnector::Download(const std::string& url, const st
     int64_t received = 0;
     HttpRequest request = MakeBearerGetRequest(url.substr(api_base_.size()), access_token_);
     request.headers.pop_back();  // a picture or a movie, not JSON
+    request.total_timeout_s = kMediaDownloadSeconds;
     request.on_body = [&](const char* data, std::size_t size) {
         received += static_cast<int64_t>(size);
         return received <= kLargestPreview && !Cancelled() && on_body(data, size);

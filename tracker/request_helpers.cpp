@@ -118,6 +118,13 @@ TrackerError TrackerErrorFromHttpStatus(const HttpResponse& response, const std:
     return {kind, message};
 }
 
+std::string FindResponseHeader(const HttpResponse& response, const std::string& name) {
+    const std::string wanted = Lowered(name);
+    for (const auto& [key, value] : response.headers)
+        if (Lowered(key) == wanted) return value;
+    return {};
+}
+
 std::string SiteKeyOfUrl(const std::string& url) {
     const HttpUrl parsed = ParseHttpUrl(url);
     if (!parsed.ok) return {};

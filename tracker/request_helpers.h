@@ -27,6 +27,9 @@ std::string MaskSecretValues(std::string text, const std::vector<std::string>& v
 // no answer came. A 429 with a Retry-After of 1..7 digits says ", retry after N s".
 TrackerError TrackerErrorFromHttpStatus(const HttpResponse& response, const std::string& label);
 
+// The value of the answer's first header named `name` (any case), else "".
+std::string FindResponseHeader(const HttpResponse& response, const std::string& name);
+
 // Lower-case host, plus ":port" when not the scheme's default; empty for a bad URL.
 std::string SiteKeyOfUrl(const std::string& url);
 

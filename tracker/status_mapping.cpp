@@ -74,3 +74,15 @@ std::string MissingStatusMessage(const std::string& kind_label, const std::strin
            "\". Pick one in File > Tracker > Status map, or create it in " + kind_label +
            (kind_label == "Flow" ? " (Admin > Status List)." : ".");
 }
+
+std::optional<TrackerStatus> FindSiteStatus(const std::string& decision, const std::map<std::string, std::string>& map,
+                                            const std::vector<TrackerStatus>& statuses) {
+    const auto mapped = map.find(decision);
+    const std::string lookup = mapped != map.end() && !mapped->second.empty() ? mapped->second : decision;
+    const std::string lowered = Lowered(lookup);
+    for (const TrackerStatus& status : statuses)
+        if (status.id == lookup || Lowered(status.code) == lowered) return status;
+    for (const TrackerStatus& status : statuses)
+        if (Lowered(status.name) == lowered) return status;
+    return std::nullopt;
+}

@@ -3,6 +3,7 @@
 // decision word to site status, proposed from the site's own statuses when
 // the user has not filled it.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,7 @@ std::map<std::string, std::string> ProposeStatusMap(const std::vector<TrackerSta
 std::string DescribeStatusMap(const std::map<std::string, std::string>& map);
 // Why a decision goes without a status: the site has none for it.
 std::string MissingStatusMessage(const std::string& kind_label, const std::string& decision_word);
+// The site status a decision names: the map's entry (else the word itself)
+// matched by id or code first, then by name; letter case is ignored but for ids.
+std::optional<TrackerStatus> FindSiteStatus(const std::string& decision, const std::map<std::string, std::string>& map,
+                                            const std::vector<TrackerStatus>& statuses);

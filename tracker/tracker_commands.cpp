@@ -172,7 +172,11 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         std::string error;
         const std::optional<std::vector<int32_t>> items =
             args.has_items ? std::optional<std::vector<int32_t>>(args.items) : std::nullopt;
-        if (!Publish(items, args.status, args.dry_run, queued, error)) return JsonText(Refused(reply, error));
+        // The automation channel has nobody to ask: without a name it is refused.
+        TrackerPublishOptions options;
+        options.publish_status = args.status;
+        options.dry_run = args.dry_run;
+        if (!Publish(items, options, queued, error)) return JsonText(Refused(reply, error));
         reply["queued"] = true;
         reply["notes"] = queued;
         reply["dry_run"] = args.dry_run;

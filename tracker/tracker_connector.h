@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tracker/tracker_records.h"
@@ -42,6 +44,21 @@ public:
     // The running job's cancel flag; read only here.
     const std::atomic<bool>* cancel = nullptr;
 
+    // What the last list cut short at the site's page limit says, once; from any thread.
+    std::string TakeCutNotice() {
+        std::lock_guard lock(cut_mutex_);
+        return std::exchange(cut_notice_, {});
+    }
+
 protected:
     bool Cancelled() const { return cancel != nullptr && cancel->load(); }
+    // A list stopped at the page limit keeps its rows; the reviewer is told.
+    void NoteCut(const std::string& text) {
+        std::lock_guard lock(cut_mutex_);
+        cut_notice_ = text;
+    }
+
+private:
+    std::mutex cut_mutex_;
+    std::string cut_notice_;
 };

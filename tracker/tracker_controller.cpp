@@ -398,6 +398,7 @@ void TrackerController::ProposeStatusMapIfEmpty() {
 
 void TrackerController::ResetSession() {
     EndLinkWait();
+    DropWaitingPublish();
     media_offer_pending_ = false;
     download_question_ = {};
     download_queue_.clear();
@@ -784,15 +785,21 @@ void TrackerController::Cancel() {
     download_queue_.clear();
 }
 
-bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run,
+bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items, const TrackerPublishOptions& options,
                                 int32_t& queued, std::string& error) {
     queued = 0;
+    const bool publish_status = options.publish_status;
+    const bool dry_run = options.dry_run;
     if (!Connected()) {
         error = "not_connected: connect first (tracker-connect)";
         return false;
     }
     if (publishing_) {
         error = "a publication is running";
+        return false;
+    }
+    if (waiting_for_name_) {
+        error = "a publication waits for the reviewer's name (File > Tracker...)";
         return false;
     }
     const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
@@ -808,7 +815,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
     } else {
         for (std::size_t i = 0; i < rows.size(); ++i) picked.push_back(static_cast<int32_t>(i));
     }
-    const std::string author = hooks.reviewer_name ? hooks.reviewer_name() : std::string();
+    const std::string author = ReviewerName();
     auto tally = std::make_unique<PublishTally>();
     tally->dry_run = dry_run;
     struct Prepared {
@@ -818,6 +825,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         PublishedNote previous;
         std::string content;  // the row's content fingerprint, kept with the published record
         std::vector<TrackerRender> renders;
+        std::string status_refusal;
     };
     std::vector<Prepared> work;
     const std::string folder = TrackerPublishFolder(profile_folder, std::time(nullptr), publish_count_ + 1);
@@ -827,8 +835,8 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         if (tracking.shot_id.empty() || tracking.tracker_site != SiteKey()) continue;
         const std::string body = TrackerNoteBody(row);
         std::optional<std::string> status;
+        std::string refusal;
         if (publish_status) {
-            std::string refusal;
             status = StatusToSend(row, &refusal);
             if (!refusal.empty()) tally->statuses_refused.push_back({{"index", index}, {"reason", refusal}});
         }
@@ -862,10 +870,24 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         note.status = status;
         note.author_name = author;
         work.push_back({index, note, tracking.shot_id, tracking.published, TrackerRowContentFingerprint(row),
-                        std::move(renders)});
+                        std::move(renders), refusal});
     }
     if (work.empty()) {
         error = "no row of the connected site has a note, an attachment or a decision to publish";
+        return false;
+    }
+    // Notes go out signed: a user who never chose a name is asked once, and
+    // the publication waits; a dry run sends nothing and needs no name.
+    if (!dry_run && NeedsReviewerName()) {
+        if (options.may_ask_name && (!hooks.show_tracker_window || hooks.show_tracker_window())) {
+            deferred_rows_ = items;
+            deferred_options_ = options;
+            waiting_for_name_ = true;
+            publish_results_.clear();
+            Log("publication waits for the reviewer's name");
+            return true;
+        }
+        error = kNameNeededText;
         return false;
     }
     publish_results_.clear();
@@ -921,12 +943,38 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             RemoveFramePictures(prepared.note.attachments);
             return TrackerWorker::Completion([this, prepared, outcome, hash, status_sent, dry_run, described] {
                 FinishPublishRow(prepared.row, prepared.shot_id, prepared.note.version_id, *outcome, *hash,
-                                 prepared.previous, prepared.content, *status_sent, dry_run, *described);
+                                 prepared.previous, prepared.content, *status_sent, dry_run, *described,
+                                 prepared.status_refusal);
             });
         });
         ++queued;
     }
     return true;
+}
+
+bool TrackerController::ContinuePublishWithName(const std::string& name, std::string& error) {
+    const std::string cleaned = CleanPersonName(name);
+    if (!waiting_for_name_ || cleaned.empty()) return false;
+    const std::optional<std::vector<int32_t>> rows = std::move(deferred_rows_);
+    TrackerPublishOptions options = deferred_options_;
+    options.may_ask_name = false;
+    DropWaitingPublish();
+    if (hooks.set_reviewer_name) hooks.set_reviewer_name(cleaned);
+    int32_t queued = 0;
+    return Publish(rows, options, queued, error);
+}
+
+void TrackerController::DropWaitingPublish() {
+    waiting_for_name_ = false;
+    deferred_rows_.reset();
+    deferred_options_ = {};
+}
+
+std::string TrackerController::ReviewerName() const { return hooks.reviewer_name ? hooks.reviewer_name() : std::string(); }
+
+bool TrackerController::NeedsReviewerName() const {
+    if (!hooks.reviewer_name_set) return false;
+    return !hooks.reviewer_name_set() || CleanPersonName(ReviewerName()).empty();
 }
 
 std::optional<std::string> TrackerController::StatusToSend(const PlaylistItem& row, std::string* refusal) const {
@@ -944,10 +992,13 @@ int32_t TrackerController::PublishOutstanding() const { return publishing_ ? pub
 void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                                          const TrackerResult<std::string>& outcome, const std::string& hash,
                                          const PublishedNote& previous, const std::string& content, bool status_sent,
-                                         bool dry_run, const std::vector<std::string>& described) {
+                                         bool dry_run, const std::vector<std::string>& described,
+                                         const std::string& status_refusal) {
     if (!publishing_) return;
     PublishTally& tally = *publishing_;
-    TrackerPublishResultLine line{row, "", "", "", 0};
+    TrackerPublishResultLine line;
+    line.row = row;
+    line.status_refusal = status_refusal;
     if (const TrackerError* failure = ErrorOf(outcome)) {
         tally.failed.push_back({{"index", row}, {"reason", ErrorText(*failure)}});
         Log("publishing row " + std::to_string(row + 1) + " failed: " + NoteError(*failure));
@@ -968,7 +1019,7 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
             }
         } else if (note_id == "dry_run") {
             tally.requests.push_back({{"index", row}, {"requests", described}});
-            line.requests = static_cast<int32_t>(described.size());
+            line.requests = described;
         } else {
             ++tally.published;
             if (status_sent) ++tally.statuses;
@@ -997,6 +1048,8 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
 void TrackerController::Tick() {
     for (TrackerWorker::Completion& completion : worker_.TakeCompletions())
         if (completion) completion();
+    if (const std::string cut = connector_ ? connector_->TakeCutNotice() : std::string(); !cut.empty() && hooks.show_notice)
+        hooks.show_notice(cut);
     DownloadAllTick();
 }
 

@@ -28,6 +28,14 @@ struct TrackerControllerHooks {
     std::function<void(const std::string& event_line)> send_event;
     std::function<std::vector<PlaylistItem>()> playlist_rows;
     std::function<std::string()> reviewer_name;
+    // Whether the user chose a name of their own; publishing asks for one first
+    // when this answers false. Empty: never asked.
+    std::function<bool()> reviewer_name_set;
+    // Keeps the name typed at that question as the user's name.
+    std::function<void(const std::string& name)> set_reviewer_name;
+    // Brings up the Tracker window, where a waiting publication asks for the
+    // name; false when it cannot be shown now.
+    std::function<bool()> show_tracker_window;
     // Replaces the playlist with the rows, or appends them.
     std::function<void(std::vector<PlaylistItem> rows, bool append)> load_items;
     // A publication's record for the row still showing that shot and version.
@@ -62,7 +70,15 @@ struct TrackerPublishResultLine {
     std::string outcome;  // "published", "skipped", "dry_run" or "failed"
     std::string error_kind;
     std::string error_message;
-    int32_t requests = 0;  // of a dry run
+    std::vector<std::string> requests;  // what a dry run would have sent
+    std::string status_refusal;         // why the row's status was not sent
+};
+
+struct TrackerPublishOptions {
+    bool publish_status = false;  // also set each row's status on the site
+    bool dry_run = false;         // send nothing; collect the requests
+    // Without a reviewer name, wait for it (the Tracker window asks) rather than refuse.
+    bool may_ask_name = false;
 };
 
 using TrackerConnectorFactory = std::function<std::shared_ptr<TrackerConnector>(
@@ -103,8 +119,19 @@ public:
     const MissingPreviews& DownloadQuestion() const { return download_question_; }
     std::size_t DownloadsQueued() const { return download_queue_.size(); }
     // Queues one job per row with something new to say; false with `error` when none may start.
-    bool Publish(const std::optional<std::vector<int32_t>>& items, bool publish_status, bool dry_run, int32_t& queued,
+    // True with nothing queued when it now waits for the reviewer's name.
+    bool Publish(const std::optional<std::vector<int32_t>>& items, const TrackerPublishOptions& options, int32_t& queued,
                  std::string& error);
+    // Resumes the publication that waits for the reviewer's name; false, `error`
+    // untouched, when none waits or the name is empty once cleaned.
+    bool ContinuePublishWithName(const std::string& name, std::string& error);
+    // The waiting publication is dropped; nothing is sent.
+    void DropWaitingPublish();
+    bool WaitingForName() const { return waiting_for_name_; }
+    // The name notes are signed with; empty without the hook.
+    std::string ReviewerName() const;
+    // Whether publishing must first ask for the reviewer's name.
+    bool NeedsReviewerName() const;
     void Cancel();
     // Opens what a "dovranereview:" link names, connecting to its site first when needed.
     void OpenTrackerLink(const std::string& link);
@@ -132,6 +159,7 @@ public:
     const std::string& SiteFileNotice() const { return site_file_notice_; }
     const std::vector<TrackerProject>& Projects() const { return projects_; }
     const std::vector<TrackerPlaylist>& Playlists() const { return playlists_; }
+    const std::vector<TrackerStatus>& Statuses() const { return statuses_; }
     const std::string& UserName() const { return user_name_; }
     const std::string& ConnectingSite() const { return connecting_site_; }
     // Whether a secret is kept for the site; no value until the store was asked.
@@ -179,7 +207,7 @@ private:
     void FinishPublishRow(int32_t row, const std::string& shot_id, const std::string& version_id,
                           const TrackerResult<std::string>& outcome, const std::string& hash,
                           const PublishedNote& previous, const std::string& content, bool status_sent, bool dry_run,
-                          const std::vector<std::string>& described);
+                          const std::vector<std::string>& described, const std::string& status_refusal);
 
     std::vector<TrackerSiteConfig> sites_;
     std::string site_file_path_;
@@ -221,6 +249,9 @@ private:
     int32_t publish_count_ = 0;
     bool publish_dry_run_ = false;
     std::vector<TrackerPublishResultLine> publish_results_;
+    bool waiting_for_name_ = false;
+    std::optional<std::vector<int32_t>> deferred_rows_;
+    TrackerPublishOptions deferred_options_;
     bool media_offer_pending_ = false;  // the question is to be worked out
     MissingPreviews download_question_;
     std::vector<TrackingMetadata> download_queue_;

@@ -14,12 +14,14 @@
 #include "platform/folders.h"
 #include "playback/fps_preset.h"
 #include "playlist/current_playlist_file.h"
+#include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/notes_file_export.h"
 #include "review/reports/review_folder.h"
 #include "review/reports/review_record.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
+#include "settings/session_config.h"
 #include "ui/shell/dialog_service.h"
 
 namespace {
@@ -50,26 +52,6 @@ DrawnFrameRenderer RendererFor(std::vector<ThumbnailColour> colours) {
     };
 }
 
-// The rows as they are now, with what the worker needs to number and colour them.
-ReviewDirJob ReviewJobOfPlaylist(PlaylistManager& playlist) {
-    ReviewDirJob job;
-    {
-        std::lock_guard lock(playlist.RowMutex);
-        job.rows = playlist.rows();
-    }
-    std::vector<ThumbnailColour> colours;
-    const int32_t default_start = Preferences().default_start_number;
-    for (const PlaylistItem& row : job.rows) {
-        job.numbering.push_back(RowFrameNumberingOfRow(row, default_start));
-        ThumbnailColour colour;
-        colour.twin = RowOcioTwin(row);
-        colour.grade = row.grading;
-        colours.push_back(std::move(colour));
-    }
-    job.render = RendererFor(std::move(colours));
-    return job;
-}
-
 std::string PlaylistFileStem() {
     const std::string name = FileNameAfterSeparator(CurrentPlaylistFile(), true);
     const std::size_t dot = name.rfind('.');
@@ -94,6 +76,30 @@ std::string ErrorAnswer(const char* command, const std::string& reason) {
 }
 
 }  // namespace
+
+ReviewDirJob ReviewJobOfPlaylist(PlaylistManager& playlist) {
+    ReviewDirJob job;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        job.rows = playlist.rows();
+    }
+    std::vector<ThumbnailColour> colours;
+    const int32_t default_start = Preferences().default_start_number;
+    for (const PlaylistItem& row : job.rows) {
+        job.numbering.push_back(RowFrameNumberingOfRow(row, default_start));
+        ThumbnailColour colour;
+        colour.twin = RowOcioTwin(row);
+        colour.grade = row.grading;
+        colours.push_back(std::move(colour));
+    }
+    job.render = RendererFor(std::move(colours));
+    job.frame_size = [](const PlaylistItem& row) -> std::array<int32_t, 2> {
+        if (row.is_video) return {0, 0};  // a movie's size is learnt only by opening it: the estimate's ceiling
+        const PictureSize size = PictureSizeOf(row.path);
+        return {size.width, size.height};
+    };
+    return job;
+}
 
 void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, bool quiet) {
     if (playlist.empty()) return;
@@ -154,10 +160,11 @@ std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* p
         .dump();
 }
 
-void AskNotesFileExport(NotesFileFormat format) {
+void AskNotesFileExport(NotesFileFormat format, int32_t playhead) {
     PlaylistManager& playlist = Playlist();
     if (playlist.empty()) return;
-    const std::string folder = DefaultNotesFolder();
+    const std::string remembered = Preferences().notes_export_dir;
+    const std::string folder = remembered.empty() ? DefaultNotesFolder() : remembered;
     const std::string name = NotesFileNameOf(PlaylistFileStem(), TodayText(), format);
     const std::string word = NotesFileFormatWord(format);
     StartDialogOffRenderThread(
@@ -170,8 +177,14 @@ void AskNotesFileExport(NotesFileFormat format) {
             request.proposed_path = proposed;
             return runner.Run(request).paths;
         },
-        [&playlist, format](const DialogPaths& paths) {
+        [&playlist, format, playhead](const DialogPaths& paths) {
             if (paths.empty()) return;
+            // The next notes file is proposed in the folder of this one.
+            const std::size_t slash = paths.front().find_last_of("/\\");
+            if (slash != std::string::npos && slash > 0) {
+                Preferences().notes_export_dir = paths.front().substr(0, slash);
+                SaveSessionConfig(playhead);
+            }
             if (!StartNotesFileExport(NotesJobOfPlaylist(playlist, format, paths.front())))
                 PushToast("A notes file export is already running: try again when it has finished.", kBad);
         });

@@ -2,6 +2,7 @@
 // The automation commands that hand a review on: "export-notes" writes the
 // review folder, "export-notes-file" a PDF, CSV or HTML notes file; and the
 // main loop's pick-up of their outcomes.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "review/reports/notes_files.h"
 
 class PlaylistManager;
+struct ReviewDirJob;
 
 // The answer of "export-notes": its checks, then the folder export started
 // (an empty "output_dir" asks for the folder first).
@@ -18,13 +20,19 @@ std::string HandleExportNotesCommand(const nlohmann::json& request, PlaylistMana
 // The answer of "export-notes-file".
 std::string HandleExportNotesFileCommand(const nlohmann::json& request, PlaylistManager* playlist);
 
+// The playlist's rows as they are now, with how to number, colour, size and
+// draw their frames; the folder is left empty.
+ReviewDirJob ReviewJobOfPlaylist(PlaylistManager& playlist);
+
 // Starts a review folder export into `folder`, or asks for one when empty.
 // `quiet` false opens the page and tells the outcome on screen.
 void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, bool quiet);
 
 // The File menu's notes files: asks where to write the file, proposing
-// "Review_<playlist>_<date>.<format>" in the documents folder, then exports.
-void AskNotesFileExport(NotesFileFormat format);
+// "Review_<playlist>_<date>.<format>" in the folder of the last notes file
+// (else the documents folder), remembers the chosen folder, then exports.
+// `playhead` is the frame saved with the settings.
+void AskNotesFileExport(NotesFileFormat format, int32_t playhead);
 
 // Main thread, once a tick: tells the outcomes of finished exports (notices,
 // log, the "notes-file-exported" event through `send_event`).

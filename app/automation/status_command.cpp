@@ -12,6 +12,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/viewer_notices_pass.h"
+#include "app/session/session_window.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/drop_frame_choice.h"
@@ -101,6 +102,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.inspector_cache_json = InspectorCacheReportText();
     figures.review_notes_json = ReviewNotesReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
+    figures.earlier_full_picture_json = EarlierFullPictureReportText();
     figures.now = glfwGetTime();
     return figures;
 }
@@ -115,7 +117,10 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         nlohmann::json answer = nlohmann::json::parse(snapshot, nullptr, false);
                         if (answer.is_discarded()) return snapshot;
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
-                        answer["paint_over"]["pen"] = PenSnapshotJson();
+                        answer["paint_over"] = PaintOverSnapshotJson(loop);
+                        answer["paint_bar"] = PaintBarStateJson(loop);
+                        answer["session_ui"] = SessionUiSnapshotJson();
+                        answer["session_bar_node"] = SessionBarNodeJson();
                         return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                     });
 }

@@ -8,6 +8,7 @@
 #include "app/loop/export_windows.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/grade_json.h"
+#include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
@@ -189,7 +190,7 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
 // Neighbours whose areas this build does not have report an empty object.
 void AddAbsentAreas(json& answer) {
     for (const char* key :
-         {"annotations", "classique_mode_button", "color_panel", "console_ui", "contact_sheet_ui", "decode",
+         {"annotations", "classique_mode_button", "console_ui", "contact_sheet_ui", "decode",
           "density_ui", "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
           "identity", "inspector_cache_ui", "media_notes", "memory", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window", "r3d_gpu",
@@ -249,6 +250,9 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["ui_level"] = InterfaceLevelName(figures.ui_level);
     answer["playlist_playback"] = PlaylistPlaybackObject();
     answer["playlist_row_menu"] = nullptr;
+    // The colour panel is not drawn in this build; the grading target is the Color menu's "Edit Track".
+    answer["color_panel"] = {{"drawn", nullptr},
+                             {"target", GradingTargetName(GradingTargetOf(state.edit_target, state.edit_both_tracks))}};
     AddAbsentAreas(answer);
     answer["export_ui"] = ExportUiJson();
     AddVersionBoardAreas(answer);
@@ -257,6 +261,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
     if (!figures.review_notes_json.empty()) answer["review_notes_ui"] = json::parse(figures.review_notes_json);
     if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
+    if (!figures.earlier_full_picture_json.empty())
+        answer["ui_level_ui"]["earlier_full_picture"] = json::parse(figures.earlier_full_picture_json);
     answer["tracker"] = Tracker().StatusJson();
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);

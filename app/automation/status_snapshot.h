@@ -22,6 +22,7 @@ struct StatusFigures {
     std::string inspector_cache_json; // and for "inspector_cache_ui"
     std::string review_notes_json;    // and for "review_notes_ui"
     std::string note_attachments_json;  // and for "note_attachments"
+    std::string earlier_full_picture_json;  // "earlier_full_picture" inside "ui_level_ui"
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;

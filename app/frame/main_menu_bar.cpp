@@ -22,6 +22,13 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice) {
             ImGui::Separator();
             continue;
         }
+        if (entry.draw_body) {
+            if (ImGui::BeginMenu(entry.label.c_str(), entry.enabled)) {
+                entry.draw_body();
+                ImGui::EndMenu();
+            }
+            continue;
+        }
         if (!entry.children.empty()) {
             if (ImGui::BeginMenu(entry.label.c_str(), entry.enabled)) {
                 DrawEntries(entry.children, choice);

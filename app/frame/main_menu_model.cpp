@@ -1,6 +1,10 @@
 #include "app/frame/main_menu_model.h"
 
+#include <array>
 #include <filesystem>
+#include <string_view>
+
+#include "model/grading_params.h"
 
 namespace {
 
@@ -232,6 +236,58 @@ void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<Me
     if (!ocio.status.empty()) w.Later(ocio.status);
 }
 
+MenuEntry EditTrackSubmenu(const GradeMenuFacts& grade) {
+    MenuEntry submenu;
+    submenu.label = "Edit Track";
+    const char* labels[] = {"Track A", "Track B", "Tracks A+B"};
+    for (int32_t target = 0; target < 3; ++target) {
+        MenuEntry entry;
+        entry.label = labels[target];
+        entry.action = MenuAction::kChooseEditTrack;
+        entry.index = target;
+        entry.checked = grade.target == target;
+        entry.enabled = target == 0 || grade.track_b_has_source;
+        submenu.children.push_back(std::move(entry));
+    }
+    return submenu;
+}
+
+// The stages as the interface names them, by bit.
+constexpr std::array<std::string_view, kGradeStageCount> kStageLabels = {
+    "Input Space", "White Balance & Offset", "RGB Multiplier", "Exposure", "Levels",
+    "Brightness & Contrast", "Hue & Saturation", "Curves", "Gamma", "Display & LUT",
+};
+
+MenuEntry StagesSubmenu(const GradeMenuFacts& grade) {
+    MenuEntry submenu;
+    submenu.label = "Stages";
+    for (int32_t stage = 0; stage < kGradeStageCount; ++stage) {
+        MenuEntry entry;
+        entry.label = std::string(kStageLabels[static_cast<size_t>(stage)]);
+        entry.action = MenuAction::kFlipGradeStage;
+        entry.index = stage;
+        entry.checked = (grade.stages_off & (1 << stage)) == 0;
+        submenu.children.push_back(std::move(entry));
+    }
+    return submenu;
+}
+
+// The grade entries close the Color menu; they act on the live grades of
+// the tracks, by the edit track's rule.
+void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuEntry>& entries) {
+    w.Separator();
+    entries.push_back(EditTrackSubmenu(grade));
+    w.Later("Before / After").tooltip = "Cut the whole grade on screen, without losing it (Complete)";
+    MenuEntry& balance = w.Later("White Balance & Offset");
+    balance.enabled = static_cast<bool>(grade.draw_white_balance);
+    balance.draw_body = grade.draw_white_balance;
+    entries.push_back(StagesSubmenu(grade));
+    w.Later("Grade & Presets");
+    w.Later("Curves...").tooltip = "Master and R, G, B curves, on the ACEScct axis (the Curves window)";
+    w.Later("Hue Ranges...").tooltip =
+        "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)";
+}
+
 MenuColumn ColorMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Color", {}};
     MenuWriter w(facts, menu.entries);
@@ -246,10 +302,7 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
         w.Later(label);
     w.Separator();
     w.Later("Scopes");
-    w.Separator();
-    for (const char* label : {"Edit Track", "Before / After", "White Balance & Offset", "Stages", "Grade & Presets",
-                              "Curves...", "Hue Ranges..."})
-        w.Later(label);
+    AddGradeItems(facts.grade, w, menu.entries);
     return menu;
 }
 

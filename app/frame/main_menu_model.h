@@ -27,6 +27,8 @@ enum class MenuAction : int32_t {
     kExportFramesMovie, kExportNotesPdf, kExportNotesCsv, kExportNotesHtml,
     kSendLog,
     kReleaseNotes,
+    kChooseEditTrack,  // `index`: 0 track A, 1 track B, 2 tracks A+B
+    kFlipGradeStage,   // `index`: the stage's bit number
 };
 
 struct MenuEntry {
@@ -39,6 +41,8 @@ struct MenuEntry {
     MenuAction action = MenuAction::kNone;
     int32_t index = -1;              // the entry of a recent list
     std::vector<MenuEntry> children;  // a submenu when not empty
+    // A submenu whose body draws its own controls (they act at once).
+    std::function<void()> draw_body;
 };
 
 struct MenuColumn {
@@ -65,6 +69,15 @@ struct OcioMenuFacts {
     std::string status;          // the status line; empty for none
 };
 
+// The grade entries of the Color menu.
+struct GradeMenuFacts {
+    int32_t target = 0;  // 0 A, 1 B, 2 A+B
+    bool track_b_has_source = false;
+    int32_t stages_off = 0;  // of the target's grade
+    // The white-balance and offset fields; null: not offered.
+    std::function<void()> draw_white_balance;
+};
+
 // What the menus show this frame.
 struct MainMenuFacts {
     int32_t row_count = 0;
@@ -82,6 +95,7 @@ struct MainMenuFacts {
     bool media_panel_shown = true;
     bool timeline_shown = true;
     OcioMenuFacts ocio;
+    GradeMenuFacts grade;
     // Steps of the frame on screen's drawings that Undo and Redo can take.
     bool can_undo_drawings = false;
     bool can_redo_drawings = false;

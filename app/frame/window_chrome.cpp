@@ -6,6 +6,7 @@
 
 #include "app/automation/review_report_commands.h"
 #include "app/frame/chrome_commands.h"
+#include "app/frame/grade_menu_items.h"
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/export_windows.h"
@@ -13,6 +14,7 @@
 #include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
+#include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/tracker_wiring.h"
@@ -65,6 +67,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
+    facts.grade = GradeMenuFactsOf(loop.state, !loop.facts.key_path_b.empty());
     facts.install_update_label = InstallUpdateMenuLabel();
     facts.release_notes_label = ReleaseNotesMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
@@ -161,8 +164,14 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleMediaPanel:
             ChooseMediaPanelClosed(chrome.panels, !chrome.panels.choices.media_closed, false);
             break;
-        case MenuAction::kToggleTimeline: TogglePanel(chrome.panels, kPanelTimeline, false, glfwGetTime()); break;
+        case MenuAction::kToggleTimeline:
+            SetTimelineShown(chrome.panels, !chrome.panels.flags[kPanelTimeline], loop.state.current_frame);
+            break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
+        case MenuAction::kChooseEditTrack:
+            ChooseEditTrack(loop.state, choice.index, !loop.facts.key_path_b.empty());
+            break;
+        case MenuAction::kFlipGradeStage: FlipGradeStage(loop.state, choice.index); break;
         case MenuAction::kInstallUpdate: StartUpdateDownload(); break;
         case MenuAction::kSendLog: OpenSendLogWindow(SendLogReason::Manual); break;
         case MenuAction::kReleaseNotes: OpenReleaseNotesWindow(); break;
@@ -177,9 +186,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kUndoDrawings: UndoDrawingsOnScreen(loop); break;
         case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop); break;
         case MenuAction::kExportFramesMovie: OpenExportWindow(); break;
-        case MenuAction::kExportNotesPdf: AskNotesFileExport(NotesFileFormat::Pdf); break;
-        case MenuAction::kExportNotesCsv: AskNotesFileExport(NotesFileFormat::Csv); break;
-        case MenuAction::kExportNotesHtml: AskNotesFileExport(NotesFileFormat::Html); break;
+        case MenuAction::kExportNotesPdf: AskNotesFileExport(NotesFileFormat::Pdf, loop.state.current_frame); break;
+        case MenuAction::kExportNotesCsv: AskNotesFileExport(NotesFileFormat::Csv, loop.state.current_frame); break;
+        case MenuAction::kExportNotesHtml: AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame); break;
         default: CarryOutFileChoice(loop, choice); break;
     }
 }

@@ -7,6 +7,10 @@
 #include "app/automation/command_dispatch.h"
 #include "app/loop/main_loop_state.h"
 #include "playback/ab_compare_commands.h"
+#include "playback/track_b_loading.h"
+#include "playback/track_b_loading_chooser.h"
+#include "foundation/debug_log.h"
+#include "foundation/toasts.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -51,4 +55,21 @@ void RegisterCompareCommands(CommandTable& table) {
     Register(table, "set-ab-mode", HandleSetAbModeCommand);
     Register(table, "set-ab-view", HandleSetAbViewCommand);
     Register(table, "set-wipe", HandleSetWipeCommand);
+}
+
+bool LoadPathOnTrackB(MainLoopState& state, RAMCache& cache, const std::string& path, std::string& reason) {
+    AbCompareState compare = CompareOf(state);
+    const bool loaded = LoadTrackBFromPath(cache, compare, path, &reason);
+    StoreCompare(state, compare);
+    return loaded;
+}
+
+void ServeTrackBChoice(MainLoopState& state, RAMCache& cache) {
+    AbCompareState compare = CompareOf(state);
+    const std::optional<TrackBChoiceOutcome> outcome = ServeVersionBChoice(cache, compare);
+    if (!outcome) return;
+    StoreCompare(state, compare);
+    if (outcome->message.empty()) return;
+    WriteDebugLog("[VersionB] " + outcome->message);
+    PushToast(outcome->message, ToastColour{1.0f, 1.0f, 1.0f, 1.0f});
 }

@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "export/dialogs/export_window.h"
+#include "export/encoder_probe.h"
 #include "export/export_presets.h"
 #include "export/export_queue.h"
 #include "export/output_names.h"
+#include "foundation/sequence_frame_digits.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"
@@ -24,6 +26,7 @@ struct ExportWindowsState {
     bool queue_open = false;
     bool presets_loaded = false;
     std::vector<ExportPreset> presets;
+    int32_t builtin_presets = 0;
     ExportWindowLayout window_layout;
     ExportQueueLayout queue_layout;
     int window_frame = -100;
@@ -37,6 +40,7 @@ ExportWindowsState& State() {
 
 void LoadPresets(ExportWindowsState& state) {
     state.presets = BuiltInExportPresets();
+    state.builtin_presets = static_cast<int32_t>(state.presets.size());
     for (ExportPreset& preset : LoadUserExportPresets()) state.presets.push_back(std::move(preset));
     state.presets_loaded = true;
 }
@@ -82,9 +86,32 @@ ExportHooks HooksOf(ExportWindowsState& state) {
     return hooks;
 }
 
+// The encoder the last finished export of that codec opened; empty when none.
+std::string LastEncoderOf(int32_t codec, const std::vector<ExportTask>& tasks) {
+    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task)
+        if (task->state == kTaskDone && task->job.codec == codec && IsMovieExportFormat(task->job.format) &&
+            !task->encoder.empty())
+            return task->encoder;
+    return "";
+}
+
+void DescribeClipOnScreen(ExportSettingsView& view) {
+    const std::string path = CurrentRowMediaPath();
+    if (path.empty()) return;
+    view.clip_name = ClipNameForOutput(path);
+    view.clip_version = VersionTokenOf(ExportFileName(path));
+}
+
 }  // namespace
 
 void OpenExportWindow() { State().export_open = true; }
+
+void OpenExportWindowForClip(const std::string& media_path) {
+    ExportWindowsState& state = State();
+    state.export_open = true;
+    state.form.whole_playlist = false;
+    state.form.job.source = media_path;
+}
 
 void DrawExportWindows() {
     ExportWindowsState& state = State();
@@ -96,6 +123,13 @@ void DrawExportWindows() {
     if (!state.presets_loaded) LoadPresets(state);
     ExportSettingsView view;
     view.presets = state.presets;
+    view.builtin_presets = state.builtin_presets;
+    StartEncoderProbe();  // once; the note waits for its answer
+    view.offered_h264 = ProbedEncoders(kCodecH264);
+    view.offered_hevc = ProbedEncoders(kCodecH265);
+    view.last_h264 = LastEncoderOf(kCodecH264, tasks);
+    view.last_hevc = LastEncoderOf(kCodecH265, tasks);
+    DescribeClipOnScreen(view);
     view.clip_count = static_cast<int32_t>(Playlist().size());
     view.clip_on_screen = CurrentRowIndex() >= 0 && CurrentRowIndex() < view.clip_count;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();

@@ -4,8 +4,12 @@
 // for the automation status ("export_ui").
 #include <nlohmann/json_fwd.hpp>
 
+#include <string>
+
 // The File menu's "Export Frames / Movie...".
 void OpenExportWindow();
+// A playlist row's "Export This Clip...": that clip, whatever is on screen.
+void OpenExportWindowForClip(const std::string& media_path);
 
 // Once per interface frame: the Exports window, then the Export window when open.
 void DrawExportWindows();

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
+#include "app/loop/grade_cuts.h"
 #include "foundation/key_binding.h"
+#include "model/grade_param_table.h"
 #include "model/grading_params.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "review/reports/row_decision.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap.h"
 #include "viewer/viewer_channel_view.h"
@@ -24,6 +28,7 @@ constexpr int32_t FlipMenu = 45, ResetAllGrading = 48, ToggleEditTarget = 57, To
 constexpr int32_t ToggleLut = 59, LoadLut = 60, ContrastDrag = 62, BrightnessDrag = 63, ClearInOut = 64, Luminance = 65;
 constexpr int32_t FitImage = 66, FlipHorizontal = 67, FlipVertical = 68, AAlone = 71, BAlone = 72, Wipe = 73;
 constexpr int32_t FlipAb = 74, ShuttleForward = 80, ShuttleStop = 81, Difference = 95, PingPong = 96;
+constexpr int32_t MarkNotApproved = 91, MarkPending = 92, MarkApproved = 93;
 }  // namespace id
 
 constexpr int32_t kKeyLeftArrow = 513;
@@ -65,8 +70,12 @@ void ColourSpaceCommands(const MainLoopState& state, const KeyboardReading& keys
         if (Fired(keys, 16 + space)) {
             EditTargetGrade(state).input_space = space;
             input_chosen = true;
+            MarkTrackAGradeEdited();
         }
-        if (Fired(keys, 22 + space)) EditTargetGrade(state).display_space = space;
+        if (Fired(keys, 22 + space)) {
+            EditTargetGrade(state).display_space = space;
+            MarkTrackAGradeEdited();
+        }
     }
     // A space chosen by hand is the row's own: the next visit must not guess
     // it again from the clip's kind.
@@ -90,6 +99,7 @@ void GradeResetCommands(const MainLoopState& state, const KeyboardReading& keys)
         draw.view_lut_on = false;
     }
     GradingParams& grade = EditTargetGrade(state);
+    const GradingParams before = draw.grade_a;
     const GradingParams neutral;
     if (Fired(keys, 49)) grade.exposure = neutral.exposure;
     if (Fired(keys, 50)) grade.gamma = neutral.gamma;
@@ -105,6 +115,7 @@ void GradeResetCommands(const MainLoopState& state, const KeyboardReading& keys)
         grade.out_black = neutral.out_black;
         grade.out_white = neutral.out_white;
     }
+    if (GradeDiffers(before, draw.grade_a)) MarkTrackAGradeEdited();
 }
 
 void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {
@@ -252,6 +263,28 @@ void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_
 
 }  // namespace
 
+namespace {
+
+// The decision keys: the row on screen gets the decision, then the next shot is loaded.
+void DecisionCommands(const KeyboardReading& keys, const KeyboardCommandHooks& hooks) {
+    constexpr std::pair<int32_t, int32_t> kKeys[] = {
+        {id::MarkNotApproved, 2}, {id::MarkPending, 0}, {id::MarkApproved, 1}};
+    for (const auto& [command, status] : kKeys) {
+        if (!Fired(keys, command)) continue;
+        const int32_t row = CurrentRowOnScreen();
+        if (row < 0) return;
+        SetRowDecision(Playlist(), row, status);
+        const PlaybackToolbarActionHooks* toolbar = hooks.toolbar;
+        if (toolbar != nullptr && toolbar->neighbour_row && toolbar->load_row) {
+            const int32_t next = toolbar->neighbour_row(1);
+            if (next >= 0 && next != row) toolbar->load_row(next);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
 void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
                          int32_t frame_count, const KeyboardCommandHooks& hooks) {
     if (keys.text_field || keys.modal_input) return;
@@ -274,6 +307,7 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
     if (Fired(keys, id::ToggleMute) && hooks.toolbar != nullptr) ToggleToolbarMute(*hooks.toolbar);
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);
+    DecisionCommands(keys, hooks);
 }
 
 namespace {

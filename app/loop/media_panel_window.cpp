@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "app/frame/chrome_commands.h"
+#include "app/loop/export_windows.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
@@ -90,6 +91,7 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
 
     panel.menu_hooks = PlaylistRowMenuHooksForPlaylist();
     panel.menu_hooks.shortcut_of_command = ShortcutLabelForCommand;
+    panel.menu_hooks.export_clip = OpenExportWindowForClip;
     panel.menu_hooks.start_playlist_file_dialog = [&panel](int32_t kind) {
         StartPlaylistFileDialog(panel.dialogs, kind);
     };

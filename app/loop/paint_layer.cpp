@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <mutex>
 
 #include <GLFW/glfw3.h>
@@ -16,6 +17,9 @@
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/proposal_chips.h"
+#include "app/session/session_drawing_sends.h"
+#include "app/session/session_proposals.h"
 #include "app/loop/wipe_divider_layer.h"
 #include "app/session/session_lasers.h"
 #include "foundation/debug_log.h"
@@ -39,6 +43,8 @@
 #include "review/annotations/pen_input.h"
 #include "review/annotations/pen_quick_menu.h"
 #include "review/annotations/pen_tablet.h"
+#include "review/annotations/stroke_capture.h"
+#include "review/annotations/stroke_textures.h"
 #include "review/annotations/wipe_divider.h"
 #include "session/session_participants.h"
 #include "settings/preference_store.h"
@@ -199,7 +205,8 @@ json StrokeSummaryJson(const Stroke& stroke) {
             {"first", {first.x, first.y}},
             {"last", {last.x, last.y}},
             {"w_min", w_min},
-            {"w_max", w_max}};
+            {"w_max", w_max},
+            {"proposed", stroke.proposed}};
 }
 
 std::string RegisterSetTool(IpcRequest& request, MainLoopState& state, KeyboardCommandState& keys) {
@@ -352,8 +359,13 @@ void NudgeSelection(const PlayerLoop& loop, const KeyboardReading& keys, Drawing
 
 // Square and Circle switch the shape tool; a second press of the same puts it down.
 // The eraser and the colour picker, toggled off, give back the tool they replaced.
-void ToggleTool(int32_t& tool, int32_t toggled) {
+int32_t& ToolToGoBackTo() {
     static int32_t back_to = -1;
+    return back_to;
+}
+
+void ToggleTool(int32_t& tool, int32_t toggled) {
+    int32_t& back_to = ToolToGoBackTo();
     if (tool == toggled) {
         tool = back_to;
         return;
@@ -464,8 +476,13 @@ void ChoosePaintTrack(const PlayerLoop& loop, bool keep) {
 }
 
 // The tablet's pen is read from the window's first frame on.
-void ReadTabletPen(const PlayerLoop& loop) {
+int32_t& PenWindowsMarked() {
     static int32_t marked = 0;
+    return marked;
+}
+
+void ReadTabletPen(const PlayerLoop& loop) {
+    int32_t& marked = PenWindowsMarked();
     const uintptr_t window = loop.window ? NativeWindowOf(loop.window) : 0;
     const int32_t now = MarkPenWindows({window});
     if (now != marked) WriteDebugLog("[Pen] pen events are read on " + std::to_string(now) + " window(s)");
@@ -488,7 +505,7 @@ bool LocalSeatDrivesHere(const PlayerLoop& loop) {
 
 // The pen's eraser end picks the Eraser while it touches, and gives the tool back.
 void FollowPenEraserEnd(PlayerLoop& loop) {
-    static EraserEnd end;
+    EraserEnd& end = PenEraserEnd();
     const bool pointer_active = AutomationPointerState().active;
     const bool left_down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     const bool busy = left_down || ImGui::IsMouseReleased(ImGuiMouseButton_Left);
@@ -564,6 +581,18 @@ void ConnectPaintLayer(PlayerLoop& loop) {
     loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
     // Drawings from another seat are kept like this seat's own.
     loop.session_hooks.mark_row_unsaved = [](int32_t row) { MarkRowDrawingsChanged(row, true); };
+    loop.session_hooks.track_b_path = [&loop] { return loop.facts.key_path_b; };
+    loop.session_hooks.edit_track_b_frame = [&loop](int32_t frame, bool send,
+                                                    const std::function<bool(FrameAnnotations&)>& edit) {
+        bool changed = false;
+        {
+            const ShownDrawings shown(1);
+            changed = edit(shown.map()[frame]);
+        }
+        if (!changed) return;
+        MarkDrawingsChanged(1, true);
+        if (send && LocalSeatDrivesHere(loop) && DrawingCommits().send) DrawingCommits().send(1, frame, true);
+    };
     RegisterDebugMouseCommand(loop.commands);
     RegisterCommand(loop.commands, "set-tool",
                     [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
@@ -642,7 +671,141 @@ void RedoDrawingsOnScreen(const PlayerLoop& loop) {
     if (RedoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }
 
-json PenSnapshotJson() { return PenStateJson(PenOnScreen(), AutomationPenState().active); }
+json PenSnapshotJson() {
+    const TabletPen pen = PenOnScreen();
+    json state = PenStateJson(pen, AutomationPenState().active);
+    const float width = LastPenWidth();
+    state["width"] = width;
+    state["eraser_factor"] = width >= 0.0f ? std::max(PressureFromPen(width), 0.3f) : 1.0f;
+    state["eraser_end"] = {{"on", PenEraserEnd().on}, {"back_to", PenEraserEnd().back_to}};
+    state["gesture_windows"] = PenWindowsMarked();
+    return state;
+}
+
+namespace {
+
+json ColourJson(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }
+
+std::string PaintToolLabel(int32_t tool, int32_t shape) { return tool == 0 ? "Draw" : PaintToolName(tool, shape); }
+
+json SelectionJson(const PlayerLoop& loop) {
+    const std::vector<int32_t>& selected = SelectedStrokes();
+    json indices = json::array();
+    for (int32_t index : selected) indices.push_back(index);
+    std::sort(indices.begin(), indices.end());
+    const bool any = !selected.empty();
+    json sizes = json::array();
+    int32_t undo_steps = 0;
+    const int32_t track = any ? PaintTrack() : -1;
+    const int32_t frame = any ? DrawingFrameOfTrack(loop, track) : -1;
+    if (any) {
+        const ShownDrawings shown(track);
+        if (auto found = shown.map().find(frame); found != shown.map().end()) {
+            undo_steps = static_cast<int32_t>(found->second.undo.size());
+            for (const json& index : indices) {
+                const auto i = index.get<std::size_t>();
+                if (i < found->second.strokes.size()) sizes.push_back(found->second.strokes[i].size);
+            }
+        }
+    }
+    return {{"track", track},
+            {"frame", frame},
+            {"index", any ? indices.front().get<int32_t>() : -1},
+            {"dragging", SelectGestureUnderWay()},
+            {"indices", indices},
+            {"count", indices.size()},
+            {"mode", SelectModeKind() == kSelectLasso ? "lasso" : "rectangle"},
+            {"select_tool", loop.state.paint_tool < 0 && loop.keys.selection_mode},
+            {"sizes", std::move(sizes)},
+            {"undo_steps", undo_steps}};
+}
+
+// Frames whose drawings are held over later frames, per track.
+json HeldFrameCounts() {
+    json counts = json::array();
+    for (int32_t track : {0, 1}) {
+        const ShownDrawings shown(track);
+        counts.push_back(BuildHeldFramesIndex(shown.map()).size());
+    }
+    return counts;
+}
+
+json ToolEntryJson(const ToolSettings& entry) {
+    return {{"color", ColourJson(entry.color)},
+            {"color_set", entry.has_color},
+            {"size", entry.size},
+            {"opacity", entry.opacity},
+            {"softness", entry.softness}};
+}
+
+}  // namespace
+
+json PaintOverSnapshotJson(const PlayerLoop& loop) {
+    const LivePaintSettings& live = LivePaint();
+    const PaintToolState& tools = PaintTools();
+    const OnionSkin& onion = Preferences().onion_skin;
+    const std::size_t ghosts = tools.onion_on ? OnionGhosts(onion.before, onion.after, onion.opacity).size() : 0;
+    json onion_json = OnionSkinToJson(onion);
+    onion_json["on"] = tools.onion_on;
+    onion_json["ghosts"] = ghosts;
+    const std::array<float, 4>& seat = loop.session.local.colour;
+    const ProposalBook& book = SentProposals();
+    return {{"tool", loop.state.paint_tool},
+            {"tool_name", PaintToolLabel(loop.state.paint_tool, tools.shape_kind)},
+            {"shape", tools.shape_kind},
+            {"select_kept", loop.keys.selection_mode},
+            {"settings", {{"size", live.size}, {"opacity", live.opacity}, {"feather", live.softness}}},
+            {"eraser",
+             {{"before", EraserMemoryState().before},
+              {"size", tools.eraser_size},
+              {"holds_settings", EraserMemoryState().holds_settings},
+              {"previous_tool", ToolToGoBackTo()}}},
+            {"masks",
+             {{"kept", ViewerStrokeTextures().kept()},
+              {"empty_kept", ViewerStrokeTextures().empty_kept()},
+              {"built_total", ViewerStrokeTextures().built()}}},
+            {"pen", PenSnapshotJson()},
+            {"onion", std::move(onion_json)},
+            {"colour",
+             {{"session", loop.session.session_active},
+              {"start", ColourJson(DefaultPaintColor())},
+              {"participant", json::array({seat[0], seat[1], seat[2]})}}},
+            {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
+            {"selection", SelectionJson(loop)},
+            {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
+            {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
+}
+
+json PaintBarStateJson(const PlayerLoop& loop) {
+    const LivePaintSettings& live = LivePaint();
+    const PaintToolsTable& table = PaintToolsEntries();
+    const PictureRect& picture = loop.state.picture_rect;
+    const float aspect = picture.width > 1.0f && picture.height > 1.0f ? picture.width / picture.height : 16.0f / 9.0f;
+    // A plate size on the 800-unit plate as pixels of a 1080-line picture of that shape.
+    const float size_1080p = live.size * 1080.0f * std::max(aspect, 1.0f) / 800.0f;
+    static constexpr const char* kKeys[4] = {"draw", "text", "arrow", "shape"};
+    json tools = json::object();
+    for (int32_t i = 0; i < 4; ++i) {
+        ToolSettings entry = table.entries[static_cast<std::size_t>(i)];
+        if (i == table.settings_tool) entry = live;
+        else if (!entry.has_color) entry.color = DefaultPaintColor();
+        tools[kKeys[i]] = ToolEntryJson(entry);
+    }
+    json presets = json::array();
+    for (const PaintPreset& preset : PaintPresets()) presets.push_back(preset.name);
+    const PaintToolState& state = PaintTools();
+    return {{"tool", PaintToolLabel(loop.state.paint_tool, state.shape_kind)},
+            {"color", ColourJson(live.color)},
+            {"values", {{"size", live.size}, {"opacity", live.opacity}, {"softness", live.softness}, {"size_1080p", size_1080p}}},
+            {"tools", std::move(tools)},
+            {"settings_of", table.settings_tool < 0 ? json(nullptr) : json(kKeys[table.settings_tool])},
+            {"drawings_shown", state.drawings_shown},
+            {"presets", std::move(presets)},
+            {"onion", state.onion_on},
+            {"select_mode", SelectModeKind() == kSelectLasso ? "lasso" : "rectangle"},
+            {"clipboard", {{"strokes", DrawingsClipboard().size()}}},
+            {"shown", PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)}};
+}
 
 json AnnotationsSnapshotJson(const PlayerLoop& loop) {
     auto track_json = [&loop](int32_t track) {

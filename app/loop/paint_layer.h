@@ -34,6 +34,12 @@ void RedoDrawingsOnScreen(const PlayerLoop& loop);
 nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
 // The pen and its quick menu for the status answer's "paint_over".
 nlohmann::json PenSnapshotJson();
+// The status answer's "paint_over": the tool and its settings, the pen, onion
+// skin, colours, hold, the selection and the session's proposals.
+nlohmann::json PaintOverSnapshotJson(const PlayerLoop& loop);
+// The status answer's "paint_bar": the live tool and settings and what each
+// drawing tool would draw with.
+nlohmann::json PaintBarStateJson(const PlayerLoop& loop);
 
 // A copy of one frame's drawings on a track, with the row (-1 for none) and
 // the clip they belong to.

@@ -131,7 +131,27 @@ void RunPanelCommand(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, d
     // The timeline follows its pin; a side panel's pin follows the panel.
     const bool shown = slot == kPanelTimeline ? !*PinOf(slot) : PanelReveal(panels, slot, false) <= 0.0f;
     panels.flags[slot] = shown;
+    if (slot == kPanelTimeline) Preferences().timeline_shown = shown;
     if (slot == kPanelMedia) panels.choices.media_closed = !shown;
     if (slot == kPanelInspector) panels.choices.inspector_closed = !shown;
     SetPin(slot, shown, playhead);
+}
+
+void SetTimelineShown(FullScreenPanels& panels, bool shown, int32_t playhead) {
+    panels.flags[kPanelTimeline] = shown;
+    Preferences().timeline_shown = shown;
+    WriteDebugLog(std::string("[Panels] timeline ") + (shown ? "shown" : "hidden"));
+    SaveSessionConfig(playhead);
+}
+
+void ApplySavedTimelineShown(FullScreenPanels& panels) {
+    panels.flags[kPanelTimeline] = Preferences().timeline_shown;
+    panels.slides.amount[kPanelTimeline] = Preferences().timeline_shown ? 1.0f : 0.0f;
+}
+
+std::array<bool, 3> PinsHoldingPanels(const FullScreenPanels& panels) {
+    std::array<bool, 3> pins = PanelPins();
+    if (panels.choices.media_closed) pins[kPanelMedia] = false;
+    if (panels.choices.inspector_closed) pins[kPanelInspector] = false;
+    return pins;
 }

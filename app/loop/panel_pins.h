@@ -25,3 +25,12 @@ void DrawPanelPinButton(PanelSlot slot, int32_t playhead);
 // the pin flips and the panel shows while pinned: the timeline follows its
 // pin, the media panel opens or closes and its pin follows; saved at once.
 void RunPanelCommand(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, double now, int32_t playhead);
+
+// The timeline's shown flag outside full screen, as Window › "Timeline" and
+// the timeline command set it: saved as "timeline_shown" at once.
+void SetTimelineShown(FullScreenPanels& panels, bool shown, int32_t playhead);
+// At start, once the settings are read: the saved "timeline_shown".
+void ApplySavedTimelineShown(FullScreenPanels& panels);
+// The pins that keep a panel in while the panels auto-hide: a side panel
+// closed from the Window menu stays closed though pinned.
+std::array<bool, 3> PinsHoldingPanels(const FullScreenPanels& panels);

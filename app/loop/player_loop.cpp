@@ -11,6 +11,7 @@
 #include "versions/version_matrix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <GLFW/glfw3.h>
@@ -28,6 +29,7 @@
 #include "app/frame/full_screen_test_step.h"
 #include "app/loop/cache_tables.h"
 #include "app/loop/kept_notes_return.h"
+#include "app/loop/review_notes_tab.h"
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/ocio_view_pump.h"
@@ -40,6 +42,8 @@
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/resume_offer.h"
 #include "app/loop/row_write_back.h"
+#include "app/loop/grade_cuts.h"
+#include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
 #include "app/loop/release_notes_window.h"
@@ -74,6 +78,7 @@
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/layout/full_screen.h"
@@ -128,6 +133,39 @@ void ShowRowLook(int32_t row) {
     viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
 }
 
+GradeCut CutOfLook(const LiveLook& look, const ViewState& view) {
+    GradeCut cut;
+    cut.grade = look.grade;
+    cut.par_idx = look.par_idx;
+    cut.custom_par = look.custom_par;
+    cut.view = view;
+    cut.flip_h = look.flip_h;
+    cut.flip_v = look.flip_v;
+    cut.target_fps_idx = look.target_fps_idx;
+    cut.custom_fps = look.custom_fps;
+    return cut;
+}
+
+// The clip that just came on screen gets one cut over all its frames,
+// holding the look the switch gave it.
+void StartCutsOfIncoming(PlayerLoop& loop, const IncomingMedia& media, int32_t row) {
+    if (!IsPlaylistRow(row)) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    LiveLook look;
+    look.grade = viewer.grade_a;
+    look.par_idx = item.par_idx;
+    look.custom_par = item.custom_par;
+    look.flip_h = viewer.flip_h;
+    look.flip_v = viewer.flip_v;
+    look.target_fps_idx = loop.media.fps_preset_index;
+    look.custom_fps = static_cast<float>(loop.media.custom_fps);
+    constexpr int32_t kWholeMovie = 999999;
+    const int32_t last = media.movie ? kWholeMovie
+                                     : static_cast<int32_t>(media.frame_files ? media.frame_files->size() : 0);
+    StartClipCuts(loop.cuts, last, CutOfLook(look, loop.state.view));
+}
+
 // At the frame end the live look and view of the shown clip go back into its
 // row, so the row keeps them when the playlist moves on and is saved.
 void WriteBackShownRow(PlayerLoop& loop) {
@@ -140,16 +178,50 @@ void WriteBackShownRow(PlayerLoop& loop) {
     if (static_cast<uint64_t>(row) >= playlist.size()) return;
     PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
     LiveLook look;
-    // While the pilot's look is shown the row keeps its own.
-    look.grade = SessionPilotLookShown() ? item.grading : viewer.grade_a;
+    // While the pilot's look is shown the row and its cut keep their own.
+    const bool own_look = !SessionPilotLookShown();
+    look.grade = own_look ? viewer.grade_a : item.grading;
     look.par_idx = item.par_idx;
     look.custom_par = item.custom_par;
-    look.flip_h = SessionPilotLookShown() ? item.flip_h : viewer.flip_h;
-    look.flip_v = SessionPilotLookShown() ? item.flip_v : viewer.flip_v;
+    look.flip_h = own_look ? viewer.flip_h : item.flip_h;
+    look.flip_v = own_look ? viewer.flip_v : item.flip_v;
     look.rotation = viewer.rotation * 90;
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
+    if (own_look) StoreLiveLookInCut(loop.cuts, CutOfLook(look, state.view));
     WriteBackRowState(look, state.view, item);
+}
+
+bool SeatDrives(const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
+    return !session.session_active || LocalSeatDrives(true, session.participants, session.local.sender_id);
+}
+
+// "Tracks A+B" needs something on B: without it the controls edit A alone.
+void KeepGradingTargetLegal(MainLoopState& state, bool track_b_has_source) {
+    if (!track_b_has_source) state.edit_both_tracks = false;
+}
+
+// Before the interface: the grade of the cut under the playhead, then track
+// A's grade noted so the frame end can mirror what the interface changes.
+void TakeGradeOfCut(PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    const bool may_load = !SessionPilotLookShown() && state.switch_state == 0 && !state.awaiting_first_picture &&
+                          !state.playlist_transitioning && CurrentRowOnScreen() >= 0;
+    ViewerDrawState& viewer = MainViewerDrawState();
+    ApplyCutOfFrame(loop.cuts, state.current_frame, may_load, viewer.grade_a, state.view);
+    KeepGradingTargetLegal(state, !loop.facts.key_path_b.empty());
+    SnapshotTrackAGrade(loop.grade_mirror, viewer.grade_a);
+}
+
+// Frame end, before the write-back: A's edits of this tick reach B when both are graded.
+void MirrorGradeEdits(PlayerLoop& loop) {
+    GradeMirrorFacts facts;
+    facts.target = GradingTargetOf(loop.state.edit_target, loop.state.edit_both_tracks);
+    facts.seat_drives = SeatDrives(loop);
+    facts.track_b_has_source = !loop.facts.key_path_b.empty();
+    ViewerDrawState& viewer = MainViewerDrawState();
+    MirrorGradeToTrackB(loop.grade_mirror, facts, viewer.grade_a, viewer.grade_b);
 }
 
 void ConnectUpkeep(PlayerLoop& loop) {
@@ -257,6 +329,7 @@ void ConnectClearRows(PlayerLoop& loop) {
     };
     hooks.version_board_mutex = &VersionMatrixMutex();
     hooks.clear_version_state = ClearVersionMatrixAndRequests;
+    hooks.clear_notes_state = [&loop] { ForgetEarlierNotesOfPlaylist(loop); };
     SetClearRowsHooks(std::move(hooks));
 }
 
@@ -287,9 +360,10 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
         facts.view = ViewState{item.fit_mode, item.zoom, item.pan_x, item.pan_y};
         return facts;
     };
-    hooks.load_incoming_on_track_a = [](const IncomingMedia& media, int32_t row) {
+    hooks.load_incoming_on_track_a = [&loop](const IncomingMedia& media, int32_t row) {
         PutMediaOnTrackA(media);
         ShowRowLook(row);
+        StartCutsOfIncoming(loop, media, row);
         LoadClipSound(row, media.movie, media.movie_path);
     };
     hooks.seconds_since_start = SecondsSinceStart;
@@ -443,7 +517,7 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     RequestFramesAhead(loop.state, loop.facts, inputs, cache, FrameRequests(), hooks);
 }
 
-void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width);
+void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip);
 
 // The window's full screen, entered and left when the toolbar or a command asks.
 FullScreenState& WindowFullScreen() {
@@ -495,7 +569,7 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     in.peeking = PeekingPanels(panels, now);
     // A pinned panel stays in; presentation mode keeps to the picture alone.
     if (!PresentationModeOn()) {
-        const std::array<bool, 3> pins = PanelPins();
+        const std::array<bool, 3> pins = PinsHoldingPanels(panels);
         for (size_t slot = 0; slot < pins.size(); ++slot) in.peeking[slot] = in.peeking[slot] || pins[slot];
     }
     const bool timeline_was_wanted = panels.timeline_wanted;
@@ -628,8 +702,11 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // In full screen the picture takes the whole window and the panels slide over it.
     const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, full_screen);
-    DrawViewport(loop, bottom_strip, left.column);
+    // The session strip has its own band above the picture, except in full screen.
+    const float session_strip = full_screen ? 0.0f : std::round(42.0f * (loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f));
+    DrawViewport(loop, bottom_strip, left.column, session_strip);
     DrawMediaPanelWindow(loop, left.panel_width, bottom_strip, left.reveal);
+    if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, left.column);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     loop.timeline.out = PlaybackToolbarOutput{};
     PlayerContext context = TimelineContextOf(loop);
@@ -643,8 +720,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     RunFullScreenTestHook(loop);
 }
 
-void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width) {
-    BeginViewportWindow(loop.state, toolbar_height, panel_width);
+void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip) {
+    BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
@@ -717,6 +794,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
+    ApplySavedTimelineShown(loop.chrome.panels);
     if (options.self_crash) {
         WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
         FlushDebugLog();
@@ -748,6 +826,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
     PlacePendingDrop(loop);
+    ServeTrackBChoice(state, *loop.owner.ram_cache);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
     ReturnKeptNotes();
@@ -771,6 +850,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
     PumpOcioViewRequests(loop);
+    TakeGradeOfCut(loop);
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();
@@ -790,6 +870,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
+    MirrorGradeEdits(loop);
     WriteBackShownRow(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
 }

@@ -17,6 +17,8 @@
 #include "app/loop/frame_change_events.h"
 #include "app/loop/frame_end.h"
 #include "app/loop/frame_pacing.h"
+#include "app/loop/grade_cuts.h"
+#include "colour/grade_mirror.h"
 #include "app/loop/keyboard_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
@@ -71,6 +73,8 @@ struct PlayerLoop {
     KeyboardCommandState keys;
     KeyboardCommandHooks key_hooks;
     TimelineToolbarTick timeline;
+    GradeCutState cuts;         // the grade cuts of the clip on screen
+    GradeMirror grade_mirror;   // track A's grade before the interface, for A+B
 
     // Bound once the frame memory exists (the first row switch of start-up).
     std::unique_ptr<RowLoadContext> row_context;

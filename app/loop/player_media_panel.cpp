@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/loop/compare_commands.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
@@ -32,6 +33,10 @@
 #include "ui/media_panel/relink_window.h"
 #include "versions/pending_version_requests.h"
 #include "versions/pipeline_version_request.h"
+#include "review/annotations/wipe_divider.h"
+#include "viewer/viewer_draw_state.h"
+
+#include <GLFW/glfw3.h>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -52,6 +57,31 @@ void ConnectDropHooks(PlayerLoop& loop) {
     hooks.add_recent_playlist = AddRecentPlaylist;
     hooks.add_recent_media = AddRecentMedia;
     hooks.show_notice = ShowPlaylistNotice;
+    // B's side of the compare picture takes a dropped clip onto track B.
+    hooks.compare_picture = [&loop]() -> std::optional<ComparePictureRecord> {
+        const MainLoopState& state = loop.state;
+        if (!state.ab_compare_on || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f)
+            return std::nullopt;
+        int x = 0, y = 0;
+        glfwGetWindowPos(loop.window, &x, &y);
+        ComparePictureRecord picture;
+        picture.x = state.picture_rect.x + static_cast<float>(x);
+        picture.y = state.picture_rect.y + static_cast<float>(y);
+        picture.width = state.picture_rect.width;
+        picture.height = state.picture_rect.height;
+        // Showing B alone, the whole picture is B's side.
+        picture.wipe_position = state.ab_view == 2 ? -1.0f : state.ab_view == 0 ? 2.0f : state.wipe_position;
+        picture.wipe_angle_degrees = state.wipe_angle;
+        const ViewerDrawState& viewer = MainViewerDrawState();
+        picture.flip_horizontal = viewer.flip_h;
+        picture.flip_vertical = viewer.flip_v;
+        picture.rotation = viewer.rotation;  // quarter turns
+        return picture;
+    };
+    hooks.wipe_axis_fraction = [](float u, float v, const ComparePictureRecord& picture) {
+        return WipeAxisFraction(u, v, picture.wipe_angle_degrees, picture.flip_horizontal, picture.flip_vertical,
+                                picture.rotation);
+    };
 }
 
 void ConnectPlacingHooks(PlayerLoop& loop) {
@@ -76,6 +106,12 @@ void ConnectPlacingHooks(PlayerLoop& loop) {
         Playlist().Move(static_cast<uint64_t>(from), static_cast<uint64_t>(to));
     };
     hooks.load_playlist_item = RowLoader(loop, false);
+    hooks.load_track_b_from_path = [&loop](const std::string& path) {
+        std::string reason;
+        if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason)) return;
+        WriteDebugLog("[Drop] track B refused " + path + ": " + reason);
+        ShowPlaylistNotice(reason);
+    };
 }
 
 ImportDirectoryModalHooks ImportHooks(PlayerLoop& loop) {

@@ -1,5 +1,9 @@
 #include "app/loop/review_notes_tab.h"
+#include "app/automation/review_report_commands.h"
 
+#include "app/loop/proposal_chips.h"
+
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -10,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/notes_tracker_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item_note.h"
@@ -46,6 +51,16 @@
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/themed_tabs.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "playlist/media_key.h"
+#include "playlist/playlist_row_geometry.h"
+#include "review/notes/earlier_full_picture.h"
+#include "review/notes/off_playlist_notes.h"
+#include "review/reports/row_decision.h"
+#include "ui/media_panel/playlist_row_interaction.h"
+#include "tracker/tracker_controller.h"
+#include "tracker/ui/publish_summary.h"
 
 namespace {
 
@@ -60,6 +75,11 @@ struct LastNotesView {
     std::vector<NotesShotCard> cards;
     DeleteNotesQuestionOutput question;
     int32_t question_frame = -1;
+    bool off_fold_open = false;  // the fold over notes of clips not in the playlist
+    EarlierFullPictureState earlier_full;
+    EarlierFullPictureOutput earlier_full_drawn;
+    // The note fields drawn last, where dropped picture files go.
+    std::vector<NoteAttachmentZone> drop_zones;
 };
 
 LastNotesView& Last() {
@@ -116,6 +136,41 @@ void ApplyEarlierPicture(const NoteSendJobResult& result) {
     entry.texture = texture;
     entry.last_used_frame = ImGui::GetFrameCount();
     AskedEarlierPictures().erase(result.row_path);
+}
+
+// An earlier note's picture asked for full size: the note-images thread reads
+// and decodes it; the view waits with "Loading picture..." meanwhile.
+void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index) {
+    std::string path;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (!InRange(row)) return;
+        path = Playlist().at(static_cast<uint64_t>(row)).path;
+    }
+    const earlier_notes::EarlierNotesEntry* entry = earlier_notes::TheEarlierNotesStore().Find(path);
+    if (entry == nullptr || card_index < 0 || static_cast<size_t>(card_index) >= entry->cards.size()) return;
+    const std::vector<earlier_notes::EarlierThumbnail>& pictures = entry->cards[static_cast<size_t>(card_index)].thumbnails;
+    if (picture_index < 0 || static_cast<size_t>(picture_index) >= pictures.size()) return;
+    EarlierFullPictureState& shown = Last().earlier_full;
+    ResetEarlierFullPicture(shown);
+    shown.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    shown.state = 1;
+    shown.path = pictures[static_cast<size_t>(picture_index)].path;
+    shown.caption = pictures[static_cast<size_t>(picture_index)].label;
+    NoteSendJob job;
+    job.kind = kNoteSendEarlierFullPicture;
+    job.first_text = shown.path;
+    job.row_path = shown.path;
+    if (!SubmitNoteImageJob(std::move(job))) shown.state = 3;
+}
+
+void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
+    EarlierFullPictureState& shown = Last().earlier_full;
+    if (shown.state != 1 || result.row_path != shown.path) return;  // closed, or another picture asked for since
+    shown.texture = result.pixels.empty() ? 0 : UploadRgbaTexture(result.pixels, result.width, result.height);
+    shown.width = result.width;
+    shown.height = result.height;
+    shown.state = shown.texture != 0 ? 2 : 3;
 }
 
 EarlierNotesView EarlierViewOf(const earlier_notes::EarlierNotesEntry* entry) {
@@ -204,6 +259,8 @@ NotesShotView BuildView(PlayerLoop& loop) {
     NotesCounts counts;
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     view.cards = BuildNotesShotCards(playlist, input, &counts);
+    view.off_playlist = BuildOffPlaylistNotes(playlist, loop.facts.key_path_b, input.default_start_number, &counts);
+    view.off_fold_open = Last().off_fold_open;
     view.summary = NoteCountsText(counts);
     view.playlist_empty = playlist.empty();
     // Only the main thread adds or removes rows, so the row's texts outlive this frame's drawing.
@@ -213,8 +270,15 @@ NotesShotView BuildView(PlayerLoop& loop) {
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(card.row));
         for (size_t i = 0; i < card.pictures.size() && i < item.attachments.size(); ++i)
             card.pictures[i].texture = TheNotePictures().ThumbnailOf(item.attachments[i], frame, generation);
+        for (GuestNoteLine& guest : card.guest_notes) {
+            if (guest.index < 0 || static_cast<size_t>(guest.index) >= item.guest_notes.size()) continue;
+            const std::vector<NoteAttachment>& attachments = item.guest_notes[static_cast<size_t>(guest.index)].attachments;
+            for (size_t i = 0; i < guest.pictures.size() && i < attachments.size(); ++i)
+                guest.pictures[i].texture = TheNotePictures().ThumbnailOf(attachments[i], frame, generation);
+        }
         card.image_refusal = TheNotePictures().RefusalText(playlist, card.row);
         FillEarlierNotes(loop, item, card);
+        FillCardTrackerFacts(item, card);
         NoteEditTarget target;
         if (card.long_note) {
             target.whole = &item.notes;
@@ -235,6 +299,35 @@ void DrawRowDrawings(int32_t row, int32_t frame, float x, float y, float width, 
     const auto found = item.annotations.find(frame);
     if (found == item.annotations.end()) return;
     DrawStrokesThumbnail(ImGui::GetWindowDrawList(), found->second.strokes, x, y, width, height, item.flip_h, item.flip_v);
+}
+
+// The picture of a row's frame for the card's scrubbing header: the nearest
+// timeline thumbnail the row holds, at the steps movies are thumbnailed at.
+uint32_t PictureOfRowFrame(int32_t row, int32_t frame) {
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    if (!InRange(row)) return 0;
+    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    const auto layer = item.timeline_textures.find(0);
+    if (layer == item.timeline_textures.end() || item.duration <= 0) return 0;
+    const int32_t shown = item.is_video ? SnapVideoThumbnailFrame(frame, item.duration) : frame;
+    return layer->second.Nearest(shown, 0);
+}
+
+NotesViewHooks ViewHooks(PlayerLoop& loop) {
+    NotesViewHooks hooks;
+    hooks.draw_drawings = [&loop](int32_t row, int32_t frame, float x, float y, float w, float h) {
+        DrawRowDrawings(row, frame, x, y, w, h);
+        DrawFramePictureLabels(loop, row, frame, x, y, w, h);
+    };
+    hooks.picture_of_frame = PictureOfRowFrame;
+    hooks.status_choices = [&loop](int32_t row) {
+        return DrawTrackerStatusPill(row, false, loop.media_panel.window.row_hooks);
+    };
+    // The pipeline tool that sent the rows' identities is the one connected now.
+    const uint64_t pipeline = loop.dispatch.pipeline_connection;
+    const bool pipeline_connected = pipeline != 0 && pipeline == loop.owner.ipc.CurrentConnectionNumber();
+    hooks.draw_tracker_strip = [pipeline_connected] { DrawNotesTrackerStripInTab(pipeline_connected); };
+    return hooks;
 }
 
 NoteTimelineFacts TimelineFacts(PlayerLoop& loop, int32_t row) {
@@ -271,6 +364,8 @@ void SetDecision(int32_t row, int32_t status) {
     ++changes.change_count;
     changes.MarkItem(static_cast<uint64_t>(row));
     changes.dirty = 1;
+    // Chosen here, the decision is this seat's own, as one chosen in the playlist.
+    ShareRowDecision(playlist, row);
     playlist.AutoSave();
 }
 
@@ -337,11 +432,56 @@ void ApplyPictureRequest(int32_t row, int32_t open, int32_t remove) {
     if (remove >= 0) TheNotePictures().RemovePicture(Playlist(), row, remove);
 }
 
+// A guest note's picture opened large; one whose bytes have not arrived has no digest yet.
+void OpenGuestPicture(int32_t row, int32_t guest, int32_t index) {
+    NoteAttachment shown;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (!InRange(row)) return;
+        const std::vector<GuestNote>& notes = Playlist().at(static_cast<uint64_t>(row)).guest_notes;
+        if (guest < 0 || static_cast<size_t>(guest) >= notes.size()) return;
+        const std::vector<NoteAttachment>& pictures = notes[static_cast<size_t>(guest)].attachments;
+        if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return;
+        shown = pictures[static_cast<size_t>(index)];
+    }
+    if (shown.sha256.size() == 64) OpenNotePicture(shown);
+}
+
+// The kept notes of a clip not in the playlist: the question first, as for a row.
+void AskToDeleteKeptNotes(const std::string& key) {
+    NotesCounts counts;
+    std::string shot;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        const auto found = Playlist().kept_notes.find(key);
+        if (found == Playlist().kept_notes.end()) return;
+        counts.notes = HasNonSpace(found->second.text) ? 1 : 0;
+        counts.drawings = FramesWithDrawings(found->second.drawings);
+        shot = FileNameOf(found->second.path);
+        if (const size_t dot = shot.rfind('.'); dot != std::string::npos && dot > 0) shot.resize(dot);
+    }
+    if (counts.notes + counts.drawings <= 0) return;
+    DeleteNotesRequest& request = TheDeleteNotesRequest();
+    request.requested = true;
+    request.key = key;
+    request.question = FormatDeleteNotesQuestion(shot, counts);
+}
+
+void ApplyOffPlaylistRequests(PlayerLoop& loop, const NotesViewState& out) {
+    if (out.off_fold_toggled) Last().off_fold_open = !Last().off_fold_open;
+    if (!out.off_seek_key.empty() && !loop.facts.key_path_b.empty() &&
+        out.off_seek_key == MediaKeyOf(loop.facts.key_path_b))
+        SeekTo(loop, out.off_seek_frame);
+    if (!out.off_delete_key.empty()) AskToDeleteKeptNotes(out.off_delete_key);
+}
+
 // Whether the reviewer asked for anything this frame.
 bool AskedAnything(const NotesViewState& out) {
     return out.filter_changed || out.edit_activated_row >= 0 || out.edited_row >= 0 || out.status_row >= 0 ||
            out.activated_row >= 0 || out.passage_loop_row >= 0 || out.goto_row >= 0 || out.delete_paint_over_row >= 0 ||
-           out.picture_row >= 0 || out.paste_row >= 0 || out.earlier_heading_row >= 0 || out.earlier_more_row >= 0 || out.earlier_retry_row >= 0;
+           out.picture_row >= 0 || out.paste_row >= 0 || out.earlier_heading_row >= 0 || out.earlier_more_row >= 0 ||
+           out.earlier_retry_row >= 0 || out.earlier_picture_row >= 0 || out.export_requested || out.off_fold_toggled ||
+           !out.off_seek_key.empty() || !out.off_delete_key.empty();
 }
 
 void Apply(PlayerLoop& loop, const NotesViewState& out) {
@@ -360,7 +500,12 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.goto_row >= 0 && InRange(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
     if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
     if (out.paste_row >= 0) TheNotePictures().QueuePaste(Playlist(), out.paste_row);
-    if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
+    if (out.picture_row >= 0 && out.picture_guest >= 0) OpenGuestPicture(out.picture_row, out.picture_guest, out.picture_open);
+    else if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
+    if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame);
+    if (out.earlier_picture_row >= 0)
+        OpenEarlierFullPicture(loop, out.earlier_picture_row, out.earlier_picture_card, out.earlier_picture_index);
+    ApplyOffPlaylistRequests(loop, out);
     if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
     if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
     if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
@@ -385,6 +530,104 @@ json EarlierCardsJson(const EarlierNotesView& view) {
 
 json RectAt(const std::vector<ItemRect>& rects, size_t i) { return i < rects.size() ? ItemRectJson(rects[i]) : json(); }
 
+json RectsJson(const std::vector<ItemRect>& rects) {
+    json list = json::array();
+    for (const ItemRect& rect : rects) list.push_back(ItemRectJson(rect));
+    return list;
+}
+
+json RectsAt(const std::vector<std::vector<ItemRect>>& lists, size_t i) {
+    return i < lists.size() ? RectsJson(lists[i]) : json::array();
+}
+
+bool HasSomethingToPublish(const PlaylistItem& row) {
+    if (HasNonSpace(PlaylistItemNoteText(row)) || !row.attachments.empty()) return true;
+    return std::any_of(row.annotations.begin(), row.annotations.end(),
+                       [](const auto& frame) { return !frame.second.strokes.empty(); });
+}
+
+// Per playlist row, the publish state the tracker gives its notes; "" when
+// there is nothing to publish or no site is connected.
+json PublishMarks(const TrackerPublishSummary& summary, const std::vector<PlaylistItem>& rows) {
+    json marks = json::array();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto state = std::find_if(summary.rows.begin(), summary.rows.end(),
+                                         [r](const TrackerRowPublishState& row) { return row.row == static_cast<int32_t>(r); });
+        std::string mark;
+        if (summary.connected && HasSomethingToPublish(rows[r]) && state != summary.rows.end()) {
+            if (!state->linked) mark = "not linked to a tracker shot";
+            else if (state->note_published && !state->status_to_send) mark = "published";
+            else mark = "to publish";
+        }
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
+json TrackerJson(const TrackerPublishSummary& summary) {
+    const TrackerPublishCounts counts = CountTrackerPublishRows(summary.rows, true);
+    const json status = Tracker().StatusJson();
+    return {{"entries", json::array()},
+            {"state", TrackerConnectionLine(summary.connected, summary.site, summary.connecting)},
+            {"can_publish", summary.can_publish},
+            {"publish_why", summary.publish_why},
+            {"summary", summary.connected ? PublishPlanText(counts, summary.site) : std::string()},
+            {"error", status.value("last_error", json()).is_string() ? status["last_error"] : json("")},
+            {"not_linked", summary.connected ? counts.not_linked : 0},
+            {"not_linked_line", summary.connected ? NotLinkedLine(counts.not_linked) : std::string()}};
+}
+
+// The members of the tab's state that name what the view drew, each list
+// paired with the cards by position.
+void WriteViewMembers(const LastNotesView& last, json& report) {
+    const NotesViewState& state = last.state;
+    report["skinned"] = true;
+    report["only_annotated"] = InterfaceState().notes_only_annotated;
+    report["export"] = ItemRectJson(state.export_rect);
+    report["list"] = ItemRectJson(state.list_rect);
+    report["only"] = ItemRectJson(state.filter_rect);
+    report["rows"] = state.rows;
+    report["off_lines"] = state.off_lines;
+    report["off_links"] = json::array();
+    for (const std::vector<ItemRect>& links : state.off_link_rects) report["off_links"].push_back(RectsJson(links));
+    report["off_deletes"] = RectsJson(state.off_delete_rects);
+    report["off_fold"] = state.off_fold_drawn ? json{{"text", state.off_fold_text},
+                                                     {"rect", ItemRectJson(state.off_fold_rect)},
+                                                     {"open", state.off_fold_open}}
+                                              : json();
+    report["empty_line"] = state.empty_text_shown;
+    report["guest_note_images"] = RectsJson(state.guest_image_rects);
+    report["guest_notes"] = RectsJson(state.guest_note_rects);
+    report["earlier_pictures"] = json::array();
+    for (size_t i = 0; i < state.earlier_picture_rects.size() && i < state.earlier_picture_keys.size(); ++i)
+        report["earlier_pictures"].push_back({{"row", state.earlier_picture_keys[i][0]},
+                                              {"card", state.earlier_picture_keys[i][1]},
+                                              {"picture", state.earlier_picture_keys[i][2]},
+                                              {"rect", ItemRectJson(state.earlier_picture_rects[i])}});
+    report["ranges"] = json::array();
+    report["earlier"] = json::array();
+    report["links"] = json::array();
+    for (size_t i = 0; i < state.rows.size(); ++i) {
+        if (i < state.passage_rects.size() && state.passage_rects[i].drawn)
+            report["ranges"].push_back({{"row", state.rows[i]}, {"rect", ItemRectJson(state.passage_rects[i])}});
+        if (i < state.earlier_heading_rects.size() && state.earlier_heading_rects[i].drawn)
+            report["earlier"].push_back({{"row", state.rows[i]}, {"head", ItemRectJson(state.earlier_heading_rects[i])}});
+        report["links"].push_back({{"text", ""}, {"rect", nullptr}});
+    }
+}
+
+// The card members named as the view draws them, added beside the older ones.
+void AddCardMembers(const NotesViewState& state, size_t i, json& card) {
+    card["field"] = RectAt(state.editor_rects, i);
+    card["mark"] = nullptr;
+    card["paints"] = RectsAt(state.thumbnail_rects, i);
+    card["crosses"] = RectsAt(state.cross_rects, i);
+    card["images"] = RectsAt(state.picture_rects, i);
+    card["image_crosses"] = RectsAt(state.picture_cross_rects, i);
+    if (i < state.picture_rects.size() && !state.picture_rects[i].empty())
+        card["image_refusal"] = RectAt(state.image_refusal_rects, i);
+}
+
 }  // namespace
 
 void DrawReviewNotesTab(PlayerLoop& loop) {
@@ -397,15 +640,21 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     }
     PanelTabBarHeader("##TabBody");
     const NotesShotView view = BuildView(loop);
-    NotesViewHooks hooks;
-    hooks.draw_drawings = DrawRowDrawings;
-    const NotesViewState out = DrawNotesView(view, hooks);
+    const NotesViewState out = DrawNotesView(view, ViewHooks(loop));
+    ApplyProposalDecisions(loop);
     ClosePanelTabBody();
     EndThemedTabItem();
     last.shown = true;
     last.frame = ImGui::GetFrameCount();
     last.state = out;
     last.cards = view.cards;
+    last.drop_zones.clear();
+    for (size_t i = 0; i < out.visible_editor_rects.size() && i < out.rows.size(); ++i) {
+        const ItemRect& field = out.visible_editor_rects[i];
+        if (field.drawn)
+            last.drop_zones.push_back({{field.min_x, field.min_y, field.max_x, field.max_y}, out.rows[i],
+                                       static_cast<uint64_t>(last.frame)});
+    }
     Apply(loop, out);
 }
 
@@ -442,10 +691,24 @@ void PumpNotePictures() {
             ApplyFullNotePicture(result, UploadPixels);
         } else if (result.kind == kNoteSendEarlierPicture) {
             ApplyEarlierPicture(result);
+        } else if (result.kind == kNoteSendEarlierFullPicture) {
+            ApplyEarlierFullPicture(result);
         }
     }
     pictures.Trim(ImGui::GetFrameCount());
     PanelPictureTextureCache().Trim(ImGui::GetFrameCount());
+}
+
+void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
+    // The tool hears which shots it may stop watching; nothing of the old rows stays.
+    SendEvent(loop, earlier_notes::TheEarlierNotesStore().Reset());
+    AskedEarlierPictures().clear();
+    ResetEarlierFullPicture(Last().earlier_full);
+}
+
+std::string EarlierFullPictureReportText() {
+    const LastNotesView& last = Last();
+    return EarlierFullPictureJson(last.earlier_full, last.earlier_full_drawn).dump();
 }
 
 std::string NoteAttachmentsReportText() {
@@ -456,6 +719,9 @@ std::string NoteAttachmentsReportText() {
 
 void RunNotesWindows(PlayerLoop& loop) {
     DrawNotePictureViewer(loop.state.ui_scale);
+    LastNotesView& shown = Last();
+    shown.earlier_full_drawn = DrawEarlierFullPicture(shown.earlier_full);
+    if (shown.earlier_full_drawn.closed) ResetEarlierFullPicture(shown.earlier_full);
     DeleteNotesRequest& request = TheDeleteNotesRequest();
     const bool open = std::exchange(request.requested, false);
     LastNotesView& last = Last();
@@ -470,6 +736,24 @@ void RunNotesWindows(PlayerLoop& loop) {
 void ConnectReviewNotes(PlayerLoop& loop) {
     loop.media_panel.window.menu_hooks.delete_notes = [](int32_t row) {
         RequestDeleteNotesOfRow(Playlist(), row, TheDeleteNotesRequest());
+    };
+    // Picture files dropped on a card's note field go to that note.
+    WindowDropHooks& drop = loop.media_panel.drop_hooks;
+    // The fields were recorded in window pixels; a drop's point is on the screen.
+    drop.note_attachment_zones = [&loop] {
+        std::vector<NoteAttachmentZone> zones = Last().drop_zones;
+        const DropWindowFacts window = ReadDropWindowFacts(loop.window);
+        for (NoteAttachmentZone& zone : zones) {
+            zone.rect.x0 += window.window_position.x;
+            zone.rect.x1 += window.window_position.x;
+            zone.rect.y0 += window.window_position.y;
+            zone.rect.y1 += window.window_position.y;
+        }
+        return zones;
+    };
+    drop.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
+    drop.queue_note_attachment = [](int32_t row, const std::string& path) {
+        TheNotePictures().QueueFile(Playlist(), row, path);
     };
     ConnectedLoop() = &loop;
 }
@@ -508,6 +792,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
     report["playlist_rows"] = rows;
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
+    report["tracker"] = NotesTrackerStripReport();
     if (!last.shown) return report.dump();
     const NotesViewState& state = last.state;
     report["filter"] = ItemRectJson(state.filter_rect);
@@ -530,6 +815,8 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
                          {"no_notes_yet", card.no_notes_yet},
                          {"status", card.status},
                          {"passage", card.passage_text},
+                         {"tracker_text", card.tracker_text},
+                         {"publish_state", card.publish_state},
                          {"pictures", pictures},
                          {"picture_rects", picture_rects},
                          {"paint_overs", paint_overs},
@@ -544,7 +831,17 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
                          {"earlier_status", card.earlier.status},
                          {"earlier_cards", EarlierCardsJson(card.earlier)},
                          {"earlier_head_rect", RectAt(state.earlier_heading_rects, i)}});
+        AddCardMembers(state, i, cards.back());
     }
     report["cards"] = cards;
+    WriteViewMembers(last, report);
+    std::vector<PlaylistItem> playlist_rows;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        playlist_rows = Playlist().rows();
+    }
+    const TrackerPublishSummary summary = TrackerPublishSummaryNow(Tracker(), playlist_rows);
+    report["marks"] = PublishMarks(summary, playlist_rows);
+    report["tracker"] = TrackerJson(summary);
     return report.dump();
 }

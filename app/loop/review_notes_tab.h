@@ -15,6 +15,13 @@ void DrawReviewNotesTab(PlayerLoop& loop);
 void RunNotesUpkeep(PlayerLoop& loop);
 void PumpNotePictures();
 
+// The playlist was emptied: the pipeline tool is told that its shots' earlier
+// notes are closed, and what was loaded of them is dropped.
+void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop);
+
+// The earlier note's picture shown full size ("earlier_full_picture"), as JSON text.
+std::string EarlierFullPictureReportText();
+
 // The status member "note_attachments" as JSON text.
 std::string NoteAttachmentsReportText();
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/loop/clip_facts.h"
+#include "app/loop/grade_cuts.h"
 #include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
@@ -97,6 +98,8 @@ void ChooseInputSpace(int32_t row, const std::string& path, const RowSwitchHooks
     const int32_t space = ShownItemInputColourSpace(facts);
     if (space < 0) return;
     MainViewerDrawState().grade_a.input_space = space;
+    // The guess waits to be stored: the cut's grade must not replace it first.
+    MarkTrackAGradeEdited();
     Call(hooks.grade_a_changed);
 }
 

@@ -6,9 +6,13 @@
 #include <sstream>
 #include <utility>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "app/loop/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/tracker_renders.h"
+#include "app/session/session_hosting.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
@@ -21,7 +25,13 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/row_frame_numbering.h"
 #include "playlist/row_load_probe.h"
+#include "settings/interface_state_identity.h"
+#include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "platform/user_name.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/text.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
 #include "viewer/viewer_notice.h"
@@ -148,6 +158,39 @@ TrackerRowNumbering RowNumberingForTracker(const PlaylistItem& item, int32_t) {
     return numbering;
 }
 
+// The name notes are signed with: the one typed in the preferences, else
+// the user-name override or the system's.
+std::string ReviewerNameNow() {
+    const std::string typed = TrimIdentityField(InterfaceState().typed_identity.name);
+    return typed.empty() ? LocalUserName() : typed;
+}
+
+// Whether the user ever chose a name: the system's login name is not one.
+bool ReviewerNameChosen() {
+    if (!TrimIdentityField(InterfaceState().typed_identity.name).empty()) return true;
+    static const std::string system_name = PickLocalUserName({}, SystemUserName());
+    return LocalUserName() != system_name;
+}
+
+// The name typed at Publish's question becomes the user's name, kept in the
+// preferences; the e-mail stays.
+void KeepReviewerName(PlayerLoop& loop, const std::string& name) {
+    UserIdentity typed = InterfaceState().typed_identity;
+    typed.name = TrimIdentityField(SanitizeUtf8(name));
+    if (typed.name.empty()) return;
+    InterfaceState().typed_identity = typed;
+    SetLocalIdentity(loop.session, typed.name, "");
+    SaveSessionConfig(loop.state.current_frame);
+}
+
+// Opens the Tracker window, where the name is asked; not over another modal dialog.
+bool ShowTrackerWindowForName() {
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetTopMostPopupModal() != nullptr) return false;
+    OpenTrackerWindow(false);
+    RequestMainLoopWake(WakeReason::Input);
+    return true;
+}
+
 // Links of this launch's command line, opened at the first pass, once the
 // automation channel can carry their events.
 std::vector<std::string>& LaunchLinks() {
@@ -166,7 +209,10 @@ void ConnectTracker(PlayerLoop& loop) {
     TrackerControllerHooks& hooks = Tracker().hooks;
     hooks.send_event = AutomationEventSender(&loop.owner.ipc);
     hooks.playlist_rows = PlaylistRows;
-    hooks.reviewer_name = LocalUserName;
+    hooks.reviewer_name = ReviewerNameNow;
+    hooks.reviewer_name_set = ReviewerNameChosen;
+    hooks.set_reviewer_name = [&loop](const std::string& name) { KeepReviewerName(loop, name); };
+    hooks.show_tracker_window = ShowTrackerWindowForName;
     hooks.load_items = [&loop](std::vector<PlaylistItem> rows, bool append) { LoadTrackerRows(loop, std::move(rows), append); };
     hooks.record_published = RecordPublished;
     hooks.record_download = [&loop](int32_t row, const std::string& version_id, const std::string& path) {

@@ -1,7 +1,9 @@
 #include "app/session/session_drawing_sends.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include <imgui.h>
@@ -15,6 +17,7 @@
 #include "foundation/debug_log.h"
 #include "model/stroke_json.h"
 #include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 #include "review/annotations/frame_drawings.h"
 #include "session/session_message_writers.h"
 #include "session/session_participants.h"
@@ -60,12 +63,9 @@ bool SendMessage(SyncClient& client, const std::function<json()>& write, const c
 
 void SendFrameDrawings(const PlayerLoop& loop, SyncClient& client, int32_t track, int32_t frame, bool final) {
     const TrackFrameDrawings drawings = CopyTrackFrameDrawings(track, frame);
+    // Peers refuse a frame with a version over 64 bytes: versions go cut.
     json strokes = json::array();
-    for (const Stroke& stroke : drawings.strokes) {
-        json value;
-        WriteStrokeShape(value, stroke);
-        strokes.push_back(std::move(value));
-    }
+    for (const Stroke& stroke : drawings.strokes) strokes.push_back(PeerStrokeJson(stroke));
     const SessionEnvelope envelope{loop.session.local.session_id, loop.session.local.sender_id, ImGui::GetTime()};
     SendMessage(
         client, [&] { return WriteStrokesMessage(envelope, CurrentRowIndex(), track, frame, strokes, final); },
@@ -90,6 +90,22 @@ void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t trac
     fields.seq = book.last_seq + 1;
     if (!SendMessage(client, [&] { return WritePaintProposalMessage(fields, {candidate}); }, "proposal")) return;
     RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
+}
+
+// A row's frame as the driving seat sends it, whichever row is on screen.
+void SendRowFrameDrawings(const PlayerLoop& loop, int32_t row, int32_t frame) {
+    SyncClient* client = ConnectedClient(loop.session);
+    if (client == nullptr || !LocalDrives(loop.session) || !loop.session.sync_locked) return;
+    json strokes = json::array();
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+        const DrawingsMap& drawings = Playlist().at(static_cast<uint64_t>(row)).annotations;
+        if (auto found = drawings.find(frame); found != drawings.end())
+            for (const Stroke& stroke : found->second.strokes) strokes.push_back(PeerStrokeJson(stroke));
+    }
+    const SessionEnvelope envelope{loop.session.local.session_id, loop.session.local.sender_id, ImGui::GetTime()};
+    SendMessage(*client, [&] { return WriteStrokesMessage(envelope, row, 0, frame, strokes, true); }, "drawings");
 }
 
 void SendCommittedDrawings(const PlayerLoop& loop, int32_t track, int32_t frame, bool final) {
@@ -154,13 +170,43 @@ int64_t RecordProposal(ProposalBook& book, int32_t row, PendingProposal proposal
     return book.last_seq;
 }
 
+std::vector<PendingProposal> TakeNamedProposals(ProposalBook& book, const std::vector<int64_t>& seqs) {
+    std::vector<PendingProposal> taken;
+    for (int64_t seq : seqs) {
+        auto found = std::find_if(book.pending.begin(), book.pending.end(),
+                                  [seq](const PendingProposal& proposal) { return proposal.seq == seq; });
+        if (found == book.pending.end()) continue;
+        taken.push_back(std::move(*found));
+        book.pending.erase(found);
+    }
+    return taken;
+}
+
+ProposalBook& SentProposals() { return SendState().proposals; }
+
 void ConnectDrawingSends(PlayerLoop& loop) {
     DrawingCommits().send = [&loop](int32_t track, int32_t frame, bool final) {
         SendCommittedDrawings(loop, track, frame, final);
     };
+    loop.session_hooks.broadcast_frame = [&loop](int32_t row, int32_t frame) {
+        if (loop.session_hooks.mark_row_unsaved) loop.session_hooks.mark_row_unsaved(row);
+        SendRowFrameDrawings(loop, row, frame);
+    };
+    loop.session_hooks.send_text = [&loop](const std::string& text) {
+        SyncClient* client = ConnectedClient(loop.session);
+        if (client == nullptr) return false;
+        try {
+            client->Send(text);
+            return true;
+        } catch (const std::exception& error) {
+            WriteDebugLog(std::string("[Paint] a message was not sent: ") + error.what());
+            return false;
+        }
+    };
 }
 
 void SendPendingDrawings(PlayerLoop& loop) {
+    FlushPaintRefusals(PaintExchange(), loop.session, loop.session_hooks, ImGui::GetTime());
     DrawingSendThrottle& throttle = SendState().throttle;
     if (!throttle.pending) return;
     SyncClient* client = ConnectedClient(loop.session);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "model/stroke.h"
 
@@ -58,6 +59,11 @@ struct ProposalBook {
 bool StrokeIsNewProposal(const ProposalBook& book, int32_t row, int32_t track, int32_t frame, const Stroke& stroke);
 // Records a sent proposal (the oldest of 16 pending makes room) and returns its seq.
 int64_t RecordProposal(ProposalBook& book, int32_t row, PendingProposal proposal);
+
+// Takes the sent proposals the numbers name out of the book, in the order named.
+std::vector<PendingProposal> TakeNamedProposals(ProposalBook& book, const std::vector<int64_t>& seqs);
+// This process's book.
+ProposalBook& SentProposals();
 
 // Fills the commit hook that sends drawings.
 void ConnectDrawingSends(PlayerLoop& loop);

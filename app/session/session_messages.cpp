@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_decisions.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_pilot_rows.h"
 #include "app/session/session_proposals.h"
@@ -217,6 +218,7 @@ bool IsPilotOnlyType(SessionMessageType type) {
 
 void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState& session,
                         const SessionStepHooks& hooks) {
+    if (message.at("type") == "review_decision") return ApplyReviewDecisionMessage(message, session, hooks.playlist);
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
     if (IsPilotOnlyType(type) &&
         LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
@@ -235,9 +237,11 @@ void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState&
         case SessionMessageType::ChatImageDraw: return ApplyChatPictureDrawing(message, session);
         case SessionMessageType::PaintSettings: return;  // no effect in this step
         case SessionMessageType::PaintProposal: return ApplyPaintProposal(message, session, hooks);
+        case SessionMessageType::PaintDecision: return ApplyPaintDecision(message, session, hooks);
+        case SessionMessageType::PaintRefusal: return ApplyPaintRefusal(message, session, hooks);
         case SessionMessageType::ChatAudio:
-            // Voice needs the voice engine, which this build does not have yet.
-            ++session.not_applied;
+            if (hooks.receive_voice_clip) hooks.receive_voice_clip(message);
+            else ++session.not_applied;
             return;
     }
 }

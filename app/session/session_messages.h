@@ -18,6 +18,7 @@
 
 #include "app/session/session_chat.h"
 #include "app/session/session_lasers.h"
+#include "model/frame_annotations.h"
 #include "session/session_message_batch.h"
 #include "session/session_participants.h"
 
@@ -125,6 +126,19 @@ struct SessionStepHooks {
     std::function<bool(int32_t track, int32_t frame)> local_stroke_in_progress;
     // Frames of the clip on track A (0 while unknown); a pilot's frame is kept inside it.
     std::function<int32_t()> frame_count_a;
+    // A row's frame of drawings goes to the other seats (the row is marked
+    // changed; the frame is sent while this seat drives its synced session).
+    std::function<void(int32_t row, int32_t frame)> broadcast_frame;
+    // Track B's clip (empty when none) and an edit of one of its frames'
+    // drawings: a true edit marks them changed and, with `send` on a driving
+    // seat, sends the frame on.
+    std::function<std::string()> track_b_path;
+    std::function<void(int32_t frame, bool send, const std::function<bool(FrameAnnotations&)>& edit)>
+        edit_track_b_frame;
+    // Sends one message's text to the room; false when it did not go.
+    std::function<bool(const std::string& text)> send_text;
+    // A received voice clip; empty: voice is not applied.
+    std::function<void(const nlohmann::json& message)> receive_voice_clip;
 };
 
 // When both seats play and their directions differ, the pilot's frame (-1

@@ -183,11 +183,7 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, cons
     const StrokesMessage strokes = ReadStrokesMessage(message);
     if (strokes.sender_id == session.local.sender_id || !ParticipantIsDriver(session.participants, strokes.sender_id))
         return;
-    if (hooks.playlist == nullptr || strokes.frame < 0) return;
-    if (strokes.track_idx != 0) {
-        ++session.not_applied;  // drawings on track B need the compare track's notes
-        return;
-    }
+    if (hooks.playlist == nullptr || strokes.frame < 0 || strokes.track_idx < 0 || strokes.track_idx > 1) return;
     // A peer's strokes are checked before they are read: one out of range refuses the message.
     const auto sent = message.find("strokes");
     if (sent != message.end() && sent->is_array() &&
@@ -199,6 +195,17 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, cons
     const int32_t current = hooks.current_row ? hooks.current_row() : -1;
     const bool drawing_here =
         hooks.local_stroke_in_progress && hooks.local_stroke_in_progress(strokes.track_idx, strokes.frame);
+    if (strokes.track_idx == 1) {
+        // The message names no clip for track B: it lands on the clip shown there.
+        if (!hooks.edit_track_b_frame || !hooks.track_b_path || hooks.track_b_path().empty()) return;
+        hooks.edit_track_b_frame(strokes.frame, false, [&](FrameAnnotations& entry) {
+            entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, drawing_here, drives);
+            entry.undo.clear();
+            entry.redo.clear();
+            return true;
+        });
+        return;
+    }
     int32_t row = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);

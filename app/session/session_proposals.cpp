@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
+#include "app/session/session_drawing_sends.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_pilot_rows.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
 #include "playlist/playlist_manager.h"
+#include "review/annotations/drawing_selection.h"
+#include "review/annotations/frame_drawings.h"
+#include "viewer/viewer_notice.h"
 
 using nlohmann::json;
 
@@ -63,20 +69,106 @@ bool ReadProposedStrokes(const json& message, std::vector<Stroke>& strokes) {
     return true;
 }
 
+double NowOf(const SessionStepHooks& hooks) { return hooks.interface_time ? hooks.interface_time() : 0.0; }
+
+bool LocalDrives(const SessionState& session) {
+    return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+}
+
+bool IsBoundedString(const json& message, const char* key, std::size_t most, bool required) {
+    auto found = message.find(key);
+    if (found == message.end()) return !required;
+    return found->is_string() && found->get_ref<const std::string&>().size() <= most;
+}
+
+// The members every track-frame message shares; the failing key in `error`.
+struct TrackFrame {
+    std::string sender_id;
+    bool is_host = false;
+    int32_t track = 0;
+    int32_t frame = 0;
+    std::string path;
+    std::string name;
+};
+bool ReadTrackFrame(const json& message, TrackFrame& read, std::string& error) {
+    auto fail = [&error](const char* key) {
+        error = key;
+        return false;
+    };
+    if (!message.is_object()) return fail("json");
+    if (!IsBoundedString(message, "sender_id", 256, true) || message["sender_id"].get_ref<const std::string&>().empty())
+        return fail("sender_id");
+    read.sender_id = message["sender_id"].get<std::string>();
+    auto host = message.find("is_host");
+    if (host != message.end() && !host->is_boolean()) return fail("is_host");
+    read.is_host = host != message.end() && host->get<bool>();
+    auto track = message.find("track_idx");
+    if (track == message.end() || !track->is_number_integer() || *track < 0 || *track > 1) return fail("track_idx");
+    read.track = track->get<int32_t>();
+    auto frame = message.find("frame");
+    if (frame == message.end() || !frame->is_number_integer() || *frame < 0 || *frame > 10000000) return fail("frame");
+    read.frame = frame->get<int32_t>();
+    if (!IsBoundedString(message, "path", 4096, false)) return fail("path");
+    if (!IsBoundedString(message, "name", 1024, false)) return fail("name");
+    read.path = message.value("path", std::string());
+    read.name = message.value("name", std::string());
+    if (read.path.empty() && read.name.empty()) return fail("path");
+    return true;
+}
+
+bool MatchesTrackB(const SessionStepHooks& hooks, const std::string& path, const std::string& name) {
+    const std::string shown = hooks.track_b_path ? hooks.track_b_path() : std::string();
+    return !shown.empty() && FindMatchingPathIndex({shown}, path, name) >= 0;
+}
+
+// Runs `edit` on the frame of the row or the track-B clip the message names;
+// the frame must already hold drawings. Returns the row changed (-1 for track
+// B or none) and whether `edit` changed anything.
+struct FrameEdit {
+    bool changed = false;
+    int32_t row = -1;
+};
+FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrame& where, bool send,
+                         const std::function<bool(FrameAnnotations&)>& edit) {
+    FrameEdit done;
+    if (where.track == 1) {
+        if (!MatchesTrackB(hooks, where.path, where.name) || !hooks.edit_track_b_frame) return done;
+        hooks.edit_track_b_frame(where.frame, send, [&](FrameAnnotations& entry) { return done.changed = edit(entry); });
+        return done;
+    }
+    if (hooks.playlist == nullptr) return done;
+    std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
+    const int32_t row = RowOfProposal(*hooks.playlist, where.path, where.name);
+    if (row < 0) return done;
+    DrawingsMap& drawings = hooks.playlist->at(static_cast<uint64_t>(row)).annotations;
+    auto found = drawings.find(where.frame);
+    if (found == drawings.end()) return done;
+    done.row = row;
+    done.changed = edit(found->second);
+    return done;
+}
+
+void CountRefusal(PaintExchangeState& exchange, const std::string& reason) {
+    ++exchange.refused;
+    exchange.last_refusal = reason;
+}
+
 }  // namespace
+
+json PeerStrokeJson(const Stroke& stroke) {
+    Stroke sent = stroke;
+    sent.version = PeerVersionText(sent.version);
+    sent.text = SanitizeUtf8(sent.text);
+    sent.author.name = SanitizeUtf8(sent.author.name);
+    json value;
+    WriteStrokeShape(value, sent);
+    return value;
+}
 
 json WritePaintProposalMessage(const PaintProposalFields& fields, const std::vector<Stroke>& strokes) {
     json list = json::array();
     const std::size_t first = strokes.size() > kMostProposedStrokes ? strokes.size() - kMostProposedStrokes : 0;
-    for (std::size_t i = first; i < strokes.size(); ++i) {
-        Stroke sent = strokes[i];
-        sent.version = PeerVersionText(sent.version);
-        sent.text = SanitizeUtf8(sent.text);
-        sent.author.name = SanitizeUtf8(sent.author.name);
-        json value;
-        WriteStrokeShape(value, sent);
-        list.push_back(std::move(value));
-    }
+    for (std::size_t i = first; i < strokes.size(); ++i) list.push_back(PeerStrokeJson(strokes[i]));
     json message = {{"type", "paint_proposal"},
                     {"session_id", SanitizeUtf8(fields.session_id)},
                     {"sender_id", SanitizeUtf8(fields.sender_id)},
@@ -91,39 +183,300 @@ json WritePaintProposalMessage(const PaintProposalFields& fields, const std::vec
     return message;
 }
 
-void ApplyPaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
-    if (!LocalSeatHosts(session) || hooks.playlist == nullptr) return;
-    const std::string sender = message.value("sender_id", std::string());
-    const Participant* seat = FindParticipant(session.participants, sender);
-    if (seat == nullptr || sender == session.local.sender_id) return;
-    auto frame = message.find("frame");
-    auto track = message.find("track_idx");
-    if (frame == message.end() || !frame->is_number_integer() || track == message.end() || !track->is_number_integer())
-        return;
-    if (*track != 0) {
-        ++session.not_applied;  // drawings on track B need the compare track's notes
-        return;
+PaintExchangeState& PaintExchange() {
+    static PaintExchangeState exchange;
+    return exchange;
+}
+
+std::string DrawingRefusalText(const std::string& reason) {
+    if (reason == "budget") return "Drawing limit reached for this session";
+    if (reason == "rate") return "Too many drawings at once, try again";
+    if (reason == "driver_only") return "Only the pilot draws (host's choice)";
+    return {};
+}
+
+json WritePaintDecisionMessage(const PaintProposalFields& fields, bool keep) {
+    return {{"type", "paint_decision"},
+            {"session_id", SanitizeUtf8(fields.session_id)},
+            {"sender_id", SanitizeUtf8(fields.sender_id)},
+            {"timestamp", fields.timestamp},
+            {"is_host", fields.is_host},
+            {"track_idx", 0},
+            {"frame", fields.frame},
+            {"path", SanitizeUtf8(fields.path)},
+            {"name", PeerVersionText(fields.name)},
+            {"keep", keep}};
+}
+
+std::string MakePaintRefusalMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
+                                    const std::string& target_id, std::vector<int64_t> seqs, const std::string& reason) {
+    if (seqs.empty() || DrawingRefusalText(reason).empty() || target_id.empty()) return {};
+    if (seqs.size() > kMostRefusedSeqs) seqs.erase(seqs.begin(), seqs.end() - kMostRefusedSeqs);
+    while (!seqs.empty()) {
+        const json message = {{"type", "paint_refusal"}, {"session_id", session_id}, {"sender_id", sender_id},
+                              {"timestamp", timestamp},  {"target_id", target_id},   {"seqs", seqs},
+                              {"reason", reason}};
+        std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (text.size() < 512) return text;
+        seqs.erase(seqs.begin());
     }
-    const int64_t frame_number = frame->get<int64_t>();
-    if (frame_number < 0 || frame_number > INT32_MAX) return;
-    std::vector<Stroke> strokes;
-    if (!ReadProposedStrokes(message, strokes)) return;
-    // The seat is who the session knows, not who the message says drew it.
-    const AuthorStamp author{CutUtf8(seat->name, kLongestAuthorName), ColourToRgb(seat->colour)};
-    int32_t row = -1;
-    {
-        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        row = RowOfProposal(*hooks.playlist, message.value("path", std::string()), message.value("name", std::string()));
-        if (row < 0) return;
-        FrameAnnotations& entry = hooks.playlist->at(static_cast<uint64_t>(row)).annotations[static_cast<int32_t>(frame_number)];
-        for (Stroke& stroke : strokes) {
-            stroke.author = author;
-            stroke.proposed = true;
-            stroke.version = SanitizeUtf8(stroke.version);
-            stroke.text = SanitizeUtf8(stroke.text);
-            if (std::find(entry.strokes.begin(), entry.strokes.end(), stroke) == entry.strokes.end())
-                entry.strokes.push_back(std::move(stroke));
+    return {};
+}
+
+bool ReadPaintRefusalMessage(const json& message, PaintRefusal& refusal, std::string& error) {
+    auto fail = [&error](const char* key) {
+        error = key;
+        return false;
+    };
+    auto id = [&message](const char* key) {
+        auto found = message.find(key);
+        return found != message.end() && found->is_string() && !found->get_ref<const std::string&>().empty() &&
+               found->get_ref<const std::string&>().size() <= 256;
+    };
+    if (!message.is_object()) return fail("json");
+    if (!id("sender_id")) return fail("sender_id");
+    if (!id("target_id")) return fail("target_id");
+    auto seqs = message.find("seqs");
+    if (seqs == message.end() || !seqs->is_array() || seqs->empty() || seqs->size() > kMostRefusedSeqs)
+        return fail("seqs");
+    for (const json& seq : *seqs)
+        if (!seq.is_number_integer() || seq.get<int64_t>() < 1 || seq.get<int64_t>() > kLargestSeq) return fail("seqs");
+    auto reason = message.find("reason");
+    if (reason == message.end() || !reason->is_string() || reason->get_ref<const std::string&>().size() > 16 ||
+        DrawingRefusalText(reason->get<std::string>()).empty())
+        return fail("reason");
+    refusal.sender_id = message["sender_id"].get<std::string>();
+    refusal.target_id = message["target_id"].get<std::string>();
+    refusal.seqs = seqs->get<std::vector<int64_t>>();
+    refusal.reason = reason->get<std::string>();
+    return true;
+}
+
+void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
+                       double now) {
+    if (target.empty() || seq <= 0 || DrawingRefusalText(word).empty()) return;
+    auto entry = std::find_if(exchange.outbox.begin(), exchange.outbox.end(),
+                              [&](const PaintRefusalEntry& e) { return e.target == target; });
+    if (entry == exchange.outbox.end()) {
+        if (exchange.outbox.size() < kMostRefusalTargets) {
+            exchange.outbox.push_back({target, now - 2.0, {}, false, false});  // due at once
+            entry = exchange.outbox.end() - 1;
+        } else {
+            // Room is made by the idle seat answered longest ago; none idle drops the refusal.
+            entry = exchange.outbox.end();
+            for (auto it = exchange.outbox.begin(); it != exchange.outbox.end(); ++it)
+                if (it->seqs.empty() && (entry == exchange.outbox.end() || it->last_send < entry->last_send)) entry = it;
+            if (entry == exchange.outbox.end()) return;
+            *entry = {target, now, {}, false, false};
         }
     }
-    if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
+    if (word == "budget") entry->budget = true;
+    if (word == "driver_only") entry->driver_only = true;
+    if (std::find(entry->seqs.begin(), entry->seqs.end(), seq) != entry->seqs.end()) return;
+    if (entry->seqs.size() >= kMostRefusedSeqs) entry->seqs.erase(entry->seqs.begin());
+    entry->seqs.push_back(seq);
+}
+
+void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& session, const SessionStepHooks& hooks,
+                        double now) {
+    if (!session.session_active || !LocalSeatHosts(session) || !hooks.send_text) {
+        exchange.outbox.clear();
+        return;
+    }
+    for (PaintRefusalEntry& entry : exchange.outbox) {
+        if (entry.seqs.empty() || now - entry.last_send < 1.0) continue;
+        const std::string word = entry.driver_only ? "driver_only" : entry.budget ? "budget" : "rate";
+        const std::string text = MakePaintRefusalMessage(session.local.session_id, session.local.sender_id, now,
+                                                         entry.target, entry.seqs, word);
+        const std::size_t said = std::min(entry.seqs.size(), kMostRefusedSeqs);
+        entry.seqs.clear();
+        entry.budget = entry.driver_only = false;
+        entry.last_send = now;
+        if (text.empty() || !hooks.send_text(text)) continue;
+        ++exchange.refusals_sent;
+        exchange.refusal_seqs_said += said;
+    }
+}
+
+void ApplyPaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    if (!LocalSeatHosts(session) || hooks.playlist == nullptr) return;
+    PaintExchangeState& exchange = PaintExchange();
+    ++exchange.received;
+    const std::string sender = message.value("sender_id", std::string());
+    const Participant* seat = FindParticipant(session.participants, sender);
+    if (sender == session.local.sender_id) return CountRefusal(exchange, "sender");
+    if (seat == nullptr) return CountRefusal(exchange, "unknown");
+    const double now = NowOf(hooks);
+    auto seq_of = [&message] {
+        auto seq = message.find("seq");
+        return seq != message.end() && seq->is_number_integer() && seq->get<int64_t>() >= 1 &&
+                       seq->get<int64_t>() <= kLargestSeq
+                   ? seq->get<int64_t>()
+                   : int64_t{0};
+    };
+    if (!exchange.rates.TryTake(sender, 1, now)) {
+        CountRefusal(exchange, "rate");
+        QueuePaintRefusal(exchange, sender, seq_of(), "rate", now);
+        return FlushPaintRefusals(exchange, session, hooks, now);
+    }
+    TrackFrame where;
+    std::string error;
+    if (!ReadTrackFrame(message, where, error)) return CountRefusal(exchange, error);
+    std::vector<Stroke> strokes;
+    if (!ReadProposedStrokes(message, strokes)) return CountRefusal(exchange, "strokes");
+    // The seat is who the session knows, not who the message says drew it.
+    const AuthorStamp author{CutUtf8(seat->name, kLongestAuthorName), ColourToRgb(seat->colour)};
+    for (Stroke& stroke : strokes) {
+        stroke.author = author;
+        stroke.proposed = true;
+        stroke.track = where.track;
+        stroke.version = SanitizeUtf8(stroke.version);
+        stroke.text = SanitizeUtf8(stroke.text);
+    }
+    auto merge = [&strokes](FrameAnnotations& entry) {
+        bool added = false;
+        for (const Stroke& stroke : strokes)
+            if (std::find(entry.strokes.begin(), entry.strokes.end(), stroke) == entry.strokes.end()) {
+                entry.strokes.push_back(stroke);
+                added = true;
+            }
+        return added;
+    };
+    if (where.track == 1) {
+        if (!MatchesTrackB(hooks, where.path, where.name) || !hooks.edit_track_b_frame) return CountRefusal(exchange, "shot");
+        bool added = false;
+        hooks.edit_track_b_frame(where.frame, true, [&](FrameAnnotations& entry) { return added = merge(entry); });
+        if (added) ++exchange.applied;
+        return;
+    }
+    int32_t row = -1;
+    bool added = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
+        row = RowOfProposal(*hooks.playlist, where.path, where.name);
+        if (row < 0) return CountRefusal(exchange, "shot");
+        added = merge(hooks.playlist->at(static_cast<uint64_t>(row)).annotations[where.frame]);
+    }
+    if (!added) return;
+    ++exchange.applied;
+    // The other seats see the proposal too, marked as such.
+    if (hooks.broadcast_frame) hooks.broadcast_frame(row, where.frame);
+    else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
+}
+
+bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
+                            const SessionStepHooks& hooks) {
+    if (hooks.playlist == nullptr) return false;
+    int32_t changed = 0;
+    std::string path;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= hooks.playlist->size()) return false;
+        PlaylistItem& item = hooks.playlist->at(static_cast<uint64_t>(row));
+        auto found = item.annotations.find(frame);
+        if (found == item.annotations.end()) return false;
+        changed = ResolveProposedStrokes(found->second, keep);
+        path = item.path;
+    }
+    if (changed == 0) return false;
+    if (!keep) ClearDrawingSelection();
+    if (hooks.broadcast_frame) hooks.broadcast_frame(row, frame);
+    else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
+    if (session.session_active && !LocalDrives(session) && hooks.send_text) {
+        PaintProposalFields fields;
+        fields.session_id = session.local.session_id;
+        fields.sender_id = session.local.sender_id;
+        fields.timestamp = NowOf(hooks);
+        fields.is_host = LocalSeatHosts(session);
+        fields.frame = frame;
+        fields.path = path;
+        fields.name = FileNameOf(path);
+        const json message = WritePaintDecisionMessage(fields, keep);
+        if (hooks.send_text(message.dump(-1, ' ', false, json::error_handler_t::replace))) ++PaintExchange().decisions_sent;
+    }
+    return true;
+}
+
+void ApplyPaintDecision(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    if (!LocalDrives(session)) return;  // only the driving seat applies decisions
+    PaintExchangeState& exchange = PaintExchange();
+    auto refuse = [&exchange](const std::string& reason) {
+        ++exchange.decisions_refused;
+        exchange.last_refusal = reason;
+    };
+    TrackFrame where;
+    std::string error;
+    if (!ReadTrackFrame(message, where, error)) return refuse(error);
+    auto keep = message.find("keep");
+    if (keep == message.end() || !keep->is_boolean()) return refuse("keep");
+    if (where.sender_id == session.local.sender_id) return refuse("sender");
+    // The room sets "is_host" to the truth, so only the host's decisions pass.
+    if (!where.is_host || FindParticipant(session.participants, where.sender_id) == nullptr) return refuse("not_host");
+    const bool kept = keep->get<bool>();
+    const FrameEdit done =
+        EditNamedFrame(hooks, where, true, [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
+    if (!done.changed) return;
+    ++exchange.decisions_applied;
+    if (!kept) ClearDrawingSelection();
+    if (done.row >= 0 && hooks.broadcast_frame) hooks.broadcast_frame(done.row, where.frame);
+}
+
+void ApplyPaintRefusal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    PaintRefusal refusal;
+    std::string error;
+    if (!ReadPaintRefusalMessage(message, refusal, error)) return;
+    if (refusal.sender_id == session.local.sender_id || refusal.target_id != session.local.sender_id ||
+        LocalDrives(session))
+        return;
+    // Only the seat that takes proposals answers them: the host (the room
+    // sets "is_host" to the truth) or the driving seat.
+    const Participant* from = FindParticipant(session.participants, refusal.sender_id);
+    const auto host = message.find("is_host");
+    const bool from_host = host != message.end() && host->is_boolean() && host->get<bool>();
+    if (from == nullptr || !(from->is_driver || from_host)) return;
+    PaintExchangeState& exchange = PaintExchange();
+    ++exchange.refusals_heard;
+    exchange.refusals_last_heard = refusal.reason;
+    const std::vector<PendingProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
+    for (const PendingProposal& proposal : named) {
+        const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
+        const FrameEdit done = EditNamedFrame(
+            hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
+        if (!done.changed) continue;
+        ++exchange.refusals_removed;
+        ClearDrawingSelection();
+        if (done.row >= 0 && hooks.mark_row_unsaved) hooks.mark_row_unsaved(done.row);
+    }
+    if (named.empty()) return;
+    exchange.refusals_named += named.size();
+    exchange.refusals_shown = DrawingRefusalText(refusal.reason);
+    ShowViewerNotice(exchange.refusals_shown);
+}
+
+json PaintProposalsJson(const SessionState&, uint64_t proposals_sent, std::size_t kept, const json& chips) {
+    const PaintExchangeState& exchange = PaintExchange();
+    return {{"may_paint", true},
+            {"sent", proposals_sent},
+            {"rule", {{"driver_only", false}, {"known", false}, {"sent", 0}, {"heard", 0}, {"ignored", 0}}},
+            {"received", exchange.received},
+            {"applied", exchange.applied},
+            {"refused", exchange.refused},
+            {"last_refusal", exchange.last_refusal},
+            {"waiting", 0},
+            {"seats", exchange.rates.size()},
+            {"budget_seats", 0},
+            {"refusals",
+             {{"sent", exchange.refusals_sent},
+              {"said", exchange.refusal_seqs_said},
+              {"heard", exchange.refusals_heard},
+              {"named", exchange.refusals_named},
+              {"removed", exchange.refusals_removed},
+              {"last_heard", exchange.refusals_last_heard},
+              {"shown", exchange.refusals_shown},
+              {"kept", kept}}},
+            {"decisions",
+             {{"sent", exchange.decisions_sent},
+              {"applied", exchange.decisions_applied},
+              {"refused", exchange.decisions_refused}}},
+            {"thumbs", chips.is_array() ? chips : json::array()}};
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "session/sync_room.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/stroke.h"
@@ -27,6 +29,10 @@ struct PaintProposalFields {
     int64_t seq = 0;  // written only within 1 .. 2^53 - 1
 };
 
+// A stroke as peers accept it: the version cut to 64 bytes on a character
+// boundary and every text well-formed UTF-8. Files keep the long versions.
+nlohmann::json PeerStrokeJson(const Stroke& stroke);
+
 // The message with the last 8 of `strokes`; versions cut to what peers accept
 // (64 bytes, whole characters) and every text made well-formed UTF-8, so the
 // dump never throws. Files keep the long versions.
@@ -37,3 +43,85 @@ nlohmann::json WritePaintProposalMessage(const PaintProposalFields& fields, cons
 // proposed and stamped with the sending seat's name (at most 256 bytes) and
 // colour, whatever author it carried. Anything else changes nothing.
 void ApplyPaintProposal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+
+// The answers to proposals: the host's Keep or Remove ("paint_decision"),
+// which the driving seat applies, and the refusals ("paint_refusal") with
+// which a seat learns that the host did not take its proposals.
+inline constexpr std::size_t kMostRefusedSeqs = 16;
+inline constexpr std::size_t kMostRefusalTargets = 64;
+
+struct PaintRefusalEntry {
+    std::string target;
+    double last_send = 0.0;
+    std::vector<int64_t> seqs;  // oldest first, no repeats
+    bool budget = false;
+    bool driver_only = false;
+};
+
+// The drawing exchange of this process: counters for the status answer, the
+// host's per-seat rate of proposals (4 a second, 8 at once) and its paced
+// refusals (one message a second per seat).
+struct PaintExchangeState {
+    uint64_t received = 0;
+    uint64_t applied = 0;
+    uint64_t refused = 0;
+    std::string last_refusal;
+    KeyedTokenBucket rates{4.0, 8.0};
+    std::vector<PaintRefusalEntry> outbox;
+    uint64_t refusals_sent = 0;
+    uint64_t refusal_seqs_said = 0;
+    uint64_t refusals_heard = 0;
+    uint64_t refusals_named = 0;
+    uint64_t refusals_removed = 0;
+    std::string refusals_last_heard;
+    std::string refusals_shown;
+    uint64_t decisions_sent = 0;
+    uint64_t decisions_applied = 0;
+    uint64_t decisions_refused = 0;
+};
+PaintExchangeState& PaintExchange();
+
+// The user's sentence for a refusal word ("budget", "rate", "driver_only");
+// empty for any other word.
+std::string DrawingRefusalText(const std::string& reason);
+
+// The decision as sent: the proposal's envelope and clip members with "keep".
+nlohmann::json WritePaintDecisionMessage(const PaintProposalFields& fields, bool keep);
+
+// The compact refusal text (at most the last 16 numbers, under 512 bytes);
+// empty when there is nothing to send.
+std::string MakePaintRefusalMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
+                                    const std::string& target_id, std::vector<int64_t> seqs, const std::string& reason);
+struct PaintRefusal {
+    std::string sender_id;
+    std::string target_id;
+    std::vector<int64_t> seqs;
+    std::string reason;
+};
+// False, naming the failing key in `error`, for a refusal that cannot be used.
+bool ReadPaintRefusalMessage(const nlohmann::json& message, PaintRefusal& refusal, std::string& error);
+
+// The host's outbox: a refused seq waits for its seat's next send.
+void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
+                       double now);
+// Sends every due entry while this seat drives a live session; empties the
+// outbox otherwise.
+void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& session, const SessionStepHooks& hooks,
+                        double now);
+
+// Keep or Remove on a frame's proposed drawings: one undo step, the row
+// marked changed and the frame sent from the driving seat; a seat that does
+// not drive sends the decision to the one that does. False when the row or
+// frame holds no proposed drawing.
+bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
+                            const SessionStepHooks& hooks);
+
+// The driving seat applies the host's decision; the proposing seat takes back
+// the drawings the host refused and says why.
+void ApplyPaintDecision(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+void ApplyPaintRefusal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+
+// The "proposals" member of the paint snapshot; `chips` is the list of
+// proposal banners drawn lately.
+nlohmann::json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
+                                  const nlohmann::json& chips);

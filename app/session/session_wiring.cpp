@@ -8,10 +8,12 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/loop/player_loop.h"
+#include "app/session/session_decisions.h"
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_follow.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_pilot_send.h"
+#include "app/session/session_voice.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "media/decode/track_b_alignment.h"
@@ -171,7 +173,8 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"listen", ListenStateJson()},
                 {"server_guard", ServerGuardJson()},
                 {"dropped_by_server", links.server ? links.server->DroppedByServer() : 0},
-                {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}}};
+                {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}},
+                {"voice", VoiceStateJson()}};
     return status;
 }
 
@@ -215,6 +218,13 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         LeaveSyncSession(loop.session);
         return Ok("session-leave");
     });
+    RegisterCommand(loop.commands, "voice-test", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        const json& r = request.Json();
+        const double seconds = r.contains("seconds") && r["seconds"].is_number() ? r["seconds"].get<double>() : 1.0;
+        std::string error;
+        if (!PlayVoiceTestTone(seconds, error)) return Error("voice-test", error);
+        return Ok("voice-test");
+    });
     RegisterCommand(loop.commands, "session-status", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
         return Ok("session-status", SessionStatusJson(loop));
     });
@@ -250,8 +260,12 @@ void ConnectSessionLinks(PlayerLoop& loop) {
     // A seat arrived: one merged catch-up goes out in the next pilot tick.
     loop.session_hooks.send_state_to_peers = [](bool, int32_t) { LoopState().pilot.catch_up = true; };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
+    loop.session_hooks.receive_voice_clip = [&loop](const json& message) {
+        ReceiveVoiceClip(loop.session, message, glfwGetTime());
+    };
     RegisterSessionCommands(loop);
     ConnectDrawingSends(loop);
+    ConnectDecisionSharing(loop);
 }
 
 void RunSessionLinkStep(PlayerLoop& loop) {
@@ -271,6 +285,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
         SendPendingDrawings(loop);
     }
+    RunVoiceStep(session, client != nullptr && client->IsConnected() && session.opening_presence_sent);
     // Outside a session nothing of the pilot's is on screen and nothing is read.
     if (!session.session_active && !local.follow.look_shown) return;
     TakePilotView(local.follow, session.pilot_view, session.views_received);

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
+#include "app/automation/review_report_commands.h"
 #include "automation/automation_server.h"
 #include "foundation/debug_log.h"
 #include "maintenance/review_dir_events.h"
+#include "platform/system_memory.h"
 #include "playlist/playlist_manager.h"
+#include "review/reports/review_folder.h"
+#include "review/reports/review_pictures.h"
+#include "review/reports/review_publication.h"
 
 namespace {
 
@@ -33,6 +39,30 @@ std::vector<MissingPicture> PicturesWithDrawings() {
     return pictures;
 }
 
+ReviewDirJob CloseJob(const std::string& folder) {
+    ReviewDirJob job = ReviewJobOfPlaylist(Playlist());
+    job.folder = folder;
+    job.free_memory = ReadSystemMemoryFigures(ReadMemorySimulation()).ram_free_bytes;
+    static const int32_t override_workers = [] {
+        const char* value = std::getenv("DOVRANE_TEST_REVIEW_EXPORT_WORKERS");
+        return value == nullptr ? 0 : ParseReviewWorkerOverride(value);
+    }();
+    job.worker_override = override_workers;
+    return job;
+}
+
+ReviewPublishOutcome OutcomeOfPlan(const ReviewPublishPlan& plan) {
+    ReviewPublishOutcome outcome;
+    outcome.complete = plan.complete;
+    outcome.published = plan.all_published;
+    outcome.written = plan.published_names;
+    for (const MissingReviewPicture& missing : plan.missing) {
+        const PictureSlot& slot = missing.slot;
+        outcome.missing.push_back({slot.row, slot.row_name, slot.frame, slot.display_frame, slot.file_name, missing.reason});
+    }
+    return outcome;
+}
+
 }  // namespace
 
 void SendReviewExporting(IpcServer* ipc, const std::string& folder) {
@@ -41,9 +71,8 @@ void SendReviewExporting(IpcServer* ipc, const std::string& folder) {
 }
 
 void PublishReviewDirAtClose(IpcServer* ipc, const std::string& folder) {
-    const ReviewPublishOutcome outcome = UnwrittenReviewOutcome(PicturesWithDrawings());
-    WriteDebugLog("[ReviewDir] " + folder + " is not complete: this build does not write review folders yet (" +
-                  std::to_string(outcome.missing.size()) + " picture(s) missing)");
+    const ReviewPublishOutcome outcome =
+        Playlist().empty() ? UnwrittenReviewOutcome({}) : OutcomeOfPlan(PublishReviewFolderAtClose(CloseJob(folder)));
     if (ipc != nullptr) ipc->SendEvent(ReviewExportedEventJson(folder, outcome));
     g_close_exit_status = ReviewDirExitStatus(outcome);
 }

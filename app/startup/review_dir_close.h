@@ -9,8 +9,9 @@ class IpcServer;
 // and the playlist has rows.
 void SendReviewExporting(IpcServer* ipc, const std::string& folder);
 
-// The close step: publishes what this build writes of the review (nothing
-// yet), sends "review-exported" and records the status the process ends with.
+// The close step: writes and publishes the review folder (waiting at most
+// about 290 s), sends "review-exported" and records the status the process
+// ends with.
 void PublishReviewDirAtClose(IpcServer* ipc, const std::string& folder);
 
 // 0 unless a review folder was left incomplete or unpublished.

@@ -7,6 +7,7 @@
 #include "export/export_queue.h"
 #include "export/export_source_resolution.h"
 #include "export/output_names.h"
+#include "export/video_encoders.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -42,7 +43,8 @@ std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count) {
     return form.whole_playlist ? "Export " + Plural(clip_count, " clip", " clips") : "Export";
 }
 
-std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen) {
+std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen,
+                             const std::vector<std::string>* offered) {
     if (form.whole_playlist && clip_count <= 0) return "The playlist is empty: add clips first.";
     if (!form.whole_playlist && form.job.source.empty() && !clip_on_screen) return "No clip on screen: open one first.";
     if (std::strlen(form.output_text.data()) == 0) return "Choose where the files go.";
@@ -50,17 +52,15 @@ std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool cl
     job.output = form.output_text.data();
     if (job.source.empty()) job.source = "(on screen)";
     const std::vector<std::string> problems = CheckExportJob(job, false);
-    if (problems.empty()) return "";
+    if (problems.empty()) {
+        const bool h26x = job.codec == kCodecH264 || job.codec == kCodecH265;
+        if (IsMovieExportFormat(job.format) && h26x && offered != nullptr && offered->empty())
+            return EncoderAvailabilityMessage(job.codec, NormalizeChroma(job.chroma), {});
+        return "";
+    }
     std::string first = problems.front();
     if (!first.empty()) first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
     return first + ".";
-}
-
-std::string ExportFooterSummary(const ExportForm& form, const std::string& preset_label) {
-    std::string summary = preset_label + kMiddleDot + ExportJobSummary(form.job);
-    summary += kMiddleDot + std::string(form.job.burn_in ? "burn-in on" : "no burn-in");
-    if (form.job.watermark.enabled) summary += kMiddleDot + std::string("watermark");
-    return summary;
 }
 
 const std::vector<std::string>& ExportFormatLabels() {

@@ -22,6 +22,7 @@ struct ExportForm {
     std::string status;
     bool status_is_error = false;
     bool placed = false;
+    bool kvor_advanced_open = false;
 };
 
 // The form as the window first shows it: MOV, ProRes 422 HQ, the grade as
@@ -33,10 +34,10 @@ std::string ExportScopeClipLabel(const ExportForm& form);
 std::string ExportScopePlaylistLabel(int32_t clip_count);
 // "Export", "Export N clips" for a playlist.
 std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count);
-// Why the export cannot start now; empty when it can.
-std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen);
-// "MOV · ProRes 422 HQ · PCM · burn-in on" and the like.
-std::string ExportFooterSummary(const ExportForm& form, const std::string& preset_label);
+// Why the export cannot start now; empty when it can. `offered` are the
+// encoders that opened here for the form's codec (null while unknown).
+std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen,
+                             const std::vector<std::string>* offered = nullptr);
 
 // The formats and codecs offered, with their labels.
 const std::vector<std::string>& ExportFormatLabels();

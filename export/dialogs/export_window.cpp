@@ -7,6 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "export/burnin/watermark_record.h"
+#include "export/burnin/watermark_segments.h"
+#include "export/dialogs/export_summaries.h"
+#include "export/dialogs/kvor_options_block.h"
+#include "export/export_preset_groups.h"
 
 namespace {
 
@@ -62,6 +66,7 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
     if (!form.whole_playlist && !form.job.source.empty()) {
         ImGui::SameLine();
         if (ImGui::Button("Use the Clip on Screen##export_use_screen")) form.job.source.clear();
+        layout.use_screen = LastItem();
     }
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 30);
     close = ImGui::Button("X##export_close", ImVec2(30, 0));
@@ -72,18 +77,48 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
 void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
     ImGui::BeginChild("##export_presets", ImVec2(260, -90), true);
     ImGui::TextUnformatted("Presets");
-    for (std::size_t i = 0; i < view.presets.size(); ++i) {
-        const std::string label = ExportPresetLabel(view.presets[i].name);
-        if (ImGui::Selectable((label + "##preset" + std::to_string(i)).c_str(), form.preset_index == static_cast<int32_t>(i))) {
-            form.job = view.presets[i].job;
-            form.preset_index = static_cast<int32_t>(i);
+    std::vector<ExportPresetEntry> entries;
+    for (std::size_t i = 0; i < view.presets.size(); ++i)
+        entries.push_back({view.presets[i], static_cast<int32_t>(i) >= view.builtin_presets});
+    for (const ExportPresetGroup& group : GroupExportPresets(entries)) {
+        layout.preset_groups.push_back(group.name);
+        ImGui::Spacing();
+        ImGui::TextDisabled("%s", group.name.c_str());
+        for (int32_t i : group.indices) {
+            const ExportPreset& preset = view.presets[static_cast<std::size_t>(i)];
+            const std::string label = ExportPresetLabel(preset.name);
+            if (ImGui::Selectable((label + "##preset" + std::to_string(i)).c_str(), form.preset_index == i)) {
+                form.job = preset.job;
+                form.preset_index = i;
+            }
+            layout.presets.push_back({preset.name, group.name, LastItem()});
         }
-        layout.presets.push_back({view.presets[i].name, LastItem()});
     }
     ImGui::EndChild();
 }
 
-void DrawSettings(ExportForm& form, const ExportHooks& hooks, ExportWindowLayout& layout) {
+const std::optional<std::vector<std::string>>* OfferedFor(const ExportSettingsView& view, int32_t codec) {
+    if (codec == kCodecH264) return &view.offered_h264;
+    if (codec == kCodecH265) return &view.offered_hevc;
+    return nullptr;
+}
+
+void DrawEncoderNote(const ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
+    const auto* offered = OfferedFor(view, form.job.codec);
+    if (!IsMovieExportFormat(form.job.format) || offered == nullptr || !*offered) return;
+    const std::string& last = form.job.codec == kCodecH264 ? view.last_h264 : view.last_hevc;
+    const EncoderNoteText note = EncoderNote(form.job.codec, form.job.chroma, **offered, last);
+    layout.encoder_note = note.text;
+    layout.encoder_note_warning = note.warning;
+    if (note.text.empty()) return;
+    ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX());
+    ImGui::TextColored(note.warning ? ImVec4(1.0f, 0.7f, 0.25f, 1.0f) : ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s",
+                       note.text.c_str());
+    ImGui::PopTextWrapPos();
+}
+
+void DrawSettings(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks,
+                  ExportWindowLayout& layout) {
     ImGui::BeginChild("##export_settings", ImVec2(0, -90), true);
     ImGui::PushItemWidth(320);
     const ExportJob before = form.job;
@@ -92,12 +127,23 @@ void DrawSettings(ExportForm& form, const ExportHooks& hooks, ExportWindowLayout
     if (IsMovieExportFormat(form.job.format)) {
         Combo("Codec##export_codec", form.job.codec, ExportCodecLabels());
         layout.codec = LastItem();
+        DrawEncoderNote(form, view, layout);
     }
+    if (form.job.format == kExportKvbx) DrawKvorExportOptions(form, layout);
     ImGui::InputText("Save to##export_output", form.output_text.data(), form.output_text.size());
     layout.output_field = LastItem();
     ImGui::SameLine();
     if (ImGui::Button("Browse...##export_browse") && hooks.browse) hooks.browse(form);
     layout.browse = LastItem();
+    ExportJob named = form.job;
+    named.output = form.output_text.data();
+    layout.output_summary = OutputSummary(named, view.clip_name, view.clip_version,
+                                          form.whole_playlist ? 1 : view.clip_frames, form.whole_playlist, view.clip_count);
+    if (!layout.output_summary.empty()) ImGui::TextDisabled("%s", layout.output_summary.c_str());
+    const bool one_clip_known = !form.whole_playlist && form.job.source.empty();
+    layout.size_summary = SizeSummary(one_clip_known ? view.source_width : 0, one_clip_known ? view.source_height : 0,
+                                      form.job);
+    ImGui::TextDisabled("Size: %s", layout.size_summary.c_str());
     ImGui::Checkbox("Burn-ins##export_burn_in", &form.job.burn_in);
     layout.burn_in = LastItem();
     ImGui::Checkbox("Watermark##export_watermark", &form.job.watermark.enabled);
@@ -110,7 +156,14 @@ void DrawSettings(ExportForm& form, const ExportHooks& hooks, ExportWindowLayout
         for (int32_t i = 0; i <= 9; ++i) places.push_back(WatermarkPositionLabel(i));
         Combo("Place##export_watermark_place", form.job.watermark.position, places);
         ImGui::SliderInt("Opacity %##export_watermark_opacity", &form.job.watermark.opacity, 10, 100);
+        float size = ClampExportWatermarkSize(form.job.watermark.size);
+        if (ImGui::SliderFloat("##export_watermark_size", &size, 1.0f, 20.0f, "", ImGuiSliderFlags_AlwaysClamp))
+            form.job.watermark.size = ClampExportWatermarkSize(size);
+        ImGui::SameLine();
+        ImGui::TextUnformatted(WatermarkSizeText(form.job.watermark.size).c_str());
     }
+    layout.watermark_row = WatermarkRowText(form.job.watermark);
+    ImGui::TextDisabled("Watermark: %s", layout.watermark_row.c_str());
     ImGui::PopItemWidth();
     // A setting changed by hand no longer matches the preset it came from.
     const bool edited = form.job.format != before.format || form.job.codec != before.codec ||
@@ -119,34 +172,65 @@ void DrawSettings(ExportForm& form, const ExportHooks& hooks, ExportWindowLayout
     ImGui::EndChild();
 }
 
+constexpr const char* kSavePresetPopup = "##export_save_preset";
+
+// The name field starts from the chosen studio preset's name, so saving it
+// again updates it; a built-in or Custom choice starts empty. Without this the
+// field kept the last typed name and a new name was appended to it.
+void OpenSavePresetPopup(ExportForm& form, const ExportSettingsView& view) {
+    const bool studio = form.preset_index >= view.builtin_presets &&
+                        form.preset_index < static_cast<int32_t>(view.presets.size());
+    form.preset_name.fill('\0');
+    if (studio)
+        std::snprintf(form.preset_name.data(), form.preset_name.size(), "%s",
+                      view.presets[static_cast<std::size_t>(form.preset_index)].name.c_str());
+    ImGui::OpenPopup(kSavePresetPopup);
+}
+
 void DrawSavePresetPopup(ExportForm& form, const ExportHooks& hooks, ExportWindowLayout& layout) {
-    if (!ImGui::IsPopupOpen("Save as Preset##export_save_popup")) return;
+    if (!ImGui::IsPopupOpen(kSavePresetPopup)) return;
     // Always just above its button, so the popup never moves under the pointer.
     ImGui::SetNextWindowPos(ImVec2(layout.save_preset.box[0], layout.save_preset.box[1] - 8.0f), ImGuiCond_Always,
                             ImVec2(0.0f, 1.0f));
-    if (!ImGui::BeginPopup("Save as Preset##export_save_popup")) return;
-    ImGui::TextUnformatted("Preset name");
-    const bool entered = ImGui::InputText("##export_preset_name", form.preset_name.data(), form.preset_name.size(),
-                                          ImGuiInputTextFlags_EnterReturnsTrue);
+    if (!ImGui::BeginPopup(kSavePresetPopup)) return;
+    ImGui::SetWindowFontScale(0.9f);
+    ImGui::TextUnformatted("Save these settings as a preset");
+    ImGui::SetWindowFontScale(1.0f);
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(240.0f);
+    const bool entered = ImGui::InputTextWithHint("##export_preset_name", "Preset name", form.preset_name.data(),
+                                                  form.preset_name.size(), ImGuiInputTextFlags_EnterReturnsTrue);
     layout.preset_name_field = LastItem();
+    const bool named = form.preset_name[0] != '\0';
+    ImGui::BeginDisabled(!named);
     const bool clicked = ImGui::Button("Save##export_preset_save");
-    if ((entered || clicked) && hooks.save_preset) {
+    ImGui::EndDisabled();
+    layout.preset_save_button = LastItem();
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel##export_preset_cancel")) ImGui::CloseCurrentPopup();
+    if ((entered || clicked) && named && hooks.save_preset) {
         std::string message;
         form.status_is_error = !hooks.save_preset(form.preset_name.data(), form.job, message);
         form.status = message;
-        if (!form.status_is_error) ImGui::CloseCurrentPopup();
+        ImGui::CloseCurrentPopup();
     }
-    layout.preset_save_button = LastItem();
     ImGui::EndPopup();
 }
 
 void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks, ExportWindowLayout& layout,
                 bool& close) {
     ImGui::Separator();
-    layout.blocker = ExportRunBlocker(form, view.clip_count, view.clip_on_screen);
+    const auto* offered = OfferedFor(view, form.job.codec);
+    layout.blocker = ExportRunBlocker(form, view.clip_count, view.clip_on_screen,
+                                      offered != nullptr && *offered ? &**offered : nullptr);
     layout.main_label = ExportButtonLabel(form, view.clip_count);
     layout.preset_label = PresetLabel(form, view);
-    layout.footer_summary = ExportFooterSummary(form, layout.preset_label);
+    const bool one_clip = !form.whole_playlist && view.clip_on_screen;
+    // The window does not resolve the clip's range yet: the footer says so.
+    layout.footer_summary = ExportFooterSummary(
+        layout.preset_label,
+        SizeTargetText(one_clip ? view.source_width : 0, one_clip ? view.source_height : 0, form.job),
+        form.whole_playlist, view.clip_count, ExportFooterRange{}, form.job.step, form.job.burn_in);
     ImGui::TextUnformatted(layout.footer_summary.c_str());
     const std::string& line = layout.blocker.empty() ? form.status : layout.blocker;
     if (!line.empty()) {
@@ -158,7 +242,7 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
         layout.show_queue = LastItem();
         ImGui::SameLine();
     }
-    if (ImGui::Button("Save as Preset...##export_save")) ImGui::OpenPopup("Save as Preset##export_save_popup");
+    if (ImGui::Button("Save as Preset...##export_save")) OpenSavePresetPopup(form, view);
     layout.save_preset = LastItem();
     DrawSavePresetPopup(form, hooks, layout);
     ImGui::SameLine();
@@ -207,9 +291,9 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
         DrawHeader(form, view, layout, close);
         DrawPresets(form, view, layout);
         ImGui::SameLine();
-        DrawSettings(form, hooks, layout);
+        DrawSettings(form, view, hooks, layout);
         DrawFooter(form, view, hooks, layout, close);
-        const bool popup_open = ImGui::IsPopupOpen("Save as Preset##export_save_popup");
+        const bool popup_open = ImGui::IsPopupOpen(kSavePresetPopup);
         if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !popup_open && !ImGui::IsAnyItemActive() &&
             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
             close = true;
@@ -256,7 +340,25 @@ ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tas
 
 json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
     json presets = json::array();
-    for (const PresetEntryLayout& entry : layout.presets) presets.push_back({{"name", entry.name}, {"rect", RectJson(entry.rect)}});
+    for (const PresetEntryLayout& entry : layout.presets)
+        presets.push_back({{"name", entry.name}, {"group", entry.group}, {"rect", RectJson(entry.rect)}});
+    json segments = json::array();
+    for (const ControlRect& rect : layout.kvor_profile_segments) segments.push_back(RectJson(rect));
+    json kvor = nullptr;
+    if (layout.kvor_shown)
+        kvor = {{"quality_text", layout.kvor_quality_text},
+                {"advanced_summary", layout.kvor_advanced_summary},
+                {"protect_enabled", layout.kvor_protect_enabled},
+                {"htj2k_warning", layout.kvor_htj2k_warning},
+                {"profile", segments},
+                {"quality", RectJson(layout.kvor_quality)},
+                {"toggles",
+                 {{"grain_aware", RectJson(layout.kvor_grain)},
+                  {"protect_blacks", RectJson(layout.kvor_protect)},
+                  {"all_layers", RectJson(layout.kvor_all_layers)},
+                  {"bc6h", RectJson(layout.kvor_bc6h)}}},
+                {"advanced", RectJson(layout.kvor_advanced)},
+                {"gop", RectJson(layout.kvor_gop)}};
     return {{"drawn", layout.drawn},
             {"window", RectJson(layout.window)},
             {"scope_clip", RectJson(layout.scope_clip)},
@@ -284,7 +386,15 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
             {"status", layout.status},
             {"status_is_error", layout.status_is_error},
             {"output", layout.output},
-            {"watermark_text_value", layout.watermark_text_value}};
+            {"watermark_text_value", layout.watermark_text_value},
+            {"use_screen", RectJson(layout.use_screen)},
+            {"watermark_row", layout.watermark_row},
+            {"output_summary", layout.output_summary},
+            {"size_summary", layout.size_summary},
+            {"encoder_note", layout.encoder_note},
+            {"encoder_note_warning", layout.encoder_note_warning},
+            {"preset_groups", layout.preset_groups},
+            {"kvor", kvor}};
 }
 
 json ExportQueueLayoutJson(const ExportQueueLayout& layout) {

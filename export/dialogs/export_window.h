@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,20 @@ struct ControlRect {
 
 struct ExportSettingsView {
     std::vector<ExportPreset> presets;  // built-in first, then the user's
+    int32_t builtin_presets = 0;        // how many of them are built in
     int32_t clip_count = 0;
     bool clip_on_screen = false;
     std::array<float, 4> viewport{};  // x, y, width, height
     int32_t queued_tasks = 0;
+    // The clip on screen, for the summaries: 0 x 0 when its size is unknown.
+    std::string clip_name, clip_version;
+    int32_t source_width = 0, source_height = 0;
+    int32_t clip_frames = 1;  // frames one clip exports
+    // What opened for H.264 and HEVC on this machine (nothing while the probe
+    // runs) and what the last export of each opened; the window takes the
+    // pair of the codec the form holds after its edits of the frame.
+    std::optional<std::vector<std::string>> offered_h264, offered_hevc;
+    std::string last_h264, last_hevc;
 };
 
 struct ExportHooks {
@@ -37,6 +48,7 @@ struct ExportHooks {
 
 struct PresetEntryLayout {
     std::string name;
+    std::string group;  // "REVIEW" ... "CUSTOM"
     ControlRect rect;
 };
 
@@ -45,9 +57,18 @@ struct ExportWindowLayout {
     ControlRect window, scope_clip, scope_playlist, close, main_button, cancel, save_preset, show_queue;
     ControlRect output_field, browse, format, codec, burn_in, watermark, watermark_text;
     ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
+    ControlRect use_screen;  // "Use the Clip on Screen", shown while the form names another clip
     std::vector<PresetEntryLayout> presets;
     std::string scope_clip_label, scope_playlist_label, main_label, blocker, footer_summary, status, preset_label;
     std::string output, watermark_text_value;
+    std::string output_summary, size_summary, encoder_note, watermark_row;
+    bool encoder_note_warning = false;
+    std::vector<std::string> preset_groups;
+    // The KVOR block, while the format is our own picture format.
+    bool kvor_shown = false, kvor_protect_enabled = false, kvor_htj2k_warning = false;
+    std::string kvor_quality_text, kvor_advanced_summary;
+    ControlRect kvor_quality, kvor_grain, kvor_protect, kvor_all_layers, kvor_advanced, kvor_gop, kvor_bc6h;
+    std::vector<ControlRect> kvor_profile_segments;
     bool status_is_error = false;
     bool started = false;
 };

@@ -149,6 +149,48 @@ void DrawFrameAuthors(ImDrawList& list, float anchor_x, float anchor_y, float wi
     if (authors.size() > 2) put(" +" + std::to_string(authors.size() - 2), secondary);
 }
 
+ProposedBanner DrawProposedBanner(ImDrawList& list, float anchor_x, float anchor_y, float width,
+                                  const std::vector<Stroke>& strokes, float scale, bool with_buttons) {
+    ProposedBanner banner;
+    banner.label = ProposedLabel(strokes);
+    if (banner.label.empty()) return banner;
+    banner.drawn = true;
+    const float s = scale;
+    const float picture_width = width / 0.6f;
+    const float label_width = ImGui::CalcTextSize(banner.label.c_str()).x;
+    const float shown = std::max(std::min(picture_width - 14.0f * s, label_width), 0.0f);
+    const ImVec2 top_left(std::round(anchor_x - picture_width + (picture_width - shown) / 2.0f - 3.0f * s),
+                          std::round(anchor_y - 0.56f * picture_width + 19.0f * s));
+    const ImVec2 bottom_right(top_left.x + shown + 6.0f * s, top_left.y + ImGui::GetFontSize() + 6.0f * s);
+    list.AddRectFilled(top_left, bottom_right, (ThemeColor(kThemeDeepestBackground, 255) & 0x00FFFFFFu) | (0xCCu << 24),
+                       3.0f * s);
+    list.PushClipRect(top_left, bottom_right, true);
+    list.AddText(ImVec2(top_left.x + 3.0f * s, top_left.y + 3.0f * s), ThemeColor(kThemeOrange, 255), banner.label.c_str());
+    list.PopClipRect();
+    if (!with_buttons) return banner;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float keep_width = ImGui::CalcTextSize("Keep").x + style.FramePadding.x * 2.0f;
+    const float remove_width = ImGui::CalcTextSize("Remove").x + style.FramePadding.x * 2.0f;
+    const float both = keep_width + style.ItemSpacing.x + remove_width;
+    const float centre = (top_left.x + bottom_right.x) / 2.0f;
+    const float y = bottom_right.y + 4.0f * s;
+    auto button = [&](const char* id, const char* tip, float x, std::array<float, 4>& rect) {
+        ImGui::SetCursorScreenPos(ImVec2(std::round(x), y));
+        const bool pressed = ImGui::SmallButton(id);
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        rect = {min.x, min.y, max.x, max.y};
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
+        return pressed;
+    };
+    const float left = centre - both / 2.0f;
+    if (button("Keep##proposed", "Keep this proposed drawing: it becomes an ordinary one", left, banner.keep))
+        banner.decision = 1;
+    if (button("Remove##proposed", "Remove this proposed drawing, for everyone", left + keep_width + style.ItemSpacing.x,
+               banner.remove))
+        banner.decision = 0;
+    return banner;
+}
+
 void DrawAuthorHoverTag(const PaintCanvasContext& context, uint64_t edit_count, float scale) {
     HoverCache& cache = Hover();
     const bool tool_allows = context.tool < 0;

@@ -2,6 +2,7 @@
 // Who drew what: the colour each author is shown in, the tag that names the
 // author of the drawing under the pointer, and the authors line and the
 // "Proposed" label of an annotated frame.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,19 @@ void DrawAuthorTag(ImDrawList& list, float x, float y, const AuthorStamp& author
 // frame has no named author or the line does not fit in `width`.
 void DrawFrameAuthors(ImDrawList& list, float anchor_x, float anchor_y, float width, const std::vector<Stroke>& strokes,
                       float scale);
+
+// The "Proposed" banner over an annotated frame's picture, centred in the
+// picture whose bottom-right corner is the anchor (`width` is 0.6 of its
+// width), with Keep and Remove under it when `with_buttons`.
+struct ProposedBanner {
+    bool drawn = false;
+    std::string label;
+    std::array<float, 4> keep{};    // screen rectangles; zero when not drawn
+    std::array<float, 4> remove{};
+    int32_t decision = -1;          // 1 Keep pressed, 0 Remove pressed
+};
+ProposedBanner DrawProposedBanner(ImDrawList& list, float anchor_x, float anchor_y, float width,
+                                  const std::vector<Stroke>& strokes, float scale, bool with_buttons);
 
 struct PaintCanvasContext;
 // With the select tool (or none) over the viewer: the tag of the author of

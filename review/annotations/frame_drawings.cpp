@@ -1,5 +1,6 @@
 #include "review/annotations/frame_drawings.h"
 
+#include <cstddef>
 #include <utility>
 
 void PushFrameHistory(FrameAnnotations& frame) {
@@ -28,6 +29,35 @@ bool ClearFrameStrokes(FrameAnnotations& frame) {
     PushFrameHistory(frame);
     frame.strokes.clear();
     return true;
+}
+
+int32_t ResolveProposedStrokes(FrameAnnotations& frame, bool keep) {
+    std::vector<Stroke> before = frame.strokes;
+    int32_t changed = 0;
+    if (keep) {
+        for (Stroke& stroke : frame.strokes)
+            if (stroke.proposed) stroke.proposed = false, ++changed;
+    } else {
+        for (std::size_t i = frame.strokes.size(); i-- > 0;)
+            if (frame.strokes[i].proposed) {
+                frame.strokes.erase(frame.strokes.begin() + static_cast<std::ptrdiff_t>(i));
+                ++changed;
+            }
+    }
+    if (changed == 0) return 0;
+    frame.undo.push_back(std::move(before));
+    frame.redo.clear();
+    return changed;
+}
+
+bool RemoveProposedCopy(FrameAnnotations& frame, const Stroke& stroke) {
+    for (std::size_t i = frame.strokes.size(); i-- > 0;) {
+        if (frame.strokes[i].proposed && frame.strokes[i] == stroke) {
+            frame.strokes.erase(frame.strokes.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    }
+    return false;
 }
 
 DrawingCommitHooks& DrawingCommits() {

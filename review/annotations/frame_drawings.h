@@ -21,6 +21,14 @@ bool RedoFrameDrawings(FrameAnnotations& frame);
 // the frame had none.
 bool ClearFrameStrokes(FrameAnnotations& frame);
 
+// The host's answer to the proposed drawings of a frame: keep turns them into
+// ordinary drawings, remove deletes them. One undo step when anything
+// changed; returns how many drawings changed.
+int32_t ResolveProposedStrokes(FrameAnnotations& frame, bool keep);
+// Takes off the latest proposed drawing equal to `stroke` (a proposal the
+// host refused); false when there is none.
+bool RemoveProposedCopy(FrameAnnotations& frame, const Stroke& stroke);
+
 // What a commit does beyond the frame: filled once by the main loop.
 struct DrawingCommitHooks {
     // Marks the row shown on the track changed (or the playlist, for a track

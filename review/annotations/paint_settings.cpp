@@ -14,25 +14,33 @@ ToolSettings WithDefaultColour(ToolSettings entry, const std::array<float, 4>& d
 // Called every frame with the tool: acts on the frames where the eraser is
 // taken or left.
 void FollowEraserSize(int32_t tool) {
-    static int32_t last_tool = -1;
-    static ToolSettings aside;
+    EraserMemory& memory = EraserMemoryState();
+    ToolSettings& aside = memory.aside;
     LivePaintSettings& live = LivePaint();
     PaintToolState& state = PaintTools();
-    if (tool == last_tool) return;
+    if (tool == memory.last_tool) return;
     if (tool == kToolEraser) {
         aside = live;
+        memory.holds_settings = true;
+        if (memory.last_tool >= -1 && memory.last_tool <= 3) memory.before = memory.last_tool;
         if (state.has_eraser_size) live.size = state.eraser_size;
-    } else if (last_tool == kToolEraser) {
+    } else if (memory.last_tool == kToolEraser) {
         state.eraser_size = live.size;
         state.has_eraser_size = true;
         live.size = aside.size;
         live.opacity = aside.opacity;
         live.softness = aside.softness;
+        memory.holds_settings = false;
     }
-    last_tool = tool;
+    memory.last_tool = tool;
 }
 
 }  // namespace
+
+EraserMemory& EraserMemoryState() {
+    static EraserMemory memory;
+    return memory;
+}
 
 LivePaintSettings& LivePaint() {
     static LivePaintSettings live{{0.0f, 0.0f, 0.0f, 0.0f}, false, 3.3333333f, 1.0f, 0.0f};

@@ -44,6 +44,16 @@ struct PaintToolState {
     bool has_eraser_size = false;
 };
 
+// What the eraser remembers: the drawing tool in use before it was taken,
+// and that tool's settings kept aside until the eraser is left.
+struct EraserMemory {
+    int32_t last_tool = -1;
+    int32_t before = -1;
+    bool holds_settings = false;
+    ToolSettings aside;
+};
+EraserMemory& EraserMemoryState();
+
 LivePaintSettings& LivePaint();
 PaintToolsTable& PaintToolsEntries();
 PaintToolState& PaintTools();

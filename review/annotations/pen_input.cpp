@@ -45,7 +45,14 @@ bool ParsePenArgument(const nlohmann::json& value, std::string& error) {
     return true;
 }
 
-float SamplePenPressure(bool pointer_active) {
+namespace {
+
+float& LastWidth() {
+    static float width = -1.0f;
+    return width;
+}
+
+float SampleOf(bool pointer_active) {
     AutomationPen& pen = AutomationPenState();
     if (!pointer_active) pen = AutomationPen{};
     if (pen.active) return pen.has_pressure ? std::min(std::round(pen.pressure * 1024.0f), 1024.0f) / 1024.0f : -1.0f;
@@ -54,6 +61,17 @@ float SamplePenPressure(bool pointer_active) {
     const TabletPen& tablet = TabletPenState();
     if (tablet.present && tablet.has_pressure && (tablet.in_contact || tablet.pressure > 0.0f)) return tablet.pressure;
     return -1.0f;
+}
+
+}  // namespace
+
+float SamplePenPressure(bool pointer_active) { return LastWidth() = SampleOf(pointer_active); }
+
+float LastPenWidth() { return LastWidth(); }
+
+EraserEnd& PenEraserEnd() {
+    static EraserEnd end;
+    return end;
 }
 
 int32_t FollowEraserEnd(EraserEnd& end, bool touching, bool busy, int32_t tool) {

@@ -25,6 +25,8 @@ bool ParsePenArgument(const nlohmann::json& value, std::string& error);
 // script's pen wins over the tablet. `pointer_active`: a script's pointer is
 // in use; without it the automation pen is put down.
 float SamplePenPressure(bool pointer_active);
+// The last value SamplePenPressure gave (-1 at start and for a mouse).
+float LastPenWidth();
 
 // Turning the pen over: while its eraser end touches, the Eraser is the tool;
 // on the first frame it no longer touches (no button held or just released)
@@ -35,5 +37,8 @@ struct EraserEnd {
 };
 // The tool to use from now on (the current one when nothing changes).
 int32_t FollowEraserEnd(EraserEnd& end, bool touching, bool busy, int32_t tool);
+// The one eraser end of the process.
+EraserEnd& PenEraserEnd();
+
 // Whether the pen (the script's, else the tablet's) touches with its eraser end.
 bool EraserEndTouches(bool pointer_active, bool left_down);

@@ -101,6 +101,12 @@ void StrokeTextureCache::Trim(uint64_t frame_count, uint64_t frames_kept) {
     }
 }
 
+std::size_t StrokeTextureCache::kept() const {
+    std::size_t count = 0;
+    for (const auto& [key, entry] : entries_) count += entry.texture != 0 ? 1 : 0;
+    return count;
+}
+
 StrokeTextureCache& ViewerStrokeTextures() {
     static StrokeTextureCache cache;
     return cache;

@@ -19,6 +19,9 @@ public:
     // Frees the textures not asked for since `frames_kept` interface frames.
     void Trim(uint64_t frame_count, uint64_t frames_kept = 2);
     uint64_t built() const { return built_; }
+    // Entries holding a texture, and entries without one.
+    std::size_t kept() const;
+    std::size_t empty_kept() const { return entries_.size() - kept(); }
 
 private:
     struct Entry {

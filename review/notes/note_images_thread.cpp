@@ -122,13 +122,15 @@ NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
                                   result.width, result.height);
             break;
         }
-        case kNoteSendEarlierPicture: {
+        case kNoteSendEarlierPicture:
+        case kNoteSendEarlierFullPicture: {
             std::string bytes;
             result.found = ReadPictureFile(job.first_text, bytes);
             PictureProbe probe;
             if (result.found && ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe) &&
                 (probe.kind == 1 || probe.kind == 2))
-                DecodeNotePicture(bytes, probe.kind, kThumbnailSide, result.pixels, result.width, result.height);
+                DecodeNotePicture(bytes, probe.kind, job.kind == kNoteSendEarlierPicture ? kThumbnailSide : kFullPictureSide,
+                                  result.pixels, result.width, result.height);
             break;
         }
         default: break;

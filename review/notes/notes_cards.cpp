@@ -86,6 +86,7 @@ NotesShotCard CardOf(int32_t row, PlaylistItem& item, const NotesCardsInput& inp
     card.picture = item.thumb_texture;
     card.status = item.status;
     card.frame_count = item.duration;
+    card.movie = item.is_video;
     card.passage = NotePassage{item.note_in, item.note_out};
     RowFrameNumbering numbering;  // as the viewer numbers the row's frames
     numbering.start_frame = item.start_frame;
@@ -111,10 +112,11 @@ NotesShotCard CardOf(int32_t row, PlaylistItem& item, const NotesCardsInput& inp
         thumb.picture = PictureNear(item, frame);
         card.paint_overs.push_back(std::move(thumb));
     }
-    for (const GuestNote& note : item.guest_notes) {
+    for (size_t g = 0; g < item.guest_notes.size(); ++g) {
+        const GuestNote& note = item.guest_notes[g];
         if (!HasNonSpace(note.text) && note.attachments.empty()) continue;
-        card.guest_notes.push_back({note.author_name.empty() ? "Guest" : note.author_name, note.text,
-                                    PictureEntries(note.attachments)});
+        card.guest_notes.push_back({static_cast<int32_t>(g), note.author_name.empty() ? "Guest" : note.author_name,
+                                    note.text, PictureEntries(note.attachments)});
     }
     card.pictures = PictureEntries(item.attachments);
     return card;

@@ -32,6 +32,7 @@ struct NotePictureEntry {
 };
 
 struct GuestNoteLine {
+    int32_t index = -1;  // among the row's guest notes
     std::string author;  // "Guest" when the note names nobody
     std::string text;
     std::vector<NotePictureEntry> pictures;
@@ -72,6 +73,7 @@ struct NotesShotCard {
     std::string summary;       // DrawingSummaryText
     int32_t status = 0;
     int32_t frame_count = 0;
+    bool movie = false;
     NotePassage passage;
     std::string passage_text;  // "" without a passage
     // A note longer than the edit buffer holds is edited as a whole text,
@@ -81,6 +83,13 @@ struct NotesShotCard {
     std::vector<NotePictureEntry> pictures;
     std::string image_refusal;
     std::vector<PaintOverThumb> paint_overs;
+    // How the row is linked to the tracker site connected now, and whether
+    // its note still has to go there; filled by the host.
+    std::string tracker_text;     // "" when there is nothing to say
+    std::string tracker_detail;   // its tooltip
+    int32_t tracker_state = 0;    // 0 nothing, 1 linked, 2 not linked, 3 another site, 4 an id missing
+    int32_t publish_state = 0;    // 0 nothing, 1 to publish, 2 published, 3 not linked to a tracker shot
+    std::string publish_tip;
     bool earlier_offered = false;  // the pipeline tool may hold earlier notes of the shot
     bool earlier_shown = false;
     std::string earlier_heading;   // "" for the plain "Earlier notes"

@@ -11,6 +11,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
@@ -90,7 +91,37 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     ImGui::PopStyleVar(3);
 }
 
-void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, ImVec2 at, NotesViewState& out) {
+// The frame the header picture shows: the one under the pointer while it is
+// over the picture, else the middle of the clip.
+int32_t ScrubbedFrame(int32_t frame_count, float left, float width, bool hovered, float pointer_x) {
+    if (frame_count <= 0) return 0;
+    if (!hovered || width <= 0.0f) return frame_count / 2;
+    const float fraction = std::clamp((pointer_x - left) / width, 0.0f, 1.0f);
+    return std::clamp(static_cast<int32_t>(fraction * static_cast<float>(frame_count)), 0, frame_count - 1);
+}
+
+void DrawScrubPicture(const NotesShotCard& card, ImVec2 at, ImVec2 end, float s, const NotesViewHooks& hooks) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 mouse = ImGui::GetMousePos();
+    const bool hovered = card.frame_count > 0 && ImGui::IsWindowHovered() && mouse.x >= at.x && mouse.x < end.x &&
+                         mouse.y >= at.y && mouse.y < end.y;
+    const int32_t frame = ScrubbedFrame(card.frame_count, at.x, end.x - at.x, hovered, mouse.x);
+    uint32_t texture = hooks.picture_of_frame && card.frame_count > 0 ? hooks.picture_of_frame(card.row, frame) : 0;
+    if (texture == 0) texture = card.picture;
+    if (texture != 0) {
+        draw->AddImage(TextureId(texture), at, end);
+    } else {
+        draw->AddRectFilled(at, end, ThemeColorU32(kCardBorderSlot), Px(4, s));
+    }
+    if (!hovered) return;
+    const float bar = std::max(Px(2, s), 1.0f);
+    const float filled = (end.x - at.x) * static_cast<float>(frame + 1) / static_cast<float>(card.frame_count);
+    draw->AddRectFilled(ImVec2(at.x, end.y - bar), end, ThemeColorU32(kCardBorderSlot));
+    draw->AddRectFilled(ImVec2(at.x, end.y - bar), ImVec2(at.x + filled, end.y), ThemeColorU32(kAccentSlot));
+}
+
+void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const NotesViewHooks& hooks, ImVec2 at,
+                    NotesViewState& out) {
     const ImVec2 size = CaptionBadgeSize(card.status >= 0 && card.status <= 2 ? card.status : 0, view.scale);
     ImGui::SetCursorScreenPos(at);
     ImGui::InvisibleButton("##status_pill", ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
@@ -100,7 +131,9 @@ void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, ImVec2
     DrawStatusCaptionBadge(ImGui::GetWindowDrawList(), at, card.status >= 0 && card.status <= 2 ? card.status : 0,
                            view.scale);
     if (ImGui::BeginPopup(kStatusPopup)) {
-        for (int32_t choice = 0; choice <= 2; ++choice) {
+        // A shot of the connected tracker site takes that site's statuses instead.
+        const bool tracker_statuses = hooks.status_choices && hooks.status_choices(card.row);
+        for (int32_t choice = 0; choice <= 2 && !tracker_statuses; ++choice) {
             if (ImGui::Selectable(DecisionLabel(choice), choice == card.status) && choice != card.status) {
                 out.status_row = card.row;
                 out.status_value = choice;
@@ -110,8 +143,8 @@ void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, ImVec2
     }
 }
 
-void DrawHeader(const NotesShotCard& card, const NotesShotView& view, ImVec2 inner, float inner_width,
-                NotesViewState& out) {
+void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const NotesViewHooks& hooks, ImVec2 inner,
+                float inner_width, NotesViewState& out) {
     const float s = view.scale;
     const float header = Px(45, s);
     const float gap = Px(10, s);
@@ -127,15 +160,11 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, ImVec2 inn
                   ThemeColorU32(card.current ? kAccentSlot : kMutedSlot), card.number.c_str());
     const ImVec2 picture(inner.x + number_width + gap, inner.y);
     const ImVec2 picture_end(picture.x + Px(80, s), picture.y + header);
-    if (card.picture != 0) {
-        draw->AddImage(TextureId(card.picture), picture, picture_end);
-    } else {
-        draw->AddRectFilled(picture, picture_end, ThemeColorU32(kCardBorderSlot), Px(4, s));
-    }
+    DrawScrubPicture(card, picture, picture_end, s, hooks);
 
     const ImVec2 pill_size = CaptionBadgeSize(0, s);
     const ImVec2 pill(inner.x + inner_width - pill_size.x, inner.y + std::round((header - pill_size.y) * 0.5f));
-    DrawStatusPill(card, view, pill, out);
+    DrawStatusPill(card, view, hooks, pill, out);
 
     const float text_x = picture_end.x + gap;
     const float clip_x = std::max(text_x, pill.x - gap);
@@ -171,8 +200,62 @@ void DrawPassage(const NotesShotCard& card, NotesViewState& out) {
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) out.passage_loop_row = card.row;
 }
 
-void DrawGuestNotes(const NotesShotCard& card, float inner_x, float inner_width, float s) {
-    for (const GuestNoteLine& note : card.guest_notes) {
+const char* PublishMarkText(int32_t state) {
+    return state == 1 ? "to publish" : state == 2 ? "published" : "not linked to a tracker shot";
+}
+
+// The row's tracker link at the left and its publish mark at the right; the
+// passage follows on the same line. A row with a link problem says so in
+// the link text, so the mark is left out then.
+void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width, float s) {
+    if (card.publish_state == 0 && card.tracker_text.empty()) return;
+    const float y = ImGui::GetCursorScreenPos().y;
+    const bool link_problem = !card.tracker_text.empty() && card.tracker_state >= 2;
+    float text_right = inner_x + inner_width;
+    if (card.publish_state != 0 && !link_problem) {
+        const char* mark = PublishMarkText(card.publish_state);
+        const float x = std::max(inner_x, inner_x + inner_width - ImGui::CalcTextSize(mark).x);
+        const int slot = card.publish_state == 1 ? kAccentSlot : card.publish_state == 2 ? 19 : 45;
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(slot));
+        ImGui::TextUnformatted(mark);
+        ImGui::PopStyleColor();
+        if (ImGui::IsItemHovered() && !card.publish_tip.empty()) ImGui::SetTooltip("%s", card.publish_tip.c_str());
+        text_right = x - Px(8, s);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(inner_x, y));
+    if (card.tracker_text.empty()) {
+        if (card.passage_text.empty()) ImGui::Dummy(ImVec2(0.0f, ImGui::GetTextLineHeight()));
+        return;
+    }
+    ImGui::PushClipRect(ImVec2(inner_x, y), ImVec2(std::max(inner_x, text_right), y + ImGui::GetTextLineHeightWithSpacing()),
+                        true);
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(link_problem ? 45 : 8));
+    ImGui::TextUnformatted(card.tracker_text.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopClipRect();
+    if (ImGui::IsItemHovered() && !card.tracker_detail.empty()) ImGui::SetTooltip("%s", card.tracker_detail.c_str());
+    if (!card.passage_text.empty()) ImGui::SameLine(0.0f, Px(10, s));
+}
+
+// One picture of a strip: its thumbnail once there, else its name; true when clicked.
+bool DrawPictureButton(const NotePictureEntry& picture, float s) {
+    const float side = Px(64, s);
+    bool clicked = false;
+    if (picture.texture != 0) {
+        const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / picture.height : 1.0f;
+        clicked = ImGui::ImageButton(TextureId(picture.texture), ImVec2(std::round(side * std::min(aspect, 3.0f)), side),
+                                     ImVec2(0, 0), ImVec2(1, 1), 0);
+    } else {
+        clicked = ImGui::Button((picture.name + "##note_image").c_str(), ImVec2(0, side));
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s, %d x %d", picture.name.c_str(), picture.width, picture.height);
+    return clicked;
+}
+
+void DrawGuestNotes(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
+    for (size_t g = 0; g < card.guest_notes.size(); ++g) {
+        const GuestNoteLine& note = card.guest_notes[g];
         ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
         ImGui::PushTextWrapPos(inner_x + inner_width);
         const ThemeColour colour = ThemeStyleColor(kGuestTextStyleSlot);
@@ -180,39 +263,44 @@ void DrawGuestNotes(const NotesShotCard& card, float inner_x, float inner_width,
         ImGui::TextWrapped("%s: %s", note.author.c_str(), note.text.c_str());
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
-        for (const NotePictureEntry& picture : note.pictures) {
-            ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
-            ImGui::TextDisabled("%s (%dx%d)", picture.name.c_str(), picture.width, picture.height);
+        out.guest_note_rects.push_back(LastItemRect());
+        if (note.pictures.empty()) continue;
+        ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
+        ImGui::PushID(static_cast<int>(g) + 1000);
+        for (size_t i = 0; i < note.pictures.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (i > 0) ImGui::SameLine();
+            if (DrawPictureButton(note.pictures[i], s)) {
+                out.picture_row = card.row;
+                out.picture_guest = note.index;
+                out.picture_open = static_cast<int32_t>(i);
+            }
+            out.guest_image_rects.push_back(LastItemRect());
+            ImGui::PopID();
         }
+        ImGui::PopID();
     }
 }
 
 void DrawPictures(const NotesShotCard& card, float inner_x, float s, NotesViewState& out) {
     out.picture_rects.emplace_back();
+    out.picture_cross_rects.emplace_back();
+    out.image_refusal_rects.emplace_back();
     if (card.pictures.empty() && card.image_refusal.empty()) return;
     ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(6, s)));
     ImGui::PushID("note_images");
     for (size_t i = 0; i < card.pictures.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (i > 0) ImGui::SameLine();
-        const NotePictureEntry& picture = card.pictures[i];
-        const float side = Px(64, s);
-        if (picture.texture != 0) {
-            const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / picture.height : 1.0f;
-            ImGui::ImageButton(TextureId(picture.texture), ImVec2(std::round(side * std::min(aspect, 3.0f)), side),
-                               ImVec2(0, 0), ImVec2(1, 1), 0);
-        } else {
-            ImGui::Button((picture.name + "##note_image").c_str(), ImVec2(0, side));
-        }
+        DrawPictureButton(card.pictures[i], s);
         const ItemRect shown = LastItemRect();
         out.picture_rects.back().push_back(shown);
         const bool open = ImGui::IsItemClicked(ImGuiMouseButton_Left);
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s, %d x %d", picture.name.c_str(), picture.width, picture.height);
         // The remove button sits on the picture's top-right corner.
         const float cross = Px(16, s);
         ImGui::SetCursorScreenPos(ImVec2(shown.max_x - cross, shown.min_y));
         const bool remove = ImGui::InvisibleButton("##note_image_remove", ImVec2(cross, cross));
+        out.picture_cross_rects.back().push_back(LastItemRect());
         ImGui::GetWindowDrawList()->AddRectFilled(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ThemeColorU32(kCardBorderSlot));
         ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(4, s), ImGui::GetItemRectMin().y),
                                             ThemeColorU32(ImGui::IsItemHovered() ? kAccentSlot : kTitleSlot), "x");
@@ -228,7 +316,10 @@ void DrawPictures(const NotesShotCard& card, float inner_x, float s, NotesViewSt
         }
         ImGui::PopID();
     }
-    if (!card.image_refusal.empty()) ImGui::TextDisabled("%s", card.image_refusal.c_str());
+    if (!card.image_refusal.empty()) {
+        ImGui::TextDisabled("%s", card.image_refusal.c_str());
+        out.image_refusal_rects.back() = LastItemRect();
+    }
     ImGui::PopID();
 }
 
@@ -305,8 +396,19 @@ void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_widt
             if (p > 0) ImGui::SameLine();
             else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
             const ImVec2 size(Px(96, s), Px(54, s));
-            if (note.pictures[p] != 0) ImGui::Image(TextureId(note.pictures[p]), size);
-            else ImGui::Dummy(size);
+            ImGui::PushID(static_cast<int>(i * 64 + p));
+            const bool clicked = note.pictures[p] != 0
+                                     ? ImGui::ImageButton(TextureId(note.pictures[p]), size, ImVec2(0, 0), ImVec2(1, 1), 0)
+                                     : ImGui::InvisibleButton("##earlier_picture", size);
+            ImGui::PopID();
+            out.earlier_picture_rects.push_back(LastItemRect());
+            out.earlier_picture_keys.push_back({card.row, static_cast<int32_t>(i), static_cast<int32_t>(p)});
+            if (clicked) {
+                out.earlier_picture_row = card.row;
+                out.earlier_picture_card = static_cast<int32_t>(i);
+                out.earlier_picture_index = static_cast<int32_t>(p);
+            }
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show this picture full size");
             const std::string& label = p < note.picture_labels.size() ? note.picture_labels[p] : std::string();
             if (!label.empty())
                 ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y),
@@ -360,13 +462,17 @@ void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, 
     draw->ChannelsSetCurrent(1);
     out.rows.push_back(card.row);
 
-    DrawHeader(card, view, inner, inner_width, out);
+    DrawHeader(card, view, hooks, inner, inner_width, out);
     ImGui::SetCursorScreenPos(ImVec2(inner.x, inner.y + Px(45, s) + Px(4, s)));
+    DrawTrackerLine(card, inner.x, inner_width, s);
     DrawPassage(card, out);
     ImGui::SetCursorScreenPos(ImVec2(inner.x, std::max(ImGui::GetCursorScreenPos().y, inner.y + Px(45, s) + Px(10, s))));
     DrawEditor(card, editor, view, inner_width, out);
     if (card.long_note) ImGui::TextDisabled("A long note: it is edited whole here, never cut.");
-    DrawGuestNotes(card, inner.x, inner_width, s);
+    if (hooks.dictation_strip)
+        hooks.dictation_strip(card.row, inner.x, ImGui::GetCursorScreenPos().y + Px(6, s) - ImGui::GetStyle().ItemSpacing.y,
+                              inner_width);
+    DrawGuestNotes(card, inner.x, inner_width, s, out);
     DrawPictures(card, inner.x, s, out);
     DrawPaintOvers(card, inner.x, inner_width, s, hooks, out);
     DrawEarlierSection(card, inner.x, inner_width, s, out);
@@ -384,6 +490,145 @@ void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, 
     ImGui::PopID();
 }
 
+void DrawDashedLine(ImDrawList* draw, ImVec2 from, ImVec2 to, float dash, float gap, uint32_t colour, float thickness) {
+    const float length = std::hypot(to.x - from.x, to.y - from.y);
+    if (length <= 0.0f || dash <= 0.0f) return;
+    const ImVec2 step((to.x - from.x) / length, (to.y - from.y) / length);
+    for (float at = 0.0f; at < length; at += dash + std::max(gap, 0.0f)) {
+        const float end = std::min(at + dash, length);
+        draw->AddLine(ImVec2(from.x + step.x * at, from.y + step.y * at), ImVec2(from.x + step.x * end, from.y + step.y * end),
+                      colour, thickness);
+    }
+}
+
+void DrawDashedRect(ImDrawList* draw, ImVec2 min, ImVec2 max, float dash, float gap, uint32_t colour, float thickness) {
+    DrawDashedLine(draw, min, ImVec2(max.x, min.y), dash, gap, colour, thickness);
+    DrawDashedLine(draw, ImVec2(max.x, min.y), max, dash, gap, colour, thickness);
+    DrawDashedLine(draw, max, ImVec2(min.x, max.y), dash, gap, colour, thickness);
+    DrawDashedLine(draw, ImVec2(min.x, max.y), min, dash, gap, colour, thickness);
+}
+
+// A card of notes kept for a clip that is no longer a row: its frames with
+// drawings as links (live only for the clip on track B), its text, and a
+// button that asks to delete them.
+void DrawOffPlaylistCard(const OffPlaylistNotes& entry, const NotesShotView& view, NotesViewState& out) {
+    const float s = view.scale;
+    const float padding = Px(12, s);
+    const float width = std::max(ImGui::GetContentRegionAvail().x, Px(120, s));
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    ImGui::PushID(entry.key.c_str());
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
+    ImGui::SetCursorScreenPos(ImVec2(top.x + padding, top.y + padding));
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(top.x + width - padding);
+    const ThemeColour text = ThemeStyleColor(kGuestTextStyleSlot);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(text.r, text.g, text.b, text.a));
+    std::vector<int32_t> numbers;
+    for (const auto& frame : entry.frames) numbers.push_back(frame.second);
+    out.off_lines.push_back(OffPlaylistLine(entry.name, entry.on_track_b, numbers));
+    const std::string header = OffPlaylistHeader(entry.name, entry.on_track_b, static_cast<int32_t>(numbers.size()));
+    const bool one_line = ImGui::CalcTextSize(header.c_str()).x <= width - 2 * padding;
+    if (one_line) ImGui::TextUnformatted(header.c_str());
+    else ImGui::TextWrapped("%s", header.c_str());
+    out.off_link_rects.emplace_back();
+    for (size_t i = 0; i < entry.frames.size(); ++i) {
+        const char* separator = i == 0 ? " " : (i + 1 == entry.frames.size() ? " and " : ", ");
+        const std::string label = std::to_string(entry.frames[i].second) + "##off" + std::to_string(entry.frames[i].first);
+        const float needed = ImGui::CalcTextSize(separator).x + ImGui::CalcTextSize(label.c_str(), nullptr, true).x +
+                             2 * ImGui::GetStyle().FramePadding.x;
+        if (i > 0 || one_line) {
+            ImGui::SameLine(0.0f, 0.0f);
+            if (ImGui::GetContentRegionAvail().x < needed) ImGui::NewLine();
+        }
+        ImGui::TextUnformatted(separator);
+        ImGui::SameLine(0.0f, 0.0f);
+        if (!entry.on_track_b) ImGui::BeginDisabled();
+        if (ImGui::SmallButton(label.c_str())) {
+            out.off_seek_key = entry.key;
+            out.off_seek_frame = entry.frames[i].first;
+        }
+        if (!entry.on_track_b) ImGui::EndDisabled();
+        out.off_link_rects.back().push_back(LastItemRect());
+    }
+    if (!entry.text.empty()) {
+        const ThemeColour kept = ThemeStyleColor(kTitleSlot);
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(kept.r, kept.g, kept.b, kept.a));
+        ImGui::TextWrapped("%s", entry.text.c_str());
+        ImGui::PopStyleColor();
+    }
+    const ThemeColour muted = ThemeStyleColor(kMutedSlot);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(muted.r, muted.g, muted.b, muted.a));
+    ImGui::TextWrapped("%s", entry.on_track_b ? "On track B."
+                                              : "Not in the playlist: add it again, or load it on track B, to see its notes.");
+    ImGui::PopStyleColor();
+    if (ImGui::SmallButton("Delete notes of this clip...")) out.off_delete_key = entry.key;
+    out.off_delete_rects.push_back(LastItemRect());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+    const ImVec2 end(top.x + width, ImGui::GetItemRectMax().y + padding);
+    draw->ChannelsSetCurrent(0);
+    DrawDashedRect(draw, top, end, Px(4, s), Px(4, s), ThemeColorU32(6), std::max(s, 1.0f));
+    draw->ChannelsMerge();
+    ImGui::SetCursorScreenPos(top);
+    ImGui::Dummy(ImVec2(width, end.y - top.y));
+    ImGui::PopID();
+}
+
+// The fold over the kept notes of clips that are neither rows nor on track B.
+void DrawOffPlaylistFold(const std::string& text, const NotesShotView& view, NotesViewState& out) {
+    const float s = view.scale;
+    const float width = std::max(ImGui::GetContentRegionAvail().x, Px(120, s));
+    if (ImGui::InvisibleButton("##notes_off_fold", ImVec2(width, ImGui::GetFrameHeight()))) out.off_fold_toggled = true;
+    const bool open = view.off_fold_open != out.off_fold_toggled;
+    out.off_fold_drawn = true;
+    out.off_fold_rect = LastItemRect();
+    out.off_fold_open = open;
+    out.off_fold_text = text;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const float centre_y = (min.y + ImGui::GetItemRectMax().y) * 0.5f;
+    const uint32_t colour = ThemeColorU32(ImGui::IsItemHovered() ? kTitleSlot : 8);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float size = Px(4, s);
+    const ImVec2 centre(min.x + Px(6, s) + size, centre_y);
+    if (open) {
+        draw->AddTriangleFilled(ImVec2(centre.x - size, centre.y - 0.7f * size), ImVec2(centre.x + size, centre.y - 0.7f * size),
+                                ImVec2(centre.x, centre.y + 0.7f * size), colour);
+    } else {
+        draw->AddTriangleFilled(ImVec2(centre.x - 0.7f * size, centre.y - size), ImVec2(centre.x + 0.7f * size, centre.y),
+                                ImVec2(centre.x - 0.7f * size, centre.y + size), colour);
+    }
+    draw->AddText(ImGui::GetFont(), Px(12, s), ImVec2(min.x + Px(16, s), centre_y - 0.6f * Px(12, s)), colour, text.c_str());
+}
+
+void DrawOffPlaylistNotes(const NotesShotView& view, NotesViewState& out) {
+    const float spacer = std::max(Px(12, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f);
+    int32_t folded = 0;
+    for (const OffPlaylistNotes& entry : view.off_playlist) {
+        if (!entry.on_track_b) {
+            ++folded;
+            continue;
+        }
+        DrawOffPlaylistCard(entry, view, out);
+        ImGui::Dummy(ImVec2(1.0f, spacer));
+    }
+    if (folded == 0) return;
+    DrawOffPlaylistFold(OffPlaylistFoldText(folded), view, out);
+    if (!out.off_fold_open) return;
+    for (const OffPlaylistNotes& entry : view.off_playlist) {
+        if (entry.on_track_b) continue;
+        DrawOffPlaylistCard(entry, view, out);
+        ImGui::Dummy(ImVec2(1.0f, spacer));
+    }
+}
+
+constexpr const char* kOnlyLabel = "Only annotated shots";
+constexpr const char* kExportLabel = "Export as HTML";
+
+// The filter and the export button: beside the heading when the panel is wide
+// enough, else on their own line below it.
 void DrawHeading(const NotesShotView& view, NotesViewState& out) {
     const float s = view.scale;
     ImFont* font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
@@ -392,7 +637,29 @@ void DrawHeading(const NotesShotView& view, NotesViewState& out) {
     draw->AddText(font, Px(15, s), at, ThemeColorU32(kTitleSlot), "Review Notes");
     draw->AddText(ImGui::GetFont(), Px(12, s), ImVec2(at.x, at.y + Px(15, s) + Px(2, s)), ThemeColorU32(kMutedSlot),
                   view.summary.c_str());
-    ImGui::Dummy(ImVec2(1.0f, Px(15, s) + Px(2, s) + Px(12, s)));
+    const float text_height = Px(15, s) + Px(2, s) + Px(12, s);
+    const float texts_width = std::max(font->CalcTextSizeA(Px(15, s), FLT_MAX, 0.0f, "Review Notes").x,
+                                       ImGui::GetFont()->CalcTextSizeA(Px(12, s), FLT_MAX, 0.0f, view.summary.c_str()).x);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float check_width = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(kOnlyLabel).x;
+    const float button_height = Px(32, s);
+    const float button_width = IconLabelButtonWidth(kExportLabel, s, nullptr, 13.0f, 12.0f);
+    const float controls_width = check_width + Px(12, s) + button_width;
+    const float room = ImGui::GetContentRegionAvail().x;
+    ImVec2 controls;
+    float bottom = 0.0f;
+    if (room >= Px(16, s) + texts_width + controls_width) {
+        controls = ImVec2(at.x + room - controls_width, at.y + std::max((text_height - button_height) * 0.5f, 0.0f));
+        bottom = std::max(at.y + text_height, controls.y + button_height);
+    } else {
+        controls = ImVec2(at.x, at.y + text_height + Px(8, s));
+        bottom = controls.y + button_height;
+    }
+    // Too narrow even for the two side by side: the button goes under the check box.
+    const bool stacked = room < controls_width;
+    if (stacked) bottom += Px(8, s) + button_height;
+    controls = ImVec2(std::round(controls.x), std::round(controls.y));
+    ImGui::SetCursorScreenPos(ImVec2(controls.x, controls.y + std::round((button_height - ImGui::GetFrameHeight()) * 0.5f)));
     bool only = view.only_annotated;
     if (ImGui::Checkbox("Only annotated shots", &only)) {
         out.filter_changed = true;
@@ -400,6 +667,12 @@ void DrawHeading(const NotesShotView& view, NotesViewState& out) {
     }
     out.filter_rect = LastItemRect();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Hide the shots without a note or a drawing; the clip in play stays");
+    ImGui::SetCursorScreenPos(stacked ? ImVec2(controls.x, controls.y + button_height + Px(8, s))
+                                      : ImVec2(controls.x + check_width + Px(12, s), controls.y));
+    if (IconLabelButton(kExportLabel, ImVec2(button_width, button_height), kButtonSecondary, s)) out.export_requested = true;
+    out.export_rect = LastItemRect();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Export Notes and Paint-Overs (HTML)");
+    ImGui::SetCursorScreenPos(ImVec2(at.x, bottom + Px(10, s)));
     ImGui::Dummy(ImVec2(1.0f, Px(4, s)));
 }
 
@@ -422,8 +695,15 @@ const char* DecisionLabel(int32_t status) {
 NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& hooks) {
     NotesViewState out;
     DrawHeading(view, out);
+    if (hooks.draw_tracker_strip) {
+        ImGui::Dummy(ImVec2(1.0f, std::max(Px(10, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
+        hooks.draw_tracker_strip();
+        ImGui::Dummy(ImVec2(1.0f, std::max(Px(4, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
+    }
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     if (ImGui::BeginChild("NotesList", ImVec2(0, 0), false)) {
+        const ImRect shown = ImGui::GetCurrentWindow()->ClipRect;
+        out.list_rect = RectOf(shown.Min, shown.Max);
         if (view.playlist_empty) {
             const char* text = "Playlist is empty. Add media to start reviewing.";
             const ImVec2 size = ImGui::CalcTextSize(text);
@@ -437,6 +717,7 @@ NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& ho
             DrawNotesShotCard(view.cards[i], editor, view, hooks, out);
             ImGui::Dummy(ImVec2(1.0f, std::max(Px(12, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
         }
+        DrawOffPlaylistNotes(view, out);
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();

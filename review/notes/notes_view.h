@@ -13,6 +13,7 @@
 
 #include "model/item_rect.h"
 #include "review/notes/notes_cards.h"
+#include "review/notes/off_playlist_notes.h"
 
 struct ImFont;
 
@@ -32,11 +33,23 @@ struct NotesShotView {
     bool playlist_empty = false;
     std::vector<NotesShotCard> cards;
     std::vector<NoteEditTarget> editors;  // one per card
+    // Notes kept for clips no longer in the playlist; those on track B first.
+    std::vector<OffPlaylistNotes> off_playlist;
+    bool off_fold_open = false;
 };
 
 struct NotesViewHooks {
     // The drawings of a row's frame, fitted into the rectangle.
     std::function<void(int32_t row, int32_t frame, float x, float y, float width, float height)> draw_drawings;
+    // The picture of a row's frame (the nearest one there is); 0 for none.
+    std::function<uint32_t(int32_t row, int32_t frame)> picture_of_frame;
+    // Draws the tracker's own statuses into the open decision popup; false
+    // when the row's decision is the player's own.
+    std::function<bool(int32_t row)> status_choices;
+    // The dictation strip under a row's editor.
+    std::function<void(int32_t row, float x, float y, float width)> dictation_strip;
+    // The tracker strip between the heading and the cards.
+    std::function<void()> draw_tracker_strip;
 };
 
 struct NotesViewState {
@@ -61,8 +74,33 @@ struct NotesViewState {
     int32_t earlier_heading_row = -1;  // a card's earlier-notes section opened or closed
     int32_t earlier_more_row = -1;     // "Show Older"
     int32_t earlier_retry_row = -1;    // "Try Again"
+    int32_t picture_guest = -1;   // ...of that guest note; -1 for the row's own note
+    int32_t earlier_picture_row = -1;  // an earlier note's picture clicked: its full size asked for
+    int32_t earlier_picture_card = -1;
+    int32_t earlier_picture_index = -1;
+    bool export_requested = false;  // "Export as HTML"
+    // Notes of clips not in the playlist: a frame link clicked (only the clip
+    // on track B offers them), a deletion asked for, the fold opened or closed.
+    std::string off_seek_key;
+    int32_t off_seek_frame = -1;
+    std::string off_delete_key;
+    bool off_fold_toggled = false;
     bool empty_text_shown = false;
     ItemRect filter_rect;
+    ItemRect export_rect;
+    ItemRect list_rect;  // the part of the list of cards in view
+    std::vector<ItemRect> guest_note_rects;   // every guest note's text drawn
+    std::vector<ItemRect> guest_image_rects;  // every guest note's picture drawn
+    // Every earlier note's picture drawn, with (row, card, picture) beside it.
+    std::vector<ItemRect> earlier_picture_rects;
+    std::vector<std::array<int32_t, 3>> earlier_picture_keys;
+    std::vector<std::string> off_lines;       // per off-playlist card, in drawing order
+    std::vector<std::vector<ItemRect>> off_link_rects;
+    std::vector<ItemRect> off_delete_rects;
+    bool off_fold_drawn = false;
+    bool off_fold_open = false;
+    std::string off_fold_text;
+    ItemRect off_fold_rect;
     std::vector<int32_t> rows;  // the rows of the cards, in drawing order
     // Per card, in drawing order.
     std::vector<ItemRect> card_rects;
@@ -73,6 +111,8 @@ struct NotesViewState {
     std::vector<ItemRect> passage_rects;
     std::vector<ItemRect> earlier_heading_rects;  // invalid where none was offered
     std::vector<std::vector<ItemRect>> picture_rects;
+    std::vector<std::vector<ItemRect>> picture_cross_rects;
+    std::vector<ItemRect> image_refusal_rects;  // invalid where the card shows no refusal
     std::vector<std::vector<ItemRect>> thumbnail_rects;
     std::vector<std::vector<ItemRect>> cross_rects;
 };

@@ -104,7 +104,7 @@ bool NotePictureSize(const std::string& bytes, int32_t& width, int32_t& height) 
 
 bool NotePictureFits(const std::string& bytes) {
     int32_t width = 0, height = 0;
-    if (bytes.size() > kMaxNotePictureBytes || !NotePictureSize(bytes, width, height)) return false;
+    if (bytes.size() > static_cast<size_t>(kMaxNotePictureBytes) || !NotePictureSize(bytes, width, height)) return false;
     return width > 0 && height > 0 && width <= kMaxNotePictureSide && height <= kMaxNotePictureSide;
 }
 

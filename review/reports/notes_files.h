@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "review/notes/note_picture_kinds.h"
+
 enum class NotesFileFormat : int32_t { Pdf = 0, Csv = 1, Html = 2 };
 
 // "pdf", "csv" or "html".
@@ -68,11 +70,9 @@ bool IsBareFileName(const std::string& name);
 // "image/jpeg", "image/png" or "image/webp" by the extension in any case; else empty.
 std::string ImageMimeOfName(const std::string& name);
 
-// Pictures larger than this on a side, or than kMaxNotePictureBytes, are shown
-// as missing: a crafted header could otherwise make the writers allocate
-// gigabytes.
-inline constexpr int32_t kMaxNotePictureSide = 8192;
-inline constexpr std::size_t kMaxNotePictureBytes = 16u << 20;
+// Pictures larger than kMaxNotePictureSide on a side, or than
+// kMaxNotePictureBytes, are shown as missing: a crafted header could otherwise
+// make the writers allocate gigabytes.
 // Width and height from a PNG or JPEG header; false when neither can be read.
 bool NotePictureSize(const std::string& bytes, int32_t& width, int32_t& height);
 // True when the bytes are a PNG or JPEG whose size stays within the limits.

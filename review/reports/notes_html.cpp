@@ -35,7 +35,7 @@ std::string ImageCard(const NotesPictureLoader& loader, const std::string& file,
     const bool usable = IsBareFileName(file) && loader && loader(file, bytes);
     const std::string type = ImageMimeOfName(file);
     // A picture whose header claims a huge size is never embedded.
-    const bool fits = type.empty() || type == "image/webp" ? bytes.size() <= kMaxNotePictureBytes
+    const bool fits = type.empty() || type == "image/webp" ? bytes.size() <= static_cast<size_t>(kMaxNotePictureBytes)
                                                              : NotePictureFits(bytes);
     if (usable && fits) {
         const std::string uri = "data:" + (type.empty() ? std::string("application/octet-stream") : type) +

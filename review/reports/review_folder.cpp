@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "foundation/debug_log.h"
 #include "foundation/shell_openers.h"
@@ -14,6 +16,8 @@
 #include "review/note_attachment_store.h"
 #include "review/reports/report_runner.h"
 #include "review/reports/review_page.h"
+#include "review/reports/review_pictures.h"
+#include "review/reports/review_publication.h"
 #include "review/reports/review_record.h"
 
 // The JPEG writer's code lives in this one file, kept private to it.
@@ -31,15 +35,39 @@ ReportRunner<ReviewDirOutcome>& Runner() {
     return runner;
 }
 
-void WriteFile(ReviewDirOutcome& outcome, const std::string& name, std::string_view bytes) {
-    const FileReplaceResult result = ReplaceFileDurably(outcome.folder + "/" + name, bytes);
-    if (result.Succeeded()) {
-        outcome.written.push_back(name);
-        return;
+// One export's job and outcome; picture workers record into the outcome under its mutex.
+struct ExportRun {
+    const ReviewDirJob& job;
+    ReviewDirOutcome& outcome;
+    std::mutex mutex;
+};
+
+void RecordFailure(ExportRun& run, const std::string& name) {
+    const std::string failure = name + " in " + run.outcome.folder + ": not written";
+    std::lock_guard lock(run.mutex);
+    run.outcome.failures.push_back(failure);
+}
+
+// Writes a file of the folder; false (logged and listed) when it could not.
+bool WriteFile(ExportRun& run, const std::string& name, const std::string& bytes) {
+    if (run.job.publication) {
+        if (!run.job.publication->WriteText(name, bytes)) {
+            RecordFailure(run, name);
+            return false;
+        }
+    } else {
+        const FileReplaceResult result = ReplaceFileDurably(run.outcome.folder + "/" + name, bytes);
+        if (!result.Succeeded()) {
+            const std::string failure = name + " in " + run.outcome.folder + ": " + result.error;
+            WriteDebugLog("[ReviewDir] cannot write " + failure);
+            std::lock_guard lock(run.mutex);
+            run.outcome.failures.push_back(failure);
+            return false;
+        }
     }
-    const std::string failure = name + " in " + outcome.folder + ": " + result.error;
-    WriteDebugLog("[ReviewDir] cannot write " + failure);
-    outcome.failures.push_back(failure);
+    std::lock_guard lock(run.mutex);
+    run.outcome.written.push_back(name);
+    return true;
 }
 
 bool ReadWhole(const std::string& path, std::string& bytes) {
@@ -48,6 +76,8 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
+
+bool PublicationClosed(const ReviewDirJob& job) { return job.publication && job.publication->IsClosed(); }
 
 // Where this computer keeps the note image: its own file, or the store's copy.
 std::string NoteImageSource(const NoteAttachment& image) {
@@ -68,24 +98,33 @@ std::string NoteImageSource(const NoteAttachment& image) {
     return "";
 }
 
-std::vector<std::vector<bool>> CopyNoteImages(const ReviewDirJob& job, ReviewDirOutcome& outcome) {
+bool CopyNoteImage(ExportRun& run, const std::string& file, const std::string& source) {
+    if (run.job.publication) {
+        if (!run.job.publication->CopyInto(file, source)) {
+            RecordFailure(run, file);
+            return false;
+        }
+        std::lock_guard lock(run.mutex);
+        run.outcome.written.push_back(file);
+        return true;
+    }
+    std::string bytes;
+    return ReadWhole(source, bytes) && WriteFile(run, file, bytes);
+}
+
+std::vector<std::vector<bool>> CopyNoteImages(ExportRun& run) {
+    const ReviewDirJob& job = run.job;
     std::vector<std::vector<bool>> copied(job.rows.size());
     for (uint64_t n = 0; n < job.rows.size(); ++n) {
+        if (PublicationClosed(job)) break;
         const std::vector<NoteAttachment> images = NoteAttachmentsOfRow(job.rows[n]);
         const std::string name = ReviewRowName(job.rows[n]);
         for (std::size_t k = 0; k < images.size(); ++k) {
             const std::string file = NoteImageFileName(name, n, static_cast<int32_t>(k + 1), images[k]);
             const std::string source = NoteImageSource(images[k]);
-            std::string bytes;
-            bool done = false;
-            if (!source.empty() && ReadWhole(source, bytes)) {
-                const std::size_t before = outcome.written.size();
-                WriteFile(outcome, file, bytes);
-                done = outcome.written.size() > before;
-            } else {
+            if (source.empty())
                 WriteDebugLog("[ReviewDir] note image " + file + " has no local file: shown as missing");
-            }
-            copied[n].push_back(done);
+            copied[n].push_back(!source.empty() && CopyNoteImage(run, file, source));
         }
     }
     return copied;
@@ -106,57 +145,139 @@ std::string EncodeJpeg(const DrawnFramePicture& picture) {
     return bytes;
 }
 
-std::vector<std::array<int32_t, 2>> MakePictures(const ReviewDirJob& job, const std::vector<PictureSlot>& slots,
-                                                 ReviewDirOutcome& outcome) {
-    std::vector<std::array<int32_t, 2>> sizes(slots.size(), kUnmadeSize);
-    for (std::size_t s = 0; s < slots.size(); ++s) {
-        const PictureSlot& slot = slots[s];
-        DrawnFramePicture picture;
-        std::string reason;
-        try {
-            if (!job.render || !job.render(slot.row, job.rows[slot.row], slot.frame, picture)) reason = "no picture";
-        } catch (const std::exception& error) {
-            reason = "no picture";
-            WriteDebugLog("[NotesExport] the annotated frames of row " + std::to_string(slot.row) +
-                          " could not be made: " + error.what());
-        }
-        if (reason.empty()) {
-            const std::string jpeg = EncodeJpeg(picture);
-            const std::size_t before = outcome.written.size();
-            if (!jpeg.empty()) WriteFile(outcome, slot.file_name, jpeg);
-            if (outcome.written.size() > before) sizes[s] = {picture.width, picture.height};
-            else reason = "not written";
-        }
-        if (!reason.empty())
-            outcome.missing.push_back(slot.row_name + ", frame " + std::to_string(slot.display_frame) + ": " + reason);
+// The slots of one row: rows come in order and each row's slots are adjacent.
+struct RowSlots {
+    uint64_t row = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+std::vector<RowSlots> RowPictureIndex(const std::vector<PictureSlot>& slots) {
+    std::vector<RowSlots> rows;
+    for (std::size_t g = 0; g < slots.size(); ++g) {
+        if (rows.empty() || rows.back().row != slots[g].row) rows.push_back({slots[g].row, g, 0});
+        ++rows.back().count;
     }
-    return sizes;
+    return rows;
+}
+
+struct PicturePlan {
+    const std::vector<PictureSlot>& slots;
+    std::vector<std::array<int32_t, 2>> sizes;
+    std::vector<char> settled;  // a picture was written or reported missing; each row's job sets its own
+    PictureMemoryGate gate;
+};
+
+void ReportMissing(ExportRun& run, PicturePlan& plan, std::size_t g, const std::string& reason) {
+    plan.settled[g] = true;
+    if (run.job.publication) run.job.publication->FailPicture(g, reason);
+    const PictureSlot& slot = plan.slots[g];
+    std::lock_guard lock(run.mutex);
+    run.outcome.missing.push_back(slot.row_name + ", frame " + std::to_string(slot.display_frame) + ": " + reason);
+}
+
+bool StorePicture(ExportRun& run, std::size_t g, const std::string& file, const std::string& jpeg) {
+    if (!run.job.publication) return WriteFile(run, file, jpeg);
+    if (!run.job.publication->WritePicture(g, jpeg)) return false;
+    std::lock_guard lock(run.mutex);
+    run.outcome.written.push_back(file);
+    return true;
+}
+
+// The pictures of one row, in frame order, after reserving what one of its
+// frames may take to decode.
+void RowPicturesJob(ExportRun& run, PicturePlan& plan, const RowSlots& row) {
+    const ReviewDirJob& job = run.job;
+    if (PublicationClosed(job)) return;
+    std::array<int32_t, 2> source = {0, 0};
+    if (job.frame_size && plan.gate.Budget() != 0) source = job.frame_size(job.rows[row.row]);
+    PictureMemoryReservation reservation(plan.gate, EstimatePictureBytes(source[0], source[1]));
+    for (std::size_t g = row.first; g < row.first + row.count; ++g) {
+        if (PublicationClosed(job)) return;
+        const PictureSlot& slot = plan.slots[g];
+        DrawnFramePicture picture;
+        const bool made = job.render && job.render(slot.row, job.rows[slot.row], slot.frame, picture);
+        if (PublicationClosed(job)) return;
+        if (!made) {
+            ReportMissing(run, plan, g, "no picture");
+            continue;
+        }
+        const std::string jpeg = EncodeJpeg(picture);
+        if (jpeg.empty() || !StorePicture(run, g, slot.file_name, jpeg)) {
+            ReportMissing(run, plan, g, "not written");
+            continue;
+        }
+        plan.settled[g] = true;
+        plan.sizes[g] = {picture.width, picture.height};
+    }
+}
+
+std::vector<std::array<int32_t, 2>> MakePictures(ExportRun& run, const std::vector<PictureSlot>& slots) {
+    const ReviewDirJob& job = run.job;
+    const bool parallel = job.parallel && job.publication != nullptr;
+    PicturePlan plan{slots, std::vector<std::array<int32_t, 2>>(slots.size(), kUnmadeSize),
+                     std::vector<char>(slots.size(), 0), PictureMemoryGate(parallel ? PictureMemoryBudget(job.free_memory) : 0)};
+    const std::vector<RowSlots> rows = RowPictureIndex(slots);
+    const int32_t workers = ReviewPictureWorkers(rows.size(), parallel, std::thread::hardware_concurrency(),
+                                                 job.free_memory, parallel ? job.worker_override : 0);
+    if (parallel && !rows.empty())
+        WriteDebugLog("[ReviewDir] the pictures of " + std::to_string(rows.size()) + " row(s): " +
+                      std::to_string(workers) + " worker(s)");
+    const std::vector<uint64_t> failed =
+        RunRowsInParallel(rows.size(), workers, [&](uint64_t k) { RowPicturesJob(run, plan, rows[k]); });
+    for (uint64_t k : failed) {
+        WriteDebugLog("[NotesExport] the annotated frames of row " + std::to_string(rows[k].row) +
+                      " could not be made");
+        for (std::size_t g = rows[k].first; g < rows[k].first + rows[k].count; ++g)
+            if (!plan.settled[g]) ReportMissing(run, plan, g, "no picture");
+    }
+    return plan.sizes;
+}
+
+// Ends an export through a publication: what is staged is published at once.
+void FinishPublication(const ReviewDirJob& job) {
+    if (!job.publication) return;
+    job.publication->MarkFinished();
+    job.publication->Publish();
 }
 
 }  // namespace
 
 ReviewDirOutcome WriteReviewDir(const ReviewDirJob& job) {
     ReviewDirOutcome outcome;
-    outcome.folder = job.folder;
+    outcome.folder = job.publication ? job.publication->TargetFolder() : job.folder;
     outcome.quiet = job.quiet;
-    std::error_code error;
-    std::filesystem::create_directories(job.folder, error);
-    if (error) {
-        const std::string failure = "the folder " + job.folder + ": " + error.message();
-        WriteDebugLog("[ReviewDir] cannot create " + failure);
-        outcome.failures.push_back(failure);
-        return outcome;
-    }
+    ExportRun run{job, outcome, {}};
     const ReviewRecord record = BuildReviewRecord(job.rows, job.numbering);
+    if (job.publication) {
+        job.publication->SetPictures(record.slots);
+        if (!job.publication->PreparePart()) {
+            WriteDebugLog("[ReviewDir] cannot write beside " + outcome.folder + ": the review is not exported");
+            outcome.failures.push_back("the folder " + outcome.folder + ": cannot be prepared");
+            FinishPublication(job);
+            return outcome;
+        }
+        WriteFile(run, "export.json", record.text);
+    } else {
+        std::error_code error;
+        std::filesystem::create_directories(job.folder, error);
+        if (error) {
+            const std::string failure = "the folder " + job.folder + ": " + error.message();
+            WriteDebugLog("[ReviewDir] cannot create " + failure);
+            outcome.failures.push_back(failure);
+            return outcome;
+        }
+    }
     ReviewPageInput page;
     page.rows = &job.rows;
-    page.copied_images = CopyNoteImages(job, outcome);
+    page.copied_images = CopyNoteImages(run);
     page.slots = record.slots;
-    page.picture_sizes = MakePictures(job, record.slots, outcome);
-    WriteFile(outcome, "export.json", record.text);
-    WriteFile(outcome, "export.html", BuildReviewPage(page));
+    page.picture_sizes = MakePictures(run, record.slots);
+    if (!job.publication) WriteFile(run, "export.json", record.text);
+    WriteFile(run, "export.html", BuildReviewPage(page));
+    FinishPublication(job);
     outcome.ok = outcome.failures.empty();
-    WriteDebugLog("[ReviewDir] " + std::string(outcome.ok ? "wrote " : "failed to write ") + job.folder + ": " +
+    WriteDebugLog("[ReviewDir] " + std::string(outcome.ok ? "wrote " : "failed to write ") + outcome.folder + ": " +
                   std::to_string(outcome.written.size()) + " file(s), " + std::to_string(outcome.missing.size()) +
                   " picture(s) missing");
     return outcome;
@@ -168,6 +289,55 @@ bool StartReviewDirExport(ReviewDirJob job) {
         if (!outcome.quiet && outcome.ok) OpenURLInBrowser(outcome.folder + "/export.html");
         return outcome;
     });
+}
+
+namespace {
+
+// The publication of the last close outlives the call and the threads that still hold it.
+std::mutex g_last_close_mutex;
+std::shared_ptr<ReviewExportProgress> g_last_close;
+
+void LogIncompletePlan(const std::string& folder, const ReviewPublishPlan& plan) {
+    if (plan.complete) return;
+    WriteDebugLog("[ReviewDir] " + folder +
+                  (plan.all_published ? ": published" : ": not all published (the rest in its .part)") + ", " +
+                  std::to_string(plan.missing.size()) + " picture(s) missing");
+}
+
+}  // namespace
+
+ReviewPublishPlan PublishReviewFolderAtClose(ReviewDirJob job, ReviewCloseLimits limits) {
+    const std::string folder = job.folder;
+    const std::shared_ptr<ReviewExportProgress> publication = MakeReviewExportProgress(folder);
+    {
+        std::lock_guard lock(g_last_close_mutex);
+        g_last_close = publication;
+    }
+    job.folder = publication->StagingFolder();
+    job.publication = publication;
+    job.parallel = true;
+    job.quiet = true;
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> export_ended = ended->get_future();
+    try {
+        // Detached: a stuck decode must not hold up the close past its limit.
+        StartNamedThread("qj-notes-export", [job = std::move(job), ended] {
+            WriteReviewDir(job);
+            ended->set_value();
+        }).detach();
+        StartNamedThread("qj-review-pub", [publication, limit = limits.watchdog] {
+            if (!publication->WaitFinished(limit)) publication->Publish();
+        }).detach();
+    } catch (const std::system_error& error) {
+        WriteDebugLog(std::string("[ReviewDir] cannot start the review export: ") + error.what());
+        publication->Publish();
+    }
+    // An export that finished is only returning: let it end before the process does.
+    if (publication->WaitPublished(limits.wait) && publication->WaitFinished(std::chrono::milliseconds(0)))
+        export_ended.wait_for(std::chrono::seconds(5));
+    const ReviewPublishPlan plan = publication->Summary();
+    LogIncompletePlan(folder, plan);
+    return plan;
 }
 
 bool ReviewDirExportRunning() { return Runner().Running(); }

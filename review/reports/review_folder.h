@@ -4,8 +4,10 @@
 // runs at a time on its own thread ("qj-notes-export"); its outcome waits
 // in a small queue for the main loop, and shutdown joins the thread.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,25 @@ struct DrawnFramePicture {
 using DrawnFrameRenderer =
     std::function<bool(uint64_t row_index, const PlaylistItem& row, int32_t frame, DrawnFramePicture& picture)>;
 
+// The size of the row's frames as its header or stream tells it; 0 x 0 when
+// unknown. Asked only when the pictures have a memory budget.
+using RowFrameSizeReader = std::function<std::array<int32_t, 2>(const PlaylistItem& row)>;
+
+class ReviewExportProgress;
+
 struct ReviewDirJob {
     std::string folder;
     std::vector<PlaylistItem> rows;  // copied when the export starts
     std::vector<RowFrameNumbering> numbering;
     DrawnFrameRenderer render;       // may be empty: no pictures are made
+    RowFrameSizeReader frame_size;   // may be empty: sizes unknown
     bool quiet = true;               // false: open the page when done
+    // With a publication every file is staged and published at once, and
+    // export.json comes first; `folder` is then its staging folder.
+    std::shared_ptr<ReviewExportProgress> publication;
+    bool parallel = false;        // the export at close: pictures on several threads
+    uint64_t free_memory = 0;     // bytes, as last measured; 0 when unknown
+    int32_t worker_override = 0;  // 1..8 from the test variable, else 0
 };
 
 struct ReviewDirOutcome {
@@ -56,3 +71,18 @@ void JoinReviewDirExport();
 
 // Reads folder + "/" + name whole; false when it cannot be opened.
 bool ReadReviewDirFile(const std::string& folder, const std::string& name, std::string& bytes);
+
+struct ReviewPublishPlan;
+
+// How long a close gives the review: the watchdog publishes what exists
+// after `watchdog`, the close stops waiting after `wait`.
+struct ReviewCloseLimits {
+    std::chrono::milliseconds watchdog{280000};
+    std::chrono::milliseconds wait{290000};
+};
+
+// The review folder of a close: the job's rows are written to job.folder
+// through a publication, the pictures on several workers, and the folder is
+// published whole when the export ends or the watchdog runs out. Returns
+// within about `limits.wait`; an incomplete plan is logged in one line.
+ReviewPublishPlan PublishReviewFolderAtClose(ReviewDirJob job, ReviewCloseLimits limits = {});

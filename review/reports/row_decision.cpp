@@ -1,6 +1,8 @@
 #include "review/reports/row_decision.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -34,7 +36,113 @@ std::string CutAtCharacter(const std::string& text, std::size_t limit) {
     return text.substr(0, end);
 }
 
+std::mutex g_hooks_mutex;
+DecisionSharingHooks g_hooks;
+
+DecisionSharingHooks CurrentHooks() {
+    std::lock_guard lock(g_hooks_mutex);
+    return g_hooks;
+}
+
+double WallClockMs(const DecisionSharingHooks& hooks) {
+    if (hooks.wall_clock_ms) return hooks.wall_clock_ms();
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+}
+
+// The file name of a media path: the text after the last slash or backslash.
+std::string ItemIdOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The row at `index` among the rows with media, or -1.
+int32_t RowOfMediaIndex(const PlaylistManager& playlist, int32_t index) {
+    int32_t seen = 0;
+    for (uint64_t row = 0; row < playlist.size(); ++row) {
+        if (playlist.at(row).path.empty()) continue;
+        if (seen++ == index) return static_cast<int32_t>(row);
+    }
+    return -1;
+}
+
+int32_t MediaIndexOfRow(const PlaylistManager& playlist, int32_t row) {
+    if (playlist.at(static_cast<uint64_t>(row)).path.empty()) return -1;
+    int32_t index = 0;
+    for (int32_t r = 0; r < row; ++r)
+        if (!playlist.at(static_cast<uint64_t>(r)).path.empty()) ++index;
+    return index;
+}
+
 }  // namespace
+
+void SetDecisionSharingHooks(DecisionSharingHooks hooks) {
+    std::lock_guard lock(g_hooks_mutex);
+    g_hooks = std::move(hooks);
+}
+
+bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string& request_id) {
+    const DecisionSharingHooks hooks = CurrentHooks();
+    const std::optional<DecisionHostSeat> seat = hooks.host_seat ? hooks.host_seat() : std::nullopt;
+    if (!seat || !hooks.send) return true;
+    ReviewDecisionState state;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (!IsRow(playlist, row)) return true;
+        const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        state.playlist_idx = MediaIndexOfRow(playlist, row);
+        if (state.playlist_idx < 0) return true;
+        state.item_id = ItemIdOf(item.path);
+        state.status = item.status;
+        const bool stamped = item.decided_status >= 0 && item.decided_status == item.status;
+        state.decided_by_id = stamped ? item.decided_by_id : seat->sender_id;
+        state.decided_by_name = stamped ? item.decided_by_name : seat->name;
+        state.decided_at = stamped ? item.decided_at : WallClockMs(hooks);
+    }
+    state.session_id = seat->session_id;
+    state.sender_id = seat->sender_id;
+    state.timestamp = seat->timestamp;
+    state.request_id = request_id;
+    const std::string text = WriteReviewDecisionState(state);
+    if (text.empty()) return true;
+    return hooks.send(text);
+}
+
+bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& message) {
+    const auto text = [&](const char* key) {
+        const auto found = message.find(key);
+        return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    if (!message.is_object() || text("type") != "review_decision") return false;
+    const auto host = message.find("is_host");
+    if (host == message.end() || !host->is_boolean() || !host->get<bool>()) return false;
+    const auto index = message.find("playlist_idx");
+    const auto decided_at = message.find("decided_at");
+    const DecisionStatus status = DecisionStatusFromId(text("status"));
+    const std::string decider = text("decided_by_id");
+    if (index == message.end() || !index->is_number_integer() || status < 0 || decider.empty() ||
+        decider.size() > kMaxDeciderBytes)
+        return false;
+    int32_t row = -1;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        row = index->get<int64_t>() >= 0 && index->get<int64_t>() <= INT32_MAX
+                  ? RowOfMediaIndex(playlist, static_cast<int32_t>(index->get<int64_t>()))
+                  : -1;
+        if (row < 0) return false;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (ItemIdOf(item.path) != text("item_id")) return false;  // the playlists differ here: not this shot
+        item.status = status;
+        item.decided_by_id = decider;
+        item.decided_by_name = CutAtCharacter(text("decided_by_name"), kMaxDeciderBytes);
+        item.decided_at = decided_at != message.end() && decided_at->is_number() ? decided_at->get<double>() : 0.0;
+        item.decided_status = status;
+        item.x_tracking.studio_status.clear();
+    }
+    MarkChanged(row);
+    return true;
+}
 
 bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
     if (status < 0 || status > 2) return false;
@@ -57,13 +165,16 @@ bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
 }
 
 void ShareRowDecision(PlaylistManager& playlist, int32_t row) {
-    std::lock_guard lock(playlist.RowMutex);
-    if (!IsRow(playlist, row)) return;
-    PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-    item.decided_by_id.clear();
-    item.decided_by_name.clear();
-    item.decided_at = 0.0;
-    item.decided_status = -1;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (!IsRow(playlist, row)) return;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        item.decided_by_id.clear();
+        item.decided_by_name.clear();
+        item.decided_at = 0.0;
+        item.decided_status = -1;
+    }
+    SendDecisionState(playlist, row, "");
 }
 
 std::string WriteReviewDecisionState(const ReviewDecisionState& state) {

@@ -1,11 +1,16 @@
 #pragma once
 // Setting a row's decision, sharing it, and the review_decision message a
 // host sends for one row; with the queue of a guest's decisions that wait for
-// the host's answer. Until this player joins online reviews as a guest or a
-// host, sharing only makes the decision this seat's own.
+// the host's answer. A host sends every changed decision to its session at
+// once; a seat that follows applies the host's states. Guests do not decide
+// yet: their changes stay their own.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 class PlaylistManager;
 
@@ -17,6 +22,30 @@ bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status);
 // After a local change: the decision becomes this seat's (the decided-by
 // stamp is cleared).
 void ShareRowDecision(PlaylistManager& playlist, int32_t row);
+
+// This seat as a session host, while it hosts one.
+struct DecisionHostSeat {
+    std::string session_id;
+    std::string sender_id;
+    std::string name;
+    double timestamp = 0.0;  // the session envelope's clock, seconds
+};
+
+// How decisions reach the session; set by the session step, empty outside one.
+struct DecisionSharingHooks {
+    std::function<std::optional<DecisionHostSeat>()> host_seat;  // nothing unless this seat hosts
+    std::function<bool(const std::string& text)> send;           // false when the link refused it
+    std::function<double()> wall_clock_ms;                        // empty: the system clock
+};
+void SetDecisionSharingHooks(DecisionSharingHooks hooks);
+
+// The host sends row's decision state; true also when there is nothing to send.
+bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string& request_id);
+
+// A host's "review_decision" state applied to the row it names (playlist
+// index among rows with media, checked against the item id); false when the
+// message is not a host's state or names no such row.
+bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& message);
 
 // One row's decision as a host sends it.
 struct ReviewDecisionState {

@@ -112,6 +112,38 @@ TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     EXPECT_EQ(Find(menus, "Edit", "Redo")->action, MenuAction::kRedoDrawings);
 }
 
+TEST(MainMenuModelTest, EditTrackAndStagesFollowTheGradeFacts) {
+    MainMenuFacts facts;
+    facts.grade.stages_off = 1 << 4;  // Levels off
+    const auto children = [](const std::vector<MenuColumn>& menus, const std::string& label) {
+        return Find(menus, "Color", label)->children;
+    };
+    std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    std::vector<MenuEntry> tracks = children(menus, "Edit Track");
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_TRUE(tracks[0].checked && tracks[0].enabled);
+    EXPECT_FALSE(tracks[1].enabled) << "track B is empty";
+    EXPECT_FALSE(tracks[2].enabled);
+    const std::vector<MenuEntry> stages = children(menus, "Stages");
+    ASSERT_EQ(stages.size(), 10u);
+    EXPECT_EQ(stages[4].label, "Levels");
+    EXPECT_FALSE(stages[4].checked);
+    EXPECT_TRUE(stages[3].checked);
+    EXPECT_EQ(stages[4].action, MenuAction::kFlipGradeStage);
+    EXPECT_EQ(stages[4].index, 4);
+    EXPECT_FALSE(Find(menus, "Color", "White Balance & Offset")->enabled) << "no fields to draw";
+
+    facts.grade.track_b_has_source = true;
+    facts.grade.target = 2;
+    facts.grade.draw_white_balance = [] {};
+    menus = BuildMainMenus(facts);
+    tracks = children(menus, "Edit Track");
+    EXPECT_TRUE(tracks[2].enabled && tracks[2].checked);
+    EXPECT_EQ(tracks[2].label, "Tracks A+B");
+    EXPECT_EQ(MenuChoice({tracks[2].action, tracks[2].index}), (MenuChoice{MenuAction::kChooseEditTrack, 2}));
+    EXPECT_TRUE(Find(menus, "Color", "White Balance & Offset")->enabled);
+}
+
 TEST(MainMenuModelTest, RecentListsBecomeItemsOrADisabledNotice) {
     MainMenuFacts facts;
     facts.recent_playlists = {"/reviews/day1.qjl", "/reviews/day2.qjl"};

@@ -9,7 +9,7 @@
 #include "media/decode/film_thread_shared.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+namespace playback_clock_step_test {
 
 constexpr double kTick24 = 1.0 / 24.0;
 
@@ -356,4 +356,4 @@ TEST_F(PlaybackClockStepTest, TransitionIsReleasedAfterThreeSeconds) {
     EXPECT_FALSE(state.awaiting_first_picture);
 }
 
-}  // namespace
+}  // namespace playback_clock_step_test

@@ -22,6 +22,7 @@ json PeerStroke(float x) { return {{"points", json::array({{{"x", x}, {"y", 0.5}
 class ProposalsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PaintExchange() = PaintExchangeState{};  // the host's rate of proposals starts afresh
         session_.session_active = true;
         session_.runs_session_server = true;  // this seat hosts
         session_.local.sender_id = "host";

@@ -110,6 +110,17 @@ TEST(StatusSnapshot, RedrawFiguresComeFromTheWait) {
     }
 }
 
+TEST(StatusSnapshot, TheGradingTargetNamesTheEditTrack) {
+    MainLoopState state;
+    const StatusFigures figures;
+    EXPECT_EQ(Snapshot(state, figures)["color_panel"]["target"], "A");
+    state.edit_target = 1;
+    EXPECT_EQ(Snapshot(state, figures)["color_panel"]["target"], "B");
+    state.edit_both_tracks = true;
+    EXPECT_EQ(Snapshot(state, figures)["color_panel"]["target"], "A+B");
+    EXPECT_TRUE(Snapshot(state, figures)["color_panel"]["drawn"].is_null());
+}
+
 TEST(StatusSnapshot, RelatedClipsFingerprint) {
     EXPECT_EQ(RelatedClipsFingerprint({}), "47fe0d7e");
     EXPECT_EQ(RelatedClipsFingerprint({"/shots/a.mov", "/shots/b.mov"}), "9575a818");

@@ -89,3 +89,33 @@ TEST(KvorExportOptions, OutputColourFallsBackOnTheJobsOwnNames) {
     job.input_space = "bad\x01";
     EXPECT_EQ(ExportOutputColour(job, false, 1, false), KvorOutputColour{});
 }
+
+TEST(KvorExportOptions, TheOptionsBlockFollowsTheProfile) {
+    ExportJob job;
+    EXPECT_EQ(KvorQualityText(job), "q90");
+    EXPECT_TRUE(KvorGrainAware(job));
+    EXPECT_TRUE(KvorProtectBlacks(job));
+    EXPECT_FALSE(KvorProtectBlacksEnabled(job)) << "protecting blacks needs HTJ2K";
+
+    job.compression = "HTJ2K";
+    EXPECT_TRUE(KvorProtectBlacksEnabled(job));
+    EXPECT_EQ(NoiseFloorFadeText(job), "0,0.5");
+    SetKvorProtectBlacks(job, false);
+    EXPECT_EQ(NoiseFloorFadeText(job), "off");
+    SetKvorProtectBlacks(job, true);
+    job.noise_floor = 0.0f;
+    EXPECT_FALSE(KvorProtectBlacksEnabled(job)) << "nor without grain-aware coding";
+    EXPECT_TRUE(KvorProtectBlacks(job)) << "the fade stays stored";
+
+    job.compression = "lossless";
+    job.quality = 60;
+    EXPECT_EQ(KvorQualityText(job), "exact");
+    EXPECT_EQ(job.quality, 60);
+    job.compression = "wavelet";
+    EXPECT_EQ(KvorQualityText(job), "q60") << "a stored value is shown until the track is touched";
+    EXPECT_EQ(KvorQualityAt(0.0f), 85);
+    EXPECT_EQ(KvorQualityAt(1.0f), 97);
+    EXPECT_EQ(KvorQualityAt(-3.0f), 85);
+    EXPECT_EQ(ClampKvorGop(100), 64);
+    EXPECT_EQ(ClampKvorGop(-3), 0);
+}

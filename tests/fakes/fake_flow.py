@@ -5,6 +5,10 @@ routes the player uses, with script tokens, paged searches and the
 
 Controls: GET /_fake/notes, GET /_fake/requests ("METHOD path" lines, query
 left out), GET /_fake/versions (each version's status), POST /_fake/hang.
+
+Uploaded movies: version 6012's lies on the storage origin, which redirects
+once to a path of its own; its size is only on its attachment (8801).
+Version 6013's is served by the site itself, which redirects to storage.
 """
 import argparse
 import json
@@ -40,25 +44,36 @@ class Site:
         self.requests = []
         self.hang = False
         self.storage_origin = ""
-        self.storage_fails = False
-        self.endless = False  # project searches answer more than any answer may hold
         self.stored = {}  # storage key to bytes received
         self.status = {6012: "rev", 6013: "rev"}
+        self.next_attachment = 9000
+        self.attachments = {}  # live attachment id to its note id; a deleted note leaves its own behind
         self.projects = [record("Project", 70, {"name": "Demo"})]
         self.playlists = [record("Playlist", 501, {"code": "Dailies", "updated_at": "2026-12-01T10:00:00Z"})]
         self.people = [record("HumanUser", 41, {"name": "Bob Lead", "email": "bob@example.com"}),
                        record("HumanUser", 42, {"name": "Alice Reviewer", "email": "alice@example.com"})]
+
+    def movie(self, id_):
+        if id_ == 6012:
+            return {"url": self.storage_origin + "/movies/6012.mp4?X-Amz-Signature=m%2F1", "name": "comp_v012.mp4",
+                    "content_type": "video/mp4", "link_type": "upload", "type": "Attachment", "id": 8801}
+        return {"url": API + "/entity/versions/6013/movie_file", "name": "comp_v013.mov", "content_type": "video/quicktime",
+                "link_type": "upload", "type": "Attachment", "id": 8802, "file_size": len(movie_bytes(6013))}
 
     def version(self, id_):
         shot = {6012: ("SQ01_0010", 1160), 6013: ("SQ01_0020", 1161)}[id_]
         attributes = {"code": "comp_v%03d" % (id_ - 6000), "sg_status_list": self.status[id_],
                       "sg_path_to_frames": "/shows/demo/%s/comp.####.exr" % shot[0], "sg_first_frame": 1001,
                       "sg_last_frame": 1024, "sg_uploaded_movie_frame_rate": 24.0, "sg_path_to_movie": None,
-                      "sg_uploaded_movie": None}
+                      "sg_uploaded_movie": self.movie(id_)}
         return record("Version", id_, attributes, {
             "entity": {"type": "Shot", "id": shot[1], "name": shot[0]},
             "project": {"type": "Project", "id": 70, "name": "Demo"},
             "sg_task": {"type": "Task", "id": 900 + id_ - 6012, "name": "Comp"}})
+
+
+def movie_bytes(id_):
+    return (b"MOVIE%d-" % id_) * 5000
 
 
 def errors(status, title):
@@ -87,6 +102,8 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
         with site.lock:
             if path == "/_fake/notes":
                 return self.reply(200, site.notes)
+            if path == "/_fake/attachments":
+                return self.reply(200, sorted(site.attachments))
             if path == "/_fake/requests":
                 return self.reply(200, site.requests)
             if path == "/_fake/versions":
@@ -94,12 +111,6 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             if path == "/_fake/hang":
                 site.hang = True
                 return self.reply(200, {"hang": True})
-            if path == "/_fake/endless":
-                site.endless = not site.endless
-                return self.reply(200, {"endless": site.endless})
-            if path == "/_fake/fail-storage":
-                site.storage_fails = True
-                return self.reply(200, {"storage_fails": True})
         return self.reply(404, {"message": "no such control"})
 
     def do_GET(self):
@@ -117,6 +128,23 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             return self.reply(200, {"data": record("Playlist", 501, {"code": "Dailies"}, {
                 "project": {"type": "Project", "id": 70},
                 "versions": [{"type": "Version", "id": 6012}, {"type": "Version", "id": 6013}]})})
+        if path == API + "/entity/attachments/8801":
+            return self.reply(200, {"data": record("Attachment", 8801, {"file_size": len(movie_bytes(6012))})})
+        if path == API + "/entity/versions/6013/movie_file":
+            self.send_response(302)
+            self.send_header("Location", site.storage_origin + "/movies/6013.mov?X-Amz-Signature=m%2F2")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        note_read = re.fullmatch(API + r"/entity/notes/(\d+)", path)
+        if note_read:
+            with site.lock:
+                note = next((n for n in site.notes if n["id"] == int(note_read.group(1))), None)
+                if note is None:
+                    return self.reply(404, errors(404, "Record not found"))
+                return self.reply(200, {"data": record("Note", note["id"], {"subject": note.get("subject")}, {
+                    "project": {"type": "Project", "id": 70},
+                    "attachments": [{"type": "Attachment", "id": a["id"]} for a in note.get("attachments", [])]})})
         upload = re.fullmatch(API + r"/entity/notes/(\d+)/_upload", path)
         if upload:
             name = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get("filename", [""])[0]
@@ -135,20 +163,6 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                 if id_ in site.status:
                     return self.reply(200, {"data": site.version(id_)})
         return self.reply(404, errors(404, "Record not found"))
-
-    def stream_endless(self):
-        chunk = b'{"data":[' + b" " * (1 << 20)
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(chunk) * 80))
-        self.end_headers()
-        try:
-            for _ in range(80):
-                self.wfile.write(chunk)
-        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
-            pass
-        self.close_connection = True
-        return None
 
     def do_POST(self):
         if self.path.startswith("/_fake/"):
@@ -183,8 +197,6 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             except (ValueError, KeyError, TypeError):
                 return self.reply(400, errors(400, "Bad filters"))
             entity = path[len(API + "/entity/"):-len("/_search")]
-            if entity == "projects" and site.endless:
-                return self.stream_endless()
             with site.lock:
                 if entity == "projects":
                     data = site.projects
@@ -193,6 +205,12 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                 elif entity == "versions":
                     ids = filters[0][2] if filters and filters[0][:2] == ["id", "in"] else []
                     data = [site.version(i) for i in ids if i in site.status]
+                elif entity == "playlist_version_connections":
+                    # The connections sort the playlist's versions as it was arranged: here, its own order.
+                    ours = filters == [["playlist", "is", {"type": "Playlist", "id": 501}]]
+                    data = [record("PlaylistVersionConnection", 7000 + n, {"sg_sort_order": n + 1},
+                                   {"version": {"type": "Version", "id": v}})
+                            for n, v in enumerate([6012, 6013])] if ours else []
                 elif entity == "human_users":
                     field, value = filters[0][0], filters[0][2]
                     data = [p for p in site.people if p["attributes"].get(field) == value]
@@ -206,7 +224,10 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                 note = next((n for n in site.notes if n["id"] == int(completed.group(1))), None)
                 if note is None:
                     return self.reply(404, errors(404, "Record not found"))
-                note.setdefault("attachments", []).append({"name": done["upload_data"]["display_name"],
+                site.next_attachment += 1
+                site.attachments[site.next_attachment] = note["id"]
+                note.setdefault("attachments", []).append({"id": site.next_attachment,
+                                                           "name": done["upload_data"]["display_name"],
                                                            "upload_id": done["upload_info"].get("upload_id")})
             self.send_response(201)
             self.send_header("Content-Length", "0")
@@ -231,6 +252,16 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
         site = self.site
         if not self.authorised():
             return self.reply(401, errors(401, "Unauthorized"))
+        attachment = re.fullmatch(API + r"/entity/attachments/(\d+)", path)
+        if attachment:
+            with site.lock:
+                if site.attachments.pop(int(attachment.group(1)), None) is None:
+                    return self.reply(404, errors(404, "Record not found"))
+                for note in site.notes:
+                    kept = [a for a in note.get("attachments", []) if a["id"] != int(attachment.group(1))]
+                    if len(kept) != len(note.get("attachments", [])):
+                        note["attachments"] = kept
+                return self.reply(200, {"meta": {"deleted": True}})
         match = re.fullmatch(API + r"/entity/notes/(\d+)", path)
         with site.lock:
             kept = [n for n in site.notes if not match or n["id"] != int(match.group(1))]
@@ -264,13 +295,35 @@ class Storage(JsonReplies, BaseHTTPRequestHandler):
     """The second origin that keeps uploads, as a cloud bucket does: a signed
     URL is the only credential, and any Authorization header is refused."""
 
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        with Handler.site.lock:
+            Handler.site.requests.append("GET storage " + path)
+        if self.headers.get("Authorization") is not None or "X-Amz-Signature=" not in self.path:
+            return self.reply(403, body=b"<Error><Code>AccessDenied</Code></Error>", content_type="application/xml")
+        if path == "/movies/6012.mp4":
+            self.send_response(307)
+            self.send_header("Location", "/movies/6012-stored.mp4?X-Amz-Signature=m%2F3")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        movie = {"/movies/6012-stored.mp4": 6012, "/movies/6013.mov": 6013}.get(path)
+        if movie is None:
+            return self.reply(404, body=b"<Error><Code>NoSuchKey</Code></Error>", content_type="application/xml")
+        data = movie_bytes(movie)
+        self.send_response(200)
+        if movie == 6012:
+            self.send_header("Content-Type", "video/mp4")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+        return None
+
     def do_PUT(self):
         site = Handler.site
         data = self.body()
         if self.headers.get("Authorization") is not None:
             return self.reply(400, body=b"<Error><Code>InvalidArgument</Code></Error>", content_type="application/xml")
-        if site.storage_fails:
-            return self.reply(500, body=b"<Error><Code>InternalError</Code></Error>", content_type="application/xml")
         with site.lock:
             site.stored[self.path.split("?")[0]] = len(data)
             site.requests.append("PUT storage " + self.path.split("?")[0].rsplit("/", 1)[0])

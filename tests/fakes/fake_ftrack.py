@@ -6,6 +6,12 @@ headers, with ftrack's error objects and metadata.next.offset paging.
 Controls: GET /_fake/operations (each operation as "action Entity", in
 order), GET /_fake/notes, GET /_fake/versions (each version's status id),
 POST /_fake/hang.
+
+Versions come as the API sends them: dd01 in full (its shot 0010 under
+sequence SQ01, a review encode on ftrack.server and a "main" frame sequence
+on a studio disk by a relative path), dd02 naming the server location by
+reference only. List cc02 holds dd02, a task and dd01. Review encodes are
+served by the storage origin at their signed URL.
 """
 import argparse
 import base64
@@ -15,12 +21,24 @@ import re
 import sys
 import threading
 import time
+import uuid
 from http.server import BaseHTTPRequestHandler
 
 from fake_tls import JsonReplies, make_ca, serve_tls, start_second_origin
 
+SCHEMA_TYPES = ["AssetVersion", "Asset", "Shot", "Sequence", "Episode", "ObjectType", "Task", "Status", "Project",
+                "User", "Location", "FileComponent", "ComponentLocation", "Note", "NoteComponent", "ReviewSession",
+                "ReviewSessionObject", "AssetVersionList", "ListObject", "ContextCustomAttributeValue"]
+
 STATUSES = [{"id": "aa01", "name": "In Progress"}, {"id": "aa02", "name": "Approved"},
             {"id": "aa03", "name": "Requires Changes"}]
+
+
+def movie_bytes(component):
+    return ("MOVIE-%s-" % component).encode() * 4000
+
+
+SERVER = {"__entity_type__": "Location", "id": "0c01", "name": "ftrack.server"}
 
 
 class Site:
@@ -42,11 +60,42 @@ class Site:
     def version(self, id_):
         shot = {"dd01": ("ee01", "0010"), "dd02": ("ee02", "0020")}[id_]
         status = next(s for s in STATUSES if s["id"] == self.version_status[id_])
+        review = "c00" + id_[-1]
+        if id_ == "dd01":
+            components = [
+                {"__entity_type__": "FileComponent", "id": "c0a1", "name": "thumbnail", "system_type": "file", "size": 10,
+                 "component_locations": [{"__entity_type__": "ComponentLocation", "id": "cl01",
+                                          "resource_identifier": "thumbs/0010.jpg", "location": SERVER}]},
+                {"__entity_type__": "FileComponent", "id": review, "name": "ftrackreview-mp4_1080", "file_type": ".mp4",
+                 "system_type": "file", "size": len(movie_bytes(review)),
+                 "component_locations": [{"__entity_type__": "ComponentLocation", "id": "cl02",
+                                          "resource_identifier": review, "location": SERVER}]},
+                {"__entity_type__": "FileComponent", "id": "c0b1", "name": "main", "system_type": "sequence", "size": "12",
+                 "component_locations": [{"__entity_type__": "ComponentLocation", "id": "cl03",
+                                          "resource_identifier": "demo/0010/comp.%04d.exr [1001-1024]",
+                                          "location": {"__entity_type__": "Location", "id": "0c02", "name": "studio.disk"}}]}]
+            parent = {"__entity_type__": "Shot", "id": shot[0], "name": shot[1], "project_id": "bb01",
+                      "object_type": {"__entity_type__": "ObjectType", "id": "0b01", "name": "Shot"},
+                      "parent": {"__entity_type__": "Sequence", "id": "5e01", "name": "SQ01",
+                                 "object_type": {"__entity_type__": "ObjectType", "id": "0b02", "name": "Sequence"}}}
+        else:
+            components = [
+                {"__entity_type__": "FileComponent", "id": "c0b2", "name": "main", "system_type": "file",
+                 "component_locations": [{"__entity_type__": "ComponentLocation", "id": "cl04",
+                                          "resource_identifier": "c0b2", "location": {"__entity_type__": "Location", "id": "0c01"}}]},
+                {"__entity_type__": "FileComponent", "id": review, "name": "ftrackreview-mp4", "file_type": ".mp4",
+                 "system_type": "file", "size": 3.9e300,
+                 "component_locations": [{"__entity_type__": "ComponentLocation", "id": "cl05",
+                                          "resource_identifier": review, "location": {"__entity_type__": "Location", "id": "0c01"}}]}]
+            parent = {"__entity_type__": "Shot", "id": shot[0], "name": shot[1], "project_id": "bb01",
+                      "object_type": {"__entity_type__": "ObjectType", "id": "0b01", "name": "Shot"},
+                      "parent": {"__entity_type__": "Episode", "id": "5e02", "name": "EP1",
+                                 "object_type": {"__entity_type__": "ObjectType", "id": "0b03", "name": "Episode"}}}
         return {"__entity_type__": "AssetVersion", "id": id_, "version": 3,
-                "asset": {"__entity_type__": "Asset", "name": "comp",
-                          "parent": {"__entity_type__": "Shot", "id": shot[0], "name": shot[1]}},
+                "asset": {"__entity_type__": "Asset", "id": "a0" + id_[-1], "name": "comp", "parent": parent},
                 "task": {"__entity_type__": "Task", "id": "ff0" + id_[-1], "name": "Compositing"},
-                "status": {"__entity_type__": "Status", "name": status["name"]}}
+                "status": {"__entity_type__": "Status", "id": status["id"], "name": status["name"]},
+                "components": components}
 
     def query(self, expression):
         entity = re.search(r" from (\w+)", expression).group(1)
@@ -66,13 +115,28 @@ class Site:
             data = [{"id": "cc01", "name": "Dailies", "created_at": {"__type__": "datetime", "value": "2026-12-01T10:00:00"}}] \
                 if where.get("project_id") == "bb01" or where.get("id") == "cc01" else []
         elif entity == "AssetVersionList":
-            data = []
+            data = [{"id": "cc02", "name": "Client picks", "date": {"__type__": "datetime", "value": "2026-11-30T09:00:00"}}] \
+                if where.get("project_id") == "bb01" or where.get("id") == "cc02" else []
+        elif entity == "ListObject":
+            data = [{"entity_id": "dd02"}, {"entity_id": "ff01"}, {"entity_id": "dd01"}] if where.get("list_id") == "cc02" else []
+        elif entity == "ContextCustomAttributeValue":
+            values = [("ee01", "fstart", 1001), ("ee01", "fend", 1024.4), ("bb01", "fps", 24),
+                      ("ee02", "fstart", "1001"), ("5e02", "fps", 1000), ("ee01", "colorspace", "ACEScg")]
+            keys = re.findall(r"\"([^\"]*)\"", expression.split(" and key in ", 1)[1])
+            data = [{"entity_id": e, "key": k, "value": v} for e, k, v in values if k in keys and ('"%s"' % e) in expression]
+        elif entity == "ComponentLocation":
+            component = where.get("component_id", "")
+            data = [{"url": {"value": self.storage_origin + "/media/" + component + "?Signature=m%2F1&Expires=9"}}] \
+                if component in ("c001", "c002") and where.get("location_id") == "0c01" else []
         elif entity == "ReviewSessionObject":
             data = [{"version_id": "dd01", "sort_order": 0}, {"version_id": "dd02", "sort_order": 1}] \
                 if where.get("review_session_id") == "cc01" else []
         elif entity == "AssetVersion":
             ids = re.findall(r"\"([0-9a-f-]+)\"", expression.split(" in ", 1)[1]) if " in " in expression else []
             data = [self.version(i) for i in ids if i in self.version_status]
+            if len(data) == 2:  # the second names its shared entities by reference only, as the API does
+                data[1]["status"] = {"__entity_type__": "Status", "id": data[1]["status"]["id"]} \
+                    if data[1]["status"]["id"] == data[0]["status"]["id"] else data[1]["status"]
         else:
             return None
         return {"action": "query", "data": data, "metadata": {"next": {"offset": None}}}
@@ -116,7 +180,7 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                 if op.get("action") == "query":
                     site.operations.append("query " + re.search(r" from (\w+)", op["expression"]).group(1))
                 else:
-                    site.operations.append(op.get("action", "?") + " " + op.get("entity_type", "?"))
+                    site.operations.append(op.get("action", "?") + (" " + op["entity_type"] if "entity_type" in op else ""))
         while site.hang:
             time.sleep(0.2)
         results = []
@@ -128,8 +192,14 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                     if result is None:
                         return self.reply(200, {"exception": "ServerError", "content": "Unknown entity"})
                     results.append(result)
+                elif action == "query_server_information":
+                    results.append({"version": "4.13.8", "is_timezone_support_enabled": False})
+                elif action == "query_schemas":
+                    results.append([{"id": t, "type": "object", "primary_key": ["id"],
+                                     "properties": {"id": {"type": "string"}}} for t in SCHEMA_TYPES])
                 elif action == "create" and op.get("entity_type") == "Note":
-                    data = op["entity_data"]
+                    data = dict(op["entity_data"])
+                    data.setdefault("id", str(uuid.uuid4()))  # the server names what a client leaves unnamed
                     if data.get("parent_id") not in site.version_status:
                         return self.reply(200, {"exception": "ServerError", "content": "No such parent"})
                     site.notes.append(data)
@@ -176,6 +246,22 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
 class Storage(JsonReplies, BaseHTTPRequestHandler):
     """The bucket behind ftrack.server: the signed URL is the only credential,
     and the Content-MD5 and type the site asked for must come with the bytes."""
+
+    def do_GET(self):
+        site = Handler.site
+        path, _, query = self.path.partition("?")
+        with site.lock:
+            site.operations.append("GET storage " + path)
+        component = path.rsplit("/", 1)[1]
+        if self.headers.get("ftrack-api-key") is not None or "Signature=" not in query or not path.startswith("/media/"):
+            return self.reply(403, body=b"<Error><Code>AccessDenied</Code></Error>", content_type="application/xml")
+        data = movie_bytes(component)
+        self.send_response(200)
+        self.send_header("Content-Type", "video/mp4")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+        return None
 
     def do_PUT(self):
         site = Handler.site

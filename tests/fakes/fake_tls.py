@@ -1,11 +1,34 @@
 """What the local fake tracker sites share: the test CA, the TLS server on a
-free loopback port, and JSON answers."""
+free loopback port, JSON answers, and faults injected per route.
+
+The fault file ("faults.json" beside the CA folder) is read again for every
+request, so a test changes it while the site runs. It holds a list of rules;
+the first rule whose "method" ("*" for any) and "path" (a regular expression
+searched in the path, query left out) match, and whose count is not used up,
+answers the request instead of the site:
+  {"path": "...", "method": "PUT", "skip": 2, "times": 1, "name": "..."}
+  plus one of:
+  "status": 429, "retry_after": "3" (optional), "body": <JSON> (optional)
+  "fault": "hang"      no answer until the rule leaves the file (or "seconds" pass)
+  "fault": "drip"      a 200 whose body comes one byte every "interval" seconds
+  "fault": "cut"       a 200 that promises 1000 bytes and closes after 10
+  "fault": "malformed" a 200 whose body is not JSON
+  "fault": "endless"   a 200 of 80 MiB
+  "fault": "deep"      a 200 of 10^6 nested arrays
+  "text": "..."        a 200 whose body is this text (a number like 1e300, say);
+                       "{count}" in it becomes how often the rule answered, from 1
+"skip" lets that many matching requests through first and "times" limits how
+often the rule answers; counts are kept per rule text (give a rule a "name"
+to count it afresh). Controls under /_fake/ are never faulted.
+"""
 import json
 import os
+import re
 import ssl
 import subprocess
 import threading
 import time
+import urllib.parse
 from http.server import ThreadingHTTPServer
 
 
@@ -22,8 +45,44 @@ def make_ca(folder):
         "-extfile", "server.ext", "-out", "server.pem")
 
 
+FAULT_FILE = None
+_fault_counts = {}
+_fault_lock = threading.Lock()
+
+
+def read_fault_rules():
+    try:
+        with open(FAULT_FILE) as rules:
+            value = json.load(rules)
+        return value if isinstance(value, list) else []
+    except (OSError, ValueError, TypeError):
+        return []
+
+
+def take_fault(method, path):
+    """The rule that answers this request, counted, or None."""
+    if FAULT_FILE is None or path.startswith("/_fake/"):
+        return None
+    for rule in read_fault_rules():
+        if not isinstance(rule, dict) or rule.get("method", "*") not in ("*", method):
+            continue
+        if not re.search(rule.get("path", ""), path):
+            continue
+        key = json.dumps(rule, sort_keys=True)
+        with _fault_lock:
+            seen = _fault_counts.get(key, 0)
+            _fault_counts[key] = seen + 1
+        skip = int(rule.get("skip", 0))
+        if seen < skip or ("times" in rule and seen >= skip + int(rule["times"])):
+            continue
+        return dict(rule, count=seen - skip + 1)
+    return None
+
+
 def serve_tls(handler, cert_dir, port_file):
     """Serves `handler` over TLS on 127.0.0.1; the port goes to `port_file` once listening."""
+    global FAULT_FILE
+    FAULT_FILE = os.path.join(os.path.dirname(os.path.abspath(cert_dir)), "faults.json")
     server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -62,3 +121,67 @@ class JsonReplies:
     def body(self):
         length = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(length) if length else b""
+
+    def parse_request(self):
+        if not super().parse_request():
+            return False
+        rule = take_fault(self.command, urllib.parse.urlsplit(self.path).path)
+        if rule is None:
+            return True
+        self.body()
+        self.close_connection = True
+        try:
+            self.answer_fault(rule)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            pass
+        return False
+
+    def send_head_of(self, status, length, content_type="application/json"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(length))
+        self.end_headers()
+
+    def answer_fault(self, rule):
+        fault = rule.get("fault")
+        if fault == "hang":
+            ends = time.monotonic() + float(rule.get("seconds", 3600))
+            listed = {k: v for k, v in rule.items() if k != "count"}
+            while time.monotonic() < ends and listed in read_fault_rules():
+                time.sleep(0.1)
+            return
+        if fault == "drip":
+            self.send_head_of(200, 100000)
+            for _ in range(100000):
+                self.wfile.write(b" ")
+                self.wfile.flush()
+                time.sleep(float(rule.get("interval", 0.5)))
+            return
+        if fault == "cut":
+            self.send_head_of(200, 1000)
+            self.wfile.write(b'{"data":[ ')
+            self.wfile.flush()
+            self.connection.shutdown(2)
+            return
+        if fault == "endless":
+            chunk = b'{"data":[' + b" " * (1 << 20)
+            self.send_head_of(200, len(chunk) * 80)
+            for _ in range(80):
+                self.wfile.write(chunk)
+            return
+        if fault in ("malformed", "deep") or "text" in rule:
+            data = b'{"data": [{"id": 1,' if fault == "malformed" else \
+                b"[" * 1000000 + b"]" * 1000000 if fault == "deep" else \
+                rule["text"].replace("{count}", str(rule["count"])).encode()
+            self.send_head_of(200, len(data))
+            self.wfile.write(data)
+            return
+        status = int(rule.get("status", 500))
+        data = json.dumps(rule.get("body", {"errors": [{"status": status, "title": "Injected fault"}]})).encode()
+        self.send_response(status)
+        if "retry_after" in rule:
+            self.send_header("Retry-After", str(rule["retry_after"]))
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/fakes/fake_process.h"
 #include "tests/support/run_program.h"
@@ -46,6 +47,15 @@ nlohmann::json FakeTrackerSite::Control(const std::string& method, const std::st
     const httplib::Result result = method == "POST" ? client.Post(path.c_str(), "", "text/plain") : client.Get(path.c_str());
     if (!result || result->status != 200) return nlohmann::json();
     return nlohmann::json::parse(result->body, nullptr, false);
+}
+
+std::filesystem::path FakeTrackerSite::ScriptFolder() { return std::filesystem::path(DOVRANE_FAKE_FTRACK_SCRIPT).parent_path(); }
+
+void FakeTrackerSite::SetFaults(const nlohmann::json& rules) const {
+    // Whole or not at all: the site reads the file at every request.
+    const std::filesystem::path part = folder_ / "faults.json.part";
+    std::ofstream(part) << rules.dump();
+    std::filesystem::rename(part, folder_ / "faults.json");
 }
 
 }  // namespace testsupport

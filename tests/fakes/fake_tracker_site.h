@@ -29,6 +29,10 @@ public:
     std::string SiteKey() const { return "127.0.0.1:" + std::to_string(port_); }
     // A control of the site ("/_fake/..."): its JSON answer, null when refused.
     nlohmann::json Control(const std::string& method, const std::string& path) const;
+    // The folder of the fake sites' scripts (and of the vendor client check).
+    static std::filesystem::path ScriptFolder();
+    // Replaces the site's fault rules (see fake_tls.py); an empty array clears them.
+    void SetFaults(const nlohmann::json& rules) const;
 
 private:
     std::filesystem::path folder_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -120,6 +121,61 @@ TEST(HttplibTransport, AnUntrustedCertificateIsATlsFailure) {
     setenv("SSL_CERT_FILE", (dir / "cert.pem").c_str(), 1);
     EXPECT_EQ(MakeHttplibTransport(SiteConfig("https", site.port), &error)->Send(ping).body, "pong");
     unsetenv("SSL_CERT_FILE");
+}
+
+// A dripping site keeps each read short of the read time-out, so only the
+// whole-request deadline ends it; a hung one ends at once on cancel or abort.
+TEST(HttplibTransport, DeadlineCancelAndAbortEndARequestThatWouldNotEnd) {
+    std::atomic<bool> released{false};
+    RunningServer<httplib::Server> site;
+    site.server.Get("/api/drip", [&released](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [&released](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(100ms);
+            return !released.load() && sink.write("x", 1);
+        });
+    });
+    site.server.Get("/api/hang", [&released](const httplib::Request&, httplib::Response& response) {
+        while (!released.load()) std::this_thread::sleep_for(20ms);
+        response.set_content("late", "text/plain");
+    });
+    site.Start();
+    struct Case {
+        const char* path;
+        int32_t total_s;
+        bool cancel;
+        bool abort;
+        const char* kind;
+    } cases[] = {
+        {"/drip", 1, false, false, "timeout"},
+        {"/hang", 0, true, false, "cancelled"},
+        {"/hang", 0, false, true, "network"},
+    };
+    for (const Case& c : cases) {
+        HttpTransportConfig config = SiteConfig("http", site.port);
+        config.read_timeout_s = 30;
+        config.total_timeout_s = 30;
+        std::string error;
+        auto transport = MakeHttplibTransport(config, &error);
+        ASSERT_TRUE(transport) << error;
+        std::atomic<bool> cancel{false};
+        HttpRequest request;
+        request.url = c.path;
+        request.total_timeout_s = c.total_s;
+        request.cancelled = [&cancel] { return cancel.load(); };
+        std::thread breaker([&] {
+            std::this_thread::sleep_for(300ms);
+            if (c.cancel) cancel.store(true);
+            if (c.abort) transport->Abort();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const HttpResponse answer = transport->Send(request);
+        const auto took = std::chrono::steady_clock::now() - start;
+        breaker.join();
+        EXPECT_EQ(answer.status, 0) << c.path;
+        EXPECT_EQ(answer.error_kind, c.kind) << c.path << ": " << answer.error_message;
+        EXPECT_LT(took, 3s) << c.path;
+    }
+    released.store(true);
 }
 
 TEST(HttplibTransport, AProxyAddressKeepsItsCredentials) {

@@ -152,7 +152,8 @@ TEST(WatermarkLayoutJson, ACellIsTakenFromTheGridOrElseFromTheFixedPosition) {
     const Case cases[] = {
         {json::object(), 0, 0}, {json::object(), 1, 2},          {json::object(), 2, 6},
         {json::object(), 3, 8}, {json::object(), 4, 4},          {{{"watermark_cell", 5}}, 0, 5},
-        {{{"watermark_cell", 9}}, 3, 8}, {{{"watermark_cell", 4.0}}, 1, 2}, {{{"watermark_cell", -1}}, 4, 4},
+        {{{"watermark_cell", 9}}, 3, 8}, {{{"watermark_cell", 4.0}}, 1, 4}, {{{"watermark_cell", 4.5}}, 1, 2},
+        {{{"watermark_cell", -1}}, 4, 4},
     };
     for (const Case& c : cases) {
         WatermarkLayout layout;

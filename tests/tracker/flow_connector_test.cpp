@@ -162,18 +162,159 @@ TEST_F(FlowSite, DryRunShowsNoteThenStatusAndPublishSendsThemInThatOrder) {
     EXPECT_EQ(site_->Control("GET", "/_fake/notes").size(), notes_after);
 }
 
-TEST_F(FlowSite, AnAnswerLargerThan64MiBIsRefusedBeforeItIsHeld) {
+// Each fault of the project search gives one kind and a reason, or is
+// overcome by the read's retries.
+TEST_F(FlowSite, FaultsOfTheSiteBecomeOneLineReasonsOrAreRetried) {
     auto flow = SignedIn();
-    site_->Control("POST", "/_fake/endless");
-    const auto projects = flow->ListProjects();
-    site_->Control("POST", "/_fake/endless");  // the control flips back for the next tests
-    ASSERT_NE(ErrorOf(projects), nullptr);
-    EXPECT_EQ(ErrorOf(projects)->kind, "bad_response") << ErrorOf(projects)->message;
-    EXPECT_NE(ErrorOf(projects)->message.find("larger than 64 MiB"), std::string::npos) << ErrorOf(projects)->message;
+    struct Case {
+        const char* name;
+        json rule;
+        const char* kind;  // empty: the list still comes
+        const char* words;
+    } cases[] = {
+        {"endless", {{"fault", "endless"}}, "bad_response", "larger than 64 MiB"},
+        {"malformed", {{"fault", "malformed"}}, "bad_response", "unexpected answer"},
+        {"deep", {{"fault", "deep"}}, "bad_response", "unexpected answer"},
+        {"cut", {{"fault", "cut"}}, "network", ""},
+        {"busy once", {{"status", 429}, {"retry_after", "1"}, {"times", 1}}, "", ""},
+        {"down", {{"status", 503}}, "server_error", "HTTP 503"},
+    };
+    for (Case& c : cases) {
+        c.rule["path"] = "/entity/projects/_search$";
+        c.rule["name"] = c.name;
+        site_->SetFaults(json::array({c.rule}));
+        const auto projects = flow->ListProjects();
+        site_->SetFaults(json::array());
+        if (std::string(c.kind).empty()) {
+            EXPECT_EQ(ErrorOf(projects), nullptr) << c.name << ": " << ErrorOf(projects)->Display();
+            continue;
+        }
+        ASSERT_NE(ErrorOf(projects), nullptr) << c.name;
+        EXPECT_EQ(ErrorOf(projects)->kind, c.kind) << c.name << ": " << ErrorOf(projects)->message;
+        EXPECT_NE(ErrorOf(projects)->message.find(c.words), std::string::npos) << c.name << ": " << ErrorOf(projects)->message;
+        EXPECT_EQ(ErrorOf(projects)->message.find('\n'), std::string::npos) << c.name;
+    }
 }
 
-// Runs last of the suite: it breaks the site's storage for good.
-TEST_F(FlowSite, PicturesGoToStorageWithoutTheTokenAndAFailedOneWithdrawsTheNote) {
+TEST_F(FlowSite, ASearchOf200FullPagesKeepsItsRowsAndSaysItWasCut) {
+    auto flow = SignedIn();
+    json records = json::array();
+    for (int id = 1; id <= 500; ++id) records.push_back({{"type", "Project"}, {"id", id}, {"attributes", {{"name", "P"}}}});
+    site_->SetFaults(json::array({{{"path", "/entity/projects/_search$"}, {"text", json{{"data", records}}.dump()}}}));
+    const auto projects = flow->ListProjects();
+    site_->SetFaults(json::array());
+    ASSERT_EQ(ErrorOf(projects), nullptr) << ErrorOf(projects)->Display();
+    EXPECT_EQ(std::get<0>(projects).size(), 100000u);
+    EXPECT_EQ(flow->TakeCutNotice(), "Flow: the search stopped after 200 pages of 500 records; later records are not listed");
+}
+
+TEST_F(FlowSite, VersionLinksGiveRowsInTheLinksOrder) {
+    auto flow = SignedIn();
+    const auto rows = flow->OpenVersionLink({"6013", "6012", "6013"});
+    ASSERT_EQ(ErrorOf(rows), nullptr) << ErrorOf(rows)->Display();
+    ASSERT_EQ(std::get<0>(rows).size(), 3u);
+    EXPECT_EQ(std::get<0>(rows)[0].version_id, "6013");
+    EXPECT_EQ(std::get<0>(rows)[1].version_name, "comp_v012");
+    EXPECT_EQ(std::get<0>(rows)[2].version_id, "6013");
+
+    const std::size_t sent = site_->Control("GET", "/_fake/requests").size();
+    EXPECT_EQ(std::get<TrackerError>(flow->OpenVersionLink({"6012", "x"})).message, "Flow: not a version id");
+    EXPECT_EQ(site_->Control("GET", "/_fake/requests").size(), sent);
+}
+
+// The movie bytes of the fake (fake_flow.py's movie_bytes).
+std::string MovieBytes(int version) {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += "MOVIE" + std::to_string(version) + "-";
+    return bytes;
+}
+
+TEST_F(FlowSite, PlaylistRowsFollowTheConnectionsOrderUnlessTheSiteHidesThem) {
+    auto flow = SignedIn();
+    const auto ids_of = [&] {
+        const auto items = flow->GetPlaylistItems("501");
+        std::vector<std::string> ids;
+        if (ErrorOf(items) != nullptr) return std::vector<std::string>{ErrorOf(items)->kind};
+        for (const TrackerItem& row : std::get<0>(items)) ids.push_back(row.version_id);
+        return ids;
+    };
+    // Rearranged on the site: 6013 first; a connection to a version the playlist lacks is ignored.
+    const json reordered = {{"data", json::array({
+        {{"type", "PlaylistVersionConnection"}, {"id", 1}, {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 6013}}}}}}}},
+        {{"type", "PlaylistVersionConnection"}, {"id", 2}, {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 9999}}}}}}}},
+        {{"type", "PlaylistVersionConnection"}, {"id", 3}, {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 6012}}}}}}}}})}};
+    const std::string connections = "/entity/playlist_version_connections/_search$";
+    site_->SetFaults(json::array({{{"path", connections}, {"text", reordered.dump()}}}));
+    EXPECT_EQ(ids_of(), (std::vector<std::string>{"6013", "6012"}));
+    // A script that may not read connections keeps the playlist's own order; any other failure fails the load.
+    site_->SetFaults(json::array({{{"path", connections}, {"status", 403}}}));
+    EXPECT_EQ(ids_of(), (std::vector<std::string>{"6012", "6013"}));
+    site_->SetFaults(json::array({{{"path", connections}, {"status", 503}}}));
+    EXPECT_EQ(ids_of(), (std::vector<std::string>{"server_error"}));
+    site_->SetFaults(json::array());
+    const json journal = site_->Control("GET", "/_fake/requests");
+    EXPECT_GE(JournalIndex(journal, "POST /api/v1.1/entity/playlist_version_connections/_search"), 0) << journal.dump();
+}
+
+TEST(FlowPlaylistOrder, ConnectionsComeFirstOnceEachThenThePlaylistsOwnOrder) {
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(OrderFlowPlaylistVersions({"1", "2", "3"}, {}), (Ids{"1", "2", "3"}));
+    EXPECT_EQ(OrderFlowPlaylistVersions({"1", "2", "3"}, {"3", "1", "3", "9"}), (Ids{"3", "1", "2"}));
+    EXPECT_EQ(OrderFlowPlaylistVersions({"1", "1", "2"}, {"2"}), (Ids{"2", "1"}));
+}
+
+TEST_F(FlowSite, UploadedMoviesStreamThroughOneRedirectAndStorageNeverSeesTheToken) {
+    auto flow = SignedIn();
+    const auto items = flow->GetPlaylistItems("501");
+    ASSERT_EQ(ErrorOf(items), nullptr) << ErrorOf(items)->Display();
+    const std::vector<TrackerItem>& rows = std::get<0>(items);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].media_url, site_->BaseUrl() + "/api/v1.1/entity/versions/6012/uploaded_movie/8801");
+    EXPECT_EQ(rows[0].media_size, -1);
+    EXPECT_EQ(rows[1].media_size, static_cast<int64_t>(MovieBytes(6013).size()));
+
+    // 6012: on storage, which redirects to a path of its own; 6013: the site redirects to storage.
+    for (const TrackerItem& row : rows) {
+        std::string kept;
+        int restarts = 0;
+        const auto got = flow->Download(row.media_url, [&] { kept.clear(), ++restarts; },
+                                        [&](const char* data, std::size_t size) { return kept.append(data, size), true; });
+        ASSERT_EQ(ErrorOf(got), nullptr) << row.version_id << ": " << ErrorOf(got)->Display();
+        EXPECT_EQ(kept, MovieBytes(std::stoi(row.version_id))) << row.version_id;
+        EXPECT_EQ(std::get<int64_t>(got), static_cast<int64_t>(kept.size()));
+        EXPECT_EQ(restarts, 2) << row.version_id;
+    }
+    const json journal = site_->Control("GET", "/_fake/requests");
+    EXPECT_GE(JournalIndex(journal, "GET /api/v1.1/entity/attachments/8801"), 0);
+    EXPECT_GE(JournalIndex(journal, "GET storage /movies/6012-stored.mp4"), 0);
+    EXPECT_GE(JournalIndex(journal, "GET storage /movies/6013.mov"), 0);
+    for (const std::string& line : log_) {
+        EXPECT_EQ(line.find("X-Amz-Signature"), std::string::npos) << line;
+        EXPECT_EQ(line.find("/movies/"), std::string::npos) << line;
+    }
+
+    const auto ignore = [](const char*, std::size_t) { return true; };
+    const auto refused = [&](const std::string& version, int64_t limit) {
+        const auto got = flow->DownloadUploadedMovie(version, limit, [] {}, ignore);
+        return ErrorOf(got) != nullptr ? *ErrorOf(got) : TrackerError{};
+    };
+    // Sizes known from the field (6013) or the attachment (6012) stop the fetch before it starts.
+    const std::size_t before = site_->Control("GET", "/_fake/requests").size();
+    EXPECT_EQ(refused("6013", 100).message, "the preview is larger than 2 GB: not downloaded in this version");
+    EXPECT_EQ(refused("6012", 100).message, "the preview is larger than 2 GB: not downloaded in this version");
+    const json after = site_->Control("GET", "/_fake/requests");
+    for (std::size_t i = before; i < after.size(); ++i) EXPECT_EQ(after[i].get<std::string>().find("storage"), std::string::npos);
+    // An unreadable attachment leaves the size unknown: the body itself is stopped.
+    site_->SetFaults(json::array({{{"path", "/entity/attachments/"}, {"status", 403}}}));
+    EXPECT_EQ(refused("6012", 100).message, "the preview is larger than 2 GB: not kept in this version");
+    site_->SetFaults(json::array());
+    EXPECT_EQ(refused("12a", 100).message, "Flow: not a version id");
+    EXPECT_EQ(std::get<TrackerError>(flow->Download("https://elsewhere.example/api/v1.1/entity/versions/6012/uploaded_movie",
+                                                    [] {}, ignore)).kind,
+              "config");
+}
+
+TEST_F(FlowSite, PicturesGoToStorageWithoutTheTokenAndAFailedOneWithdrawsTheNoteAndItsAttachments) {
     auto flow = SignedIn();
     testsupport::WriteWholeFile(folder_->Path() / "frame.png", std::string(300, 'p'));
     TrackerNote note;
@@ -187,14 +328,29 @@ TEST_F(FlowSite, PicturesGoToStorageWithoutTheTokenAndAFailedOneWithdrawsTheNote
     EXPECT_EQ(sent["attachments"][0]["name"], "f1012.png");
     for (const std::string& line : log_) EXPECT_EQ(line.find("X-Amz-Signature"), std::string::npos) << line;
 
+    // The third of four pictures fails: the two already linked go, then the note.
+    for (int32_t frame : {1013, 1014, 1015})
+        note.attachments.push_back({.frame = frame, .file = (folder_->Path() / "frame.png").string()});
     const std::size_t notes_before = site_->Control("GET", "/_fake/notes").size();
-    site_->Control("POST", "/_fake/fail-storage");
+    const json attachments_before = site_->Control("GET", "/_fake/attachments");
+    const std::size_t journal_before = site_->Control("GET", "/_fake/requests").size();
+    site_->SetFaults(json::array({{{"method", "PUT"}, {"path", "^/bucket/"}, {"skip", 2}, {"status", 500}}}));
     const auto failed = flow->PublishNote(note);
+    site_->SetFaults(json::array());
     ASSERT_NE(ErrorOf(failed), nullptr);
     EXPECT_EQ(ErrorOf(failed)->kind, "server_error");
     EXPECT_NE(ErrorOf(failed)->message.find("; the new note was withdrawn, nothing is left on the site"), std::string::npos)
         << ErrorOf(failed)->message;
     EXPECT_EQ(site_->Control("GET", "/_fake/notes").size(), notes_before);
+    EXPECT_EQ(site_->Control("GET", "/_fake/attachments"), attachments_before);
+    std::vector<std::string> deletes;
+    const json journal = site_->Control("GET", "/_fake/requests");
+    for (std::size_t i = journal_before; i < journal.size(); ++i)
+        if (journal[i].get<std::string>().rfind("DELETE ", 0) == 0) deletes.push_back(journal[i].get<std::string>().substr(7, 32));
+    ASSERT_EQ(deletes.size(), 3u);
+    EXPECT_EQ(deletes[0].rfind("/api/v1.1/entity/attachments/", 0), 0u);
+    EXPECT_EQ(deletes[1].rfind("/api/v1.1/entity/attachments/", 0), 0u);
+    EXPECT_EQ(deletes[2].rfind("/api/v1.1/entity/notes/", 0), 0u);
 }
 
 TEST(FlowTexts, SiteRootFieldMapFramePatternsAndWildNumbers) {

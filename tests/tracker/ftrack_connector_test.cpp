@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fakes/fake_tracker_site.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tracker/ftrack_connector.h"
 
@@ -66,18 +70,37 @@ TEST_F(FtrackSite, SignsInListsAndReadsAReviewSessionAsRows) {
     EXPECT_EQ(std::get<0>(projects)[0].name, "Demo");
     const auto playlists = ftrack->ListPlaylists("bb01");
     ASSERT_EQ(ErrorOf(playlists), nullptr) << ErrorOf(playlists)->Display();
-    ASSERT_EQ(std::get<0>(playlists).size(), 1u);
+    // Review sessions first, then lists.
+    ASSERT_EQ(std::get<0>(playlists).size(), 2u);
     EXPECT_EQ(std::get<0>(playlists)[0].updated_at, "2026-12-01T10:00:00");
+    EXPECT_EQ(std::get<0>(playlists)[1].name, "Client picks");
 
     const auto items = ftrack->GetPlaylistItems("cc01");
     ASSERT_EQ(ErrorOf(items), nullptr) << ErrorOf(items)->Display();
     const std::vector<TrackerItem>& rows = std::get<0>(items);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].version_id, "dd01");
-    EXPECT_EQ(rows[0].version_name, "comp v3");
-    EXPECT_EQ(rows[0].shot_name, "0010");
+    EXPECT_EQ(rows[0].version_name, "comp_v003");
+    EXPECT_EQ(rows[0].shot_name, "SQ01_0010");
     EXPECT_EQ(rows[0].task, "Compositing");
     EXPECT_EQ(rows[0].status, "In Progress");
+    // Frames and colour space from the shot's attributes, the rate from the project's.
+    EXPECT_EQ(rows[0].first_frame, 1001);
+    EXPECT_EQ(rows[0].last_frame, 1024);
+    EXPECT_EQ(rows[0].fps, 24.0);
+    EXPECT_EQ(rows[0].colorspace, "");  // no colour-space key in the field map: never asked for
+    // The relative "main" path has no prefix to go under; the review encode is on the server.
+    EXPECT_EQ(rows[0].local_path, "");
+    EXPECT_EQ(rows[0].media_url, site_->BaseUrl() + "/component/get?id=c001");
+    EXPECT_EQ(rows[0].media_size, 44000);
+    // dd02 names the server location and its status by reference only; its
+    // attributes are wild (a text frame, a rate of 1000, a size of 3.9e300).
+    EXPECT_EQ(rows[1].shot_name, "0020");
+    EXPECT_EQ(rows[1].status, "In Progress");
+    EXPECT_EQ(rows[1].media_url, site_->BaseUrl() + "/component/get?id=c002");
+    EXPECT_EQ(rows[1].media_size, -1);
+    EXPECT_EQ(rows[1].first_frame, -1);
+    EXPECT_EQ(rows[1].fps, 0.0);
     EXPECT_EQ(std::get<TrackerError>(ftrack->GetPlaylistItems("ab")).kind, "not_found");
 
     const std::size_t sent = Operations().size();
@@ -210,10 +233,11 @@ TEST(FtrackReplies, ErrorKindsPagingOffsetsAndIds) {
     secret_words.body = R"({"exception":"Value Error: key abc123 \"x\"","content":"the key was abc123"})";
     EXPECT_EQ(FtrackErrorOfReply(secret_words, "ftrack q").message, "ftrack q: HTTP 400, ValueErrorkeyabc123x");
 
-    for (const char* page : {R"({"metadata":{"next":{"offset":null}}})", R"({"metadata":{"next":{"offset":500.0}}})",
-                             R"({"metadata":{"next":{"offset":4294967796}}})", R"({"metadata":{"next":{"offset":-5}}})",
-                             R"({"data":[]})"})
+    for (const char* page : {R"({"metadata":{"next":{"offset":null}}})", R"({"data":[]})"})
         EXPECT_EQ(NextPageOffset(json::parse(page)), -1) << page;
+    for (const char* page : {R"({"metadata":{"next":{"offset":500.0}}})", R"({"metadata":{"next":{"offset":4294967796}}})",
+                             R"({"metadata":{"next":{"offset":-5}}})", R"({"metadata":{"next":{"offset":"500"}}})"})
+        EXPECT_EQ(NextPageOffset(json::parse(page)), -2) << page;
     EXPECT_EQ(NextPageOffset(json::parse(R"({"metadata":{"next":{"offset":500}}})")), 500);
 
     EXPECT_TRUE(IsFtrackId("0f8a9c1e-1b2c-4d3e-8f90-a1b2c3d4e5f6"));
@@ -224,6 +248,163 @@ TEST(FtrackReplies, ErrorKindsPagingOffsetsAndIds) {
     EXPECT_FALSE(IsSafeQueryText(std::string(257, 'a')));
     EXPECT_FALSE(IsSafeQueryText("a\tb"));
     EXPECT_FALSE(IsSafeQueryText("a\"b"));
+}
+
+TEST_F(FtrackSite, ListsAndVersionLinksGiveVersionRowsWithTheirDiskPaths) {
+    TrackerSiteConfig site;
+    site.kind = "ftrack";
+    site.base_url = site_->BaseUrl();
+    site.user = "review_bot";
+    site.ca_cert_file = site_->CaFile();
+    site.field_map = {{"location_prefix", "/mnt/projects\\"}, {"colorspace", "colorspace"}};
+    std::string error;
+    auto ftrack = MakeFtrackConnector(site, kApiKey, nullptr, &error);
+    ASSERT_TRUE(ftrack) << error;
+    ASSERT_TRUE(std::holds_alternative<std::string>(ftrack->SignIn()));
+
+    // A list holds versions and other entities: the versions come, in the list's order.
+    const auto listed = ftrack->GetPlaylistItems("cc02");
+    ASSERT_EQ(ErrorOf(listed), nullptr) << ErrorOf(listed)->Display();
+    ASSERT_EQ(std::get<0>(listed).size(), 2u);
+    EXPECT_EQ(std::get<0>(listed)[0].version_id, "dd02");
+    const TrackerItem& shot = std::get<0>(listed)[1];
+    EXPECT_EQ(shot.local_path, "/mnt/projects\\demo/0010/comp.1001.exr");
+    EXPECT_EQ(shot.colorspace, "ACEScg");
+
+    const auto linked = ftrack->OpenVersionLink({"dd01", "dd01"});
+    ASSERT_EQ(ErrorOf(linked), nullptr) << ErrorOf(linked)->Display();
+    EXPECT_EQ(std::get<0>(linked).size(), 1u);
+    const std::size_t sent = Operations().size();
+    EXPECT_EQ(std::get<TrackerError>(ftrack->OpenVersionLink({"dd01", "dd01 "})).message, "ftrack: not a version id");
+    EXPECT_EQ(std::get<TrackerError>(ftrack->OpenVersionLink({})).message, "ftrack: no version to open");
+    EXPECT_EQ(Operations().size(), sent);
+}
+
+TEST_F(FtrackSite, ComponentMediaComesFromItsSignedUrlWithoutTheKey) {
+    auto ftrack = Connector();
+    ASSERT_TRUE(std::holds_alternative<std::string>(ftrack->SignIn()));
+    const std::size_t before = Operations().size();
+    for (const char* component : {"c001", "c002"}) {
+        std::string kept;
+        const auto got = ftrack->Download(site_->BaseUrl() + "/component/get?id=" + component, [&] { kept.clear(); },
+                                          [&](const char* data, std::size_t size) { return kept.append(data, size), true; });
+        ASSERT_EQ(ErrorOf(got), nullptr) << component << ": " << ErrorOf(got)->Display();
+        std::string expected;
+        for (int i = 0; i < 4000; ++i) expected += std::string("MOVIE-") + component + "-";
+        EXPECT_EQ(kept, expected);
+    }
+    // The server location is looked up once per sign-in.
+    const json operations = Operations();
+    EXPECT_EQ(std::count(operations.begin() + static_cast<long>(before), operations.end(), "query Location"), 1);
+    EXPECT_EQ(std::count(operations.begin() + static_cast<long>(before), operations.end(), "GET storage /media/c001"), 1);
+    for (const std::string& line : log_) {
+        EXPECT_EQ(line.find("Signature"), std::string::npos) << line;
+        EXPECT_EQ(line.find(kApiKey), std::string::npos) << line;
+    }
+    const auto ignore = [](const char*, std::size_t) { return true; };
+    struct Case {
+        std::string url;
+        const char* kind;
+    } cases[] = {
+        {site_->BaseUrl() + "/component/get?id=c0a1", "not_found"},  // not on the server
+        {site_->BaseUrl() + "/component/get?id=c0%221", "bad_request"},
+        {"https://elsewhere.example/component/get?id=c001", "bad_request"},
+    };
+    for (const Case& c : cases) {
+        const auto got = ftrack->Download(c.url, [] {}, ignore);
+        ASSERT_NE(ErrorOf(got), nullptr) << c.url;
+        EXPECT_EQ(ErrorOf(got)->kind, c.kind) << c.url << ": " << ErrorOf(got)->message;
+    }
+}
+
+// A site that always names a further page: the 200 pages read are kept and
+// the cut is said once; a wrapped offset is an error, never a new start.
+TEST_F(FtrackSite, PagingStopsAt200PagesWithANoticeAndRefusesAWrappedOffset) {
+    auto ftrack = Connector();
+    ASSERT_TRUE(std::holds_alternative<std::string>(ftrack->SignIn()));
+    const std::string page = R"([{"action":"query","data":[{"id":"bb01","full_name":"Demo"}],"metadata":{"next":{"offset":%s}}}])";
+    const auto with_offset = [&](const std::string& offset) {
+        std::string text = page;
+        return text.replace(text.find("%s"), 2, offset);
+    };
+    site_->SetFaults(json::array({{{"method", "POST"}, {"path", "^/api$"}, {"text", with_offset("{count}000")}}}));
+    const auto projects = ftrack->ListProjects();
+    ASSERT_EQ(ErrorOf(projects), nullptr) << ErrorOf(projects)->Display();
+    EXPECT_EQ(std::get<0>(projects).size(), 200u);
+    EXPECT_EQ(ftrack->TakeCutNotice(), "ftrack: the query stopped after 200 pages; later records are not listed");
+    EXPECT_EQ(ftrack->TakeCutNotice(), "");
+
+    site_->SetFaults(json::array({{{"method", "POST"}, {"path", "^/api$"}, {"text", with_offset("4294967796")}}}));
+    const auto wrapped = ftrack->ListProjects();
+    site_->SetFaults(json::array());
+    ASSERT_NE(ErrorOf(wrapped), nullptr);
+    EXPECT_EQ(ErrorOf(wrapped)->kind, "bad_response") << ErrorOf(wrapped)->message;
+}
+
+// The vendor's own API client reads and writes the fake site as the player
+// does: the fake answers what a real site answers, in the form the vendor
+// decodes (entities sent once and by reference).
+TEST_F(FtrackSite, TheVendorsClientReadsAndWritesTheFakeSite) {
+    const char* modules = std::getenv("DOVRANE_NODE_DIR");
+    const std::filesystem::path module = std::filesystem::path(modules != nullptr ? modules : "/opt/dovrane-node") /
+                                         "node_modules" / "@ftrack" / "api";
+    if (!std::filesystem::exists(module / "package.json") || testsupport::RunProgram({"node", "--version"}) != 0)
+        GTEST_SKIP() << "needs node and @ftrack/api (scripts/install-deps.sh)";
+    const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const std::string output = testsupport::ShellOutput(
+        "NODE_EXTRA_CA_CERTS=" + quoted(site_->CaFile()) + " node " +
+        quoted((FakeTrackerSite::ScriptFolder() / "ftrack_vendor_client.cjs").string()) + " " + quoted(module.string()) + " " +
+        quoted(site_->BaseUrl()) + " review_bot " + quoted(kApiKey) + " 2>&1");
+    const json read = json::parse(output, nullptr, false);
+    ASSERT_TRUE(read.is_object()) << output;
+    EXPECT_EQ(read["projects"], json::array({"Demo"}));
+    EXPECT_EQ(read["versions"][0], json::parse(R"(["dd01","comp","0010","In Progress",
+        ["thumbnail@ftrack.server","ftrackreview-mp4_1080@ftrack.server","main@studio.disk"]])"));
+    EXPECT_EQ(read["versions"][1][4], json::parse(R"(["main@ftrack.server","ftrackreview-mp4@ftrack.server"])"));
+    EXPECT_EQ(read["location"], json::array({"0c01"}));
+    EXPECT_EQ(read["note"], "string");
+    EXPECT_EQ(site_->Control("GET", "/_fake/versions")["dd02"], "aa03");
+    // The player reads the same site the same way.
+    auto ftrack = Connector();
+    ASSERT_TRUE(std::holds_alternative<std::string>(ftrack->SignIn()));
+    const auto rows = ftrack->OpenVersionLink({"dd01", "dd02"});
+    ASSERT_EQ(ErrorOf(rows), nullptr) << ErrorOf(rows)->Display();
+    EXPECT_EQ(std::get<0>(rows)[1].status, "Requires Changes");
+}
+
+TEST(FtrackMediaPaths, SequencesRelativePathsAndChosenLocations) {
+    struct Case {
+        const char* pattern;
+        int32_t first;
+        const char* path;
+    } names[] = {
+        {"/s/comp.%04d.exr [1001-1100]", -1, "/s/comp.1001.exr"}, {"/s/comp.%04d.exr [1001-1100]", 7, "/s/comp.0007.exr"},
+        {"/s/comp.####.exr", 12, "/s/comp.0012.exr"},             {"/s/comp.%d.exr", 12, "/s/comp.12.exr"},
+        {"/s/comp.%016d.exr", 12, "/s/comp.%016d.exr"},           {"/s/comp.exr", 12, "/s/comp.exr"},
+        {"/s/comp.####.exr", -1, "/s/comp.####.exr"},
+    };
+    for (const Case& c : names) EXPECT_EQ(FirstFrameFileName(c.pattern, c.first), c.path) << c.pattern;
+
+    FtrackVersionRecord record;
+    record.components = {{"1", "thumbnail", "", "file", 1, {{"studio.disk", "/s/thumb.jpg"}}},
+                         {"2", "ftrackreview-mp4", "", "file", 1, {{"studio.disk", "/s/review.mp4"}}},
+                         {"3", "plates", "", "file", 1, {{"ftrack.server", "3"}, {"studio.disk", "C:/plates.mov"}}},
+                         {"4", "main", "", "sequence", 1, {{"other.disk", "main/comp.%04d.exr"}}}};
+    struct Setting {
+        std::map<std::string, std::string> field_map;
+        const char* path;
+    } settings[] = {
+        {{}, ""},  // "main" is relative with no prefix: never the working folder
+        {{{"location_prefix", "/mnt/"}}, "/mnt/main/comp.0005.exr"},
+        {{{"location", "studio.disk"}}, "C:/plates.mov"},
+        {{{"component", "none"}, {"location", "ftrack.server"}}, ""},  // relative, no prefix
+    };
+    for (const Setting& setting : settings) EXPECT_EQ(ComponentMediaPath(record, setting.field_map, 5), setting.path);
+
+    EXPECT_EQ(FtrackVersionLabel("comp", 7), "comp_v007");
+    EXPECT_EQ(FtrackVersionLabel("comp", 1234), "comp_v1234");
+    EXPECT_EQ(FtrackVersionLabel("", 12), "v012");
+    EXPECT_EQ(FtrackVersionLabel("comp", 0), "comp");
 }
 
 }  // namespace ftrack_connector_test

@@ -18,9 +18,11 @@
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
+#include "tracker/tracker_note_text.h"
 #include "tracker/tracker_site_file.h"
 #include "tracker/ui/publish_summary.h"
 #include "tracker/ui/row_link_state.h"
+#include "tracker/ui/tracker_window.h"
 
 namespace tracker_controller_test {
 
@@ -524,6 +526,154 @@ TEST_F(TrackerRoad, PublishSummaryFollowsWhatWasSent) {
     EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(TrackerPublishSummaryNow(harness.tracker, harness.rows).rows, false),
                               "studio"),
               "1 to send to studio: 1 note");
+}
+
+// A user who never chose a name is asked once, by the panel that may ask;
+// the automation channel and a waiting request are refused, and the name
+// given signs the note and is kept.
+TEST_F(TrackerRoad, PublishingWaitsForTheReviewersNameOnce) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    TrackerController& tracker = harness.tracker;
+    std::string name = "jdoe";  // the login name, never chosen
+    bool chosen = false;
+    bool window_can_show = true;
+    int window_shown = 0;
+    tracker.hooks.reviewer_name = [&] { return name; };
+    tracker.hooks.reviewer_name_set = [&] { return chosen; };
+    tracker.hooks.set_reviewer_name = [&](const std::string& given) {
+        name = given;
+        chosen = true;
+    };
+    tracker.hooks.show_tracker_window = [&] {
+        ++window_shown;
+        return window_can_show;
+    };
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    harness.rows[0].notes = "Warmer";
+    EXPECT_TRUE(tracker.NeedsReviewerName());
+
+    const json refused = harness.Ask("tracker-publish");
+    EXPECT_EQ(refused["status"], "error");
+    EXPECT_EQ(refused["reason"], kNameNeededText);
+    EXPECT_EQ(harness.Ask("tracker-publish", {{"dry_run", true}})["notes"], 1);  // a dry run signs nothing
+    EXPECT_EQ(harness.Await("tracker-publish-done")["dry_run"], true);
+
+    TrackerPublishOptions options;
+    options.may_ask_name = true;
+    int32_t queued = -1;
+    std::string error;
+    window_can_show = false;  // another dialog holds the screen: refused, not left waiting
+    EXPECT_FALSE(tracker.Publish(std::nullopt, options, queued, error));
+    EXPECT_EQ(error, kNameNeededText);
+    window_can_show = true;
+    ASSERT_TRUE(tracker.Publish(std::nullopt, options, queued, error)) << error;
+    EXPECT_EQ(queued, 0);
+    EXPECT_TRUE(tracker.WaitingForName());
+    EXPECT_EQ(window_shown, 2);
+    EXPECT_TRUE(TrackerPublishSummaryNow(tracker, harness.rows).publishing);
+    EXPECT_FALSE(tracker.Publish(std::nullopt, options, queued, error));
+    EXPECT_EQ(error, "a publication waits for the reviewer's name (File > Tracker...)");
+    error.clear();
+    EXPECT_FALSE(tracker.ContinuePublishWithName(" \xE2\x80\x8B\t", error));  // nothing but white space
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(tracker.WaitingForName());
+
+    ASSERT_TRUE(tracker.ContinuePublishWithName("  Ana Ruiz\n", error)) << error;
+    EXPECT_FALSE(tracker.WaitingForName());
+    EXPECT_EQ(name, "Ana Ruiz");
+    EXPECT_EQ(harness.Await("tracker-publish-done")["published"], 1);
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Comments()[0]["text"].get<std::string>().rfind("Reviewer: Ana Ruiz\n", 0), 0u)
+        << site_->Comments()[0].dump();
+
+    // A dropped request sends nothing; a sign-out drops one too.
+    chosen = false;
+    harness.rows[0].notes = "Warmer still";
+    ASSERT_TRUE(tracker.Publish(std::nullopt, options, queued, error));
+    tracker.DropWaitingPublish();
+    EXPECT_FALSE(tracker.WaitingForName());
+    EXPECT_FALSE(tracker.ContinuePublishWithName("Ana", error));
+    ASSERT_TRUE(tracker.Publish(std::nullopt, options, queued, error));
+    tracker.ResetSession();
+    EXPECT_FALSE(tracker.WaitingForName());
+    harness.AwaitIdle();
+    EXPECT_EQ(site_->Comments().size(), 1u);
+}
+
+// The Tracker window's Publish section: a row left unticked stays home, the
+// name typed in the confirmation signs the note at once, a refused status is
+// reported, and a dry run lists its requests and changes nothing.
+TEST_F(TrackerRoad, TheWindowSendsOnlyTheTickedRowsSignedWithTheTypedName) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    TrackerController& tracker = harness.tracker;
+    std::string name = "jdoe";
+    bool chosen = false;
+    tracker.hooks.reviewer_name = [&] { return name; };
+    tracker.hooks.reviewer_name_set = [&] { return chosen; };
+    tracker.hooks.set_reviewer_name = [&](const std::string& given) {
+        name = given;
+        chosen = true;
+    };
+    ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
+    harness.rows[0].notes = "Warmer";
+    harness.rows[0].status = kStatusNotApproved;  // the site's map has no status for it
+    harness.rows[1].notes = "Trim the head";
+
+    TrackerPublishSummary summary = TrackerPublishSummaryNow(tracker, harness.rows);
+    ASSERT_EQ(summary.rows.size(), 2u);
+    EXPECT_TRUE(summary.name_missing);
+    EXPECT_EQ(summary.rows[0].preview.rfind("Reviewer: jdoe\n", 0), 0u) << summary.rows[0].preview;
+    EXPECT_NE(summary.rows[0].preview.find("Warmer"), std::string::npos);
+    TrackerPanelState state;
+    state.unticked = {1};
+    const std::vector<int32_t> ticked = TickedPublishRows(summary, state.unticked);
+    ASSERT_EQ(ticked, std::vector<int32_t>{0});
+
+    TrackerPanelActions actions;
+    actions.publish = true;
+    actions.rows = ticked;
+    actions.publish_status = true;
+    actions.may_ask_name = true;
+    actions.reviewer_name = "Ana Ruiz";
+    ApplyTrackerPanelActions(tracker, state, actions);
+    EXPECT_TRUE(state.message.empty()) << state.message;
+    EXPECT_FALSE(tracker.WaitingForName());
+    EXPECT_EQ(harness.Await("tracker-publish-done")["published"], 1);
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warmer"), std::string::npos);
+    EXPECT_EQ(name, "Ana Ruiz");
+    ASSERT_EQ(tracker.PublishResults().size(), 1u);
+    EXPECT_EQ(PublishReportLine(tracker.PublishResults()[0]).rfind("published, status not sent: Kitsu has no status for ", 0),
+              0u)
+        << PublishReportLine(tracker.PublishResults()[0]);
+
+    // The first row is now unchanged: ticked alone, there is nothing to send.
+    summary = TrackerPublishSummaryNow(tracker, harness.rows);
+    const TrackerPublishReadinessResult ready = PublishReadinessOfTicked(summary, {0}, false);
+    EXPECT_FALSE(ready.ok);
+    EXPECT_EQ(ready.reason, "Nothing to send to studio: 1 already published, unchanged since.");
+    EXPECT_TRUE(PublishReadinessOfTicked(summary, {0, 1}, false).ok);
+
+    actions = TrackerPanelActions{};
+    actions.publish = true;
+    actions.dry_run = true;
+    actions.rows = {1};
+    ApplyTrackerPanelActions(tracker, state, actions);
+    EXPECT_TRUE(state.message.empty()) << state.message;
+    EXPECT_EQ(harness.Await("tracker-publish-done")["dry_run"], true);
+    ASSERT_EQ(tracker.PublishResults().size(), 1u);
+    const TrackerPublishResultLine& dry = tracker.PublishResults()[0];
+    EXPECT_EQ(dry.outcome, "dry_run");
+    ASSERT_FALSE(dry.requests.empty());
+    EXPECT_EQ(PublishReportLine(dry), "dry run: " + std::to_string(dry.requests.size()) + " request(s)");
+    EXPECT_EQ(site_->Comments().size(), 1u);
+
+    // A refused publication leaves its reason in the window.
+    actions.rows = {7};
+    ApplyTrackerPanelActions(tracker, state, actions);
+    EXPECT_EQ(state.message, "'items' holds 7, which is not a playlist row");
 }
 
 // A drawn frame goes out as a picture with its drawings, or the row does not

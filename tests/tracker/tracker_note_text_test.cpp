@@ -63,3 +63,33 @@ TEST(TrackerNoteText, FrameTagsFollowTheNote) {
 }
 
 }  // namespace
+
+namespace reviewer_name_test {
+
+// Notes are signed with the cleaned name: control bytes and every kind of
+// white space at the ends go, bytes that are no UTF-8 stay as letters, and a
+// long name is cut on a character boundary.
+TEST(ReviewerNames, CleanPersonNameKeepsTheNameOnly) {
+    struct Case {
+        std::string given;
+        std::string cleaned;
+    };
+    std::string two_byte_name;
+    for (int i = 0; i < 60; ++i) two_byte_name += "\xC3\xA9";  // 120 bytes
+    const Case cases[] = {
+        {"  Ana\xE2\x80\x8B ", "Ana"},                       // a zero-width space at the end
+        {"\tA\nB", "AB"},                                   // control bytes inside are dropped too
+        {"\xC2\xA0\xE3\x80\x80Jo Li\xEF\xBB\xBF", "Jo Li"},   // no-break, ideographic space, BOM
+        {"\xEF\xB8\x8F", ""},                               // a variation selector alone
+        {"  \xFF ", "\xFF"},                                // an invalid byte is a character
+        {"\xED\xA0\x80", "\xED\xA0\x80"},                   // so is a surrogate's encoding
+        {std::string(150, 'a'), std::string(100, 'a')},
+        {two_byte_name, two_byte_name.substr(0, 100)},
+        {std::string(99, 'a') + "\xC3\xA9", std::string(99, 'a')},  // never half a character
+    };
+    for (const Case& c : cases) EXPECT_EQ(CleanPersonName(c.given), c.cleaned) << c.given;
+    EXPECT_EQ(NoteHeaderSentence("Ana"), "Each note begins with \"Reviewer: Ana\".");
+    EXPECT_EQ(NoteHeaderSentence(""), "Each note begins with \"Reviewer: unknown\".");
+}
+
+}  // namespace reviewer_name_test

@@ -1,13 +1,12 @@
 #include "tracker/ui/publish_summary.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 
 #include "tracker/note_fingerprint.h"
 #include "tracker/request_helpers.h"
 #include "tracker/status_mapping.h"
 #include "tracker/tracker_controller.h"
+#include "tracker/tracker_note_text.h"
 #include "tracker/ui/row_link_state.h"
 
 namespace {
@@ -24,12 +23,17 @@ bool StatusDiffers(const std::string& published_hash, const std::optional<std::s
     return sent != StatusFingerprint(status);
 }
 
+std::string RowLabel(const PlaylistItem& item) {
+    return item.display_name.empty() ? item.x_tracking.shot_name : item.display_name;
+}
+
 std::vector<TrackerRowPublishState> BuildRowPublishStates(const TrackerController& tracker,
                                                           const std::vector<PlaylistItem>& rows) {
     std::vector<TrackerRowPublishState> states;
     const TrackerSiteConfig* site = tracker.FindSite(tracker.ConnectedSiteId());
     const std::string kind = site != nullptr ? site->kind : std::string();
     const std::string key = tracker.SiteKey();
+    const std::string reviewer = tracker.ReviewerName();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PlaylistItem& row = rows[i];
         const TrackingMetadata& tracking = row.x_tracking;
@@ -43,8 +47,16 @@ std::vector<TrackerRowPublishState> BuildRowPublishStates(const TrackerControlle
         state.has_media = !row.path.empty();
         state.annotated_frames = static_cast<int32_t>(std::count_if(
             row.annotations.begin(), row.annotations.end(), [](const auto& frame) { return !frame.second.strokes.empty(); }));
-        state.linked = !kind.empty() && tracking.tracker_kind == kind && tracking.tracker_site == key &&
-                       TrackerPublishTargetOf(tracking).linked;
+        state.label = RowLabel(row);
+        const bool same_site = !kind.empty() && tracking.tracker_kind == kind && tracking.tracker_site == key;
+        state.linked = same_site && TrackerPublishTargetOf(tracking).linked;
+        if (!same_site) {
+            state.reason = "other_site";
+            state.linked_elsewhere = !tracking.tracker_site.empty() && !tracking.shot_id.empty();
+        } else if (!state.linked) {
+            state.reason = "missing_id";
+        }
+        if (content) state.preview = TrackerNoteText(reviewer, TrackerNoteBody(row), OnlineDecisionLine(row));
         if (state.linked) {
             state.note_published = status_only || RowNotePublishState(row, true) == kNotePublished;
             if (state.note_published)
@@ -57,29 +69,42 @@ std::vector<TrackerRowPublishState> BuildRowPublishStates(const TrackerControlle
 
 std::string ResultLabel(const std::vector<PlaylistItem>& rows, int32_t row) {
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return std::to_string(static_cast<int64_t>(row) + 1);
-    const PlaylistItem& item = rows[static_cast<std::size_t>(row)];
-    return item.display_name.empty() ? item.x_tracking.shot_name : item.display_name;
+    return RowLabel(rows[static_cast<std::size_t>(row)]);
 }
 
 std::string PublishResultDetail(const TrackerPublishResultLine& result) {
     if (result.outcome == "published") return "published";
     if (result.outcome == "skipped") return "already published";
-    if (result.outcome == "dry_run") return "dry run: " + Counted(result.requests, " request", " requests");
+    if (result.outcome == "dry_run") return "dry run: " + Counted(static_cast<int32_t>(result.requests.size()), " request", " requests");
     return "failed: " + result.error_kind + (result.error_message.empty() ? "" : ": " + result.error_message);
 }
 
 }  // namespace
 
-TrackerPublishSummary TrackerPublishSummaryNow(const TrackerController& tracker, const std::vector<PlaylistItem>& rows) {
+TrackerPublishSummary TrackerPublishSummaryNow(const TrackerController& tracker, const std::vector<PlaylistItem>& rows,
+                                               bool pipeline_connected) {
     TrackerPublishSummary summary;
+    std::vector<std::pair<std::string, std::string>> sites;
+    for (const TrackerSiteConfig& site : tracker.Sites()) sites.emplace_back(site.id, TrackerKindLabel(site.kind));
+    summary.entries = TrackerChoiceList(sites);
+    summary.entries.front().label = PipelineEntryLabel(pipeline_connected, summary.entries.front().label);
     summary.connected = tracker.Connected();
     summary.connecting = tracker.ConnectingSite();
-    summary.publishing = tracker.Publishing();
+    summary.publishing = tracker.Publishing() || tracker.WaitingForName();
+    summary.name_missing = tracker.NeedsReviewerName();
+    summary.note_header = NoteHeaderSentence(tracker.ReviewerName());
     summary.dry_run = tracker.PublishDryRun();
+    summary.reviewer_name = tracker.ReviewerName();
+    summary.result_lines = tracker.PublishResults();
     if (summary.connected) {
         summary.site = tracker.ConnectedSiteId();
         const TrackerSiteConfig* site = tracker.FindSite(summary.site);
         summary.kind_label = site != nullptr ? TrackerKindLabel(site->kind) : std::string();
+        if (site != nullptr) {
+            summary.kind = site->kind;
+            summary.status_map = site->status_map;
+        }
+        summary.site_statuses = tracker.Statuses();
         summary.rows = BuildRowPublishStates(tracker, rows);
     }
     const TrackerPublishReadinessResult ready =
@@ -143,6 +168,16 @@ int32_t CountTrackerRowsToPublish(const TrackerController& tracker, const std::v
     return tracker.Connected() ? RowsToPublish(TrackerPublishSummaryNow(tracker, rows)) : 0;
 }
 
+std::vector<TrackerChoice> TrackerChoiceList(const std::vector<std::pair<std::string, std::string>>& sites) {
+    std::vector<TrackerChoice> entries{{"Dovrane Engine (coming soon)", "", false}};
+    for (const auto& [id, label] : sites) entries.push_back({id + " (" + label + ")", id, true});
+    return entries;
+}
+
+std::string PipelineEntryLabel(bool pipeline_connected, const std::string& label) {
+    return pipeline_connected ? "Dovrane Engine: connected (pipeline)" : label;
+}
+
 std::string NotLinkedShotsText(int32_t count, const std::string& kind_label) {
     const std::string head = count == 1 ? "Your shot with notes is" : "Your " + std::to_string(count) + " shots with notes are";
     return head + " not linked to " + kind_label + ". Open a " + kind_label +
@@ -183,32 +218,69 @@ std::string TrackerConnectionLine(bool connected, const std::string& site, const
 
 std::string PublishButtonLabel(int32_t count) { return "Publish (" + std::to_string(std::max(count, 0)) + ")"; }
 
-TrackerStripActions DrawTrackerPublishStrip(const TrackerPublishSummary& summary, bool include_statuses) {
-    TrackerStripActions actions;
-    ImGui::TextUnformatted(TrackerConnectionLine(summary.connected, summary.site, summary.connecting).c_str());
-    if (!summary.connected) {
-        ImGui::SameLine();
-        if (ImGui::SmallButton("Tracker...")) actions.open_tracker_window = true;
+std::string PublishRowReasonText(const std::string& reason, bool linked_elsewhere, const std::string& kind,
+                                 std::string (*kind_label)(const std::string&)) {
+    const std::string label = kind_label != nullptr ? kind_label(kind) : kind;
+    if (reason == "other_site") return linked_elsewhere ? "linked to another site" : "not linked to " + label;
+    if (reason == "missing_id") return "no " + label + (kind == "kitsu" ? " task id" : " version id");
+    return reason;
+}
+
+bool RowAlreadyPublished(const TrackerRowPublishState& state) { return state.linked && state.note_published; }
+
+bool RowStatusWouldChange(const TrackerRowPublishState& state) { return RowAlreadyPublished(state) && state.status_to_send; }
+
+// Only the ticked rows count; each is linked, or it could not be ticked.
+TrackerPublishReadinessResult PublishReadinessOfTicked(const TrackerPublishSummary& summary,
+                                                       const std::vector<int32_t>& ticked, bool publish_status) {
+    std::vector<TrackerRowPublishState> states;
+    for (const int32_t row : ticked) {
+        TrackerRowPublishState state;
+        state.row = row;
+        state.linked = true;
+        for (const TrackerRowPublishState& known : summary.rows)
+            if (known.row == row) {
+                state.note_published = RowAlreadyPublished(known);
+                state.status_to_send = RowStatusWouldChange(known);
+            }
+        states.push_back(state);
     }
-    const TrackerPublishCounts counts = CountTrackerPublishRows(summary.rows, include_statuses);
-    if (summary.connected) ImGui::TextWrapped("%s", PublishPlanText(counts, summary.site).c_str());
-    if (const std::string line = NotLinkedLine(counts.not_linked_with_notes); !line.empty()) ImGui::TextDisabled("%s", line.c_str());
-    const TrackerPublishReadinessResult ready =
-        TrackerPublishReadiness(summary.connected, summary.site, summary.rows, include_statuses, summary.kind_label);
-    const bool may_publish = ready.ok && !summary.publishing;
-    if (!may_publish && !summary.publishing && !ready.reason.empty()) ImGui::TextWrapped("%s", ready.reason.c_str());
-    if (!may_publish) ImGui::BeginDisabled();
-    const int32_t count = counts.notes + counts.status_only;
-    if (ImGui::Button((PublishButtonLabel(count) + "###tracker-publish").c_str())) actions.publish = true;
-    ImGui::SameLine();
-    if (ImGui::Button("Dry Run###tracker-dry-run")) actions.publish = actions.dry_run = true;
-    if (!may_publish) ImGui::EndDisabled();
-    if (summary.results_total > 0 || summary.publishing)
-        ImGui::TextUnformatted(
-            PublishProgressText(summary.results_done, summary.results_total, summary.dry_run, summary.publishing).c_str());
-    for (const TrackerPublishRowResult& result : summary.results) {
-        const ImVec4 colour = result.failed ? ImVec4(0.9f, 0.35f, 0.3f, 1.0f) : ImVec4(0.75f, 0.75f, 0.75f, 1.0f);
-        ImGui::TextColored(colour, "%s: %s", result.label.c_str(), result.detail.c_str());
+    return TrackerPublishReadiness(summary.connected, summary.site, states, publish_status, "");
+}
+
+std::string StatusMapPreviewText(const std::map<std::string, std::string>& map, const std::vector<TrackerStatus>& statuses) {
+    std::string text;
+    for (const char* decision : {"pending", "approved", "not_approved"}) {
+        const auto entry = map.find(decision);
+        const std::string mapped = entry != map.end() ? entry->second : std::string();
+        const bool found = FindSiteStatus(decision, map, statuses).has_value();
+        std::string target;
+        if (!statuses.empty() && !found && !mapped.empty()) target = mapped + " (not on this site: not sent)";
+        else if (statuses.empty() || found) target = mapped.empty() ? "(as it is)" : mapped;
+        else
+            target = std::string("not sent (this site has no ") +
+                     (decision == std::string("not_approved") ? "refusal"
+                      : decision == std::string("approved")   ? "approval"
+                                                              : "pending review") +
+                     " status)";
+        text += (text.empty() ? "" : ", ") + std::string(decision) + " -> " + target;
     }
-    return actions;
+    return text;
+}
+
+std::string PublishQuestionText(int32_t count, const std::string& site, const std::string& kind, bool dry_run) {
+    const std::string notes = Counted(count, " note", " notes");
+    const std::string label = TrackerKindLabel(kind);
+    if (dry_run) return "Dry run: show the requests of " + notes + " for " + site + " (" + label + ")? Only reads are sent.";
+    return "Publish " + notes + " to " + site + " (" + label + ")?";
+}
+
+std::string PublishReportLine(const TrackerPublishResultLine& result) {
+    const bool refused = !result.status_refusal.empty();
+    if (result.outcome == "published" && refused) return "published, status not sent: " + result.status_refusal;
+    if (result.outcome == "skipped" && refused) return "status not sent: " + result.status_refusal;
+    if (result.outcome == "published") return "published";
+    if (result.outcome == "skipped") return "skipped (Already published)";
+    if (result.outcome == "dry_run") return "dry run: " + std::to_string(result.requests.size()) + " request(s)";
+    return "failed: " + result.error_kind + (result.error_message.empty() ? "" : ": " + result.error_message);
 }

@@ -4,12 +4,13 @@
 // pressed, and how far a publication has come. Every sentence about
 // publishing is made here so it reads the same everywhere. Only reads.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/playlist_item.h"
-
-class TrackerController;
+#include "tracker/tracker_controller.h"  // TrackerPublishResultLine
 
 struct TrackerRowPublishState {
     int32_t row = -1;
@@ -19,6 +20,11 @@ struct TrackerRowPublishState {
     bool note_published = false;  // published and unchanged since; true for a status alone
     bool status_to_send = false;  // the decision differs from what the site last received
     bool status_only = false;     // no note and no drawing, only a decision
+    // What the Publish section of the Tracker window lists of the row.
+    std::string label;
+    std::string reason;              // why it cannot be published: "other_site", "missing_id"
+    bool linked_elsewhere = false;   // loaded from another tracker site
+    std::string preview;             // the note text as it will be sent
 };
 
 struct TrackerPublishCounts {
@@ -39,16 +45,32 @@ struct TrackerPublishRowResult {
     bool failed = false;
 };
 
+// One entry of the tracker chooser; an empty `site` cannot be chosen.
+struct TrackerChoice {
+    std::string label;
+    std::string site;
+    bool enabled = false;
+    bool operator==(const TrackerChoice&) const = default;
+};
+
 struct TrackerPublishSummary {
+    std::vector<TrackerChoice> entries;  // what the tracker chooser offers
     bool connected = false;
     std::string site;        // the connected site's id
+    std::string kind;        // the connected site's kind
     std::string kind_label;  // "Kitsu", ...
     std::string connecting;  // a site whose connect is queued or running
     bool can_publish = false;
     std::string publish_why;  // why Publish may not be pressed
     std::vector<TrackerRowPublishState> rows;
-    bool publishing = false;
+    bool publishing = false;  // a publication runs, or waits for the reviewer's name
+    bool name_missing = false;  // publishing asks for the reviewer's name first
+    std::string note_header;    // "Each note begins with ..."
     bool dry_run = false;
+    std::string reviewer_name;  // what notes are signed with now
+    std::map<std::string, std::string> status_map;  // the connected site's
+    std::vector<TrackerStatus> site_statuses;
+    std::vector<TrackerPublishResultLine> result_lines;  // the controller's, as they came
     int32_t results_done = 0;
     int32_t results_total = 0;
     std::vector<TrackerPublishRowResult> results;
@@ -59,7 +81,14 @@ struct TrackerPublishReadinessResult {
     std::string reason;
 };
 
-TrackerPublishSummary TrackerPublishSummaryNow(const TrackerController& tracker, const std::vector<PlaylistItem>& rows);
+// `pipeline_connected`: the automation client connected now is the pipeline
+// tool that sent tracked rows; the chooser's first entry says so.
+TrackerPublishSummary TrackerPublishSummaryNow(const TrackerController& tracker, const std::vector<PlaylistItem>& rows,
+                                               bool pipeline_connected = false);
+// "Dovrane Engine (coming soon)", which cannot be chosen, then one entry per
+// (site id, kind label): "<id> (<label>)".
+std::vector<TrackerChoice> TrackerChoiceList(const std::vector<std::pair<std::string, std::string>>& sites);
+std::string PipelineEntryLabel(bool pipeline_connected, const std::string& label);
 TrackerPublishCounts CountTrackerPublishRows(const std::vector<TrackerRowPublishState>& states, bool include_statuses);
 TrackerPublishReadinessResult TrackerPublishReadiness(bool connected, const std::string& site,
                                                       const std::vector<TrackerRowPublishState>& states,
@@ -76,13 +105,17 @@ std::string PublishPlanText(const TrackerPublishCounts& counts, const std::strin
 std::string TrackerConnectionLine(bool connected, const std::string& site, const std::string& connecting);
 std::string PublishButtonLabel(int32_t count);
 
-// What the user asked of the strip.
-struct TrackerStripActions {
-    bool publish = false;
-    bool dry_run = false;
-    bool open_tracker_window = false;
-};
-
-// The tracker strip: the connection line, the plan, the reason Publish is
-// greyed, Publish and Dry Run, and the progress with one line per row.
-TrackerStripActions DrawTrackerPublishStrip(const TrackerPublishSummary& summary, bool include_statuses);
+// The Publish section of the Tracker window: why a row cannot go, whether
+// the ticked rows hold anything new, the status map in one line, the
+// confirmation's question and one report line per row.
+// `kind_label`: the kind's display name; the kind itself when null.
+std::string PublishRowReasonText(const std::string& reason, bool linked_elsewhere, const std::string& kind,
+                                 std::string (*kind_label)(const std::string&));
+TrackerPublishReadinessResult PublishReadinessOfTicked(const TrackerPublishSummary& summary,
+                                                       const std::vector<int32_t>& ticked, bool publish_status);
+std::string StatusMapPreviewText(const std::map<std::string, std::string>& map, const std::vector<TrackerStatus>& statuses);
+std::string PublishQuestionText(int32_t count, const std::string& site, const std::string& kind, bool dry_run);
+std::string PublishReportLine(const TrackerPublishResultLine& result);
+// Rows the site holds unchanged (a status alone counts), and those of them whose status would still change.
+bool RowAlreadyPublished(const TrackerRowPublishState& state);
+bool RowStatusWouldChange(const TrackerRowPublishState& state);

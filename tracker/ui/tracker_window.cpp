@@ -9,6 +9,7 @@
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_note_text.h"
 #include "tracker/ui/row_link_state.h"
+#include "ui/theme_colour_lookup.h"
 
 namespace {
 
@@ -202,16 +203,211 @@ void DrawLink(const TrackerPanelModel& model, TrackerPanelActions& actions) {
     ImGui::Separator();
 }
 
+ImVec4 SlotColour(int slot) {
+    const ThemeColour colour = ThemeStyleColor(slot);
+    return ImVec4(colour.r, colour.g, colour.b, colour.a);
+}
+
+void WrappedIn(int slot, const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, SlotColour(slot));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopStyleColor();
+}
+
+void TooltipEvenWhenDisabled(const std::string& text) {
+    if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text.c_str());
+}
+
+bool Contains(const std::vector<int32_t>& rows, int32_t row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); }
+
+std::string PublishLineLabel(const TrackerRowPublishState& candidate) {
+    std::string label = std::to_string(candidate.row + 1) + ". " + candidate.label;
+    if (candidate.annotated_frames > 0)
+        label += "  (" + std::to_string(candidate.annotated_frames) +
+                 (candidate.annotated_frames == 1 ? " frame)" : " frames)");
+    return label;
+}
+
+void DrawPublishRow(TrackerPanelState& state, const TrackerPanelModel& model, const TrackerRowPublishState& candidate,
+                    const std::vector<int32_t>& skipped) {
+    ImGui::PushID(candidate.row);
+    bool ticked = candidate.linked && state.unticked.count(candidate.row) == 0;
+    ImGui::BeginDisabled(!candidate.linked);
+    if (ImGui::Checkbox("##tick", &ticked)) {
+        if (ticked) state.unticked.erase(candidate.row);
+        else state.unticked.insert(candidate.row);
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    const std::string label = PublishLineLabel(candidate);
+    if (candidate.linked) ImGui::TextWrapped("%s", label.c_str());
+    else
+        WrappedIn(kThemeSecondaryText, label + "  -  " +
+                                           PublishRowReasonText(candidate.reason, candidate.linked_elsewhere,
+                                                                model.summary.kind, &TrackerKindLabel));
+    if (Contains(skipped, candidate.row) || RowAlreadyPublished(candidate)) {
+        ImGui::SameLine();
+        WrappedIn(kThemeText, "[Already published]");
+    }
+    if (candidate.linked) {
+        if (candidate.annotated_frames > 0 && !candidate.has_media)
+            WrappedIn(kThemeSecondaryText,
+                      "   the media is not on this machine: the text goes, the paint-overs cannot be flattened");
+        if (!candidate.preview.empty()) {
+            ImGui::SetNextItemOpen(true, ImGuiCond_Once);
+            if (ImGui::TreeNode("Note text")) {
+                WrappedIn(kThemeSecondaryText, candidate.preview);
+                ImGui::TreePop();
+            }
+        }
+    }
+    ImGui::PopID();
+}
+
+// "Publish notes?": the question, who signs the notes (asked here when
+// nobody chose a name yet), and the button that starts it.
+void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& model, const std::vector<int32_t>& ticked,
+                         TrackerPanelActions& actions) {
+    constexpr const char* kQuestion = "Publish notes?";
+    if (state.open_publish_question) {
+        ImGui::OpenPopup(kQuestion);
+        state.open_publish_question = false;
+    }
+    if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    const TrackerPublishSummary& summary = model.summary;
+    ImGui::TextUnformatted(
+        PublishQuestionText(static_cast<int32_t>(ticked.size()), summary.site, summary.kind, state.dry_run).c_str());
+    const bool ask_name = summary.name_missing && !state.dry_run;
+    if (!ask_name) {
+        ImGui::TextUnformatted(NoteHeaderSentence(summary.reviewer_name).c_str());
+    } else {
+        ImGui::TextUnformatted("Your name for these notes:");
+        ImGui::SameLine();
+        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 220.0f / 13.0f);
+        ImGui::InputText("##reviewer_name", state.reviewer_name.data(), state.reviewer_name.size());
+    }
+    if (state.publish_status && !state.dry_run) WrappedIn(kThemeSecondaryText, "The statuses are published too.");
+    const bool unnamed = ask_name && CleanPersonName(state.reviewer_name.data()).empty();
+    ImGui::BeginDisabled(unnamed);
+    if (ImGui::Button(state.dry_run ? "Show the requests" : "Publish##question")) {
+        actions.publish = true;
+        actions.rows = ticked;
+        actions.publish_status = state.publish_status;
+        actions.dry_run = state.dry_run;
+        actions.may_ask_name = state.may_ask_name;
+        if (ask_name) actions.reviewer_name = state.reviewer_name.data();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel##publish") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+void DrawPublishReport(const TrackerPanelModel& model) {
+    const TrackerPublishSummary& summary = model.summary;
+    if (summary.result_lines.empty()) return;
+    ImGui::Separator();
+    ImGui::TextUnformatted(summary.dry_run ? "Dry Run" : "Report");
+    for (const TrackerPublishResultLine& result : summary.result_lines) {
+        std::string label;
+        for (const TrackerRowPublishState& candidate : summary.rows)
+            if (candidate.row == result.row) label = candidate.label;
+        const int slot = result.outcome == "failed"         ? kThemeRed
+                         : !result.status_refusal.empty()   ? kThemeOrange
+                         : result.outcome == "published"    ? kThemeGreen
+                                                            : kThemeText;
+        WrappedIn(slot, std::to_string(result.row + 1) + ". " + label + ": " + PublishReportLine(result));
+        if (result.outcome != "dry_run") continue;
+        ImGui::PushID(result.row + 1);
+        if (ImGui::TreeNode("requests")) {
+            for (const std::string& request : result.requests) ImGui::TextWrapped("%s", request.c_str());
+            ImGui::TreePop();
+        }
+        ImGui::PopID();
+    }
+}
+
 void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
+    const TrackerPublishSummary& summary = model.summary;
+    if (summary.rows.empty()) WrappedIn(kThemeSecondaryText, "No clip has a note or a stroke yet.");
+    std::vector<int32_t> skipped;
+    for (const TrackerPublishResultLine& result : summary.result_lines)
+        if (result.outcome == "skipped") skipped.push_back(result.row);
+    for (const TrackerRowPublishState& candidate : summary.rows) DrawPublishRow(state, model, candidate, skipped);
+    const std::vector<int32_t> ticked = TickedPublishRows(summary, state.unticked);
     ImGui::Checkbox("Publish status", &state.publish_status);
-    const TrackerStripActions strip = DrawTrackerPublishStrip(model.summary, state.publish_status);
-    actions.publish = strip.publish;
-    actions.dry_run = strip.dry_run;
-    actions.publish_status = state.publish_status;
-    if (!state.message.empty()) ImGui::TextWrapped("%s", state.message.c_str());
+    TooltipEvenWhenDisabled("Also set each clip's status on the tracker, through the site's status map");
+    if (state.publish_status) WrappedIn(kThemeSecondaryText, StatusMapPreviewText(summary.status_map, summary.site_statuses));
+    const TrackerPublishReadinessResult ready = PublishReadinessOfTicked(summary, ticked, state.publish_status);
+    const bool disabled = ticked.empty() || model.publishing || !ready.ok;
+    ImGui::BeginDisabled(disabled);
+    if (ImGui::Button("Publish...")) {
+        state.dry_run = false;
+        state.open_publish_question = true;
+    }
+    ImGui::EndDisabled();
+    TooltipEvenWhenDisabled(!ticked.empty() && !ready.ok
+                                ? ready.reason
+                                : "Send the ticked clips' notes and annotated frames to the tracker; a confirmation comes first");
+    ImGui::SameLine();
+    ImGui::BeginDisabled(disabled);
+    if (ImGui::Button("Dry Run")) {
+        state.dry_run = true;
+        state.open_publish_question = true;
+    }
+    ImGui::EndDisabled();
+    TooltipEvenWhenDisabled(
+        "Try the publication without changing anything: shows the requests it would send; only reads go to the tracker");
+    DrawPublishQuestion(state, model, ticked, actions);
+    if (!state.message.empty()) WrappedIn(kThemeOrange, state.message);
+    DrawPublishReport(model);
+}
+
+// A publication started elsewhere (the notes panel) stopped to ask who signs
+// its notes; the name typed here is kept as the user's name.
+void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
+    constexpr const char* kQuestion = "Your name";
+    if (model.asking_name && !ImGui::IsPopupOpen(kQuestion)) ImGui::OpenPopup(kQuestion);
+    if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!model.asking_name) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    ImGui::TextUnformatted("Your name for these notes:");
+    ImGui::SameLine();
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 220.0f / 13.0f);
+    const bool entered = ImGui::InputText("##reviewer_name_q", state.reviewer_name.data(), state.reviewer_name.size(),
+                                         ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool named = !CleanPersonName(state.reviewer_name.data()).empty();
+    if (!named) ImGui::BeginDisabled();
+    const bool publish = ImGui::Button("Publish##name");
+    if (!named) ImGui::EndDisabled();
+    if ((publish || entered) && named) {
+        actions.name_given = true;
+        actions.reviewer_name = state.reviewer_name.data();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel##name") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        actions.name_cancelled = true;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
 }
 
 }  // namespace
+
+std::vector<int32_t> TickedPublishRows(const TrackerPublishSummary& summary, const std::set<int32_t>& unticked) {
+    std::vector<int32_t> ticked;
+    for (const TrackerRowPublishState& candidate : summary.rows)
+        if (candidate.linked && unticked.count(candidate.row) == 0) ticked.push_back(candidate.row);
+    return ticked;
+}
 
 ReplaceWarning TrackerReplaceWarning(const std::vector<PlaylistItem>& rows) {
     ReplaceWarning warning;
@@ -249,7 +445,10 @@ void OpenTrackerWindowAtPlaylist() {
     state.focus_playlist = true;
 }
 
-TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const std::vector<PlaylistItem>& rows) {
+namespace {
+
+// What the connection section shows.
+TrackerPanelModel ConnectionModel(const TrackerController& tracker) {
     TrackerPanelModel model;
     for (const TrackerSiteConfig& site : tracker.Sites())
         model.sites.push_back({site, tracker.SecretKept(site.id), TrackerSecretFromEnvironment(site.id).has_value()});
@@ -258,8 +457,25 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     model.connected = tracker.Connected();
     model.connecting_site = tracker.ConnectingSite();
     model.connection_text = tracker.ConnectionText();
+    if (model.connected) model.site_id = tracker.ConnectedSiteId();
+    return model;
+}
+
+}  // namespace
+
+void DrawTrackerConnectionSection(TrackerController& tracker) {
+    if (!tracker.SecretsRefreshStarted()) tracker.RefreshSecrets();
+    TrackerPanelState& state = TheTrackerPanelState();
+    TrackerPanelActions actions;
+    DrawConnection(state, ConnectionModel(tracker), actions);
+    ApplyTrackerPanelActions(tracker, state, actions);
+}
+
+TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const std::vector<PlaylistItem>& rows) {
+    TrackerPanelModel model = ConnectionModel(tracker);
     model.job_text = tracker.StateLabel();
-    model.publishing = tracker.Publishing();
+    model.publishing = tracker.Publishing() || tracker.WaitingForName();
+    model.asking_name = tracker.WaitingForName();
     model.summary = TrackerPublishSummaryNow(tracker, rows);
     model.download_question = MissingPreviewsQuestion(tracker.DownloadQuestion());
     model.downloads_queued = tracker.DownloadsQueued();
@@ -291,6 +507,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
 
 TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPanelModel& model) {
     TrackerPanelActions actions;
+    DrawNameQuestion(state, model, actions);
     if (model.link_state != "none") DrawLink(model, actions);
     if (ImGui::CollapsingHeader("Connection", state.focus_playlist && model.connected ? 0 : ImGuiTreeNodeFlags_DefaultOpen))
         DrawConnection(state, model, actions);
@@ -304,10 +521,10 @@ TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPane
         if (ImGui::CollapsingHeader("Loaded", ImGuiTreeNodeFlags_DefaultOpen)) DrawLoaded(model, actions);
         if (state.focus_publish) {
             ImGui::SetNextItemOpen(true);
-            ImGui::SetScrollHereY(1.0f);
+            ImGui::SetScrollHereY(0.0f);
             state.focus_publish = false;
         }
-        if (ImGui::CollapsingHeader("Publish")) DrawPublish(state, model, actions);
+        if (ImGui::CollapsingHeader("Publish", ImGuiTreeNodeFlags_DefaultOpen)) DrawPublish(state, model, actions);
     }
     ImGui::Separator();
     ImGui::Text("Tracker: %s", model.job_text.c_str());
@@ -341,10 +558,21 @@ void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& sta
     if (actions.publish) {
         int32_t queued = 0;
         std::string error;
-        state.message = tracker.Publish(std::nullopt, actions.publish_status, actions.dry_run, queued, error)
-                            ? std::to_string(queued) + " note(s) queued"
-                            : error;
+        TrackerPublishOptions options;
+        options.publish_status = actions.publish_status;
+        options.dry_run = actions.dry_run;
+        options.may_ask_name = actions.may_ask_name;
+        bool ok = tracker.Publish(actions.rows, options, queued, error);
+        // The name typed in the confirmation lets the waiting publication go on at once.
+        if (ok && tracker.WaitingForName() && !actions.reviewer_name.empty())
+            ok = tracker.ContinuePublishWithName(actions.reviewer_name, error);
+        state.message = ok ? std::string() : error;
     }
+    if (actions.name_given) {
+        std::string error;
+        state.message = tracker.ContinuePublishWithName(actions.reviewer_name, error) ? std::string() : error;
+    }
+    if (actions.name_cancelled && tracker.WaitingForName()) tracker.DropWaitingPublish();
     if (actions.cancel) tracker.Cancel();
     if (actions.link_choice >= 0) tracker.ApplyLinkRows(actions.link_choice == 1);
 }

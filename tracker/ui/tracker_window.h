@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct TrackerPanelState {
     bool publish_status = false;
     bool open_replace_question = false;  // lasts one frame
     std::string message;
+    std::array<char, 128> reviewer_name{};  // typed at either name question
+    std::set<int32_t> unticked;             // publishable rows the user left out, for the whole run
+    bool dry_run = false;                   // the confirmation asks for a dry run
+    bool open_publish_question = false;     // lasts one frame
+    bool may_ask_name = true;               // a publication without a name waits for it
 };
 
 // What Replace would take out of the playlist: the rows the user opened
@@ -76,6 +82,7 @@ struct TrackerPanelModel {
     ReplaceWarning replace_confirm;
     std::string job_text;
     bool publishing = false;
+    bool asking_name = false;  // a publication waits for the reviewer's name
     TrackerPublishSummary summary;
     std::string download_question;  // "3 shots are not on this machine (...)", or empty
     std::size_t downloads_queued = 0;
@@ -102,8 +109,13 @@ struct TrackerPanelActions {
     bool download_all = false;
     bool download_later = false;
     bool publish = false;
+    std::vector<int32_t> rows;  // the ticked rows, in playlist order
     bool publish_status = false;
     bool dry_run = false;
+    bool may_ask_name = false;
+    std::string reviewer_name;
+    bool name_given = false;
+    bool name_cancelled = false;
     bool cancel = false;
     int32_t link_choice = -1;  // 0 replace, 1 append: where the waiting link's rows go
 };
@@ -116,6 +128,12 @@ void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& sta
 // The window itself, once per frame; nothing while it is closed.
 void DrawTrackerWindow(TrackerController& tracker, TrackerPanelState& state, const std::vector<PlaylistItem>& rows);
 TrackerPanelState& TheTrackerPanelState();
+// The window's connection section alone, drawn into the current window and
+// carried out (the notes panel's "Connect..." popup).
+void DrawTrackerConnectionSection(TrackerController& tracker);
+// The rows the Publish section ticks: publishable, and not left out by the user.
+std::vector<int32_t> TickedPublishRows(const TrackerPublishSummary& summary, const std::set<int32_t>& unticked);
+
 // The File menu's entries open the window (at its Publish or Playlist part).
 void OpenTrackerWindow(bool to_publish);
 void OpenTrackerWindowAtPlaylist();

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/app/end_to_end/export_readback.h"
+#include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,6 +80,42 @@ TEST_F(BurnInEndToEnd, AWatermarkThatCannotBeDrawnWritesNothing) {
     EXPECT_EQ(testsupport::LastJsonLine(run.out)["error"],
               "no font on this machine to draw the watermark: nothing was written");
     EXPECT_FALSE(std::filesystem::exists(movie));
+}
+
+TEST_F(BurnInEndToEnd, ViewerWatermarkSettingsKeepTheirRulesAcrossARun) {
+    using namespace std::chrono_literals;
+    const auto profile = dir_ / "player" / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    json presets = json::array({{{"name", "  Client  "}, {"opacity", 1.5}, {"cell", 40}, {"legibility", "Outline"}},
+                                {{"name", "CLIENT"}, {"opacity", 0.5}}});
+    for (int i = 0; i < 40; ++i) presets.push_back({{"name", "p" + std::to_string(i)}});
+    std::ofstream(profile / "session_config.json")
+        << json{{"watermark_presets", presets},
+                {"watermark_tile_angle", 120},
+                {"watermark_tile_spacing", 0.5},
+                {"watermark_cell", 8.0},
+                {"watermark_legibility", "Outline"}}
+               .dump();
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir_ / "player", {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    ASSERT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+
+    std::ifstream saved_file(profile / "session_config.json");
+    const json saved = json::parse(saved_file, nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    const json& kept = saved["watermark_presets"];
+    ASSERT_EQ(kept.size(), 32u) << "at most 32 presets, alike names once";
+    EXPECT_EQ(kept[0]["name"], "Client");
+    EXPECT_EQ(kept[0]["opacity"], 0.25) << "an opacity out of range keeps the default";
+    EXPECT_EQ(kept[0]["cell"], 6);
+    EXPECT_EQ(kept[0]["legibility"], "outline");
+    EXPECT_EQ(kept[1]["name"], "p0");
+    EXPECT_EQ(saved["watermark_tile_angle"], -30.0) << "an angle past 90 degrees is not taken";
+    EXPECT_EQ(saved["watermark_tile_spacing"], 0.5);
+    EXPECT_EQ(saved["watermark_cell"], 8);
+    EXPECT_EQ(saved["watermark_legibility"], "outline");
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 // and the channel view chosen over the automation channel survive switching
 // to another clip and back, each clip shows its own grade, the channel view
 // stays with the viewer, and Save writes the grade the clip was left with.
+// The Color menu's "Edit Track" grades track A, track B, or both: with
+// "Tracks A+B" an edit of A's white balance reaches B at the frame end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,6 +94,134 @@ TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) 
         const json grade = saved["playlist"][0].value("grading", json::object());
         return grade.value("input_space", -1) == kLinearSrgbInput && grade.value("exposure", 0.0) == 0.5;
     }, 30s)) << saved.dump() << "\n" << player.Log();
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// The menus are found on screen by their words; the pointer rests on an
+// entry so its submenu opens, and the loop draws a few frames after each step.
+class MenuPointer {
+public:
+    MenuPointer(PlayerProcess& player, const std::filesystem::path& dir) : player_(player), dir_(dir) {}
+
+    std::optional<std::pair<int, int>> Find(const std::string& word, const testsupport::Box& area) {
+        std::optional<std::pair<int, int>> at;
+        WaitFor([&] { return (at = testsupport::FindWordOnScreen(dir_, word, area)).has_value(); }, 20s);
+        return at;
+    }
+    bool Click(const std::string& word, const testsupport::Box& area) {
+        const auto at = Find(word, area);
+        return at && testsupport::ClickAt(at->first, at->second) && testsupport::WaitForDrawnFrames(player_, 3);
+    }
+    bool Hover(const std::string& word, const testsupport::Box& area) {
+        const auto at = Find(word, area);
+        return at && testsupport::RunProgram({"xdotool", "mousemove", std::to_string(at->first),
+                                              std::to_string(at->second)}) == 0 &&
+               testsupport::WaitForDrawnFrames(player_, 3);
+    }
+    // Opens Color; the grade entries sit at its lower end.
+    bool OpenColorMenu() { return Click("Color", {0, 0, 700, 24}); }
+    // A click on the empty middle of the bar closes the open menus.
+    void Close() {
+        testsupport::ClickAt(640, 10);
+        testsupport::RunProgram({"xdotool", "mousemove", "700", "400"});
+        testsupport::WaitForDrawnFrames(player_, 3);
+    }
+
+private:
+    PlayerProcess& player_;
+    std::filesystem::path dir_;
+};
+
+constexpr testsupport::Box kBelowTheBar{0, 24, 1280, 696};
+
+// Ctrl+click turns the drag field left of the label into a text field.
+bool TypeIntoFieldLeftOf(const std::pair<int, int>& label, const std::string& value) {
+    const int x = label.first - 110;
+    // Pauses between the steps, so the player sees Ctrl held when the click arrives.
+    if (testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(label.second), "keydown",
+                                 "ctrl", "sleep", "0.3", "click", "1", "sleep", "0.3", "keyup", "ctrl"}) != 0)
+        return false;
+    std::this_thread::sleep_for(300ms);
+    return testsupport::RunProgram({"xdotool", "type", "--delay", "60", "--", value}) == 0 && testsupport::TypeKeys("Return");
+}
+
+TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) GTEST_SKIP() << "needs tesseract";
+    testsupport::TempDir dir;
+    ASSERT_TRUE(MakeFlatPicture(dir / "warm.png", "0.8,0.4,0.2"));
+    ASSERT_TRUE(MakeFlatPicture(dir / "cool.png", "0.2,0.4,0.8"));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {(dir / "warm.png").string(), "--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    json status;
+    const auto ask = [&] { return status = player.Ask({{"cmd", "status"}}, 20s).value_or(json()); };
+    ASSERT_TRUE(WaitFor([&] {
+        const json rect = ask()["viewport"]["picture_rect"];
+        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
+    }, 60s)) << player.Log();
+
+    MenuPointer menu(player, dir.Path());
+    // Track B empty: only "Track A" can be edited.
+    EXPECT_EQ(status["color_panel"].value("target", ""), "A");
+
+    // The cool clip dropped on B's side of the wipe goes onto track B.
+    testsupport::AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    testsupport::AskOk(player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    const json rect = ask()["viewport"]["picture_rect"];
+    const auto box = testsupport::WindowBox();
+    ASSERT_TRUE(box.has_value());
+    const double x = box->x + rect[0].get<double>() + 0.8 * rect[2].get<double>();
+    const double y = box->y + rect[1].get<double>() + 0.5 * rect[3].get<double>();
+    const json dropped = testsupport::AskOk(
+        player, {{"cmd", "drop"}, {"paths", {(dir / "cool.png").string()}}, {"x", x}, {"y", y}});
+    EXPECT_EQ(dropped.value("target", ""), "load_on_track_b") << dropped.dump();
+    ASSERT_TRUE(WaitFor([&] { return ask()["track_b"].value("path", "") == (dir / "cool.png").string(); }, 30s))
+        << status["track_b"].dump() << "\n" << player.Log();
+
+    // Color > Edit Track > Tracks A+B.
+    ASSERT_TRUE(menu.OpenColorMenu());
+    ASSERT_TRUE(menu.Hover("Edit", kBelowTheBar));
+    ASSERT_TRUE(menu.Click("Tracks", kBelowTheBar));
+    EXPECT_TRUE(WaitFor([&] { return ask()["color_panel"].value("target", "") == "A+B"; }, 20s))
+        << status["color_panel"].dump();
+    menu.Close();
+
+    // A's white balance, typed in the menu, reaches B as well.
+    const auto temps = [&] {
+        ask();
+        return std::make_pair(status["color"]["grade"].value("white_balance_temp", -9.0),
+                              status["track_b"]["grade"].value("white_balance_temp", -9.0));
+    };
+    ASSERT_TRUE(menu.OpenColorMenu());
+    ASSERT_TRUE(menu.Hover("Balance", kBelowTheBar));
+    const auto temp = menu.Find("Temp", kBelowTheBar);
+    ASSERT_TRUE(temp.has_value());
+    ASSERT_TRUE(TypeIntoFieldLeftOf(*temp, "0.5"));
+    EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(0.5, 0.5); }, 20s)) << status["color"].dump()
+                                                                                     << status["track_b"].dump();
+    menu.Close();
+
+    // Back to track A alone: A's next edit stays A's.
+    ASSERT_TRUE(menu.OpenColorMenu());
+    ASSERT_TRUE(menu.Hover("Edit", kBelowTheBar));
+    // "Track A" heads the submenu whose last entry is "Tracks A+B".
+    const auto both = menu.Find("Tracks", kBelowTheBar);
+    ASSERT_TRUE(both.has_value());
+    ASSERT_TRUE(menu.Click("Track", {both->first - 60, std::max(both->second - 90, 24), 160, 75}));
+    EXPECT_TRUE(WaitFor([&] { return ask()["color_panel"].value("target", "") == "A"; }, 20s));
+    menu.Close();
+    ASSERT_TRUE(menu.OpenColorMenu());
+    ASSERT_TRUE(menu.Hover("Balance", kBelowTheBar));
+    const auto temp_again = menu.Find("Temp", kBelowTheBar);
+    ASSERT_TRUE(temp_again.has_value());
+    ASSERT_TRUE(TypeIntoFieldLeftOf(*temp_again, "-0.25"));
+    EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(-0.25, 0.5); }, 20s)) << status["color"].dump()
+                                                                                       << status["track_b"].dump();
+    menu.Close();
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();

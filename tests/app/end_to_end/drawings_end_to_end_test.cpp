@@ -631,6 +631,150 @@ int DrawnPixels(const testsupport::Rgb8Picture& picture, std::array<int, 2> from
     return drawn;
 }
 
+// Drawings another seat proposed show a "Proposed" banner over their frame's
+// picture in the Review Notes tab; Remove takes them away, Keep makes them
+// ordinary drawings, and the autosave holds what was decided.
+TEST_F(DrawingsEndToEnd, TheProposedBannerKeepsOrRemovesTheProposedDrawings) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    json removed = ThickLine(0.3), kept = ThickLine(0.6);
+    for (json* line : {&removed, &kept}) {
+        (*line)["proposed"] = true;
+        (*line)["author"] = {{"name", "Guest"}, {"rgb", "#3cb44b"}};
+    }
+    WritePlaylist(dir_ / "proposed.qjl", {{"0", removed}, {"5", kept}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "proposed.qjl").string()}});
+    AwaitPicture(*player);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+
+    // Opens the notes tab until the banner of the frame shows with its buttons.
+    const auto chip_of = [&](int frame) {
+        json chip;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const json status = Status(*player);
+                const json report = status.value("review_notes_ui", json::object());
+                if (!report.value("shown", false)) {
+                    const json tab = report.value("tab", json());
+                    if (tab.is_array() && tab.size() == 4) {
+                        const int x = corner_[0] + static_cast<int>((tab[0].get<double>() + tab[2].get<double>()) / 2);
+                        const int y = corner_[1] + static_cast<int>((tab[1].get<double>() + tab[3].get<double>()) / 2);
+                        Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+                    }
+                    return false;
+                }
+                // The banner's buttons must lie inside the list's visible part:
+                // scroll a notch towards them while they do not.
+                const json list = report.value("list", json());
+                if (!list.is_array() || list.size() != 4) return false;
+                const double top = list[1].get<double>(), bottom = list[3].get<double>();
+                const char* wheel = "5";
+                for (const json& thumb : status["paint_over"]["proposals"]["thumbs"])
+                    if (thumb["frame"] == frame && thumb["keep"].is_array() && thumb["remove"].is_array()) {
+                        const double y1 = std::min(thumb["keep"][1].get<double>(), thumb["remove"][1].get<double>());
+                        const double y2 = std::max(thumb["keep"][3].get<double>(), thumb["remove"][3].get<double>());
+                        if (y1 >= top && y2 <= bottom) {
+                            chip = thumb;
+                            return true;
+                        }
+                        if (y1 < top) wheel = "4";
+                    }
+                const int x = corner_[0] + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
+                const int y = corner_[1] + static_cast<int>((top + bottom) / 2);
+                Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", wheel});
+                return false;
+            },
+            60s))
+            << Status(*player)["paint_over"].dump() << player->Log();
+        return chip;
+    };
+    const auto click = [&](const json& rect) {
+        const int x = corner_[0] + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+        const int y = corner_[1] + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+        Status(*player);
+        Status(*player);
+        ASSERT_TRUE(Xdotool({"click", "1"}));
+    };
+    const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
+    const auto saved_frame = [&](const char* frame) {
+        std::ifstream in(autosave);
+        const json saved = json::parse(in, nullptr, false);
+        if (!saved.is_object() || !saved.contains("playlist") || !saved["playlist"].is_array() ||
+            saved["playlist"].empty())
+            return json();
+        const json& row = saved["playlist"][0];
+        // A frame left without drawings may be left out of the file.
+        if (!row.contains("annotations") || !row["annotations"].contains(frame)) return json::array();
+        return row["annotations"][frame].value("strokes", json::array());
+    };
+
+    const json first = chip_of(0);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["words"], "Proposed \u00b7 Guest");
+    click(first["remove"]);
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s)) << player->Log();
+    EXPECT_TRUE(WaitFor([&] { return saved_frame("0") == json::array(); }, 20s)) << saved_frame("0").dump();
+
+    const json second = chip_of(5);
+    ASSERT_TRUE(second.is_object());
+    click(second["keep"]);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json strokes = saved_frame("5");
+            return strokes.is_array() && strokes.size() == 1 && !strokes[0].value("proposed", false);
+        },
+        20s))
+        << saved_frame("5").dump();
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["proposals"]["thumbs"].empty(); }, 20s))
+        << "no banner is left";
+    Quit(*player);
+}
+
+// The status answer tells a script which tool is in hand, what it draws
+// with, and what the eraser and the pen remember.
+TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "circle"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool_name", "") == "Circle"; }, 20s));
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    json status;
+    ASSERT_TRUE(WaitFor([&] {
+        status = Status(*player);
+        // The tool's own settings come in with the next interface frame.
+        return status["paint_over"].value("tool_name", "") == "Draw" && status["paint_bar"].value("tool", "") == "Draw" &&
+               status["paint_bar"]["settings_of"] == "draw";
+    }, 20s)) << status["paint_over"].dump();
+    const json& over = status["paint_over"];
+    const json& bar = status["paint_bar"];
+    EXPECT_EQ(over["tool"], 0);
+    // The plate size as pixels of a 1080-line picture of the clip's 4:3 shape.
+    const double size = bar["values"]["size"].get<double>();
+    EXPECT_NEAR(bar["values"]["size_1080p"].get<double>(), size * 1080.0 * 4.0 / 3.0 / 800.0, 0.01);
+    EXPECT_EQ(over["settings"]["size"], bar["values"]["size"]);
+    EXPECT_EQ(over["selection"]["indices"], json::array());
+    EXPECT_EQ(over["selection"]["track"], -1);
+    EXPECT_EQ(over["pen"]["width"], -1.0) << "a mouse gives no pen width";
+    EXPECT_EQ(over["pen"]["eraser_factor"], 1.0);
+    EXPECT_FALSE(over["pen"]["eraser_end"]["on"].get<bool>());
+    EXPECT_TRUE(over["pen"].contains("gesture_windows"));
+    EXPECT_EQ(over["proposals"]["thumbs"], json::array());
+
+    // The eraser remembers the brush it replaced and gives its settings back.
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "eraser"}});
+    ASSERT_TRUE(WaitFor([&] {
+        const json eraser = Status(*player)["paint_over"]["eraser"];
+        return eraser.value("holds_settings", false) && eraser.value("before", -2) == 0;
+    }, 20s)) << Status(*player)["paint_over"]["eraser"].dump();
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    ASSERT_TRUE(WaitFor([&] { return !Status(*player)["paint_over"]["eraser"].value("holds_settings", true); }, 20s));
+    EXPECT_EQ(Status(*player)["paint_bar"]["values"]["size"], size);
+    Quit(*player);
+}
+
 }  // namespace
 
 // In the A/B wipe each side's drawings show on that side only: a line drawn
@@ -818,13 +962,14 @@ TEST_F(DrawingsEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
     Status(*player);
     Status(*player);
 
-    // The right way up again: the brush draws.
-    pen_at(0.2, 0.7, false, false);
-    pen_at(0.2, 0.7, false, true);
+    // The right way up again: the brush draws, above the paint bar that floats
+    // over the bottom of the viewer.
+    pen_at(0.2, 0.6, false, false);
+    pen_at(0.2, 0.6, false, true);
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << "the brush is back";
     for (double u : {0.3, 0.4}) {
         const json before = FrameStrokes(*player)[0]["last"];
-        pen_at(u, 0.7, false, true);
+        pen_at(u, 0.6, false, true);
         EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before; }, 20s));
     }
     AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,31 +28,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-
-// Where tesseract reads `word` in the display's region of `width` by
-// `height` pixels at the top-left corner, in display pixels.
-std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path& dir, const std::string& word, int width,
-                                                    int height) {
-    testsupport::Rgb8Picture screen;
-    if (!testsupport::GrabScreen(dir, screen)) return std::nullopt;
-    const std::filesystem::path big = dir / "screen_x2.png";
-    const std::string crop = "crop=" + std::to_string(width) + ":" + std::to_string(height) + ":0:0,scale=iw*2:ih*2";
-    if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir / "screen.ppm").string(), "-vf", crop,
-                                 big.string()}) != 0)
-        return std::nullopt;
-    std::istringstream tsv(testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
-    std::string line;
-    while (std::getline(tsv, line)) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-        if (fields.size() < 12 || fields[11].find(word) == std::string::npos) continue;
-        const int left = std::stoi(fields[6]), top = std::stoi(fields[7]), width = std::stoi(fields[8]),
-                  height = std::stoi(fields[9]);
-        return std::make_pair((left + width / 2) / 2, (top + height / 2) / 2);
-    }
-    return std::nullopt;
-}
 
 class ExportWindowEndToEnd : public ::testing::Test {
 protected:
@@ -77,9 +54,72 @@ protected:
 
     bool Type(const std::string& text) { return testsupport::RunProgram({"xdotool", "type", "--delay", "20", text}) == 0; }
 
+    // Starts the player on the grey clip and waits for its picture.
+    std::unique_ptr<PlayerProcess> StartOnClip() {
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        auto player = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{(dir_ / "grey.mp4").string(), "--ipc-port", std::to_string(port)});
+        EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const json rect = AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+                return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
+            },
+            60s));
+        return player;
+    }
+
+    // File, then its "Export Frames / Movie..." entry, found where they are
+    // drawn; the window's layout, or null when it did not open.
+    json OpenFromFileMenu(PlayerProcess& player) {
+        std::optional<std::pair<int, int>> file_menu, entry;
+        if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); }, 30s) ||
+            !testsupport::ClickAt(file_menu->first, file_menu->second))
+            return nullptr;
+        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); }, 30s) ||
+            !testsupport::ClickAt(entry->first, entry->second))
+            return nullptr;
+        json window;
+        WaitFor([&] { return (window = Ui(player)["export_window"]).is_object(); }, 20s);
+        return window.is_object() ? window : json(nullptr);
+    }
+
+    // Clicks the preset of that name in the window's list.
+    json ChoosePreset(PlayerProcess& player, const std::string& name) {
+        json window;
+        WaitFor([&] { return (window = Ui(player)["export_window"]).is_object(); }, 20s);
+        if (!window.is_object()) return nullptr;
+        const std::string before = window.value("preset_label", "");
+        // The list is scrolled to its end first, so that the client presets are in view.
+        const auto list_box = testsupport::WindowBox();
+        const json& first = window["presets"][0]["rect"];
+        if (list_box && first.is_array())
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(list_box->x + first[0].get<int>() + 40),
+                                     std::to_string(list_box->y + first[1].get<int>() + 10), "click", "--repeat", "8",
+                                     "5"});
+        Ui(player);
+        Ui(player);
+        window = Ui(player)["export_window"];
+        if (!window.is_object()) return nullptr;
+        for (const json& entry : window["presets"]) {
+            if (entry["name"] != name) continue;
+            const auto box = testsupport::WindowBox();
+            const json& rect = entry["rect"];
+            if (!box || !rect.is_array()) return nullptr;
+            testsupport::ClickAt(box->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                 box->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+            WaitFor([&] {
+                window = Ui(player)["export_window"];
+                return window.is_object() && window.value("preset_label", "") != before;
+            }, 20s);
+            return window;
+        }
+        return nullptr;
+    }
+
     json WindowAfterClick(PlayerProcess& player, const std::string& control, const std::function<bool(const json&)>& until) {
         json window;
-        EXPECT_TRUE(Click(player, "export_window", control)) << control;
+        EXPECT_TRUE(Click(player, "export_window", control)) << control << Ui(player).dump();
         WaitFor([&] { return until(window = Ui(player)["export_window"]); }, 20s);
         return window;
     }
@@ -88,27 +128,11 @@ protected:
 };
 
 TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
-    const uint16_t port = testsupport::PickFreeLoopbackPort();
-    PlayerProcess player(dir_.Path(), {(dir_ / "grey.mp4").string(), "--ipc-port", std::to_string(port)});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const json rect = AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-            return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
-        },
-        60s));
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
 
-    // File, then its "Export Frames / Movie..." entry, found where they are drawn.
-    std::optional<std::pair<int, int>> file_menu;
-    ASSERT_TRUE(WaitFor([&] { return (file_menu = FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); }, 30s));
-    const auto box = testsupport::WindowBox();
-    ASSERT_TRUE(box.has_value());
-    ASSERT_TRUE(testsupport::ClickAt(file_menu->first, file_menu->second));
-    std::optional<std::pair<int, int>> entry;
-    ASSERT_TRUE(WaitFor([&] { return (entry = FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); }, 30s));
-    ASSERT_TRUE(testsupport::ClickAt(entry->first, entry->second));
-    json window;
-    ASSERT_TRUE(WaitFor([&] { return (window = Ui(player)["export_window"]).is_object(); }, 20s)) << player.Log();
+    json window = OpenFromFileMenu(player);
+    ASSERT_TRUE(window.is_object()) << player.Log();
     EXPECT_EQ(window["scope_clip_label"], "Clip on screen");
     EXPECT_EQ(window["scope_playlist_label"], "Whole playlist \xC2\xB7 1 clip");
     EXPECT_EQ(window["blocker"], "Choose where the files go.");
@@ -124,6 +148,7 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
         << Ui(player)["export_window"].dump();
     window = WindowAfterClick(player, "burn_in", [](const json& w) { return w.value("footer_summary", "").find("burn-in on") != std::string::npos; });
     window = WindowAfterClick(player, "watermark", [](const json& w) { return w["watermark_text"].is_array(); });
+    EXPECT_EQ(window["watermark_row"], "recipient \xC2\xB7 date \xC2\xB7 CONFIDENTIAL") << "tokens by their bare names";
 
     // The default watermark prints the recipient, whom nobody named: refused, nothing queued.
     window = WindowAfterClick(player, "main_button", [](const json& w) { return w.value("status", "") != ""; });
@@ -183,6 +208,105 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     for (std::size_t i = 0; i < marked.pixels.size(); ++i) differing += std::abs(marked.pixels[i] - unmarked.pixels[i]) > 30;
     EXPECT_GT(differing, 100) << "the watermark's text at the bottom right";
 
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
+    json window = OpenFromFileMenu(player);
+    ASSERT_TRUE(window.is_object()) << player.Log();
+    ASSERT_FALSE(window["preset_groups"].empty());
+    EXPECT_EQ(window["preset_groups"][0], "REVIEW") << window["preset_groups"];
+    for (const json& entry : window["presets"])
+        if (entry["name"] == "client_h264") EXPECT_EQ(entry["group"], "CLIENT");
+
+    // Our own picture format: its options block, as the preset set it.
+    window = ChoosePreset(player, "kvbx_review");
+    ASSERT_TRUE(window.is_object() && window["kvor"].is_object()) << Ui(player).dump();
+    EXPECT_EQ(window["kvor"]["quality_text"], "q92");
+    EXPECT_EQ(window["kvor"]["htj2k_warning"], true);
+    EXPECT_EQ(window["kvor"]["protect_enabled"], true);
+    EXPECT_EQ(window["kvor"]["advanced_summary"], "intra only");
+
+    // An H.264 movie names the encoders that really open here: x264 in software.
+    window = ChoosePreset(player, "client_h264");
+    ASSERT_TRUE(window.is_object()) << Ui(player).dump();
+    ASSERT_TRUE(WaitFor([&] { return !(window = Ui(player)["export_window"]).value("encoder_note", "").empty(); }, 60s))
+        << window.dump() << player.Log();
+    EXPECT_NE(window["encoder_note"].get<std::string>().find("x264"), std::string::npos) << window["encoder_note"];
+    EXPECT_EQ(window["encoder_note_warning"], false);
+    EXPECT_TRUE(window["kvor"].is_null());
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+// Every preset file the player keeps under its profile, read whole.
+std::string PresetFilesText(const std::filesystem::path& home) {
+    std::string text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        if (entry.path().parent_path().filename() != "export_presets" || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        text += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    }
+    return text;
+}
+
+bool Listed(const json& window, const std::string& name) {
+    if (!window.is_object()) return false;
+    for (const json& entry : window["presets"])
+        if (entry["name"] == name) return true;
+    return false;
+}
+
+// A name typed into the Save as Preset popup, saved once with Enter and once
+// with the Save button: the popup must stay open while the keys arrive.
+TEST_F(ExportWindowEndToEnd, APresetSavedByItsTypedNameIsListedAgainAfterARestart) {
+    struct Way {
+        std::string name;
+        bool with_enter;
+    };
+    const std::vector<Way> ways = {{"grey dailies", true}, {"grey client", false}};
+    {
+        const auto started = StartOnClip();
+        PlayerProcess& player = *started;
+        ASSERT_TRUE(OpenFromFileMenu(player).is_object()) << player.Log();
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            ASSERT_TRUE(Click(player, "export_window", "save_preset"));
+            // The field takes the keys as the popup opens; the second time it
+            // holds the chosen preset's name, which the typed one replaces.
+            ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["preset_name_field"].is_array(); }, 20s));
+            Ui(player);
+            ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
+            Ui(player);
+            ASSERT_TRUE(Type(way.name));
+            if (way.with_enter) {
+                ASSERT_TRUE(testsupport::TypeKeys("Return"));
+            } else {
+                ASSERT_TRUE(Click(player, "export_window", "preset_save_button"));
+            }
+            json window;
+            ASSERT_TRUE(WaitFor([&] { return Listed(window = Ui(player)["export_window"], way.name); }, 20s))
+                << window.dump() << player.Log();
+            EXPECT_EQ(window["status_is_error"], false) << window["status"];
+            EXPECT_EQ(window["preset_label"], way.name) << "the window now runs on the saved preset";
+            EXPECT_TRUE(window["preset_name_field"].is_null()) << "the popup closes once saved";
+        }
+        player.Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+    }
+    const std::string files = PresetFilesText(dir_.Path());
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
+    const json window = OpenFromFileMenu(player);
+    ASSERT_TRUE(window.is_object()) << player.Log();
+    for (const Way& way : ways) {
+        EXPECT_NE(files.find("\"" + way.name + "\""), std::string::npos) << files;
+        EXPECT_TRUE(Listed(window, way.name)) << window["presets"].dump();
+    }
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }

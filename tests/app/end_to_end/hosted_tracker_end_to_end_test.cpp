@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -43,14 +44,17 @@ struct HostedSite {
     const char* approved_status;  // the first version's status once approved, as the fake reports it
     const char* journal_control;
     const char* projects_request;  // the journal line of the project listing
+    int64_t first_media_bytes;     // the first version's movie as the fake serves it
+    const char* projects_route;    // the path of the project listing, for a fault rule
+    const char* second_version;
 };
 
 const HostedSite kHostedSites[] = {
     {"flow", "dovrane_review", "/api/v1.1", "apr", "70", "501", "6012",
      {"POST /api/v1.1/entity/notes\n", "PUT /api/v1.1/entity/versions/6012\n"}, "/_fake/notes", "content", "apr",
-     "/_fake/requests", "POST /api/v1.1/entity/projects/_search"},
+     "/_fake/requests", "POST /api/v1.1/entity/projects/_search", 50000, "/entity/projects/_search$", "6013"},
     {"ftrack", "review_bot", "/api", "Approved", "bb01", "cc01", "dd01", {"POST /api\n"}, "/_fake/notes", "content",
-     "aa02", "/_fake/operations", "query Project"},
+     "aa02", "/_fake/operations", "query Project", 44000, "^/api$", "dd02"},
 };
 
 class HostedTrackerEndToEnd : public ::testing::TestWithParam<HostedSite> {
@@ -74,6 +78,8 @@ protected:
                                                      {"ca_cert_file", site_->CaFile()},
                                                      {"status_map", {{"approved", kind.approved}}}}}}}
                                         .dump(2));
+        // Notes go out signed: the reviewer chose a name.
+        testsupport::WriteWholeFile(Profile() / "session_config.json", json{{"user_name", "Ana Reviewer"}}.dump());
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
                                                   std::vector<std::string>{keyring_->BusVariable()});
@@ -157,6 +163,90 @@ TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path() / "profile"))
         if (entry.is_regular_file())
             EXPECT_EQ(testsupport::ReadWholeFile(entry.path()).find(kSiteKey), std::string::npos) << entry.path();
+}
+
+TEST_P(HostedTrackerEndToEnd, AMovieOnlyOnTheSiteIsDownloadedWithoutTheKey) {
+    AskOk(*player_, {{"cmd", "tracker-load-playlist"}, {"playlist_id", GetParam().playlist_id}});
+    const json loaded = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-loaded");
+    ASSERT_EQ(loaded["ok"], true) << loaded.dump();
+    AskOk(*player_, {{"cmd", "tracker-download-media"}, {"index", 0}});
+    const json downloaded = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-download-done");
+    ASSERT_EQ(downloaded["ok"], true) << downloaded.dump() << player_->Log();
+    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(downloaded["path"].get<std::string>())), GetParam().first_media_bytes);
+    const std::string journal = site_->Control("GET", GetParam().journal_control).dump();
+    EXPECT_NE(journal.find("GET storage "), std::string::npos) << journal;
+    AskOk(*player_, {{"cmd", "quit"}});
+    EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+    EXPECT_EQ(player_->Log().find(kSiteKey), std::string::npos);
+    EXPECT_EQ(player_->Log().find("Signature"), std::string::npos);
+}
+
+// A link naming two versions, handed to the player at launch, signs in with
+// the kept key and opens them as rows in the link's order.
+TEST_P(HostedTrackerEndToEnd, AVersionLinkAtLaunchOpensItsVersionsInOrder) {
+    const HostedSite& kind = GetParam();
+    // ftrack links carry UUIDs, which the fake's short ids are not; FtrackSite opens its version links.
+    if (std::string(kind.kind) == "ftrack") GTEST_SKIP() << "checked on Flow";
+    AskOk(*player_, {{"cmd", "quit"}});
+    ASSERT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    const std::string link = std::string("dovranereview://") + kind.kind + "?entity_type=Version&ids=" + kind.second_version + "," +
+                             kind.first_version + "&server_hostname=127.0.0.1";
+    player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port), link},
+                                              std::vector<std::string>{keyring_->BusVariable()});
+    ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
+    json status;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        status = AskOk(*player_, {{"cmd", "status"}})["tracker"];
+        return status["open_link"]["state"] != "opening" && status["open_link"]["state"] != "none";
+    }, 90s)) << status.dump() << player_->Log();
+    EXPECT_EQ(status["open_link"], (json{{"state", "opened"}, {"reason", ""}})) << player_->Log();
+    json saved;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        saved = json::parse(testsupport::ReadWholeFile(Profile() / "autosave.qjl"), nullptr, false);
+        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+    }, 60s)) << testsupport::ReadWholeFile(Profile() / "autosave.qjl");
+    EXPECT_EQ(saved["playlist"][0]["x_tracking"]["version_id"], kind.second_version);
+    EXPECT_EQ(saved["playlist"][1]["x_tracking"]["version_id"], kind.first_version);
+    AskOk(*player_, {{"cmd", "quit"}});
+    EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+    EXPECT_EQ(player_->Log().find(kSiteKey), std::string::npos);
+}
+
+// A site that never stops naming further pages: the 200 pages read are
+// listed and a notice over the picture says the list was cut.
+TEST_P(HostedTrackerEndToEnd, AListCutAtThePageLimitKeepsItsRowsAndSaysSo) {
+    const HostedSite& kind = GetParam();
+    // Flow's 100000-row cut is read by the same notice road; its listing is checked in FlowSite.
+    if (std::string(kind.kind) == "flow") GTEST_SKIP() << "checked on ftrack";
+    const std::string page =
+        R"([{"action":"query","data":[{"id":"bb01","full_name":"Demo"}],"metadata":{"next":{"offset":{count}000}}}])";
+    site_->SetFaults(json::array({{{"method", "POST"}, {"path", kind.projects_route}, {"text", page}}}));
+    AskOk(*player_, {{"cmd", "tracker-projects"}});
+    const json projects = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-projects");
+    ASSERT_EQ(projects["ok"], true) << projects.dump();
+    EXPECT_EQ(projects["projects"].size(), 200u);
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return player_->Log().find("[Notice] ftrack: the query stopped after 200 pages") != std::string::npos;
+    }, 10s)) << player_->Log();
+}
+
+// Cancel breaks a request the site never answers, and the site still serves
+// the next one.
+TEST_P(HostedTrackerEndToEnd, CancelEndsAHungListingAtOnce) {
+    site_->SetFaults(json::array({{{"method", "POST"}, {"path", GetParam().projects_route}, {"fault", "hang"}}}));
+    AskOk(*player_, {{"cmd", "tracker-projects"}});
+    std::this_thread::sleep_for(1500ms);
+    const auto start = std::chrono::steady_clock::now();
+    AskOk(*player_, {{"cmd", "tracker-cancel"}});
+    const json cancelled = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-projects");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(cancelled["ok"], false) << cancelled.dump();
+    EXPECT_NE(cancelled["reason"].get<std::string>().find("cancel"), std::string::npos) << cancelled.dump();
+    site_->SetFaults(json::array());
+    AskOk(*player_, {{"cmd", "tracker-projects"}});
+    const json listed = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-projects");
+    EXPECT_EQ(listed["ok"], true) << listed.dump();
 }
 
 TEST_P(HostedTrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
@@ -118,7 +119,13 @@ TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPrefe
     {
         auto player = Start();
         const auto resumed = [&] { return player->Log().find("[Session] resumed: 1 row(s)") != std::string::npos; };
-        EXPECT_TRUE(WaitFor([&] { return testsupport::ClickAt(767, 274) && resumed(); })) << player->Log();
+        // The card's button is found by its word: the viewer's place depends on the bands around it.
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        std::optional<std::pair<int, int>> reopen;
+        ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); }))
+            << player->Log();
+        EXPECT_TRUE(WaitFor([&] { return testsupport::ClickAt(reopen->first, reopen->second) && resumed(); })) << player->Log();
         const auto playback = [&] { return AskOk(*player, {{"cmd", "status"}}).value("playback", json::object()); };
         EXPECT_TRUE(WaitFor([&] {
             const json now = playback();

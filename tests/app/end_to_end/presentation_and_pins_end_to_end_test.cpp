@@ -4,8 +4,11 @@
 // starts playback, Escape brings everything back; the pin buttons of the
 // media panel and the timeline keep those panels in over the full-screen
 // picture, are saved with the settings and hold again at the next start.
+// The Window menu's "Media & Session" closes the panel whatever its pin, and
+// its "Timeline" choice is saved and holds at the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -101,6 +104,23 @@ protected:
     bool SettingIs(const char* key, bool value) {
         const json settings = json::parse(ReadAll(SettingsFile()), nullptr, false);
         return settings.is_object() && settings.value(key, !value) == value;
+    }
+
+    // Chooses a Window menu entry by a word of its label, read on screen in
+    // the menu's column (the panels below hold the same words).
+    bool ChooseInWindowMenu(const std::string& word) {
+        std::optional<std::pair<int, int>> menu, entry;
+        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(dir_.Path(), "Window", {0, 0, 700, 24})).has_value(); }, 20s))
+            return false;
+        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
+        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 420};
+        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, column)).has_value(); }, 20s))
+            return false;
+        // The entry acts on the release, which a paused player reads at its next frame: the
+        // pointer stays on the entry until then.
+        const bool clicked = testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
+        testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+        return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
     testsupport::TempDir dir_;
@@ -216,6 +236,41 @@ TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchO
     EXPECT_TRUE(SettingIs("left_panel_pinned", true)) << ReadAll(SettingsFile());
     Quit();
     EXPECT_NE(player_->Log().find("[Panels] left panel pinned"), std::string::npos) << player_->Log();
+}
+
+TEST_F(PresentationAndPinsEndToEnd, WindowMenuClosesAPinnedPanelAndKeepsTheTimelineChoice) {
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && MediaTitleShown(); }, 20s)) << player_->Log();
+    EXPECT_TRUE(ClickUntil(kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
+        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+
+    // "Media & Session" closes the pinned panel; the pin stays as it was.
+    ASSERT_TRUE(ChooseInWindowMenu("Media"));
+    EXPECT_TRUE(WaitFor([&] { return Grab() && !MediaTitleShown(); }, 20s)) << player_->Log();
+    EXPECT_TRUE(SettingIs("left_panel_pinned", true)) << ReadAll(SettingsFile());
+    // Closed from the menu, the panel stays away over the full-screen picture though pinned.
+    testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
+    EXPECT_TRUE(WaitFor([&] { return Viewport().value("fullscreen", false) && Grab() && ColumnIsPicture(); }, 20s))
+        << Viewport().dump() << "\n" << player_->Log();
+    testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", false}});
+    ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown(); }, 20s)) << player_->Log();
+
+    // "Timeline" hides the timeline and says so in the settings at once.
+    ASSERT_TRUE(ChooseInWindowMenu("Timeline"));
+    EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", -1.0) == 0.0 && SettingIs("timeline_shown", false); },
+                        20s))
+        << Viewport().dump() << "\n" << ReadAll(SettingsFile());
+    Quit();
+
+    // The next start keeps it hidden until the menu brings it back.
+    Start();
+    EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", -1.0) == 0.0; }, 20s)) << Viewport().dump();
+    ASSERT_TRUE(ChooseInWindowMenu("Timeline"));
+    EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", -1.0) == 1.0 && SettingIs("timeline_shown", true); },
+                        20s))
+        << Viewport().dump() << "\n" << ReadAll(SettingsFile());
+    Quit();
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -66,9 +68,10 @@ protected:
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
 
-    std::unique_ptr<PlayerProcess> Start() {
+    std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& environment = {}) {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
+        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
+                                                      environment);
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         return player;
     }
@@ -91,6 +94,21 @@ protected:
         return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", button}) == 0;
     }
 
+    // Turns the mouse wheel over the first card's header: the cards list
+    // scrolls by that many notches (the tracker strip above it leaves the
+    // list little room on the test display).
+    static void ScrollCards(PlayerProcess& player, int notches) {
+        const json header = Report(player)["cards"][0]["header"];
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window && header.is_array() && header.size() == 4);
+        const int x = window->x + static_cast<int>(std::lround((header[0].get<double>() + header[2].get<double>()) / 2));
+        const int y = window->y + static_cast<int>(std::lround((header[1].get<double>() + header[3].get<double>()) / 2));
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
+                                           "--repeat", std::to_string(notches), "--delay", "120", "5"}),
+                  0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    }
+
     // Opens the tab and waits for its cards.
     json OpenTab(PlayerProcess& player, size_t cards) {
         json report;
@@ -103,6 +121,40 @@ protected:
             },
             60s))
             << report.dump() << player.Log();
+        return report;
+    }
+
+    // Scrolls the list of cards until the rectangle `pick` finds in the report
+    // lies in view and stays where it is while the pointer rests on it (the
+    // list settles its scrolling a frame after its cards change); the report then.
+    json ScrolledTo(PlayerProcess& player, const std::function<json(const json&)>& pick) {
+        json report;
+        json settled;
+        WaitFor(
+            [&] {
+                report = Report(player);
+                const json rect = pick(report);
+                const json list = report.value("list", json());
+                if (!rect.is_array() || !list.is_array()) return false;
+                const auto window = testsupport::WindowBox();
+                if (!window) return false;
+                if (rect[1].get<double>() >= list[1].get<double>() && rect[3].get<double>() <= list[3].get<double>()) {
+                    if (rect == settled) return true;
+                    settled = rect;
+                    const int x = window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+                    const int y = window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+                    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+                    std::this_thread::sleep_for(300ms);
+                    return false;
+                }
+                settled = json();
+                const int x = window->x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
+                const int y = window->y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
+                const bool down = rect[3].get<double>() > list[3].get<double>();
+                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
+                return false;
+            },
+            30s);
         return report;
     }
 
@@ -321,6 +373,7 @@ TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards)
         << state.dump() << player->Log();
     EXPECT_EQ(testsupport::ReadWholeFile(Stored(green_sha)), green) << "the copy beside the playlist is adopted";
     EXPECT_EQ(state["rows"][1].value("refusal", ""), "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.");
+    ScrollCards(*player, 2);
     report = Report(*player);
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
@@ -366,6 +419,7 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
         return found;
     };
     json request;
+    ScrollCards(*player, 1);
     ASSERT_TRUE(WaitFor(
         [&] {
             ClickRect(Report(*player)["cards"][0]["earlier_head_rect"]);
@@ -413,9 +467,140 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
         [&] { return (report = Report(*player))["cards"][0]["earlier_cards"][1].value("pictures_ready", 0) == 1; }, 30s))
         << report.dump();
 
+    // A click on the picture shows it full size over the window; any click puts it away.
+    const auto earlier_picture = [](const json& shown) {
+        for (const json& picture : shown.value("earlier_pictures", json::array()))
+            if (picture.value("card", -1) == 1 && picture.value("picture", -1) == 0) return picture["rect"];
+        return json();
+    };
+    report = ScrolledTo(*player, earlier_picture);
+    ASSERT_TRUE(ClickRect(earlier_picture(report))) << report.dump();
+    const auto full_picture = [&] { return AskOk(*player, {{"cmd", "status"}})["ui_level_ui"].value("earlier_full_picture", json()); };
+    json full;
+    ASSERT_TRUE(WaitFor([&] { return (full = full_picture()).is_object() && full.value("state", "") == "ready"; }, 30s))
+        << full.dump() << player->Log();
+    EXPECT_EQ(full.value("width", 0), 48);
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(WaitFor([&] {
+        return testsupport::GrabScreen(dir_.Path(), screen) && PixelsNearIn(screen, full_picture()["picture"], {255, 128, 0}) > 1200;
+    }, 30s)) << full.dump();
+    ASSERT_TRUE(ClickRect(full["close"]));
+    ASSERT_TRUE(WaitFor([&] { return full_picture().is_null(); }, 30s));
+
+    report = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["earlier_head_rect"]; });
     ASSERT_TRUE(ClickRect(report["cards"][0]["earlier_head_rect"]));
     const json closed = next_event("earlier-notes-closed");
     EXPECT_EQ(closed["keys"], json::array({key})) << closed.dump();
+
+    // Opened again, then the playlist is emptied: the tool hears that the shot is closed.
+    report = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["earlier_head_rect"]; });
+    ASSERT_TRUE(ClickRect(report["cards"][0]["earlier_head_rect"]));
+    const json asked_again = next_event("earlier-notes-request");
+    ASSERT_TRUE(asked_again.is_object()) << report.dump() << Report(*player).dump() << player->Log();
+    EXPECT_EQ(asked_again.value("key", ""), key);
+    AskOk(*player, {{"cmd", "playlist-clear"}});
+    EXPECT_EQ(next_event("earlier-notes-closed")["keys"], json::array({key}));
+    Quit(*player);
+}
+
+// A guest's note shows its picture, which opens large; a picture file dropped
+// on a note's field joins that note.
+TEST_F(ReviewNotesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPictureJoinsTheNote) {
+    const std::string orange = MakePng(dir_ / "ref.png", "1,0.5,0");
+    const std::string sha = Sha256Of(orange);
+    const json picture = {{"sha256", sha}, {"name", "ref.png"}, {"content_type", "image/png"},
+                          {"bytes", orange.size()}, {"width", 48}, {"height", 32}};
+    const json guest = {{"note_id", "g1"}, {"author_name", "Ann"}, {"text", "Darker sky"}, {"attachments", {picture}}};
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"guest_notes", {guest}}}}}};
+    testsupport::WriteWholeFile(dir_ / "guest.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "guest.qjl").string()}});
+    json report = OpenTab(*player, 2);
+    ASSERT_EQ(report["guest_notes"].size(), 1u) << report.dump();
+    ASSERT_EQ(report["guest_note_images"].size(), 1u) << report.dump();
+
+    // The guest's picture is not in this profile until the same file reaches a note here.
+    // The drop's point is on the screen, as the window system gives it.
+    const json field = report["cards"][0]["field"];
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const double x = window->x + (field[0].get<double>() + field[2].get<double>()) / 2;
+    const double y = window->y + (field[1].get<double>() + field[3].get<double>()) / 2;
+    AskOk(*player, {{"cmd", "drop"}, {"paths", {(dir_ / "ref.png").string()}}, {"x", x}, {"y", y}});
+    json state;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            return state["rows"][0]["attachments"].size() == 1 && state["rows"][0]["attachments"][0].value("sha256", "") == sha;
+        },
+        30s))
+        << state.dump() << player->Log();
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = ScrolledTo(*player, [](const json& shown) { return shown["guest_note_images"][0]; });
+            return testsupport::GrabScreen(dir_.Path(), screen) &&
+                   PixelsNearIn(screen, report["guest_note_images"][0], {255, 128, 0}) > 1000;
+        },
+        60s))
+        << report.dump() << player->Log();
+    ASSERT_TRUE(ClickRect(report["guest_note_images"][0]));
+    json view;
+    ASSERT_TRUE(WaitFor([&] { return (view = Pictures(*player)["view"]).value("ready", false); }, 30s)) << view.dump();
+    EXPECT_EQ(view.value("sha256", ""), sha);
+    Quit(*player);
+}
+
+// Notes of a clip taken out of the playlist wait under a fold; they can be
+// deleted from there after the question. "Export as HTML" writes the notes
+// file where the save dialog says.
+TEST_F(ReviewNotesEndToEnd, KeptNotesWaitUnderTheFoldAndTheTabExportsTheNotes) {
+    std::filesystem::create_directories(dir_ / "bin");
+    testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + (dir_ / "notes.html").string() + "'\n");
+    std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"notes", "Softer grain"}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"notes", "Fix the sky"}}}}};
+    testsupport::WriteWholeFile(dir_ / "kept.qjl", document.dump());
+    auto player = Start({"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "kept.qjl").string()}});
+    AskOk(*player, {{"cmd", "playlist-remove"}, {"index", 1}});
+    json report = OpenTab(*player, 1);
+    ASSERT_TRUE(report["off_fold"].is_object()) << report.dump();
+    EXPECT_EQ(report["off_fold"].value("text", ""), "Notes of 1 shot not in this playlist");
+    report = ScrolledTo(*player, [](const json& shown) { return shown["off_fold"].value("rect", json()); });
+    ASSERT_TRUE(ClickRect(report["off_fold"]["rect"]));
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["off_lines"].size() == 1; }, 30s)) << report.dump();
+    report = ScrolledTo(*player, [](const json& shown) { return shown["off_deletes"][0]; });
+    EXPECT_EQ(report["off_lines"][0].get<std::string>().rfind("Not in the playlist: ", 0), 0u) << report.dump();
+
+    json seen;
+    const auto still = [&](const json& rect) {
+        const bool same = !rect.is_null() && rect == seen;
+        seen = rect;
+        return same;
+    };
+    ASSERT_TRUE(ClickRect(report["off_deletes"][0]));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            return report["delete_question"].value("shown", false) && still(report["delete_question"]["delete"]);
+        },
+        30s))
+        << report.dump();
+    ASSERT_TRUE(ClickRect(report["delete_question"]["delete"]));
+    ASSERT_TRUE(WaitFor([&] { return Report(*player)["off_fold"].is_null(); }, 30s)) << Report(*player).dump();
+    EXPECT_EQ(Report(*player)["cards"][0].value("note", ""), "Softer grain") << "the row's own note stays";
+
+    report = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["card"]; });
+    ASSERT_TRUE(ClickRect(report["export"]));
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "notes.html"); }, 60s)) << player->Log();
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(dir_ / "notes.html").find("Softer grain") != std::string::npos; }, 30s));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir_ / "notes.html").find("Fix the sky"), std::string::npos);
     Quit(*player);
 }
 

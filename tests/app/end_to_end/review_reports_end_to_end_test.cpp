@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -98,9 +99,10 @@ protected:
         std::ofstream(dir_ / "checks.py") << kChecks;
     }
 
-    std::unique_ptr<PlayerProcess> Start() {
+    std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& environment = {}) {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
+        auto player = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)}, environment);
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         return player;
     }
@@ -240,6 +242,44 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
 
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(60s), std::optional<int>(0)) << player->Log();
+}
+
+// File > Export Notes as CSV... asks where to write through the file dialog (a
+// stand-in zenity that records what it was asked and answers with a path);
+// the next notes file is proposed in the folder chosen for the last one.
+TEST_F(ReviewReportsEndToEnd, TheNextNotesFileIsProposedWhereTheLastOneWent) {
+    WritePlaylist();
+    std::filesystem::create_directories(dir_ / "bin");
+    std::filesystem::create_directories(dir_ / "chosen");
+    std::ofstream(dir_ / "bin" / "zenity") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (dir_ / "zenity_args").string()
+                                           << "'\ncat '" << (dir_ / "answer").string() << "'\n";
+    std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
+    const auto chosen = dir_ / "chosen" / "notes.csv";
+    std::ofstream(dir_ / "answer") << chosen.string() << "\n";
+    auto player = Start({"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    const auto ask_for_csv = [&] {
+        std::optional<std::pair<int, int>> file_menu, entry;
+        return WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); }, 30s) &&
+               testsupport::ClickAt(file_menu->first, file_menu->second) &&
+               WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "CSV", 400, 600)).has_value(); }, 30s) &&
+               testsupport::ClickAt(entry->first, entry->second);
+    };
+    ASSERT_TRUE(ask_for_csv()) << player->Log();
+    const json first = AwaitNotesFileEvent(*player, chosen);
+    ASSERT_TRUE(first.is_object()) << player->Log();
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+
+    std::filesystem::remove(dir_ / "zenity_args");
+    ASSERT_TRUE(ask_for_csv()) << player->Log();
+    std::string asked;
+    ASSERT_TRUE(WaitFor([&] { return (asked = testsupport::ReadWholeFile(dir_ / "zenity_args")).find("--filename=") != std::string::npos; }, 30s));
+    EXPECT_NE(asked.find("--filename=" + (dir_ / "chosen").string() + "/Review_review_"), std::string::npos) << asked;
+
+    player->Ask({{"cmd", "quit"}}, 20s);
+    ASSERT_TRUE(player->WaitForExit(60s).has_value());
+    std::ifstream config(dir_ / "profile" / "DovraneReview" / "session_config.json");
+    EXPECT_EQ(json::parse(config, nullptr, false).value("notes_export_dir", ""), (dir_ / "chosen").string());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 
@@ -113,6 +114,62 @@ std::optional<Box> WindowBox() {
     }
     if (found < 4) return std::nullopt;
     return box;
+}
+
+std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path& folder, const std::string& word,
+                                                    const Box& area) {
+    Rgb8Picture screen;
+    if (!GrabScreen(folder, screen)) return std::nullopt;
+    const std::filesystem::path big = folder / "screen_words.png";
+    const std::string crop = "crop=" + std::to_string(area.w) + ":" + std::to_string(area.h) + ":" +
+                             std::to_string(area.x) + ":" + std::to_string(area.y) + ",scale=iw*2:ih*2";
+    if (RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (folder / "screen.ppm").string(), "-vf", crop, big.string()}) != 0)
+        return std::nullopt;
+    std::istringstream tsv(ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
+    std::string line;
+    while (std::getline(tsv, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        if (fields.size() < 12 || fields[11].find(word) == std::string::npos) continue;
+        const int left = std::stoi(fields[6]), top = std::stoi(fields[7]);
+        const int width = std::stoi(fields[8]), height = std::stoi(fields[9]);
+        return std::make_pair(area.x + (left + width / 2) / 2, area.y + (top + height / 2) / 2);
+    }
+    return std::nullopt;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region) {
+    Rgb8Picture screen;
+    if (!GrabScreen(folder, screen)) return {};
+    const std::filesystem::path big = folder / "screen_words.png";
+    const std::string crop = "crop=" + std::to_string(region.w) + ":" + std::to_string(region.h) + ":" +
+                             std::to_string(region.x) + ":" + std::to_string(region.y) + ",scale=iw*2:ih*2";
+    if (RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (folder / "screen.ppm").string(), "-vf", crop, big.string()}) != 0)
+        return {};
+    std::istringstream tsv(CommandOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
+    std::vector<ScreenWord> words;
+    std::string line;
+    while (std::getline(tsv, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        if (fields.size() < 12 || fields[0] == "level" || fields[11].empty()) continue;
+        const int left = std::stoi(fields[6]), top = std::stoi(fields[7]), width = std::stoi(fields[8]),
+                  height = std::stoi(fields[9]);
+        words.push_back({fields[11], region.x + (left + width / 2) / 2, region.y + (top + height / 2) / 2});
+    }
+    return words;
+}
+
+std::string ReadScreenText(const std::filesystem::path& folder, const Box& region) {
+    std::string text;
+    for (const ScreenWord& word : ReadScreenWords(folder, region)) text += (text.empty() ? "" : " ") + word.text;
+    return text;
 }
 
 }  // namespace testsupport

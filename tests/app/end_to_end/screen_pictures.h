@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
 
 struct Rgb8Picture {
     int width = 0, height = 0;
@@ -35,11 +40,27 @@ int CountBrightPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int 
 std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,
                                       const std::filesystem::path& folder);
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
+// The words tesseract reads in the display's rectangle (display pixels),
+// each with the centre of its box in display pixels; read at twice the size.
+struct ScreenWord {
+    std::string text;
+    int x = 0, y = 0;
 };
+std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region);
+// The words of the rectangle joined by single spaces, in reading order.
+std::string ReadScreenText(const std::filesystem::path& folder, const Box& region);
 
 // The player's window as the X server places it (xwininfo's absolute corner and size).
 std::optional<Box> WindowBox();
+
+// The screen centre of the first word that holds `word`, read by tesseract
+// from the part of the screen inside `area` (enlarged twice for small text).
+std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path& folder, const std::string& word,
+                                                    const Box& area);
+// The same within the display's top-left `width` by `height` pixels.
+inline std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path& folder, const std::string& word,
+                                                           int width, int height) {
+    return FindWordOnScreen(folder, word, Box{0, 0, width, height});
+}
 
 }  // namespace testsupport

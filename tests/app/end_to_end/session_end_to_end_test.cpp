@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/private_network.h"
@@ -365,6 +366,36 @@ TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneI
 
 }  // namespace
 
+// A click of the scripted pointer at the middle of a rectangle of the status answer.
+void ClickScripted(PlayerProcess& player, const json& rect) {
+    const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2;
+    const double y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", false}});
+    testsupport::WaitForDrawnFrames(player, 2);
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", true}});
+    testsupport::WaitForDrawnFrames(player, 2);
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", false}});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// The banner over frame `frame` in the seat's Review Notes tab, opened by the
+// scripted pointer; null when it never shows.
+json ProposalBanner(PlayerProcess& player, int frame) {
+    json banner;
+    WaitFor([&] {
+        const json status = AskOk(player, {{"cmd", "status"}});
+        const json notes = status.value("review_notes_ui", json::object());
+        if (!notes.value("shown", false)) {
+            if (notes.contains("tab") && notes["tab"].is_array()) ClickScripted(player, notes["tab"]);
+            return false;
+        }
+        for (const json& thumb : status["paint_over"]["proposals"]["thumbs"])
+            if (thumb["frame"] == frame && thumb["keep"].is_array()) banner = thumb;
+        return banner.is_object();
+    }, 60s);
+    return banner;
+}
+
 TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
     uint16_t host_port = 0, guest_port = 0;
     auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
@@ -392,8 +423,9 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
     EXPECT_EQ(shot.value("annotations", -1), 1);
     EXPECT_GT(ChangedPixels(dir_.Path(), plain, drawn), 300) << "the pilot's line is in the guest's screenshot";
 
-    // The guest's line reaches the host as a proposal stamped with the guest's seat.
-    DrawSeatLine(*guest, 0.7);
+    // The guest's line reaches the host as a proposal stamped with the guest's seat; it is
+    // drawn above the paint bar that floats over the bottom of the narrow seat's viewer.
+    DrawSeatLine(*guest, 0.5);
     const json guest_line = SeatStrokes(*guest).back();
     ASSERT_TRUE(WaitFor([&] {
         const json strokes = SeatStrokes(*host);
@@ -413,6 +445,221 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
         EXPECT_EQ(kept[1]["author"].value("name", ""), "Guest") << kept[1].dump();
         EXPECT_FALSE(kept[0].value("proposed", false));
     }
+
+    // The host keeps it from the banner over the frame in its Review Notes
+    // tab; the guest's copy becomes an ordinary drawing.
+    ASSERT_TRUE(WaitFor([&] {
+        const json strokes = SeatStrokes(*guest);
+        return strokes.size() == 2 && strokes[1].value("proposed", false);
+    }, 30s)) << SeatStrokes(*guest).dump();
+    const json banner = ProposalBanner(*host, 10);
+    ASSERT_TRUE(banner.is_object()) << AskOk(*host, {{"cmd", "status"}})["paint_over"].dump() << host->Log();
+    EXPECT_EQ(banner["words"], "Proposed \u00b7 Guest");
+    ClickScripted(*host, banner["keep"]);
+    EXPECT_TRUE(WaitFor([&] {
+        const json strokes = SeatStrokes(*guest);
+        return strokes.size() == 2 && !strokes[1].value("proposed", true);
+    }, 30s)) << SeatStrokes(*guest).dump() << guest->Log();
+
+    // Once the guest drives, the host's Remove of a later proposal travels to
+    // it as a decision, and the guest's frame loses the proposed line.
+    DrawSeatLine(*guest, 0.5);
+    ASSERT_TRUE(WaitFor([&] {
+        const json strokes = SeatStrokes(*host);
+        return strokes.size() == 3 && strokes[2].value("proposed", false);
+    }, 30s)) << SeatStrokes(*host).dump();
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", Status(*guest).value("sender_id", "")}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));
+    const json later = ProposalBanner(*host, 10);
+    ASSERT_TRUE(later.is_object()) << host->Log();
+    // The narrow panel shows only the button's left part.
+    json remove = later["remove"];
+    remove[2] = remove[0].get<double>() + 12.0;
+    ClickScripted(*host, remove);
+    EXPECT_TRUE(WaitFor([&] {
+        const json strokes = SeatStrokes(*guest);
+        return strokes.size() == 2 && !strokes[1].value("proposed", true);
+    }, 30s)) << SeatStrokes(*guest).dump() << SeatStrokes(*host).dump()
+             << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump();
+    const json decisions = AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"]["decisions"];
+    EXPECT_EQ(decisions.value("applied", 0), 1) << decisions.dump();
+    AskOk(*host, {{"cmd", "debug-mouse"}, {"release", true}});
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
+
+namespace session_window_end_to_end {
+
+json SessionUi(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_ui"]; }
+json BarNode(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_bar_node"]; }
+
+// A click of the scripted pointer in the middle of a rectangle [x1, y1, x2, y2],
+// each step seen in a frame of its own.
+void ClickRect(PlayerProcess& player, const json& rect) {
+    ASSERT_TRUE(rect.is_array() && rect.size() == 4) << rect.dump();
+    const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2;
+    const double y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
+    for (bool down : {false, true, false}) {
+        AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", down}});
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+    }
+    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+}
+
+// The "Sessions" menu item `which` ("create" or "join") of a seat outside a session.
+void ChooseFromSessionsMenu(PlayerProcess& player, const char* which) {
+    ClickRect(player, BarNode(player)["sessions_button"]);
+    json item;
+    ASSERT_TRUE(WaitFor([&] {
+        item = BarNode(player)["menu"][which];
+        return item.is_array();
+    }, 20s));
+    ClickRect(player, item);
+}
+
+// Typed on the real keyboard into the seat under the pointer.
+void TypeText(SeatWindow window, const std::string& text) {
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + 320), "650"}), 0);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", text}), 0);
+}
+
+std::vector<std::string> ButtonIds(const json& bar) {
+    std::vector<std::string> ids;
+    for (const json& button : bar["buttons"]) ids.push_back(button.value("id", ""));
+    return ids;
+}
+
+TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsTheRoom) {
+    uint16_t host_port = 0, guest_port = 0;
+    const SeatWindow host_window{0}, guest_window{640};
+    auto host = StartSeat(dir_, "host", host_window, clip_, host_port);
+    auto guest = StartSeat(dir_, "guest", guest_window, clip_, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "pause"}});
+    EXPECT_TRUE(SessionUi(*host)["bar"].is_null()) << "no bar outside a session";
+
+    // The host opens New review session; a password policy blocks Start until one is given.
+    ChooseFromSessionsMenu(*host, "create");
+    json create;
+    ASSERT_TRUE(WaitFor([&] { return (create = SessionUi(*host)["create"]).is_object(); }, 20s)) << host->Log();
+    EXPECT_EQ(create["policy"], "anyone");
+    EXPECT_TRUE(create.value("start_enabled", false));
+    EXPECT_TRUE(create["rects"]["generate"].is_null());
+    EXPECT_EQ(create.value("route_summary", ""), "This computer only \u00b7 port 9000");
+    ClickRect(*host, create["choices"][1]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["create"].value("policy", "") == "password"; }, 20s));
+    create = SessionUi(*host)["create"];
+    EXPECT_FALSE(create.value("start_enabled", true));
+    EXPECT_EQ(create["start_blocker"], "Type or generate a password, or choose Anyone with the link.");
+    ClickRect(*host, create["rects"]["generate"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["create"].value("start_enabled", false); }, 20s));
+    EXPECT_TRUE(SessionUi(*host)["create"].value("password_shown", false));
+    // Back to anyone with the link, and start.
+    ClickRect(*host, create["choices"][0]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["create"].value("policy", "") == "anyone"; }, 20s));
+    ClickRect(*host, SessionUi(*host)["create"]["rects"]["start"]);
+    ASSERT_TRUE(WaitFor([&] { return Status(*host).value("in_session", false); }, 20s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["create"].is_null(); }, 20s));
+    const std::string link = Status(*host).value("link", "");
+    ASSERT_EQ(link.rfind("ws://127.0.0.1:9000/SESS-", 0), 0u) << link;
+
+    json bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = SessionUi(*host)["bar"]).is_object(); }, 20s));
+    EXPECT_EQ(bar["role"], "host");
+    EXPECT_EQ(bar["title"], "Review Session 1");
+    EXPECT_EQ(bar["transport"], "this_computer");
+    EXPECT_EQ(bar["sync"]["state"], "leading");
+    EXPECT_EQ(ButtonIds(bar), (std::vector<std::string>{"mic", "chat", "hand", "invite", "end_session"}));
+
+    // The guest joins from the dialog: the link field takes the keyboard, Join waits for a name.
+    ChooseFromSessionsMenu(*guest, "join");
+    json join;
+    ASSERT_TRUE(WaitFor([&] { return (join = SessionUi(*guest)["join"]).is_object(); }, 20s)) << guest->Log();
+    EXPECT_FALSE(join.value("join_enabled", true));
+    EXPECT_EQ(join["join_blocker"], "Paste the link you were sent.");
+    EXPECT_TRUE(join.value("join_muted", false));
+    TypeText(guest_window, link);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("link_recognised", false); }, 20s))
+        << SessionUi(*guest).dump();
+    EXPECT_EQ(SessionUi(*guest)["join"]["join_blocker"], "Type your name.") << "a new user has no name yet";
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Tab"}), 0);
+    TypeText(guest_window, "Viewer One");
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("join_enabled", false); }, 20s))
+        << SessionUi(*guest).dump();
+    ClickRect(*guest, SessionUi(*guest)["join"]["rects"]["join"]);
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].is_null(); }, 20s));
+
+    // Each bar shows the room as its seat sees it.
+    ASSERT_TRUE(WaitFor([&] {
+        bar = SessionUi(*guest)["bar"];
+        return bar.is_object() && bar["room"] == "2 in the room" && bar["sync"]["state"] == "following";
+    }, 30s)) << bar.dump();
+    EXPECT_EQ(bar["role"], "guest");
+    // The host started without a name, so it appears as "Guest".
+    EXPECT_EQ(bar["sync"]["label"], "Following G");
+    EXPECT_TRUE(bar["sync"].value("padlock", false));
+    EXPECT_TRUE(bar.value("mic_muted", false)) << "joined with the microphone muted";
+    EXPECT_EQ(ButtonIds(bar), (std::vector<std::string>{"mic", "chat", "hand", "leave"}));
+    EXPECT_EQ(bar["avatars"].value("shown", 0), 2);
+    // The buttons stay inside the seat's window however long the session's name.
+    const json window = BarNode(*guest)["bar"];
+    for (const json& button : bar["buttons"]) EXPECT_LE(button["rect"][2].get<double>(), window[2].get<double>());
+
+    // The guest raises a hand from its bar: the host's bar counts it.
+    ClickRect(*guest, bar["buttons"][2]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["bar"].value("hand_raised", false); }, 20s))
+        << SessionUi(*guest).dump();
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["bar"].value("hands", "") == "1 hand up"; }, 30s))
+        << SessionUi(*host).dump();
+
+    // Leaving from the bar: the guest is out and the host's room shrinks.
+    ClickRect(*guest, SessionUi(*guest)["bar"]["buttons"][3]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
+    EXPECT_TRUE(SessionUi(*guest)["bar"].is_null());
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["bar"].value("room", "") == "1 in the room"; }, 30s))
+        << SessionUi(*host).dump();
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+TEST_F(SessionEndToEnd, SeatsHearEachOtherUntilOneMutes) {
+    // The sound library's stand-in driver records silence in real time, as a quiet microphone would.
+    const std::vector<std::string> audio{"SDL_AUDIODRIVER=dummy"};
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port, audio);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, audio);
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                   {"password", created.value("password", "")}, {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+
+    // Both directions carry clips of a tenth of a second into the other seat's play-out.
+    // (The stand-in driver has one output, which the movie's sound holds, so
+    // the voice output itself cannot open here.)
+    ASSERT_TRUE(WaitFor([&] {
+        const json heard_by_host = Status(*host)["voice"], heard_by_guest = Status(*guest)["voice"];
+        return heard_by_host.value("chunks_received", 0) >= 10 && heard_by_guest.value("chunks_received", 0) >= 10;
+    }, 30s)) << Status(*host)["voice"].dump() << Status(*guest)["voice"].dump() << guest->Log();
+    const json voice = Status(*guest)["voice"];
+    EXPECT_TRUE(voice.value("capture", false));
+    EXPECT_EQ(voice["backend"], "dummy");
+    EXPECT_EQ(Status(*host)["voice"].value("refused_over_rate", -1), 0);
+    EXPECT_EQ(Status(*host)["voice"].value("refused_unknown_sender", -1), 0);
+
+    // Muted from its bar, the guest's microphone stops and nothing more goes out.
+    json bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = SessionUi(*guest)["bar"]).is_object(); }, 20s));
+    ASSERT_EQ(bar["buttons"][0]["id"], "mic");
+    ClickRect(*guest, bar["buttons"][0]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return !Status(*guest)["voice"].value("capture", true); }, 20s));
+    EXPECT_TRUE(SessionUi(*guest)["bar"].value("mic_muted", false));
+    const uint64_t sent = Status(*guest)["voice"].value("chunks_sent", uint64_t{0});
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Status(*guest)["voice"].value("chunks_sent", uint64_t{0}), sent);
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+}  // namespace session_window_end_to_end

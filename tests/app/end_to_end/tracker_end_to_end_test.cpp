@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/tracker_events.h"
 #include "tests/fakes/fake_kitsu_site.h"
+#include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
@@ -137,6 +139,56 @@ protected:
 
     std::filesystem::path Profile(const std::string& name) const { return dir_ / "profile" / "DovraneReview" / name; }
 
+    // The reviewer chose a name in an earlier run: notes go out signed with it.
+    void GiveReviewerName() {
+        testsupport::WriteWholeFile(Profile("session_config.json"), json{{"user_name", "Ana Reviewer"}}.dump());
+    }
+
+    static json NotesReport(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("review_notes_ui", json::object());
+    }
+
+    // Where the Tracker window and its questions sit on the test display.
+    static constexpr testsupport::Box kTrackerWindowBox{360, 40, 560, 640};
+    static constexpr testsupport::Box kQuestionBox{280, 290, 720, 135};
+
+    // Clicks the last word read in the region that is exactly `word` (a
+    // question's button comes after its title).
+    bool ClickWord(const std::string& word, const testsupport::Box& region) {
+        const std::vector<testsupport::ScreenWord> words = testsupport::ReadScreenWords(dir_.Path(), region);
+        for (auto seen = words.rbegin(); seen != words.rend(); ++seen)
+            if (seen->text == word) {
+                ClickAndWait(seen->x, seen->y);
+                return true;
+            }
+        ADD_FAILURE() << "no \"" << word << "\" in: " << testsupport::ReadScreenText(dir_.Path(), region);
+        return false;
+    }
+
+    // Clicks the centre of a rectangle of a report (main-window pixels).
+    static bool ClickRect(const json& rect) {
+        const auto window = testsupport::WindowBox();
+        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
+        const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        const bool clicked = testsupport::ClickAt(x, y);
+        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
+        return clicked;
+    }
+
+    // The Review Notes tab, open with its cards and tracker strip drawn.
+    json OpenNotesTab(PlayerProcess& player, std::size_t cards) {
+        json report;
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            report = NotesReport(player);
+            if (report.value("shown", false) && report["cards"].size() == cards && report["tracker"].is_object())
+                return true;
+            ClickRect(report.value("tab", json()));
+            return false;
+        }, 60s)) << report.dump() << player.Log();
+        return report;
+    }
+
     // Every file the player wrote or logged, searched for the password.
     void ExpectPasswordNowhere(const PlayerProcess& player) {
         EXPECT_EQ(player.Log().find(kPassword), std::string::npos);
@@ -155,6 +207,7 @@ protected:
 };
 
 TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
+    GiveReviewerName();
     auto player = Start();
     ConnectToSite(*player);
     const json status = AskOk(*player, {{"cmd", "status"}})["tracker"];
@@ -207,6 +260,7 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     EXPECT_EQ(done["published"], 1) << done.dump();
     EXPECT_EQ(done["statuses"], 1);
     ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Comments()[0]["text"].get<std::string>().rfind("Reviewer: Ana Reviewer\n", 0), 0u);
     EXPECT_EQ(site_->Comments()[0]["task_status_id"], "st2");
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
     ASSERT_TRUE(testsupport::WaitFor([&] {
@@ -303,6 +357,7 @@ TEST_F(TrackerEndToEnd, PreviewsWaitWhileAReviewSessionIsOpen) {
 // A frame drawn on goes with the note as a picture of that frame, named by
 // the frame number the reviewer sees, and the note names the frame.
 TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
+    GiveReviewerName();
     auto player = Start();
     ConnectToSite(*player);
     json saved = LoadSitePlaylist(*player);
@@ -341,6 +396,7 @@ TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
 // File > Publish Notes to Tracker... shows what Publish would send, and its
 // button sends it; the window's question about missing previews fetches them.
 TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {
+    GiveReviewerName();
     auto player = Start();
     ConnectToSite(*player);
     json saved = LoadSitePlaylist(*player);
@@ -353,17 +409,162 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
     };
     click(52, 11);    // File
     click(74, 425);   // Publish Notes to Tracker...
-    click(420, 577);  // "Publish (1)", under "1 to send to studio: 1 note"
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(ClickWord("Publish...", kTrackerWindowBox));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(ClickWord("Publish", kQuestionBox));  // the confirmation's button, the name known
     const json done = AwaitEvent(*player, events_, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
     // The same window answers the question about the missing preview.
-    click(429, 411);  // Download All, under "1 shot is not on this machine (1 MB)."
+    ASSERT_TRUE(ClickWord("All", kTrackerWindowBox));  // Download All, under "1 shot is not on this machine (1 MB)."
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
     EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
     EXPECT_EQ(downloaded["index"], 0);
     Quit(*player);
+}
+
+// The Tracker window's Publish section: a row ticked off stays home, the
+// confirmation asks a new user's name and signs the note with it, and a dry
+// run of the other row lists its requests in the report and posts nothing.
+TEST_F(TrackerEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther) {
+    auto player = Start();  // no name chosen yet
+    ConnectToSite(*player);
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
+    saved["playlist"][0]["notes"] = "Warm up the key light";
+    saved["playlist"][1]["notes"] = "Trim the head";
+    LoadDocument(*player, "review.qjl", saved);
+    ClickAndWait(52, 11);   // File
+    ClickAndWait(74, 425);  // Publish Notes to Tracker...
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const testsupport::Box window = kTrackerWindowBox;
+    const std::string section = testsupport::ReadScreenText(dir_.Path(), window);
+    EXPECT_NE(section.find("Warm up the key light"), std::string::npos) << section;
+    EXPECT_NE(section.find("Trim the head"), std::string::npos) << section;  // the note text as it will go
+
+    ClickAndWait(385, 473);  // the tick of "2. SQ01_0020"
+    ClickAndWait(415, 615);  // Publish...
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    EXPECT_NE(question.find("Publish 1 note to studio (Kitsu)?"), std::string::npos) << question;
+    EXPECT_NE(question.find("Your name for these notes:"), std::string::npos) << question;
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Ana Ruiz"}), 0);  // the field has the keys
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ClickAndWait(415, 409);  // the question's Publish
+    const json done = AwaitEvent(*player, events_, "tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    const std::string sent = site_->Comments()[0]["text"];
+    EXPECT_EQ(sent.rfind("Reviewer: Ana Ruiz\n", 0), 0u) << sent;
+    EXPECT_NE(sent.find("Warm up the key light"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("Trim the head"), std::string::npos) << sent;  // ticked off
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return ReadJsonOr(Profile("session_config.json")).value("user_name", "") == "Ana Ruiz";
+    }, 30s)) << testsupport::ReadWholeFile(Profile("session_config.json"));
+
+    // Now the other row alone, as a dry run.
+    ClickAndWait(385, 473);  // tick "2. SQ01_0020" again
+    ClickAndWait(385, 367);  // tick off "1. SQ01_0010", published already
+    ClickAndWait(508, 615);  // Dry Run
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const std::string dry_question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    EXPECT_NE(dry_question.find("Dry run: show the requests of 1 note for studio (Kitsu)? Only reads are sent."),
+              std::string::npos)
+        << dry_question;
+    ASSERT_TRUE(ClickWord("Show", kQuestionBox));  // Show the requests
+    const json dry = AwaitEvent(*player, events_, "tracker-publish-done");
+    EXPECT_EQ(dry["dry_run"], true) << dry.dump();
+    ASSERT_EQ(dry["requests"].size(), 1u) << dry.dump();
+    EXPECT_EQ(dry["requests"][0]["index"], 1);
+    EXPECT_EQ(site_->Comments().size(), 1u);  // nothing posted
+
+    // The report, titled "Dry Run", opens each row's requests.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "640", "500", "click", "--repeat", "10", "5"}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    std::optional<testsupport::ScreenWord> node;
+    std::string report;
+    for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), window)) {
+        report += word.text + " ";
+        if (word.text == "requests") node = word;
+    }
+    EXPECT_NE(report.find("Dry Run"), std::string::npos) << report;
+    EXPECT_NE(report.find("[Already published]"), std::string::npos) << report;
+    EXPECT_NE(report.find("0020: dry run: 1 request(s)"), std::string::npos) << report;
+    ASSERT_TRUE(node.has_value()) << report;
+    ClickAndWait(node->x, node->y);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", "640", "500", "click", "--repeat", "10", "5"}) == 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const std::string opened = testsupport::ReadScreenText(dir_.Path(), window);
+    EXPECT_NE(opened.find("POST /api/actions/tasks/t2/comment"), std::string::npos) << opened;
+    Quit(*player);
+    ExpectPasswordNowhere(*player);
+}
+
+// A new user publishes from the Review Notes tab's tracker strip: the
+// automation channel is refused for want of a name, the strip's dialog
+// hands over to the Tracker window's name question, and the typed name
+// signs the note and is kept. The cards say how each row is linked.
+TEST_F(TrackerEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
+    auto player = Start();  // no name chosen yet
+    ConnectToSite(*player);
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
+    saved["playlist"][0]["notes"] = "Warm up the key light";
+    LoadDocument(*player, "review.qjl", saved);
+    const std::optional<json> refused = player->Ask({{"cmd", "tracker-publish"}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("status", ""), "error");
+    EXPECT_EQ(refused->value("reason", "").rfind("name_needed: ", 0), 0u) << refused->dump();
+
+    json report = OpenNotesTab(*player, 2);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        report = NotesReport(*player);
+        return report["tracker"].is_object() && report["tracker"].value("quick_label", "") == "Publish (1)";
+    }, 30s)) << report.dump();
+    EXPECT_EQ(report["tracker"]["status_text"], "Connected to studio");
+    EXPECT_EQ(report["cards"][0]["tracker_text"].get<std::string>().rfind("Kitsu \xC2\xB7 ", 0), 0u)
+        << report["cards"][0].dump();
+    EXPECT_EQ(report["cards"][0]["publish_state"], 1);  // to publish
+    ASSERT_TRUE(ClickRect(report["tracker"]["quick"]));
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        report = NotesReport(*player);
+        return report["tracker"].is_object() && report["tracker"]["dialog"].value("shown", false);
+    }, 30s)) << report.dump();
+    EXPECT_EQ(report["tracker"]["dialog"]["plan"], "1 to send to studio: 1 note, 1 status");
+    // The dialog sizes itself on its first frames: its buttons are where a later frame drew them.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    report = NotesReport(*player);
+    ASSERT_TRUE(ClickRect(report["tracker"]["dialog"]["publish"]));
+    // The Tracker window asks for the name, its field holding the keyboard.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 5));
+    EXPECT_TRUE(site_->Comments().empty());
+    report = NotesReport(*player);
+    EXPECT_EQ(report["tracker"]["message"], "") << report["tracker"].dump();
+    EXPECT_FALSE(report["tracker"]["dialog"].value("shown", true)) << report["tracker"].dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Ana Ruiz"}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(testsupport::TypeKeys("Return"));
+    const json done = AwaitEvent(*player, events_, "tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_EQ(site_->Comments()[0]["text"].get<std::string>().rfind("Reviewer: Ana Ruiz\n", 0), 0u)
+        << site_->Comments()[0].dump();
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return ReadJsonOr(Profile("session_config.json")).value("user_name", "") == "Ana Ruiz";
+    }, 30s)) << testsupport::ReadWholeFile(Profile("session_config.json"));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        report = NotesReport(*player);
+        return report["cards"].is_array() && !report["cards"].empty() && report["cards"][0].value("publish_state", 0) == 2;
+    }, 30s)) << report.dump();
+    // Known now, the name is not asked again: the automation channel publishes.
+    saved["playlist"][0]["notes"] = "Warm up the key light, and the fill";
+    LoadDocument(*player, "review.qjl", saved);
+    EXPECT_EQ(AskOk(*player, {{"cmd", "tracker-publish"}})["notes"], 1);
+    EXPECT_EQ(AwaitEvent(*player, events_, "tracker-publish-done")["published"], 1);
+    Quit(*player);
+    ExpectPasswordNowhere(*player);
 }
 
 // A link handed to the player at launch signs in with the kept password,

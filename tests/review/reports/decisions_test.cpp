@@ -69,6 +69,48 @@ TEST(RowDecision, SettingClearsTheTrackerStatusAndStampsTheSeat) {
     EXPECT_EQ(playlist.at(0).status, 1);
 }
 
+TEST(RowDecision, AHostsDecisionReachesTheSeatsThatFollow) {
+    std::vector<std::string> wire;
+    DecisionSharingHooks hooks;
+    hooks.host_seat = [] { return std::optional<DecisionHostSeat>({"s-1", "host-1", "Hana", 12.5}); };
+    hooks.send = [&wire](const std::string& text) {
+        wire.push_back(text);
+        return true;
+    };
+    hooks.wall_clock_ms = [] { return 1.7e12; };
+    SetDecisionSharingHooks(hooks);
+    PlaylistManager host;
+    host.AppendRowAsIs(PlaylistItem{});  // a row without media has no place in the message
+    host.AppendRowAsIs(PlaylistItemForPath("/show/sh010.mov"));
+    host.AppendRowAsIs(PlaylistItemForPath("/show/sh020.mov"));
+    EXPECT_TRUE(SetRowDecision(host, 2, 1));
+    EXPECT_TRUE(SetRowDecision(host, 0, 2));
+    SetDecisionSharingHooks({});
+    ASSERT_EQ(wire.size(), 1u) << "nothing is sent for the row without media";
+    const nlohmann::json sent = nlohmann::json::parse(wire[0]);
+    EXPECT_EQ(sent["playlist_idx"], 1);
+    EXPECT_EQ(sent["item_id"], "sh020.mov");
+    EXPECT_EQ(sent["status"], "approved");
+    EXPECT_EQ(sent["decided_by_id"], "host-1");
+    EXPECT_EQ(sent["decided_at"], 1.7e12);
+
+    PlaylistManager guest;
+    guest.AppendRowAsIs(PlaylistItemForPath("/show/sh010.mov"));
+    guest.AppendRowAsIs(PlaylistItemForPath("/show/sh020.mov"));
+    nlohmann::json forged = sent;
+    forged["is_host"] = false;
+    EXPECT_FALSE(ApplyHostDecisionState(guest, forged)) << "only the host's state is applied";
+    nlohmann::json other = sent;
+    other["item_id"] = "sh030.mov";
+    EXPECT_FALSE(ApplyHostDecisionState(guest, other)) << "a row that is another shot here is left alone";
+    EXPECT_EQ(guest.at(1).status, 0);
+    ASSERT_TRUE(ApplyHostDecisionState(guest, sent));
+    EXPECT_EQ(guest.at(1).status, 1);
+    EXPECT_EQ(guest.at(1).decided_by_name, "Hana");
+    EXPECT_EQ(guest.at(1).decided_status, 1) << "the stamp describes the applied status";
+    EXPECT_EQ(guest.at(0).status, 0);
+}
+
 TEST(RowDecision, MessageIsRefusedOrCutAtCharacters) {
     ReviewDecisionState state;
     state.playlist_idx = 2;

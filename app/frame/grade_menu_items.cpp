@@ -1,0 +1,82 @@
+#include "app/frame/grade_menu_items.h"
+
+#include <imgui.h>
+
+#include "app/loop/grade_cuts.h"
+#include "app/loop/main_loop_state.h"
+#include "colour/grade_mirror.h"
+#include "model/grade_param_table.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+constexpr float kFieldWidth = 150.0f;
+
+GradingTarget TargetOf(const MainLoopState& state) {
+    return GradingTargetOf(state.edit_target, state.edit_both_tracks);
+}
+
+// The one grade a control shows: B's when B alone is edited, else A's.
+GradingParams& ShownGrade(const MainLoopState& state) {
+    ViewerDrawState& draw = MainViewerDrawState();
+    return TargetOf(state) == GradingTarget::kB ? draw.grade_b : draw.grade_a;
+}
+
+bool DrawParamField(GradingParams& grade, int32_t id) {
+    const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(id)];
+    float value = grade.ValueAt(id);
+    ImGui::SetNextItemWidth(kFieldWidth);
+    if (!ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format,
+                          ImGuiSliderFlags_AlwaysClamp))
+        return false;
+    const float before = grade.ValueAt(id);
+    return grade.SetValueAt(id, value) != before;
+}
+
+}  // namespace
+
+GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_source) {
+    GradeMenuFacts facts;
+    facts.target = static_cast<int32_t>(TargetOf(state));
+    facts.track_b_has_source = track_b_has_source;
+    facts.stages_off = ShownGrade(state).stages_off;
+    const MainLoopState* live = &state;
+    facts.draw_white_balance = [live] {
+        if (DrawWhiteBalanceMenu(ShownGrade(*live)) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
+    };
+    return facts;
+}
+
+void ChooseEditTrack(MainLoopState& state, int32_t target, bool track_b_has_source) {
+    if (target < 0 || target > 2 || (target > 0 && !track_b_has_source)) return;
+    state.edit_both_tracks = target == 2;
+    state.edit_target = target == 1 ? 1 : 0;
+}
+
+void FlipGradeStage(const MainLoopState& state, int32_t stage) {
+    if (stage < 0 || stage >= kGradeStageCount) return;
+    const int32_t bit = 1 << stage;
+    ViewerDrawState& draw = MainViewerDrawState();
+    const GradingTarget target = TargetOf(state);
+    if (target == GradingTarget::kB) {
+        draw.grade_b.stages_off ^= bit;
+        return;
+    }
+    draw.grade_a.stages_off ^= bit;
+    MarkTrackAGradeEdited();
+    if (target == GradingTarget::kBoth)
+        draw.grade_b.stages_off = (draw.grade_b.stages_off & ~bit) | (draw.grade_a.stages_off & bit);
+}
+
+bool DrawWhiteBalanceMenu(GradingParams& grade) {
+    bool changed = false;
+    for (const int32_t id : {kParamWbTemp, kParamWbTint, kParamOffsetR, kParamOffsetG, kParamOffsetB})
+        changed |= DrawParamField(grade, id);
+    if (ImGui::Button("Reset White Balance & Offset")) {
+        for (const int32_t id : {kParamWbTemp, kParamWbTint, kParamOffsetR, kParamOffsetG, kParamOffsetB}) {
+            const float before = grade.ValueAt(id);
+            changed |= grade.SetValueAt(id, DefaultGradeParamValue(id)) != before;
+        }
+    }
+    return changed;
+}

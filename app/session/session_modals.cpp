@@ -1,0 +1,473 @@
+#include "app/session/session_ui_parts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/session/session_hosting.h"
+#include "app/session/session_messages.h"
+#include "platform/local_addresses.h"
+#include "playlist/playlist_manager.h"
+#include "playback/playlist_access.h"
+#include "session/session_codes.h"
+#include "session/session_panel_texts.h"
+#include "session/session_reach.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/themed_buttons.h"
+
+// The session modals: "New review session" and "Join a session", each a view
+// over a form kept for the whole run.
+namespace {
+
+using nlohmann::json;
+using session_ui::LastItemRect;
+using session_ui::Px;
+using session_ui::Rect;
+using session_ui::RectJson;
+
+constexpr const char* kCreateModal = "New review session";
+constexpr const char* kJoinModal = "Join a session";
+
+void CopyToFieldBuffer(char (&buffer)[128], const std::string& text) {
+    const std::size_t n = std::min<std::size_t>(text.size(), 127);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+
+struct JoinForm {
+    char link[2048] = {};
+    char name[128] = {};
+    char email[128] = {};
+    char password[128] = {};
+    bool use_account_identity = true;
+    bool join_muted = true;
+    std::string error;
+};
+
+struct CreateSessionForm {
+    char session_name[128] = "Review Session 1";
+    char host_name[128] = {};
+    char host_email[128] = {};
+    bool use_account_identity = true;
+    bool editing_identity = false;
+    JoinPolicy policy = JoinPolicy::AnyoneWithLink;
+    char password[128] = {};
+    bool password_shown = false;
+    std::vector<std::string> invite_tags;
+    char invite_input[256] = {};
+    bool advanced_open = false;
+    std::string error;
+};
+
+struct JoinModalOutput {
+    bool open = false;
+    bool link_recognised = false;
+    std::string note;
+    std::string blocker;
+    Rect join, cancel, mute_toggle, change;
+};
+
+struct CreateModalOutput {
+    bool open = false;
+    std::vector<JoinPolicy> offered;
+    std::string blocker;
+    Rect start, cancel, generate, show, change, advanced, online;
+    std::vector<Rect> segments;
+    Rect notice;
+};
+
+struct ModalState {
+    bool request_create = false, request_join = false;
+    JoinForm join;
+    CreateSessionForm create;
+    JoinModalOutput join_out;
+    int join_frame = -100;
+    CreateModalOutput create_out;
+    int create_frame = -100;
+    bool create_was_open = false;
+    std::vector<ReachEntry> preview;
+    int network_profile = 0;  // 0 unknown, 1 public, 2 private, 3 domain
+};
+
+ModalState& Modals() {
+    static ModalState state;
+    return state;
+}
+
+void FieldLabel(const char* text) { ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "%s", text); }
+
+void FooterRule(float s) {
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+}
+
+// Pops a modal of the given width centred in the main viewport when it appears.
+bool BeginSessionModal(const char* name, float width) {
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
+                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 20));
+    // A height of 0 fits the content again every frame.
+    const bool open = ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();
+    return open;
+}
+
+bool EscapeCloses() {
+    return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
+
+// Joins from the form; the muted choice goes back when the join fails.
+bool JoinFromForm(SessionState& session, JoinForm& form, std::string& error) {
+    const bool muted_before = session.local.muted;
+    session.local.muted = form.join_muted;
+    if (!JoinSyncSession(session, form.link, form.name, form.email, form.password, "", error)) {
+        session.local.muted = muted_before;
+        return false;
+    }
+    form.password[0] = '\0';
+    form.link[0] = '\0';
+    return true;
+}
+
+JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, float scale) {
+    JoinModalOutput out;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    if (!BeginSessionModal(kJoinModal, Px(460, s))) return out;
+    out.open = true;
+    ImGui::TextUnformatted(kJoinModal);
+    ImGui::TextDisabled("Paste the link you were sent.");
+    FieldLabel("Session link");
+    ImGui::SetNextItemWidth(-1);
+    // The link is what a joiner has in hand: the field takes the keyboard when the dialog opens.
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::InputTextWithHint("##join_link", "wss://relay/s/SESS-...  or  ws://host:9000/SESS-...", form.link,
+                             sizeof form.link);
+    out.link_recognised = ParseSessionAddress(form.link).ok;
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    FieldLabel("Your name");
+    ImGui::SetNextItemWidth(-1);
+    ImGui::InputText("##join_name", form.name, sizeof form.name);
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    FieldLabel("Password");
+    ImGui::SetNextItemWidth(-1);
+    ImGui::InputTextWithHint("##join_password", "Given to you separately", form.password, sizeof form.password,
+                             ImGuiInputTextFlags_Password);
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Join with microphone muted");
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - Px(34, s));
+    if (ImGui::InvisibleButton("##join_muted_switch", ImVec2(Px(34, s), Px(20, s)))) form.join_muted = !form.join_muted;
+    out.mute_toggle = LastItemRect();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const Rect& t = out.mute_toggle;
+    draw->AddRectFilled(ImVec2(t.x1, t.y1), ImVec2(t.x2, t.y2), form.join_muted ? ThemeColorU32(11) : ThemeColorU32(6),
+                        Px(10, s));
+    const float knob_x = form.join_muted ? t.x2 - Px(2, s) - Px(8, s) : t.x1 + Px(2, s) + Px(8, s);
+    draw->AddCircleFilled(ImVec2(knob_x, (t.y1 + t.y2) / 2), Px(8, s), form.join_muted ? ThemeColorU32(13) : ThemeColorU32(8));
+    FooterRule(s);
+    out.blocker = JoinSessionBlocker(form.link, form.name);
+    const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
+    const float join_w = ImGui::CalcTextSize("Join").x + Px(40, s);
+    ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - cancel_w - join_w - ImGui::GetStyle().ItemSpacing.x);
+    bool close = OutlineButton("Cancel##join", ImVec2(cancel_w, Px(36, s)));
+    out.cancel = LastItemRect();
+    ImGui::SameLine();
+    if (PrimaryButton("Join##join", ImVec2(join_w, Px(36, s)), out.blocker.empty())) {
+        std::string error;
+        if (JoinFromForm(session, form, error)) {
+            form.error.clear();
+            close = true;
+        } else {
+            form.error = error;
+        }
+    }
+    out.join = LastItemRect();
+    if (!out.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", out.blocker.c_str());
+    if (!form.error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form.error.c_str());
+    if (close || EscapeCloses()) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    return out;
+}
+
+bool StartSessionFromForm(PlayerLoop& loop, CreateSessionForm& form, std::string& error) {
+    const std::string password = form.policy == JoinPolicy::LinkAndPassword ? std::string(form.password) : std::string();
+    if (!HostSyncSession(loop.session, form.session_name, form.host_name, form.host_email, password,
+                         SessionReach::Network, error))
+        return false;
+    form.invite_tags.clear();
+    form.password[0] = '\0';
+    form.password_shown = false;
+    return true;
+}
+
+// Which network profile the computer is on; a test names it through the environment.
+int ReadNetworkProfile() {
+    const char* value = std::getenv("DOVRANE_TEST_NETWORK_PROFILE");
+    if (value == nullptr || *value == '\0') return 0;  // no probe on this platform: unknown
+    std::string word(value);
+    word.erase(0, word.find_first_not_of(" \t\r\n"));
+    word.erase(word.find_last_not_of(" \t\r\n") + 1);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word == "public" ? 1 : word == "private" ? 2 : word == "domain" ? 3 : 0;
+}
+
+const char* NetworkProfileWord(int profile) {
+    switch (profile) {
+        case 1: return "public";
+        case 2: return "private";
+        case 3: return "domain";
+        default: return "unknown";
+    }
+}
+
+void DrawPolicyChoice(CreateSessionForm& form, CreateModalOutput& out, float s) {
+    out.offered = {JoinPolicy::AnyoneWithLink, JoinPolicy::LinkAndPassword};
+    const auto found = std::find(out.offered.begin(), out.offered.end(), form.policy);
+    const size_t selected = found == out.offered.end() ? 0 : static_cast<size_t>(found - out.offered.begin());
+    const float width = (ImGui::GetContentRegionAvail().x - Px(8, s) - Px(6, s)) / 2;
+    for (size_t k = 0; k < out.offered.size(); ++k) {
+        if (k > 0) ImGui::SameLine(0, Px(6, s));
+        const std::string id = std::string(JoinPolicyLabel(out.offered[k])) + "##who_can_join" + std::to_string(k);
+        if (OutlineToggleButton(id.c_str(), ImVec2(width, Px(32, s)), k == selected)) form.policy = out.offered[k];
+        out.segments.push_back(LastItemRect());
+    }
+}
+
+void DrawPasswordRow(CreateSessionForm& form, CreateModalOutput& out, float s) {
+    const float show_w = ImGui::CalcTextSize("Show").x + Px(24, s);
+    const float generate_w = ImGui::CalcTextSize("Generate").x + Px(24, s);
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - show_w - generate_w - 2 * ImGui::GetStyle().ItemSpacing.x);
+    ImGui::InputTextWithHint("##session_password", "Password", form.password, sizeof form.password,
+                             form.password_shown ? 0 : ImGuiInputTextFlags_Password);
+    ImGui::SameLine();
+    if (OutlineButton(form.password_shown ? "Hide##password" : "Show##password", ImVec2(show_w, 0)))
+        form.password_shown = !form.password_shown;
+    out.show = LastItemRect();
+    ImGui::SameLine();
+    if (OutlineButton("Generate##password", ImVec2(generate_w, 0))) {
+        const std::string made = MakeSessionPassword(SecureRandomBytes());
+        if (made.empty()) {
+            form.error = "Could not create a secure session token";
+        } else {
+            CopyToFieldBuffer(form.password, made);
+            form.password_shown = true;
+        }
+    }
+    out.generate = LastItemRect();
+    ImGui::TextDisabled("Send the password through another channel than the link.");
+}
+
+void DrawInviteInput(CreateSessionForm& form) {
+    ImGui::TextDisabled("Invite by e-mail (optional)");
+    for (size_t k = 0; k < form.invite_tags.size(); ++k) {
+        const std::string chip = form.invite_tags[k] + "  x##invite_tag" + std::to_string(k);
+        if (ImGui::SmallButton(chip.c_str())) {
+            form.invite_tags.erase(form.invite_tags.begin() + static_cast<std::ptrdiff_t>(k));
+            break;
+        }
+        ImGui::SameLine();
+    }
+    ImGui::NewLine();
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::InputTextWithHint("##invite_input", "Name or e-mail, then Enter", form.invite_input,
+                                 sizeof form.invite_input, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        for (const std::string& address : ValidInvitationRecipients(form.invite_input))
+            AddInviteTag(form.invite_tags, address);
+        form.invite_input[0] = '\0';
+        ImGui::SetKeyboardFocusHere(-1);
+    }
+    ImGui::TextWrapped("They get the link by e-mail when the session starts. Guests never need an account.");
+}
+
+CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, const std::string& route_summary,
+                                      const std::string& notice, float scale) {
+    CreateModalOutput out;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    if (!BeginSessionModal(kCreateModal, Px(540, s))) return out;
+    out.open = true;
+    ImGui::TextUnformatted(kCreateModal);
+    ImGui::TextDisabled("Everyone who joins sees your viewer, frame for frame.");
+    FieldLabel("Session name");
+    ImGui::SetNextItemWidth(-1);
+    ImGui::InputText("##session_name", form.session_name, sizeof form.session_name);
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    FieldLabel("You appear as");
+    ImGui::TextUnformatted(*form.host_name ? form.host_name : "Your name");
+    ImGui::SameLine();
+    ImGui::TextDisabled("%s", *form.host_email ? form.host_email : "No e-mail");
+    ImGui::SameLine();
+    if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity",
+                      ImVec2(ImGui::CalcTextSize(form.editing_identity ? "Done" : "Change").x + Px(20, s), 0))) {
+        form.editing_identity = !form.editing_identity;
+        if (form.editing_identity) form.use_account_identity = false;
+    }
+    out.change = LastItemRect();
+    if (form.editing_identity) {
+        ImGui::SetNextItemWidth(-1);
+        ImGui::InputTextWithHint("##host_name", "Your name", form.host_name, sizeof form.host_name);
+        ImGui::SetNextItemWidth(-1);
+        ImGui::InputTextWithHint("##host_email", "Your e-mail", form.host_email, sizeof form.host_email);
+    }
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    FieldLabel("Who can join");
+    DrawPolicyChoice(form, out, s);
+    if (form.policy == JoinPolicy::LinkAndPassword) DrawPasswordRow(form, out, s);
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    FieldLabel("What they review");
+    const uint64_t rows = Playlist().size();
+    ImGui::Text("Current playlist \u00b7 %llu clip%s", static_cast<unsigned long long>(rows), rows == 1 ? "" : "s");
+    if (rows == 0) ImGui::TextDisabled("You can load clips later: the guests follow the playlist as it grows.");
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    DrawInviteInput(form);
+    ImGui::Dummy(ImVec2(0, Px(2, s)));
+    if (ImGui::Selectable(form.advanced_open ? "v Advanced: proxies for the online stream (experimental)"
+                                             : "> Advanced: proxies for the online stream (experimental)",
+                          false))
+        form.advanced_open = !form.advanced_open;
+    out.advanced = LastItemRect();
+    if (!notice.empty()) {
+        ImGui::Dummy(ImVec2(0, Px(2, s)));
+        ImGui::BeginGroup();
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(47)), "Windows sees a network here as Public");
+        ImGui::TextWrapped("%s", notice.c_str());
+        ImGui::EndGroup();
+        out.notice = LastItemRect();
+    }
+    out.blocker = StartSessionBlocker(form.policy, form.password);
+    FooterRule(s);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextDisabled("%s", route_summary.c_str());
+    const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
+    const float start_w = ImGui::CalcTextSize("Start Session").x + Px(36, s);
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - cancel_w - start_w - ImGui::GetStyle().ItemSpacing.x);
+    bool close = OutlineButton("Cancel##create", ImVec2(cancel_w, Px(36, s)));
+    out.cancel = LastItemRect();
+    ImGui::SameLine();
+    if (PrimaryButton("Start Session##create", ImVec2(start_w, Px(36, s)), out.blocker.empty())) {
+        std::string error;
+        if (StartSessionFromForm(loop, form, error)) {
+            form.error.clear();
+            close = true;
+        } else {
+            form.error = error;
+        }
+    }
+    out.start = LastItemRect();
+    if (!out.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", out.blocker.c_str());
+    if (!form.error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form.error.c_str());
+    if (close || EscapeCloses()) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    return out;
+}
+
+void PrefillIdentity(const SessionState& session) {
+    ModalState& ui = Modals();
+    if (*ui.create.host_name == '\0') CopyToFieldBuffer(ui.create.host_name, session.local.name);
+    if (*ui.create.host_email == '\0') CopyToFieldBuffer(ui.create.host_email, session.local.email);
+    if (*ui.join.name == '\0') CopyToFieldBuffer(ui.join.name, session.local.name);
+    if (*ui.join.email == '\0') CopyToFieldBuffer(ui.join.email, session.local.email);
+}
+
+void DrawSessionModals(PlayerLoop& loop) {
+    ModalState& ui = Modals();
+    PrefillIdentity(loop.session);
+    if (ui.request_create) ImGui::OpenPopup(kCreateModal);
+    if (ui.request_join) ImGui::OpenPopup(kJoinModal);
+    ui.request_create = ui.request_join = false;
+    const bool create_open = ImGui::IsPopupOpen(kCreateModal);
+    // The addresses and the network profile are worked out once per opening.
+    if (create_open && !ui.create_was_open) {
+        ui.preview = BuildReachList(LocalIPv4Addresses(), session_ui::kServerPort, "SESS-PREVIEW");
+        ui.network_profile = ReadNetworkProfile();
+    }
+    ui.create_was_open = create_open;
+    const bool lan = std::any_of(ui.preview.begin(), ui.preview.end(),
+                                 [](const ReachEntry& entry) { return entry.kind == AddressKind::Lan; });
+    const std::string notice = create_open && lan && ui.network_profile == 1 ? FirewallNoticeText(session_ui::kServerPort) : "";
+    const int frame = ImGui::GetFrameCount();
+    ui.create_out = DrawNewSessionModal(loop, ui.create, RouteSummaryLabel(ui.preview, session_ui::kServerPort), notice,
+                                        loop.state.ui_scale);
+    ui.create_frame = frame;
+    ui.join_out = DrawJoinSessionModal(loop.session, ui.join, loop.state.ui_scale);
+    ui.join_frame = frame;
+}
+
+// Drawn in this or the previous interface frame.
+
+json JoinReport() {
+    const ModalState& ui = Modals();
+    if (!session_ui::DrawnRecently(ui.join_out.open, ui.join_frame)) return nullptr;
+    const JoinModalOutput& out = ui.join_out;
+    return {{"frame", ui.join_frame},
+            {"link_recognised", out.link_recognised},
+            {"note", out.note},
+            {"join_muted", ui.join.join_muted},
+            {"name_from_account", false},
+            {"password_typed", *ui.join.password != '\0'},
+            {"join_enabled", out.blocker.empty()},
+            {"join_blocker", out.blocker},
+            {"error", ui.join.error},
+            {"rects", {{"join", RectJson(out.join)}, {"cancel", RectJson(out.cancel)},
+                       {"mute_toggle", RectJson(out.mute_toggle)}, {"change", RectJson(out.change)}}}};
+}
+
+json NewSessionReport() {
+    const ModalState& ui = Modals();
+    if (!session_ui::DrawnRecently(ui.create_out.open, ui.create_frame)) return nullptr;
+    const CreateModalOutput& out = ui.create_out;
+    const CreateSessionForm& form = ui.create;
+    json choices = json::array();
+    for (size_t k = 0; k < out.offered.size(); ++k)
+        choices.push_back({{"id", JoinPolicyId(out.offered[k])},
+                           {"label", JoinPolicyLabel(out.offered[k])},
+                           {"rect", k < out.segments.size() ? RectJson(out.segments[k]) : json(nullptr)}});
+    json notice = nullptr;
+    if (out.notice.valid)
+        notice = {{"title", "Windows sees a network here as Public"},
+                  {"text", FirewallNoticeText(session_ui::kServerPort)},
+                  {"rect", RectJson(out.notice)}};
+    return {{"frame", ui.create_frame},
+            {"choices", choices},
+            {"policy", JoinPolicyId(form.policy)},
+            {"password_typed", *form.password != '\0'},
+            {"password_shown", form.password_shown},
+            {"identity_from_account", form.use_account_identity},
+            {"editing_identity", form.editing_identity},
+            {"advanced_open", form.advanced_open},
+            {"invite_tags", form.invite_tags.size()},
+            {"start_enabled", out.blocker.empty()},
+            {"start_blocker", out.blocker},
+            {"error", form.error},
+            {"route_summary", RouteSummaryLabel(ui.preview, session_ui::kServerPort)},
+            {"rects", {{"start", RectJson(out.start)}, {"cancel", RectJson(out.cancel)}, {"change", RectJson(out.change)},
+                       {"show", RectJson(out.show)}, {"generate", RectJson(out.generate)},
+                       {"advanced", RectJson(out.advanced)}}},
+            {"network_profile", NetworkProfileWord(ui.network_profile)},
+            {"public_network_notice", notice}};
+}
+
+
+}  // namespace
+
+namespace session_ui {
+
+void RequestNewSession() { Modals().request_create = true; }
+void RequestJoin() { Modals().request_join = true; }
+void DrawModals(PlayerLoop& loop) { DrawSessionModals(loop); }
+json NewSessionStateJson() { return NewSessionReport(); }
+json JoinStateJson() { return JoinReport(); }
+
+}  // namespace session_ui

@@ -1,0 +1,43 @@
+#pragma once
+// What the views of the session window share: the rectangles of drawn items
+// as the automation snapshot writes them, lengths at the interface scale,
+// and the entry points of the session bar and the session modals, which the
+// strip across the top of the viewer draws. Main thread only.
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+
+namespace session_ui {
+
+inline constexpr uint16_t kServerPort = 9000;
+
+// A drawn item's screen rectangle; `valid` is false for an item not drawn.
+struct Rect {
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    bool valid = false;
+};
+Rect LastItemRect();
+// [x1, y1, x2, y2], or null for an item not drawn.
+nlohmann::json RectJson(const Rect& rect);
+// A length at the interface scale (0 or less counts as 1), in whole pixels.
+float Px(float length, float scale);
+// Drawn in the current or the previous interface frame.
+bool DrawnRecently(bool open, int frame);
+
+// The session modals: opened by a request in the next run of DrawModals,
+// drawn every frame, their last output kept for the automation snapshot.
+void RequestNewSession();
+void RequestJoin();
+void DrawModals(PlayerLoop& loop);
+nlohmann::json NewSessionStateJson();
+nlohmann::json JoinStateJson();
+
+// The session bar over the rectangle given, with its dropdown; only while a
+// session is active.
+void ShowBar(PlayerLoop& loop, float x, float y, float width, float height);
+void ForgetBar();  // not drawn in this frame
+nlohmann::json BarStateJson();
+
+}  // namespace session_ui

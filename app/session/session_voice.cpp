@@ -1,0 +1,211 @@
+#include "app/session/session_voice.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/session/session_hosting.h"
+#include "app/session/session_messages.h"
+#include "foundation/debug_log.h"
+#include "platform/voice_audio.h"
+#include "session/sync_client.h"
+#include "session/sync_room.h"
+#include "session/voice_clips.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct VoiceDevice {
+    std::unique_ptr<VoiceAudioDevice> microphone;
+    std::unique_ptr<VoiceAudioDevice> output;
+    std::mutex capture_lock;
+    VoiceClipCutter cutter;
+    std::mutex playback_lock;
+    VoicePlayoutRing ring;
+    std::atomic<uint64_t> bytes_played{0};
+    uint64_t clips_sent = 0;
+    uint64_t clips_received = 0;  // taken into the play-out ring
+    uint64_t refused_unknown_sender = 0;
+    uint64_t refused_over_rate = 0;
+    KeyedTokenBucket allowance{12000.0, 16000.0};
+    bool tried_this_link = false;
+    std::string last_error;
+};
+
+VoiceDevice& Voice() {
+    // Never destroyed: the audio threads may still call in at exit.
+    static VoiceDevice* const device = new VoiceDevice;
+    return *device;
+}
+
+void NameThisThreadOnce(const char* name) {
+    thread_local bool named = false;
+    if (!named) pthread_setname_np(pthread_self(), name);
+    named = true;
+}
+
+void OnRecorded(uint8_t* bytes, int32_t count) {
+    NameThisThreadOnce("qj-voice-in");
+    VoiceDevice& voice = Voice();
+    std::lock_guard<std::mutex> lock(voice.capture_lock);
+    voice.cutter.Append(bytes, static_cast<std::size_t>(count));
+}
+
+void OnPlayback(uint8_t* bytes, int32_t count) {
+    NameThisThreadOnce("qj-voice-out");
+    VoiceDevice& voice = Voice();
+    std::size_t copied = 0;
+    {
+        std::lock_guard<std::mutex> lock(voice.playback_lock);
+        copied = voice.ring.Read(bytes, static_cast<std::size_t>(count));
+    }
+    voice.bytes_played += copied;
+}
+
+bool OpenOutput(VoiceDevice& voice) {
+    if (voice.output) return true;
+    std::string error;
+    voice.output = OpenVoiceOutputDevice(OnPlayback, error);
+    if (!voice.output) {
+        voice.last_error = "no playback device could be opened";
+        WriteDebugLog("[Voice] playback unavailable: " + voice.last_error + " (" + error + ")");
+        return false;
+    }
+    if (!voice.output->Start(error)) {
+        voice.output.reset();
+        voice.last_error = "the playback device refused to start";
+        WriteDebugLog("[Voice] playback unavailable: " + voice.last_error + " (" + error + ")");
+        return false;
+    }
+    return true;
+}
+
+void OpenMicrophone(VoiceDevice& voice) {
+    if (voice.microphone) return;
+    std::string error;
+    voice.microphone = OpenVoiceMicrophone(OnRecorded, error);
+    if (!voice.microphone) {
+        voice.last_error = "no microphone could be opened";
+        WriteDebugLog("[Voice] capture unavailable: " + voice.last_error + " (" + error + ")");
+    }
+}
+
+// The microphone runs only while this seat is not muted; muting forgets what
+// was recorded, so nothing said before it is ever sent.
+void SetRunning(VoiceDevice& voice, bool on) {
+    if (!voice.microphone) return;
+    if (on && !voice.microphone->IsRunning()) {
+        std::string error;
+        if (!voice.microphone->Start(error)) voice.last_error = error;
+    } else if (!on && voice.microphone->IsRunning()) {
+        voice.microphone->Stop();
+        std::lock_guard<std::mutex> lock(voice.capture_lock);
+        voice.cutter.Clear();
+    }
+}
+
+void CloseVoice(VoiceDevice& voice) {
+    voice.microphone.reset();
+    voice.output.reset();
+    std::lock_guard<std::mutex> lock(voice.capture_lock);
+    voice.cutter.Clear();
+}
+
+void SendCapturedVoice(VoiceDevice& voice, const SessionState& session) {
+    SetRunning(voice, !session.local.muted);
+    SyncClient* client = CurrentSessionClient();
+    std::vector<uint8_t> clip;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(voice.capture_lock);
+            if (!voice.cutter.TakeClip(clip)) return;
+        }
+        if (session.local.muted || client == nullptr) continue;
+        client->Send(BuildVoiceClipMessage(session.local.session_id, session.local.sender_id, ImGui::GetTime(),
+                                           clip.data(), clip.size()));
+        ++voice.clips_sent;
+    }
+}
+
+void QueueForPlayout(VoiceDevice& voice, const std::vector<uint8_t>& bytes) {
+    std::lock_guard<std::mutex> lock(voice.playback_lock);
+    voice.ring.Queue(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void RunVoiceStep(SessionState& session, bool link_live) {
+    VoiceDevice& voice = Voice();
+    if (!link_live) {
+        if (voice.microphone || voice.output) CloseVoice(voice);
+        voice.tried_this_link = false;
+        return;
+    }
+    // A device that failed is not tried again every frame: once per link.
+    if (!voice.tried_this_link) {
+        voice.tried_this_link = true;
+        OpenOutput(voice);
+        OpenMicrophone(voice);
+    }
+    SendCapturedVoice(voice, session);
+}
+
+void ReceiveVoiceClip(const SessionState& session, const json& message, double now) {
+    VoiceDevice& voice = Voice();
+    const std::string sender = message.value("sender_id", "");
+    const json* hex = message.contains("audio_data_hex") && message["audio_data_hex"].is_string()
+                          ? &message["audio_data_hex"]
+                          : nullptr;
+    if (hex == nullptr) return;
+    if (sender.empty() || sender == session.local.sender_id || FindParticipant(session.participants, sender) == nullptr) {
+        ++voice.refused_unknown_sender;
+        return;
+    }
+    const std::string& text = hex->get_ref<const std::string&>();
+    if (!voice.allowance.TryTake(sender, text.size() / 2, now)) {
+        ++voice.refused_over_rate;
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    if (!DecodeVoiceHex(text, bytes)) return;
+    QueueForPlayout(voice, bytes);
+    ++voice.clips_received;
+}
+
+json VoiceStateJson() {
+    VoiceDevice& voice = Voice();
+    return {{"capture", voice.microphone && voice.microphone->IsRunning()},
+            {"playback", voice.output && voice.output->IsRunning()},
+            {"backend", voice.output || voice.microphone ? VoiceAudioBackendName() : std::string("none")},
+            {"chunks_sent", voice.clips_sent},
+            {"chunks_played", voice.bytes_played.load() / kVoiceClipBytes},
+            {"chunks_received", voice.clips_received},
+            {"refused_unknown_sender", voice.refused_unknown_sender},
+            {"refused_over_rate", voice.refused_over_rate},
+            {"error", voice.last_error}};
+}
+
+bool PlayVoiceTestTone(double seconds, std::string& error) {
+    VoiceDevice& voice = Voice();
+    if (!OpenOutput(voice)) {
+        error = voice.last_error;
+        return false;
+    }
+    if (!(seconds > 0.0)) seconds = 1.0;
+    if (seconds > 2.0) seconds = 2.0;
+    std::vector<uint8_t> tone(static_cast<std::size_t>(seconds * kVoiceRate));
+    for (std::size_t k = 0; k < tone.size(); ++k)
+        tone[k] = static_cast<uint8_t>(std::lround(128.0 + 100.0 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(k) / kVoiceRate)));
+    QueueForPlayout(voice, tone);
+    return true;
+}

@@ -1,0 +1,131 @@
+#include "app/session/session_window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/session/session_messages.h"
+#include "app/session/session_ui_parts.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+using nlohmann::json;
+using session_ui::LastItemRect;
+using session_ui::Px;
+using session_ui::Rect;
+using session_ui::RectJson;
+
+constexpr const char* kSessionsPopup = "SessionsDropdownPopup";
+
+// Where the strip and its sessions menu were drawn, for the automation snapshot.
+struct StripState {
+    Rect strip, sessions_button, menu_create, menu_join;
+    int strip_frame = -100;
+};
+
+StripState& Strip() {
+    static StripState state;
+    return state;
+}
+
+std::string ClipNameOfCurrentRow() {
+    const int32_t row = CurrentRowIndex();
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return {};
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    return std::filesystem::path(item.path).filename().string();
+}
+
+void DrawSessionsDropdown(float bar_height) {
+    StripState& ui = Strip();
+    const std::string clip = ClipNameOfCurrentRow();
+    const std::string label = clip.empty() ? std::string("Local Player") : "Local Player > " + clip;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const char* button = "Sessions \u25bc";
+    const float group = 2 * style.ItemSpacing.x + ImGui::CalcTextSize("|").x + 2 * style.FramePadding.x +
+                        ImGui::CalcTextSize(button).x + ImGui::CalcTextSize(label.c_str()).x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - group) / 2));
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max(0.0f, (bar_height - ImGui::GetFrameHeight()) / 2));
+    if (ImGui::Button(button)) ImGui::OpenPopup(kSessionsPopup);
+    ui.sessions_button = LastItemRect();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Manage review sessions (Create or Join)");
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextDisabled("|");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(label.c_str());
+    ui.menu_create = ui.menu_join = Rect{};
+    if (ImGui::BeginPopup(kSessionsPopup)) {
+        ImGui::TextDisabled("No active sessions");
+        ImGui::Separator();
+        if (ImGui::MenuItem("[+] Create New Session...")) session_ui::RequestNewSession();
+        ui.menu_create = LastItemRect();
+        if (ImGui::MenuItem("[\u2192] Join Session...")) session_ui::RequestJoin();
+        ui.menu_join = LastItemRect();
+        ImGui::MenuItem("Stream to Remote Guests", nullptr, false, false);
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("Host or pilot a review session first");
+        ImGui::EndPopup();
+    }
+}
+
+
+}  // namespace
+
+void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
+    StripState& ui = Strip();
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float bar_height = Px(42, s);
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const float column = std::max(main->WorkSize.x - left_column_width, 1.0f);
+    // Outside a session only the small "Sessions" group stands over the picture.
+    const bool in_session = loop.session.session_active;
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + left_column_width + (in_session ? 0.0f : column / 2), main->WorkPos.y),
+                            ImGuiCond_Always, ImVec2(in_session ? 0.0f : 0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(in_session ? column : 0.0f, bar_height));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 4));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(63)));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
+                                        ImGuiWindowFlags_NoFocusOnAppearing;
+    ImGui::Begin("Review Session", nullptr, kFlags);
+    ImGui::PopStyleColor();
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    ui.strip = {at.x, at.y, at.x + size.x, at.y + size.y, true};
+    ui.strip_frame = ImGui::GetFrameCount();
+    ui.sessions_button = ui.menu_create = ui.menu_join = Rect{};
+    if (in_session) {
+        session_ui::ShowBar(loop, at.x, at.y, size.x, size.y);
+    } else {
+        session_ui::ForgetBar();
+        DrawSessionsDropdown(bar_height);
+    }
+    // The modals open on request whatever the strip shows.
+    session_ui::DrawModals(loop);
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
+json SessionUiSnapshotJson() {
+    return {{"bar", session_ui::BarStateJson()},
+            {"create", session_ui::NewSessionStateJson()},
+            {"join", session_ui::JoinStateJson()},
+            {"invite", nullptr},
+            {"people", nullptr}};
+}
+
+json SessionBarNodeJson() {
+    const StripState& ui = Strip();
+    if (!session_ui::DrawnRecently(ui.strip.valid, ui.strip_frame)) return nullptr;
+    return {{"frame", ui.strip_frame},
+            {"bar", RectJson(ui.strip)},
+            {"sessions_button", RectJson(ui.sessions_button)},
+            {"menu", {{"create", RectJson(ui.menu_create)}, {"join", RectJson(ui.menu_join)}}}};
+}

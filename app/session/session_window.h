@@ -1,0 +1,19 @@
+#pragma once
+// The session window of the player: the strip across the top of the viewer
+// ("Sessions ▼" outside a session, the session bar inside one), the
+// session's dropdown, and the New review session and Join a session modals.
+// Main thread only, once per interface frame.
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+
+// Draws the strip over the viewer column that starts at `left_column_width`,
+// then the session modals, whatever the strip shows.
+void DrawTopSessionBar(PlayerLoop& loop, float left_column_width);
+
+// The "session_ui" object of the automation snapshot: "bar", "create",
+// "join" (null while not drawn in this or the previous interface frame),
+// and "invite" and "people", which this build does not draw (null).
+nlohmann::json SessionUiSnapshotJson();
+// The strip's rectangles for the automation snapshot.
+nlohmann::json SessionBarNodeJson();

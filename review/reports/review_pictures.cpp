@@ -1,0 +1,97 @@
+#include "review/reports/review_pictures.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "foundation/debug_log.h"
+#include "foundation/thread_names.h"
+
+namespace {
+
+constexpr uint64_t kGiB = 1ull << 30;
+constexpr int32_t kMostWorkers = 8;
+
+}  // namespace
+
+void PictureMemoryGate::Reserve(uint64_t bytes) {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [&] { return budget_ == 0 || reserved_ == 0 || reserved_ + bytes <= budget_; });
+    reserved_ += bytes;
+}
+
+void PictureMemoryGate::Release(uint64_t bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        reserved_ -= std::min(bytes, reserved_);
+    }
+    freed_.notify_all();
+}
+
+uint64_t PictureMemoryGate::Reserved() {
+    std::lock_guard lock(mutex_);
+    return reserved_;
+}
+
+uint64_t EstimatePictureBytes(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        width = 8192;
+        height = 4320;
+    }
+    const uint64_t w = std::min<uint64_t>(static_cast<uint64_t>(width), 65536);
+    const uint64_t h = std::min<uint64_t>(static_cast<uint64_t>(height), 65536);
+    return std::max<uint64_t>(w * h * 40, kGiB);
+}
+
+uint64_t PictureMemoryBudget(uint64_t free_memory) { return free_memory - free_memory / 4; }
+
+int32_t ReviewPictureWorkers(uint64_t rows, bool parallel, uint32_t hardware_threads, uint64_t free_memory,
+                             int32_t override_workers) {
+    if (rows == 0) return 0;
+    if (!parallel) return 1;
+    if (override_workers >= 1 && override_workers <= kMostWorkers)
+        return static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(override_workers), rows));
+    uint64_t workers = std::min<uint64_t>({rows, kMostWorkers, std::max<uint64_t>(hardware_threads, 1)});
+    if (free_memory != 0) workers = std::min(workers, std::max<uint64_t>(1, PictureMemoryBudget(free_memory) >> 30));
+    return static_cast<int32_t>(workers);
+}
+
+int32_t ParseReviewWorkerOverride(std::string_view text) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 0;
+    return value >= 1 && value <= kMostWorkers ? value : 0;
+}
+
+std::vector<uint64_t> RunRowsInParallel(uint64_t count, int32_t workers, const std::function<void(uint64_t)>& job) {
+    std::atomic<uint64_t> next{0};
+    std::mutex failed_mutex;
+    std::vector<uint64_t> failed;
+    auto work = [&] {
+        for (uint64_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
+            try {
+                job(k);
+            } catch (...) {
+                std::lock_guard lock(failed_mutex);
+                failed.push_back(k);
+            }
+        }
+    };
+    const uint64_t threads = std::min<uint64_t>(count, static_cast<uint64_t>(std::max(workers, 0)));
+    std::vector<std::thread> helpers;
+    for (uint64_t i = 1; i < threads; ++i) {
+        try {
+            helpers.push_back(StartNamedThread(MakeThreadName("qj-notes-pic", static_cast<int32_t>(i)), work));
+        } catch (const std::system_error& error) {
+            WriteDebugLog(std::string("[ReviewDir] a picture worker could not start: ") + error.what());
+            break;  // the threads that started share the rows
+        }
+    }
+    if (count > 0) work();
+    for (std::thread& helper : helpers) helper.join();
+    std::sort(failed.begin(), failed.end());
+    return failed;
+}

@@ -1,0 +1,250 @@
+#include "review/reports/review_publication.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "foundation/debug_log.h"
+#include "platform/files.h"
+
+namespace {
+
+std::string WithoutTrailingSeparators(std::string folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+}
+
+// Makes renames into the folder survive a power cut.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Removes the regular files and links directly in the folder, never what a
+// link points to; false (nothing removed) when it also holds a folder.
+bool ClearStagedFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::file_status status = entry->symlink_status(error);
+        if (fs::is_directory(status)) return false;
+        files.push_back(entry->path());
+    }
+    if (error) return false;
+    for (const fs::path& file : files) fs::remove(file, error);
+    return true;
+}
+
+}  // namespace
+
+ReviewExportProgress::ReviewExportProgress(std::string target_folder)
+    : target_(std::move(target_folder)), staging_(WithoutTrailingSeparators(target_) + ".part") {}
+
+void ReviewExportProgress::SetPictures(const std::vector<PictureSlot>& slots) {
+    std::lock_guard lock(mutex_);
+    slots_ = slots;
+    states_.assign(slots.size(), PictureSlotState::Pending);
+    texts_.assign(slots.size(), "");
+    std::set<std::string> seen;
+    for (std::size_t g = 0; g < slots.size(); ++g) {
+        if (seen.insert(slots[g].file_name).second) continue;
+        states_[g] = PictureSlotState::Failed;
+        texts_[g] = "same name";
+    }
+}
+
+bool ReviewExportProgress::PreparePart() {
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(target_, error);
+    if (!fs::is_directory(target_, error)) return false;
+    // A staging folder left by an interrupted close holds only files we wrote:
+    // those are cleared. Anything else under that name (a file, a link, a
+    // folder holding folders) is someone else's and is left alone.
+    const fs::file_status status = fs::symlink_status(staging_, error);
+    if (fs::exists(status)) {
+        if (!fs::is_directory(status) || !ClearStagedFiles(staging_)) return false;
+        fs::remove(staging_, error);
+        if (error) return false;
+    }
+    if (!fs::create_directory(staging_, error) || error) return false;
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    staging_ready_ = true;
+    return true;
+}
+
+bool ReviewExportProgress::BeginWrite(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (closed_ || !staging_ready_) {
+        failed_.push_back(name);
+        return false;
+    }
+    ++in_flight_;
+    return true;
+}
+
+bool ReviewExportProgress::EndWrite(const std::string& name, bool ok) {
+    {
+        std::lock_guard lock(mutex_);
+        --in_flight_;
+        (ok ? written_ : failed_).push_back(name);
+    }
+    changed_.notify_all();
+    return ok;
+}
+
+bool ReviewExportProgress::WriteStaged(const std::string& name, const std::string& bytes) {
+    const std::string path = staging_ + "/" + name;
+    const FileReplaceResult result = ReplaceFileDurably(path, bytes);
+    if (result.Succeeded()) return true;
+    WriteDebugLog("[ReviewDir] cannot write " + name + " in " + staging_ + ": " + result.error);
+    std::remove(path.c_str());
+    return false;
+}
+
+bool ReviewExportProgress::WriteText(const std::string& name, const std::string& text) {
+    if (!BeginWrite(name)) return false;
+    return EndWrite(name, WriteStaged(name, text));
+}
+
+bool ReviewExportProgress::CopyInto(const std::string& name, const std::string& source_path) {
+    if (!BeginWrite(name)) return false;
+    std::string bytes;
+    bool ok = false;
+    try {
+        ok = ReadWholeFile(source_path, bytes) && WriteStaged(name, bytes);
+    } catch (const std::exception&) {
+        ok = false;  // a copy that cannot be held in memory is a failed copy
+    }
+    return EndWrite(name, ok);
+}
+
+bool ReviewExportProgress::WritePicture(std::size_t slot, const std::string& jpeg) {
+    std::string name;
+    {
+        std::lock_guard lock(mutex_);
+        if (slot >= slots_.size() || closed_ || !staging_ready_ || states_[slot] != PictureSlotState::Pending)
+            return false;
+        name = slots_[slot].file_name;
+        ++in_flight_;
+    }
+    const bool ok = WriteStaged(name, jpeg);
+    {
+        std::lock_guard lock(mutex_);
+        --in_flight_;
+        if (ok) {
+            states_[slot] = PictureSlotState::Written;
+            written_.push_back(name);
+        } else {
+            states_[slot] = PictureSlotState::Failed;
+            texts_[slot] = "not written";
+        }
+    }
+    changed_.notify_all();
+    return ok;
+}
+
+void ReviewExportProgress::FailPicture(std::size_t slot, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    if (slot >= slots_.size() || closed_ || states_[slot] != PictureSlotState::Pending) return;
+    states_[slot] = PictureSlotState::Failed;
+    texts_[slot] = text;
+}
+
+void ReviewExportProgress::MarkFinished() {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    changed_.notify_all();
+}
+
+void ReviewExportProgress::Publish() {
+    std::vector<std::string> staged;
+    bool ready = false;
+    {
+        std::unique_lock lock(mutex_);
+        if (closed_) return;
+        closed_ = true;
+        changed_.wait(lock, [&] { return in_flight_ == 0; });
+        staged = written_;
+        ready = staging_ready_;
+    }
+    std::vector<std::string> moved;
+    if (ready) {
+        for (const std::string& name : staged) {
+            const std::string from = staging_ + "/" + name;
+            const std::string to = target_ + "/" + name;
+            if (std::rename(from.c_str(), to.c_str()) == 0) moved.push_back(name);
+            else WriteDebugLog("[ReviewDir] cannot move " + name + " into " + target_);
+        }
+        SyncFolder(target_);
+        if (moved.size() == staged.size()) ::rmdir(staging_.c_str());  // only when nothing is left in it
+    }
+    {
+        std::lock_guard lock(mutex_);
+        published_names_ = std::move(moved);
+        all_published_ = ready && published_names_.size() == staged.size();
+        published_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool ReviewExportProgress::IsClosed() {
+    std::lock_guard lock(mutex_);
+    return closed_;
+}
+
+bool ReviewExportProgress::WaitFinished(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return finished_; });
+}
+
+bool ReviewExportProgress::WaitPublished(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return published_; });
+}
+
+ReviewPublishPlan ReviewExportProgress::Summary() {
+    std::lock_guard lock(mutex_);
+    ReviewPublishPlan plan;
+    plan.all_published = all_published_;
+    plan.published_names = published_names_;
+    const std::set<std::string> published(published_names_.begin(), published_names_.end());
+    for (std::size_t g = 0; g < slots_.size(); ++g) {
+        std::string reason;
+        if (states_[g] == PictureSlotState::Failed) reason = texts_[g];
+        else if (states_[g] == PictureSlotState::Written) reason = published.count(slots_[g].file_name) ? "" : "not published";
+        else reason = staging_ready_ ? "time limit" : "not written";
+        if (!reason.empty()) plan.missing.push_back({slots_[g], reason});
+    }
+    plan.complete = finished_ && all_published_ && plan.missing.empty() && failed_.empty();
+    return plan;
+}
+
+std::shared_ptr<ReviewExportProgress> MakeReviewExportProgress(const std::string& folder) {
+    return std::make_shared<ReviewExportProgress>(folder);
+}
