@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/sdl_device_control.h"
+
 namespace {
 
 // SDL does not say how many periods its back ends queue; the usual double
@@ -51,22 +53,12 @@ public:
     }
 
     bool Start(std::string& error) override {
-        SDL_ClearError();
-        SDL_PauseAudioDevice(device_, 0);
-        if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) {
-            const char* why = SDL_GetError();
-            error = why != nullptr && *why != '\0' ? why : "the audio device did not start playing";
-            return false;
-        }
-        running_ = true;
-        return true;
+        running_ = StartSdlDevice(device_, "the audio device did not start playing", error);
+        return running_;
     }
 
     void Stop() override {
-        SDL_PauseAudioDevice(device_, 1);
-        // Taking the device's lock waits for a callback already under way.
-        SDL_LockAudioDevice(device_);
-        SDL_UnlockAudioDevice(device_);
+        StopSdlDevice(device_);
         running_ = false;
     }
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/sdl_device_control.h"
+
 namespace {
 
 class SdlVoiceDevice final : public VoiceAudioDevice {
@@ -42,21 +44,12 @@ public:
     }
 
     bool Start(std::string& error) override {
-        SDL_ClearError();
-        SDL_PauseAudioDevice(device_, 0);
-        if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) {
-            const char* why = SDL_GetError();
-            error = why != nullptr && *why != '\0' ? why : "the voice device did not start";
-            return false;
-        }
-        running_ = true;
-        return true;
+        running_ = StartSdlDevice(device_, "the voice device did not start", error);
+        return running_;
     }
 
     void Stop() override {
-        SDL_PauseAudioDevice(device_, 1);
-        SDL_LockAudioDevice(device_);
-        SDL_UnlockAudioDevice(device_);
+        StopSdlDevice(device_);
         running_ = false;
     }
 

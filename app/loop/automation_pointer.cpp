@@ -1,5 +1,8 @@
 #include "app/loop/automation_pointer.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
@@ -28,6 +31,7 @@ void ApplyAutomationPointer() {
     io.MousePos = ImVec2(pointer.x, pointer.y);
     io.MouseDown[0] = pointer.down;
     holding = pointer.down;
+    io.MouseWheel += std::exchange(AutomationPointerState().wheel, 0.0f);
 }
 
 std::string DebugMouseAnswer(const json& request) {
@@ -44,6 +48,8 @@ std::string DebugMouseAnswer(const json& request) {
         pointer.x = x->get<float>();
         pointer.y = y->get<float>();
     }
+    if (auto wheel = request.find("wheel"); wheel != request.end() && wheel->is_number())
+        pointer.wheel += std::clamp(wheel->get<float>(), -20.0f, 20.0f);
     if (auto down = request.find("down"); down != request.end()) pointer.down = !down->is_boolean() || down->get<bool>();
     if (request.value("release", false)) {
         pointer.down = false;

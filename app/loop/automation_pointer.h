@@ -12,6 +12,7 @@ struct AutomationPointer {
     float x = 0.0f;  // window position
     float y = 0.0f;
     bool down = false;
+    float wheel = 0.0f;  // notches still to turn, positive away from the user
 };
 AutomationPointer& AutomationPointerState();
 

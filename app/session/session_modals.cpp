@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,35 @@ bool EscapeCloses() {
     return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 }
 
+// Cancel and the dialog's own button, from where the cursor stands. The
+// button runs `act` (greyed with the blocker as its tooltip while one
+// stands); its error stays on the form. Ends the popup; true when it closed.
+bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_width, float s, const std::string& blocker,
+                         std::string& form_error, const std::function<bool(std::string&)>& act, Rect& cancel_rect,
+                         Rect& act_rect) {
+    const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
+    bool close = OutlineButton(cancel_id, ImVec2(cancel_w, Px(36, s)));
+    cancel_rect = LastItemRect();
+    ImGui::SameLine();
+    if (PrimaryButton(act_id, ImVec2(act_width, Px(36, s)), blocker.empty())) {
+        std::string error;
+        if (act(error)) {
+            form_error.clear();
+            close = true;
+        } else {
+            form_error = error;
+        }
+    }
+    act_rect = LastItemRect();
+    if (!blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", blocker.c_str());
+    if (!form_error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form_error.c_str());
+    close = close || EscapeCloses();
+    if (close) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    return close;
+}
+
 // Joins from the form; the muted choice goes back when the join fails.
 bool JoinFromForm(SessionState& session, JoinForm& form, std::string& error) {
     const bool muted_before = session.local.muted;
@@ -180,24 +210,8 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     const float join_w = ImGui::CalcTextSize("Join").x + Px(40, s);
     ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - cancel_w - join_w - ImGui::GetStyle().ItemSpacing.x);
-    bool close = OutlineButton("Cancel##join", ImVec2(cancel_w, Px(36, s)));
-    out.cancel = LastItemRect();
-    ImGui::SameLine();
-    if (PrimaryButton("Join##join", ImVec2(join_w, Px(36, s)), out.blocker.empty())) {
-        std::string error;
-        if (JoinFromForm(session, form, error)) {
-            form.error.clear();
-            close = true;
-        } else {
-            form.error = error;
-        }
-    }
-    out.join = LastItemRect();
-    if (!out.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", out.blocker.c_str());
-    if (!form.error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form.error.c_str());
-    if (close || EscapeCloses()) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
+    DialogFooterButtons("Cancel##join", "Join##join", join_w, s, out.blocker, form.error,
+                        [&](std::string& error) { return JoinFromForm(session, form, error); }, out.cancel, out.join);
     return out;
 }
 
@@ -352,24 +366,9 @@ CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form,
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     const float start_w = ImGui::CalcTextSize("Start Session").x + Px(36, s);
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - cancel_w - start_w - ImGui::GetStyle().ItemSpacing.x);
-    bool close = OutlineButton("Cancel##create", ImVec2(cancel_w, Px(36, s)));
-    out.cancel = LastItemRect();
-    ImGui::SameLine();
-    if (PrimaryButton("Start Session##create", ImVec2(start_w, Px(36, s)), out.blocker.empty())) {
-        std::string error;
-        if (StartSessionFromForm(loop, form, error)) {
-            form.error.clear();
-            close = true;
-        } else {
-            form.error = error;
-        }
-    }
-    out.start = LastItemRect();
-    if (!out.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", out.blocker.c_str());
-    if (!form.error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form.error.c_str());
-    if (close || EscapeCloses()) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
+    DialogFooterButtons("Cancel##create", "Start Session##create", start_w, s, out.blocker, form.error,
+                        [&](std::string& error) { return StartSessionFromForm(loop, form, error); }, out.cancel,
+                        out.start);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
@@ -187,8 +188,14 @@ void DrawTextEditor(const PaintCanvasContext& context) {
                                                    ImVec2(width, height),
                                                    ImGuiInputTextFlags_CtrlEnterForNewLine |
                                                        ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool was_active = gesture.text_active;
     gesture.text_active = ImGui::IsItemActive();
     if (gesture.text_active) gesture.focus_frames = 0;
+    // Letters typed before the field had the keyboard are already in it: the
+    // caret goes after them, or the next letters would land in front.
+    if (gesture.text_active && !was_active)
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID()))
+            state->Stb.cursor = state->Stb.select_start = state->Stb.select_end = state->CurLenW;
     const std::string typed = SanitizeUtf8(gesture.text_buffer);
     if (typed != stroke.text) {
         stroke.text = typed;

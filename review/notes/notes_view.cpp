@@ -694,21 +694,24 @@ const char* DecisionLabel(int32_t status) {
 
 NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& hooks) {
     NotesViewState out;
-    DrawHeading(view, out);
-    if (hooks.draw_tracker_strip) {
-        ImGui::Dummy(ImVec2(1.0f, std::max(Px(10, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
-        hooks.draw_tracker_strip();
-        ImGui::Dummy(ImVec2(1.0f, std::max(Px(4, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
-    }
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+    // The heading and the tracker strip scroll with the cards: in a short
+    // panel they would otherwise leave the cards a sliver.
     if (ImGui::BeginChild("NotesList", ImVec2(0, 0), false)) {
         const ImRect shown = ImGui::GetCurrentWindow()->ClipRect;
         out.list_rect = RectOf(shown.Min, shown.Max);
+        DrawHeading(view, out);
+        if (hooks.draw_tracker_strip) {
+            ImGui::Dummy(ImVec2(1.0f, std::max(Px(10, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
+            hooks.draw_tracker_strip();
+            ImGui::Dummy(ImVec2(1.0f, std::max(Px(4, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
+        }
         if (view.playlist_empty) {
             const char* text = "Playlist is empty. Add media to start reviewing.";
             const ImVec2 size = ImGui::CalcTextSize(text);
             const ImVec2 room = ImGui::GetContentRegionAvail();
-            ImGui::SetCursorPos(ImVec2(std::max((room.x - size.x) * 0.5f, 0.0f), std::max(room.y * 0.4f, 0.0f)));
+            ImGui::SetCursorPos(ImVec2(std::max((room.x - size.x) * 0.5f, 0.0f),
+                                       ImGui::GetCursorPosY() + std::max(room.y * 0.4f, 0.0f)));
             ImGui::TextDisabled("%s", text);
             out.empty_text_shown = true;
         }

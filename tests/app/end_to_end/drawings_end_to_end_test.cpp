@@ -213,7 +213,7 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
     EXPECT_TRUE(WaitFor([&] { return SavedStrokes(autosave).size() == 5 && SavedStrokes(autosave)[4].value("text", "") == "OK"; },
                         30s))
-        << player->Log();
+        << SavedStrokes(autosave).dump() << FrameStrokes(*player).dump() << player->Log();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
     EXPECT_EQ(TypesOf(FrameStrokes(*player)), (std::vector<int>{0, 2, 3, 3, 1}));
 

@@ -94,21 +94,6 @@ protected:
         return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", button}) == 0;
     }
 
-    // Turns the mouse wheel over the first card's header: the cards list
-    // scrolls by that many notches (the tracker strip above it leaves the
-    // list little room on the test display).
-    static void ScrollCards(PlayerProcess& player, int notches) {
-        const json header = Report(player)["cards"][0]["header"];
-        const auto window = testsupport::WindowBox();
-        ASSERT_TRUE(window && header.is_array() && header.size() == 4);
-        const int x = window->x + static_cast<int>(std::lround((header[0].get<double>() + header[2].get<double>()) / 2));
-        const int y = window->y + static_cast<int>(std::lround((header[1].get<double>() + header[3].get<double>()) / 2));
-        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
-                                           "--repeat", std::to_string(notches), "--delay", "120", "5"}),
-                  0);
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
-    }
-
     // Opens the tab and waits for its cards.
     json OpenTab(PlayerProcess& player, size_t cards) {
         json report;
@@ -209,7 +194,11 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
         AskOk(*player, {{"cmd", "set-in"}, {"frame", 5}});
         AskOk(*player, {{"cmd", "set-out"}, {"frame", 20}});
         ASSERT_TRUE(WaitFor(
-            [&] { return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(first["editor"]); }, 30s));
+            [&] {
+                const json editor = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["editor"]; });
+                return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(editor["cards"][0]["editor"]);
+            },
+            30s));
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Softer grain"}), 0);
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -373,8 +362,7 @@ TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards)
         << state.dump() << player->Log();
     EXPECT_EQ(testsupport::ReadWholeFile(Stored(green_sha)), green) << "the copy beside the playlist is adopted";
     EXPECT_EQ(state["rows"][1].value("refusal", ""), "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.");
-    ScrollCards(*player, 2);
-    report = Report(*player);
+    report = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["picture_rects"][0]; });
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
     EXPECT_GT(PixelsNearIn(screen, report["cards"][0]["card"], {255, 128, 0}), 400) << report.dump();
@@ -419,10 +407,10 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
         return found;
     };
     json request;
-    ScrollCards(*player, 1);
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickRect(Report(*player)["cards"][0]["earlier_head_rect"]);
+            ClickRect(ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["earlier_head_rect"]; })
+                          ["cards"][0]["earlier_head_rect"]);
             for (const testsupport::ReceivedLine& line : player->TakeEvents(2s))
                 if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
             return request.is_object();
@@ -524,7 +512,7 @@ TEST_F(ReviewNotesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPictureJoinsTh
 
     // The guest's picture is not in this profile until the same file reaches a note here.
     // The drop's point is on the screen, as the window system gives it.
-    const json field = report["cards"][0]["field"];
+    const json field = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["field"]; })["cards"][0]["field"];
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     const double x = window->x + (field[0].get<double>() + field[2].get<double>()) / 2;
@@ -596,7 +584,7 @@ TEST_F(ReviewNotesEndToEnd, KeptNotesWaitUnderTheFoldAndTheTabExportsTheNotes) {
     ASSERT_TRUE(WaitFor([&] { return Report(*player)["off_fold"].is_null(); }, 30s)) << Report(*player).dump();
     EXPECT_EQ(Report(*player)["cards"][0].value("note", ""), "Softer grain") << "the row's own note stays";
 
-    report = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["card"]; });
+    report = ScrolledTo(*player, [](const json& shown) { return shown["export"]; });
     ASSERT_TRUE(ClickRect(report["export"]));
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "notes.html"); }, 60s)) << player->Log();
     ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(dir_ / "notes.html").find("Softer grain") != std::string::npos; }, 30s));
@@ -614,7 +602,10 @@ TEST_F(ReviewNotesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
     AskOk(*player, {{"cmd", "playlist-add"}, {"path", Media("sh010_v001.mp4")}});
     const json report = OpenTab(*player, 1);
     ASSERT_TRUE(WaitFor(
-        [&] { return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(report["cards"][0]["editor"]); },
+        [&] {
+            const json editor = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["editor"]; });
+            return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(editor["cards"][0]["editor"]);
+        },
         30s));
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
     json state;

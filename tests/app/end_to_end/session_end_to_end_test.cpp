@@ -379,7 +379,8 @@ void ClickScripted(PlayerProcess& player, const json& rect) {
 }
 
 // The banner over frame `frame` in the seat's Review Notes tab, opened by the
-// scripted pointer; null when it never shows.
+// scripted pointer, which turns the wheel over the notes list until the
+// banner's buttons are inside it; null when it never shows.
 json ProposalBanner(PlayerProcess& player, int frame) {
     json banner;
     WaitFor([&] {
@@ -389,9 +390,22 @@ json ProposalBanner(PlayerProcess& player, int frame) {
             if (notes.contains("tab") && notes["tab"].is_array()) ClickScripted(player, notes["tab"]);
             return false;
         }
-        for (const json& thumb : status["paint_over"]["proposals"]["thumbs"])
-            if (thumb["frame"] == frame && thumb["keep"].is_array()) banner = thumb;
-        return banner.is_object();
+        const json list = notes.value("list", json());
+        if (!list.is_array() || list.size() != 4) return false;
+        double wheel = -1.0;
+        for (const json& thumb : status["paint_over"]["proposals"]["thumbs"]) {
+            if (thumb["frame"] != frame || !thumb["keep"].is_array()) continue;
+            if (thumb["keep"][1].get<double>() < list[1].get<double>()) wheel = 1.0;
+            else if (thumb["keep"][3].get<double>() <= list[3].get<double>()) banner = thumb;
+        }
+        if (banner.is_object()) return true;
+        AskOk(player, {{"cmd", "debug-mouse"},
+                       {"x", (list[0].get<double>() + list[2].get<double>()) / 2},
+                       {"y", (list[1].get<double>() + list[3].get<double>()) / 2},
+                       {"down", false},
+                       {"wheel", wheel}});
+        testsupport::WaitForDrawnFrames(player, 3);
+        return false;
     }, 60s);
     return banner;
 }
@@ -463,11 +477,12 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
 
     // Once the guest drives, the host's Remove of a later proposal travels to
     // it as a decision, and the guest's frame loses the proposed line.
-    DrawSeatLine(*guest, 0.5);
+    DrawSeatLine(*guest, 0.4);  // a line of its own: the same stroke again is not proposed twice
     ASSERT_TRUE(WaitFor([&] {
         const json strokes = SeatStrokes(*host);
         return strokes.size() == 3 && strokes[2].value("proposed", false);
-    }, 30s)) << SeatStrokes(*host).dump();
+    }, 30s)) << SeatStrokes(*host).dump() << SeatStrokes(*guest).dump()
+             << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump() << host->Log() << guest->Log();
     AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", Status(*guest).value("sender_id", "")}});
     ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));
