@@ -19,7 +19,10 @@
 namespace {
 
 // Every range list ends with 0 and must outlive the atlas build.
-constexpr ImWchar kDefaultRangesWithoutDigits[] = {0x0020, 0x002F, 0x003A, 0x00FF, 0};
+// Besides Latin-1, the arrows and triangles the interface's labels use
+// (a face without them still shows "?").
+constexpr ImWchar kDefaultRanges[] = {0x0020, 0x00FF, 0x2190, 0x2195, 0x25B2, 0x25C4, 0};
+constexpr ImWchar kDefaultRangesWithoutDigits[] = {0x0020, 0x002F, 0x003A, 0x00FF, 0x2190, 0x2195, 0x25B2, 0x25C4, 0};
 constexpr ImWchar kDigitRanges[] = {0x0030, 0x0039, 0};
 
 // A font file read into memory the interface library can take over.
@@ -121,7 +124,7 @@ ImFont* AddThemedFace(ImGuiContext* context, const ThemeFaceSpec& spec, float si
     NameConfig(config, spec.face_path, size_pixels);
     const int face_size = face.Size();
     ImFont* font = atlas->AddFontFromMemoryTTF(face.Release(), face_size, size_pixels, &config,
-                                               digits_apart ? kDefaultRangesWithoutDigits : atlas->GetGlyphRangesDefault());
+                                               digits_apart ? kDefaultRangesWithoutDigits : kDefaultRanges);
     if (font == nullptr || !digits_apart) return font;
 
     ImFontConfig digits_config;

@@ -842,6 +842,9 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
     }
     const TrackerPublishSummary summary = TrackerPublishSummaryNow(Tracker(), playlist_rows);
     report["marks"] = PublishMarks(summary, playlist_rows);
-    report["tracker"] = TrackerJson(summary);
+    // The summary's words, with the strip's controls when it was drawn.
+    json tracker = TrackerJson(summary);
+    if (const json strip = NotesTrackerStripReport(); strip.is_object()) tracker.update(strip);
+    report["tracker"] = tracker;
     return report.dump();
 }
