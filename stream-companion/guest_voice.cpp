@@ -107,6 +107,25 @@ int64_t OpusPacketSamples(const std::string& packet) {
     return static_cast<int64_t>(frames) * steps * 120;  // 48000 / 400 samples per step
 }
 
+bool RtpPayload(const std::string& rtp, std::string& payload) {
+    const auto byte = [&rtp](size_t i) { return static_cast<unsigned char>(rtp[i]); };
+    if (rtp.size() < 12 || (byte(0) >> 6) != 2) return false;
+    size_t start = 12 + 4 * static_cast<size_t>(byte(0) & 0x0F);
+    if (byte(0) & 0x10) {  // header extension: 4 bytes, then its length in 32-bit words
+        if (rtp.size() < start + 4) return false;
+        start += 4 + 4 * ((static_cast<size_t>(byte(start + 2)) << 8) | byte(start + 3));
+    }
+    size_t end = rtp.size();
+    if (byte(0) & 0x20) {  // padding: its length is the last byte
+        const size_t padding = byte(rtp.size() - 1);
+        if (padding == 0 || padding > end) return false;
+        end -= padding;
+    }
+    if (start > end) return false;
+    payload = rtp.substr(start, end - start);
+    return true;
+}
+
 // ---- Ogg Opus writer ----
 
 struct OggOpusWriter::State {

@@ -34,6 +34,10 @@ bool FindFfplay(const std::string& ffplay_path, const std::string& ffmpeg_path, 
 // (and the frame count byte of code 3); 0 for an empty or malformed packet.
 int64_t OpusPacketSamples(const std::string& packet);
 
+// The payload of one RTP packet (after its CSRC list and header extension,
+// without padding); false for a packet that is not RTP version 2 or is cut.
+bool RtpPayload(const std::string& rtp, std::string& payload);
+
 // Writes an Ogg Opus stream (identification and comment headers, then one
 // page per packet) to a file descriptor it does not own.
 class OggOpusWriter {

@@ -143,6 +143,38 @@ TEST(GuestVoiceRules, TracksFileNamesArgumentsAndPacketTimes) {
     for (const auto& [packet, samples] : packets) EXPECT_EQ(OpusPacketSamples(packet), samples);
 }
 
+TEST(GuestVoiceRules, OpusIsTakenOutOfRtpPackets) {
+    const std::string fixed("\x80\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78", 12);
+    const std::string csrc("\x81\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78\xaa\xbb\xcc\xdd", 16);
+    const std::string extension("\x90\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78\xbe\xde\x00\x01\x10\xff\x00\x00",
+                                20);
+    const std::string padded("\xa0\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78", 12);
+    struct Case {
+        std::string rtp;
+        bool ok;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {fixed + "OPUS", true, "OPUS"},
+        {csrc + "OPUS", true, "OPUS"},
+        {extension + "OPUS", true, "OPUS"},
+        {padded + "OPUS" + std::string("\0\0\x03", 3), true, "OPUS"},
+        {fixed, true, ""},
+        {std::string("\x40", 1) + fixed.substr(1) + "OPUS", false, ""},  // version 1
+        {fixed.substr(0, 11), false, ""},
+        {csrc.substr(0, 14), false, ""},
+        {extension.substr(0, 18), false, ""},
+        {padded + "OP" + std::string("\x09", 1), false, ""},  // more padding than payload
+    };
+    for (const Case& c : cases) {
+        std::string payload;
+        EXPECT_EQ(RtpPayload(c.rtp, payload), c.ok) << c.rtp.size();
+        if (c.ok) {
+            EXPECT_EQ(payload, c.payload);
+        }
+    }
+}
+
 TEST(GuestVoiceRules, FfplayIsFoundOrRefusedWithThePathGiven) {
     testsupport::TempDir folder;
     std::string program, error;
