@@ -137,14 +137,25 @@ TEST(OnlineReviewClient, AReviewIsCreatedJoinedGivenLinksAndEnded) {
     ASSERT_EQ(client->Snapshot().phase, Phase::live);
     EXPECT_FALSE(client->Start("Again"));
 
+    // A failed notes link may be asked again; its error stays until the Decider's link is made.
+    relay.FailNextTo("/invites", 429, "{}");
     ASSERT_TRUE(client->MakeNotesLink());
-    EXPECT_EQ(Settled(*client).notes_link, relay.BaseUrl() + "/join/SESS-abc123#t=guest");
+    view = Settled(*client);
+    EXPECT_TRUE(view.notes_link.empty());
+    EXPECT_EQ(view.error, "The note-taker's link could not be made: Too many tries for now. Wait a few minutes, then "
+                          "try again.");
+    EXPECT_EQ(view.error_kind, 4);
+    ASSERT_TRUE(client->MakeNotesLink());
+    view = Settled(*client);
+    EXPECT_EQ(view.notes_link, relay.BaseUrl() + "/join/SESS-abc123#t=guest");
+    EXPECT_EQ(view.error_kind, 4);
     EXPECT_FALSE(client->MakeNotesLink()) << "one notes link per review";
     EXPECT_FALSE(client->MakeDeciderLink("not an address"));
     ASSERT_TRUE(client->MakeDeciderLink("  Dee@Example.COM"));
     view = Settled(*client);
     EXPECT_EQ(view.decider_email, "dee@example.com");
     EXPECT_FALSE(view.decider_link.empty());
+    EXPECT_TRUE(view.error.empty()) << view.error;
     EXPECT_FALSE(client->MakeDeciderLink("dee@example.com")) << "that address has its link";
     ASSERT_TRUE(client->MakeDeciderLink("eve@example.com"));
     EXPECT_EQ(Settled(*client).decider_email, "eve@example.com");
@@ -166,6 +177,7 @@ TEST(OnlineReviewClient, AReviewIsCreatedJoinedGivenLinksAndEnded) {
     }
     EXPECT_EQ(invite_bodies, (std::vector<std::string>{
                                  R"({"display_name":"Guest","role":"web"})",
+                                 R"({"display_name":"Note-taker","notes":true,"role":"web"})",
                                  R"({"display_name":"Note-taker","notes":true,"role":"web"})",
                                  R"({"display_name":"Decider","email":"dee@example.com","role":"web"})",
                                  R"({"display_name":"Decider","email":"eve@example.com","role":"web"})",
