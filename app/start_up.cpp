@@ -36,6 +36,7 @@
 #include "maintenance/crash_reports.h"
 #include "app/startup/launch_handoff_steps.h"
 #include "app/startup/review_dir_close.h"
+#include "online/review/online_review.h"
 #include "platform/files.h"
 #include "playlist/playlist_manager.h"
 #include "maintenance/launch_handoff.h"
@@ -140,6 +141,9 @@ void QuitOnTerminationSignal(MainLoopState& state) {
 void RunTicksUntilQuit(MainWindow&, MainLoopState& state, PlayerServices&) {
     PlayerLoop& loop = *RunningLoop();
     for (QuitOnTerminationSignal(state); !state.quit; QuitOnTerminationSignal(state)) RunPlayerTick(loop);
+    // Queued relay work is dropped and a running review ended on the relay
+    // before the session it rides on is left.
+    if (OnlineReview* online = OnlineReviewIfBuilt()) online->BeginClose();
     LeaveSessionAtClose(loop);
 }
 
@@ -169,6 +173,15 @@ void TimedCloseStep(const std::string& label, Step&& step) {
     WriteDebugLog(label + std::to_string(MillisecondsSince(start)) + " ms");
 }
 
+// The relay worker gets until 2 s after the close began; one still talking
+// to the relay then is left to the end of the process.
+void WaitForOnlineReviewAtClose(std::chrono::steady_clock::time_point close_start) {
+    OnlineReview* online = OnlineReviewIfBuilt();
+    if (online == nullptr) return;
+    if (!online->WaitIdleAndJoin(close_start + std::chrono::milliseconds(2000)))
+        WriteDebugLog("[Online review] the relay worker is still busy at close; not waited for");
+}
+
 void EndOfRun(const PlayerRunSteps& steps) {
     // This build has no cache fill threads: none can still run.
     WriteDebugLog("[Close] 0 fills still running after 0 ms");
@@ -188,6 +201,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         CloseFlags flags;
         flags.review_folder_given = RunningLoop() && !RunningLoop()->owner.facts.review_dir.empty();
         flags.playlist_empty = Playlist().empty();
+        flags.online_review_client = OnlineReviewIfBuilt() != nullptr;
         return flags;
     };
     hooks.hide_windows = [&] {
@@ -203,7 +217,8 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         threads.push_back({&owner.sequence_watcher, "the sequence watcher"});
         return threads;
     };
-    hooks.run_close_step = [&](CloseStep step, int32_t current_frame, std::chrono::steady_clock::time_point) {
+    hooks.run_close_step = [&](CloseStep step, int32_t current_frame,
+                               std::chrono::steady_clock::time_point close_start) {
         switch (step) {
             case CloseStep::ProfileSessionLayout:
                 TimedCloseStep("[Close] profile and session saved in ",
@@ -234,6 +249,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 StopExportThread();
                 JoinReviewReportExports();
                 break;
+            case CloseStep::OnlineReview: WaitForOnlineReviewAtClose(close_start); break;
             case CloseStep::EndOfProcess: EndOfRun(steps); break;
             default: break;  // the services of the other steps are not started by this build yet
         }

@@ -17,6 +17,8 @@ packages=(
   libopencolorio-dev libzstd-dev libopenjph-dev libpcre2-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data libxi-dev
   libsecret-1-dev libcpp-httplib-dev
+  # Ogg pages of the companion's voices
+  libogg-dev
   # notes files: PDF through libharu; fonts of burn-ins by fc-match; opening a page
   libhpdf-dev fontconfig xdg-utils
   # interface fonts and the native file dialogs

@@ -100,17 +100,23 @@ bool FindFfmpeg(const std::string& path, std::string& program, std::string& erro
         program = std::filesystem::absolute(path).string();
         return true;
     }
+    if (FindProgramInPath("ffmpeg", program)) return true;
+    error = "ffmpeg not found in PATH (give --ffmpeg-path)";
+    return false;
+}
+
+bool FindProgramInPath(const std::string& name, std::string& program) {
+    struct stat st {};
     const char* search = std::getenv("PATH");
     std::istringstream folders(search ? search : "");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/ffmpeg";
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
         if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
             program = std::filesystem::absolute(candidate).string();
             return true;
         }
     }
-    error = "ffmpeg not found in PATH (give --ffmpeg-path)";
     return false;
 }
 

@@ -20,6 +20,8 @@ inline constexpr const char* kNoUsableEncoder = "no usable H.264 encoder";
 
 std::string FfmpegEncoderName(const std::string& short_name);
 bool FindFfmpeg(const std::string& path, std::string& program, std::string& error);
+// The first executable regular file `name` in the PATH, made absolute.
+bool FindProgramInPath(const std::string& name, std::string& program);
 bool H264Level(int64_t width, int64_t height, double fps, std::string& level, std::string& error);
 std::vector<std::string> EncodeArgs(const std::string& level, const EncoderConfig& config);
 std::vector<std::string> FfmpegArgs(const std::string& level, const EncoderConfig& config);

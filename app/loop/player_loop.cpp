@@ -53,6 +53,7 @@
 #include "app/loop/handed_over_files.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
+#include "app/online/online_review_wiring.h"
 #include "app/startup/first_playlist.h"
 #include "app/startup/primary_monitor_size.h"
 #include "foundation/debug_log.h"
@@ -772,6 +773,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectSession(loop);
     ConnectCommands(loop);
     ConnectSessionLinks(loop);
+    ConnectOnlineReview(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
     RegisterPresentationCommands(loop.commands);
     RegisterSystemInfoCommand(loop.commands);

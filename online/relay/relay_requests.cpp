@@ -49,6 +49,10 @@ HttpResponse SendRelayRequest(const std::string& base_url, const HttpRequest& re
     return transport->Send(request);
 }
 
+std::string RelayStatusText(const HttpResponse& response) {
+    return response.status == 0 ? "no answer from the relay" : "relay HTTP " + std::to_string(response.status);
+}
+
 RelayOutcome RelayNotUnderstood() {
     return {RelayErrorKind::RelayProblem, 0, "",
             "The Dovrane relay answered something this player does not understand. Try again, or update the player."};

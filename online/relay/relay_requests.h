@@ -37,6 +37,8 @@ std::string RelayHostOf(const std::string& url);
 HttpResponse SendRelayRequest(const std::string& base_url, const HttpRequest& request, int timeout_s);
 RelayOutcome ClassifyRelayReply(const HttpResponse& response);
 RelayOutcome RelayNotUnderstood();
+// "relay HTTP <status>", or "no answer from the relay", for log lines.
+std::string RelayStatusText(const HttpResponse& response);
 
 // A reply's text member, empty when absent or of another type.
 std::string RelayTextMember(const nlohmann::json& object, const char* key);

@@ -76,6 +76,17 @@ HttpRequest MakeGuestInviteRequest(const std::string& access_token, const std::s
                       {{"role", "web"}, {"display_name", "Guest"}});
 }
 
+HttpRequest MakeDeciderInviteRequest(const std::string& access_token, const std::string& session_id,
+                                     const std::string& email) {
+    return BearerJson("/api/v1/sessions/" + session_id + "/invites", access_token,
+                      {{"role", "web"}, {"display_name", "Decider"}, {"email", email}});
+}
+
+HttpRequest MakeNoteTakerInviteRequest(const std::string& access_token, const std::string& session_id) {
+    return BearerJson("/api/v1/sessions/" + session_id + "/invites", access_token,
+                      {{"role", "web"}, {"display_name", "Note-taker"}, {"notes", true}});
+}
+
 std::optional<std::string> ReadInviteReply(const std::string& body) {
     const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
     if (!reply.is_object()) return std::nullopt;

@@ -20,5 +20,8 @@ HttpRequest MakeCreateSessionRequest(const std::string& access_token, const std:
 std::optional<RelaySession> ReadCreateSessionReply(const std::string& body);
 HttpRequest MakeEndSessionRequest(const std::string& access_token, const std::string& session_id);
 HttpRequest MakeGuestInviteRequest(const std::string& access_token, const std::string& session_id);
+HttpRequest MakeDeciderInviteRequest(const std::string& access_token, const std::string& session_id,
+                                     const std::string& email);
+HttpRequest MakeNoteTakerInviteRequest(const std::string& access_token, const std::string& session_id);
 // The invitation link, when it is an https:// (or test-relay) join address.
 std::optional<std::string> ReadInviteReply(const std::string& body);

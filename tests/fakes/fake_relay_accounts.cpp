@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 namespace testsupport {
@@ -62,14 +64,28 @@ FakeRelayAccounts::FakeRelayAccounts() : server_(std::make_unique<httplib::Serve
 std::function<void(const httplib::Request&, httplib::Response&)> FakeRelayAccounts::Route(
     std::function<void(const httplib::Request&, httplib::Response&)> handler) {
     return [this, handler](const httplib::Request& req, httplib::Response& res) {
+        int delay_ms = 0;
         {
             std::lock_guard lock(mu_);
             requests_.push_back({req.method, req.path, req.body, req.get_header_value("Authorization"),
                                  req.get_header_value("X-Host-Token")});
+            most_at_once_ = std::max(most_at_once_, ++in_flight_);
+            delay_ms = delay_ms_;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        {
+            std::lock_guard lock(mu_);
+            --in_flight_;
             if (fail_status_ != 0) {
                 res.status = fail_status_;
                 res.set_content(fail_body_, "application/json");
                 fail_status_ = 0;
+                return;
+            }
+            if (fail_part_status_ != 0 && (req.method + " " + req.path).find(fail_part_) != std::string::npos) {
+                res.status = fail_part_status_;
+                res.set_content(fail_part_body_, "application/json");
+                fail_part_status_ = 0;
                 return;
             }
         }
@@ -96,6 +112,23 @@ void FakeRelayAccounts::FailNext(int status, const std::string& body) {
     std::lock_guard lock(mu_);
     fail_status_ = status;
     fail_body_ = body;
+}
+
+void FakeRelayAccounts::FailNextTo(const std::string& part, int status, const std::string& body) {
+    std::lock_guard lock(mu_);
+    fail_part_ = part;
+    fail_part_status_ = status;
+    fail_part_body_ = body;
+}
+
+void FakeRelayAccounts::SetAnswerDelayMs(int delay_ms) {
+    std::lock_guard lock(mu_);
+    delay_ms_ = delay_ms;
+}
+
+int FakeRelayAccounts::MostAtOnce() const {
+    std::lock_guard lock(mu_);
+    return most_at_once_;
 }
 
 void FakeRelayAccounts::SetStreamTokenReply(const std::string& body) {

@@ -32,6 +32,13 @@ public:
     void SetCode(const std::string& code);
     // The next request is answered with `status` and `body` instead.
     void FailNext(int status, const std::string& body);
+    // The next request whose "METHOD path" contains `part` is answered with
+    // `status` and `body` (e.g. "POST /api/v1/sessions/SESS-abc123/invites").
+    void FailNextTo(const std::string& part, int status, const std::string& body);
+    // Every answer waits this long first (to keep a client's worker busy).
+    void SetAnswerDelayMs(int delay_ms);
+    // The most requests ever answered at the same time.
+    int MostAtOnce() const;
     // What the stream-token route answers with status 200.
     void SetStreamTokenReply(const std::string& body);
     std::vector<RelayRequestSeen> Requests() const;
@@ -48,6 +55,12 @@ private:
     std::string code_ = "123456";
     int fail_status_ = 0;
     std::string fail_body_;
+    std::string fail_part_;
+    int fail_part_status_ = 0;
+    std::string fail_part_body_;
+    int delay_ms_ = 0;
+    int in_flight_ = 0;
+    int most_at_once_ = 0;
     std::vector<RelayRequestSeen> requests_;
     std::string stream_token_reply_ =
         R"({"status":"ok","room":"r1","server_url":"ws://127.0.0.1:7880","livekit_token":"lk","identity":"host-stream",)"

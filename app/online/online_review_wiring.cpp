@@ -1,0 +1,52 @@
+#include "app/online/online_review_wiring.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/loop/player_loop.h"
+#include "app/session/session_hosting.h"
+#include "online/review/online_review.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string Answer(const std::string& action, bool accepted) {
+    json answer{{"cmd", "online-review"}, {"status", accepted ? "ok" : "error"}, {"action", action}};
+    if (!accepted) answer["message"] = "not accepted: not at this step, or an action of the Online review window only";
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string Member(const json& request, const char* key) {
+    const auto it = request.find(key);
+    return it != request.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Sign-in steps from a script reach only a test relay on this computer,
+// never the public service.
+bool ActsOnTestRelayOnly(const std::string& action) {
+    return action == "send-code" || action == "verify" || action == "sign-out";
+}
+
+}  // namespace
+
+void ConnectOnlineReview(PlayerLoop& loop) {
+    RegisterCommand(loop.commands, "online-review",
+                    [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+                        const json& r = request.Json();
+                        const std::string action = Member(r, "action");
+                        OnlineReview& client = OnlineReviewHost();
+                        if (ActsOnTestRelayOnly(action) && client.RelayBase() == kBuiltInRelayUrl)
+                            return Answer(action, false);
+                        bool accepted = false;
+                        if (action == "send-code") accepted = client.SendCode(Member(r, "email"));
+                        else if (action == "verify") accepted = client.Verify(Member(r, "code"));
+                        else if (action == "sign-out") accepted = client.SignOut();
+                        else if (action == "end" && client.End()) {
+                            LeaveSyncSession(loop.session);
+                            accepted = true;
+                        }
+                        // "open" and "start" belong to the online review window.
+                        return Answer(action, accepted);
+                    });
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The player's one client of the relay's online review: sign-in by e-mail
+// code (kept in the desktop keyring), the relay session of a review and its
+// invitation links. Public methods run on the UI thread, check the phase
+// under the lock and hand the network work to one worker thread
+// ("qj-online-review") that runs posted jobs one at a time; the interface
+// reads a copy of the state every frame.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "online/relay/relay_requests.h"
+#include "online/relay/relay_sign_in.h"
+
+class CredentialStore;
+
+enum class OnlineReviewPhase : int32_t {
+    unknown = 0,
+    signed_out = 1,
+    code_sent = 2,
+    signed_in = 3,
+    starting = 4,
+    live = 5,
+    ending = 6,
+};
+
+// "unknown", "signed_out", … as the state report writes them.
+const char* OnlineReviewPhaseWord(OnlineReviewPhase phase);
+
+struct OnlineReviewView {
+    OnlineReviewPhase phase = OnlineReviewPhase::unknown;
+    bool busy = false;
+    bool start_after_sign_in = false;
+    std::string email;
+    std::string studio_name;
+    std::string sent_to;
+    std::string error;
+    int32_t error_kind = 0;
+    std::string session_id;
+    std::string session_name;
+    std::string guest_link;
+    std::string notes_link;
+    std::string decider_link;
+    std::string decider_email;
+    std::string keep_notice;
+};
+
+// What the main thread needs to join a created review as its host seat.
+struct OnlineReviewJoinRequest {
+    std::string ws_url;
+    std::string host_token;
+    std::string session_id;
+    bool pending = false;
+};
+
+// The six digits of a typed code (blanks and hyphens between them allowed),
+// or empty.
+std::string SixDigitCode(const std::string& text);
+
+class OnlineReview {
+public:
+    using StoreFactory = std::function<std::unique_ptr<CredentialStore>()>;
+    using TextHook = std::function<void(const std::string&)>;
+    struct KeepJob;
+
+    OnlineReview(std::string relay_base, StoreFactory store_factory, int32_t request_timeout_s,
+                 const std::string& profile_for_target);
+    ~OnlineReview();
+    OnlineReview(const OnlineReview&) = delete;
+    OnlineReview& operator=(const OnlineReview&) = delete;
+
+    // Set before first use, never changed afterwards.
+    TextHook url_hook;
+    TextHook log_hook;
+    int32_t keep_wait_ms = 5000;
+    // The plain-file store of the same folder, only ever used to erase an old
+    // kept sign-in; may give none (nothing there to erase).
+    StoreFactory plain_file_store_factory;
+
+    bool Start(const std::string& review_name);
+    bool End();
+    void BeginClose();
+    void JoinDone(bool joined, const std::string& error);
+    bool SignOut();
+    bool SendCode(const std::string& email);
+    bool Verify(const std::string& code);
+    void Load();
+    bool MakeDeciderLink(const std::string& email);
+    bool MakeNotesLink();
+    OnlineReviewView Snapshot() const;
+
+    // Takes the pending join request; false when none waits.
+    bool TakeJoinRequest(OnlineReviewJoinRequest& request);
+    // The close sequence's last wait: true when the worker went idle before
+    // `deadline` and was joined; a worker still busy then is left alone.
+    bool WaitIdleAndJoin(std::chrono::steady_clock::time_point deadline);
+
+    const std::string& RelayBase() const { return relay_base_; }
+    const std::string& CredentialTarget() const { return credential_target_; }
+
+private:
+    bool Post(std::function<void()> job, bool force);
+    void RunJobs(std::function<void()> first);
+    void SetError(int32_t kind, const std::string& text);
+    void Fail(const RelayOutcome& error, OnlineReviewPhase phase);
+    void Log(const std::string& text) const;
+    bool PhaseIn(std::initializer_list<OnlineReviewPhase> phases) const;  // caller holds the lock
+    HttpResponse Send(const HttpRequest& request, int timeout_s = 0) const;
+
+    std::shared_ptr<CredentialStore> SystemStore();
+    CredentialStore* PlainFileStore();
+    bool ErasePlainFileSignIn(std::string* error);
+    bool EraseSystemSignIn(std::string* error);
+
+    // The jobs, on the worker.
+    void ReadKeptSignInJob();
+    void AskCode(const std::string& email, bool start_after);
+    void CheckCode(const std::string& code);
+    void KeepSignInJob(const SignInToken& token);
+    void CreateAndJoin(const std::string& review_name);
+    void AskSignInToStart(const std::string& review_name);
+    void CloseOnRelay(bool after_join_failure);
+    void SignOutJob();
+    void DeciderLinkJob(const std::string& token, const std::string& session_id, const std::string& email);
+    void NotesLinkJob(const std::string& token, const std::string& session_id);
+
+    const std::string relay_base_;
+    const std::string credential_target_;
+    const StoreFactory store_factory_;
+    const int32_t request_timeout_s_;
+
+    // Worker-only.
+    std::shared_ptr<CredentialStore> system_store_;
+    std::unique_ptr<CredentialStore> plain_file_store_;
+
+    mutable std::mutex mu_;
+    std::shared_ptr<KeepJob> keep_job_;
+    OnlineReviewView view_;
+    SignInToken sign_in_;
+    std::string pending_review_name_;
+    OnlineReviewJoinRequest join_request_;
+    std::thread worker_;
+    std::deque<std::function<void()>> queue_;
+    bool closing_ = false;
+    std::condition_variable idle_;
+    std::string pending_close_id_;
+};
+
+// The process's client, built on first use (UI thread only) from
+// DOVRANE_RELAY_URL and the profile folder.
+OnlineReview& OnlineReviewHost();
+// The client when it was built, else null (the close sequence asks).
+OnlineReview* OnlineReviewIfBuilt();
