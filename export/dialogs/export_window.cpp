@@ -90,6 +90,7 @@ const std::optional<std::vector<std::string>>* OfferedFor(const ExportSettingsVi
 void DrawSettings(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks,
                   ExportWindowLayout& layout) {
     ImGui::BeginChild("##export_settings", ImVec2(0, -90), true);
+    layout.settings = WindowRect();
     const ExportJob before = form.job;
     DrawExportSettingsGrid(form, view, hooks, layout);
     // A setting changed by hand no longer matches the preset it came from.
@@ -346,6 +347,7 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
                 {"gop", RectJson(layout.kvor_gop)}};
     json out = {{"drawn", layout.drawn},
             {"window", RectJson(layout.window)},
+            {"settings", RectJson(layout.settings)},
             {"scope_clip", RectJson(layout.scope_clip)},
             {"scope_playlist", RectJson(layout.scope_playlist)},
             {"close", RectJson(layout.close)},

@@ -91,7 +91,7 @@ struct ExportGridLayout {
 struct ExportWindowLayout {
     ExportGridLayout grid;
     bool drawn = false;
-    ControlRect window, scope_clip, scope_playlist, close, main_button, cancel, save_preset, show_queue;
+    ControlRect window, settings, scope_clip, scope_playlist, close, main_button, cancel, save_preset, show_queue;
     ControlRect output_field, browse, format, codec, burn_in, watermark, watermark_text;
     ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
     ControlRect use_screen;  // "Use the Clip on Screen", shown while the form names another clip
