@@ -61,7 +61,7 @@ protected:
         json rect = RectOf(window, control);
         const auto box = testsupport::WindowBox();
         for (int turn = 0; turn < 30 && !outside.count(control) && rect.is_array() && box; ++turn) {
-            const json& area = window["settings"];
+            const json area = window["settings"];
             if (!area.is_array()) break;
             const double top = area[1].get<double>() + 4, bottom = area[3].get<double>() - 4;
             const bool below = rect[3].get<double>() > bottom, above = rect[1].get<double>() < top;
