@@ -488,6 +488,7 @@ void DrawRange(Grid& g) {
     ImGui::SameLine(0, 6 * g.s);
     ImGui::SetNextItemWidth(70 * g.s);
     ImGui::InputInt("##export_step", &job.step, 0, 0);
+    out.step_active = ImGui::IsItemActive();
     job.step = std::max(job.step, 1);
     out.step = LastItem();
     ImGui::SetWindowFontScale(1.0f);
@@ -673,6 +674,7 @@ void DrawSaveTo(Grid& g) {
         ImGui::SetNextItemWidth(field.x);
         ImGui::InputTextWithHint("##export_output", placeholder.c_str(), form.output_text.data(), form.output_text.size());
         ImGui::PopStyleVar(2);
+        g.layout.grid.output_active = ImGui::IsItemActive();
         if (ImGui::IsItemDeactivated()) form.output_editing = false;
     } else {
         DrawReadOnlyOutput(g, field, placeholder);

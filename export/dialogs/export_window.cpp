@@ -307,7 +307,8 @@ void AddGridJson(const ExportWindowLayout& layout, json& out) {
                     {"playhead", RectJson(grid.playhead)},
                     {"use_in_out", RectJson(grid.use_in_out)},
                     {"whole_clip", RectJson(grid.whole_clip)},
-                    {"step", RectJson(grid.step)}};
+                    {"step", RectJson(grid.step)},
+                    {"step_editing", grid.step_active}};
     json toggles = json::array();
     for (const NamedRect& toggle : grid.toggles) toggles.push_back({{"key", toggle.key}, {"rect", RectJson(toggle.rect)}});
     out["toggles"] = toggles;
@@ -321,6 +322,7 @@ void AddGridJson(const ExportWindowLayout& layout, json& out) {
     out["save_to"] = {{"field", RectJson(layout.output_field)},
                       {"browse", RectJson(layout.browse)},
                       {"parts", parts},
+                      {"editing", grid.output_active},
                       {"final_name", layout.output_summary}};
 }
 

@@ -86,6 +86,8 @@ struct ExportGridLayout {
     std::string watermark_line;
     ControlRect watermark_toggle, watermark_edit;
     std::vector<NameSegment> save_to_parts;
+    bool output_active = false;  // the output text field has the keyboard
+    bool step_active = false;    // and the step field
 };
 
 struct ExportWindowLayout {

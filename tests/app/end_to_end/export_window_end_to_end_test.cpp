@@ -177,8 +177,7 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     const std::string movie = (dir_ / "out" / "review.mov").string();
     std::filesystem::create_directories(dir_ / "out");
     ASSERT_TRUE(Click(player, "export_window", "output_field"));
-    Ui(player);
-    Ui(player);
+    ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["save_to"]["editing"] == true; }, 20s));
     ASSERT_TRUE(Type(movie));
     ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["output"] == movie; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["blocker"] == ""; }, 20s))
@@ -298,8 +297,7 @@ TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
     ASSERT_TRUE(Click(player, "export_window", "/range/whole_clip"));
     ASSERT_TRUE(until([](const json& w) { return w["range"]["mode"] == 1; })) << window["range"].dump();
     ASSERT_TRUE(Click(player, "export_window", "/range/step"));
-    Ui(player);
-    Ui(player);
+    ASSERT_TRUE(until([](const json& w) { return w["range"]["step_editing"] == true; })) << window["range"].dump();
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
     ASSERT_TRUE(Type("2"));
     ASSERT_TRUE(testsupport::TypeKeys("Return"));
@@ -312,8 +310,7 @@ TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
     std::filesystem::create_directories(dir_ / "out");
     const std::string pattern = (dir_ / "out" / "<clip>_half.mov").string();
     ASSERT_TRUE(Click(player, "export_window", "/save_to/field"));
-    Ui(player);
-    Ui(player);
+    ASSERT_TRUE(until([](const json& w) { return w["save_to"]["editing"] == true; })) << window["save_to"].dump();
     ASSERT_TRUE(Type(pattern));
     ASSERT_TRUE(until([&](const json& w) { return w["output"] == pattern; })) << window.dump();
     EXPECT_EQ(window["save_to"]["final_name"], "\xE2\x86\x92 grey_half.mov");
