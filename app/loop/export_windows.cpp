@@ -153,8 +153,10 @@ ExportClipInfo GatherExportClipInfo(const std::string& source, const PlayerLoop&
 
 // The exported numbering follows the clip's own: the first file takes the
 // number of the first exported frame while the job's number is automatic.
-void FollowClipNumbering(ExportJob& job, const ExportClipInfo& clip) {
-    if (!job.start_number_auto || !clip.present || clip.frame_count <= 0) return;
+void FollowClipNumbering(ExportForm& form, const ExportClipInfo& clip) {
+    ExportJob& job = form.job;
+    form.start_number_from_clip = job.start_number_auto && clip.present && clip.frame_count > 0;
+    if (!form.start_number_from_clip) return;
     const int32_t first = job.in >= 0 ? job.in : std::max(clip.in_point, 0);
     job.start_number = std::min(clip.frame_count - 1, first) + clip.first_frame_number;
 }
@@ -187,7 +189,7 @@ void DrawExportWindows(const PlayerLoop& loop) {
     view.last_h264 = LastEncoderOf(kCodecH264, tasks);
     view.last_hevc = LastEncoderOf(kCodecH265, tasks);
     view.clip = GatherExportClipInfo(state.form.job.source, loop);
-    FollowClipNumbering(state.form.job, view.clip);
+    FollowClipNumbering(state.form, view.clip);
     view.scale = loop.state.ui_scale;
     view.clip_count = static_cast<int32_t>(Playlist().size());
     view.clip_on_screen = CurrentRowIndex() >= 0 && CurrentRowIndex() < view.clip_count;

@@ -31,6 +31,9 @@ struct ExportForm {
     bool format_options_open = false;
     bool output_editing = false;
     bool output_focus = false;
+    // The window numbers the files from the clip on screen's own numbering
+    // (first exported frame); the queued job keeps that number.
+    bool start_number_from_clip = false;
 };
 
 // The form as the window first shows it: MOV, ProRes 422 HQ, the grade as
