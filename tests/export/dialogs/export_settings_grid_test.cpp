@@ -289,6 +289,24 @@ TEST_F(ExportSettingsGrid, ColourSegmentsSwitchesAndTheOutputLine) {
     EXPECT_TRUE(ImGui::IsAnyItemActive());
 }
 
+TEST_F(ExportSettingsGrid, FormatOptionsOpenFromTheirHeaderAndOnlyWhereTheyApply) {
+    EXPECT_FALSE(Frame().grid.format_options_shown) << "a ProRes movie graded as shown has none";
+    form_.job.format = kExportJpg;
+    ExportWindowLayout layout = Frame();
+    ASSERT_TRUE(layout.grid.format_options_shown);
+    EXPECT_EQ(layout.grid.format_options_summary, "q90" + kDot + "from 1001" + kDot + "4 digits");
+    EXPECT_EQ(layout.grid.codec_label, "Chroma");
+    EXPECT_EQ(layout.grid.audio_text, "None");
+    layout = Click([](const ExportWindowLayout& l) { return l.grid.format_options; });
+    EXPECT_TRUE(form_.format_options_open);
+    EXPECT_TRUE(layout.grid.format_options_open);
+
+    form_.job.color = kColorClip;
+    layout = Frame();
+    EXPECT_TRUE(layout.grid.in_space.valid);
+    EXPECT_EQ(layout.grid.in_space_text, "In \xC2\xB7 as the grade");
+}
+
 TEST_F(ExportSettingsGrid, ARecipeOutputInAPlateFormatCarriesNoWatermark) {
     view_.recipe_output = true;
     form_.whole_playlist = true;
