@@ -631,9 +631,9 @@ void DrawReadOnlyOutput(Grid& g, const ImVec2& size, const std::string& placehol
     draw->PushClipRect(at, ImVec2(end.x - 12 * g.s, end.y), true);
     const float y = at.y + (size.y - ImGui::GetTextLineHeight()) / 2;
     float x = at.x + 12 * g.s;
-    const auto text = [&](const std::string& piece, int slot) {
-        draw->AddText(ImVec2(x, y), ThemePackedColour(slot), piece.c_str());
-        x += ImGui::CalcTextSize(piece.c_str()).x;
+    const auto text = [&](const std::string& words, int slot) {
+        draw->AddText(ImVec2(x, y), ThemePackedColour(slot), words.c_str());
+        x += ImGui::CalcTextSize(words.c_str()).x;
     };
     const std::string output = form.output_text.data();
     if (output.empty()) {
