@@ -1,16 +1,22 @@
 #include "app/loop/export_windows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/frame/viewport_picture.h"
+#include "app/loop/player_loop.h"
 #include "export/dialogs/export_window.h"
 #include "export/encoder_probe.h"
 #include "export/export_presets.h"
 #include "export/export_queue.h"
 #include "export/output_names.h"
 #include "foundation/sequence_frame_digits.h"
+#include "media/decode/track_b_alignment.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"
@@ -95,11 +101,64 @@ std::string LastEncoderOf(int32_t codec, const std::vector<ExportTask>& tasks) {
     return "";
 }
 
-void DescribeClipOnScreen(ExportSettingsView& view) {
-    const std::string path = CurrentRowMediaPath();
-    if (path.empty()) return;
-    view.clip_name = ClipNameForOutput(path);
-    view.clip_version = VersionTokenOf(ExportFileName(path));
+std::string Slashed(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+// A clip named by path: its names only (its row's own when the playlist has
+// it); size, range and numbering are known for the clip on screen alone.
+ExportClipInfo NamedClipInfo(const std::string& source) {
+    ExportClipInfo clip;
+    clip.name = ExportFileName(source);
+    clip.clip_name = ClipNameForOutput(source);
+    clip.version = VersionTokenOf(clip.name);
+    const PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const std::string wanted = Slashed(source);
+    for (uint64_t row = 0; row < playlist.size(); ++row) {
+        const PlaylistItem& item = playlist.at(row);
+        if (Slashed(item.path) != wanted) continue;
+        if (!item.display_name.empty()) clip.name = item.display_name;
+        if (!item.version_label.empty()) clip.version = item.version_label;
+        break;
+    }
+    return clip;
+}
+
+ExportClipInfo GatherExportClipInfo(const std::string& source, const PlayerLoop& loop) {
+    if (!source.empty()) return NamedClipInfo(source);
+    ExportClipInfo clip;
+    const int32_t row = CurrentRowOnScreen();
+    if (row < 0) return clip;
+    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    clip.present = true;
+    clip.clip_name = ClipNameForOutput(item.path);
+    clip.name = item.display_name.empty() ? clip.clip_name : item.display_name;
+    clip.version = item.version_label.empty() ? VersionTokenOf(ExportFileName(item.path)) : item.version_label;
+    clip.frame_count = loop.facts.frame_count_a;
+    const DisplayedFramesState& shown = loop.shown;
+    if (shown.shown_width_a > 1 && shown.shown_height_a > 1) {
+        const PictureExtent full = FullResolutionSize(shown.shown_width_a, shown.shown_height_a, shown.shown_scale_a);
+        clip.width = static_cast<int32_t>(std::lround(full.width));
+        clip.height = static_cast<int32_t>(std::lround(full.height));
+    }
+    clip.in_point = loop.state.in_point;
+    clip.out_point = loop.state.out_point;
+    clip.current_frame = std::max(loop.state.current_frame, 0);
+    clip.first_frame_number = CurrentFirstFrameNumber();
+    return clip;
+}
+
+// The exported numbering follows the clip's own: the first file takes the
+// number of the first exported frame while the job's number is automatic.
+void FollowClipNumbering(ExportForm& form, const ExportClipInfo& clip) {
+    ExportJob& job = form.job;
+    form.start_number_from_clip = job.start_number_auto && clip.present && clip.frame_count > 0;
+    if (!form.start_number_from_clip) return;
+    const int32_t first = job.in >= 0 ? job.in : std::max(clip.in_point, 0);
+    job.start_number = std::min(clip.frame_count - 1, first) + clip.first_frame_number;
 }
 
 }  // namespace
@@ -113,7 +172,7 @@ void OpenExportWindowForClip(const std::string& media_path) {
     state.form.job.source = media_path;
 }
 
-void DrawExportWindows() {
+void DrawExportWindows(const PlayerLoop& loop) {
     ExportWindowsState& state = State();
     const int frame = ImGui::GetFrameCount();
     const std::vector<ExportTask> tasks = CopyExportTasks();
@@ -129,7 +188,9 @@ void DrawExportWindows() {
     view.offered_hevc = ProbedEncoders(kCodecH265);
     view.last_h264 = LastEncoderOf(kCodecH264, tasks);
     view.last_hevc = LastEncoderOf(kCodecH265, tasks);
-    DescribeClipOnScreen(view);
+    view.clip = GatherExportClipInfo(state.form.job.source, loop);
+    FollowClipNumbering(state.form, view.clip);
+    view.scale = loop.state.ui_scale;
     view.clip_count = static_cast<int32_t>(Playlist().size());
     view.clip_on_screen = CurrentRowIndex() >= 0 && CurrentRowIndex() < view.clip_count;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();

@@ -6,13 +6,16 @@
 
 #include <string>
 
+struct PlayerLoop;
+
 // The File menu's "Export Frames / Movie...".
 void OpenExportWindow();
 // A playlist row's "Export This Clip...": that clip, whatever is on screen.
 void OpenExportWindowForClip(const std::string& media_path);
 
-// Once per interface frame: the Exports window, then the Export window when open.
-void DrawExportWindows();
+// Once per interface frame: the Exports window, then the Export window when
+// open, told the size, frames, range and numbering of the clip on screen.
+void DrawExportWindows(const PlayerLoop& loop);
 
 // The last layouts of both windows, null for a window not drawn in the last two frames.
 nlohmann::json ExportUiJson();

@@ -867,7 +867,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
-    DrawExportWindows();
+    DrawExportWindows(loop);
     TickSendLogWindow(loop.state.ui_scale);
     DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawNativeDialogVeil();

@@ -99,6 +99,8 @@ bool QueueExportForm(ExportForm& form, const std::string& preset_label, const Pl
         job.source.clear();
         if (!ExpandExportJobOverPlaylist(job, playlist, jobs, error)) return false;
     } else {
+        // The number the window showed, not the first number of the files.
+        if (form.start_number_from_clip && job.source.empty()) job.start_number_auto = false;
         if (!ResolveExportJobSource(job, playlist, current_row, error)) return false;
         jobs.push_back(job);
     }

@@ -19,10 +19,21 @@ struct ExportForm {
     std::array<char, 1024> output_text{};
     std::array<char, 128> preset_name{};
     std::array<char, 256> watermark_text{};
+    std::array<char, 512> cc_text{};  // custom colour values, "key=value,..."
     std::string status;
     bool status_is_error = false;
     bool placed = false;
     bool kvor_advanced_open = false;
+    // The settings grid's own flags: Custom size chosen (it stays chosen even
+    // for a size another segment would name), Format options open, and the
+    // output field being edited and wanting the keyboard.
+    bool custom_size = false;
+    bool format_options_open = false;
+    bool output_editing = false;
+    bool output_focus = false;
+    // The window numbers the files from the clip on screen's own numbering
+    // (first exported frame); the queued job keeps that number.
+    bool start_number_from_clip = false;
 };
 
 // The form as the window first shows it: MOV, ProRes 422 HQ, the grade as

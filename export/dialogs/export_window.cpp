@@ -6,10 +6,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "export/burnin/watermark_record.h"
-#include "export/burnin/watermark_segments.h"
+#include "export/dialogs/export_settings_grid.h"
 #include "export/dialogs/export_summaries.h"
-#include "export/dialogs/kvor_options_block.h"
 #include "export/export_preset_groups.h"
 
 namespace {
@@ -28,20 +26,6 @@ ControlRect WindowRect() {
 
 json RectJson(const ControlRect& rect) {
     return rect.valid ? json::array({rect.box[0], rect.box[1], rect.box[2], rect.box[3]}) : json(nullptr);
-}
-
-bool Combo(const char* id, int32_t& value, const std::vector<std::string>& labels) {
-    bool changed = false;
-    const int32_t shown = value >= 0 && value < static_cast<int32_t>(labels.size()) ? value : 0;
-    if (ImGui::BeginCombo(id, labels[static_cast<std::size_t>(shown)].c_str())) {
-        for (int32_t i = 0; i < static_cast<int32_t>(labels.size()); ++i)
-            if (ImGui::Selectable(labels[static_cast<std::size_t>(i)].c_str(), i == value)) {
-                value = i;
-                changed = true;
-            }
-        ImGui::EndCombo();
-    }
-    return changed;
 }
 
 std::string PresetLabel(const ExportForm& form, const ExportSettingsView& view) {
@@ -103,71 +87,19 @@ const std::optional<std::vector<std::string>>* OfferedFor(const ExportSettingsVi
     return nullptr;
 }
 
-void DrawEncoderNote(const ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
-    const auto* offered = OfferedFor(view, form.job.codec);
-    if (!IsMovieExportFormat(form.job.format) || offered == nullptr || !*offered) return;
-    const std::string& last = form.job.codec == kCodecH264 ? view.last_h264 : view.last_hevc;
-    const EncoderNoteText note = EncoderNote(form.job.codec, form.job.chroma, **offered, last);
-    layout.encoder_note = note.text;
-    layout.encoder_note_warning = note.warning;
-    if (note.text.empty()) return;
-    ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX());
-    ImGui::TextColored(note.warning ? ImVec4(1.0f, 0.7f, 0.25f, 1.0f) : ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s",
-                       note.text.c_str());
-    ImGui::PopTextWrapPos();
-}
-
 void DrawSettings(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks,
                   ExportWindowLayout& layout) {
     ImGui::BeginChild("##export_settings", ImVec2(0, -90), true);
-    ImGui::PushItemWidth(320);
+    layout.settings = WindowRect();
     const ExportJob before = form.job;
-    Combo("Format##export_format", form.job.format, ExportFormatLabels());
-    layout.format = LastItem();
-    if (IsMovieExportFormat(form.job.format)) {
-        Combo("Codec##export_codec", form.job.codec, ExportCodecLabels());
-        layout.codec = LastItem();
-        DrawEncoderNote(form, view, layout);
-    }
-    if (form.job.format == kExportKvbx) DrawKvorExportOptions(form, layout);
-    ImGui::InputText("Save to##export_output", form.output_text.data(), form.output_text.size());
-    layout.output_field = LastItem();
-    ImGui::SameLine();
-    if (ImGui::Button("Browse...##export_browse") && hooks.browse) hooks.browse(form);
-    layout.browse = LastItem();
-    ExportJob named = form.job;
-    named.output = form.output_text.data();
-    layout.output_summary = OutputSummary(named, view.clip_name, view.clip_version,
-                                          form.whole_playlist ? 1 : view.clip_frames, form.whole_playlist, view.clip_count);
-    if (!layout.output_summary.empty()) ImGui::TextDisabled("%s", layout.output_summary.c_str());
-    const bool one_clip_known = !form.whole_playlist && form.job.source.empty();
-    layout.size_summary = SizeSummary(one_clip_known ? view.source_width : 0, one_clip_known ? view.source_height : 0,
-                                      form.job);
-    ImGui::TextDisabled("Size: %s", layout.size_summary.c_str());
-    ImGui::Checkbox("Burn-ins##export_burn_in", &form.job.burn_in);
-    layout.burn_in = LastItem();
-    ImGui::Checkbox("Watermark##export_watermark", &form.job.watermark.enabled);
-    layout.watermark = LastItem();
-    if (form.job.watermark.enabled) {
-        if (ImGui::InputText("Watermark text##export_watermark_text", form.watermark_text.data(), form.watermark_text.size()))
-            form.job.watermark.text = form.watermark_text.data();
-        layout.watermark_text = LastItem();
-        std::vector<std::string> places;
-        for (int32_t i = 0; i <= 9; ++i) places.push_back(WatermarkPositionLabel(i));
-        Combo("Place##export_watermark_place", form.job.watermark.position, places);
-        ImGui::SliderInt("Opacity %##export_watermark_opacity", &form.job.watermark.opacity, 10, 100);
-        float size = ClampExportWatermarkSize(form.job.watermark.size);
-        if (ImGui::SliderFloat("##export_watermark_size", &size, 1.0f, 20.0f, "", ImGuiSliderFlags_AlwaysClamp))
-            form.job.watermark.size = ClampExportWatermarkSize(size);
-        ImGui::SameLine();
-        ImGui::TextUnformatted(WatermarkSizeText(form.job.watermark.size).c_str());
-    }
-    layout.watermark_row = WatermarkRowText(form.job.watermark);
-    ImGui::TextDisabled("Watermark: %s", layout.watermark_row.c_str());
-    ImGui::PopItemWidth();
+    DrawExportSettingsGrid(form, view, hooks, layout);
     // A setting changed by hand no longer matches the preset it came from.
-    const bool edited = form.job.format != before.format || form.job.codec != before.codec ||
-                        form.job.burn_in != before.burn_in || !(form.job.watermark.enabled == before.watermark.enabled);
+    const ExportJob& job = form.job;
+    const bool edited = job.format != before.format || job.codec != before.codec || job.burn_in != before.burn_in ||
+                        job.watermark.enabled != before.watermark.enabled || job.annotations != before.annotations ||
+                        job.color != before.color || job.resize_w != before.resize_w ||
+                        job.resize_h != before.resize_h || job.audio != before.audio || job.chroma != before.chroma ||
+                        job.bit_depth != before.bit_depth || job.compression != before.compression;
     if (edited) form.preset_index = -1;
     ImGui::EndChild();
 }
@@ -225,12 +157,17 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
                                       offered != nullptr && *offered ? &**offered : nullptr);
     layout.main_label = ExportButtonLabel(form, view.clip_count);
     layout.preset_label = PresetLabel(form, view);
-    const bool one_clip = !form.whole_playlist && view.clip_on_screen;
-    // The window does not resolve the clip's range yet: the footer says so.
-    layout.footer_summary = ExportFooterSummary(
-        layout.preset_label,
-        SizeTargetText(one_clip ? view.source_width : 0, one_clip ? view.source_height : 0, form.job),
-        form.whole_playlist, view.clip_count, ExportFooterRange{}, form.job.step, form.job.burn_in);
+    const ExportSizeSource source = SizeSourceOf(view.clip, form.whole_playlist);
+    if (view.recipe_output) {
+        const std::string dot = " \xC2\xB7 ";
+        layout.footer_summary = layout.preset_label + dot + SizeTargetText(0, 0, form.job) + dot + "each clip" + dot +
+                                (form.job.burn_in ? "burn-in on" : "no burn-in");
+    } else {
+        layout.footer_summary =
+            ExportFooterSummary(layout.preset_label, SizeTargetText(source.width, source.height, form.job),
+                                form.whole_playlist, view.clip_count, ResolveClipRange(form.job, view.clip),
+                                form.job.step, form.job.burn_in);
+    }
     ImGui::TextUnformatted(layout.footer_summary.c_str());
     const std::string& line = layout.blocker.empty() ? form.status : layout.blocker;
     if (!line.empty()) {
@@ -338,6 +275,57 @@ ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tas
     return layout;
 }
 
+json RectsJson(const std::vector<ControlRect>& rects) {
+    json list = json::array();
+    for (const ControlRect& rect : rects) list.push_back(RectJson(rect));
+    return list;
+}
+
+// The grid's controls under the names scripts use; the older flat keys stay.
+void AddGridJson(const ExportWindowLayout& layout, json& out) {
+    const ExportGridLayout& grid = layout.grid;
+    out["lists"] = {{"format", {{"text", grid.format_text}, {"rect", RectJson(layout.format)}}},
+                    {"codec", {{"label", grid.codec_label}, {"text", grid.codec_text}, {"rect", RectJson(layout.codec)}}},
+                    {"audio", {{"text", grid.audio_text}, {"rect", RectJson(grid.audio)}}}};
+    out["encoder_note_rect"] = RectJson(grid.encoder_note);
+    out["format_options"] = grid.format_options_shown ? json{{"open", grid.format_options_open},
+                                                             {"summary", grid.format_options_summary},
+                                                             {"rect", RectJson(grid.format_options)}}
+                                                      : json(nullptr);
+    out["colour"] = {{"segments", RectsJson(grid.colour_segments)}, {"all_modes", RectJson(grid.all_modes)},
+                     {"in_space", RectJson(grid.in_space)},         {"out_space", RectJson(grid.out_space)},
+                     {"in_text", grid.in_space_text},               {"out_text", grid.out_space_text}};
+    out["size"] = {{"choice", grid.size_choice},  {"segments", RectsJson(grid.size_segments)},
+                   {"w", RectJson(grid.size_w)},  {"h", RectJson(grid.size_h)},
+                   {"line", layout.size_summary}};
+    out["range"] = {{"mode", grid.range_mode},
+                    {"line", grid.range_line},
+                    {"controls", grid.range_controls},
+                    {"track", RectJson(grid.track)},
+                    {"in_handle", RectJson(grid.in_handle)},
+                    {"out_handle", RectJson(grid.out_handle)},
+                    {"playhead", RectJson(grid.playhead)},
+                    {"use_in_out", RectJson(grid.use_in_out)},
+                    {"whole_clip", RectJson(grid.whole_clip)},
+                    {"step", RectJson(grid.step)},
+                    {"step_editing", grid.step_active}};
+    json toggles = json::array();
+    for (const NamedRect& toggle : grid.toggles) toggles.push_back({{"key", toggle.key}, {"rect", RectJson(toggle.rect)}});
+    out["toggles"] = toggles;
+    // A recipe output's watermark row; the Export window keeps its own switch's rectangle here.
+    if (grid.watermark_row)
+        out["watermark"] = {{"allowed", grid.watermark_allowed}, {"on", grid.watermark_on},
+                            {"line", grid.watermark_line},       {"toggle", RectJson(grid.watermark_toggle)},
+                            {"edit", RectJson(grid.watermark_edit)}};
+    json parts = json::array();
+    for (const NameSegment& part : grid.save_to_parts) parts.push_back({{"text", part.text}, {"token", part.is_token}});
+    out["save_to"] = {{"field", RectJson(layout.output_field)},
+                      {"browse", RectJson(layout.browse)},
+                      {"parts", parts},
+                      {"editing", grid.output_active},
+                      {"final_name", layout.output_summary}};
+}
+
 json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
     json presets = json::array();
     for (const PresetEntryLayout& entry : layout.presets)
@@ -359,8 +347,9 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
                   {"bc6h", RectJson(layout.kvor_bc6h)}}},
                 {"advanced", RectJson(layout.kvor_advanced)},
                 {"gop", RectJson(layout.kvor_gop)}};
-    return {{"drawn", layout.drawn},
+    json out = {{"drawn", layout.drawn},
             {"window", RectJson(layout.window)},
+            {"settings", RectJson(layout.settings)},
             {"scope_clip", RectJson(layout.scope_clip)},
             {"scope_playlist", RectJson(layout.scope_playlist)},
             {"close", RectJson(layout.close)},
@@ -395,6 +384,8 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
             {"encoder_note_warning", layout.encoder_note_warning},
             {"preset_groups", layout.preset_groups},
             {"kvor", kvor}};
+    AddGridJson(layout, out);
+    return out;
 }
 
 json ExportQueueLayoutJson(const ExportQueueLayout& layout) {

@@ -13,6 +13,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "export/dialogs/export_form.h"
+#include "export/dialogs/export_grid_rules.h"
+#include "export/dialogs/export_summaries.h"
 #include "export/export_queue.h"
 
 // Two corners; valid false when not drawn.
@@ -28,10 +30,13 @@ struct ExportSettingsView {
     bool clip_on_screen = false;
     std::array<float, 4> viewport{};  // x, y, width, height
     int32_t queued_tasks = 0;
-    // The clip on screen, for the summaries: 0 x 0 when its size is unknown.
-    std::string clip_name, clip_version;
-    int32_t source_width = 0, source_height = 0;
-    int32_t clip_frames = 1;  // frames one clip exports
+    float scale = 1.0f;  // the interface scale; 0 or less counts as 1
+    // The clip the export covers (GatherExportClipInfo): its size, frames,
+    // range and numbering are known only for the clip on screen.
+    ExportClipInfo clip;
+    // The grid edits one output of a recipe: the scope is every clip, the
+    // watermark row is shown and the plates' formats carry none.
+    bool recipe_output = false;
     // What opened for H.264 and HEVC on this machine (nothing while the probe
     // runs) and what the last export of each opened; the window takes the
     // pair of the codec the form holds after its edits of the frame.
@@ -44,6 +49,7 @@ struct ExportHooks {
     std::function<bool(const std::string& name, const ExportJob& job, std::string& message)> save_preset;
     std::function<void()> show_queue;
     std::function<void(ExportForm& form)> browse;
+    std::function<void(ExportForm& form)> edit_watermark;
 };
 
 struct PresetEntryLayout {
@@ -52,9 +58,42 @@ struct PresetEntryLayout {
     ControlRect rect;
 };
 
+struct NamedRect {
+    std::string key;
+    ControlRect rect;
+};
+
+// What the settings grid draws, for the automation dump.
+struct ExportGridLayout {
+    std::string format_text, codec_label, codec_text, audio_text;
+    ControlRect audio, encoder_note;
+    bool format_options_shown = false, format_options_open = false;
+    std::string format_options_summary;
+    ControlRect format_options;
+    std::vector<ControlRect> colour_segments;
+    ControlRect all_modes, in_space, out_space;
+    std::string in_space_text, out_space_text;
+    std::string size_choice;
+    std::vector<ControlRect> size_segments;
+    ControlRect size_w, size_h;
+    bool range_controls = false;
+    int32_t range_mode = 0;
+    std::string range_line;
+    ControlRect track, in_handle, out_handle, playhead, use_in_out, whole_clip, step;
+    std::vector<NamedRect> toggles;
+    // The watermark row of a recipe output.
+    bool watermark_row = false, watermark_allowed = false, watermark_on = false;
+    std::string watermark_line;
+    ControlRect watermark_toggle, watermark_edit;
+    std::vector<NameSegment> save_to_parts;
+    bool output_active = false;  // the output text field has the keyboard
+    bool step_active = false;    // and the step field
+};
+
 struct ExportWindowLayout {
+    ExportGridLayout grid;
     bool drawn = false;
-    ControlRect window, scope_clip, scope_playlist, close, main_button, cancel, save_preset, show_queue;
+    ControlRect window, settings, scope_clip, scope_playlist, close, main_button, cancel, save_preset, show_queue;
     ControlRect output_field, browse, format, codec, burn_in, watermark, watermark_text;
     ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
     ControlRect use_screen;  // "Use the Clip on Screen", shown while the form names another clip

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/private_folder.h"
 #include "review/reports/report_runner.h"
+#include "review/reports/review_publication.h"
 
 namespace {
 
@@ -56,6 +59,24 @@ void RemoveTemporaryFolder(const std::string& folder, const std::vector<std::str
     rmdir(folder.c_str());
 }
 
+// The staging folder beside it holds only what the publication left there:
+// its regular files go, links and sub-folders are never followed.
+void RemoveStagingFolder(const std::string& folder) {
+    std::error_code code;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, code))
+        names.push_back(entry.path().filename().string());
+    RemoveTemporaryFolder(folder, names);
+}
+
+std::vector<std::string> MissingLines(const std::vector<MissingReviewPicture>& missing) {
+    std::vector<std::string> lines;
+    for (const MissingReviewPicture& picture : missing)
+        lines.push_back(picture.slot.row_name + ", frame " + std::to_string(picture.slot.display_frame) + ": " +
+                        picture.reason);
+    return lines;
+}
+
 std::string DocumentOf(const NotesFileJob& job, const json& document, const std::string& folder) {
     const NotesPictureLoader loader = [folder](const std::string& name, std::string& bytes) {
         return ReadReviewDirFile(folder, name, bytes);
@@ -68,15 +89,15 @@ std::string DocumentOf(const NotesFileJob& job, const json& document, const std:
     return "";
 }
 
-void WriteDocument(const NotesFileJob& job, const ReviewDirOutcome& review, NotesFileResult& result) {
+void WriteDocument(const NotesFileJob& job, const std::string& folder, NotesFileResult& result) {
     std::string text;
-    if (!ReadReviewDirFile(review.folder, "export.json", text)) text.clear();
+    if (!ReadReviewDirFile(folder, "export.json", text)) text.clear();
     const json document = json::parse(text, nullptr, false);
     if (!document.is_object()) {
         result.error = "The review could not be read back (export.json)";
         return;
     }
-    const std::string bytes = DocumentOf(job, document, review.folder);
+    const std::string bytes = DocumentOf(job, document, folder);
     if (bytes.empty()) {
         result.error = "This format is not available";
         return;
@@ -101,15 +122,13 @@ NotesFileResult RunNotesFileExport(const NotesFileJob& job) {
         WriteDebugLog("[NotesExport] " + result.error + ": " + (problem.empty() ? "no private cache folder" : problem));
         return result;
     }
-    ReviewDirJob review = job.review;
-    review.folder = folder;
-    review.quiet = true;
-    const ReviewDirOutcome outcome = WriteReviewDir(review);
-    result.missing = outcome.missing;
-    if (!outcome.ok) result.error = "The review could not be written: " + outcome.failures.front();
-    else WriteDocument(job, outcome, result);
-    result.complete = result.error.empty() && outcome.ok && outcome.missing.empty();
-    RemoveTemporaryFolder(folder, outcome.written);
+    const std::shared_ptr<ReviewExportProgress> publication = MakeReviewExportProgress(folder);
+    const ReviewPublishPlan plan = WriteReviewDirPublished(job.review, publication, job.limits);
+    result.missing = MissingLines(plan.missing);
+    WriteDocument(job, folder, result);
+    result.complete = result.error.empty() && plan.complete;
+    RemoveTemporaryFolder(folder, plan.published_names);
+    RemoveStagingFolder(publication->StagingFolder());
     WriteDebugLog("[NotesExport] " + (result.error.empty() ? "wrote " + job.path : result.error) + ", " +
                   std::to_string(result.missing.size()) + " picture(s) missing");
     return result;

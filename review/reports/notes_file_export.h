@@ -1,6 +1,8 @@
 #pragma once
 // A notes file (PDF, CSV or HTML) of the whole playlist: the review folder is
-// written into a private temporary folder, its export.json read back and
+// written into a private temporary folder through a publication (staged, then
+// moved in whole, or as it stands when the watchdog runs out), its
+// export.json read back and
 // turned into the document, which replaces the target through a ".part"
 // file. One export at a time on "qj-notes-file"; the main loop takes the
 // outcome and sends "notes-file-exported".
@@ -28,6 +30,7 @@ struct NotesFileJob {
     NotesCsvOptions csv;
     NotesHtmlOptions html;
     std::string private_cache;  // the user's private cache folder for the temporary review
+    ReviewCloseLimits limits;   // the watchdog's and the wait's time limits
 };
 
 // Runs the whole export on the calling thread.

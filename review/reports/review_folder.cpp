@@ -306,21 +306,15 @@ void LogIncompletePlan(const std::string& folder, const ReviewPublishPlan& plan)
 
 }  // namespace
 
-ReviewPublishPlan PublishReviewFolderAtClose(ReviewDirJob job, ReviewCloseLimits limits) {
-    const std::string folder = job.folder;
-    const std::shared_ptr<ReviewExportProgress> publication = MakeReviewExportProgress(folder);
-    {
-        std::lock_guard lock(g_last_close_mutex);
-        g_last_close = publication;
-    }
+ReviewPublishPlan WriteReviewDirPublished(ReviewDirJob job, const std::shared_ptr<ReviewExportProgress>& publication,
+                                          ReviewCloseLimits limits) {
     job.folder = publication->StagingFolder();
     job.publication = publication;
-    job.parallel = true;
     job.quiet = true;
     auto ended = std::make_shared<std::promise<void>>();
     std::future<void> export_ended = ended->get_future();
     try {
-        // Detached: a stuck decode must not hold up the close past its limit.
+        // Detached: a stuck decode must not hold up the caller past its limit.
         StartNamedThread("qj-notes-export", [job = std::move(job), ended] {
             WriteReviewDir(job);
             ended->set_value();
@@ -332,10 +326,21 @@ ReviewPublishPlan PublishReviewFolderAtClose(ReviewDirJob job, ReviewCloseLimits
         WriteDebugLog(std::string("[ReviewDir] cannot start the review export: ") + error.what());
         publication->Publish();
     }
-    // An export that finished is only returning: let it end before the process does.
+    // An export that finished is only returning: let it end before the caller goes on.
     if (publication->WaitPublished(limits.wait) && publication->WaitFinished(std::chrono::milliseconds(0)))
         export_ended.wait_for(std::chrono::seconds(5));
-    const ReviewPublishPlan plan = publication->Summary();
+    return publication->Summary();
+}
+
+ReviewPublishPlan PublishReviewFolderAtClose(ReviewDirJob job, ReviewCloseLimits limits) {
+    const std::string folder = job.folder;
+    const std::shared_ptr<ReviewExportProgress> publication = MakeReviewExportProgress(folder);
+    {
+        std::lock_guard lock(g_last_close_mutex);
+        g_last_close = publication;
+    }
+    job.parallel = true;
+    const ReviewPublishPlan plan = WriteReviewDirPublished(std::move(job), publication, limits);
     LogIncompletePlan(folder, plan);
     return plan;
 }

@@ -86,3 +86,10 @@ struct ReviewCloseLimits {
 // published whole when the export ends or the watchdog runs out. Returns
 // within about `limits.wait`; an incomplete plan is logged in one line.
 ReviewPublishPlan PublishReviewFolderAtClose(ReviewDirJob job, ReviewCloseLimits limits = {});
+
+// The job's review written through `publication` (into its staging folder,
+// on a detached thread, with a watchdog that publishes what exists after
+// `limits.watchdog`); waits at most `limits.wait` for the publication and
+// gives its plan.
+ReviewPublishPlan WriteReviewDirPublished(ReviewDirJob job, const std::shared_ptr<ReviewExportProgress>& publication,
+                                          ReviewCloseLimits limits = {});

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -41,12 +43,47 @@ protected:
 
     json Ui(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["export_ui"]; }
 
-    // Clicks the middle of a control the Export window reported.
+    // A control's rectangle: a top-level key, or a JSON pointer ("/range/step").
+    static json RectOf(const json& window, const std::string& control) {
+        if (!window.is_object()) return nullptr;
+        if (control.front() != '/') return window.value(control, json(nullptr));
+        const json::json_pointer pointer(control);
+        return window.contains(pointer) ? window[pointer] : json(nullptr);
+    }
+
+    // The grid scrolls: the wheel over the settings area brings the control
+    // into it. Controls outside the grid are left where they are.
+    json RevealInSettings(PlayerProcess& player, const std::string& control) {
+        static const std::set<std::string> outside = {"main_button", "cancel", "save_preset", "show_queue", "close",
+                                                      "scope_clip", "scope_playlist", "use_screen", "preset_name_field",
+                                                      "preset_save_button"};
+        json window = Ui(player)["export_window"];
+        json rect = RectOf(window, control);
+        const auto box = testsupport::WindowBox();
+        for (int turn = 0; turn < 30 && !outside.count(control) && rect.is_array() && box; ++turn) {
+            const json area = window["settings"];
+            if (!area.is_array()) break;
+            const double top = area[1].get<double>() + 4, bottom = area[3].get<double>() - 4;
+            const bool below = rect[3].get<double>() > bottom, above = rect[1].get<double>() < top;
+            if (!below && !above) break;
+            testsupport::RunProgram({"xdotool", "mousemove",
+                                     std::to_string(box->x + static_cast<int>((area[0].get<double>() + area[2].get<double>()) / 2)),
+                                     std::to_string(box->y + static_cast<int>((top + bottom) / 2)), "click",
+                                     below ? "5" : "4"});
+            Ui(player);
+            window = Ui(player)["export_window"];
+            rect = RectOf(window, control);
+        }
+        return rect;
+    }
+
+    // Clicks the middle of a control the window reported.
     bool Click(PlayerProcess& player, const char* window, const std::string& control) {
         json rect;
-        if (!WaitFor([&] { return (rect = Ui(player)[window][control]).is_array(); }, 20s)) return false;
+        if (!WaitFor([&] { return (rect = RectOf(Ui(player)[window], control)).is_array(); }, 20s)) return false;
+        if (std::string(window) == "export_window") rect = RevealInSettings(player, control);
         const auto box = testsupport::WindowBox();
-        if (!box) return false;
+        if (!box || !rect.is_array()) return false;
         const int x = box->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
         const int y = box->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
         return testsupport::ClickAt(x, y);
@@ -140,8 +177,7 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     const std::string movie = (dir_ / "out" / "review.mov").string();
     std::filesystem::create_directories(dir_ / "out");
     ASSERT_TRUE(Click(player, "export_window", "output_field"));
-    Ui(player);
-    Ui(player);
+    ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["save_to"]["editing"] == true; }, 20s));
     ASSERT_TRUE(Type(movie));
     ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["output"] == movie; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["blocker"] == ""; }, 20s))
@@ -238,6 +274,71 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     EXPECT_NE(window["encoder_note"].get<std::string>().find("x264"), std::string::npos) << window["encoder_note"];
     EXPECT_EQ(window["encoder_note_warning"], false);
     EXPECT_TRUE(window["kvor"].is_null());
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+// The settings grid set through the window: Half size, the whole clip and a
+// step of 2 on the 12-frame grey clip; the footer counts the clip's real
+// frames at its real size, and the movie has them.
+TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
+    json window = OpenFromFileMenu(player);
+    ASSERT_TRUE(window.is_object()) << player.Log();
+    EXPECT_EQ(window["size"]["line"], "640 \xC3\x97 360, as the source");
+    EXPECT_EQ(window["footer_summary"], "Custom \xC2\xB7 640 \xC3\x97 360 \xC2\xB7 12 frames \xC2\xB7 no burn-in");
+    const auto until = [&](const std::function<bool(const json&)>& test) {
+        return WaitFor([&] { return test(window = Ui(player)["export_window"]); }, 20s);
+    };
+    ASSERT_TRUE(Click(player, "export_window", "/size/segments/2"));
+    ASSERT_TRUE(until([](const json& w) { return w["size"]["choice"] == "half"; })) << window["size"].dump();
+    ASSERT_TRUE(Click(player, "export_window", "/range/whole_clip"));
+    ASSERT_TRUE(until([](const json& w) { return w["range"]["mode"] == 1; })) << window["range"].dump();
+    ASSERT_TRUE(Click(player, "export_window", "/range/step"));
+    ASSERT_TRUE(until([](const json& w) { return w["range"]["step_editing"] == true; })) << window["range"].dump();
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
+    ASSERT_TRUE(Type("2"));
+    ASSERT_TRUE(testsupport::TypeKeys("Return"));
+    ASSERT_TRUE(until([](const json& w) {
+        return w.value("footer_summary", "") ==
+               "Custom \xC2\xB7 320 \xC3\x97 180 \xC2\xB7 6 frames \xC2\xB7 no burn-in";
+    })) << window.dump();
+    EXPECT_EQ(window["range"]["line"], "1001 \xE2\x80\x93 1012 \xC2\xB7 6 frames \xC2\xB7 step 2");
+
+    std::filesystem::create_directories(dir_ / "out");
+    const std::string pattern = (dir_ / "out" / "<clip>_half.mov").string();
+    ASSERT_TRUE(Click(player, "export_window", "/save_to/field"));
+    ASSERT_TRUE(until([](const json& w) { return w["save_to"]["editing"] == true; })) << window["save_to"].dump();
+    ASSERT_TRUE(Type(pattern));
+    ASSERT_TRUE(until([&](const json& w) { return w["output"] == pattern; })) << window.dump();
+    EXPECT_EQ(window["save_to"]["final_name"], "\xE2\x86\x92 grey_half.mov");
+    ASSERT_TRUE(until([](const json& w) { return w["blocker"] == ""; })) << window.dump();
+    window = WindowAfterClick(player, "main_button", [](const json& w) { return w.value("status", "") != ""; });
+    ASSERT_EQ(window["status"], "Export queued") << window.dump();
+
+    json queue;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            queue = Ui(player)["queue"];
+            return queue.is_object() && !queue["rows"].empty() &&
+                   (queue["rows"][0]["state"] == "Done" || queue["rows"][0]["state"] == "Failed");
+        },
+        120s))
+        << Ui(player).dump() << player.Log();
+    ASSERT_EQ(queue["rows"][0]["state"], "Done") << queue.dump();
+    const std::string movie = (dir_ / "out" / "grey_half.mov").string();
+    const testsupport::CapturedRun probe =
+        testsupport::RunCaptured({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                  "stream=width,height,nb_read_frames", "-of", "json", movie},
+                                 dir_.Path());
+    const json streams = json::parse(probe.out, nullptr, false);
+    ASSERT_TRUE(streams.is_object() && !streams["streams"].empty()) << probe.out;
+    const json& video = streams["streams"][0];
+    EXPECT_EQ(video["width"], 320);
+    EXPECT_EQ(video["height"], 180);
+    EXPECT_EQ(video["nb_read_frames"], "6");
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();

@@ -62,4 +62,23 @@ TEST(ExportForm, QueueingChecksEveryJobFirst) {
     EXPECT_EQ(CopyExportTasks().size(), before) << "nothing is queued when a job is refused";
 }
 
+// The window numbers a sequence from the clip on screen's first exported
+// frame; queueing keeps that number instead of the files' own first number.
+TEST(ExportForm, TheQueuedSequenceKeepsTheNumberTheWindowShowed) {
+    PlaylistManager playlist;
+    playlist.AppendRowAsIs(PlaylistItemForPath("/show/sh010.1001.exr"));
+    for (const bool from_clip : {true, false}) {
+        ExportForm form = NewExportForm();
+        form.job.format = kExportExr;
+        form.job.in = 10;
+        form.job.start_number = 1011;
+        form.start_number_from_clip = from_clip;
+        std::snprintf(form.output_text.data(), form.output_text.size(), "/out/");
+        int32_t queued = 0;
+        std::string error;
+        ASSERT_TRUE(QueueExportForm(form, "Custom", &playlist, 0, queued, error)) << error;
+        EXPECT_EQ(CopyExportTasks().back().job.start_number, from_clip ? 1011 : 1001) << from_clip;
+    }
+}
+
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -188,6 +191,46 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
     const json event = NotesFileExportedEvent(failed);
     EXPECT_EQ(event["ok"], false);
     EXPECT_EQ(event["format"], "csv");
+}
+
+// The review behind a notes file is published like any review folder: a
+// picture that never comes is reported missing when the watchdog runs out,
+// the document is still written from what was published, and neither the
+// temporary folder nor its staging folder is left behind.
+TEST(NotesFileExport, APictureThatHangsIsReportedMissingAndTheFileIsStillWritten) {
+    using namespace std::chrono_literals;
+    testsupport::TempDir dir;
+    NotesFileJob job;
+    PlaylistItem row = PlaylistItemForPath("/show/sh010.mov");
+    row.display_name = "sh010";
+    Stroke stroke;
+    stroke.points = {{0.1f, 0.5f, 1.0f}, {0.9f, 0.5f, 1.0f}};
+    row.annotations[0].strokes = {stroke};
+    row.annotations[1].strokes = {stroke};
+    job.review.rows = {row};
+    job.review.numbering = {RowFrameNumberingOfRow(row, 1001)};
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    job.review.render = [released](uint64_t, const PlaylistItem&, int32_t frame, DrawnFramePicture& picture) {
+        if (frame == 1) released.wait();
+        picture.width = 8;
+        picture.height = 4;
+        picture.rgba.assign(8 * 4 * 4, 128);
+        return true;
+    };
+    job.format = NotesFileFormat::Csv;
+    job.path = (dir / "notes.csv").string();
+    job.private_cache = (dir / "cache").string();
+    job.limits = {300ms, 5s};
+    const NotesFileResult result = RunNotesFileExport(job);
+    release->set_value();
+    EXPECT_EQ(result.error, "");
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.missing, (std::vector<std::string>{"sh010, frame 1002: time limit"}));
+    std::ifstream in(job.path);
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(csv.find("sh010"), std::string::npos) << csv;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "cache" / "notes-export")) << "no temporary or staging folder is left";
 }
 
 }  // namespace
