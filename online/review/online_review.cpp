@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "foundation/thread_names.h"
 #include "net/credential_store.h"
@@ -93,22 +94,29 @@ OnlineReview::~OnlineReview() {
 
 // ---- Public methods (UI thread) ----
 
+// A job that first reads the kept sign-in, then runs only while the phase is
+// still one of `phases`.
+bool OnlineReview::PostAfterKeptSignIn(std::initializer_list<OnlineReviewPhase> phases, std::function<void()> job) {
+    return Post(
+        [this, wanted = std::vector<OnlineReviewPhase>(phases), job = std::move(job)] {
+            ReadKeptSignInJob();
+            {
+                std::lock_guard lock(mu_);
+                if (std::find(wanted.begin(), wanted.end(), view_.phase) == wanted.end()) return;
+            }
+            job();
+        },
+        false);
+}
+
 bool OnlineReview::Start(const std::string& review_name) {
     {
         std::lock_guard lock(mu_);
         if (!PhaseIn({OnlineReviewPhase::unknown, OnlineReviewPhase::signed_out, OnlineReviewPhase::signed_in}))
             return false;
     }
-    return Post(
-        [this, review_name] {
-            ReadKeptSignInJob();
-            {
-                std::lock_guard lock(mu_);
-                if (!PhaseIn({OnlineReviewPhase::signed_out, OnlineReviewPhase::signed_in})) return;
-            }
-            CreateAndJoin(review_name);
-        },
-        false);
+    return PostAfterKeptSignIn({OnlineReviewPhase::signed_out, OnlineReviewPhase::signed_in},
+                               [this, review_name] { CreateAndJoin(review_name); });
 }
 
 bool OnlineReview::End() {
@@ -173,16 +181,8 @@ bool OnlineReview::SendCode(const std::string& email) {
         SetError(6, "Type the e-mail address you use for Dovrane Review.");
         return false;
     }
-    return Post(
-        [this, cleaned] {
-            ReadKeptSignInJob();
-            {
-                std::lock_guard lock(mu_);
-                if (!PhaseIn({OnlineReviewPhase::signed_out, OnlineReviewPhase::code_sent})) return;
-            }
-            AskCode(cleaned, false);
-        },
-        false);
+    return PostAfterKeptSignIn({OnlineReviewPhase::signed_out, OnlineReviewPhase::code_sent},
+                               [this, cleaned] { AskCode(cleaned, false); });
 }
 
 bool OnlineReview::Verify(const std::string& code) {

@@ -107,6 +107,7 @@ public:
 
 private:
     bool Post(std::function<void()> job, bool force);
+    bool PostAfterKeptSignIn(std::initializer_list<OnlineReviewPhase> phases, std::function<void()> job);
     void RunJobs(std::function<void()> first);
     void SetError(int32_t kind, const std::string& text);
     void Fail(const RelayOutcome& error, OnlineReviewPhase phase);
