@@ -203,18 +203,25 @@ void RoomPublisher::PeerStateFor(Connection& c, int state) {
 
 namespace {
 
+// The video track as announced: H.264 in packetization mode 1, with picture
+// loss indications from the receivers.
+constexpr const char* kVideoCaps =
+    "application/x-rtp,media=video,encoding-name=H264,payload=102,clock-rate=90000,"
+    "packetization-mode=(string)1,profile-level-id=(string)42e01f,level-asymmetry-allowed=(string)1,"
+    "rtcp-fb-nack-pli=(boolean)true";
+
 // appsrc → h264parse → rtph264pay → webrtcbin; false with the reason.
 bool MakePipeline(Connection& c, std::string& error) {
     GError* parse_error = nullptr;
-    c.pipeline = gst_parse_launch(
-        "webrtcbin name=wb bundle-policy=max-bundle "
-        "appsrc name=src is-live=true format=time do-timestamp=false "
-        "caps=video/x-h264,stream-format=byte-stream,alignment=au "
-        "! h264parse config-interval=-1 ! rtph264pay name=pay config-interval=-1 aggregate-mode=zero-latency "
-        "! application/x-rtp,media=video,encoding-name=H264,payload=102,clock-rate=90000,"
-        "packetization-mode=(string)1,profile-level-id=(string)42e01f,level-asymmetry-allowed=(string)1,"
-        "rtcp-fb-nack-pli=(boolean)true,rtcp-fb-ccm-fir=(boolean)true ! wb.",
-        &parse_error);
+    const std::string description =
+        std::string("webrtcbin name=wb bundle-policy=max-bundle "
+                    "appsrc name=src is-live=true format=time do-timestamp=false "
+                    "caps=video/x-h264,stream-format=byte-stream,alignment=au "
+                    "! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au "
+                    "! rtph264pay name=pay config-interval=-1 "
+                    "aggregate-mode=zero-latency ! ") +
+        kVideoCaps + " ! wb.";
+    c.pipeline = gst_parse_launch(description.c_str(), &parse_error);
     if (!c.pipeline) {
         error = parse_error ? parse_error->message : "no pipeline";
         if (parse_error) g_error_free(parse_error);
@@ -234,13 +241,29 @@ bool MakePipeline(Connection& c, std::string& error) {
     gst_object_unref(pad);
     gst_object_unref(pay);
     g_object_set(c.src, "max-bytes", guint64(8u << 20), nullptr);
-    g_signal_connect(c.webrtc, "on-negotiation-needed", G_CALLBACK(OnNegotiationNeeded), &c);
     g_signal_connect(c.webrtc, "on-ice-candidate", G_CALLBACK(OnIceCandidate), &c);
     g_signal_connect(c.webrtc, "notify::connection-state", G_CALLBACK(OnConnectionState), &c);
+    // Live pictures go out as they come: a fixed latency of zero, so the RTP
+    // session knows the running time of each packet.
+    gst_pipeline_set_latency(GST_PIPELINE(c.pipeline), 0);
     if (gst_element_set_state(c.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         error = "the pipeline did not start";
         return false;
     }
+    // No picture has flowed yet, so the offer takes the track's codec from
+    // the transceiver's preferences rather than from the pad's caps.
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_signal_emit_by_name(c.webrtc, "get-transceiver", 0, &transceiver);
+    if (!transceiver) {
+        error = "no video transceiver";
+        return false;
+    }
+    GstCaps* caps = gst_caps_from_string(kVideoCaps);
+    g_object_set(transceiver, "codec-preferences", caps, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY,
+                 nullptr);
+    gst_caps_unref(caps);
+    gst_object_unref(transceiver);
+    OnNegotiationNeeded(c.webrtc, &c);
     return true;
 }
 

@@ -20,6 +20,7 @@ std::string GeometryText(const ShmGeometry& g) {
 
 std::string DurationText(std::chrono::milliseconds d) {
     const int64_t ms = d.count();
+    if (ms < 1000) return std::to_string(ms) + "ms";
     std::string out;
     if (ms >= 3600000) out += std::to_string(ms / 3600000) + "h";
     if (ms >= 60000) out += std::to_string(ms % 3600000 / 60000) + "m";
