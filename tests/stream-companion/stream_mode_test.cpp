@@ -329,7 +329,7 @@ TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {
         // The room refuses the token: the first join fails, code 1.
         relay_->SetStreamTokenReply(R"({"status":"ok","room":"review-room","server_url":"ws://127.0.0.1:)" +
                                    std::to_string(room_port_) +
-                                   R"(","livekit_token":"wrong","identity":"host-stream","expires_in":600})");
+                                   R"(","livekit_token":"wrong","identity":"host-stream","role":"publisher","expires_in":600})");
         ScriptedPlayer player;
         StartCompanion();
         int status = 0;
