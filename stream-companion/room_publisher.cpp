@@ -399,9 +399,19 @@ void RoomPublisher::Handle(Connection& c, const std::string& text) {
         if (c.Current()) PostChanged();
     } else if (type == "reconnected") {
         AskKeyframe(c.gen, "reconnected");
+    } else if (type == "track_published") {
+        // A guest's microphone: handed to whoever plays guests' voices. Other
+        // publishers' tracks are never theirs to play.
+        const std::string identity = message.value("identity", "");
+        std::string metadata;
+        {
+            std::shared_lock lock(mu_);
+            auto guest = guests_.find(identity);
+            if (guest != guests_.end()) metadata = guest->second;
+        }
+        if (c.Current() && on_guest_track_ && message.value("kind", "") == "audio" && CountsAsGuest(metadata))
+            on_guest_track_(message.value("track_id", ""), identity, message.value("source", ""));
     }
-    // "track_published" of a guest's microphone is where guests' voices would
-    // be subscribed and handed to their players; they are not played yet.
 }
 
 void RoomPublisher::SignalLoop(std::shared_ptr<Connection> c) {

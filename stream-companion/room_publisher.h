@@ -57,6 +57,13 @@ public:
 
     // The time stamp (ms) the last sample carried; 0 after each connection.
     int64_t LastStamp();
+    // Where a guest's audio track announced by the room is handed over
+    // (track id, participant identity, track source). Guests' voices are not
+    // played by this companion yet: nothing sets it outside tests.
+    using GuestTrackFn = std::function<void(const std::string& track_id, const std::string& identity,
+                                            const std::string& source)>;
+    void SetGuestTrackHandler(GuestTrackFn fn) { on_guest_track_ = std::move(fn); }
+
     // Sets the GStreamer log level: info when verbose, else warnings only.
     static void SetLibraryLogging(bool verbose);
 
@@ -76,6 +83,7 @@ private:
     TokenSource tokens_;
     const int64_t width_, height_;
     KeyframeFn on_keyframe_;
+    GuestTrackFn on_guest_track_;
     std::atomic<bool> changed_{false}, disconnected_{false};
     std::atomic<uint64_t> gen_{0};
     std::shared_mutex mu_;
