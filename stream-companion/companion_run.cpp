@@ -171,6 +171,10 @@ int RunCompanion(const std::vector<std::string>& args) {
         if (!attached.error.empty()) CompanionLog(attached.error);
         return attached.code;
     }
+    struct CloseOnReturn {
+        ShmReader& reader;
+        ~CloseOnReturn() { reader.Close(); }
+    } close_section{reader};
     RoomPublisher::SetLibraryLogging(options.verbose);
     RoomPublisher publisher(
         [&relay](const std::atomic<bool>& stop, StreamToken& token, std::string& why) {

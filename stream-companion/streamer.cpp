@@ -65,7 +65,8 @@ Streamer::Streamer(ShmReader& reader, const CompanionOptions& options)
     };
 }
 
-Streamer::~Streamer() { Shutdown(); }
+// The loop shuts down on every way out; attaching alone leaves the reader to its owner.
+Streamer::~Streamer() = default;
 
 std::chrono::nanoseconds Streamer::IdleEvery() const {
     if (o_.idle_fps <= 0) return 0ns;
