@@ -170,9 +170,7 @@ protected:
         const std::string port = testsupport::WaitForFile(port_file);
         ASSERT_FALSE(port.empty()) << ReadAll(dir_.Path() / "room.log");
         room_port_ = std::stoi(port);
-        relay_->SetStreamTokenReply(R"({"status":"ok","room":"review-room","server_url":"ws://127.0.0.1:)" + port +
-                                   R"(","livekit_token":"lk","identity":"host-stream","role":"publisher",)"
-                                   R"("expires_in":600})");
+        SetRoomToken("lk");
         creds_ = dir_.Path() / "creds.json";
         std::ofstream(creds_) << R"({"host_jwt":"jwt-1","host_token":"tok-1"})";
         chmod(creds_.c_str(), 0600);
@@ -185,6 +183,12 @@ protected:
         testsupport::EndGroup(room_pid_);
     }
 
+    // What the relay gives as the room's token (the room takes only "lk").
+    void SetRoomToken(const std::string& token) {
+        relay_->SetStreamTokenReply(R"({"status":"ok","room":"review-room","server_url":"ws://127.0.0.1:)" +
+                                    std::to_string(room_port_) + R"(","livekit_token":")" + token +
+                                    R"(","identity":"host-stream","role":"publisher","expires_in":600})");
+    }
     void StartCompanion() {
         log_ = dir_.Path() / "companion.log";
         companion_ = testsupport::SpawnWith(
@@ -327,9 +331,7 @@ TEST_F(StreamModeInPrivateNetwork, AKilledCompanionTakesItsEncoderAlong) {
 TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {
     {
         // The room refuses the token: the first join fails, code 1.
-        relay_->SetStreamTokenReply(R"({"status":"ok","room":"review-room","server_url":"ws://127.0.0.1:)" +
-                                   std::to_string(room_port_) +
-                                   R"(","livekit_token":"wrong","identity":"host-stream","role":"publisher","expires_in":600})");
+        SetRoomToken("wrong");
         ScriptedPlayer player;
         StartCompanion();
         int status = 0;
@@ -340,6 +342,39 @@ TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {
                              ": invalid token"),
                   std::string::npos)
             << Log();
+    }
+    {
+        // The player closes its end of the companion's standard input: a clean stop, code 0.
+        SetRoomToken("lk");
+        ScriptedPlayer player;
+        log_ = dir_.Path() / "stdin.log";
+        int pipe_fds[2];
+        ASSERT_EQ(pipe(pipe_fds), 0);
+        const std::vector<std::string> args = {
+            DOVRANE_STREAM_PATH, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
+            "--session", "SESS-42", "--guest-voice", "off", "--credentials-file", creds_.string(),
+            "--exit-on-stdin-eof"};
+        companion_ = fork();
+        if (companion_ == 0) {
+            dup2(pipe_fds[0], 0);
+            close(pipe_fds[1]);
+            std::FILE* out = std::fopen(log_.c_str(), "w");
+            dup2(fileno(out), 2);
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(pipe_fds[0]);
+        ASSERT_TRUE(LogHas("joined LiveKit room")) << Log();
+        close(pipe_fds[1]);
+        int status = 0;
+        ASSERT_TRUE(WaitUntil([&] { return waitpid(companion_, &status, WNOHANG) == companion_; }, 20s)) << Log();
+        companion_ = -1;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << Log();
+        EXPECT_NE(Log().find("[dovrane-stream] standard input closed: stopping"), std::string::npos) << Log();
+        EXPECT_NE(Log().find("[dovrane-stream] stop requested"), std::string::npos) << Log();
     }
     {
         // No section from the player within the attach time-out: code 0.
