@@ -30,6 +30,10 @@ packages=(
   python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy
+  # the companion's WebRTC publishing, and the test room's decoding guest
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
+  gstreamer1.0-libav python3-gi gir1.2-gst-plugins-base-1.0 gir1.2-gst-plugins-bad-1.0 iproute2
   # pointer moves and keys sent to the player by the end-to-end tests
   xdotool
   # the clipboard's pictures pasted into notes, and the test relay's certificates

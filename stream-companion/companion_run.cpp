@@ -15,7 +15,9 @@
 #include "stream-companion/host_credentials.h"
 #include "stream-companion/options.h"
 #include "stream-companion/relay_client.h"
+#include "stream-companion/room_publisher.h"
 #include "stream-companion/shm_reader.h"
+#include "stream-companion/streamer.h"
 
 namespace {
 
@@ -55,33 +57,18 @@ std::string GeometryLine(const ShmGeometry& g) {
            ", generation " + std::to_string(g.generation);
 }
 
-// Attaches with retries until the deadline: the player may not have made its
-// section yet, or may be re-creating it. Returns -1 when attached.
-int AttachWithRetries(ShmReader& reader, const CompanionOptions& options, const std::atomic<bool>& stop,
-                      ShmGeometry& geometry) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(options.attach_timeout_ms);
-    ShmError last;
-    while (!stop) {
-        if (!reader.IsPlayerAlive()) {
-            CompanionLog("player " + std::to_string(options.player_pid) + " is not running");
-            return 0;
-        }
-        last = reader.Attach(geometry);
-        if (!last) return -1;
-        if (Clock::now() >= deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (stop) return 0;
-    CompanionLog("no stream from player " + std::to_string(options.player_pid) + " within the attach time-out (" +
-                 last.text + ")");
-    return 0;
-}
-
 }  // namespace
 
 int RunCheck(ShmReader& reader, const CompanionOptions& options, const std::atomic<bool>& stop) {
     ShmGeometry geometry;
-    if (AttachWithRetries(reader, options, stop, geometry) >= 0) return 1;
+    {
+        Streamer attacher(reader, options);
+        const AttachResult attached = attacher.Attach(stop, geometry);
+        if (attached.code >= 0) {
+            if (!attached.error.empty()) CompanionLog(attached.error);
+            return 1;
+        }
+    }
     reader.SetSubscribers(1);
     std::vector<unsigned char> buffer;
     const auto end = Clock::now() + std::chrono::seconds(5);
@@ -175,6 +162,40 @@ int RunCompanion(const std::vector<std::string>& args) {
         CompanionLog("frame log: " + error);
         return 1;
     }
-    CompanionLog("stream mode is not available in this build");
-    return 1;
+    options.encoder = encoder.chosen;
+    Streamer streamer(reader, options);
+    streamer.SetFrameLog(frame_log.get());
+    ShmGeometry geometry;
+    const AttachResult attached = streamer.Attach(g_stop, geometry);
+    if (attached.code >= 0) {
+        if (!attached.error.empty()) CompanionLog(attached.error);
+        return attached.code;
+    }
+    struct CloseOnReturn {
+        ShmReader& reader;
+        ~CloseOnReturn() { reader.Close(); }
+    } close_section{reader};
+    RoomPublisher::SetLibraryLogging(options.verbose);
+    RoomPublisher publisher(
+        [&relay](const std::atomic<bool>& stop, StreamToken& token, std::string& why) {
+            RelayCallError failure;
+            if (relay.PublisherTokenRetry(5, 500, stop, token, failure)) return true;
+            why = failure.text;
+            return false;
+        },
+        geometry.width > 0 ? geometry.width : 1920, geometry.width > 0 ? geometry.height : 1080,
+        [&streamer](const std::string& reason) { streamer.RequestKeyframe(reason); });
+    // Guests' voices and the host's microphone would be handed to the
+    // publisher here; neither is built into this companion yet.
+    if (options.guest_voice.mode != "off") CompanionLog("guests' voice not played: not available in this build");
+    if (!options.host_mic_format.empty()) CompanionLog("host voice not published: not available in this build");
+    if (!publisher.Connect(g_stop, error)) {
+        CompanionLog(error);
+        return 1;
+    }
+    streamer.SetSink(&publisher);
+    const int code = streamer.Loop(g_stop, geometry);
+    streamer.SetSink(nullptr);  // the loop closed it; it goes before the streamer
+    if (frame_log) frame_log->Close();
+    return code;
 }

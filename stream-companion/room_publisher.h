@@ -1,0 +1,95 @@
+#pragma once
+// The companion's connection to the media room: a publisher token from the
+// relay, the room's own JSON signalling over a WebSocket (see
+// ROOM_PROTOCOL.md beside this file), and the picture published as an H.264
+// track through GStreamer's webrtcbin. It counts the guests who watch, tells
+// the streamer when they change or the room is lost, asks for key frames
+// when a guest joins or a receiver reports a lost picture, and keeps the
+// picture rectangle in the participant's attributes.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
+#include "stream-companion/streamer.h"
+
+struct StreamToken;
+
+// Where the picture lies in the stream picture, as sent in the attributes.
+struct PictureRect {
+    float rect[4] = {0, 0, 0, 0};
+    int64_t width = 0, height = 0;
+    bool operator==(const PictureRect& o) const {
+        return rect[0] == o.rect[0] && rect[1] == o.rect[1] && rect[2] == o.rect[2] && rect[3] == o.rect[3] &&
+               width == o.width && height == o.height;
+    }
+};
+
+// "picture_rect" as "[x,y,w,h]" (shortest text that reads back as the same
+// float, no exponent) and "stream_size" as "WxH".
+std::string PictureRectAttribute(const float rect[4]);
+std::string StreamSizeAttribute(int64_t width, int64_t height);
+
+// A remote participant counts as a guest unless its metadata (a JSON object)
+// says "role" "publisher"; empty or malformed metadata counts.
+bool CountsAsGuest(const std::string& metadata);
+
+class RoomPublisher final : public StreamSink {
+public:
+    using TokenSource =
+        std::function<bool(const std::atomic<bool>& stop, StreamToken& token, std::string& error)>;
+    using KeyframeFn = std::function<void(const std::string& reason)>;
+
+    RoomPublisher(TokenSource tokens, int64_t width, int64_t height, KeyframeFn on_keyframe);
+    ~RoomPublisher() override;
+
+    bool Connect(const std::atomic<bool>& stop, std::string& error) override;
+    void Close() override;
+    bool WriteAU(const EncodedAU& au, std::string& error) override;
+    uint32_t Subscribers() override;
+    bool TakeChanged() override { return changed_.exchange(false); }
+    bool TakeDisconnected() override { return disconnected_.exchange(false); }
+    void SetPictureRect(const float rect[4], int64_t width, int64_t height) override;
+
+    // The time stamp (ms) the last sample carried; 0 after each connection.
+    int64_t LastStamp();
+    // Where a guest's audio track announced by the room is handed over
+    // (track id, participant identity, track source). Guests' voices are not
+    // played by this companion yet: nothing sets it outside tests.
+    using GuestTrackFn = std::function<void(const std::string& track_id, const std::string& identity,
+                                            const std::string& source)>;
+    void SetGuestTrackHandler(GuestTrackFn fn) { on_guest_track_ = std::move(fn); }
+
+    // Sets the GStreamer log level: info when verbose, else warnings only.
+    static void SetLibraryLogging(bool verbose);
+
+    struct Connection;
+    // Called from the media library's threads for one connection.
+    void AskKeyframeFor(Connection& c, const std::string& reason);
+    void PeerStateFor(Connection& c, int state);
+
+private:
+    void Retire(std::shared_ptr<Connection> c);
+    void Handle(Connection& c, const std::string& text);
+    void SignalLoop(std::shared_ptr<Connection> c);
+    void PostChanged() { changed_ = true; }
+    void PostDisconnected(uint64_t gen);
+    void AskKeyframe(uint64_t gen, const std::string& reason);
+
+    TokenSource tokens_;
+    const int64_t width_, height_;
+    KeyframeFn on_keyframe_;
+    GuestTrackFn on_guest_track_;
+    std::atomic<bool> changed_{false}, disconnected_{false};
+    std::atomic<uint64_t> gen_{0};
+    std::shared_mutex mu_;
+    std::shared_ptr<Connection> conn_;
+    std::map<std::string, std::string> guests_;  // identity -> metadata
+    bool have_last_ = false;
+    int64_t last_ = 0;
+    PictureRect pic_wanted_, pic_sent_;
+};
