@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/temp_dir.h"
 #include "tests/ui/headless_frame.h"
 #include "tracker/tracker_controller.h"
+#include "tracker/tracker_media_cache.h"
 #include "tracker/ui/row_link_state.h"
 #include "tracker/ui/tracker_window.h"
 
@@ -121,6 +123,7 @@ TEST(TrackerWindow, ReplaceQuestionEscapeLoadsNothing) {
     io.KeyMap[ImGuiKey_Escape] = 27;
     TrackerPanelState state;
     state.focus_playlist = true;
+    state.project_id = "p1";
     state.playlist_id = "pl1";
     TrackerPanelModel model;
     model.connected = true;
@@ -150,6 +153,139 @@ TEST(TrackerWindow, ReplaceQuestionEscapeLoadsNothing) {
     EXPECT_FALSE(question_open);
     EXPECT_EQ(actions.load_mode, -1);
     EXPECT_TRUE(actions.playlist_id.empty());
+}
+
+TEST(TrackerWindow, PlaylistFilterAndEntryLabels) {
+    struct Case {
+        const char* name;
+        const char* filter;
+        bool shown;
+    };
+    const Case cases[] = {{"xabcx", "ABC", true}, {"Dailies", "", true}, {"Dailies", "DAIL", true},
+                          {"Dailies", "dailiesX", false}, {"\xc3\x89t\xc3\xa9", "\xc3\xa9", true}, {"Edit", "\xc3\x89", false}};
+    for (const Case& c : cases) EXPECT_EQ(PlaylistMatchesFilter(c.name, c.filter), c.shown) << c.name << " / " << c.filter;
+    EXPECT_EQ(PlaylistEntryLabel({"pl1", "Dailies", "2026-12-01"}), "Dailies   2026-12-01");
+    EXPECT_EQ(PlaylistEntryLabel({"pl1", "Dailies", ""}), "Dailies");
+}
+
+TEST(TrackerWindow, LoadedRowMediaStates) {
+    const std::string hex(64, 'a');
+    struct Case {
+        std::string path;
+        int32_t duration;
+        bool pending;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"", 10, false, "not local"},
+        {"/media/a.mov", 10, true, "checking"},
+        {"/media/a.mov", 0, false, "not local"},
+        {"/cache/" + hex + ".mp4", 10, false, "cached"},
+        {"C:\\cache\\" + hex + ".mp4", 10, false, "cached"},
+        {"/cache/" + hex + ".", 10, false, "local"},  // an extension needs a character
+        {"/cache/" + hex.substr(1) + "g.mp4", 10, false, "local"},
+        {"/media/a.mov", 10, false, "local"},
+    };
+    for (const Case& c : cases) {
+        PlaylistItem row;
+        row.path = c.path;
+        row.duration = c.duration;
+        EXPECT_STREQ(LoadedMediaWord(LoadedRowMedia(row, c.pending)), c.word) << c.path;
+    }
+    struct PreviewCase {
+        int32_t state;
+        const char* cached;
+        const char* word;
+    };
+    const PreviewCase previews[] = {{0, "", "local"}, {1, "", "mapped"}, {2, "", "not local"},
+                                    {2, "/c/x.mp4", "cached"}, {7, "", "not local"}};
+    for (const PreviewCase& c : previews) {
+        TrackerPlaylistRow row;
+        row.media_state = c.state;
+        row.cached_path = c.cached;
+        EXPECT_STREQ(PreviewMediaWord(row), c.word) << c.state << " " << c.cached;
+    }
+    EXPECT_EQ(FormatMegabytes(-1), "");
+    EXPECT_EQ(FormatMegabytes(int64_t{50} << 20), "50.0 MB");
+    EXPECT_EQ(FormatMegabytes(int64_t{150} << 20), "150 MB");
+    EXPECT_EQ(DownloadPreviewLabel(-1), "Download preview (size unknown)");
+    EXPECT_EQ(DownloadPreviewLabel(int64_t{3} << 30), "Download preview (3072 MB)");
+}
+
+// The texts the window draws, read through the interface's text log.
+TEST(TrackerWindow, PlaylistAndLoadedSectionsReadAsTheUserSeesThem) {
+    testsupport::HeadlessFrames frames(ImVec2(560.0f, 640.0f));
+    ImGuiIO& io = frames.Io();
+    io.KeyMap[ImGuiKey_Escape] = 27;
+    TrackerPanelState state;
+    state.project_id = "p1";
+    TrackerPanelModel model;
+    model.connected = true;
+    model.busy = true;
+    model.job_text = "listing";
+    model.last_error = "the site did not answer";
+    model.projects = {{"p1", "Demo"}};
+    model.playlists = {{"pl1", "Dailies", "2026-12-01"}, {"pl2", "Lighting", ""}};
+    TrackerLoadedRow cached{0, "SQ01_0010", true, false, false, kNoteNothingToPublish, ""};
+    cached.media = kLoadedCached;
+    TrackerLoadedRow missing{1, "SQ01_0020", false, true, false, kNoteNothingToPublish, ""};
+    missing.preview_size = int64_t{150} << 20;
+    model.loaded = {cached, missing};
+    model.downloads_queued = 2;
+    const auto preview = [](const char* shot, int32_t state, const char* cached) {
+        TrackerPlaylistRow row;
+        row.item.display_name = shot;
+        row.item.version_label = "v003";
+        row.media_state = state;
+        row.cached_path = cached;
+        return row;
+    };
+    model.preview_rows = {preview("SH010", 0, ""), preview("SH020", 1, ""), preview("SH030", 2, "/c/x.mp4"),
+                          preview("SH040", 2, "")};
+    model.preview_items.resize(3);  // the last row has no item: its status stays empty
+    model.preview_items[0].status = "wfa";
+    std::string text;
+    TrackerPanelActions actions;
+    bool question_open = false;
+    const auto step = [&] {
+        frames.Step(ImVec2(0, 0), false, [&] {
+            ImGui::LogToBuffer();
+            actions = DrawTrackerPanel(state, model);
+            text = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+            question_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+        });
+    };
+    step();
+    for (const char* expected :
+         {"Load a playlist from your production tracker", "listing  0 / 0", "the site did not answer", "Demo",
+          "Dailies   2026-12-01", "Lighting", "4 items", "Shot", "Version", "Status", "Media", "SH010", "v003", "wfa",
+          "local", "mapped", "cached", "not local", "2 more to download, one at a time, while nothing plays",
+          "1. SQ01_0010  -  cached", "2. SQ01_0020  -  not local", "Download preview (150 MB)"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+    EXPECT_EQ(text.find("No playlist in this project."), std::string::npos);
+
+    std::snprintf(state.filter.data(), state.filter.size(), "LIGHT");
+    step();
+    EXPECT_EQ(text.find("Dailies"), std::string::npos) << text;
+    EXPECT_NE(text.find("Lighting"), std::string::npos) << text;
+    std::snprintf(state.filter.data(), state.filter.size(), "zzz");
+    step();
+    EXPECT_NE(text.find("No playlist in this project."), std::string::npos) << text;
+
+    // The download question is a modal; Escape answers Later.
+    model.download_question = "2 shots are not on this machine (at least 60 MB).";
+    step();
+    step();
+    EXPECT_TRUE(question_open);
+    EXPECT_EQ(actions.download_answer, 0);
+    io.KeysDown[27] = true;
+    step();
+    io.KeysDown[27] = false;
+    EXPECT_EQ(actions.download_answer, 2);  // Later
+    model.download_question.clear();
+    step();
+    EXPECT_FALSE(question_open);
 }
 
 }  // namespace
