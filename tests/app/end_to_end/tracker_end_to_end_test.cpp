@@ -5,6 +5,7 @@
 // waits on a site that stopped answering. The password must show nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -103,20 +104,45 @@ protected:
         return saved.is_object() && saved["playlist"].is_array() ? saved : json{{"playlist", json::array()}};
     }
 
-    // File > Tracker..., Connect, the project and the playlist, clicked where
-    // a reviewer clicks them.
+    // File > Open Playlist from Tracker..., Test, the project and the
+    // playlist, clicked where a reviewer clicks them; the playlist's rows are
+    // previewed, not loaded.
     void ChooseDailiesInTheWindow(PlayerProcess& player) {
-        ClickAndWait(52, 11);    // File
-        ClickAndWait(74, 402);   // Tracker...
-        ClickAndWait(412, 155);  // Connect, on the row of the only site
+        ClickAndWait(52, 11);  // File
+        ASSERT_TRUE(ClickWord("Playlist", testsupport::Box{0, 20, 360, 600}));  // the last entry naming a playlist
+        // The window's busy line comes and goes with each job: words are read once all is still.
+        ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+        ASSERT_TRUE(ClickWord("Test", kTrackerWindowBox));  // on the row of the only site
         const json connected = AwaitEvent(player, events_, "tracker-connected");
         ASSERT_EQ(connected["ok"], true) << connected.dump();
-        ClickAndWait(640, 251);  // the Playlist header
-        ClickAndWait(425, 295);  // List Projects
+        // Connected: the site list folds away and the projects are listed unasked.
         ASSERT_EQ(AwaitEvent(player, events_, "tracker-projects")["ok"], true);
-        ClickAndWait(400, 325);  // Demo
+        ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+        // The Project combo reads "Choose a project" (its label is "Project");
+        // its list opens under it, Demo first.
+        const std::vector<testsupport::ScreenWord> words = testsupport::ReadScreenWords(dir_.Path(), kTrackerWindowBox);
+        const auto combo = std::find_if(words.begin(), words.end(), [](const auto& word) { return word.text == "project"; });
+        ASSERT_NE(combo, words.end()) << testsupport::ReadScreenText(dir_.Path(), kTrackerWindowBox);
+        ClickAndWait(combo->x, combo->y);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        ASSERT_TRUE(ClickWord("Demo", kTrackerWindowBox));
         ASSERT_EQ(AwaitEvent(player, events_, "tracker-playlists")["ok"], true);
-        ClickAndWait(400, 363);  // Dailies
+        ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+        ASSERT_TRUE(ClickWord("Dailies", kTrackerWindowBox));
+        ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+    }
+
+    // The preview table pushes the load buttons below the window's edge: the
+    // wheel, over the window's own text, brings them up.
+    static void ScrollTrackerWindowDown(PlayerProcess& player) {
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "640", "445", "click", "--repeat", "6", "--delay", "80", "5"}), 0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    }
+
+    static void AwaitTrackerIdle(PlayerProcess& player) {
+        ASSERT_TRUE(testsupport::WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["tracker"]["busy"] == false; }, 60s));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
 
     static void ClickAndWait(int x, int y) {
@@ -300,9 +326,27 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
 TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     auto player = Start();
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
-    ClickAndWait(430, 397);  // Replace Playlist, under the chosen playlist
+    // Picking the playlist only previews it: nothing is loaded yet.
+    const std::string preview = testsupport::ReadScreenText(dir_.Path(), kTrackerWindowBox);
+    EXPECT_NE(preview.find("2 items"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("v003"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("not local"), std::string::npos) << preview;
+    for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+        EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
+    ASSERT_NO_FATAL_FAILURE(ScrollTrackerWindowDown(*player));
+    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
+    // One row has no preview here: the player asks, and Download All fetches it.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"].is_object();
+    }, 60s));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    EXPECT_NE(question.find("Download the previews?"), std::string::npos) << question;
+    ASSERT_TRUE(ClickWord("All", kQuestionBox));  // Download All
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
     Quit(*player);
 }
 
@@ -312,7 +356,8 @@ TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     auto player = Start();
     LoadDocument(*player, "own.qjl", json{{"playlist", {{{"path", (dir_ / "preview.mp4").string()}}}}});
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
-    ClickAndWait(430, 397);  // Replace Playlist: the question opens
+    ASSERT_NO_FATAL_FAILURE(ScrollTrackerWindowDown(*player));
+    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));  // the question opens
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(testsupport::TypeKeys("Escape"));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
@@ -320,9 +365,12 @@ TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["tracker"]["task"], "idle");
     for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
         EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
-    ClickAndWait(430, 397);  // Replace Playlist again
+    // The pointer leaves the button, whose highlight and tooltip hide its word.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ClickAndWait(423, 384);  // the question's Replace, under "1 row you opened yourself will be removed..."
+    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));  // again
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(ClickWord("Replace", kQuestionBox));  // the question's, under "1 row you opened yourself will be removed..."
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     // The site's two rows took the place of the reviewer's clip.
