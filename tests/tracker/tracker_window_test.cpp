@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <imgui_internal.h>
+
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/temp_dir.h"
@@ -289,3 +291,128 @@ TEST(TrackerWindow, PlaylistAndLoadedSectionsReadAsTheUserSeesThem) {
 }
 
 }  // namespace
+
+namespace tracker_sites_drawn {
+
+// What one frame of the panel (or the site list alone) reads.
+std::string DrawnText(testsupport::HeadlessFrames& frames, const std::function<void()>& draw) {
+    std::string text;
+    frames.Step(ImVec2(0, 0), false, [&] {
+        ImGui::LogToBuffer();
+        draw();
+        text = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+    });
+    return text;
+}
+
+TrackerSiteRow SiteRow(const std::string& id, const std::string& kind, std::optional<bool> kept, bool from_environment) {
+    TrackerSiteConfig site;
+    site.id = id;
+    site.kind = kind;
+    site.base_url = "https://" + id + ".example";
+    site.user = "ann@example.com";
+    return {site, kept, from_environment};
+}
+
+void ExpectReads(const std::string& text, std::initializer_list<const char*> present, std::initializer_list<const char*> absent) {
+    for (const char* expected : present) EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+    for (const char* unexpected : absent) EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in:\n" << text;
+}
+
+// Each site reads its state; the connect button says Test in the window and
+// Connect in the notes panel.
+TEST(TrackerSiteList, EachSiteReadsItsStateAndOffersItsButtons) {
+    testsupport::HeadlessFrames frames(ImVec2(560.0f, 640.0f));
+    TrackerPanelState state;
+    TrackerPanelModel model;
+    TrackerPanelActions actions;
+    ExpectReads(DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, false); }), {"No site yet: Add one.", "Add"},
+                {});
+
+    model.sites = {SiteRow("studio", "kitsu", true, false), SiteRow("vendor", "ftrack", false, false),
+                   SiteRow("night", "flow", false, true), SiteRow("odd", "other", std::nullopt, false)};
+    model.connected = true;
+    model.site_id = "studio";
+    model.user_name = "Alice Reviewer";
+    model.result_site = "vendor";
+    model.connection_text = "auth_failed: wrong API key";
+    model.connecting_site = "odd";
+    const std::string full = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, false); });
+    ExpectReads(full,
+                {"studio  (Kitsu)", "connected as Alice Reviewer", "Test Again", "Disconnect", "vendor  (ftrack)",
+                 "https://vendor.example", "no secret kept: Edit to type it", "auth_failed: wrong API key",
+                 "night  (Flow)", "secret from the environment", "odd  (other)", "connecting...", "Test", "Edit", "Forget"},
+                {"No site yet", "https://studio.example", "Connect"});
+    // The environment's secret is never reported missing; a store not asked yet says nothing.
+    EXPECT_EQ(full.find("secret from the environment\nno secret kept"), std::string::npos) << full;
+    const std::string compact = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, true); });
+    ExpectReads(compact, {"Connect", "Test Again"}, {});
+
+    // A successful attempt on the connected site shows no message under it.
+    model.result_site = "studio";
+    model.connection_text = "Connected as Alice Reviewer";
+    model.result_ok = true;
+    const std::string connected = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, false); });
+    EXPECT_EQ(connected.find("Connected as Alice Reviewer"), std::string::npos) << connected;
+}
+
+// The form's labels follow the kind; an unknown kind keeps Kitsu's combo
+// entry and the generic labels.
+TEST(TrackerSiteList, TheFormNamesItsFieldsByKind) {
+    testsupport::HeadlessFrames frames(ImVec2(560.0f, 640.0f));
+    struct Case {
+        const char* kind;
+        std::initializer_list<const char*> reads;
+    };
+    const Case cases[] = {
+        {"kitsu", {"Kitsu", "Web address", "E-mail", "Password", "The site's web address: \"/api\" is added."}},
+        {"ftrack", {"ftrack", "Site address", "API user", "API key"}},
+        {"flow", {"Flow", "Site address", "Script name", "Script key"}},
+        {"other", {"Kitsu", "Site address", "E-mail", "Password"}},
+    };
+    for (const Case& c : cases) {
+        TrackerPanelState state;
+        state.form_open = true;
+        state.form_site.kind = c.kind;
+        TrackerPanelModel model;
+        TrackerPanelActions actions;
+        const std::string text = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, false); });
+        ExpectReads(text, c.reads, {"Add\n"});
+        ExpectReads(text, {"Connection options", "Fields", "Status map", "Path map", "Remember", "Save & Test"}, {});
+        EXPECT_EQ(state.form_site.kind, c.kind);
+    }
+    // The notes panel's form sends the rest to the window; a store without
+    // encryption is said when Remember is ticked.
+    TrackerPanelState state;
+    state.form_open = true;
+    state.remember = true;
+    state.form_site.kind = "kitsu";
+    state.form_site.base_url = "http://kitsu.example";
+    state.form_errors = {"the name: letters, digits, '-' and '_' only"};
+    TrackerPanelModel model;
+    model.store_encrypted = false;
+    TrackerPanelActions actions;
+    const std::string compact = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, true); });
+    ExpectReads(compact,
+                {"Proxy, fields, status map and path map: File > Tracker...",
+                 "stored without encryption: no system credential store here", "an http:// address sends the password",
+                 "Check the name: letters, digits, '-' and '_' only"},
+                {"Connection options"});
+}
+
+TEST(TrackerSiteList, TheEnvironmentsSecretIsNamedWhileTheNameIsTyped) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_NIGHT_SECRET", "from-env-1234");
+    testsupport::HeadlessFrames frames(ImVec2(560.0f, 640.0f));
+    TrackerPanelState state;
+    state.form_open = true;
+    state.form_site.kind = "flow";
+    TrackerPanelModel model;
+    TrackerPanelActions actions;
+    const auto draw = [&] { DrawTrackerSites(state, model, actions, false); };
+    EXPECT_EQ(DrawnText(frames, draw).find("secret from the environment"), std::string::npos);
+    state.form_site.id = "night";
+    EXPECT_NE(DrawnText(frames, draw).find("secret from the environment: it wins over this one"), std::string::npos);
+}
+
+}  // namespace tracker_sites_drawn

@@ -189,28 +189,6 @@ void DrawSiteRow(TrackerPanelState& state, const TrackerPanelModel& model, const
     ImGui::PopID();
 }
 
-// The site list with its form: the Connection section, in full in the
-// window and compact in the notes panel.
-void DrawTrackerSites(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions, bool compact) {
-    if (!model.notice.empty()) WrappedIn(kThemeOrange, model.notice);
-    if (model.sites.empty() && !state.form_open) WrappedIn(kThemeSecondaryText, "No site yet: Add one.");
-    for (const TrackerSiteRow& row : model.sites) DrawSiteRow(state, model, row, actions, compact);
-    if (!state.form_open) {
-        if (ImGui::Button("Add")) {
-            TrackerSiteConfig fresh;
-            fresh.kind = "kitsu";
-            OpenSiteForm(state, fresh, "");
-        }
-        return;
-    }
-    if (!DrawTrackerSiteForm(state, model, compact)) return;
-    actions.save_form = true;
-    actions.form_site = state.form_site;
-    actions.editing_id = state.editing_id;
-    actions.secret = state.secret.data();
-    actions.remember = state.remember;
-    WipeSecret(state);
-}
 
 // Asked before Replace takes out rows the user opened; Escape loads nothing.
 void DrawReplaceQuestion(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
@@ -662,6 +640,27 @@ ReplaceWarning TrackerReplaceWarning(const std::vector<PlaylistItem>& rows) {
     else if (warning.count > 1)
         warning.text = std::to_string(warning.count) + " rows you opened yourself will be removed. Their notes stay with the media.";
     return warning;
+}
+
+void DrawTrackerSites(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions, bool compact) {
+    if (!model.notice.empty()) WrappedIn(kThemeOrange, model.notice);
+    if (model.sites.empty() && !state.form_open) WrappedIn(kThemeSecondaryText, "No site yet: Add one.");
+    for (const TrackerSiteRow& row : model.sites) DrawSiteRow(state, model, row, actions, compact);
+    if (!state.form_open) {
+        if (ImGui::Button("Add")) {
+            TrackerSiteConfig fresh;
+            fresh.kind = "kitsu";
+            OpenSiteForm(state, fresh, "");
+        }
+        return;
+    }
+    if (!DrawTrackerSiteForm(state, model, compact)) return;
+    actions.save_form = true;
+    actions.form_site = state.form_site;
+    actions.editing_id = state.editing_id;
+    actions.secret = state.secret.data();
+    actions.remember = state.remember;
+    WipeSecret(state);
 }
 
 std::string SiteFieldHint(const std::string& kind, const std::string& field) {
