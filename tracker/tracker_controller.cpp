@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/text.h"
 #include "model/note_attachment.h"
 #include "net/http_url.h"
 #include "playlist/document_paths.h"
@@ -321,9 +322,35 @@ std::optional<bool> TrackerController::SecretKept(const std::string& site_id) co
     return found->second;
 }
 
+namespace {
+
+// The form shows every key a kind knows and every decision word, so blank
+// ones arrive with each save: only filled-in entries mean something (a blank
+// field name would replace the connector's own), as do rules with a prefix.
+TrackerSiteConfig WithoutEmptyEntries(TrackerSiteConfig site) {
+    std::map<std::string, std::string> statuses;
+    for (const char* decision : {"pending", "approved", "not_approved"})
+        if (const auto found = site.status_map.find(decision); found != site.status_map.end())
+            if (std::string value = TrimSpaces(found->second); !value.empty()) statuses[decision] = value;
+    std::map<std::string, std::string> fields;
+    for (const auto& [key, hint] : TrackerFieldMapKeys(site.kind))
+        if (const auto found = site.field_map.find(key); found != site.field_map.end())
+            if (std::string value = TrimSpaces(found->second); !value.empty()) fields[key] = value;
+    std::vector<PathRule> rules;
+    for (const PathRule& rule : site.path_map)
+        if (!TrimSpaces(rule.from).empty())
+            rules.push_back({TrimSpaces(rule.from), TrimSpaces(rule.to_windows), TrimSpaces(rule.to_linux), TrimSpaces(rule.to_macos)});
+    site.status_map = std::move(statuses);
+    site.field_map = std::move(fields);
+    site.path_map = std::move(rules);
+    return site;
+}
+
+}  // namespace
+
 std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteConfig& edited, const std::string& editing_id,
                                                             const std::string& typed_secret) {
-    TrackerSiteConfig site = edited;
+    TrackerSiteConfig site = WithoutEmptyEntries(edited);
     while (!site.base_url.empty() && site.base_url.back() == '/') site.base_url.pop_back();
     std::vector<std::string> problems;
     if (site.id.empty()) problems.push_back("the site needs a name");

@@ -52,6 +52,33 @@ TEST(TrackerWindow, SiteFormChecksSavesWithoutTheSecretAndConnects) {
     tracker.Shutdown();
 }
 
+// The form lists every field, decision and rule it knows; a save keeps only
+// the filled-in ones, trimmed, so a blank never stands in for a site's name.
+TEST(TrackerWindow, SavingTheFormKeepsOnlyFilledEntries) {
+    testsupport::TempDir folder;
+    TrackerController tracker;
+    tracker.LoadSites((folder / "trackers.json").string());
+    TrackerPanelState state;
+    TrackerPanelActions actions;
+    actions.save_form = true;
+    actions.form_site.id = "studio";
+    actions.form_site.kind = "kitsu";
+    actions.form_site.base_url = "https://kitsu.example.com";
+    actions.form_site.user = "ann@example.com";
+    actions.form_site.field_map = {{"media_path", ""}, {"colorspace", " show_cs "}, {"first_frame", "fstart"}};
+    actions.form_site.status_map = {{"pending", " "}, {"approved", "done"}, {"maybe", "wip"}};
+    actions.form_site.path_map = {{"", "S:\\", "/mnt/", ""}, {" /mnt/show/ ", "S:\\show\\", "/mnt/show/", ""}};
+    ApplyTrackerPanelActions(tracker, state, actions);
+    ASSERT_TRUE(state.form_errors.empty()) << state.form_errors.front();
+    ASSERT_EQ(tracker.Sites().size(), 1u);
+    const TrackerSiteConfig& saved = tracker.Sites()[0];
+    EXPECT_EQ(saved.field_map, (std::map<std::string, std::string>{{"colorspace", "show_cs"}}));
+    EXPECT_EQ(saved.status_map, (std::map<std::string, std::string>{{"approved", "done"}}));
+    ASSERT_EQ(saved.path_map.size(), 1u);
+    EXPECT_EQ(saved.path_map[0].from, "/mnt/show/");
+    tracker.Shutdown();
+}
+
 TEST(TrackerWindow, DrawsEveryStateWithoutUnbalancedScopes) {
     testsupport::HeadlessFrames frames(ImVec2(560.0f, 640.0f));
     TrackerPanelState state;
