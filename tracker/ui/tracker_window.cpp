@@ -812,7 +812,8 @@ TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPane
         if (state.focus_publish) {
             ImGui::SetNextItemOpen(true);
             ImGui::SetScrollHereY(0.0f);
-            state.focus_publish = false;
+            // A window's first frame knows no content height to scroll by: ask again on the next.
+            if (!ImGui::IsWindowAppearing()) state.focus_publish = false;
         }
         if (ImGui::CollapsingHeader("Publish", ImGuiTreeNodeFlags_DefaultOpen)) DrawPublish(state, model, actions);
     }

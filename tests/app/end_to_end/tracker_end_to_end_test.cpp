@@ -441,8 +441,8 @@ TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
     Quit(*player);
 }
 
-// File > Publish Notes to Tracker... shows what Publish would send, and its
-// button sends it; the window's question about missing previews fetches them.
+// File > Publish Notes to Tracker... asks first about the missing preview
+// and fetches it on Download All; then its Publish button sends the note.
 TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {
     GiveReviewerName();
     auto player = Start();
@@ -458,6 +458,15 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
     click(52, 11);    // File
     click(74, 425);   // Publish Notes to Tracker...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    // The window asks about the missing preview first, in its own question.
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    EXPECT_NE(question.find("shot is not on this machine"), std::string::npos) << question;
+    ASSERT_TRUE(ClickWord("All", kQuestionBox));  // Download All
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(downloaded["index"], 0);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(ClickWord("Publish...", kTrackerWindowBox));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(ClickWord("Publish", kQuestionBox));  // the confirmation's button, the name known
@@ -465,11 +474,6 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
-    // The same window answers the question about the missing preview.
-    ASSERT_TRUE(ClickWord("All", kTrackerWindowBox));  // Download All, under "1 shot is not on this machine (1 MB)."
-    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
-    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
-    EXPECT_EQ(downloaded["index"], 0);
     Quit(*player);
 }
 
@@ -487,13 +491,23 @@ TEST_F(TrackerEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther
     ClickAndWait(52, 11);   // File
     ClickAndWait(74, 425);  // Publish Notes to Tracker...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(ClickWord("Later", kQuestionBox));  // no preview download now
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const testsupport::Box window = kTrackerWindowBox;
     const std::string section = testsupport::ReadScreenText(dir_.Path(), window);
     EXPECT_NE(section.find("Warm up the key light"), std::string::npos) << section;
     EXPECT_NE(section.find("Trim the head"), std::string::npos) << section;  // the note text as it will go
 
-    ClickAndWait(385, 473);  // the tick of "2. SQ01_0020"
-    ClickAndWait(415, 615);  // Publish...
+    // The section's ticks sit at fixed distances above its Publish... button.
+    const auto publish_button = [&]() -> std::pair<int, int> {
+        for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), window))
+            if (word.text == "Publish...") return {word.x, word.y};
+        ADD_FAILURE() << testsupport::ReadScreenText(dir_.Path(), window);
+        return {415, 651};
+    };
+    const auto [publish_x, publish_y] = publish_button();
+    ClickAndWait(385, publish_y - 144);  // the tick of "2. SQ01_0020"
+    ClickAndWait(publish_x, publish_y);  // Publish...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
     EXPECT_NE(question.find("Publish 1 note to studio (Kitsu)?"), std::string::npos) << question;
@@ -513,9 +527,12 @@ TEST_F(TrackerEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther
     }, 30s)) << testsupport::ReadWholeFile(Profile("session_config.json"));
 
     // Now the other row alone, as a dry run.
-    ClickAndWait(385, 473);  // tick "2. SQ01_0020" again
-    ClickAndWait(385, 367);  // tick off "1. SQ01_0010", published already
-    ClickAndWait(508, 615);  // Dry Run
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const int below = publish_button().second;
+    ClickAndWait(385, below - 144);  // tick "2. SQ01_0020" again
+    ClickAndWait(385, below - 251);  // tick off "1. SQ01_0010", published already
+    ClickAndWait(508, below);        // Dry Run
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const std::string dry_question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
     EXPECT_NE(dry_question.find("Dry run: show the requests of 1 note for studio (Kitsu)? Only reads are sent."),
