@@ -1,6 +1,7 @@
 #include "tracker/ui/tracker_window.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,7 @@
 #include "tracker/tracker_site_file.h"
 #include "tracker/ui/row_link_state.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
 #include "ui/themed_tabs.h"
 
 namespace {
@@ -756,6 +758,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     model.link_rows = tracker.LinkRowCount();
     if (!model.connected) return model;
     model.site_id = tracker.ConnectedSiteId();
+    if (const TrackerSiteConfig* site = tracker.FindSite(model.site_id)) model.kind = site->kind;
     model.user_name = tracker.UserName();
     model.projects = tracker.Projects();
     model.playlists = tracker.Playlists();
@@ -765,7 +768,7 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
     const std::string key = tracker.SiteKey();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TrackingMetadata& tracking = rows[i].x_tracking;
-        if (tracking.tracker_site != key || tracking.shot_id.empty()) continue;
+        if (tracking.tracker_site != key || tracking.tracker_kind != model.kind || tracking.shot_id.empty()) continue;
         TrackerLoadedRow loaded;
         loaded.row = static_cast<int32_t>(i);
         loaded.name = rows[i].display_name.empty() ? tracking.shot_name : rows[i].display_name;
@@ -866,12 +869,13 @@ void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& sta
 void DrawTrackerWindow(TrackerController& tracker, TrackerPanelState& state, const std::vector<PlaylistItem>& rows) {
     if (!state.open) return;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowSize(ImVec2(560.0f, 640.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(560.0f * UiScale(), 640.0f * UiScale()), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
                             ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
     if (state.focus_request) {
         state.focus_request = false;
-        ImGui::SetNextWindowFocus();
+        // A question open elsewhere keeps the front.
+        if (ImGui::GetTopMostPopupModal() == nullptr) ImGui::SetNextWindowFocus();
     }
     if (ImGui::Begin("Tracker", &state.open)) {
         if (!tracker.SecretsRefreshStarted()) tracker.RefreshSecrets();
