@@ -165,7 +165,7 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         ListPlaylists(args.project_id);
         reply["queued"] = true;
     } else if (command == "tracker-load-playlist") {
-        FetchPlaylist(args.playlist_id, args.append);
+        FetchPlaylist(args.playlist_id, args.append ? 1 : 0);
         reply["queued"] = true;
     } else if (command == "tracker-publish") {
         int32_t queued = 0;

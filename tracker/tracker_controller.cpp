@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/text.h"
 #include "model/note_attachment.h"
 #include "net/http_url.h"
 #include "playlist/document_paths.h"
@@ -64,10 +65,6 @@ private:
 
 std::string DecisionWord(int32_t status) {
     return status == 1 ? "approved" : status == 2 ? "not_approved" : "pending";
-}
-
-std::string SecretLabel(const std::string& kind) {
-    return kind == "ftrack" ? "API key" : kind == "flow" ? "Script key" : "Password";
 }
 
 json ProjectsJson(const std::vector<TrackerProject>& projects) {
@@ -168,8 +165,8 @@ json TrackerController::StatusJson() const {
                    {"user", user_name_},
                    {"busy", worker_.Busy()},
                    {"task", task.empty() ? "idle" : task},
-                   {"done", 0},
-                   {"total", 0},
+                   {"done", jobs_done_},
+                   {"total", jobs_queued_},
                    {"last_error", nullptr},
                    {"open_link", {{"state", link_state_}, {"reason", link_message_}}},
                    {"download_question", nullptr},
@@ -240,7 +237,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 else outcome->store_message = message;
             }
             if (secret.empty())
-                return TrackerError{"auth_failed", "no " + SecretLabel(site.kind) +
+                return TrackerError{"auth_failed", "no " + TrackerSecretLabel(site.kind) +
                                                        " for this site: type it in File > Tracker... (Edit)"};
             outcome->secret = secret;
             if (store) outcome->store_encrypted = store->IsEncrypted();
@@ -268,7 +265,8 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
     };
     auto completion_state = outcome;
     connecting_site_ = site_id;
-    worker_.Submit("connecting", [this, sign_in, completion_state, site, typed_secret](const std::atomic<bool>& cancel) {
+    last_connect_site_ = site_id;
+    Enqueue("connecting", [this, sign_in, completion_state, site, typed_secret](const std::atomic<bool>& cancel) {
         sign_in(cancel);
         return TrackerWorker::Completion([this, completion_state, site, typed_secret] {
             Outcome& done = *completion_state;
@@ -289,6 +287,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 projects_.clear();
                 playlists_.clear();
                 connection_text_ = "Connected as " + user_name_;
+                connection_ok_ = true;
                 statuses_ = done.statuses;
                 if (!done.statuses_error.empty())
                     Log("tracker: the site's statuses could not be read (" +
@@ -304,6 +303,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
             last_error_text_ = text;
             if (Connected() && site_.id == site.id) ResetSession();
             connection_text_ = text;
+            connection_ok_ = false;
             Log("connecting to " + site.id + " failed: " + text);
             SendEvent({{"event", "tracker-connected"}, {"ok", false}, {"reason", text}, {"site", site.id}, {"user", ""}});
             if (pending_open_ && pending_open_->site_id == site.id) {
@@ -322,9 +322,35 @@ std::optional<bool> TrackerController::SecretKept(const std::string& site_id) co
     return found->second;
 }
 
+namespace {
+
+// The form shows every key a kind knows and every decision word, so blank
+// ones arrive with each save: only filled-in entries mean something (a blank
+// field name would replace the connector's own), as do rules with a prefix.
+TrackerSiteConfig WithoutEmptyEntries(TrackerSiteConfig site) {
+    std::map<std::string, std::string> statuses;
+    for (const char* decision : {"pending", "approved", "not_approved"})
+        if (const auto found = site.status_map.find(decision); found != site.status_map.end())
+            if (std::string value = TrimSpaces(found->second); !value.empty()) statuses[decision] = value;
+    std::map<std::string, std::string> fields;
+    for (const auto& [key, hint] : TrackerFieldMapKeys(site.kind))
+        if (const auto found = site.field_map.find(key); found != site.field_map.end())
+            if (std::string value = TrimSpaces(found->second); !value.empty()) fields[key] = value;
+    std::vector<PathRule> rules;
+    for (const PathRule& rule : site.path_map)
+        if (!TrimSpaces(rule.from).empty())
+            rules.push_back({TrimSpaces(rule.from), TrimSpaces(rule.to_windows), TrimSpaces(rule.to_linux), TrimSpaces(rule.to_macos)});
+    site.status_map = std::move(statuses);
+    site.field_map = std::move(fields);
+    site.path_map = std::move(rules);
+    return site;
+}
+
+}  // namespace
+
 std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteConfig& edited, const std::string& editing_id,
                                                             const std::string& typed_secret) {
-    TrackerSiteConfig site = edited;
+    TrackerSiteConfig site = WithoutEmptyEntries(edited);
     while (!site.base_url.empty() && site.base_url.back() == '/') site.base_url.pop_back();
     std::vector<std::string> problems;
     if (site.id.empty()) problems.push_back("the site needs a name");
@@ -375,7 +401,7 @@ void TrackerController::Forget(const std::string& site_id) {
         return s.user == site.user && TrackerCredentialTarget(SiteKeyOfUrl(s.base_url)) == target;
     });
     if (shared) return;
-    worker_.Submit("connecting", [target, user = site.user, store = secret_store](const std::atomic<bool>&)
+    Enqueue("connecting", [target, user = site.user, store = secret_store](const std::atomic<bool>&)
                                      -> TrackerWorker::Completion {
         std::string message;
         if (store) store->Erase(target, user, message);
@@ -402,6 +428,7 @@ void TrackerController::ResetSession() {
     media_offer_pending_ = false;
     download_question_ = {};
     download_queue_.clear();
+    ClearLoadedRows();
     connector_.reset();
     statuses_.clear();
     site_ = {};
@@ -417,7 +444,7 @@ void TrackerController::RefreshSecrets() {
     secrets_refresh_started_ = true;
     auto known = std::make_shared<std::map<std::string, bool>>();
     auto encrypted = std::make_shared<std::optional<bool>>();
-    worker_.Submit("listing", [this, known, encrypted, sites = sites_, store = secret_store](const std::atomic<bool>&) {
+    Enqueue("listing", [this, known, encrypted, sites = sites_, store = secret_store](const std::atomic<bool>&) {
         if (store) *encrypted = store->IsEncrypted();
         for (const TrackerSiteConfig& site : sites) {
             std::string message;
@@ -436,7 +463,7 @@ void TrackerController::RefreshSecrets() {
 void TrackerController::ListProjects() {
     if (!connector_) return;  // a disconnect in the same frame
     auto result = std::make_shared<TrackerResult<std::vector<TrackerProject>>>();
-    worker_.Submit("listing", [this, result, connector = connector_](const std::atomic<bool>& cancel) {
+    Enqueue("listing", [this, result, connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->ListProjects();
         return TrackerWorker::Completion([this, result, connector] {
             if (IsStaleListing(connector)) return;
@@ -462,7 +489,7 @@ void TrackerController::ListPlaylists(const std::string& project_id) {
     auto result = std::make_shared<TrackerResult<std::vector<TrackerPlaylist>>>();
     playlists_.clear();
     listing_project_ = project_id;
-    worker_.Submit("listing", [this, result, project_id, connector = connector_](const std::atomic<bool>& cancel) {
+    Enqueue("listing", [this, result, project_id, connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->ListPlaylists(project_id);
         return TrackerWorker::Completion([this, result, connector, project_id] {
             if (IsStaleListing(connector) || project_id != listing_project_) return;
@@ -500,13 +527,15 @@ bool IsLocalMediaCandidate(const std::string& path) {
 
 }  // namespace
 
-std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<TrackerItem>& items) const {
-    std::vector<PlaylistItem> rows;
+std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::vector<TrackerItem>& items) const {
+    std::vector<TrackerPlaylistRow> rows;
     for (const TrackerItem& item : items) {
-        PlaylistItem row;
+        TrackerPlaylistRow built;
+        PlaylistItem& row = built.item;
         std::string path = item.local_path.empty() ? std::string() : MapPathByRules(item.local_path, site_.path_map, kRunningPathSystem).path;
         if (!IsLocalMediaCandidate(path)) path.clear();
-        if (path.empty()) path = CachedPreviewPath(item);
+        if (!path.empty()) built.media_state = path == item.local_path ? 0 : 1;
+        if (path.empty()) path = built.cached_path = CachedPreviewPath(item);
         row.path = path;
         row.display_name = item.shot_name;
         row.version_label = item.version_name;
@@ -522,32 +551,57 @@ std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<Tra
         tracking.tracker_site = SiteKey();
         tracking.media_ref = item.media_url;
         tracking.studio_status = item.status;
-        rows.push_back(std::move(row));
+        rows.push_back(std::move(built));
     }
     return rows;
 }
 
-void TrackerController::FetchPlaylist(const std::string& playlist_id, bool append) {
+std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<TrackerItem>& items) const {
+    std::vector<PlaylistItem> rows;
+    for (TrackerPlaylistRow& built : BuildPreviewRows(items)) rows.push_back(std::move(built.item));
+    return rows;
+}
+
+void TrackerController::ClearLoadedRows() {
+    loaded_items_.clear();
+    loaded_rows_.clear();
+    loaded_playlist_id_.clear();
+}
+
+void TrackerController::FetchPlaylist(const std::string& playlist_id, int32_t mode) {
     if (!connector_) return;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
     EndLinkWait();
+    ClearLoadedRows();
     const uint64_t generation = ++load_generation_;
-    worker_.Submit("loading", [this, result, playlist_id, append, generation,
-                               connector = connector_](const std::atomic<bool>& cancel) {
+    Enqueue("loading", [this, result, playlist_id, mode, generation,
+                        connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
-        return TrackerWorker::Completion([this, result, playlist_id, append, generation] {
+        return TrackerWorker::Completion([this, result, playlist_id, mode, generation] {
             if (generation != load_generation_) {
                 Log("the items of playlist " + playlist_id + " came after another load was asked for: dropped");
                 return;
             }
             if (const TrackerError* error = ErrorOf(*result)) {
                 Log("loading playlist " + playlist_id + " failed: " + NoteError(*error));
-                SendEvent({{"event", "tracker-loaded"}, {"ok", false}, {"items", 0}, {"missing_media", 0}, {"reason", ErrorText(*error)}});
+                // A fetch for the window's preview shows its error there; only a load is announced.
+                if (mode >= 0)
+                    SendEvent({{"event", "tracker-loaded"}, {"ok", false}, {"items", 0}, {"missing_media", 0}, {"reason", ErrorText(*error)}});
                 return;
             }
-            HandRowsToPlaylist(RowsFromItems(std::get<0>(*result)), append, "playlist " + playlist_id);
+            loaded_items_ = std::get<0>(*result);
+            loaded_rows_ = BuildPreviewRows(loaded_items_);
+            loaded_playlist_id_ = playlist_id;
+            if (mode >= 0) ApplyLoadedRows(mode == 1);
         });
     });
+}
+
+int32_t TrackerController::ApplyLoadedRows(bool append) {
+    if (loaded_rows_.empty()) return 0;
+    std::vector<PlaylistItem> rows;
+    for (const TrackerPlaylistRow& built : loaded_rows_) rows.push_back(built.item);
+    return static_cast<int32_t>(HandRowsToPlaylist(std::move(rows), append, "playlist " + loaded_playlist_id_));
 }
 
 std::size_t TrackerController::HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append, const std::string& source) {
@@ -591,12 +645,13 @@ void TrackerController::RunPendingLink() {
     const PendingOpen open = std::move(pending_open_->open);
     pending_open_.reset();
     EndLinkWait();
+    ClearLoadedRows();
     link_state_ = "opening";
     link_message_.clear();
     const uint64_t generation = ++load_generation_;
     link_focus_id_ = open.focus_id;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
-    worker_.Submit("loading", [this, result, open, generation, connector = connector_](const std::atomic<bool>& cancel) {
+    Enqueue("loading", [this, result, open, generation, connector = connector_](const std::atomic<bool>& cancel) {
         ConnectorUse use(connector, cancel);
         *result = open.is_playlist ? use->GetPlaylistItems(open.playlist_id)
                   : open.is_task   ? use->OpenTaskLink(open.ids)
@@ -706,12 +761,14 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     const std::string url = tracking.media_ref;
     const std::string version_id = tracking.version_id;
     ++downloads_in_flight_;
-    worker_.Submit("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
+    downloading_rows_.insert(index);
+    Enqueue("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
                                    announced = row.preview_size,
                                    connector = connector_](const std::atomic<bool>& cancel) {
         *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days, announced);
         return TrackerWorker::Completion([this, outcome, target, index, version_id] {
             --downloads_in_flight_;
+            downloading_rows_.erase(index);
             if (const TrackerError* failure = ErrorOf(*outcome)) {
                 Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));
                 SendEvent({{"event", "tracker-download-done"}, {"index", index}, {"ok", false}, {"reason", ErrorText(*failure)}});
@@ -902,7 +959,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         auto status_sent = std::make_shared<bool>(false);
         auto described = std::make_shared<std::vector<std::string>>();
         const std::string decision = DecisionWord(rows[static_cast<std::size_t>(prepared.row)].status);
-        worker_.Submit("publishing", [this, prepared, outcome, hash, status_sent, dry_run, decision, described,
+        Enqueue("publishing", [this, prepared, outcome, hash, status_sent, dry_run, decision, described,
                                       kind = site_.kind, connector = connector_](const std::atomic<bool>& cancel) {
             std::string error;
             for (const TrackerNoteAttachment& attached : prepared.note.attachments)
@@ -1046,11 +1103,29 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
 }
 
 void TrackerController::Tick() {
-    for (TrackerWorker::Completion& completion : worker_.TakeCompletions())
+    for (TrackerWorker::Completion& completion : worker_.TakeCompletions()) {
+        ++jobs_done_;
         if (completion) completion();
+    }
     if (const std::string cut = connector_ ? connector_->TakeCutNotice() : std::string(); !cut.empty() && hooks.show_notice)
         hooks.show_notice(cut);
     DownloadAllTick();
+}
+
+void TrackerController::Enqueue(const std::string& label, TrackerWorker::Job job) {
+    // A new burst starts once every earlier job has finished and been collected.
+    if (!worker_.Busy() && jobs_done_ >= jobs_queued_) jobs_done_ = jobs_queued_ = 0;
+    ++jobs_queued_;
+    // Every job hands back a completion, a throwing one too, so the burst's count ends.
+    const bool queued = worker_.Submit(label, [this, job = std::move(job)](const std::atomic<bool>& cancel) {
+        try {
+            if (TrackerWorker::Completion completion = job(cancel)) return completion;
+            return TrackerWorker::Completion([] {});
+        } catch (const std::exception&) {
+            return TrackerWorker::Completion([this] { NoteError({"bad_response", "the tracker job failed with an exception"}); });
+        }
+    });
+    if (!queued) --jobs_queued_;
 }
 
 void TrackerController::Shutdown() {

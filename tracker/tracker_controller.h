@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,15 @@ public:
     void RefreshSecrets();
     void ListProjects();
     void ListPlaylists(const std::string& project_id);
-    void FetchPlaylist(const std::string& playlist_id, bool append);
+    // Fetches the playlist's rows; `mode` -1 only keeps them for the preview,
+    // 0 then replaces the playlist with them, 1 appends them.
+    void FetchPlaylist(const std::string& playlist_id, int32_t mode);
+    // Hands the fetched rows to the playlist (again, if asked twice); their count.
+    int32_t ApplyLoadedRows(bool append);
+    const std::vector<TrackerItem>& LoadedItems() const { return loaded_items_; }
+    const std::vector<TrackerPlaylistRow>& LoadedRows() const { return loaded_rows_; }
+    // Whether a preview download for the playlist row is on its way.
+    bool DownloadingRow(int32_t row) const { return downloading_rows_.count(row) > 0; }
     bool StartDownload(int32_t index, std::string& error);
     // The answer to "download all?": yes queues the missing previews of the
     // connected site's rows (fetched one at a time by Tick); their count.
@@ -153,9 +162,18 @@ public:
 
     bool Connected() const { return connector_ != nullptr; }
     std::string StateLabel() const { return worker_.StateLabel(); }
+    bool Busy() const { return worker_.Busy(); }
+    // Progress of the current burst of jobs: finished and queued since the worker was last idle.
+    int32_t JobsDone() const { return jobs_done_; }
+    int32_t JobsQueued() const { return jobs_queued_; }
+    // The last failed job's text; empty while no job failed.
+    std::string LastErrorText() const { return last_error_kind_.empty() ? std::string() : last_error_text_; }
     const std::vector<TrackerSiteConfig>& Sites() const { return sites_; }
     const std::string& ConnectedSiteId() const { return site_.id; }
     const std::string& ConnectionText() const { return connection_text_; }
+    // The site of the last sign-in asked for, and whether it succeeded.
+    const std::string& LastConnectSite() const { return last_connect_site_; }
+    bool ConnectionOk() const { return connection_ok_; }
     const std::string& SiteFileNotice() const { return site_file_notice_; }
     const std::vector<TrackerProject>& Projects() const { return projects_; }
     const std::vector<TrackerPlaylist>& Playlists() const { return playlists_; }
@@ -183,6 +201,11 @@ public:
 
 private:
     struct PublishTally;
+    // Queues a job on the worker and counts it in the current burst.
+    void Enqueue(const std::string& label, TrackerWorker::Job job);
+    // Forgets the fetched rows (a new load, a link or a reset).
+    void ClearLoadedRows();
+    std::vector<TrackerPlaylistRow> BuildPreviewRows(const std::vector<TrackerItem>& items) const;
     void SendEvent(const nlohmann::json& event);
     void Log(const std::string& line) const;
     // Keeps the error for the status; its text as shown.
@@ -223,6 +246,8 @@ private:
     std::string user_name_;
     std::string connection_text_;
     std::string connecting_site_;
+    std::string last_connect_site_;
+    bool connection_ok_ = false;
     std::string last_error_kind_;
     std::string last_error_text_;
     std::vector<TrackerProject> projects_;
@@ -240,6 +265,12 @@ private:
     std::string link_focus_id_;
     bool link_waiting_choice_ = false;
     std::vector<PlaylistItem> link_rows_;
+    std::vector<TrackerItem> loaded_items_;
+    std::vector<TrackerPlaylistRow> loaded_rows_;
+    std::string loaded_playlist_id_;
+    std::set<int32_t> downloading_rows_;
+    int32_t jobs_done_ = 0;
+    int32_t jobs_queued_ = 0;
     uint64_t load_generation_ = 0;  // raised by every playlist or link load; a stale result is dropped
 
     std::unique_ptr<PublishTally> publishing_;

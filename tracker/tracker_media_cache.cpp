@@ -107,6 +107,19 @@ std::string PreviewSizeRefusal(int64_t bytes) {
     return "the preview is " + std::to_string(bytes / (1024 * 1024)) + " MB: more than 2 GB is not downloaded in this version";
 }
 
+std::string FormatMegabytes(int64_t bytes) {
+    if (bytes < 0) return {};
+    const double megabytes = static_cast<double>(bytes) / 1048576.0;
+    char text[64];
+    std::snprintf(text, sizeof text, megabytes < 100.0 ? "%.1f MB" : "%.0f MB", megabytes);
+    return text;
+}
+
+std::string DownloadPreviewLabel(int64_t bytes) {
+    const std::string size = FormatMegabytes(bytes);
+    return "Download preview (" + (size.empty() ? std::string("size unknown") : size) + ")";
+}
+
 TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target,
                                        int32_t days, int64_t announced_bytes) {
     std::error_code code;

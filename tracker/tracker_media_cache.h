@@ -28,6 +28,10 @@ inline constexpr int64_t kLargestTrackerPreview = int64_t{2} << 30;
 // Empty for a size up to the limit (unknown, negative sizes too); else
 // "the preview is N MB: more than 2 GB is not downloaded in this version".
 std::string PreviewSizeRefusal(int64_t bytes);
+// "50.0 MB" below 100 MB, "150 MB" above; empty for a negative (unknown) size.
+std::string FormatMegabytes(int64_t bytes);
+// "Download preview (12.5 MB)", or "(size unknown)".
+std::string DownloadPreviewLabel(int64_t bytes);
 // Fetches the preview into `target` through a ".part" file renamed onto it;
 // a kept copy younger than `days` is used as it is, without a request. The
 // cache is trimmed to kLargestTrackerMediaTotal after each new preview.

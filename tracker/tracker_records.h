@@ -103,3 +103,11 @@ struct TrackerSiteConfig {
     std::map<std::string, std::string> field_map;
     bool operator==(const TrackerSiteConfig&) const = default;
 };
+
+// One row of a fetched playlist as a load would make it, kept for the
+// window's preview until the user loads it.
+struct TrackerPlaylistRow {
+    PlaylistItem item;
+    int32_t media_state = 2;  // 0 the site's path is here, 1 here once mapped, 2 not here
+    std::string cached_path;  // the kept preview copy, when there is one
+};

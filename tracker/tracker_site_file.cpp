@@ -88,6 +88,35 @@ nlohmann::json JsonOf(const TrackerSiteConfig& site) {
 
 bool IsTrackerKind(const std::string& kind) { return kind == "kitsu" || kind == "ftrack" || kind == "flow"; }
 
+std::vector<std::string> TrackerKinds() { return {"kitsu", "ftrack", "flow"}; }
+
+std::string TrackerUserLabel(const std::string& kind) {
+    return kind == "ftrack" ? "API user" : kind == "flow" ? "Script name" : "E-mail";
+}
+
+std::string TrackerSecretLabel(const std::string& kind) {
+    return kind == "ftrack" ? "API key" : kind == "flow" ? "Script key" : "Password";
+}
+
+std::vector<std::pair<std::string, std::string>> TrackerFieldMapKeys(const std::string& kind) {
+    if (kind == "kitsu") return {{"media_path", "a key of the shot's data"}, {"colorspace", "a key of the shot's data"}};
+    if (kind == "ftrack")
+        return {{"component", "main"},   {"location", "any but ftrack's own"}, {"location_prefix", ""},
+                {"first_frame", "fstart"}, {"last_frame", "fend"},            {"fps", "fps"},
+                {"colorspace", ""}};
+    if (kind == "flow")
+        return {{"frames_path", "sg_path_to_frames"},
+                {"movie_path", "sg_path_to_movie"},
+                {"first_frame", "sg_first_frame"},
+                {"last_frame", "sg_last_frame"},
+                {"fps", "sg_uploaded_movie_frame_rate"},
+                {"status", "sg_status_list"},
+                {"task", "sg_task"},
+                {"colorspace", ""},
+                {"uploaded_movie", "sg_uploaded_movie"}};
+    return {};
+}
+
 TrackerSitesRead ReadTrackerSites(const std::string& path) {
     TrackerSitesRead read;
     std::ifstream in(path, std::ios::binary);

@@ -18,6 +18,15 @@ std::string TrackerSitesText(const std::vector<TrackerSiteConfig>& sites);
 bool WriteTrackerSites(const std::string& path, const std::vector<TrackerSiteConfig>& sites, std::string& error);
 
 bool IsTrackerKind(const std::string& kind);
+// The kind words in the site form's order: "kitsu", "ftrack", "flow".
+std::vector<std::string> TrackerKinds();
+// What a kind calls its user ("E-mail", "API user", "Script name") and its
+// secret ("Password", "API key", "Script key"); the Kitsu words for an unknown kind.
+std::string TrackerUserLabel(const std::string& kind);
+std::string TrackerSecretLabel(const std::string& kind);
+// The field-map keys a kind knows, in order, each with the text its empty
+// field shows (the name used when the key is not set, or a hint).
+std::vector<std::pair<std::string, std::string>> TrackerFieldMapKeys(const std::string& kind);
 // Why an http:// address may not be used (empty when it may): plain http is
 // only for this machine, so a password never crosses a network in the clear.
 std::string PlainHttpProblem(const std::string& base_url);

@@ -767,7 +767,7 @@ TEST_F(TrackerRoad, ALinkIntoABusyPlaylistWaitsForTheChoice) {
 
     harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
     EXPECT_EQ(harness.Await("open-link")["state"], "waiting");
-    harness.tracker.FetchPlaylist("pl1", false);
+    harness.tracker.FetchPlaylist("pl1", 0);
     EXPECT_EQ(harness.tracker.LinkState(), "failed");
     EXPECT_EQ(harness.tracker.LinkMessage(), "another playlist was chosen");
     harness.tracker.ApplyLinkRows(false);  // too late: nothing of the link is left
@@ -780,6 +780,48 @@ TEST_F(TrackerRoad, ALinkIntoABusyPlaylistWaitsForTheChoice) {
     const json first = harness.Await("open-link");
     EXPECT_EQ(first["state"], "failed");
     EXPECT_EQ(first["reason"], "another playlist was chosen");
+}
+
+// The window's road: picking a playlist only fetches it for the preview; the
+// load button hands the kept rows over, as often as it is pressed. A failed
+// preview fetch is no load: it announces nothing and leaves its error.
+TEST_F(TrackerRoad, APlaylistIsPreviewedBeforeItLoads) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    harness.Ask("tracker-connect", {{"site", "studio"}});
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    harness.tracker.FetchPlaylist("pl1", -1);
+    harness.AwaitIdle();
+    EXPECT_TRUE(harness.rows.empty());
+    ASSERT_EQ(harness.tracker.LoadedRows().size(), 2u);
+    ASSERT_EQ(harness.tracker.LoadedItems().size(), 2u);
+    EXPECT_EQ(harness.tracker.LoadedRows()[0].item.x_tracking.shot_id, harness.tracker.LoadedItems()[0].shot_id);
+    for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-loaded") << event.dump();
+    // Both jobs of this burst (connect, fetch) are counted as done.
+    EXPECT_EQ(harness.tracker.JobsDone(), harness.tracker.JobsQueued());
+    EXPECT_GT(harness.tracker.JobsQueued(), 0);
+
+    EXPECT_EQ(harness.tracker.ApplyLoadedRows(false), 2);
+    EXPECT_EQ(harness.Await("tracker-loaded")["items"], 2);
+    EXPECT_EQ(harness.tracker.ApplyLoadedRows(true), 2);
+    EXPECT_EQ(harness.rows.size(), 4u);
+
+    harness.events.clear();
+    harness.tracker.FetchPlaylist("no-such-playlist", -1);
+    EXPECT_TRUE(harness.tracker.LoadedRows().empty());  // the earlier preview is gone at once
+    harness.AwaitIdle();
+    EXPECT_TRUE(harness.tracker.LoadedRows().empty());
+    EXPECT_FALSE(harness.tracker.LastErrorText().empty());
+    for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-loaded") << event.dump();
+    EXPECT_EQ(harness.tracker.ApplyLoadedRows(false), 0);
+    EXPECT_EQ(harness.rows.size(), 4u);
+    // A new burst starts from nothing once the last one was collected.
+    harness.tracker.ListProjects();
+    EXPECT_EQ(harness.tracker.JobsDone(), 0);
+    EXPECT_EQ(harness.tracker.JobsQueued(), 1);
+    EXPECT_EQ(harness.tracker.StatusJson()["total"], 1);
+    harness.AwaitIdle();
+    EXPECT_EQ(harness.tracker.StatusJson()["done"], 1);
 }
 
 TEST_F(TrackerRoad, ALinkWhoseSiteCannotBeSignedInToFails) {

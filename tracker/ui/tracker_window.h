@@ -6,6 +6,7 @@
 // drawing never calls the controller.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@ struct TrackerPanelState {
     std::vector<std::string> form_errors;
     std::string project_id;
     std::string playlist_id;
+    std::array<char, 128> filter{};  // the playlist filter, kept for the run
     bool publish_status = false;
     bool open_replace_question = false;  // lasts one frame
     std::string message;
@@ -56,6 +58,21 @@ struct TrackerSiteRow {
     bool environment_secret = false;
 };
 
+// Where a loaded row's media is, as the Loaded section tells it.
+enum TrackerLoadedMedia : int32_t { kLoadedLocal = 0, kLoadedCached = 1, kLoadedChecking = 2, kLoadedNotLocal = 3 };
+// "local", "cached", "checking" or "not local".
+const char* LoadedMediaWord(int32_t media);
+// The media state of a tracker row: no path or no frames is not local; a
+// path whose probe is pending is checking; a file named as the tracker media
+// cache names its previews is cached; anything else local.
+int32_t LoadedRowMedia(const PlaylistItem& row, bool probe_pending);
+// Whether a playlist's name contains the filter, both in ASCII lower case.
+bool PlaylistMatchesFilter(const std::string& name, const std::string& filter);
+// The playlist's name, then three blanks and its date when it has one.
+std::string PlaylistEntryLabel(const TrackerPlaylist& playlist);
+// "cached", "local", "mapped" or "not local": where a previewed row's media is.
+const char* PreviewMediaWord(const TrackerPlaylistRow& row);
+
 struct TrackerLoadedRow {
     int32_t row = -1;
     std::string name;
@@ -64,6 +81,9 @@ struct TrackerLoadedRow {
     bool has_note = false;
     int32_t note_state = 0;  // TrackerNotePublishState
     std::string note_sentence;
+    int32_t media = kLoadedNotLocal;  // TrackerLoadedMedia
+    bool downloading = false;
+    int64_t preview_size = -1;  // bytes; -1 unknown
 };
 
 struct TrackerPanelModel {
@@ -75,12 +95,20 @@ struct TrackerPanelModel {
     std::string kind;
     std::string user_name;
     std::string connecting_site;
-    std::string connection_text;
+    std::string connection_text;  // the last sign-in's message
+    std::string result_site;      // the site of that sign-in
+    bool result_ok = false;
     std::vector<TrackerProject> projects;
     std::vector<TrackerPlaylist> playlists;
+    std::vector<TrackerPlaylistRow> preview_rows;  // the chosen playlist as a load would make it
+    std::vector<TrackerItem> preview_items;        // the same rows' items, in the same order
     std::vector<TrackerLoadedRow> loaded;
     ReplaceWarning replace_confirm;
     std::string job_text;
+    bool busy = false;
+    int32_t done = 0;
+    int32_t total = 0;
+    std::string last_error;
     bool publishing = false;
     bool asking_name = false;  // a publication waits for the reviewer's name
     TrackerPublishSummary summary;
@@ -106,8 +134,7 @@ struct TrackerPanelActions {
     std::string playlist_id;
     int32_t load_mode = -1;  // 0 replace, 1 append
     int32_t download_row = -1;
-    bool download_all = false;
-    bool download_later = false;
+    int32_t download_answer = 0;  // to "Download the previews?": 1 download all, 2 later
     bool publish = false;
     std::vector<int32_t> rows;  // the ticked rows, in playlist order
     bool publish_status = false;
@@ -120,7 +147,9 @@ struct TrackerPanelActions {
     int32_t link_choice = -1;  // 0 replace, 1 append: where the waiting link's rows go
 };
 
-TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const std::vector<PlaylistItem>& rows);
+// `probe_pending` tells whether a media path still waits for its probe (absent: none does).
+TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const std::vector<PlaylistItem>& rows,
+                                         const std::function<bool(const std::string&)>& probe_pending = nullptr);
 // Draws the window's content into the current window.
 TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPanelModel& model);
 void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& state, const TrackerPanelActions& actions);
@@ -137,6 +166,14 @@ std::vector<int32_t> TickedPublishRows(const TrackerPublishSummary& summary, con
 // The File menu's entries open the window (at its Publish or Playlist part).
 void OpenTrackerWindow(bool to_publish);
 void OpenTrackerWindowAtPlaylist();
+
+// The site list with its form: the Connection section of the window (full)
+// and of the notes panel (compact, which also names its connect button
+// "Connect" rather than "Test").
+void DrawTrackerSites(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions, bool compact);
+// The tooltip of a site form field ("name", "url", "user", "secret") for the
+// kind; the Kitsu texts for a kind other than "flow" or "ftrack".
+std::string SiteFieldHint(const std::string& kind, const std::string& field);
 
 // "Open Playlist from " + label + "...", "Tracker" for an empty label.
 std::string OpenPlaylistMenuText(const std::string& kind_label);

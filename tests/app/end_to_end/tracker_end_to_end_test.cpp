@@ -5,6 +5,7 @@
 // waits on a site that stopped answering. The password must show nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -103,20 +104,45 @@ protected:
         return saved.is_object() && saved["playlist"].is_array() ? saved : json{{"playlist", json::array()}};
     }
 
-    // File > Tracker..., Connect, the project and the playlist, clicked where
-    // a reviewer clicks them.
+    // File > Open Playlist from Tracker..., Test, the project and the
+    // playlist, clicked where a reviewer clicks them; the playlist's rows are
+    // previewed, not loaded.
     void ChooseDailiesInTheWindow(PlayerProcess& player) {
-        ClickAndWait(52, 11);    // File
-        ClickAndWait(74, 402);   // Tracker...
-        ClickAndWait(412, 155);  // Connect, on the row of the only site
+        ClickAndWait(52, 11);  // File
+        ASSERT_TRUE(ClickWord("Playlist", testsupport::Box{0, 20, 360, 600}));  // the last entry naming a playlist
+        // The window's busy line comes and goes with each job: words are read once all is still.
+        ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+        ASSERT_TRUE(ClickWord("Test", kTrackerWindowBox));  // on the row of the only site
         const json connected = AwaitEvent(player, events_, "tracker-connected");
         ASSERT_EQ(connected["ok"], true) << connected.dump();
-        ClickAndWait(640, 251);  // the Playlist header
-        ClickAndWait(425, 295);  // List Projects
+        // Connected: the site list folds away and the projects are listed unasked.
         ASSERT_EQ(AwaitEvent(player, events_, "tracker-projects")["ok"], true);
-        ClickAndWait(400, 325);  // Demo
+        ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+        // The Project combo reads "Choose a project" (its label is "Project");
+        // its list opens under it, Demo first.
+        const std::vector<testsupport::ScreenWord> words = testsupport::ReadScreenWords(dir_.Path(), kTrackerWindowBox);
+        const auto combo = std::find_if(words.begin(), words.end(), [](const auto& word) { return word.text == "project"; });
+        ASSERT_NE(combo, words.end()) << testsupport::ReadScreenText(dir_.Path(), kTrackerWindowBox);
+        ClickAndWait(combo->x, combo->y);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        ASSERT_TRUE(ClickWord("Demo", kTrackerWindowBox));
         ASSERT_EQ(AwaitEvent(player, events_, "tracker-playlists")["ok"], true);
-        ClickAndWait(400, 363);  // Dailies
+        ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+        ASSERT_TRUE(ClickWord("Dailies", kTrackerWindowBox));
+        ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+    }
+
+    // The preview table pushes the load buttons below the window's edge: the
+    // wheel, over the window's own text, brings them up.
+    static void ScrollTrackerWindowDown(PlayerProcess& player) {
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "640", "445", "click", "--repeat", "6", "--delay", "80", "5"}), 0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    }
+
+    static void AwaitTrackerIdle(PlayerProcess& player) {
+        ASSERT_TRUE(testsupport::WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["tracker"]["busy"] == false; }, 60s));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
 
     static void ClickAndWait(int x, int y) {
@@ -300,9 +326,27 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
 TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     auto player = Start();
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
-    ClickAndWait(430, 397);  // Replace Playlist, under the chosen playlist
+    // Picking the playlist only previews it: nothing is loaded yet.
+    const std::string preview = testsupport::ReadScreenText(dir_.Path(), kTrackerWindowBox);
+    EXPECT_NE(preview.find("2 items"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("v003"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("not local"), std::string::npos) << preview;
+    for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+        EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
+    ASSERT_NO_FATAL_FAILURE(ScrollTrackerWindowDown(*player));
+    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
+    // One row has no preview here: the player asks, and Download All fetches it.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"].is_object();
+    }, 60s));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    EXPECT_NE(question.find("Download the previews?"), std::string::npos) << question;
+    ASSERT_TRUE(ClickWord("All", kQuestionBox));  // Download All
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
     Quit(*player);
 }
 
@@ -312,7 +356,8 @@ TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     auto player = Start();
     LoadDocument(*player, "own.qjl", json{{"playlist", {{{"path", (dir_ / "preview.mp4").string()}}}}});
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
-    ClickAndWait(430, 397);  // Replace Playlist: the question opens
+    ASSERT_NO_FATAL_FAILURE(ScrollTrackerWindowDown(*player));
+    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));  // the question opens
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(testsupport::TypeKeys("Escape"));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
@@ -320,9 +365,12 @@ TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["tracker"]["task"], "idle");
     for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
         EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
-    ClickAndWait(430, 397);  // Replace Playlist again
+    // The pointer leaves the button, whose highlight and tooltip hide its word.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ClickAndWait(423, 384);  // the question's Replace, under "1 row you opened yourself will be removed..."
+    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));  // again
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(ClickWord("Replace", kQuestionBox));  // the question's, under "1 row you opened yourself will be removed..."
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     // The site's two rows took the place of the reviewer's clip.
@@ -393,8 +441,8 @@ TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
     Quit(*player);
 }
 
-// File > Publish Notes to Tracker... shows what Publish would send, and its
-// button sends it; the window's question about missing previews fetches them.
+// File > Publish Notes to Tracker... asks first about the missing preview
+// and fetches it on Download All; then its Publish button sends the note.
 TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {
     GiveReviewerName();
     auto player = Start();
@@ -410,6 +458,15 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
     click(52, 11);    // File
     click(74, 425);   // Publish Notes to Tracker...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    // The window asks about the missing preview first, in its own question.
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    EXPECT_NE(question.find("shot is not on this machine"), std::string::npos) << question;
+    ASSERT_TRUE(ClickWord("All", kQuestionBox));  // Download All
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    EXPECT_EQ(downloaded["index"], 0);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(ClickWord("Publish...", kTrackerWindowBox));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(ClickWord("Publish", kQuestionBox));  // the confirmation's button, the name known
@@ -417,11 +474,6 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
-    // The same window answers the question about the missing preview.
-    ASSERT_TRUE(ClickWord("All", kTrackerWindowBox));  // Download All, under "1 shot is not on this machine (1 MB)."
-    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
-    EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
-    EXPECT_EQ(downloaded["index"], 0);
     Quit(*player);
 }
 
@@ -439,13 +491,23 @@ TEST_F(TrackerEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther
     ClickAndWait(52, 11);   // File
     ClickAndWait(74, 425);  // Publish Notes to Tracker...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(ClickWord("Later", kQuestionBox));  // no preview download now
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const testsupport::Box window = kTrackerWindowBox;
     const std::string section = testsupport::ReadScreenText(dir_.Path(), window);
     EXPECT_NE(section.find("Warm up the key light"), std::string::npos) << section;
     EXPECT_NE(section.find("Trim the head"), std::string::npos) << section;  // the note text as it will go
 
-    ClickAndWait(385, 473);  // the tick of "2. SQ01_0020"
-    ClickAndWait(415, 615);  // Publish...
+    // The section's ticks sit at fixed distances above its Publish... button.
+    const auto publish_button = [&]() -> std::pair<int, int> {
+        for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), window))
+            if (word.text == "Publish...") return {word.x, word.y};
+        ADD_FAILURE() << testsupport::ReadScreenText(dir_.Path(), window);
+        return {415, 651};
+    };
+    const auto [publish_x, publish_y] = publish_button();
+    ClickAndWait(385, publish_y - 144);  // the tick of "2. SQ01_0020"
+    ClickAndWait(publish_x, publish_y);  // Publish...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
     EXPECT_NE(question.find("Publish 1 note to studio (Kitsu)?"), std::string::npos) << question;
@@ -465,9 +527,12 @@ TEST_F(TrackerEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther
     }, 30s)) << testsupport::ReadWholeFile(Profile("session_config.json"));
 
     // Now the other row alone, as a dry run.
-    ClickAndWait(385, 473);  // tick "2. SQ01_0020" again
-    ClickAndWait(385, 367);  // tick off "1. SQ01_0010", published already
-    ClickAndWait(508, 615);  // Dry Run
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const int below = publish_button().second;
+    ClickAndWait(385, below - 144);  // tick "2. SQ01_0020" again
+    ClickAndWait(385, below - 251);  // tick off "1. SQ01_0010", published already
+    ClickAndWait(508, below);        // Dry Run
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const std::string dry_question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
     EXPECT_NE(dry_question.find("Dry run: show the requests of 1 note for studio (Kitsu)? Only reads are sent."),
