@@ -808,7 +808,9 @@ TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPane
     }
     if (model.connected && ImGui::CollapsingHeader("Playlist", ImGuiTreeNodeFlags_DefaultOpen))
         DrawPlaylistChooser(state, model, actions);
-    DrawDownloadQuestion(model, actions);
+    // One question at a time: two modals opened at one level would close
+    // each other every frame. The preview question waits for the name.
+    if (!model.asking_name) DrawDownloadQuestion(model, actions);
     if (model.connected && !model.loaded.empty() && ImGui::CollapsingHeader("Loaded", ImGuiTreeNodeFlags_DefaultOpen))
         DrawLoaded(model, actions);
     if (model.connected) {

@@ -602,7 +602,8 @@ TEST_F(TrackerEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     report = NotesReport(*player);
     ASSERT_TRUE(ClickRect(report["tracker"]["dialog"]["publish"]));
-    // The Tracker window asks for the name, its field holding the keyboard.
+    // The Tracker window asks for the name, its field holding the keyboard
+    // (the question about the missing preview waits for it).
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 5));
     EXPECT_TRUE(site_->Comments().empty());
     report = NotesReport(*player);
