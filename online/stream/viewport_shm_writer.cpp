@@ -92,7 +92,7 @@ namespace {
 
 // Entry points the read-back needs beyond the viewer's table.
 struct ReadbackGl {
-    PFNGLREADPIXELSPROC ReadPixels = nullptr;
+    decltype(&::glReadPixels) ReadPixels = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
     void(APIENTRY* Enable)(GLenum) = nullptr;
     void(APIENTRY* Disable)(GLenum) = nullptr;
@@ -116,7 +116,7 @@ bool LoadReadbackGlFunctions() {
         !g.glBindTexture || !g.glTexImage2D || !g.glTexParameteri || !g.glDeleteTextures || !g.glGetIntegerv ||
         !g.glPixelStorei || !g.glClearColor || !g.glClear || !g.glViewport)
         return false;
-    x.ReadPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(LookUpGlFunction("glReadPixels"));
+    x.ReadPixels = reinterpret_cast<decltype(x.ReadPixels)>(LookUpGlFunction("glReadPixels"));
     x.CheckFramebufferStatus =
         reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(LookUpGlFunction("glCheckFramebufferStatus"));
     x.Enable = reinterpret_cast<decltype(x.Enable)>(LookUpGlFunction("glEnable"));
