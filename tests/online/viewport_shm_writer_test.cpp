@@ -183,6 +183,17 @@ TEST(ViewportShmWriterStates, SectionCompanionSlotsAndStop) {
     EXPECT_EQ(status.generation, idle_generation + 1);
     EXPECT_EQ(companion.Read<uint64_t>(vs::off::sequence), 0u);
 
+    // A new size with committed slots is applied at once: the geometry and
+    // its generation change, the frame sequence does not.
+    writer.Request(true, 10, 5000);
+    companion.Beat();
+    writer.Tick();
+    EXPECT_EQ(companion.Read<uint32_t>(vs::off::width), 16u);
+    EXPECT_EQ(companion.Read<uint32_t>(vs::off::height), 4096u);
+    EXPECT_EQ(companion.Read<uint32_t>(vs::off::generation), idle_generation + 2);
+    EXPECT_EQ(companion.Read<uint64_t>(vs::off::sequence), 0u);
+    EXPECT_EQ(writer.StateWord().width, 16u);
+
     // A companion whose heartbeat stops is taken as gone after 2 s.
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     writer.Tick();
