@@ -46,6 +46,7 @@
 #include "settings/playback_history_close.h"
 #include "settings/playback_history_writer.h"
 #include "settings/recent_lists.h"
+#include "online/stream/viewport_shm_writer.h"
 #include "settings/session_config.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/dialog_service.h"
@@ -237,6 +238,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 });
                 break;
             case CloseStep::Services:
+                TheViewportShmWriter().Shutdown();
                 TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);
                 // A log upload still running gets 2 s, then finishes on its own.
                 TheSendLogSender().Stop(2000);

@@ -1,3 +1,4 @@
+#include "app/loop/stream_capture.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/panel_pins.h"
@@ -823,6 +824,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PumpExportQueue();
     PumpReviewReports(loop.event_hooks.send_event);
     TickTracker();
+    TickViewportStream();
     OpenHandedOverFiles(loop);
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
@@ -874,5 +876,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunSessionAfterPanels(loop);
     MirrorGradeEdits(loop);
     WriteBackShownRow(loop);
+    CaptureViewportForStream(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
 }

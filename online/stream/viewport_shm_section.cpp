@@ -47,7 +47,7 @@ bool ViewportShmSection::CommitGeometry(uint32_t width, uint32_t height, uint32_
     return true;
 }
 
-void ViewportShmSection::PublishFrame(const unsigned char* pixels, size_t source_stride,
+void ViewportShmSection::PublishFrame(const unsigned char* pixels, ptrdiff_t source_stride,
                                       const ViewportFrameRecord& record) {
     if (!IsOpen() || geometry_.width == 0) return;
     unsigned char* h = section_.base;
@@ -56,7 +56,7 @@ void ViewportShmSection::PublishFrame(const unsigned char* pixels, size_t source
     unsigned char* target = h + (slot == 0 ? geometry_.slot0_offset : geometry_.slot1_offset);
     const size_t row_bytes = size_t{geometry_.width} * 4;
     for (uint32_t row = 0; row < geometry_.height; ++row)
-        std::memcpy(target + size_t{row} * geometry_.stride, pixels + row * source_stride, row_bytes);
+        std::memcpy(target + size_t{row} * geometry_.stride, pixels + ptrdiff_t{row} * source_stride, row_bytes);
 
     // Each frame's time is at least 1 ms past the previous one's.
     const int64_t pts = frames_ == 0 ? record.pts_us : std::max(record.pts_us, last_pts_us_ + 1000);
@@ -73,11 +73,14 @@ void ViewportShmSection::PublishFrame(const unsigned char* pixels, size_t source
     SignalSharedEvent(event_);
 }
 
+void ViewportShmSection::MarkClosed() {
+    if (!IsOpen()) return;
+    vs::Store<uint32_t>(section_.base, vs::off::magic, 0);
+    SignalSharedEvent(event_);
+}
+
 void ViewportShmSection::Close() {
-    if (IsOpen()) {
-        vs::Store<uint32_t>(section_.base, vs::off::magic, 0);
-        SignalSharedEvent(event_);
-    }
+    MarkClosed();
     CloseSharedEvent(event_, true);
     CloseSharedSection(section_, true);
     geometry_ = vs::SlotGeometry{};

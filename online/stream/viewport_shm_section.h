@@ -3,6 +3,7 @@
 // section and event named after its own process id, commits frame slots for
 // a geometry, publishes frames into the slot that is not active, and reads
 // the four words the companion writes back.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,8 +39,12 @@ public:
     // the geometry with `generation`. Only while no frame is being written.
     bool CommitGeometry(uint32_t width, uint32_t height, uint32_t generation, std::string& error);
     // Copies `height` rows of width x 4 bytes, `source_stride` apart, into the
-    // slot that is not active and announces the frame.
-    void PublishFrame(const unsigned char* pixels, size_t source_stride, const ViewportFrameRecord& record);
+    // slot that is not active and announces the frame. A negative stride walks
+    // the source upwards (a GL read-back, whose first row is the bottom one,
+    // passed as a pointer to its last row).
+    void PublishFrame(const unsigned char* pixels, ptrdiff_t source_stride, const ViewportFrameRecord& record);
+    // Zeroes the magic and wakes the reader; the mapping stays.
+    void MarkClosed();
     // Zeroes the magic, wakes the reader, and removes both names.
     void Close();
 

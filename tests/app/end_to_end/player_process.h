@@ -53,6 +53,8 @@ public:
     std::optional<int> WaitForExit(std::chrono::milliseconds patience);
 
     std::string Log() const;
+    // The started process's id (the player, or its launcher when it runs itself as a child).
+    pid_t Pid() const { return pid_; }
 
 private:
     bool ReadLine(std::chrono::steady_clock::time_point deadline, ReceivedLine& line);

@@ -1,0 +1,96 @@
+#include "app/loop/stream_capture.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/loop/player_loop.h"
+#include "foundation/main_loop_wake.h"
+#include "online/stream/viewport_shm_writer.h"
+#include "viewer/stream_composite.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+// Nothing in the interface switches the stream on yet; end-to-end tests do
+// it through the environment.
+void ApplyTestSwitchOnce() {
+    static bool applied = false;
+    if (applied) return;
+    applied = true;
+    const char* value = std::getenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
+    if (value != nullptr && std::strcmp(value, "1") == 0) SetRemoteGuestStream(true, 1920, 1080);
+}
+
+void DrawViewerIntoStream(void* context, const float rect[4], int fb_width, int fb_height) {
+    const auto* target = static_cast<const StreamCompositeTarget*>(context);
+    StreamCompositeCallback(*target, StreamPictureRect{rect[0], rect[1], rect[2], rect[3]}, fb_width, fb_height);
+}
+
+template <typename T>
+uint64_t Mix(uint64_t h, const T& value) {
+    return HashBytes(h, &value, sizeof value);
+}
+
+ViewportCaptureRequest RequestOf(const PlayerLoop& loop, bool has_picture) {
+    ViewportCaptureRequest request;
+    const ViewportPictureState& picture = loop.picture;
+    const ViewState& view = loop.state.view;
+    request.has_picture = has_picture;
+    request.source_width = picture.display_size.width;
+    request.source_height = picture.display_size.height;
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    const PictureExtent avail{picture.pixel_width.load() / (scale.x > 0 ? scale.x : 1.0f),
+                              picture.pixel_height.load() / (scale.y > 0 ? scale.y : 1.0f)};
+    const float fit = FitZoom(picture.display_size, avail);
+    // The stream shows the same part of the picture as the viewer: zoom
+    // relative to fit, pan as a fraction of the drawn picture.
+    request.zoom = fit > 0.0f ? view.zoom / fit : 1.0f;
+    const float drawn_w = picture.on_screen_size.width, drawn_h = picture.on_screen_size.height;
+    request.pan_x = drawn_w > 0.0f ? view.pan_x / drawn_w : 0.0f;
+    request.pan_y = drawn_h > 0.0f ? view.pan_y / drawn_h : 0.0f;
+    request.frame_index = loop.state.shown_frame_a;
+    request.playing = loop.state.playing;
+    request.clip_fps = static_cast<float>(loop.clock.fps);
+    request.reported_width = loop.shown.track_a.width;
+    request.reported_height = loop.shown.track_a.height;
+
+    uint64_t frame = Mix(0, loop.shown.track_a.texture);
+    frame = Mix(frame, loop.state.shown_frame_a);
+    frame = Mix(frame, has_picture);
+    request.frame_key = frame;
+    uint64_t key = Mix(frame, request.zoom);
+    key = Mix(key, request.pan_x);
+    key = Mix(key, request.pan_y);
+    key = Mix(key, request.source_width);
+    key = Mix(key, request.source_height);
+    const ViewerDrawState& draw = MainViewerDrawState();
+    key = Mix(key, draw.flip_h);
+    key = Mix(key, draw.flip_v);
+    key = Mix(key, draw.rotation);
+    request.view_key = key;
+    return request;
+}
+
+}  // namespace
+
+void TickViewportStream() {
+    ApplyTestSwitchOnce();
+    TheViewportShmWriter().Tick();
+}
+
+void CaptureViewportForStream(const PlayerLoop& loop) {
+    if (!RemoteGuestStreamOn()) return;
+    const bool has_picture = loop.picture.picture_drawn && loop.shown.has_picture_a && loop.shown.track_a.texture != 0;
+    StreamCompositeTarget target;
+    target.picture.state = &MainViewerDrawState();
+    target.picture.texture_a =
+        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(loop.shown.track_a.texture));
+    target.picture.ready = has_picture;
+    ViewportShmWriter& writer = TheViewportShmWriter();
+    writer.CaptureViewport(RequestOf(loop, has_picture), DrawViewerIntoStream, &target);
+    const double delay = writer.WakeDelay(loop.state.playing);
+    if (delay >= 0.0) ScheduleRedrawAt(glfwGetTime() + delay);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The main loop's part of the guest stream: the writer's tick, the capture of
+// the viewer's picture once per drawn frame, and the wake the stream needs.
+struct PlayerLoop;
+
+// Once per tick, before the interface frame.
+void TickViewportStream();
+// After the interface frame is built: draws the viewer's picture into the
+// stream's framebuffer (only while the stream is on) and asks the loop to
+// wake when the stream needs it.
+void CaptureViewportForStream(const PlayerLoop& loop);
