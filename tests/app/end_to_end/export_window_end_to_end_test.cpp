@@ -172,7 +172,7 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_TRUE(window.is_object()) << player.Log();
     EXPECT_EQ(window["scope_clip_label"], "Clip on screen");
     EXPECT_EQ(window["scope_playlist_label"], "Whole playlist \xC2\xB7 1 clip");
-    EXPECT_EQ(window["blocker"], "Choose where the files go.");
+    EXPECT_EQ(window["blocker"], "Choose where to save: a folder and a file name (Browse...).");
 
     const std::string movie = (dir_ / "out" / "review.mov").string();
     std::filesystem::create_directories(dir_ / "out");
