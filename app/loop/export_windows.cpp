@@ -19,6 +19,7 @@
 #include "foundation/sequence_frame_digits.h"
 #include "media/decode/track_b_alignment.h"
 #include "platform/desktop.h"
+#include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"
@@ -146,6 +147,7 @@ ExportClipInfo GatherExportClipInfo(const std::string& source, const PlayerLoop&
         clip.width = static_cast<int32_t>(std::lround(full.width));
         clip.height = static_cast<int32_t>(std::lround(full.height));
     }
+    clip.fps = FpsPresetValue(loop.media.fps_preset_index, loop.media.custom_fps);
     clip.in_point = loop.state.in_point;
     clip.out_point = loop.state.out_point;
     clip.current_frame = std::max(loop.state.current_frame, 0);

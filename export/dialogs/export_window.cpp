@@ -482,7 +482,7 @@ json ExportQueueLayoutJson(const ExportQueueLayout& layout) {
     json rows = json::array();
     for (const ExportQueueRowLayout& row : layout.rows)
         rows.push_back({{"id", row.id},
-                        {"state", row.state},
+                        {"state", ExportTaskStateLabel(row.state)},
                         {"title", row.title},
                         {"state_text", row.state_text},
                         {"action", row.action},
