@@ -185,6 +185,8 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     const bool go = ImGui::Button((layout.main_label + "##export_go").c_str(), ImVec2(0, 38));
     ImGui::EndDisabled();
     layout.main_button = LastItem();
+    if (!layout.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", layout.blocker.c_str());
     if (go && hooks.start) {
         int32_t queued = 0;
         std::string error;
@@ -336,7 +338,12 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
 ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks, const ExportQueueActions& actions) {
     ExportQueueLayout layout;
     if (!open) return layout;
-    ImGui::SetNextWindowSize(ImVec2(560, 320), ImGuiCond_FirstUseEver);
+    // Floats at the top right of the work area, placed again each time it opens.
+    const ImGuiViewport* work = ImGui::GetMainViewport();
+    const float width = std::min(std::max(work->WorkSize.x - 32.0f, 200.0f), 740.0f);
+    ImGui::SetNextWindowPos(ImVec2(work->WorkPos.x + work->WorkSize.x - width - 16.0f, work->WorkPos.y + 16.0f),
+                            ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(width, std::max(0.6f * work->WorkSize.y, 116.0f)), ImGuiCond_Appearing);
     if (ImGui::Begin("Exports##export_queue", &open, ImGuiWindowFlags_NoSavedSettings)) {
         layout.drawn = true;
         layout.window = WindowRect();

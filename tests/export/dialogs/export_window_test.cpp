@@ -261,6 +261,9 @@ TEST(ExportQueueWindow, RowButtonsCallTheirStatesActionWithTheTasksId) {
     EXPECT_EQ(layout.rows[1].detail, "Waits for the exports above");
     EXPECT_EQ(layout.rows[0].title, "sh010.mov" + kDot + "Dailies");
     EXPECT_TRUE(layout.clear_enabled);
+    EXPECT_FLOAT_EQ(layout.window.box[2], 1280.0f - 16.0f) << "at the top right of the work area";
+    EXPECT_FLOAT_EQ(layout.window.box[1], 16.0f);
+    EXPECT_FLOAT_EQ(layout.window.box[2] - layout.window.box[0], 740.0f);
     EXPECT_FALSE(layout.rows[5].action_enabled);
     // Each button found where the window draws it now, then pressed and released.
     for (std::size_t i = 0; i <= tasks.size(); ++i) {
