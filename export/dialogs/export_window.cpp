@@ -75,8 +75,11 @@ void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowL
         for (int32_t i : group.indices) {
             const ExportPreset& preset = view.presets[static_cast<std::size_t>(i)];
             const std::string label = ExportPresetLabel(preset.name);
-            if (ImGui::Selectable((label + "##preset" + std::to_string(i)).c_str(), form.preset_index == i))
+            // Loaded at once, so the settings drawn next already show the preset.
+            if (ImGui::Selectable((label + "##preset" + std::to_string(i)).c_str(), form.preset_index == i)) {
                 layout.clicked_preset = i;
+                SettleExportPresetChoice(form, form.job, view.presets, i);
+            }
             layout.presets.push_back({preset.name, group.name, LastItem()});
         }
     }
@@ -96,7 +99,7 @@ void DrawSettings(ExportForm& form, const ExportSettingsView& view, const Export
     const ExportJob before = form.job;
     DrawExportSettingsGrid(form, view, hooks, layout);
     ImGui::EndChild();
-    SettleExportPresetChoice(form, before, view.presets, layout.clicked_preset);
+    SettleExportPresetChoice(form, before, view.presets, -1);
 }
 
 constexpr const char* kSavePresetPopup = "##export_save_preset";
