@@ -293,6 +293,39 @@ void ClearFinishedExportTasks() {
     });
 }
 
+void RemoveQueuedExportTask(int32_t id) {
+    QueueState& queue = Queue();
+    std::lock_guard<std::mutex> lock(queue.lock);
+    const auto found = std::find_if(queue.tasks.begin(), queue.tasks.end(), [id](const ExportTask& task) {
+        return task.id == id && task.state == kTaskQueued;
+    });
+    if (found != queue.tasks.end()) queue.tasks.erase(found);
+}
+
+void CancelRunningExportTask(int32_t id) {
+    QueueState& queue = Queue();
+    std::lock_guard<std::mutex> lock(queue.lock);
+    if (id != 0 && queue.current_task == id) RequestExportCancel();
+}
+
+void RetryExportTask(int32_t id) {
+    QueueState& queue = Queue();
+    std::lock_guard<std::mutex> lock(queue.lock);
+    const auto found = std::find_if(queue.tasks.begin(), queue.tasks.end(), [id](const ExportTask& task) {
+        return task.id == id && (task.state == kTaskFailed || task.state == kTaskCancelled);
+    });
+    if (found == queue.tasks.end()) return;
+    ExportTask task = std::move(*found);
+    queue.tasks.erase(found);
+    task.state = kTaskQueued;
+    task.frames_done = 0;
+    task.error.clear();
+    task.written.clear();
+    task.folder.clear();
+    task.seconds = 0.0;
+    queue.tasks.push_back(std::move(task));
+}
+
 std::vector<ExportTask> CopyExportTasks() {
     std::lock_guard<std::mutex> lock(Queue().lock);
     return Queue().tasks;

@@ -47,6 +47,11 @@ void FinishExportTask(int32_t id, const ExportResult& result);
 // One queued task per job, labelled with its preset's label.
 void AppendExportTasks(const std::vector<ExportJob>& jobs, const std::vector<std::string>& labels);
 void ClearFinishedExportTasks();
+// Per-task actions of the Exports window; each acts only on a task still in
+// the state it expects (a copy drawn a frame ago may be stale).
+void RemoveQueuedExportTask(int32_t id);     // a queued task leaves the queue
+void CancelRunningExportTask(int32_t id);    // the running task is asked to stop
+void RetryExportTask(int32_t id);            // a failed or cancelled task is queued again at the end
 std::vector<ExportTask> CopyExportTasks();
 
 // The process's progress record; "export-cancel" sets its cancel flag.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include <imgui.h>
@@ -17,6 +18,8 @@
 #include "export/output_names.h"
 #include "foundation/sequence_frame_digits.h"
 #include "media/decode/track_b_alignment.h"
+#include "platform/desktop.h"
+#include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"
@@ -144,6 +147,7 @@ ExportClipInfo GatherExportClipInfo(const std::string& source, const PlayerLoop&
         clip.width = static_cast<int32_t>(std::lround(full.width));
         clip.height = static_cast<int32_t>(std::lround(full.height));
     }
+    clip.fps = FpsPresetValue(loop.media.fps_preset_index, loop.media.custom_fps);
     clip.in_point = loop.state.in_point;
     clip.out_point = loop.state.out_point;
     clip.current_frame = std::max(loop.state.current_frame, 0);
@@ -176,7 +180,22 @@ void DrawExportWindows(const PlayerLoop& loop) {
     ExportWindowsState& state = State();
     const int frame = ImGui::GetFrameCount();
     const std::vector<ExportTask> tasks = CopyExportTasks();
-    state.queue_layout = DrawExportQueue(state.queue_open, tasks);
+    ExportQueueActions actions;
+    actions.remove = RemoveQueuedExportTask;
+    actions.cancel = CancelRunningExportTask;
+    actions.retry = RetryExportTask;
+    actions.clear_finished = ClearFinishedExportTasks;
+    // The copy's folder, or its parent once the folder itself is gone.
+    actions.show_in_folder = [&tasks](int32_t id) {
+        for (const ExportTask& task : tasks)
+            if (task.id == id && !task.folder.empty()) {
+                std::error_code code;
+                const std::filesystem::path folder(task.folder);
+                OpenWithDesktop(std::filesystem::is_directory(folder, code) ? task.folder
+                                                                            : folder.parent_path().string());
+            }
+    };
+    state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions);
     if (state.queue_layout.drawn) state.queue_frame = frame;
     if (!state.export_open) return;
     if (!state.presets_loaded) LoadPresets(state);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "export/export_checks.h"
+#include "export/export_job_json.h"
 #include "export/export_queue.h"
 #include "export/export_source_resolution.h"
 #include "export/output_names.h"
@@ -45,11 +46,19 @@ std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count) {
 
 std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen,
                              const std::vector<std::string>* offered) {
-    if (form.whole_playlist && clip_count <= 0) return "The playlist is empty: add clips first.";
-    if (!form.whole_playlist && form.job.source.empty() && !clip_on_screen) return "No clip on screen: open one first.";
-    if (std::strlen(form.output_text.data()) == 0) return "Choose where the files go.";
+    if (form.whole_playlist && clip_count <= 0) return "The playlist is empty.";
+    if (!form.whole_playlist && form.job.source.empty() && !clip_on_screen)
+        return "No clip on screen: open one, or export a clip from the playlist.";
+    const std::string output = form.output_text.data();
+    if (output.empty()) return "Choose where to save: a folder and a file name (Browse...).";
+    // Every clip of a playlist needs its own name, or each would overwrite the last.
+    const bool names_clip = output.find("<clip>") != std::string::npos;
+    if (form.whole_playlist && IsMovieExportFormat(form.job.format) && !names_clip)
+        return "A playlist export needs <clip> in the file name, so that each clip gets its own file.";
+    if (form.whole_playlist && !IsMovieExportFormat(form.job.format) && HasFramePlaceholder(output) && !names_clip)
+        return "A playlist export needs <clip> in the pattern, or a folder, so that each clip gets its own files.";
     ExportJob job = form.job;
-    job.output = form.output_text.data();
+    job.output = output;
     if (job.source.empty()) job.source = "(on screen)";
     const std::vector<std::string> problems = CheckExportJob(job, false);
     if (problems.empty()) {
@@ -60,7 +69,8 @@ std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool cl
     }
     std::string first = problems.front();
     if (!first.empty()) first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
-    return first + ".";
+    if (first.empty() || first.back() != '.') first += ".";
+    return first;
 }
 
 const std::vector<std::string>& ExportFormatLabels() {
@@ -75,15 +85,33 @@ const std::vector<std::string>& ExportCodecLabels() {
     return labels;
 }
 
+void SettleExportPresetChoice(ExportForm& form, const ExportJob& before, const std::vector<ExportPreset>& presets,
+                              int32_t clicked) {
+    if (clicked >= 0 && clicked < static_cast<int32_t>(presets.size())) {
+        const ExportJob own = form.job;
+        form.job = presets[static_cast<std::size_t>(clicked)].job;
+        form.job.in = own.in;
+        form.job.out = own.out;
+        form.job.source = own.source;
+        form.job.sources = own.sources;
+        form.job.output = own.output;
+        form.job.watermark = own.watermark;
+        form.preset_index = clicked;
+        return;
+    }
+    if (form.preset_index >= 0 && ExportJobSettingsJson(form.job) != ExportJobSettingsJson(before))
+        form.preset_index = -1;
+}
+
 bool IsSavablePresetName(const std::string& name) { return IsUsablePresetName(name) && name.front() != '.'; }
 
 bool SaveFormAsPreset(const std::string& name, const ExportJob& job, const std::string& folder, std::string& message) {
     if (!IsSavablePresetName(name)) {
-        message = "Cannot save the preset: a name without \"/\", \"\\\", control characters or a leading \".\"";
+        message = "Cannot save the preset " + name;
         return false;
     }
     if (!SaveUserExportPreset(name, job, folder)) {
-        message = "Cannot save the preset: the file could not be written";
+        message = "Cannot save the preset " + name;
         return false;
     }
     message = "Preset saved: " + name;

@@ -54,6 +54,12 @@ std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool cl
 const std::vector<std::string>& ExportFormatLabels();
 const std::vector<std::string>& ExportCodecLabels();
 
+// After the body is drawn: a clicked preset (-1 none) loads its settings but
+// keeps this export's clip, range, output and watermark; without a click, any
+// setting changed since `before` turns the choice into "Custom".
+void SettleExportPresetChoice(ExportForm& form, const ExportJob& before, const std::vector<ExportPreset>& presets,
+                              int32_t clicked);
+
 // A name a preset file may carry: no "/", "\", control bytes, ".." or leading ".".
 bool IsSavablePresetName(const std::string& name);
 // Saves the form's job under the name; the message the window shows.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "export/burnin/watermark_segments.h"
 #include "export/dialogs/export_form.h"
@@ -182,6 +183,38 @@ ExportFooterRange ResolveClipRange(const ExportJob& job, const ExportClipInfo& c
     first = std::min(first, last_frame);
     last = std::min(last, last_frame);
     return {first, last, true};
+}
+
+namespace {
+
+// Three decimals at most, without trailing zeros: 23.976, 24, 29.97.
+std::string RateText(double fps) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", fps);
+    std::string out = text;
+    while (!out.empty() && out.back() == '0') out.pop_back();
+    if (!out.empty() && out.back() == '.') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string ExportHeaderSummary(const ExportClipInfo& clip, const ExportJob& job, bool whole_playlist,
+                                int32_t clip_count) {
+    const std::string dot = " \xC2\xB7 ";
+    if (whole_playlist)
+        return std::to_string(clip_count) + (clip_count == 1 ? " clip" : " clips") + dot +
+               (IsMovieExportFormat(job.format) ? "one file each" : "one sequence each");
+    std::string text = clip.name.empty() ? "no clip on screen" : clip.name;
+    if (!clip.present) return text;
+    const ExportFooterRange range = ResolveClipRange(job, clip);
+    if (range.known)
+        text += dot + std::to_string(range.first + clip.first_frame_number) + "\xE2\x80\x93" +
+                std::to_string(range.last + clip.first_frame_number);
+    if (clip.width > 0 && clip.height > 0)
+        text += dot + std::to_string(clip.width) + "\xC3\x97" + std::to_string(clip.height);
+    if (clip.fps > 0.0) text += dot + RateText(clip.fps) + " fps";
+    return text;
 }
 
 int32_t FramesOfOneClip(const ExportJob& job, const ExportClipInfo& clip, bool whole_playlist) {

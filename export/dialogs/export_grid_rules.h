@@ -68,6 +68,10 @@ void KeepSizeFieldsValid(ExportJob& job);
 // The first and last frame of one clip the job exports, capped to the clip;
 // unknown without a clip on screen that reports frames.
 ExportFooterRange ResolveClipRange(const ExportJob& job, const ExportClipInfo& clip);
+// The header's line: "3 clips · one file each", or the clip's name, its
+// frame numbers, size and rate ("sh010 · 1001–1100 · 1920×1080 · 23.976 fps").
+std::string ExportHeaderSummary(const ExportClipInfo& clip, const ExportJob& job, bool whole_playlist,
+                                int32_t clip_count);
 // The frames one clip writes after the step: 1 when unknown or for a playlist.
 int32_t FramesOfOneClip(const ExportJob& job, const ExportClipInfo& clip, bool whole_playlist);
 // 0 the clip's in/out, 1 the whole clip, 2 a custom range.

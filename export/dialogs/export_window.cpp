@@ -52,6 +52,10 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
         if (ImGui::Button("Use the Clip on Screen##export_use_screen")) form.job.source.clear();
         layout.use_screen = LastItem();
     }
+    // After the scope's clicks, so the line speaks of the scope drawn.
+    layout.header_summary = ExportHeaderSummary(view.clip, form.job, form.whole_playlist, view.clip_count);
+    ImGui::SameLine(0, 16);
+    ImGui::TextDisabled("%s", layout.header_summary.c_str());
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 30);
     close = ImGui::Button("X##export_close", ImVec2(30, 0));
     layout.close = LastItem();
@@ -71,9 +75,10 @@ void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowL
         for (int32_t i : group.indices) {
             const ExportPreset& preset = view.presets[static_cast<std::size_t>(i)];
             const std::string label = ExportPresetLabel(preset.name);
+            // Loaded at once, so the settings drawn next already show the preset.
             if (ImGui::Selectable((label + "##preset" + std::to_string(i)).c_str(), form.preset_index == i)) {
-                form.job = preset.job;
-                form.preset_index = i;
+                layout.clicked_preset = i;
+                SettleExportPresetChoice(form, form.job, view.presets, i);
             }
             layout.presets.push_back({preset.name, group.name, LastItem()});
         }
@@ -93,15 +98,8 @@ void DrawSettings(ExportForm& form, const ExportSettingsView& view, const Export
     layout.settings = WindowRect();
     const ExportJob before = form.job;
     DrawExportSettingsGrid(form, view, hooks, layout);
-    // A setting changed by hand no longer matches the preset it came from.
-    const ExportJob& job = form.job;
-    const bool edited = job.format != before.format || job.codec != before.codec || job.burn_in != before.burn_in ||
-                        job.watermark.enabled != before.watermark.enabled || job.annotations != before.annotations ||
-                        job.color != before.color || job.resize_w != before.resize_w ||
-                        job.resize_h != before.resize_h || job.audio != before.audio || job.chroma != before.chroma ||
-                        job.bit_depth != before.bit_depth || job.compression != before.compression;
-    if (edited) form.preset_index = -1;
     ImGui::EndChild();
+    SettleExportPresetChoice(form, before, view.presets, -1);
 }
 
 constexpr const char* kSavePresetPopup = "##export_save_preset";
@@ -190,6 +188,8 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     const bool go = ImGui::Button((layout.main_label + "##export_go").c_str(), ImVec2(0, 38));
     ImGui::EndDisabled();
     layout.main_button = LastItem();
+    if (!layout.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", layout.blocker.c_str());
     if (go && hooks.start) {
         int32_t queued = 0;
         std::string error;
@@ -251,25 +251,123 @@ std::string ExportTaskStateLabel(int32_t state) {
     }
 }
 
-ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks) {
+std::string ExportTaskStateText(const ExportTask& task) {
+    switch (task.state) {
+        case kTaskRunning: return std::to_string(task.frames_done) + " / " + std::to_string(task.frames_total);
+        case kTaskDone: return "done";
+        case kTaskFailed: return "failed";
+        case kTaskCancelled: return "cancelled";
+        default: return "queued";
+    }
+}
+
+std::string ExportTaskDetailText(const ExportTask& task, bool is_next) {
+    switch (task.state) {
+        case kTaskQueued: return is_next ? "Next" : "Waits for the exports above";
+        case kTaskRunning: return "Exporting";
+        case kTaskDone: {
+            char seconds[48];
+            std::snprintf(seconds, sizeof seconds, "%.1f s", task.seconds);
+            return "Finished in " + std::string(seconds) + " \xC2\xB7 " + task.written;
+        }
+        case kTaskFailed: return "Failed: " + (task.error.empty() ? std::string("the export stopped") : task.error);
+        case kTaskCancelled:
+            return "Canceled after " + std::to_string(task.frames_done) + (task.frames_done == 1 ? " frame" : " frames");
+        default: return "";
+    }
+}
+
+std::string ExportTaskActionLabel(int32_t state) {
+    switch (state) {
+        case kTaskQueued: return "Remove";
+        case kTaskRunning: return "Cancel";
+        case kTaskDone: return "Show in Folder";
+        default: return "Retry";
+    }
+}
+
+namespace {
+
+bool IsFinishedTask(const ExportTask& task) {
+    return task.state == kTaskDone || task.state == kTaskFailed || task.state == kTaskCancelled;
+}
+
+void RunTaskAction(const ExportTask& task, const ExportQueueActions& actions) {
+    const std::function<void(int32_t)>* action = task.state == kTaskQueued    ? &actions.remove
+                                                 : task.state == kTaskRunning ? &actions.cancel
+                                                 : task.state == kTaskDone    ? &actions.show_in_folder
+                                                                              : &actions.retry;
+    if (*action) (*action)(task.id);
+}
+
+ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const ExportQueueActions& actions) {
+    ExportQueueRowLayout row;
+    row.id = task.id;
+    row.state = task.state;
+    row.title = task.preset.empty() ? task.name : task.name + " \xC2\xB7 " + task.preset;
+    row.state_text = ExportTaskStateText(task);
+    row.action = ExportTaskActionLabel(task.state);
+    row.detail = ExportTaskDetailText(task, is_next);
+    // A done task whose folder is gone has nothing to show.
+    row.action_enabled = task.state != kTaskDone || !task.folder.empty();
+    ImGui::PushID(task.id);
+    ImGui::TextUnformatted(row.title.c_str());
+    ImGui::SameLine();
+    ImGui::TextDisabled("%s", row.state_text.c_str());
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!row.action_enabled);
+    const bool clicked = ImGui::Button((row.action + "##export_task_action").c_str());
+    ImGui::EndDisabled();
+    row.action_rect = LastItem();
+    if (!row.action_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("The folder it was written to is no longer there.");
+    const bool done = task.state == kTaskDone;
+    const float fill = done ? 1.0f
+                       : task.state == kTaskQueued || task.frames_total < 1
+                           ? 0.0f
+                           : std::clamp(static_cast<float>(task.frames_done) / static_cast<float>(task.frames_total), 0.0f, 1.0f);
+    ImGui::ProgressBar(fill, ImVec2(-1.0f, 6.0f), "");
+    ImGui::TextDisabled("%s", row.detail.c_str());
+    if (!row.detail.empty() && (done || task.state == kTaskFailed) && ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", row.detail.c_str());
+    ImGui::Separator();
+    ImGui::PopID();
+    if (clicked && row.action_enabled) RunTaskAction(task, actions);
+    return row;
+}
+
+}  // namespace
+
+ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks, const ExportQueueActions& actions) {
     ExportQueueLayout layout;
     if (!open) return layout;
-    ImGui::SetNextWindowSize(ImVec2(560, 320), ImGuiCond_FirstUseEver);
+    // Floats at the top right of the work area, placed again each time it opens.
+    const ImGuiViewport* work = ImGui::GetMainViewport();
+    const float width = std::min(std::max(work->WorkSize.x - 32.0f, 200.0f), 740.0f);
+    ImGui::SetNextWindowPos(ImVec2(work->WorkPos.x + work->WorkSize.x - width - 16.0f, work->WorkPos.y + 16.0f),
+                            ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(width, std::max(0.6f * work->WorkSize.y, 116.0f)), ImGuiCond_Appearing);
     if (ImGui::Begin("Exports##export_queue", &open, ImGuiWindowFlags_NoSavedSettings)) {
         layout.drawn = true;
         layout.window = WindowRect();
-        for (const ExportTask& task : tasks) {
-            ExportQueueRowLayout row{task.id, task.name, task.preset, ExportTaskStateLabel(task.state), "", ""};
-            if (task.frames_total > 0) row.progress = std::to_string(task.frames_done) + "/" + std::to_string(task.frames_total);
-            row.detail = task.state == kTaskFailed ? task.error : task.state == kTaskDone ? "\xE2\x86\x92 " + task.written : "";
-            ImGui::Text("%s  %s  %s %s", row.state.c_str(), row.name.c_str(), row.progress.c_str(), row.detail.c_str());
-            layout.rows.push_back(std::move(row));
-        }
-        if (ImGui::Button("Clear Finished##export_queue_clear")) ClearFinishedExportTasks();
+        layout.clear_enabled = std::any_of(tasks.begin(), tasks.end(), IsFinishedTask);
+        ImGui::BeginDisabled(!layout.clear_enabled);
+        if (ImGui::Button("Clear Finished##export_queue_clear") && actions.clear_finished) actions.clear_finished();
+        ImGui::EndDisabled();
         layout.clear_finished = LastItem();
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel Running##export_queue_cancel")) RequestExportCancel();
-        layout.cancel_running = LastItem();
+        ImGui::Separator();
+        if (tasks.empty())
+            ImGui::TextWrapped("Nothing to export. Exports you start from the Export window wait here, one at a time.");
+        // The first queued task runs next; the others wait behind it.
+        bool next_seen = false;
+        for (const ExportTask& task : tasks) {
+            const bool is_next = task.state == kTaskQueued && !next_seen;
+            next_seen = next_seen || is_next;
+            layout.rows.push_back(DrawQueueRow(task, is_next, actions));
+        }
+        if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsAnyItemActive() &&
+            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+            open = false;
     }
     ImGui::End();
     return layout;
@@ -371,6 +469,8 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
             {"main_label", layout.main_label},
             {"blocker", layout.blocker},
             {"footer_summary", layout.footer_summary},
+            {"header_summary", layout.header_summary},
+            {"clicked_preset", layout.clicked_preset},
             {"preset_label", layout.preset_label},
             {"status", layout.status},
             {"status_is_error", layout.status_is_error},
@@ -391,11 +491,17 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
 json ExportQueueLayoutJson(const ExportQueueLayout& layout) {
     json rows = json::array();
     for (const ExportQueueRowLayout& row : layout.rows)
-        rows.push_back({{"id", row.id}, {"name", row.name}, {"preset", row.preset}, {"state", row.state},
-                        {"progress", row.progress}, {"detail", row.detail}});
+        rows.push_back({{"id", row.id},
+                        {"state", ExportTaskStateLabel(row.state)},
+                        {"title", row.title},
+                        {"state_text", row.state_text},
+                        {"action", row.action},
+                        {"action_enabled", row.action_enabled},
+                        {"action_rect", RectJson(row.action_rect)},
+                        {"detail", row.detail}});
     return {{"drawn", layout.drawn},
             {"window", RectJson(layout.window)},
             {"clear_finished", RectJson(layout.clear_finished)},
-            {"cancel_running", RectJson(layout.cancel_running)},
+            {"clear_enabled", layout.clear_enabled},
             {"rows", rows}};
 }

@@ -99,6 +99,8 @@ struct ExportWindowLayout {
     ControlRect use_screen;  // "Use the Clip on Screen", shown while the form names another clip
     std::vector<PresetEntryLayout> presets;
     std::string scope_clip_label, scope_playlist_label, main_label, blocker, footer_summary, status, preset_label;
+    std::string header_summary;
+    int32_t clicked_preset = -1;  // the preset clicked this frame
     std::string output, watermark_text_value;
     std::string output_summary, size_summary, encoder_note, watermark_row;
     bool encoder_note_warning = false;
@@ -119,20 +121,36 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
 
 struct ExportQueueRowLayout {
     int32_t id = 0;
-    std::string name, preset, state, progress, detail;
+    int32_t state = 0;
+    std::string title, state_text, action, detail;
+    bool action_enabled = false;
+    ControlRect action_rect;
 };
 
 struct ExportQueueLayout {
     bool drawn = false;
-    ControlRect window, clear_finished, cancel_running;
+    ControlRect window, clear_finished, close;
+    bool clear_enabled = false;
     std::vector<ExportQueueRowLayout> rows;
 };
 
-// The floating "Exports" window over the tasks.
-ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks);
+// What a row's button does, by task id; the window calls the one its state offers.
+struct ExportQueueActions {
+    std::function<void(int32_t id)> remove, cancel, retry, show_in_folder;
+    std::function<void()> clear_finished;
+};
+
+// The floating "Exports" window over copies of the tasks.
+ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks,
+                                  const ExportQueueActions& actions = {});
 
 // "Queued", "Running", "Done", "Failed", "Cancelled".
 std::string ExportTaskStateLabel(int32_t state);
+// A row's short state ("12 / 48", "done", "queued"...), its detail line and
+// its button: "Remove", "Cancel", "Show in Folder" or "Retry".
+std::string ExportTaskStateText(const ExportTask& task);
+std::string ExportTaskDetailText(const ExportTask& task, bool is_next);
+std::string ExportTaskActionLabel(int32_t state);
 
 nlohmann::json ExportWindowLayoutJson(const ExportWindowLayout& layout);
 nlohmann::json ExportQueueLayoutJson(const ExportQueueLayout& layout);

@@ -131,6 +131,36 @@ TEST_F(ExportQueue, ACancelBeforeTheFirstFrameEndsTheTaskCancelledAndTheRunFaile
     EXPECT_EQ(CopyExportTasks().back().state, kTaskCancelled);
 }
 
+// The Exports window's row actions act only on a task still in the state the
+// window saw: a stale click never removes a running task or re-runs a done one.
+TEST_F(ExportQueue, RemoveAndRetryActOnlyOnTheStatesThatOfferThem) {
+    ExportJob bad = Job("bad.mov");
+    bad.source = (dir_ / "missing.mov").string();
+    AppendExportTasks({bad, Job("kept.mov"), Job("dropped.mov")}, {});
+    std::vector<ExportTask> tasks = CopyExportTasks();
+    ASSERT_EQ(tasks.size(), 3u);
+    const int32_t failing = tasks[0].id, kept = tasks[1].id, dropped = tasks[2].id;
+    RemoveQueuedExportTask(dropped);
+    RetryExportTask(kept);  // queued: nothing to retry
+    tasks = CopyExportTasks();
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_EQ(tasks[1].id, kept);
+    RemoveQueuedExportTask(kept);
+    PumpUntilIdle();
+    tasks = CopyExportTasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    ASSERT_EQ(tasks[0].state, kTaskFailed);
+    RemoveQueuedExportTask(failing);  // failed: stays
+    ASSERT_EQ(CopyExportTasks().size(), 1u);
+    RetryExportTask(failing);
+    tasks = CopyExportTasks();
+    EXPECT_EQ(tasks[0].state, kTaskQueued);
+    EXPECT_TRUE(tasks[0].error.empty());
+    EXPECT_EQ(tasks[0].seconds, 0.0);
+    RemoveQueuedExportTask(failing);
+    EXPECT_TRUE(CopyExportTasks().empty());
+}
+
 TEST(ExportOutputFolder, TheFolderOfAWrittenPathOrThePathItself) {
     const auto is_folder = [](const std::string& path) { return path == "/out" || path == "/out/seq"; };
     EXPECT_EQ(OutputFolderOf("/out/a.mov", is_folder), "/out");

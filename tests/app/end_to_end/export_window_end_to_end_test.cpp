@@ -172,7 +172,7 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_TRUE(window.is_object()) << player.Log();
     EXPECT_EQ(window["scope_clip_label"], "Clip on screen");
     EXPECT_EQ(window["scope_playlist_label"], "Whole playlist \xC2\xB7 1 clip");
-    EXPECT_EQ(window["blocker"], "Choose where the files go.");
+    EXPECT_EQ(window["blocker"], "Choose where to save: a folder and a file name (Browse...).");
 
     const std::string movie = (dir_ / "out" / "review.mov").string();
     std::filesystem::create_directories(dir_ / "out");
@@ -214,6 +214,12 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
         << Ui(player).dump() << player.Log();
     ASSERT_EQ(queue["rows"][0]["state"], "Done") << queue.dump();
     ASSERT_TRUE(std::filesystem::exists(movie));
+    // The header names the clip with its numbering and size; the finished row offers its folder.
+    EXPECT_EQ(window["header_summary"].get<std::string>().rfind("grey \xC2\xB7 1001\xE2\x80\x93" "1012 \xC2\xB7 640\xC3\x97" "360", 0), 0u)
+        << window["header_summary"];
+    EXPECT_EQ(queue["rows"][0]["action"], "Show in Folder") << queue.dump();
+    EXPECT_TRUE(queue["rows"][0]["action_enabled"]) << queue.dump();
+    EXPECT_EQ(queue["rows"][0]["detail"].get<std::string>().rfind("Finished in ", 0), 0u) << queue.dump();
 
     // The burn-ins' dark bottom band (their texts are read back by the burn-in tests).
     testsupport::Rgb8Picture band;

@@ -20,15 +20,15 @@ TEST(ExportForm, LabelsAndTheBlockerFollowTheScope) {
     EXPECT_EQ(ExportScopePlaylistLabel(12), "Whole playlist \xC2\xB7 12 clips");
 
     form.job.source.clear();
-    EXPECT_EQ(ExportRunBlocker(form, 1, false), "No clip on screen: open one first.");
-    EXPECT_EQ(ExportRunBlocker(form, 1, true), "Choose where the files go.");
+    EXPECT_EQ(ExportRunBlocker(form, 1, false), "No clip on screen: open one, or export a clip from the playlist.");
+    EXPECT_EQ(ExportRunBlocker(form, 1, true), "Choose where to save: a folder and a file name (Browse...).");
     std::snprintf(form.output_text.data(), form.output_text.size(), "/out/review.mov");
     EXPECT_EQ(ExportRunBlocker(form, 1, true), "");
     form.job.watermark.enabled = true;
     form.job.watermark.opacity = 5;
     EXPECT_EQ(ExportRunBlocker(form, 1, true), "Watermark opacity is 10 to 100 (percent).");
     form.whole_playlist = true;
-    EXPECT_EQ(ExportRunBlocker(form, 0, true), "The playlist is empty: add clips first.");
+    EXPECT_EQ(ExportRunBlocker(form, 0, true), "The playlist is empty.");
     EXPECT_EQ(ExportButtonLabel(form, 1), "Export 1 clip");
 }
 

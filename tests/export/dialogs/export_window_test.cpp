@@ -1,0 +1,289 @@
+// The Export window's header line, the blocker that keeps an export from
+// starting, and the presets list: a click loads a preset's settings but keeps
+// this export's own clip, range, output and watermark.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "export/dialogs/export_grid_rules.h"
+#include "export/dialogs/export_window.h"
+#include "tests/ui/headless_frame.h"
+
+namespace export_window_test {
+
+const std::string kDot = " \xC2\xB7 ";
+
+ExportForm FormWith(int32_t format, const char* output, bool whole_playlist) {
+    ExportForm form = NewExportForm();
+    form.job.format = format;
+    if (format != kExportMov && format != kExportMp4) form.job.codec = 0;
+    form.whole_playlist = whole_playlist;
+    std::snprintf(form.output_text.data(), form.output_text.size(), "%s", output);
+    return form;
+}
+
+TEST(ExportRunBlocker, EachClipOfAPlaylistNeedsItsOwnName) {
+    const std::string movie_rule =
+        "A playlist export needs <clip> in the file name, so that each clip gets its own file.";
+    const std::string pattern_rule =
+        "A playlist export needs <clip> in the pattern, or a folder, so that each clip gets its own files.";
+    struct Case {
+        int32_t format;
+        const char* output;
+        bool whole_playlist;
+        std::string blocker;
+    };
+    const Case cases[] = {
+        {kExportMov, "/out/review.mov", true, movie_rule},
+        {kExportMov, "/out/<clip>.mov", true, ""},
+        {kExportMp4, "/out/<CLIP>.mp4", true, movie_rule},  // the token is case-sensitive
+        {kExportMov, "/out/review.mov", false, ""},
+        {kExportExr, "/out/shot.####.exr", true, pattern_rule},
+        {kExportExr, "/out/shot.%04d.exr", true, pattern_rule},
+        {kExportExr, "/out/", true, ""},
+        {kExportExr, "/out/<clip>.####.exr", true, ""},
+        {kExportExr, "/out/shot.####.exr", false, ""},
+        {kExportMov, "", true, "Choose where to save: a folder and a file name (Browse...)."},
+    };
+    for (const Case& c : cases) {
+        const ExportForm form = FormWith(c.format, c.output, c.whole_playlist);
+        EXPECT_EQ(ExportRunBlocker(form, 3, true), c.blocker) << c.output << " playlist " << c.whole_playlist;
+    }
+}
+
+TEST(ExportRunBlocker, TheEnginesProblemReadsAsASentence) {
+    ExportForm form = FormWith(kExportMov, "/out/a.mov", false);
+    form.job.in = 10;
+    form.job.out = 9;
+    const std::string blocker = ExportRunBlocker(form, 1, true);
+    ASSERT_FALSE(blocker.empty());
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(blocker.front()))) << blocker;
+    EXPECT_EQ(blocker.back(), '.') << blocker;
+    EXPECT_NE(blocker.substr(blocker.size() - 2), "..") << blocker;
+}
+
+ExportClipInfo Clip(int32_t frames, int32_t in_point, int32_t out_point, double fps) {
+    ExportClipInfo clip;
+    clip.present = true;
+    clip.name = "sh010_comp";
+    clip.width = 1920;
+    clip.height = 1080;
+    clip.fps = fps;
+    clip.frame_count = frames;
+    clip.in_point = in_point;
+    clip.out_point = out_point;
+    clip.first_frame_number = 1001;
+    return clip;
+}
+
+TEST(ExportHeaderSummary, NamesWhatTheExportCovers) {
+    ExportClipInfo named;  // a clip named by path: nothing more is known
+    named.name = "sh020.mov";
+    ExportJob range;
+    range.in = 10;
+    range.out = 500;
+    ExportJob exr;
+    exr.format = kExportExr;
+    ExportJob mov;
+    mov.format = kExportMov;
+    struct Case {
+        const char* what;
+        ExportClipInfo clip;
+        ExportJob job;
+        bool whole_playlist;
+        int32_t clips;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {"the clip's own range", Clip(100, -1, -1, 23.976), ExportJob{}, false, 1,
+         "sh010_comp" + kDot + "1001\xE2\x80\x93" "1100" + kDot + "1920\xC3\x97" "1080" + kDot + "23.976 fps"},
+        {"its in and out points", Clip(100, 5, 20, 24.0), ExportJob{}, false, 1,
+         "sh010_comp" + kDot + "1006\xE2\x80\x93" "1021" + kDot + "1920\xC3\x97" "1080" + kDot + "24 fps"},
+        {"the job's range capped at the clip", Clip(100, 5, 20, 29.97), range, false, 1,
+         "sh010_comp" + kDot + "1011\xE2\x80\x93" "1100" + kDot + "1920\xC3\x97" "1080" + kDot + "29.97 fps"},
+        {"a named clip", named, ExportJob{}, false, 1, "sh020.mov"},
+        {"nothing on screen", ExportClipInfo{}, ExportJob{}, false, 1, "no clip on screen"},
+        {"a playlist of movies", Clip(100, -1, -1, 24.0), mov, true, 1, "1 clip" + kDot + "one file each"},
+        {"a playlist of sequences", Clip(100, -1, -1, 24.0), exr, true, 12, "12 clips" + kDot + "one sequence each"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExportHeaderSummary(c.clip, c.job, c.whole_playlist, c.clips), c.summary) << c.what;
+}
+
+// The whole window in a headless frame, clicked through the rectangles it reports.
+class ExportWindowPresets : public ::testing::Test {
+protected:
+    ExportWindowPresets() : frames_(ImVec2(1280.0f, 900.0f)) {
+        view_.presets = BuiltInExportPresets();
+        view_.builtin_presets = static_cast<int32_t>(view_.presets.size());
+        view_.clip = Clip(100, -1, -1, 24.0);
+        view_.clip_count = 2;
+        view_.clip_on_screen = true;
+        view_.viewport = {0.0f, 0.0f, 1280.0f, 900.0f};
+        form_.job.source = "/show/sh010_comp.mov";
+        form_.job.in = 4;
+        form_.job.out = 40;
+        form_.job.watermark.text = "For Ana";
+        std::snprintf(form_.output_text.data(), form_.output_text.size(), "/out/<clip>.mov");
+    }
+
+    ExportWindowLayout Frame(ImVec2 mouse = ImVec2(-100, -100), bool down = false) {
+        ExportWindowLayout layout;
+        frames_.Step(mouse, down, [&] { layout = DrawExportWindow(open_, form_, view_, hooks_); });
+        return layout;
+    }
+
+    ExportWindowLayout Click(const ControlRect& rect) {
+        EXPECT_TRUE(rect.valid);
+        const ImVec2 middle((rect.box[0] + rect.box[2]) / 2, (rect.box[1] + rect.box[3]) / 2);
+        Frame(middle, false);
+        Frame(middle, true);
+        const ExportWindowLayout released = Frame(middle, false);
+        EXPECT_TRUE(released.drawn);
+        return Frame();
+    }
+
+    const PresetEntryLayout& Entry(const ExportWindowLayout& layout, int32_t index) {
+        const std::string& name = view_.presets.at(static_cast<std::size_t>(index)).name;
+        for (const PresetEntryLayout& entry : layout.presets)
+            if (entry.name == name) return entry;
+        ADD_FAILURE() << name << " is not listed";
+        return layout.presets.front();
+    }
+
+    testsupport::HeadlessFrames frames_;
+    bool open_ = true;
+    ExportForm form_ = NewExportForm();
+    ExportSettingsView view_;
+    ExportHooks hooks_;
+};
+
+TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWatermark) {
+    ASSERT_GE(view_.presets.size(), 2u);
+    // A preset whose format differs from the form's, so the click visibly loads it.
+    int32_t chosen = -1;
+    for (std::size_t i = 0; i < view_.presets.size() && chosen < 0; ++i)
+        if (view_.presets[i].job.format != form_.job.format) chosen = static_cast<int32_t>(i);
+    ASSERT_GE(chosen, 0);
+    ExportWindowLayout layout = Frame();
+    EXPECT_EQ(layout.header_summary,
+              "sh010_comp" + kDot + "1005\xE2\x80\x93" "1041" + kDot + "1920\xC3\x97" "1080" + kDot + "24 fps");
+    layout = Click(Entry(layout, chosen).rect);
+    EXPECT_EQ(form_.preset_index, chosen);
+    EXPECT_EQ(form_.job.format, view_.presets[static_cast<std::size_t>(chosen)].job.format);
+    EXPECT_EQ(form_.job.source, "/show/sh010_comp.mov");
+    EXPECT_EQ(form_.job.in, 4);
+    EXPECT_EQ(form_.job.out, 40);
+    EXPECT_EQ(form_.job.watermark.text, "For Ana");
+    EXPECT_EQ(std::string(form_.output_text.data()), "/out/<clip>.mov");
+    EXPECT_EQ(layout.preset_label, ExportPresetLabel(view_.presets[static_cast<std::size_t>(chosen)].name));
+
+    // The range belongs to this export: the choice stays. A setting does not.
+    const ExportJob before = form_.job;
+    form_.job.in = 8;
+    form_.job.output = "/elsewhere/<clip>.mov";
+    form_.job.watermark.text = "For Bo";
+    SettleExportPresetChoice(form_, before, view_.presets, -1);
+    EXPECT_EQ(form_.preset_index, chosen) << "range, output and watermark are this export's own";
+    form_.job.codec = form_.job.codec == kCodecH264 ? kCodecProresHq : kCodecH264;
+    SettleExportPresetChoice(form_, before, view_.presets, -1);
+    EXPECT_EQ(form_.preset_index, -1);
+    EXPECT_EQ(Frame().preset_label, "Custom");
+}
+
+ExportTask Task(int32_t id, int32_t state) {
+    ExportTask task;
+    task.id = id;
+    task.name = "sh010.mov";
+    task.preset = "Dailies";
+    task.state = state;
+    task.frames_done = 12;
+    task.frames_total = 48;
+    task.seconds = 3.26;
+    task.written = "/out/sh010.mov";
+    task.folder = "/out";
+    return task;
+}
+
+TEST(ExportQueueTexts, EachStateReadsItsProgressDetailAndAction) {
+    ExportTask failed_silently = Task(4, kTaskFailed);
+    ExportTask failed = Task(5, kTaskFailed);
+    failed.error = "disk full";
+    ExportTask one_frame = Task(6, kTaskCancelled);
+    one_frame.frames_done = 1;
+    struct Case {
+        ExportTask task;
+        bool next;
+        std::string state, detail, action;
+    };
+    const Case cases[] = {
+        {Task(1, kTaskQueued), true, "queued", "Next", "Remove"},
+        {Task(1, kTaskQueued), false, "queued", "Waits for the exports above", "Remove"},
+        {Task(2, kTaskRunning), false, "12 / 48", "Exporting", "Cancel"},
+        {Task(3, kTaskDone), false, "done", "Finished in 3.3 s" + kDot + "/out/sh010.mov", "Show in Folder"},
+        {failed_silently, false, "failed", "Failed: the export stopped", "Retry"},
+        {failed, false, "failed", "Failed: disk full", "Retry"},
+        {Task(6, kTaskCancelled), false, "cancelled", "Canceled after 12 frames", "Retry"},
+        {one_frame, false, "cancelled", "Canceled after 1 frame", "Retry"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExportTaskStateText(c.task), c.state) << c.task.id;
+        EXPECT_EQ(ExportTaskDetailText(c.task, c.next), c.detail) << c.task.id;
+        EXPECT_EQ(ExportTaskActionLabel(c.task.state), c.action) << c.task.id;
+    }
+}
+
+// The queue window drawn headless: each row's button calls its state's action
+// with the task's id; a done task whose folder is gone offers nothing.
+TEST(ExportQueueWindow, RowButtonsCallTheirStatesActionWithTheTasksId) {
+    testsupport::HeadlessFrames frames(ImVec2(1280.0f, 900.0f));
+    std::vector<ExportTask> tasks = {Task(1, kTaskQueued), Task(2, kTaskQueued), Task(3, kTaskRunning),
+                                     Task(4, kTaskDone), Task(5, kTaskFailed), Task(6, kTaskDone)};
+    tasks[5].folder.clear();
+    std::vector<std::string> calls;
+    ExportQueueActions actions;
+    actions.remove = [&](int32_t id) { calls.push_back("remove " + std::to_string(id)); };
+    actions.cancel = [&](int32_t id) { calls.push_back("cancel " + std::to_string(id)); };
+    actions.retry = [&](int32_t id) { calls.push_back("retry " + std::to_string(id)); };
+    actions.show_in_folder = [&](int32_t id) { calls.push_back("show " + std::to_string(id)); };
+    actions.clear_finished = [&] { calls.push_back("clear"); };
+    bool open = true;
+    auto frame = [&](ImVec2 mouse, bool down) {
+        ExportQueueLayout layout;
+        frames.Step(mouse, down, [&] { layout = DrawExportQueue(open, tasks, actions); });
+        return layout;
+    };
+    const ExportQueueLayout layout = frame(ImVec2(-100, -100), false);
+    ASSERT_TRUE(layout.drawn);
+    ASSERT_EQ(layout.rows.size(), tasks.size());
+    EXPECT_EQ(layout.rows[0].detail, "Next");
+    EXPECT_EQ(layout.rows[1].detail, "Waits for the exports above");
+    EXPECT_EQ(layout.rows[0].title, "sh010.mov" + kDot + "Dailies");
+    EXPECT_TRUE(layout.clear_enabled);
+    EXPECT_FLOAT_EQ(layout.window.box[2], 1280.0f - 16.0f) << "at the top right of the work area";
+    EXPECT_FLOAT_EQ(layout.window.box[1], 16.0f);
+    EXPECT_FLOAT_EQ(layout.window.box[2] - layout.window.box[0], 740.0f);
+    EXPECT_FALSE(layout.rows[5].action_enabled);
+    // Each button found where the window draws it now, then pressed and released.
+    for (std::size_t i = 0; i <= tasks.size(); ++i) {
+        const ExportQueueLayout now = frame(ImVec2(-100, -100), false);
+        if (i < tasks.size() && !now.rows[i].action_enabled) continue;
+        const ControlRect rect = i < tasks.size() ? now.rows[i].action_rect : now.clear_finished;
+        ASSERT_TRUE(rect.valid);
+        const ImVec2 middle((rect.box[0] + rect.box[2]) / 2, (rect.box[1] + rect.box[3]) / 2);
+        frame(middle, false);
+        frame(middle, true);
+        frame(middle, false);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"remove 1", "remove 2", "cancel 3", "show 4", "retry 5", "clear"}));
+
+    const ExportQueueLayout empty = [&] {
+        tasks.clear();
+        return frame(ImVec2(-100, -100), false);
+    }();
+    EXPECT_FALSE(empty.clear_enabled);
+    EXPECT_TRUE(empty.rows.empty());
+}
+
+}  // namespace export_window_test
