@@ -43,6 +43,20 @@ protected:
 
     json Ui(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["export_ui"]; }
 
+    // Waits until the Exports window's first task has ended, done or failed;
+    // `queue` holds the window's report.
+    ::testing::AssertionResult FirstTaskFinished(PlayerProcess& player, json& queue) {
+        const bool ended = WaitFor(
+            [&] {
+                queue = Ui(player)["queue"];
+                return queue.is_object() && !queue["rows"].empty() &&
+                       (queue["rows"][0]["state"] == "Done" || queue["rows"][0]["state"] == "Failed");
+            },
+            120s);
+        if (ended) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << Ui(player).dump() << player.Log();
+    }
+
     // A control's rectangle: a top-level key, or a JSON pointer ("/range/step").
     static json RectOf(const json& window, const std::string& control) {
         if (!window.is_object()) return nullptr;
@@ -204,14 +218,7 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_EQ(window["status"], "Export queued") << window.dump();
 
     json queue;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            queue = Ui(player)["queue"];
-            return queue.is_object() && !queue["rows"].empty() &&
-                   (queue["rows"][0]["state"] == "Done" || queue["rows"][0]["state"] == "Failed");
-        },
-        120s))
-        << Ui(player).dump() << player.Log();
+    ASSERT_TRUE(FirstTaskFinished(player, queue));
     ASSERT_EQ(queue["rows"][0]["state"], "Done") << queue.dump();
     ASSERT_TRUE(std::filesystem::exists(movie));
     // The header names the clip with its numbering and size; the finished row offers its folder.
@@ -325,14 +332,7 @@ TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
     ASSERT_EQ(window["status"], "Export queued") << window.dump();
 
     json queue;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            queue = Ui(player)["queue"];
-            return queue.is_object() && !queue["rows"].empty() &&
-                   (queue["rows"][0]["state"] == "Done" || queue["rows"][0]["state"] == "Failed");
-        },
-        120s))
-        << Ui(player).dump() << player.Log();
+    ASSERT_TRUE(FirstTaskFinished(player, queue));
     ASSERT_EQ(queue["rows"][0]["state"], "Done") << queue.dump();
     const std::string movie = (dir_ / "out" / "grey_half.mov").string();
     const testsupport::CapturedRun probe =
