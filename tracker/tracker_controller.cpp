@@ -137,6 +137,18 @@ void TrackerController::SendEvent(const json& event) {
     if (hooks.send_event) hooks.send_event(JsonText(event));
 }
 
+void TrackerController::MoveSiteSecrets(const std::string& from, const std::string& to) {
+    if (const auto typed = typed_secrets_.find(from); typed != typed_secrets_.end()) {
+        typed_secrets_[to] = typed->second;
+        typed_secrets_.erase(from);
+    }
+    if (const auto found = secret_available_.find(from); found != secret_available_.end()) {
+        secret_available_[to] = found->second;
+        secret_available_.erase(from);
+    }
+    Log("site " + from + " renamed " + to);
+}
+
 void TrackerController::Log(const std::string& line) const {
     WriteDebugLog("[Tracker] " + MaskSecretValues(RedactForLog(line), {secret_}));
 }
@@ -324,6 +336,13 @@ std::optional<bool> TrackerController::SecretKept(const std::string& site_id) co
 
 namespace {
 
+// A site's name: 1 to 40 ASCII letters, digits, '-' or '_'.
+bool IsTrackerSiteId(const std::string& id) {
+    return !id.empty() && id.size() <= 40 && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
 // The form shows every key a kind knows and every decision word, so blank
 // ones arrive with each save: only filled-in entries mean something (a blank
 // field name would replace the connector's own), as do rules with a prefix.
@@ -353,31 +372,36 @@ std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteCon
     TrackerSiteConfig site = WithoutEmptyEntries(edited);
     while (!site.base_url.empty() && site.base_url.back() == '/') site.base_url.pop_back();
     std::vector<std::string> problems;
-    if (site.id.empty()) problems.push_back("the site needs a name");
-    if (!IsTrackerKind(site.kind)) problems.push_back("the kind is kitsu, ftrack or flow");
-    if (!ParseHttpUrl(site.base_url).ok) problems.push_back("the address must be an http:// or https:// URL");
-    else if (const std::string problem = PlainHttpProblem(site.base_url); !problem.empty()) problems.push_back(problem);
-    if (site.user.empty()) problems.push_back(site.kind == "kitsu" ? "the e-mail is missing" : "the user is missing");
+    if (!IsTrackerSiteId(site.id)) problems.push_back("the name: letters, digits, '-' and '_' only");
+    if (!IsTrackerKind(site.kind)) problems.push_back("the kind: Kitsu, ftrack or Flow");
+    if (!ParseHttpUrl(site.base_url).ok) problems.push_back("the address: an https:// URL");
+    else if (const std::string problem = PlainHttpProblem(site.base_url); !problem.empty())
+        problems.push_back("the address: " + problem);
+    if (site.user.empty()) problems.push_back("the " + TrackerUserLabel(site.kind));
     if (!site.proxy.empty() && site.proxy != "direct" && !ParseProxyAddress(site.proxy).ok)
-        problems.push_back("the proxy is not an http://host:port URL");
-    const TrackerSiteConfig* same_id = FindSite(site.id);
-    if (same_id != nullptr && site.id != editing_id) problems.push_back("another site is named " + site.id);
+        problems.push_back("the proxy: http://host:port, or direct");
     if (!problems.empty()) return problems;
-    const auto edited_site = std::find_if(sites_.begin(), sites_.end(),
-                                          [&](const TrackerSiteConfig& s) { return !editing_id.empty() && s.id == editing_id; });
+    // A site renamed onto another is refused; a new site saved under an
+    // existing name takes that site's place.
+    if (!editing_id.empty() && site.id != editing_id && FindSite(site.id) != nullptr)
+        return {"Name: another site is already named " + site.id};
+    const std::string old_id = !editing_id.empty() && FindSite(editing_id) != nullptr ? editing_id : site.id;
+    const auto edited_site =
+        std::find_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) { return s.id == old_id; });
     if (edited_site != sites_.end()) {
         // A password typed for one address or user must not follow the site to another.
         if (SiteKeyOfUrl(edited_site->base_url) != SiteKeyOfUrl(site.base_url) || edited_site->user != site.user) {
-            typed_secrets_.erase(editing_id);
-            secret_available_.erase(editing_id);
+            typed_secrets_.erase(old_id);
+            secret_available_.erase(old_id);
         }
+        if (old_id != site.id) MoveSiteSecrets(old_id, site.id);
         *edited_site = site;
     } else {
         sites_.push_back(site);
     }
     if (!typed_secret.empty()) typed_secrets_[site.id] = typed_secret;
     std::string error;
-    if (!SaveSites(&error)) problems.push_back("trackers.json could not be written: " + error);
+    if (!SaveSites(&error)) problems.push_back("trackers.json: " + error);
     return problems;
 }
 

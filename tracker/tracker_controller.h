@@ -208,6 +208,8 @@ private:
     std::vector<TrackerPlaylistRow> BuildPreviewRows(const std::vector<TrackerItem>& items) const;
     void SendEvent(const nlohmann::json& event);
     void Log(const std::string& line) const;
+    // A renamed site keeps the secrets typed or found for it this run.
+    void MoveSiteSecrets(const std::string& from, const std::string& to);
     // Keeps the error for the status; its text as shown.
     std::string NoteError(const TrackerError& error);
     std::string ErrorText(const TrackerError& error) const;

@@ -179,5 +179,6 @@ bool WriteTrackerSites(const std::string& path, const std::vector<TrackerSiteCon
 std::string PlainHttpProblem(const std::string& base_url) {
     const HttpUrl url = ParseHttpUrl(base_url);
     if (!url.ok || url.scheme != "http" || IsLoopbackHost(url.host)) return {};
-    return "an http:// address sends the password in the clear; use https:// (plain http is only for this machine)";
+    return "http:// would send the password or key in clear: use https:// (http:// is accepted for this machine only: "
+           "localhost, 127.0.0.1, ::1)";
 }

@@ -44,11 +44,26 @@ TEST(TrackerWindow, SiteFormChecksSavesWithoutTheSecretAndConnects) {
     EXPECT_EQ(file.find("typed-secret-99"), std::string::npos);
     EXPECT_EQ(tracker.ConnectingSite(), "studio");
 
-    // A second site may not take the first one's name.
+    // A new site saved under the first one's name takes its place; renaming
+    // another site onto that name is refused.
     actions.editing_id.clear();
+    actions.form_site.user = "bo@example.com";
+    ApplyTrackerPanelActions(tracker, state, actions);
+    EXPECT_TRUE(state.form_errors.empty());
+    ASSERT_EQ(tracker.Sites().size(), 1u);
+    EXPECT_EQ(tracker.Sites()[0].user, "bo@example.com");
+    actions.form_site.id = "second";
+    ApplyTrackerPanelActions(tracker, state, actions);
+    ASSERT_EQ(tracker.Sites().size(), 2u);
+    actions.editing_id = "second";
+    actions.form_site.id = "studio";
     ApplyTrackerPanelActions(tracker, state, actions);
     ASSERT_EQ(state.form_errors.size(), 1u);
-    EXPECT_EQ(state.form_errors[0], "another site is named studio");
+    EXPECT_EQ(state.form_errors[0], "Name: another site is already named studio");
+    actions.form_site.id = "bad name";
+    ApplyTrackerPanelActions(tracker, state, actions);
+    ASSERT_EQ(state.form_errors.size(), 1u);
+    EXPECT_EQ(state.form_errors[0], "the name: letters, digits, '-' and '_' only");
     tracker.Shutdown();
 }
 
