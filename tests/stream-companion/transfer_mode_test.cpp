@@ -7,9 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "stream-companion/byte_streams.h"
+#include "stream-companion/transfer_mode.h"
 
 extern char** environ;
 
@@ -145,6 +152,67 @@ TEST(TransferModeProcess, HandlersAnswerBadPayloadsAndUnknownPeersWithoutStoppin
         const CompanionRun run = RunTransferCompanion(c.input + Frame(0x04, R"({"peer":"z"})"));
         EXPECT_EQ(run.output, kReady + c.output + State("z", "closed"));
         EXPECT_EQ(run.code, c.code);
+    }
+}
+
+}  // namespace transfer_mode_test
+
+namespace transfer_mode_test {
+
+class FailingSource : public ByteSource {
+public:
+    long Read(void*, size_t, std::string& error) override {
+        error = "Input/output error";
+        return -1;
+    }
+};
+
+class MemorySink : public ByteSink {
+public:
+    bool Write(const void* data, size_t size, std::string& error) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fail) {
+            error = "Broken pipe";
+            return false;
+        }
+        bytes.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    std::string Bytes() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bytes;
+    }
+    std::mutex mutex;
+    std::string bytes;
+    bool fail = false;
+};
+
+TEST(TransferModeEndings, ReadFailureClosedOutputAndStopRequest) {
+    std::atomic<bool> stop{false};
+    {
+        auto sink = std::make_shared<MemorySink>();
+        EXPECT_EQ(RunTransfer(std::make_shared<FailingSource>(), sink, stop), 1);
+        EXPECT_EQ(sink->Bytes(), kReady + Error("cannot read standard input"));
+    }
+    {
+        auto sink = std::make_shared<MemorySink>();
+        sink->fail = true;  // the ready frame cannot be written
+        EXPECT_EQ(RunTransfer(std::make_shared<FailingSource>(), sink, stop), 1);
+    }
+    {
+        // Standard input stays open and silent; a stop request still ends the
+        // mode with 0 without waiting for the reading task.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        auto sink = std::make_shared<MemorySink>();
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            stop = true;
+        });
+        EXPECT_EQ(RunTransfer(std::make_shared<FdSource>(fds[0]), sink, stop), 0);
+        stopper.join();
+        EXPECT_EQ(sink->Bytes(), kReady);
+        close(fds[1]);  // lets the abandoned reading task finish
     }
 }
 
