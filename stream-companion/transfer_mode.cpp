@@ -10,6 +10,7 @@
 
 #include "stream-companion/companion_log.h"
 #include "stream-companion/transfer_frames.h"
+#include "stream-companion/transfer_links.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct TransferOutcome {
 
 class TransferSession {
 public:
-    explicit TransferSession(TransferFrameWriter& out) : out_(out) {}
+    TransferSession(TransferFrameWriter& out, TransferLinks& links) : out_(out), links_(links) {}
 
     // The reading loop: handlers run in frame order, each before the next read.
     int Serve(TransferFrameReader& reader) {
@@ -67,38 +68,34 @@ private:
         TransferConfig config;
         std::string error;
         if (!DecodeTransferConfig(payload, config, error)) return EmitError(error, "");
-        config_ = std::move(config);
+        links_.Configure(config);
     }
 
-    // This build carries no WebRTC stack, so no peer connection can be made:
-    // the player is told so for the peer, the way a refused connection is.
     void Open(std::string_view payload) {
         TransferOpenRequest request;
         std::string error;
         if (!DecodeTransferOpen(payload, request, error)) return EmitError(error, "");
-        EmitError("open: cannot create the peer connection", request.peer);
-        EmitState(request.peer, "failed");
+        links_.Open(request);
     }
 
     void Signal(std::string_view payload) {
         TransferSignalRequest request;
         std::string error;
         if (!DecodeTransferSignal(payload, request, error)) return EmitError(error, "");
-        if (request.kind == "bye") return;  // no link to end
-        EmitError("signal: no link for this peer", request.peer);
+        links_.Signal(request);
     }
 
     void CloseFrame(std::string_view payload) {
         std::string peer, error;
         if (!DecodeTransferClose(payload, peer, error)) return EmitError(error, "");
-        EmitState(peer, "closed");
+        links_.Close(peer);
     }
 
     void Send(std::string_view payload) {
         std::string_view peer, message;
         std::string error;
         if (!SplitPeerMessage(payload, peer, message, error)) return EmitError("send: invalid payload", "");
-        EmitError("send: no open channel for this peer", std::string(peer));
+        links_.Send(peer, message);
     }
 
     void EmitError(const std::string& message, const std::string& peer) {
@@ -106,13 +103,8 @@ private:
         out_.WriteJson(kTransferError, TransferErrorJson(message, peer), error);
     }
 
-    void EmitState(const std::string& peer, const char* state) {
-        std::string error;
-        out_.WriteJson(kTransferState, TransferStateJson(peer, state, "unknown"), error);
-    }
-
     TransferFrameWriter& out_;
-    TransferConfig config_;
+    TransferLinks& links_;
 };
 
 }  // namespace
@@ -126,14 +118,17 @@ int RunTransfer(std::shared_ptr<ByteSource> input, std::shared_ptr<ByteSink> out
     int code = 1;
     if (out->WriteJson(kTransferReady, TransferReadyJson(), error)) {
         // The reading task is not waited for: it may sit in a read that never returns.
-        std::thread([outcome, out, input, output] {
+        auto links = std::make_shared<TransferLinks>(*out);
+        std::thread([outcome, out, links, input, output] {
             TransferFrameReader reader(*input);
-            TransferSession session(*out);
+            TransferSession session(*out, *links);
             outcome->Finish(session.Serve(reader));
         }).detach();
         std::unique_lock<std::mutex> lock(outcome->mutex);
         while (!outcome->done && !stop) outcome->changed.wait_for(lock, std::chrono::milliseconds(100));
         code = outcome->done ? outcome->code : 0;
+        lock.unlock();
+        links->Shutdown();
     }
     CompanionLog("transfer mode stopped (code " + std::to_string(code) + ")");
     return code;
