@@ -113,9 +113,25 @@ struct TransferLinks::Impl : std::enable_shared_from_this<TransferLinks::Impl> {
 
     static void CloseConnection(TransferLink& link) {
         if (link.webrtc) g_signal_handlers_disconnect_matched(link.webrtc, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &link);
+        GstWebRTCDataChannel* channel = nullptr;
         {
             std::lock_guard<std::mutex> lock(link.mu);
-            if (link.dc) g_signal_handlers_disconnect_matched(link.dc, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &link);
+            if (link.dc) {
+                g_signal_handlers_disconnect_matched(link.dc, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &link);
+                channel = GST_WEBRTC_DATA_CHANNEL(g_object_ref(link.dc));
+            }
+        }
+        if (channel) {
+            // Closing the channel first tells the remote end at once; stopping
+            // the connection alone leaves it to notice only when ICE gives up.
+            gst_webrtc_data_channel_close(channel);
+            for (int i = 0; i < 20; ++i) {
+                GstWebRTCDataChannelState state = GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
+                g_object_get(channel, "ready-state", &state, nullptr);
+                if (state == GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            g_object_unref(channel);
         }
         if (link.pipeline) gst_element_set_state(link.pipeline, GST_STATE_NULL);
     }
@@ -193,7 +209,6 @@ std::string RouteOf(GstElement* webrtc) {
     if (stats) {
         std::map<std::string, std::string> types;
         std::vector<std::pair<std::string, std::string>> pairs;
-        if (getenv("R_DEBUG_STATS")) { gchar* t = gst_structure_to_string(stats); CompanionLog(t); g_free(t); }
         const int n = gst_structure_n_fields(stats);
         for (int i = 0; i < n; ++i) {
             const GValue* value = gst_structure_get_value(stats, gst_structure_nth_field_name(stats, i));
@@ -532,9 +547,10 @@ void TransferLinks::Send(std::string_view peer_view, std::string_view message) {
         if (link->dc) channel = GST_WEBRTC_DATA_CHANNEL(g_object_ref(link->dc));
     }
     if (!channel) return mode.EmitError("send: no open channel for this peer", peer);
+    // webrtcbin 1.22 refuses an empty binary message outright.
     GBytes* bytes = g_bytes_new(message.data(), message.size());
     GError* error = nullptr;
-    const bool sent = gst_webrtc_data_channel_send_data_full(channel, bytes, &error);
+    const bool sent = !message.empty() && gst_webrtc_data_channel_send_data_full(channel, bytes, &error);
     g_bytes_unref(bytes);
     if (error) g_error_free(error);
     guint64 buffered = 0;
