@@ -200,34 +200,36 @@ void LocalDescription(TransferLinks::Impl& mode, TransferLink& link, const char*
     link.held.clear();
 }
 
-// The route of the selected candidate pair, from the connection's statistics.
+// A GObject property read only where the object has it.
+template <typename T>
+T* ObjectProperty(gpointer object, const char* name) {
+    if (!object || !g_object_class_find_property(G_OBJECT_GET_CLASS(object), name)) return nullptr;
+    T* value = nullptr;
+    g_object_get(object, name, &value, nullptr);
+    return value;
+}
+
+// The route of the selected candidate pair, reached through the data
+// channel's SCTP, DTLS and ICE transports.
 std::string RouteOf(GstElement* webrtc) {
-    GstPromise* promise = gst_promise_new();
-    g_signal_emit_by_name(webrtc, "get-stats", nullptr, promise);
-    const GstStructure* stats = Await(promise);
     std::string route = "unknown";
-    if (stats) {
-        std::map<std::string, std::string> types;
-        std::vector<std::pair<std::string, std::string>> pairs;
-        const int n = gst_structure_n_fields(stats);
-        for (int i = 0; i < n; ++i) {
-            const GValue* value = gst_structure_get_value(stats, gst_structure_nth_field_name(stats, i));
-            if (!GST_VALUE_HOLDS_STRUCTURE(value)) continue;
-            const GstStructure* entry = gst_value_get_structure(value);
-            const gchar* id = gst_structure_get_string(entry, "id");
-            const gchar* type = gst_structure_get_string(entry, "candidate-type");
-            if (id && type) types[id] = type;
-            const gchar* local = gst_structure_get_string(entry, "local-candidate-id");
-            const gchar* remote = gst_structure_get_string(entry, "remote-candidate-id");
-            if (local && remote) pairs.emplace_back(local, remote);
-        }
-        for (const auto& [local, remote] : pairs) {
-            if (!types.count(local) || !types.count(remote)) continue;
-            route = types[local] == "relay" || types[remote] == "relay" ? "relay" : "direct";
-            break;
-        }
+    auto* sctp = ObjectProperty<GObject>(webrtc, "sctp-transport");
+    auto* dtls = ObjectProperty<GObject>(sctp, "transport");
+    auto* transport = ObjectProperty<GObject>(dtls, "transport");
+    auto* stream = ObjectProperty<GstWebRTCICEStream>(transport, "stream");
+    auto* ice = ObjectProperty<GstWebRTCICE>(webrtc, "ice-agent");
+    GstWebRTCICECandidateStats* local = nullptr;
+    GstWebRTCICECandidateStats* remote = nullptr;
+    if (ice && stream && gst_webrtc_ice_get_selected_pair(ice, stream, &local, &remote) && local && remote) {
+        const bool relayed = (local->type && std::string(local->type) == "relay") ||
+                             (remote->type && std::string(remote->type) == "relay");
+        route = relayed ? "relay" : "direct";
     }
-    gst_promise_unref(promise);
+    if (local) gst_webrtc_ice_candidate_stats_free(local);
+    if (remote) gst_webrtc_ice_candidate_stats_free(remote);
+    for (gpointer object : {static_cast<gpointer>(sctp), static_cast<gpointer>(dtls), static_cast<gpointer>(transport),
+                            static_cast<gpointer>(stream), static_cast<gpointer>(ice)})
+        if (object) g_object_unref(object);
     return route;
 }
 

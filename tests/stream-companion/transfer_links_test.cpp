@@ -196,6 +196,11 @@ TEST(TransferLinksTwoCompanions, DataChannelCarriesBytesBothWaysAndCloses) {
     ASSERT_TRUE(HasState(a, "open") && HasState(b, "open"))
         << "the data channel did not open within 15 s\n" << kept(a) << "--\n" << kept(b);
     EXPECT_EQ(a.kept.front().payload, R"({"version":1})");
+    // Host candidates on the cable, no relay: the route is direct on both ends.
+    for (const Side* side : {&a, &b})
+        for (const Received& frame : side->kept)
+            if (frame.kind == 0x82 && json::parse(frame.payload)["state"] == "open")
+                EXPECT_EQ(json::parse(frame.payload)["route"], "direct");
 
     const std::string binary("\x00\x01\xFF zero and high bytes", 24);
     const std::string largest(65536, 'L');
