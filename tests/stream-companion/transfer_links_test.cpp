@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -49,7 +50,8 @@ public:
     Companion() {
         signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
+        // Close-on-exec, so neither companion holds the other's pipes open.
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
@@ -165,16 +167,26 @@ std::vector<std::string> PeerData(const Side& side) {
     return messages;
 }
 
+// libnice leaves loopback out: a private network with a virtual cable and an
+// address on each end. Empty when it stands, else why not.
+std::string WireNetwork() {
+    static const std::string refusal = [] {
+        const std::string refused = testsupport::EnterPrivateNetwork();
+        if (!refused.empty()) return refused;
+        const bool wired =
+            testsupport::RunProgram({"ip", "link", "add", "xfer-a", "type", "veth", "peer", "name", "xfer-b"}) == 0 &&
+            testsupport::RunProgram({"ip", "addr", "add", "10.78.0.1/24", "dev", "xfer-a"}) == 0 &&
+            testsupport::RunProgram({"ip", "addr", "add", "10.78.0.2/24", "dev", "xfer-b"}) == 0 &&
+            testsupport::RunProgram({"ip", "link", "set", "xfer-a", "up"}) == 0 &&
+            testsupport::RunProgram({"ip", "link", "set", "xfer-b", "up"}) == 0;
+        return wired ? std::string() : std::string("no virtual cable in the private network (ip link)");
+    }();
+    return refusal;
+}
+
 TEST(TransferLinksTwoCompanions, DataChannelCarriesBytesBothWaysAndCloses) {
-    const std::string refused = testsupport::EnterPrivateNetwork();
+    const std::string refused = WireNetwork();
     if (!refused.empty()) GTEST_SKIP() << refused;
-    // libnice leaves loopback out: a virtual cable with an address on each end.
-    const bool wired = testsupport::RunProgram({"ip", "link", "add", "xfer-a", "type", "veth", "peer", "name", "xfer-b"}) == 0 &&
-                       testsupport::RunProgram({"ip", "addr", "add", "10.78.0.1/24", "dev", "xfer-a"}) == 0 &&
-                       testsupport::RunProgram({"ip", "addr", "add", "10.78.0.2/24", "dev", "xfer-b"}) == 0 &&
-                       testsupport::RunProgram({"ip", "link", "set", "xfer-a", "up"}) == 0 &&
-                       testsupport::RunProgram({"ip", "link", "set", "xfer-b", "up"}) == 0;
-    if (!wired) GTEST_SKIP() << "no virtual cable in the private network (ip link)";
     auto there = std::make_unique<Companion>();
     Companion here;
     Side a{&here, "B", {}}, b{there.get(), "A", {}};
@@ -230,6 +242,46 @@ TEST(TransferLinksTwoCompanions, DataChannelCarriesBytesBothWaysAndCloses) {
     there->CloseInput();
     EXPECT_EQ(here.Wait(), 0);
     EXPECT_EQ(there->Wait(), 0);
+}
+
+TEST(TransferLinksTwoCompanions, SendBeforeOpenReopenAndShutdownWithOpenLinks) {
+    const std::string refused = WireNetwork();
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    Companion here, there;
+    Side a{&here, "B", {}}, b{&there, "A", {}};
+    here.Send(0x02, R"({"peer":"B","offer":true})");
+    here.Send(0x05, PeerMessage("B", "too early"));
+    // A second open for the same peer replaces the first without a report.
+    here.Send(0x02, R"({"peer":"B","offer":true})");
+    for (int i = 0; i < 40; ++i) Pump(a, b, 0.05);
+    int connecting = 0;
+    for (const Received& frame : a.kept) {
+        if (frame.kind == 0x82) {
+            EXPECT_EQ(json::parse(frame.payload)["state"], "connecting") << "the replaced link reported its end";
+            ++connecting;
+        }
+    }
+    EXPECT_EQ(connecting, 2);
+    const std::string early = R"({"message":"send: no open channel for this peer","peer":"B"})";
+    EXPECT_TRUE(std::any_of(a.kept.begin(), a.kept.end(), [&](const Received& f) { return f.payload == early; }));
+
+    // The answer side opens only now: the offers written so far are dropped,
+    // since the test relays signals only to a side that has a link.
+    there.Send(0x02, R"({"peer":"A","offer":false})");
+    here.Send(0x02, R"({"peer":"B","offer":true})");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!(HasState(a, "open") && HasState(b, "open")) && std::chrono::steady_clock::now() < deadline) {
+        Pump(a, b, 0.05);
+        Pump(b, a, 0.05);
+    }
+    ASSERT_TRUE(HasState(a, "open") && HasState(b, "open"));
+    const size_t before = a.kept.size();
+    const auto stop_started = std::chrono::steady_clock::now();
+    here.CloseInput();
+    EXPECT_EQ(here.Wait(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - stop_started, std::chrono::seconds(5));
+    for (int i = 0; i < 10; ++i) Pump(a, b, 0.05);
+    for (size_t i = before; i < a.kept.size(); ++i) EXPECT_NE(a.kept[i].kind, 0x82) << a.kept[i].payload;
 }
 
 }  // namespace transfer_links_test
