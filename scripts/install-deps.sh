@@ -19,6 +19,8 @@ packages=(
   libsecret-1-dev libcpp-httplib-dev
   # Ogg pages of the companion's voices
   libogg-dev
+  # the companion's data channels in transfer mode (webrtcbin, ICE)
+  libgstreamer1.0-dev libgstreamer-plugins-bad1.0-dev gstreamer1.0-plugins-bad gstreamer1.0-nice iproute2
   # notes files: PDF through libharu; fonts of burn-ins by fc-match; opening a page
   libhpdf-dev fontconfig xdg-utils
   # interface fonts and the native file dialogs

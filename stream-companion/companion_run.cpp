@@ -18,6 +18,7 @@
 #include "stream-companion/room_publisher.h"
 #include "stream-companion/shm_reader.h"
 #include "stream-companion/streamer.h"
+#include "stream-companion/transfer_mode.h"
 
 namespace {
 
@@ -131,8 +132,7 @@ int RunCompanion(const std::vector<std::string>& args) {
     }
     InstallStopSignals();
     if (options.transfer) {
-        CompanionLog("transfer mode is not available in this build");
-        return 1;
+        return RunTransfer(std::make_shared<FdSource>(STDIN_FILENO), std::make_shared<FdSink>(STDOUT_FILENO), g_stop);
     }
     if (options.exit_on_eof) WatchStdinEof();
     ShmReader reader(static_cast<uint32_t>(options.player_pid));

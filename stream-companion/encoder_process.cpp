@@ -12,57 +12,6 @@
 
 namespace {
 
-class FdSink : public ByteSink {
-public:
-    explicit FdSink(int fd) : fd_(fd) {}
-    bool Write(const void* data, size_t size, std::string& error) override {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = write(fd_, static_cast<const char*>(data) + done, size - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error = std::strerror(errno);
-                return false;
-            }
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-};
-
-// Reads through a 64 KiB buffer so the small header reads do not each reach the pipe.
-class FdSource : public ByteSource {
-public:
-    explicit FdSource(int fd) : fd_(fd), buffer_(65536) {}
-    long Read(void* out, size_t size, std::string& error) override {
-        if (pos_ == end_) {
-            ssize_t n;
-            do {
-                n = read(fd_, buffer_.data(), buffer_.size());
-            } while (n < 0 && errno == EINTR);
-            if (n < 0) {
-                error = std::strerror(errno);
-                return -1;
-            }
-            pos_ = 0;
-            end_ = static_cast<size_t>(n);
-            if (n == 0) return 0;
-        }
-        const size_t take = std::min(size, end_ - pos_);
-        std::memcpy(out, buffer_.data() + pos_, take);
-        pos_ += take;
-        return static_cast<long>(take);
-    }
-
-private:
-    int fd_;
-    std::vector<unsigned char> buffer_;
-    size_t pos_ = 0, end_ = 0;
-};
-
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
