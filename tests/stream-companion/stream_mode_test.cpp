@@ -269,6 +269,8 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     ASSERT_TRUE(LogHas("[dovrane-stream] subscribers: 1")) << Log();
     ASSERT_TRUE(WaitUntil([&] { return player.Companion().subscribers == 1; }));
     ASSERT_TRUE(LogHas("[dovrane-stream] geometry changed in place: 320x180 stride 1280, generation 2")) << Log();
+    // With "--guest-voice off" no guest's microphone is subscribed to.
+    room.Ask({{"cmd", "guest_voice"}, {"identity", "guest-1"}, {"seconds", 1}});
 
     json status;
     ASSERT_TRUE(WaitUntil([&] {
@@ -282,6 +284,8 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     EXPECT_EQ(status["publish"].value("source", ""), "camera");
     EXPECT_EQ(status["attributes"].value("picture_rect", ""), "[0,10,320,160]");
     EXPECT_EQ(status["attributes"].value("stream_size", ""), "320x180");
+    EXPECT_EQ(status["subscribed"], json::array()) << status.dump();
+    EXPECT_EQ(status.value("voice_rtp", -1), 0) << "no host microphone was asked for";
     const std::filesystem::path picture = dir_.Path() / "guest.ppm";
     ASSERT_TRUE(room.Ask({{"cmd", "snapshot"}, {"path", picture.string()}}).value("ok", false));
     ExpectWatermarked(picture);
