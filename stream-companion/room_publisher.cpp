@@ -126,15 +126,15 @@ struct RoomPublisher::Connection {
     void Send(const json& message) { link->Send(message.dump()); }
     bool Current() const { return owner->gen_.load() == gen; }
 
-    ~Connection() {
-        if (pipeline) {
-            gst_element_set_state(pipeline, GST_STATE_NULL);
-            if (webrtc) g_signal_handlers_disconnect_by_data(webrtc, this);
-            if (src) gst_object_unref(src);
-            if (mic) gst_object_unref(mic);
-            if (webrtc) gst_object_unref(webrtc);
-            gst_object_unref(pipeline);
-        }
+    ~Connection() { DropPipeline(); }
+
+    void DropPipeline() {
+        if (!pipeline) return;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        if (webrtc) g_signal_handlers_disconnect_by_data(webrtc, this);
+        for (GstElement* element : {src, mic, webrtc, pipeline})
+            if (element) gst_object_unref(element);
+        pipeline = webrtc = src = mic = nullptr;
     }
 };
 
@@ -387,7 +387,11 @@ bool RoomPublisher::Connect(const std::atomic<bool>& stop, std::string& error) {
     }
     c->thread = std::thread([this, c] { SignalLoop(c); });
     if (!MakePipeline(*c, host_mic_, why)) {
-        return fail("create track: ", why);
+        if (!host_mic_) return fail("create track: ", why);
+        // The host's voice is optional: the picture goes out without it.
+        CompanionLog("host voice not published: " + why);
+        c->DropPipeline();
+        if (!MakePipeline(*c, false, why)) return fail("create track: ", why);
     }
     {
         std::unique_lock wait(c->mu);
