@@ -12,6 +12,7 @@
 #include "stream-companion/companion_log.h"
 #include "stream-companion/encoder_select.h"
 #include "stream-companion/frame_log.h"
+#include "stream-companion/guest_voice.h"
 #include "stream-companion/host_credentials.h"
 #include "stream-companion/options.h"
 #include "stream-companion/relay_client.h"
@@ -176,6 +177,7 @@ int RunCompanion(const std::vector<std::string>& args) {
         ~CloseOnReturn() { reader.Close(); }
     } close_section{reader};
     RoomPublisher::SetLibraryLogging(options.verbose);
+    std::unique_ptr<GuestVoice> guest_voice;  // outlives the publisher that plays into it
     RoomPublisher publisher(
         [&relay](const std::atomic<bool>& stop, StreamToken& token, std::string& why) {
             RelayCallError failure;
@@ -185,14 +187,45 @@ int RunCompanion(const std::vector<std::string>& args) {
         },
         geometry.width > 0 ? geometry.width : 1920, geometry.width > 0 ? geometry.height : 1080,
         [&streamer](const std::string& reason) { streamer.RequestKeyframe(reason); });
-    // Guests' voices and the host's microphone would be handed to the
-    // publisher here; neither is built into this companion yet.
-    if (options.guest_voice.mode != "off") CompanionLog("guests' voice not played: not available in this build");
-    if (!options.host_mic_format.empty()) CompanionLog("host voice not published: not available in this build");
+    // Guests' voices and the host's microphone are optional: without them the picture still goes out.
+    VoiceSinkFactory voice_factory;
+    if (!MakeVoiceSinkFactory(options.guest_voice, options.ffmpeg_path, options.ffplay_path, voice_factory, error))
+        CompanionLog("guests' voice not played: " + error);
+    else if (voice_factory)
+        guest_voice = std::make_unique<GuestVoice>(std::move(voice_factory));
+    publisher.SetGuestVoice(guest_voice.get());
+    publisher.SetHostMic(!options.host_mic_format.empty());
     if (!publisher.Connect(g_stop, error)) {
         CompanionLog(error);
         return 1;
     }
+    std::unique_ptr<HostMic> host_mic;
+    std::thread mic_watch;
+    if (!options.host_mic_format.empty()) {
+        host_mic = HostMic::Start(
+            options.ffmpeg_path, options.host_mic_format, options.host_mic_input,
+            [&publisher](const std::string& opus, std::chrono::milliseconds duration) {
+                publisher.WriteVoice(opus, duration);
+            },
+            error);
+        if (!host_mic) CompanionLog("host voice not published: " + error);
+        else
+            mic_watch = std::thread([mic = host_mic.get()] {
+                while (!mic->WaitDone(std::chrono::seconds(1))) {
+                }
+                if (!mic->Err().empty()) CompanionLog(mic->Err());
+                CompanionLog("host microphone capture ended after " + std::to_string(mic->packets.load()) +
+                             " packets");
+            });
+    }
+    struct CloseMicOnReturn {
+        std::unique_ptr<HostMic>& mic;
+        std::thread& watch;
+        ~CloseMicOnReturn() {
+            if (mic) mic->Close();
+            if (watch.joinable()) watch.join();
+        }
+    } close_mic{host_mic, mic_watch};
     streamer.SetSink(&publisher);
     const int code = streamer.Loop(g_stop, geometry);
     streamer.SetSink(nullptr);  // the loop closed it; it goes before the streamer

@@ -9,12 +9,15 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/base64.h"
 #include "session/sync_client.h"
+#include "stream-companion/guest_voice.h"
 #include "stream-companion/companion_log.h"
 #include "stream-companion/relay_client.h"
 
@@ -65,6 +68,35 @@ bool CountsAsGuest(const std::string& metadata) {
     return !(role != parsed.end() && role->is_string() && role->get<std::string>() == "publisher");
 }
 
+// The RTP packets of one subscribed guest track, waiting for its voice.
+struct VoiceQueue {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<std::string> packets;
+    bool ended = false;
+
+    void Push(std::string packet) {
+        std::lock_guard lock(mu);
+        // A voice that cannot keep up loses its oldest second, not the companion's memory.
+        if (packets.size() >= 50) packets.pop_front();
+        packets.push_back(std::move(packet));
+        cv.notify_one();
+    }
+    void End() {
+        std::lock_guard lock(mu);
+        ended = true;
+        cv.notify_all();
+    }
+    bool Pop(std::string& packet) {
+        std::unique_lock lock(mu);
+        cv.wait(lock, [&] { return ended || !packets.empty(); });
+        if (packets.empty()) return false;
+        packet = std::move(packets.front());
+        packets.pop_front();
+        return true;
+    }
+};
+
 // One joined room: the signalling link, the webrtcbin pipeline and the
 // thread that carries the room's messages. Callbacks of an older
 // connection find their generation stale and do nothing.
@@ -76,6 +108,7 @@ struct RoomPublisher::Connection {
     GstElement* pipeline = nullptr;
     GstElement* webrtc = nullptr;
     GstElement* src = nullptr;
+    GstElement* mic = nullptr;
     GstClockTime base = GST_CLOCK_TIME_NONE;
     int64_t first_stamp = 0;
     std::string room, track_id;
@@ -86,18 +119,22 @@ struct RoomPublisher::Connection {
     std::condition_variable cv;
     bool answered = false;
     std::string answer_error;
+    // Guest voices of this connection (under mu); ended and joined when it retires.
+    std::map<std::string, std::shared_ptr<VoiceQueue>> voices;
+    std::vector<std::thread> voice_threads;
 
     void Send(const json& message) { link->Send(message.dump()); }
     bool Current() const { return owner->gen_.load() == gen; }
 
-    ~Connection() {
-        if (pipeline) {
-            gst_element_set_state(pipeline, GST_STATE_NULL);
-            if (webrtc) g_signal_handlers_disconnect_by_data(webrtc, this);
-            if (src) gst_object_unref(src);
-            if (webrtc) gst_object_unref(webrtc);
-            gst_object_unref(pipeline);
-        }
+    ~Connection() { DropPipeline(); }
+
+    void DropPipeline() {
+        if (!pipeline) return;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        if (webrtc) g_signal_handlers_disconnect_by_data(webrtc, this);
+        for (GstElement* element : {src, mic, webrtc, pipeline})
+            if (element) gst_object_unref(element);
+        pipeline = webrtc = src = mic = nullptr;
     }
 };
 
@@ -210,8 +247,27 @@ constexpr const char* kVideoCaps =
     "packetization-mode=(string)1,profile-level-id=(string)42e01f,level-asymmetry-allowed=(string)1,"
     "rtcp-fb-nack-pli=(boolean)true";
 
-// appsrc → h264parse → rtph264pay → webrtcbin; false with the reason.
-bool MakePipeline(Connection& c, std::string& error) {
+// The host's voice as announced: Opus, 20 ms packets with in-band FEC.
+constexpr const char* kVoiceCaps =
+    "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,"
+    "encoding-params=(string)2,minptime=(string)10,useinbandfec=(string)1";
+
+// Sets a transceiver's codec and makes it send only.
+bool PreferSendOnly(GstElement* webrtc, int index, const char* caps_text) {
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_signal_emit_by_name(webrtc, "get-transceiver", index, &transceiver);
+    if (!transceiver) return false;
+    GstCaps* caps = gst_caps_from_string(caps_text);
+    g_object_set(transceiver, "codec-preferences", caps, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY,
+                 nullptr);
+    gst_caps_unref(caps);
+    gst_object_unref(transceiver);
+    return true;
+}
+
+// appsrc → h264parse → rtph264pay → webrtcbin, and with the host's voice
+// appsrc → rtpopuspay → webrtcbin; false with the reason.
+bool MakePipeline(Connection& c, bool host_mic, std::string& error) {
     GError* parse_error = nullptr;
     const std::string description =
         std::string("webrtcbin name=wb bundle-policy=max-bundle "
@@ -220,7 +276,12 @@ bool MakePipeline(Connection& c, std::string& error) {
                     "! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au "
                     "! rtph264pay name=pay config-interval=-1 "
                     "aggregate-mode=zero-latency ! ") +
-        kVideoCaps + " ! wb.";
+        kVideoCaps + " ! wb." +
+        (host_mic ? std::string(" appsrc name=mic is-live=true format=time do-timestamp=true "
+                                "caps=audio/x-opus,channel-mapping-family=0,channels=1,rate=48000 "
+                                "! rtpopuspay pt=111 ! ") +
+                        kVoiceCaps + " ! wb."
+                  : std::string());
     c.pipeline = gst_parse_launch(description.c_str(), &parse_error);
     if (!c.pipeline) {
         error = parse_error ? parse_error->message : "no pipeline";
@@ -230,6 +291,7 @@ bool MakePipeline(Connection& c, std::string& error) {
     if (parse_error) g_error_free(parse_error);
     c.webrtc = gst_bin_get_by_name(GST_BIN(c.pipeline), "wb");
     c.src = gst_bin_get_by_name(GST_BIN(c.pipeline), "src");
+    if (host_mic) c.mic = gst_bin_get_by_name(GST_BIN(c.pipeline), "mic");
     GstElement* pay = gst_bin_get_by_name(GST_BIN(c.pipeline), "pay");
     if (!c.webrtc || !c.src || !pay) {
         if (pay) gst_object_unref(pay);
@@ -252,17 +314,14 @@ bool MakePipeline(Connection& c, std::string& error) {
     }
     // No picture has flowed yet, so the offer takes the track's codec from
     // the transceiver's preferences rather than from the pad's caps.
-    GstWebRTCRTPTransceiver* transceiver = nullptr;
-    g_signal_emit_by_name(c.webrtc, "get-transceiver", 0, &transceiver);
-    if (!transceiver) {
+    if (!PreferSendOnly(c.webrtc, 0, kVideoCaps)) {
         error = "no video transceiver";
         return false;
     }
-    GstCaps* caps = gst_caps_from_string(kVideoCaps);
-    g_object_set(transceiver, "codec-preferences", caps, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY,
-                 nullptr);
-    gst_caps_unref(caps);
-    gst_object_unref(transceiver);
+    if (c.mic && !PreferSendOnly(c.webrtc, 1, kVoiceCaps)) {
+        error = "no audio transceiver";
+        return false;
+    }
     OnNegotiationNeeded(c.webrtc, &c);
     return true;
 }
@@ -327,8 +386,12 @@ bool RoomPublisher::Connect(const std::atomic<bool>& stop, std::string& error) {
                 if (p.is_object()) guests_[p.value("identity", "")] = p.value("metadata", "");
     }
     c->thread = std::thread([this, c] { SignalLoop(c); });
-    if (!MakePipeline(*c, why)) {
-        return fail("create track: ", why);
+    if (!MakePipeline(*c, host_mic_, why)) {
+        if (!host_mic_) return fail("create track: ", why);
+        // The host's voice is optional: the picture goes out without it.
+        CompanionLog("host voice not published: " + why);
+        c->DropPipeline();
+        if (!MakePipeline(*c, false, why)) return fail("create track: ", why);
     }
     {
         std::unique_lock wait(c->mu);
@@ -400,7 +463,7 @@ void RoomPublisher::Handle(Connection& c, const std::string& text) {
     } else if (type == "reconnected") {
         AskKeyframe(c.gen, "reconnected");
     } else if (type == "track_published") {
-        // A guest's microphone: handed to whoever plays guests' voices. Other
+        // A guest's microphone is subscribed to and played; other
         // publishers' tracks are never theirs to play.
         const std::string identity = message.value("identity", "");
         std::string metadata;
@@ -409,9 +472,38 @@ void RoomPublisher::Handle(Connection& c, const std::string& text) {
             auto guest = guests_.find(identity);
             if (guest != guests_.end()) metadata = guest->second;
         }
-        if (c.Current() && on_guest_track_ && message.value("kind", "") == "audio" && CountsAsGuest(metadata))
-            on_guest_track_(message.value("track_id", ""), identity, message.value("source", ""));
+        const int source = message.value("source", "") == "microphone" ? 2 : 1;
+        if (c.Current() && voice_ && WantGuestVoice(message.value("kind", ""), source, metadata))
+            SubscribeGuestVoice(c, message.value("track_id", ""), identity);
+    } else if (type == "rtp") {
+        std::shared_ptr<VoiceQueue> queue;
+        {
+            std::lock_guard lock(c.mu);
+            auto found = c.voices.find(message.value("track_id", ""));
+            if (found != c.voices.end()) queue = found->second;
+        }
+        std::string payload;
+        if (queue && RtpPayload(Base64Decode(message.value("payload", "")), payload)) queue->Push(std::move(payload));
+    } else if (type == "track_unpublished") {
+        std::lock_guard lock(c.mu);
+        auto found = c.voices.find(message.value("track_id", ""));
+        if (found != c.voices.end()) found->second->End();
     }
+}
+
+void RoomPublisher::SubscribeGuestVoice(Connection& c, const std::string& track, const std::string& who) {
+    if (track.empty()) return;
+    auto queue = std::make_shared<VoiceQueue>();
+    {
+        std::lock_guard lock(c.mu);
+        if (!c.voices.emplace(track, queue).second) return;  // subscribed already
+        GuestVoice* voice = voice_;
+        c.voice_threads.emplace_back([voice, queue, track, who] {
+            voice->Play(track, who, [&queue](std::string& packet) { return queue->Pop(packet); });
+            queue->End();  // a refused or ended voice takes no more packets
+        });
+    }
+    c.Send({{"type", "subscribe"}, {"track_id", track}});
 }
 
 void RoomPublisher::SignalLoop(std::shared_ptr<Connection> c) {
@@ -515,12 +607,31 @@ void RoomPublisher::Close() {
     if (!c) return;
     c->Send({{"type", "leave"}, {"reason", "client_initiated"}});
     Retire(std::move(c));
+    if (voice_) voice_->CloseAll();
+}
+
+void RoomPublisher::WriteVoice(const std::string& opus, std::chrono::milliseconds duration) {
+    std::shared_ptr<Connection> c;
+    {
+        std::shared_lock lock(mu_);
+        c = conn_;
+    }
+    if (!c || !c->mic || opus.empty()) return;
+    GstBuffer* buffer = gst_buffer_new_memdup(opus.data(), opus.size());
+    GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(duration.count()) * GST_MSECOND;
+    (void)gst_app_src_push_buffer(GST_APP_SRC(c->mic), buffer);  // a lost voice packet is not worth an error
 }
 
 void RoomPublisher::Retire(std::shared_ptr<Connection> c) {
     if (!c) return;
     c->quit = true;
     if (c->thread.joinable()) c->thread.join();
+    // The signal thread has ended, so no voice starts any more.
+    {
+        std::lock_guard lock(c->mu);
+        for (auto& [track, queue] : c->voices) queue->End();
+    }
+    for (std::thread& voice : c->voice_threads) voice.join();
     if (!c->link) return;
     c->link->DisconnectAsync();
     // The link's thread may still call into it while it closes: it is freed

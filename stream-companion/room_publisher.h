@@ -7,6 +7,7 @@
 // when a guest joins or a receiver reports a lost picture, and keeps the
 // picture rectangle in the participant's attributes.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "stream-companion/streamer.h"
 
 struct StreamToken;
+class GuestVoice;
 
 // Where the picture lies in the stream picture, as sent in the attributes.
 struct PictureRect {
@@ -57,12 +59,14 @@ public:
 
     // The time stamp (ms) the last sample carried; 0 after each connection.
     int64_t LastStamp();
-    // Where a guest's audio track announced by the room is handed over
-    // (track id, participant identity, track source). Guests' voices are not
-    // played by this companion yet: nothing sets it outside tests.
-    using GuestTrackFn = std::function<void(const std::string& track_id, const std::string& identity,
-                                            const std::string& source)>;
-    void SetGuestTrackHandler(GuestTrackFn fn) { on_guest_track_ = std::move(fn); }
+    // The guests' voices, or none: each wanted microphone track the room
+    // announces is subscribed to and played on a thread of its own until
+    // the track ends, the voice stops or the connection goes.
+    void SetGuestVoice(GuestVoice* voice) { voice_ = voice; }
+    // Publishes the host's microphone as the "host-voice" audio track from
+    // the next connection on; WriteVoice then sends its Opus packets.
+    void SetHostMic(bool publish) { host_mic_ = publish; }
+    void WriteVoice(const std::string& opus, std::chrono::milliseconds duration);
 
     // Sets the GStreamer log level: info when verbose, else warnings only.
     static void SetLibraryLogging(bool verbose);
@@ -79,11 +83,13 @@ private:
     void PostChanged() { changed_ = true; }
     void PostDisconnected(uint64_t gen);
     void AskKeyframe(uint64_t gen, const std::string& reason);
+    void SubscribeGuestVoice(Connection& c, const std::string& track, const std::string& who);
 
     TokenSource tokens_;
     const int64_t width_, height_;
     KeyframeFn on_keyframe_;
-    GuestTrackFn on_guest_track_;
+    GuestVoice* voice_ = nullptr;
+    bool host_mic_ = false;
     std::atomic<bool> changed_{false}, disconnected_{false};
     std::atomic<uint64_t> gen_{0};
     std::shared_mutex mu_;

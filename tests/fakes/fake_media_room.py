@@ -13,11 +13,19 @@ own webrtcbin, counts the RTP packets that arrive and decodes the picture
   {"cmd": "drop"}                      the publisher's link is cut
   {"cmd": "status"}                    counts, attributes, picture size
   {"cmd": "snapshot", "path": "..."}   the last decoded picture as a PPM file
+  {"cmd": "guest_voice", "identity": "g1", "seconds": 2}
+                                       the guest publishes a microphone track
+                                       (a tone, Opus 20 ms); its RTP goes to
+                                       the publisher once it subscribes
+
+It also counts the Opus RTP packets of the publisher's "host-voice" track and
+the audio buffers it decodes from them ("voice_rtp", "voice_decoded").
 
 Usage: fake_media_room.py --port-file FILE --token TOKEN [--room NAME]
 """
 import argparse
 import asyncio
+import base64
 import json
 import threading
 
@@ -46,6 +54,8 @@ class Receiver:
         self.last = None
         self.lock = threading.Lock()
         self.depay = None
+        self.voice_rtp = 0
+        self.voice_decoded = 0
         self.pipe = Gst.Pipeline.new("guest")
         self.wb = Gst.ElementFactory.make("webrtcbin", "wb")
         self.wb.set_property("bundle-policy", GstWebRTC.WebRTCBundlePolicy.MAX_BUNDLE)
@@ -90,6 +100,11 @@ class Receiver:
     def on_pad(self, _wb, pad):
         if pad.get_direction() != Gst.PadDirection.SRC:
             return
+        caps = pad.get_current_caps()
+        media = caps.get_structure(0).get_string("media") if caps is not None else "video"
+        if media == "audio":
+            self.on_voice_pad(pad)
+            return
         pad.add_probe(Gst.PadProbeType.BUFFER, self.count_rtp)
         bin_ = Gst.parse_bin_from_description(
             "rtph264depay name=depay ! avdec_h264 ! videoconvert ! video/x-raw,format=RGB "
@@ -100,6 +115,25 @@ class Receiver:
         bin_.sync_state_with_parent()
         self.depay = bin_.get_by_name("depay")
         bin_.get_by_name("sink").connect("new-sample", self.on_sample)
+        pad.link(bin_.get_static_pad("sink"))
+
+    def on_voice_pad(self, pad):
+        def count(_pad, _info):
+            with self.lock:
+                self.voice_rtp += 1
+            return Gst.PadProbeReturn.OK
+
+        def decoded(_pad, _info):
+            with self.lock:
+                self.voice_decoded += 1
+            return Gst.PadProbeReturn.OK
+
+        pad.add_probe(Gst.PadProbeType.BUFFER, count)
+        bin_ = Gst.parse_bin_from_description(
+            "rtpopusdepay ! opusdec ! fakesink name=asink sync=false async=false", True)
+        self.pipe.add(bin_)
+        bin_.sync_state_with_parent()
+        bin_.get_by_name("asink").get_static_pad("sink").add_probe(Gst.PadProbeType.BUFFER, decoded)
         pad.link(bin_.get_static_pad("sink"))
 
     def count_rtp(self, _pad, _info):
@@ -144,6 +178,40 @@ class Receiver:
         self.pipe.set_state(Gst.State.NULL)
 
 
+class GuestMicrophone:
+    """A guest's microphone track: a tone as Opus RTP, sent once subscribed."""
+
+    def __init__(self, track_id, seconds, post):
+        self.track_id = track_id
+        self.post = post
+        self.sent = 0
+        buffers = max(1, int(seconds * 50))
+        self.pipe = Gst.parse_launch(
+            "audiotestsrc is-live=true wave=sine freq=440 samplesperbuffer=960 num-buffers=%d "
+            "! audio/x-raw,rate=48000,channels=1 ! opusenc frame-size=20 ! rtpopuspay pt=111 "
+            "! appsink name=sink emit-signals=true sync=false" % buffers)
+        sink = self.pipe.get_by_name("sink")
+        sink.connect("new-sample", self.on_sample)
+        sink.connect("eos", self.on_eos)
+
+    def start(self):
+        self.pipe.set_state(Gst.State.PLAYING)
+
+    def on_sample(self, sink):
+        sample = sink.emit("pull-sample")
+        buffer = sample.get_buffer()
+        data = buffer.extract_dup(0, buffer.get_size())
+        self.sent += 1
+        self.post({"type": "rtp", "track_id": self.track_id, "payload": base64.b64encode(data).decode()})
+        return Gst.FlowReturn.OK
+
+    def on_eos(self, _sink):
+        self.post({"type": "track_unpublished", "track_id": self.track_id})
+
+    def stop(self):
+        self.pipe.set_state(Gst.State.NULL)
+
+
 class Room:
     def __init__(self, token, name):
         self.token = token
@@ -156,6 +224,9 @@ class Room:
         self.attributes = {}
         self.attribute_updates = 0
         self.publish = {}
+        self.loop = None
+        self.microphones = {}  # track id -> (identity, GuestMicrophone)
+        self.subscribed = []
 
     async def publisher_link(self, ws):
         loop = asyncio.get_running_loop()
@@ -175,6 +246,13 @@ class Room:
                     participants = [{"identity": k, "metadata": v} for k, v in self.guests.items()]
                     await ws.send(json.dumps({"type": "joined", "room": self.name,
                                               "participants": participants}))
+                    for track_id, (identity, _mic) in self.microphones.items():
+                        await ws.send(json.dumps(self.track_message(identity, track_id)))
+                elif kind == "subscribe" and joined:
+                    entry = self.microphones.get(message.get("track_id"))
+                    if entry is not None:
+                        self.subscribed.append(message.get("track_id"))
+                        entry[1].start()
                 elif not joined:
                     await ws.send(json.dumps({"type": "error", "message": "join first"}))
                 elif kind == "publish":
@@ -203,6 +281,14 @@ class Room:
             if self.publisher is ws:
                 self.publisher = None
 
+    @staticmethod
+    def track_message(identity, track_id):
+        return {"type": "track_published", "identity": identity, "track_id": track_id,
+                "kind": "audio", "source": "microphone"}
+
+    def post_to_publisher(self, message):
+        self.loop.call_soon_threadsafe(asyncio.ensure_future, self.tell_publisher(message))
+
     async def tell_publisher(self, message):
         if self.publisher is not None:
             try:
@@ -222,6 +308,12 @@ class Room:
             elif cmd == "guest_leave":
                 self.guests.pop(command["identity"], None)
                 await self.tell_publisher({"type": "participant_left", "identity": command["identity"]})
+            elif cmd == "guest_voice":
+                track_id = "TR_voice%d" % (len(self.microphones) + 1)
+                self.microphones[track_id] = (command["identity"], GuestMicrophone(
+                    track_id, float(command.get("seconds", 2)), self.post_to_publisher))
+                reply["track_id"] = track_id
+                await self.tell_publisher(self.track_message(command["identity"], track_id))
             elif cmd == "pli":
                 reply["ok"] = bool(self.receiver and self.receiver.request_key_frame())
             elif cmd == "drop":
@@ -237,6 +329,9 @@ class Room:
                     "publish": self.publish,
                     "rtp": r.rtp if r else 0, "frames": r.frames if r else 0,
                     "width": r.width if r else 0, "height": r.height if r else 0,
+                    "voice_rtp": r.voice_rtp if r else 0, "voice_decoded": r.voice_decoded if r else 0,
+                    "subscribed": self.subscribed,
+                    "voice_sent": {k: m.sent for k, (_i, m) in self.microphones.items()},
                 })
             await ws.send(json.dumps(reply))
 
@@ -255,6 +350,7 @@ async def main():
     parser.add_argument("--room", default="room-1")
     args = parser.parse_args()
     room = Room(args.token, args.room)
+    room.loop = asyncio.get_running_loop()
     async with websockets.serve(room.serve, "127.0.0.1", 0, max_size=1 << 20) as server:
         port = server.sockets[0].getsockname()[1]
         with open(args.port_file + ".tmp", "w") as out:

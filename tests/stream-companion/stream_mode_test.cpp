@@ -189,13 +189,14 @@ protected:
                                     std::to_string(room_port_) + R"(","livekit_token":")" + token +
                                     R"(","identity":"host-stream","role":"publisher","expires_in":600})");
     }
-    void StartCompanion() {
+    void StartCompanion(const std::string& guest_voice = "off", const std::vector<std::string>& more = {}) {
         log_ = dir_.Path() / "companion.log";
-        companion_ = testsupport::SpawnWith(
-            {DOVRANE_STREAM_PATH, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
-             "--session", "SESS-42", "--session-name", "Review One", "--ffmpeg-path", "/usr/bin/ffmpeg",
-             "--guest-voice", "off", "--credentials-file", creds_.string(), "--idle-fps", "12"},
-            {}, log_.string());
+        std::vector<std::string> args = {
+            DOVRANE_STREAM_PATH, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
+            "--session", "SESS-42", "--session-name", "Review One", "--ffmpeg-path", "/usr/bin/ffmpeg",
+            "--guest-voice", guest_voice, "--credentials-file", creds_.string(), "--idle-fps", "12"};
+        args.insert(args.end(), more.begin(), more.end());
+        companion_ = testsupport::SpawnWith(args, {}, log_.string());
     }
     std::string Log() const { return ReadAll(log_); }
     bool LogHas(const std::string& text, std::chrono::milliseconds limit = 20s) {
@@ -268,6 +269,8 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     ASSERT_TRUE(LogHas("[dovrane-stream] subscribers: 1")) << Log();
     ASSERT_TRUE(WaitUntil([&] { return player.Companion().subscribers == 1; }));
     ASSERT_TRUE(LogHas("[dovrane-stream] geometry changed in place: 320x180 stride 1280, generation 2")) << Log();
+    // With "--guest-voice off" no guest's microphone is subscribed to.
+    room.Ask({{"cmd", "guest_voice"}, {"identity", "guest-1"}, {"seconds", 1}});
 
     json status;
     ASSERT_TRUE(WaitUntil([&] {
@@ -281,6 +284,8 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     EXPECT_EQ(status["publish"].value("source", ""), "camera");
     EXPECT_EQ(status["attributes"].value("picture_rect", ""), "[0,10,320,160]");
     EXPECT_EQ(status["attributes"].value("stream_size", ""), "320x180");
+    EXPECT_EQ(status["subscribed"], json::array()) << status.dump();
+    EXPECT_EQ(status.value("voice_rtp", -1), 0) << "no host microphone was asked for";
     const std::filesystem::path picture = dir_.Path() / "guest.ppm";
     ASSERT_TRUE(room.Ask({{"cmd", "snapshot"}, {"path", picture.string()}}).value("ok", false));
     ExpectWatermarked(picture);
@@ -312,6 +317,58 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     EXPECT_EQ(player.Companion().companion_pid, 0u);
     EXPECT_EQ(player.Companion().subscribers, 0u);
     EXPECT_TRUE(WaitUntil([&] { return room.Ask({{"cmd", "status"}}).value("leaves", 0) >= 1; }, 5s));
+}
+
+// Channels, sample rate and seconds of a recorded voice, as ffprobe reads them.
+std::string ProbeVoice(const std::filesystem::path& wav) {
+    return testsupport::ShellOutput("/usr/bin/ffprobe -v error -show_entries stream=channels,sample_rate:format=duration "
+                                    "-of default=noprint_wrappers=1 '" + wav.string() + "'");
+}
+
+double ProbedSeconds(const std::string& facts) {
+    const size_t at = facts.find("duration=");
+    return at == std::string::npos ? 0 : std::atof(facts.c_str() + at + 9);
+}
+
+TEST_F(StreamModeInPrivateNetwork, RecordsAGuestsVoiceAndPublishesTheHostMicrophone) {
+    ScriptedPlayer player;
+    ASSERT_TRUE(player.Ok());
+    const std::filesystem::path voices = dir_.Path() / "voices";
+    StartCompanion("wav:" + voices.string(),
+                   {"--host-mic-format", "lavfi", "--host-mic-input", "sine=frequency=300:sample_rate=48000"});
+    ASSERT_TRUE(LogHas("joined LiveKit room")) << Log() << ReadAll(dir_.Path() / "room.log");
+    EXPECT_TRUE(LogHas("[dovrane-stream] host microphone: ffmpeg pid ")) << Log();
+
+    RoomControl room(room_port_);
+    // Another publisher's microphone is not theirs to play; the guest's is.
+    room.Ask({{"cmd", "guest_join"}, {"identity", "other-host"}, {"metadata", R"({"role":"publisher"})"}});
+    room.Ask({{"cmd", "guest_voice"}, {"identity", "other-host"}, {"seconds", 1}});
+    room.Ask({{"cmd", "guest_join"}, {"identity", "guest-1"}, {"metadata", R"({"role":"guest"})"}});
+    const json published = room.Ask({{"cmd", "guest_voice"}, {"identity", "guest-1"}, {"seconds", 2}});
+    const std::string track = published.value("track_id", "");
+    ASSERT_EQ(track, "TR_voice2") << published.dump();
+    ASSERT_TRUE(LogHas("[dovrane-stream] playing the voice of guest-1 locally (track TR_voice2)")) << Log();
+    ASSERT_TRUE(LogHas("[dovrane-stream] voice of guest-1 ended (track TR_voice2)", 30s))
+        << Log() << ReadAll(dir_.Path() / "room.log");
+
+    const std::string facts = ProbeVoice(voices / "voice-01-TR_voice2.wav");
+    EXPECT_NE(facts.find("channels=1"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("sample_rate=48000"), std::string::npos) << facts;
+    EXPECT_GT(ProbedSeconds(facts), 1.0) << facts << Log();
+    EXPECT_EQ(Log().find("voice of other-host"), std::string::npos) << Log();
+
+    // The host's microphone reaches the room as Opus it can decode.
+    json status;
+    EXPECT_TRUE(WaitUntil([&] {
+        status = room.Ask({{"cmd", "status"}});
+        return status.value("voice_decoded", 0) > 25;
+    }, 20s))
+        << status.dump() << "\n" << Log() << ReadAll(dir_.Path() / "room.log");
+    EXPECT_GT(status.value("voice_rtp", 0), 25) << status.dump();
+    EXPECT_EQ(status["subscribed"], json::array({"TR_voice2"})) << status.dump();
+
+    EXPECT_EQ(EndCompanion(SIGTERM), 0) << Log();
+    EXPECT_NE(Log().find("[dovrane-stream] host microphone capture ended after "), std::string::npos) << Log();
 }
 
 TEST_F(StreamModeInPrivateNetwork, AKilledCompanionTakesItsEncoderAlong) {
