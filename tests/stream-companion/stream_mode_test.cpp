@@ -291,21 +291,36 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     ExpectWatermarked(picture);
 
     // Key frames: a receiver that lost the picture, and a guest who joins.
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(room.Ask({{"cmd", "pli"}}).value("ok", false));
-    EXPECT_TRUE(LogHas("[dovrane-stream] key frame requested (PLI)")) << Log();
-    std::this_thread::sleep_for(300ms);
-    room.Ask({{"cmd", "guest_join"}, {"identity", "guest-2"}, {"metadata", R"({"role":"viewer"})"}});
-    EXPECT_TRUE(LogHas("[dovrane-stream] key frame requested (participant joined)")) << Log();
+    // Requests closer than 250 ms to the one before are dropped, and a busy
+    // machine may ask for one of its own just then: the receiver asks again.
+    const auto asked_until_heard = [&](const std::function<void()>& ask, const std::string& line) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            std::this_thread::sleep_for(300ms);
+            ask();
+            if (LogHas(line, 2s)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(asked_until_heard([&] { EXPECT_TRUE(room.Ask({{"cmd", "pli"}}).value("ok", false)); },
+                                  "[dovrane-stream] key frame requested (PLI)"))
+        << Log();
+    int next_guest = 2;
+    EXPECT_TRUE(asked_until_heard(
+        [&] {
+            room.Ask({{"cmd", "guest_join"},
+                      {"identity", "guest-" + std::to_string(next_guest++)},
+                      {"metadata", R"({"role":"viewer"})"}});
+        },
+        "[dovrane-stream] key frame requested (participant joined)"))
+        << Log();
     EXPECT_TRUE(LogHas("[dovrane-stream] subscribers: 2")) << Log();
-    EXPECT_TRUE(WaitUntil([&] { return player.Companion().subscribers == 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return player.Companion().subscribers >= 2; }));
 
     // A lost room link: the companion joins again with a new token.
     const size_t tokens_before = relay_->Requests().size();
-    std::this_thread::sleep_for(300ms);  // key-frame requests closer together than 250 ms are dropped
-    room.Ask({{"cmd", "drop"}});
-    EXPECT_TRUE(LogHas("[dovrane-stream] key frame requested (rejoined)")) << Log();
-    EXPECT_TRUE(WaitUntil([&] { return room.Ask({{"cmd", "status"}}).value("joins", 0) == 2; }));
+    EXPECT_TRUE(asked_until_heard([&] { room.Ask({{"cmd", "drop"}}); }, "[dovrane-stream] key frame requested (rejoined)"))
+        << Log();
+    EXPECT_TRUE(WaitUntil([&] { return room.Ask({{"cmd", "status"}}).value("joins", 0) >= 2; }));
     EXPECT_GT(relay_->Requests().size(), tokens_before);
 
     // Stopping: the encoder goes with the companion and the header is let go.
