@@ -19,8 +19,6 @@ packages=(
   libsecret-1-dev libcpp-httplib-dev
   # Ogg pages of the companion's voices
   libogg-dev
-  # the companion's data channels in transfer mode (webrtcbin, ICE)
-  libgstreamer1.0-dev libgstreamer-plugins-bad1.0-dev gstreamer1.0-plugins-bad gstreamer1.0-nice iproute2
   # notes files: PDF through libharu; fonts of burn-ins by fc-match; opening a page
   libhpdf-dev fontconfig xdg-utils
   # interface fonts and the native file dialogs
@@ -32,7 +30,7 @@ packages=(
   python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy
-  # the companion's WebRTC publishing, and the test room's decoding guest
+  # the companion's WebRTC (media room and transfer links), and the test room's decoding guest
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
   gstreamer1.0-libav python3-gi gir1.2-gst-plugins-base-1.0 gir1.2-gst-plugins-bad-1.0 iproute2
@@ -62,5 +60,7 @@ if command -v npm >/dev/null 2>&1 && [ ! -f "$node_dir/node_modules/@ftrack/api/
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO mkdir -p "$node_dir"
-  $SUDO npm install --prefix "$node_dir" --no-audit --no-fund @ftrack/api@1.11.2
+  # Without the registry the one test that uses it skips.
+  $SUDO npm install --prefix "$node_dir" --no-audit --no-fund @ftrack/api@1.11.2 ||
+    echo "install-deps: @ftrack/api not installed; its cross-check will skip" >&2
 fi
