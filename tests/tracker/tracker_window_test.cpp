@@ -438,7 +438,7 @@ TEST(TrackerSiteList, TheFormNamesItsFieldsByKind) {
     const std::string compact = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, true); });
     ExpectReads(compact,
                 {"Proxy, fields, status map and path map: File > Tracker...",
-                 "stored without encryption: no system credential store here", "an http:// address sends the password",
+                 "stored without encryption: no system credential store here", "http:// would send the password or key in clear",
                  "Check the name: letters, digits, '-' and '_' only"},
                 {"Connection options"});
 }
