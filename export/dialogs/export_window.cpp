@@ -85,8 +85,10 @@ bool DrawPresetEntry(int32_t index, const std::string& label, const std::string&
     return clicked;
 }
 
-// A child's height: ImGui reads 0 as "fill the rest", so a squeezed body keeps one pixel.
-float BodyChildHeight(const ExportWindowLayout& layout) { return std::max(layout.body_height, 1.0f); }
+// A child's height, negative to end that far above the window's bottom: the
+// footer's share, with room for its status line and buttons in the player's
+// own font, is kept below the body.
+float BodyChildHeight(const ExportWindowLayout& layout) { return -std::max(90.0f, layout.footer_height + 18.0f); }
 
 void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
     ImGui::BeginChild("##export_presets", ImVec2(260, BodyChildHeight(layout)), true);
