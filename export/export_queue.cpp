@@ -414,3 +414,20 @@ std::string OutputFolderOf(const std::string& path, const std::function<bool(con
     const std::string parent = path.substr(0, slash);
     return is_folder(parent) ? parent : std::string();
 }
+
+std::string ExportQueueSummary(const std::vector<ExportTask>& tasks) {
+    static const std::pair<int32_t, const char*> kOrder[] = {{kTaskRunning, " running"}, {kTaskQueued, " queued"},
+                                                             {kTaskDone, " done"},       {kTaskFailed, " failed"},
+                                                             {kTaskCancelled, " canceled"}};
+    std::string summary = "Exports";
+    const char* joint = " \xC2\xB7 ";
+    for (const auto& [state, word] : kOrder) {
+        const auto count = std::count_if(tasks.begin(), tasks.end(), [state = state](const ExportTask& task) {
+            return task.state == state;
+        });
+        if (count == 0) continue;
+        summary += joint + std::to_string(count) + word;
+        joint = ", ";
+    }
+    return summary;
+}

@@ -53,6 +53,9 @@ void RemoveQueuedExportTask(int32_t id);     // a queued task leaves the queue
 void CancelRunningExportTask(int32_t id);    // the running task is asked to stop
 void RetryExportTask(int32_t id);            // a failed or cancelled task is queued again at the end
 std::vector<ExportTask> CopyExportTasks();
+// "Exports", then the non-zero counts running, queued, done, failed and
+// cancelled: "Exports \u00b7 1 running, 2 queued".
+std::string ExportQueueSummary(const std::vector<ExportTask>& tasks);
 
 // The process's progress record; "export-cancel" sets its cancel flag.
 ExportProgress& SharedExportProgress();

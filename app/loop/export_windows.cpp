@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,7 @@ struct ExportWindowsState {
     ExportForm form = NewExportForm();
     bool export_open = false;
     bool queue_open = false;
+    bool queue_focus = false;  // set with queue_open; the next drawn frame takes it
     bool presets_loaded = false;
     std::vector<ExportPreset> presets;
     int32_t builtin_presets = 0;
@@ -80,7 +82,7 @@ ExportHooks HooksOf(ExportWindowsState& state) {
                                       : "Custom";
         if (!QueueExportForm(form, label, &Playlist(), CurrentRowIndex(), queued, error)) return false;
         state.queue_open = true;
-        ImGui::SetWindowFocus("Exports##export_queue");
+        state.queue_focus = true;
         return true;
     };
     hooks.save_preset = [&state](const std::string& name, const ExportJob& job, std::string& message) {
@@ -90,7 +92,10 @@ ExportHooks HooksOf(ExportWindowsState& state) {
             if (state.presets[i].name == name) state.form.preset_index = static_cast<int32_t>(i);
         return true;
     };
-    hooks.show_queue = [&state] { state.queue_open = true; };
+    hooks.show_queue = [&state] {
+        state.queue_open = true;
+        state.queue_focus = true;
+    };
     hooks.browse = Browse;
     return hooks;
 }
@@ -195,7 +200,8 @@ void DrawExportWindows(const PlayerLoop& loop) {
                                                                             : folder.parent_path().string());
             }
     };
-    state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions);
+    const bool take_focus = state.queue_open && std::exchange(state.queue_focus, false);
+    state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions, take_focus);
     if (state.queue_layout.drawn) state.queue_frame = frame;
     if (!state.export_open) return;
     if (!state.presets_loaded) LoadPresets(state);
@@ -215,6 +221,7 @@ void DrawExportWindows(const PlayerLoop& loop) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     view.viewport = {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, viewport->WorkSize.y};
     view.queued_tasks = static_cast<int32_t>(tasks.size());
+    view.queue_summary = ExportQueueSummary(tasks);
     state.window_layout = DrawExportWindow(state.export_open, state.form, view, HooksOf(state));
     if (state.window_layout.drawn) state.window_frame = frame;
 }

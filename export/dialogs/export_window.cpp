@@ -1,6 +1,7 @@
 #include "export/dialogs/export_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <imgui.h>
@@ -62,8 +63,35 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
     ImGui::Separator();
 }
 
+// Cuts a text drawn at `size` to `width`, so long names never spill out of
+// their entry.
+void DrawCutText(float size, ImVec2 at, ImU32 colour, const std::string& text, float width) {
+    const ImVec4 clip(at.x, at.y, at.x + width, at.y + size * 1.5f);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, text.c_str(), nullptr, 0.0f, &clip);
+}
+
+// One preset: its label and, below it, what it writes. True when clicked.
+bool DrawPresetEntry(int32_t index, const std::string& label, const std::string& description, bool selected) {
+    const float font = ImGui::GetFontSize();
+    const float height = std::round(8.0f + 0.85f * font + 1.0f + 0.72f * font + 8.0f);
+    ImGui::PushID(index);
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::Selectable("##preset_entry", selected, 0, ImVec2(0.0f, height));
+    const float width = ImGui::GetItemRectSize().x - 20.0f;
+    DrawCutText(0.85f * font, ImVec2(top.x + 10.0f, top.y + 8.0f), ImGui::GetColorU32(ImGuiCol_Text), label, width);
+    DrawCutText(0.72f * font, ImVec2(top.x + 10.0f, top.y + 8.0f + 0.85f * font + 1.0f),
+                ImGui::GetColorU32(ImGuiCol_TextDisabled), description, width);
+    ImGui::PopID();
+    return clicked;
+}
+
+// A child's height, negative to end that far above the window's bottom: the
+// footer's share, with room for its status line and buttons in the player's
+// own font, is kept below the body.
+float BodyChildHeight(const ExportWindowLayout& layout) { return -std::max(90.0f, layout.footer_height + 18.0f); }
+
 void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
-    ImGui::BeginChild("##export_presets", ImVec2(260, -90), true);
+    ImGui::BeginChild("##export_presets", ImVec2(260, BodyChildHeight(layout)), true);
     ImGui::TextUnformatted("Presets");
     std::vector<ExportPresetEntry> entries;
     for (std::size_t i = 0; i < view.presets.size(); ++i)
@@ -74,13 +102,15 @@ void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowL
         ImGui::TextDisabled("%s", group.name.c_str());
         for (int32_t i : group.indices) {
             const ExportPreset& preset = view.presets[static_cast<std::size_t>(i)];
-            const std::string label = ExportPresetLabel(preset.name);
+            const bool studio = i >= view.builtin_presets;
+            const std::string description = ExportJobSummary(preset.job);
             // Loaded at once, so the settings drawn next already show the preset.
-            if (ImGui::Selectable((label + "##preset" + std::to_string(i)).c_str(), form.preset_index == i)) {
+            if (DrawPresetEntry(i, ExportPresetLabel(preset.name), description, form.preset_index == i)) {
                 layout.clicked_preset = i;
                 SettleExportPresetChoice(form, form.job, view.presets, i);
             }
-            layout.presets.push_back({preset.name, group.name, LastItem()});
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ExportPresetTooltip(preset.name, studio).c_str());
+            layout.presets.push_back({preset.name, group.name, LastItem(), description});
         }
     }
     ImGui::EndChild();
@@ -94,7 +124,7 @@ const std::optional<std::vector<std::string>>* OfferedFor(const ExportSettingsVi
 
 void DrawSettings(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks,
                   ExportWindowLayout& layout) {
-    ImGui::BeginChild("##export_settings", ImVec2(0, -90), true);
+    ImGui::BeginChild("##export_settings", ImVec2(0, BodyChildHeight(layout)), true);
     layout.settings = WindowRect();
     const ExportJob before = form.job;
     DrawExportSettingsGrid(form, view, hooks, layout);
@@ -175,6 +205,7 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     if (view.queued_tasks > 0) {
         if (ImGui::Button("Exports##export_show_queue") && hooks.show_queue) hooks.show_queue();
         layout.show_queue = LastItem();
+        if (ImGui::IsItemHovered() && !view.queue_summary.empty()) ImGui::SetTooltip("%s", view.queue_summary.c_str());
         ImGui::SameLine();
     }
     if (ImGui::Button("Save as Preset...##export_save")) OpenSavePresetPopup(form, view);
@@ -207,15 +238,37 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
 
 }  // namespace
 
+ExportWindowGeometry ExportWindowGeometryFor(const std::array<float, 4>& viewport, float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const auto scaled = [s](float length) { return std::round(length * s); };
+    const float margin = scaled(16.0f);
+    ExportWindowGeometry g;
+    g.header = scaled(64.0f);
+    g.footer = scaled(72.0f);
+    g.width = std::max(0.0f, std::floor(std::min(viewport[2] - 2 * margin, scaled(1080.0f))));
+    g.height = std::floor(std::min(std::max(viewport[3] - 2 * margin, 0.0f), scaled(880.0f)));
+    if (g.height < g.header + g.footer) {
+        g.height = std::min(viewport[3], std::max(g.height, g.header + g.footer));
+        g.header = std::max(0.0f, std::min(g.header, g.height - g.footer));
+        g.footer = std::min(g.footer, g.height);
+    }
+    g.body = std::max(g.height - g.header - g.footer, 0.0f);
+    g.x = std::round((viewport[2] - g.width) / 2 + viewport[0]);
+    g.y = std::round((viewport[3] - g.height) / 2 + viewport[1]);
+    return g;
+}
+
 ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSettingsView& view,
                                     const ExportHooks& hooks) {
     ExportWindowLayout layout;
     if (!open) return layout;
-    const float width = std::max(0.0f, std::min(view.viewport[2] - 32.0f, 1080.0f));
-    const float height = std::max(0.0f, std::min(view.viewport[3] - 32.0f, 880.0f));
+    const ExportWindowGeometry geometry = ExportWindowGeometryFor(view.viewport, view.scale);
+    const float width = geometry.width, height = geometry.height;
+    layout.header_height = geometry.header;
+    layout.body_height = geometry.body;
+    layout.footer_height = geometry.footer;
     if (!form.placed) {
-        ImGui::SetNextWindowPos(ImVec2(std::round((view.viewport[2] - width) / 2 + view.viewport[0]),
-                                       std::round((view.viewport[3] - height) / 2 + view.viewport[1])));
+        ImGui::SetNextWindowPos(ImVec2(geometry.x, geometry.y));
         form.placed = true;
     }
     ImGui::SetNextWindowSize(ImVec2(width, height));
@@ -223,9 +276,16 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
     bool close = false;
     if (ImGui::Begin("Export##export_window", nullptr, flags)) {
+        // Pulled back when it sticks out, for instance after the main window shrank.
+        const ImVec2 at = ImGui::GetWindowPos();
+        const std::array<float, 2> inside = ClampIntoWorkArea({at.x, at.y}, {width, height}, view.viewport);
+        if (std::abs(inside[0] - at.x) > 0.5f || std::abs(inside[1] - at.y) > 0.5f)
+            ImGui::SetWindowPos(ImVec2(inside[0], inside[1]));
         layout.drawn = true;
         layout.window = WindowRect();
         DrawHeader(form, view, layout, close);
+        // The body starts where the header's share of the height ends.
+        ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), layout.header_height));
         DrawPresets(form, view, layout);
         ImGui::SameLine();
         DrawSettings(form, view, hooks, layout);
@@ -238,6 +298,10 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
     ImGui::End();
     if (close) open = false;
     return layout;
+}
+
+std::string ExportPresetTooltip(const std::string& name, bool studio) {
+    return studio ? name + " (the studio's preset)" : name;
 }
 
 std::string ExportTaskStateLabel(int32_t state) {
@@ -338,38 +402,117 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
 
 }  // namespace
 
-ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks, const ExportQueueActions& actions) {
+float ExportQueueWindowHeight(std::size_t rows, float row_height, float work_height) {
+    constexpr float kHeader = 56.0f, kEmptyList = 48.0f;
+    const float list = rows == 0 ? kEmptyList : static_cast<float>(rows) * (row_height + 4.0f) - 4.0f;
+    return std::min(std::max(0.6f * work_height, 60.0f + kHeader), 16.0f + kHeader + list);
+}
+
+std::array<float, 2> ClampIntoWorkArea(std::array<float, 2> pos, std::array<float, 2> size,
+                                       const std::array<float, 4>& work) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const float near_edge = work[static_cast<std::size_t>(axis)];
+        const float far_edge = near_edge + work[static_cast<std::size_t>(axis) + 2];
+        float& at = pos[static_cast<std::size_t>(axis)];
+        at = std::max(std::min(at, far_edge - size[static_cast<std::size_t>(axis)]), near_edge);
+    }
+    return pos;
+}
+
+namespace {
+
+// A row: its title line, the bar and the detail line, with their gaps.
+float QueueRowHeight() {
+    const float line = ImGui::GetFontSize();
+    return 12.0f + 0.85f * line + 8.0f + 6.0f + 8.0f + 0.78f * line + 12.0f;
+}
+
+// The summary, "Clear Finished" and the close button across the top, in place
+// of a title bar, so the header says what the queue holds.
+void DrawQueueHeader(bool& close, const std::vector<ExportTask>& tasks, const ExportQueueActions& actions,
+                     ExportQueueLayout& layout) {
+    constexpr float kHeader = 56.0f, kButton = 28.0f, kEdge = 18.0f;
+    const float width = ImGui::GetWindowWidth();
+    layout.header = ExportQueueSummary(tasks);
+    ImGui::SetCursorPos(ImVec2(kEdge, (kHeader - ImGui::GetTextLineHeight()) / 2));
+    ImGui::TextUnformatted(layout.header.c_str());
+    ImGui::SetCursorPos(ImVec2(width - kEdge - kButton, (kHeader - kButton) / 2));
+    close = ImGui::Button("X##export_queue_close", ImVec2(kButton, kButton));
+    layout.close = LastItem();
+    const float clear_width = ImGui::CalcTextSize("Clear Finished").x + 20.0f;
+    ImGui::SetCursorPos(ImVec2(width - kEdge - kButton - 10.0f - clear_width, (kHeader - kButton) / 2));
+    layout.clear_enabled = std::any_of(tasks.begin(), tasks.end(), IsFinishedTask);
+    ImGui::BeginDisabled(!layout.clear_enabled);
+    if (ImGui::Button("Clear Finished##export_queue_clear", ImVec2(clear_width, kButton)) && actions.clear_finished)
+        actions.clear_finished();
+    ImGui::EndDisabled();
+    layout.clear_finished = LastItem();
+    const ImVec2 origin = ImGui::GetWindowPos();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(origin.x, origin.y + kHeader), ImVec2(origin.x + width, origin.y + kHeader),
+                                        ImGui::GetColorU32(ImGuiCol_Separator));
+    ImGui::SetCursorPos(ImVec2(0.0f, kHeader));
+}
+
+void DrawQueueRows(const std::vector<ExportTask>& tasks, const ExportQueueActions& actions, ExportQueueLayout& layout) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 8.0f));
+    ImGui::BeginChild("##export_queue_rows", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    if (tasks.empty())
+        ImGui::TextWrapped("Nothing to export. Exports you start from the Export window wait here, one at a time.");
+    // The first queued task runs next; the others wait behind it.
+    const float row_height = QueueRowHeight();
+    bool next_seen = false;
+    for (const ExportTask& task : tasks) {
+        const bool is_next = task.state == kTaskQueued && !next_seen;
+        next_seen = next_seen || is_next;
+        const float top = ImGui::GetCursorPosY();
+        layout.rows.push_back(DrawQueueRow(task, is_next, actions));
+        // Rows a fixed height apart, so the window's height fits them.
+        ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + row_height + 4.0f));
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+}
+
+}  // namespace
+
+ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks, const ExportQueueActions& actions,
+                                  bool take_focus) {
     ExportQueueLayout layout;
     if (!open) return layout;
     // Floats at the top right of the work area, placed again each time it opens.
-    const ImGuiViewport* work = ImGui::GetMainViewport();
-    const float width = std::min(std::max(work->WorkSize.x - 32.0f, 200.0f), 740.0f);
-    ImGui::SetNextWindowPos(ImVec2(work->WorkPos.x + work->WorkSize.x - width - 16.0f, work->WorkPos.y + 16.0f),
-                            ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(width, std::max(0.6f * work->WorkSize.y, 116.0f)), ImGuiCond_Appearing);
-    if (ImGui::Begin("Exports##export_queue", &open, ImGuiWindowFlags_NoSavedSettings)) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const std::array<float, 4> work = {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x,
+                                       viewport->WorkSize.y};
+    const float width = std::min(std::max(work[2] - 32.0f, 200.0f), 740.0f);
+    const float height = ExportQueueWindowHeight(tasks.size(), QueueRowHeight(), work[3]);
+    ImGui::SetNextWindowPos(ImVec2(work[0] + work[2] - width - 16.0f, work[1] + 16.0f), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(width, height));
+    if (take_focus) ImGui::SetNextWindowFocus();
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    bool close = false;
+    if (ImGui::Begin("Exports##export_queue", nullptr, flags)) {
+        ImGui::PopStyleVar(3);
+        // A window dragged or left partly outside the work area comes back in.
+        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        const std::array<float, 2> inside = ClampIntoWorkArea({at.x, at.y}, {size.x, size.y}, work);
+        if (inside[0] != at.x || inside[1] != at.y) ImGui::SetWindowPos(ImVec2(inside[0], inside[1]));
         layout.drawn = true;
         layout.window = WindowRect();
-        layout.clear_enabled = std::any_of(tasks.begin(), tasks.end(), IsFinishedTask);
-        ImGui::BeginDisabled(!layout.clear_enabled);
-        if (ImGui::Button("Clear Finished##export_queue_clear") && actions.clear_finished) actions.clear_finished();
-        ImGui::EndDisabled();
-        layout.clear_finished = LastItem();
-        ImGui::Separator();
-        if (tasks.empty())
-            ImGui::TextWrapped("Nothing to export. Exports you start from the Export window wait here, one at a time.");
-        // The first queued task runs next; the others wait behind it.
-        bool next_seen = false;
-        for (const ExportTask& task : tasks) {
-            const bool is_next = task.state == kTaskQueued && !next_seen;
-            next_seen = next_seen || is_next;
-            layout.rows.push_back(DrawQueueRow(task, is_next, actions));
-        }
+        DrawQueueHeader(close, tasks, actions, layout);
+        DrawQueueRows(tasks, actions, layout);
         if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsAnyItemActive() &&
             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-            open = false;
+            close = true;
+    } else {
+        ImGui::PopStyleVar(3);
     }
     ImGui::End();
+    if (close) open = false;
     return layout;
 }
 
@@ -427,7 +570,10 @@ void AddGridJson(const ExportWindowLayout& layout, json& out) {
 json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
     json presets = json::array();
     for (const PresetEntryLayout& entry : layout.presets)
-        presets.push_back({{"name", entry.name}, {"group", entry.group}, {"rect", RectJson(entry.rect)}});
+        presets.push_back({{"name", entry.name},
+                           {"group", entry.group},
+                           {"description", entry.description},
+                           {"rect", RectJson(entry.rect)}});
     json segments = json::array();
     for (const ControlRect& rect : layout.kvor_profile_segments) segments.push_back(RectJson(rect));
     json kvor = nullptr;
@@ -470,6 +616,7 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
             {"blocker", layout.blocker},
             {"footer_summary", layout.footer_summary},
             {"header_summary", layout.header_summary},
+            {"heights", {{"header", layout.header_height}, {"body", layout.body_height}, {"footer", layout.footer_height}}},
             {"clicked_preset", layout.clicked_preset},
             {"preset_label", layout.preset_label},
             {"status", layout.status},
@@ -500,6 +647,8 @@ json ExportQueueLayoutJson(const ExportQueueLayout& layout) {
                         {"action_rect", RectJson(row.action_rect)},
                         {"detail", row.detail}});
     return {{"drawn", layout.drawn},
+            {"header", layout.header},
+            {"close", RectJson(layout.close)},
             {"window", RectJson(layout.window)},
             {"clear_finished", RectJson(layout.clear_finished)},
             {"clear_enabled", layout.clear_enabled},

@@ -30,6 +30,7 @@ struct ExportSettingsView {
     bool clip_on_screen = false;
     std::array<float, 4> viewport{};  // x, y, width, height
     int32_t queued_tasks = 0;
+    std::string queue_summary;  // ExportQueueSummary, the "Exports" button's tooltip
     float scale = 1.0f;  // the interface scale; 0 or less counts as 1
     // The clip the export covers (GatherExportClipInfo): its size, frames,
     // range and numbering are known only for the clip on screen.
@@ -56,6 +57,7 @@ struct PresetEntryLayout {
     std::string name;
     std::string group;  // "REVIEW" ... "CUSTOM"
     ControlRect rect;
+    std::string description;  // the second line: what the preset writes
 };
 
 struct NamedRect {
@@ -100,6 +102,7 @@ struct ExportWindowLayout {
     std::vector<PresetEntryLayout> presets;
     std::string scope_clip_label, scope_playlist_label, main_label, blocker, footer_summary, status, preset_label;
     std::string header_summary;
+    float header_height = 0, body_height = 0, footer_height = 0;
     int32_t clicked_preset = -1;  // the preset clicked this frame
     std::string output, watermark_text_value;
     std::string output_summary, size_summary, encoder_note, watermark_row;
@@ -113,6 +116,15 @@ struct ExportWindowLayout {
     bool status_is_error = false;
     bool started = false;
 };
+
+// Where the Export window sits in the work area and how its height is shared
+// between header, body and footer. A work area too low for the header and
+// the footer squeezes them, the footer first to keep, and leaves no body.
+struct ExportWindowGeometry {
+    float x = 0, y = 0, width = 0, height = 0;
+    float header = 0, body = 0, footer = 0;
+};
+ExportWindowGeometry ExportWindowGeometryFor(const std::array<float, 4>& viewport, float scale);
 
 // Draws nothing and returns an empty layout while `open` is clear; clears it
 // when the window closes.
@@ -129,6 +141,7 @@ struct ExportQueueRowLayout {
 
 struct ExportQueueLayout {
     bool drawn = false;
+    std::string header;  // ExportQueueSummary of the tasks drawn
     ControlRect window, clear_finished, close;
     bool clear_enabled = false;
     std::vector<ExportQueueRowLayout> rows;
@@ -140,9 +153,22 @@ struct ExportQueueActions {
     std::function<void()> clear_finished;
 };
 
-// The floating "Exports" window over copies of the tasks.
+// The floating "Exports" window over copies of the tasks; `take_focus` is the
+// request of whoever opened it, consumed by this frame.
 ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks,
-                                  const ExportQueueActions& actions = {});
+                                  const ExportQueueActions& actions = {}, bool take_focus = false);
+
+// The queue window's height for `rows` tasks in a work area `work_height`
+// high, with rows `row_height` high: at least 60% of the work area (or the
+// header and the empty note), never more than the rows need.
+float ExportQueueWindowHeight(std::size_t rows, float row_height, float work_height);
+// The top-left corner that keeps a window of `size` inside the work area
+// (`work`: x, y, width, height); `pos` unchanged when it already fits.
+std::array<float, 2> ClampIntoWorkArea(std::array<float, 2> pos, std::array<float, 2> size,
+                                       const std::array<float, 4>& work);
+
+// A preset entry's tooltip: its name, marked when the studio saved it.
+std::string ExportPresetTooltip(const std::string& name, bool studio);
 
 // "Queued", "Running", "Done", "Failed", "Cancelled".
 std::string ExportTaskStateLabel(int32_t state);

@@ -141,13 +141,17 @@ protected:
         WaitFor([&] { return (window = Ui(player)["export_window"]).is_object(); }, 20s);
         if (!window.is_object()) return nullptr;
         const std::string before = window.value("preset_label", "");
-        // The list is scrolled to its end first, so that the client presets are in view.
+        // The list is scrolled to the end nearer the preset first (its entries
+        // are two lines tall and do not all fit), so that the preset is in view.
         const auto list_box = testsupport::WindowBox();
         const json& first = window["presets"][0]["rect"];
+        std::size_t index = 0;
+        while (index < window["presets"].size() && window["presets"][index]["name"] != name) ++index;
+        const std::string wheel = index < window["presets"].size() / 2 ? "4" : "5";
         if (list_box && first.is_array())
             testsupport::RunProgram({"xdotool", "mousemove", std::to_string(list_box->x + first[0].get<int>() + 40),
-                                     std::to_string(list_box->y + first[1].get<int>() + 10), "click", "--repeat", "8",
-                                     "5"});
+                                     std::to_string(list_box->y + first[1].get<int>() + 10), "click", "--repeat", "12",
+                                     wheel});
         Ui(player);
         Ui(player);
         window = Ui(player)["export_window"];

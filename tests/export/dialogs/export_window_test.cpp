@@ -5,10 +5,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 
 #include "export/dialogs/export_grid_rules.h"
 #include "export/dialogs/export_window.h"
 #include "tests/ui/headless_frame.h"
+
+#include <imgui_internal.h>
+#include <nlohmann/json.hpp>
 
 namespace export_window_test {
 
@@ -192,6 +196,95 @@ TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWate
     EXPECT_EQ(Frame().preset_label, "Custom");
 }
 
+// Each entry says what it writes under its label, on a line of its own, and
+// a studio's preset says whose it is.
+TEST_F(ExportWindowPresets, EachEntryDescribesItsPresetOnASecondLine) {
+    ExportPreset studio;
+    studio.name = "grey dailies";
+    studio.job.format = kExportDpx;
+    studio.job.bit_depth = 12;
+    view_.builtin_presets = static_cast<int32_t>(view_.presets.size());
+    view_.presets.push_back(studio);
+    const ExportWindowLayout layout = Frame();
+    std::map<std::string, const PresetEntryLayout*> by_name;
+    for (const PresetEntryLayout& entry : layout.presets) by_name[entry.name] = &entry;
+    const std::pair<std::string, std::string> expected[] = {
+        {"plates_exr_half_zip", "EXR" + kDot + "half" + kDot + "ZIP"},
+        {"client_h264", "MP4" + kDot + "H.264" + kDot + "AAC"},
+        {"jpg_review", "JPEG" + kDot + "q92"},
+        {"grey dailies", "DPX" + kDot + "12-bit"},
+    };
+    for (const auto& [name, description] : expected) {
+        ASSERT_TRUE(by_name.count(name)) << name;
+        EXPECT_EQ(by_name[name]->description, description) << name;
+    }
+    EXPECT_EQ(ExportWindowLayoutJson(layout)["presets"][0]["description"], layout.presets[0].description);
+    // Two lines tall, and the entries do not overlap.
+    const ControlRect& first = layout.presets[0].rect;
+    const ControlRect& second = layout.presets[1].rect;
+    EXPECT_GE(first.box[3] - first.box[1], 16.0f + 1.5f * ImGui::GetFontSize());
+    EXPECT_LE(first.box[3], second.box[1]);
+
+    struct TooltipCase {
+        std::string name;
+        bool studio;
+        std::string tooltip;
+    };
+    const TooltipCase tooltips[] = {
+        {"client_h264", false, "client_h264"},
+        {"grey dailies", true, "grey dailies (the studio's preset)"},
+    };
+    for (const TooltipCase& c : tooltips) EXPECT_EQ(ExportPresetTooltip(c.name, c.studio), c.tooltip);
+}
+
+TEST(ExportWindowGeometry, HeaderBodyAndFooterShareTheHeightAndSqueezeInALowWorkArea) {
+    struct Case {
+        const char* what;
+        std::array<float, 4> viewport;
+        float scale;
+        ExportWindowGeometry expected;  // x, y, width, height, header, body, footer
+    };
+    const Case cases[] = {
+        {"a laptop screen", {0, 0, 1280, 900}, 1.0f, {100, 16, 1080, 868, 64, 732, 72}},
+        {"capped on a large screen", {0, 0, 2560, 1440}, 1.0f, {740, 280, 1080, 880, 64, 744, 72}},
+        {"twice the scale", {0, 0, 2560, 1440}, 2.0f, {200, 32, 2160, 1376, 128, 1104, 144}},
+        {"no scale counts as one", {0, 0, 1280, 900}, 0.0f, {100, 16, 1080, 868, 64, 732, 72}},
+        {"too low for the body", {0, 0, 800, 120}, 1.0f, {16, 0, 768, 120, 48, 0, 72}},
+        {"too low for the header", {10, 20, 300, 50}, 1.0f, {26, 20, 268, 50, 0, 0, 50}},
+    };
+    for (const Case& c : cases) {
+        const ExportWindowGeometry g = ExportWindowGeometryFor(c.viewport, c.scale);
+        const ExportWindowGeometry& e = c.expected;
+        EXPECT_EQ((std::array<float, 7>{g.x, g.y, g.width, g.height, g.header, g.body, g.footer}),
+                  (std::array<float, 7>{e.x, e.y, e.width, e.height, e.header, e.body, e.footer}))
+            << c.what;
+    }
+}
+
+// The drawn window follows the geometry, and comes back inside the work area
+// when it was left sticking out.
+TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
+    ExportWindowLayout layout = Frame();
+    EXPECT_FLOAT_EQ(layout.window.box[3] - layout.window.box[1], 868.0f);
+    EXPECT_FLOAT_EQ(layout.body_height, 732.0f);
+    EXPECT_LE(layout.main_button.box[3], layout.window.box[3]) << "the footer's buttons are inside";
+    EXPECT_GE(layout.settings.box[1], layout.window.box[1] + 64.0f) << "the body starts below the header";
+
+    frames_.Step(ImVec2(-100, -100), false, [&] {
+        ImGui::SetWindowPos("Export##export_window", ImVec2(900.0f, 600.0f));
+        layout = DrawExportWindow(open_, form_, view_, hooks_);
+    });
+    EXPECT_FLOAT_EQ(layout.window.box[2], 1280.0f);
+    EXPECT_FLOAT_EQ(layout.window.box[3], 900.0f);
+
+    view_.viewport = {0.0f, 0.0f, 800.0f, 120.0f};
+    layout = Frame();
+    EXPECT_TRUE(layout.drawn);
+    EXPECT_FLOAT_EQ(layout.window.box[3] - layout.window.box[1], 120.0f);
+    EXPECT_EQ(ExportWindowLayoutJson(layout)["heights"],
+              (nlohmann::json{{"header", 48.0f}, {"body", 0.0f}, {"footer", 72.0f}}));
+}
+
 ExportTask Task(int32_t id, int32_t state) {
     ExportTask task;
     task.id = id;
@@ -284,6 +377,102 @@ TEST(ExportQueueWindow, RowButtonsCallTheirStatesActionWithTheTasksId) {
     }();
     EXPECT_FALSE(empty.clear_enabled);
     EXPECT_TRUE(empty.rows.empty());
+}
+
+TEST(ExportQueueSummary, CountsEachStateInTheQueuesOrderOfWork) {
+    struct Case {
+        std::vector<int32_t> states;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{}, "Exports"},
+        {{kTaskQueued, kTaskQueued}, "Exports" + kDot + "2 queued"},
+        {{kTaskDone, kTaskQueued, kTaskRunning, kTaskCancelled, kTaskFailed, kTaskQueued},
+         "Exports" + kDot + "1 running, 2 queued, 1 done, 1 failed, 1 canceled"},
+        {{kTaskCancelled, kTaskFailed}, "Exports" + kDot + "1 failed, 1 canceled"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ExportTask> tasks;
+        for (int32_t state : c.states) tasks.push_back(Task(static_cast<int32_t>(tasks.size()) + 1, state));
+        EXPECT_EQ(ExportQueueSummary(tasks), c.summary);
+    }
+}
+
+TEST(ExportQueueGeometry, HeightFollowsTheRowsAndTheWindowStaysInTheWorkArea) {
+    struct HeightCase {
+        std::size_t rows;
+        float work_height, height;
+    };
+    // Rows 60 high: the header 56, 16 of padding, rows 4 apart.
+    const HeightCase heights[] = {
+        {0, 900.0f, 120.0f},   // the empty note's 48
+        {3, 900.0f, 260.0f},   // shrinks to three rows
+        {20, 900.0f, 540.0f},  // 60% of the work area, the rest scrolls
+        {20, 100.0f, 116.0f},  // never below the header and the empty note
+    };
+    for (const HeightCase& c : heights)
+        EXPECT_FLOAT_EQ(ExportQueueWindowHeight(c.rows, 60.0f, c.work_height), c.height) << c.rows;
+
+    struct ClampCase {
+        std::array<float, 2> pos, size, clamped;
+    };
+    const std::array<float, 4> work = {0.0f, 20.0f, 800.0f, 600.0f};
+    const ClampCase clamps[] = {
+        {{100, 100}, {200, 100}, {100, 100}},
+        {{700, 590}, {200, 100}, {600, 520}},
+        {{-50, 0}, {200, 100}, {0, 20}},
+        {{300, 300}, {900, 700}, {0, 20}},  // too big: the near edge wins
+    };
+    for (const ClampCase& c : clamps) EXPECT_EQ(ClampIntoWorkArea(c.pos, c.size, work), c.clamped) << c.pos[0];
+}
+
+// The window's own header: the summary, the close button, its height from the
+// rows, pulled back into the work area and taking focus when asked.
+TEST(ExportQueueWindow, HeaderSummaryCloseFocusAndPlacement) {
+    testsupport::HeadlessFrames frames(ImVec2(1280.0f, 900.0f));
+    std::vector<ExportTask> tasks = {Task(1, kTaskRunning), Task(2, kTaskQueued), Task(3, kTaskQueued)};
+    bool open = true;
+    auto frame = [&](ImVec2 mouse, bool down, bool focus = false, std::function<void()> before = {}) {
+        ExportQueueLayout layout;
+        frames.Step(mouse, down, [&] {
+            if (before) before();
+            layout = DrawExportQueue(open, tasks, {}, focus);
+        });
+        return layout;
+    };
+    ExportQueueLayout layout = frame(ImVec2(-100, -100), false);
+    ASSERT_TRUE(layout.drawn);
+    EXPECT_EQ(layout.header, "Exports" + kDot + "1 running, 2 queued");
+    EXPECT_EQ(ExportQueueLayoutJson(layout)["header"], layout.header);
+    const float height = layout.window.box[3] - layout.window.box[1];
+    EXPECT_LT(height, 0.6f * 900.0f) << "three rows need less than the floor of 60%";
+    EXPECT_LE(layout.rows.back().action_rect.box[3], layout.window.box[3]) << "the last row fits";
+    ASSERT_TRUE(layout.close.valid);
+    EXPECT_FLOAT_EQ(layout.close.box[2], layout.window.box[2] - 18.0f);
+    EXPECT_LT(layout.clear_finished.box[2], layout.close.box[0]);
+
+    // Another window takes focus; the request gives it back.
+    frame(ImVec2(100, 800), true);
+    frame(ImVec2(100, 800), false);
+    ASSERT_NE(GImGui->NavWindow, nullptr);
+    EXPECT_STREQ(GImGui->NavWindow->Name, "host");
+    frame(ImVec2(-100, -100), false, true);
+    frame(ImVec2(-100, -100), false);
+    ASSERT_NE(GImGui->NavWindow, nullptr);
+    EXPECT_STREQ(GImGui->NavWindow->Name, "Exports##export_queue");
+
+    // Moved partly out of the work area, it comes back inside at once.
+    layout = frame(ImVec2(-100, -100), false, false,
+                   [] { ImGui::SetWindowPos("Exports##export_queue", ImVec2(1100.0f, 850.0f)); });
+    EXPECT_FLOAT_EQ(layout.window.box[2], 1280.0f);
+    EXPECT_FLOAT_EQ(layout.window.box[3], 900.0f);
+
+    const ImVec2 middle((layout.close.box[0] + layout.close.box[2]) / 2, (layout.close.box[1] + layout.close.box[3]) / 2);
+    frame(middle, false);
+    frame(middle, true);
+    frame(middle, false);
+    EXPECT_FALSE(open);
+    EXPECT_FALSE(frame(ImVec2(-100, -100), false).drawn);
 }
 
 }  // namespace export_window_test
