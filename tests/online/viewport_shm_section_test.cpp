@@ -1,7 +1,6 @@
 // The player's viewport section: its geometry sums, and the real companion
 // reading it in check mode.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +9,8 @@
 #include <thread>
 
 #include "online/stream/viewport_shm_section.h"
+#include "tests/support/run_program.h"
 
-extern char** environ;
 
 namespace viewport_shm_section_test {
 
@@ -48,29 +47,10 @@ struct CompanionRun {
 
 // Runs dovrane-stream with `args`, its standard error collected.
 CompanionRun RunCompanion(const std::vector<std::string>& args) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
     std::vector<std::string> full = {DOVRANE_STREAM_PATH};
     full.insert(full.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : full) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    CompanionRun run;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
-    close(pipe_fds[0]);
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    return run;
+    const testsupport::ErrorsOfRun run = testsupport::RunCollectingErrors(full);
+    return {run.exit_code, run.errors};
 }
 
 bool WaitUntil(const std::function<bool()>& done) {

@@ -4,7 +4,6 @@
 // the real dovrane-stream in check mode.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +20,8 @@
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/shared_section.h"
 #include "viewer/gl_functions.h"
+#include "tests/support/run_program.h"
 
-extern char** environ;
 
 namespace viewport_shm_writer_test {
 
@@ -366,29 +365,10 @@ TEST(ViewportShmWriterCapture, ACompanionThatStopsReadingHoldsTheCaptures) {
 
 // The real companion's check mode reads what the writer captured.
 std::string RunCheckingCompanion(uint32_t pid, int& exit_code) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {DOVRANE_STREAM_PATH, "--player-pid", std::to_string(pid), "--check",
-                                     "--attach-timeout", "20s"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    exit_code = spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+    const testsupport::ErrorsOfRun run = testsupport::RunCollectingErrors(
+        {DOVRANE_STREAM_PATH, "--player-pid", std::to_string(pid), "--check", "--attach-timeout", "20s"});
+    exit_code = run.exit_code;
+    return run.errors;
 }
 
 TEST(ViewportShmWriterCapture, CheckingCompanionReadsTheCapturedFrame) {

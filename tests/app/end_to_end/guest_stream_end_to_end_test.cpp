@@ -3,7 +3,6 @@
 // in check mode, and a scripted reader taking the companion's place sees
 // frames whose pixels are the picture on screen.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +21,6 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
-extern char** environ;
 
 namespace guest_stream_end_to_end_test {
 
@@ -48,29 +46,10 @@ uint32_t FindPlayerSection(pid_t started) {
 }
 
 std::string RunCheck(uint32_t pid, int& exit_code) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {DOVRANE_STREAM_PATH, "--player-pid", std::to_string(pid), "--check",
-                                     "--attach-timeout", "20s"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    exit_code = spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+    const testsupport::ErrorsOfRun run = testsupport::RunCollectingErrors(
+        {DOVRANE_STREAM_PATH, "--player-pid", std::to_string(pid), "--check", "--attach-timeout", "20s"});
+    exit_code = run.exit_code;
+    return run.errors;
 }
 
 bool Near(const unsigned char* p, int r, int g, int b) {
