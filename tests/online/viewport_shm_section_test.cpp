@@ -11,7 +11,6 @@
 #include "online/stream/viewport_shm_section.h"
 #include "tests/support/run_program.h"
 
-
 namespace viewport_shm_section_test {
 
 namespace vs = viewport_shm;

@@ -22,7 +22,6 @@
 #include "viewer/gl_functions.h"
 #include "tests/support/run_program.h"
 
-
 namespace viewport_shm_writer_test {
 
 namespace vs = viewport_shm;

@@ -21,7 +21,6 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
-
 namespace guest_stream_end_to_end_test {
 
 using namespace std::chrono_literals;
