@@ -31,7 +31,9 @@ endfunction()
 # Test files are compiled eight to a unit: each unit pays the precompiled
 # header's template instantiations once instead of eight times. Helpers in a
 # test file's anonymous namespace therefore need names unique in its folder;
-# NO_UNITY compiles a folder file by file.
+# NO_UNITY compiles a folder file by file; -DDOVRANE_TEST_UNITY=OFF, every
+# folder (build-cost.sh compares the two).
+option(DOVRANE_TEST_UNITY "Compile test files eight to a unit" ON)
 function(dovrane_test_folder name)
   cmake_parse_arguments(ARG "NO_UNITY" "EXCLUDE_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -42,7 +44,7 @@ function(dovrane_test_folder name)
     return()
   endif()
   add_executable(${name} ${sources})
-  if(NOT ARG_NO_UNITY)
+  if(DOVRANE_TEST_UNITY AND NOT ARG_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
@@ -68,7 +70,8 @@ endfunction()
 # Test files: one precompiled header for every test program (made by
 # test_support, whose flags they share), and -O1: assertions gain nothing from
 # -O2, which costs a third more compile time.
+set(DOVRANE_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimization of the test files")
 function(dovrane_test_compile_options name)
-  target_compile_options(${name} PRIVATE -O1 -Winvalid-pch)
+  target_compile_options(${name} PRIVATE ${DOVRANE_TEST_OPTIMIZATION} -Winvalid-pch)
   dovrane_shared_pch(${name} test_support ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
 endfunction()

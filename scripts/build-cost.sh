@@ -32,9 +32,9 @@ cmake --build "$scratch" --parallel "$(nproc)" >"$scratch/build-output.txt" 2>&1
 }
 wall=$(( $(date +%s) - start ))
 
-python3 - "$scratch/.ninja_log" "$times" "$wall" <<'EOF'
-import re, statistics, sys
-log, times, wall = sys.argv[1], sys.argv[2], int(sys.argv[3])
+python3 - "$scratch/.ninja_log" "$times" "$wall" "$scratch" <<'EOF'
+import os, re, statistics, sys
+log, times, wall, scratch = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 
 # .ninja_log: start ms, end ms, mtime, output, command hash (one line a step).
 steps = {}
@@ -63,6 +63,24 @@ def kinds(table):
     tests = {o: s for o, s in sources.items() if o.startswith('tests/') or '/tests/' in o}
     return objects, sources, pch, tests
 
+def files_in(o):
+    """The source files one object compiles: a unity unit holds several."""
+    if '/Unity/' not in o:
+        return 1
+    try:
+        text = open(os.path.join(scratch, o[:-2]), errors='replace').read()
+    except OSError:
+        return 1
+    return max(1, len(re.findall(r'^#include', text, re.M)))
+
+def per_file(table):
+    """Each source file's share of its object's seconds."""
+    shares = []
+    for o, s in table.items():
+        n = files_in(o)
+        shares += [s / n] * n
+    return shares
+
 def name(o):
     return re.sub(r'\.o$', '', re.sub(r'^.*CMakeFiles/[^/]+\.dir/', '', o))
 
@@ -76,7 +94,9 @@ others = {o: s for o, s in sources.items() if o not in tests}
 if others:
     print(f"library and program files: {len(others)}   median {statistics.median(others.values()):.2f} s")
 if tests:
-    print(f"test files: {len(tests)}   summed {sum(tests.values()):.0f} s   median {statistics.median(tests.values()):.2f} s")
+    shares = per_file(tests)
+    print(f"test objects: {len(tests)} compiling {len(shares)} test files   summed {sum(tests.values()):.0f} s   "
+          f"median per test file {statistics.median(shares):.2f} s (a unity unit's seconds shared among its files)")
 print("ten slowest files:")
 for o, s in sorted(sources.items(), key=lambda kv: -kv[1])[:10]:
     print(f"  {s:6.1f} s  {name(o)}")
