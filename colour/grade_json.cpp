@@ -15,7 +15,7 @@ constexpr double kLargestFloat = 3.4028234663852886e38;
 constexpr float kInnerPointGap = 0.01f;
 constexpr std::size_t kMostCurvePairs = 64;
 constexpr std::array<const char*, 4> kCurveKeys = {"curve_master", "curve_r", "curve_g", "curve_b"};
-constexpr std::array<const char*, HueRanges::kRangeCount> kRangeNames = {"reds",  "yellows", "greens",
+constexpr std::array<const char*, HueRanges::kRangeCount> kHueRangeNames = {"reds",  "yellows", "greens",
                                                                          "cyans", "blues",   "magentas"};
 constexpr std::array<std::pair<const char*, HueRangeProperty>, 3> kRangeProperties = {
     {{"hue", HueRangeProperty::kHue},
@@ -213,7 +213,7 @@ void WriteHueRangesJson(json& object, const HueRanges& ranges, std::string_view 
         HueRange range = ranges.ranges[r];
         for (const auto& [name, property] : kRangeProperties) {
             const float value = RangeField(range, property);
-            if (value != NeutralOf(property)) object[RangeKey(kRangeNames[r], name, suffix)] = value;
+            if (value != NeutralOf(property)) object[RangeKey(kHueRangeNames[r], name, suffix)] = value;
         }
     }
     if (ranges.lightness != 0.0f) object["lightness" + std::string(suffix)] = ranges.lightness;
@@ -222,7 +222,7 @@ void WriteHueRangesJson(json& object, const HueRanges& ranges, std::string_view 
 void ReadHueRangesJson(const json& object, HueRanges& ranges, std::string_view suffix) {
     for (int r = 0; r < HueRanges::kRangeCount; ++r) {
         for (const auto& [name, property] : kRangeProperties) {
-            auto it = object.find(RangeKey(kRangeNames[r], name, suffix));
+            auto it = object.find(RangeKey(kHueRangeNames[r], name, suffix));
             if (it != object.end() && it->is_number())
                 RangeField(ranges.ranges[r], property) = ClampHueRangeValue(property, it->get<float>());
         }
@@ -235,7 +235,7 @@ void ReadHueRangesJson(const json& object, HueRanges& ranges, std::string_view s
 const std::vector<std::string>& HueRangeKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> list;
-        for (const char* range : kRangeNames) {
+        for (const char* range : kHueRangeNames) {
             for (const auto& [name, property] : kRangeProperties) list.push_back(RangeKey(range, name, ""));
         }
         list.push_back("lightness");

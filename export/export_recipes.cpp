@@ -37,7 +37,7 @@ bool ResolveRecipePreset(const std::string& name, const std::vector<ExportPreset
     return name.empty() || FindExportPreset(name, presets, job);
 }
 
-void ReadWatermark(const json& value, ExportWatermark& mark, const std::string& prefix, std::vector<std::string>& errors) {
+void ReadRecipeWatermark(const json& value, ExportWatermark& mark, const std::string& prefix, std::vector<std::string>& errors) {
     if (value.is_boolean()) {
         mark.enabled = value.get<bool>();
         return;
@@ -86,7 +86,7 @@ void ReadOutput(const json& element, int number, ExportRecipe& recipe, const std
         }
     }
     if (const auto mark = element.find("watermark"); mark != element.end() && !mark->is_null())
-        ReadWatermark(*mark, output.job.watermark, prefix, errors);
+        ReadRecipeWatermark(*mark, output.job.watermark, prefix, errors);
     if (const auto path = element.find("output"); path != element.end()) {
         if (path->is_string()) {
             output.job.output = path->get<std::string>();

@@ -27,7 +27,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kAudioRate = 48000;
+constexpr int kSourceAudioRate = 48000;
 
 bool IsRegularFile(const std::string& path) {
     std::error_code code;
@@ -253,7 +253,7 @@ public:
 
     bool Add(SwrContext* resampler, const AVFrame* frame, double frame_second) {
         if (!started_) {
-            position_ = std::llround(frame_second * kAudioRate);
+            position_ = std::llround(frame_second * kSourceAudioRate);
             started_ = true;
         }
         const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
@@ -293,7 +293,7 @@ bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<
     av_channel_layout_default(&stereo, 2);
     AVChannelLayout input_layout = decoder->ch_layout;
     if (input_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&input_layout, input_layout.nb_channels);
-    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate, &input_layout, decoder->sample_fmt,
+    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kSourceAudioRate, &input_layout, decoder->sample_fmt,
                             decoder->sample_rate, 0, nullptr) < 0 ||
         swr_init(resampler) < 0) {
         swr_free(&resampler);
@@ -304,7 +304,7 @@ bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<
         const int64_t target = static_cast<int64_t>((first_second - 0.5) * AV_TIME_BASE);
         av_seek_frame(format.get(), -1, target, AVSEEK_FLAG_BACKWARD);
     }
-    RangeCollector collector(std::llround(first_second * kAudioRate), std::llround(seconds * kAudioRate), samples);
+    RangeCollector collector(std::llround(first_second * kSourceAudioRate), std::llround(seconds * kSourceAudioRate), samples);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     bool ok = packet != nullptr && frame != nullptr;

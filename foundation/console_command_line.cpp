@@ -127,7 +127,7 @@ bool ReadJsonObject(std::string_view text, json& object, std::string& error) {
     return true;
 }
 
-ConsoleParseOutcome Refuse(std::string& error, std::string message) {
+ConsoleParseOutcome RefuseCommandLine(std::string& error, std::string message) {
     error = std::move(message);
     return ConsoleParseOutcome::Refused;
 }
@@ -149,7 +149,7 @@ ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleComm
     parsed = ParsedConsoleCommand{};
     error.clear();
     if (line.size() > kConsoleLineLimit) {
-        return Refuse(error, "the line is longer than " + std::to_string(kConsoleLineLimit) + " bytes");
+        return RefuseCommandLine(error, "the line is longer than " + std::to_string(kConsoleLineLimit) + " bytes");
     }
     std::string text = TrimConsoleText(line);
     if (text.empty()) return ConsoleParseOutcome::Empty;
@@ -158,7 +158,7 @@ ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleComm
         parsed.skip_confirmation = true;
         text = TrimConsoleText(std::string_view(text).substr(1));
         if (text.empty()) {
-            return Refuse(error, "\"!\" alone sends nothing: !<command> sends the command without asking first");
+            return RefuseCommandLine(error, "\"!\" alone sends nothing: !<command> sends the command without asking first");
         }
     }
 
@@ -167,23 +167,23 @@ ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleComm
         if (!ReadJsonObject(text, request, error)) return ConsoleParseOutcome::Refused;
         const auto cmd = request.find("cmd");
         if (cmd == request.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
-            return Refuse(error, "a request object needs a \"cmd\" string, e.g. {\"cmd\": \"status\"}");
+            return RefuseCommandLine(error, "a request object needs a \"cmd\" string, e.g. {\"cmd\": \"status\"}");
         }
         parsed.cmd = cmd->get<std::string>();
     } else {
         const std::size_t word_end = std::min(text.find_first_of(" \t{"), text.size());
         const std::string_view word = std::string_view(text).substr(0, word_end);
         if (!IsCommandWord(word)) {
-            return Refuse(error, "not a command name: \"" + TruncateUtf8(word, kMaxCommandWordBytes) +
+            return RefuseCommandLine(error, "not a command name: \"" + TruncateUtf8(word, kMaxCommandWordBytes) +
                                      "\" (a command is lower-case letters, digits and \"-\"; Tab lists them)");
         }
         const std::string arguments = TrimConsoleText(std::string_view(text).substr(word_end));
         request = json::object();
         if (!arguments.empty()) {
-            if (arguments.front() != '{') return Refuse(error, std::string(kArgumentsMessage));
+            if (arguments.front() != '{') return RefuseCommandLine(error, std::string(kArgumentsMessage));
             if (!ReadJsonObject(arguments, request, error)) return ConsoleParseOutcome::Refused;
             if (request.contains("cmd")) {
-                return Refuse(error, "leave \"cmd\" out of the object: the command is the first word");
+                return RefuseCommandLine(error, "leave \"cmd\" out of the object: the command is the first word");
             }
         }
         request["cmd"] = word;

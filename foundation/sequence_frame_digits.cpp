@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kMaxFrameDigits = 9;
 constexpr std::size_t kMinGluedDigits = 4;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsFrameDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsCleanSeparator(char c) { return c == '.' || c == ' ' || c == '-' || c == '_'; }
 
@@ -18,7 +18,7 @@ std::optional<FrameDigits> FrameDigitsOfName(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
     std::size_t start = dot;
-    while (start > 0 && IsDigit(name[start - 1]) && dot - start <= kMaxFrameDigits) --start;
+    while (start > 0 && IsFrameDigit(name[start - 1]) && dot - start <= kMaxFrameDigits) --start;
     const std::size_t length = dot - start;
     if (length == 0 || length > kMaxFrameDigits) return std::nullopt;
     FrameDigits digits{start, length, start == 0 || IsCleanSeparator(name[start - 1])};
@@ -45,9 +45,9 @@ bool FindVersionToken(std::string_view name, std::size_t& pos, std::size_t& leng
     for (std::size_t i = 0; i + 1 < name.size(); ++i) {
         const bool letter = name[i] == 'v' || name[i] == 'V';
         const bool starts_word = i == 0 || name[i - 1] == '_' || name[i - 1] == '.' || name[i - 1] == '-';
-        if (!letter || !starts_word || !IsDigit(name[i + 1])) continue;
+        if (!letter || !starts_word || !IsFrameDigit(name[i + 1])) continue;
         std::size_t end = i + 1;
-        while (end < name.size() && IsDigit(name[end])) ++end;
+        while (end < name.size() && IsFrameDigit(name[end])) ++end;
         pos = i;
         length = end - i;
         found = true;

@@ -1,5 +1,7 @@
 #include "model/shot_cdl.h"
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/text.h"
 #include "model/cdl_values_json.h"
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string SystemMessage(int error_number) {
+std::string FileErrorMessage(int error_number) {
     return std::system_category().message(error_number);
 }
 
@@ -45,7 +45,7 @@ void SyncFolder(const std::string& folder) {
 FileReplaceResult Fail(FileReplaceResult result, FileReplaceFailure failure, int error_number) {
     ::unlink(result.temporary_path.c_str());
     result.failure = failure;
-    result.error = SystemMessage(error_number);
+    result.error = FileErrorMessage(error_number);
     return result;
 }
 
@@ -64,7 +64,7 @@ FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view c
     const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         result.failure = FileReplaceFailure::OpenTemporary;
-        result.error = SystemMessage(errno);
+        result.error = FileErrorMessage(errno);
         return result;  // not ours: nothing to remove
     }
 
@@ -86,14 +86,14 @@ FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view c
 bool WriteFileInPlaceNoFollow(const std::string& path, std::string_view contents, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = SystemMessage(errno);
+        error = FileErrorMessage(errno);
         return false;
     }
     int error_number = 0;
     const bool written = WriteAll(fd, contents, error_number);
     if (::close(fd) != 0 && written) error_number = errno;
     if (!written || error_number != 0) {
-        error = SystemMessage(error_number);
+        error = FileErrorMessage(error_number);
         return false;
     }
     return true;

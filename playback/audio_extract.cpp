@@ -27,7 +27,7 @@ AudioExtractHooks CurrentHooks() {
     return g_hooks;
 }
 
-void Log(const AudioExtractHooks& hooks, const std::string& line) {
+void LogExtract(const AudioExtractHooks& hooks, const std::string& line) {
     if (hooks.log) {
         hooks.log(line);
     } else {
@@ -99,7 +99,7 @@ void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hoo
         if (keep_whole) {
             KeepWholeTrackAudio(job.path, std::move(samples));
         } else {
-            Log(hooks, WholeTrackNotKeptLine(duration));
+            LogExtract(hooks, WholeTrackNotKeptLine(duration));
         }
         if (job.waveform_wanted) HandOverWaveform(job, hooks, waveform);
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kRateTolerance = 0.001;
+constexpr double kModelRateTolerance = 0.001;
 constexpr double kMinFilmRate = 1.0;
 constexpr double kMaxFilmRate = 1000.0;
 // Keeps a position that lands exactly on a frame from rounding to the next one.
@@ -46,7 +46,7 @@ EditFilmRow EditFilmRowOf(const PlaylistItem& row) {
 }
 
 bool EditRatesDiffer(double film_rate, double clip_rate) {
-    return film_rate > 0.0 && clip_rate > 0.0 && std::fabs(film_rate - clip_rate) >= kRateTolerance;
+    return film_rate > 0.0 && clip_rate > 0.0 && std::fabs(film_rate - clip_rate) >= kModelRateTolerance;
 }
 
 EditModel BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_out) {

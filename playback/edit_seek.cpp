@@ -8,7 +8,7 @@
 namespace {
 
 // Keeps an offset that lands exactly on a frame from falling to the one before.
-constexpr double kRoundingSlack = 0.000000001;
+constexpr double kSeekRoundingSlack = 0.000000001;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ bool EditPositionToRowFrame(const EditModel& model, int64_t position, int32_t& r
     if (clip.length <= 0) return false;
     int64_t offset = position - clip.start;
     if (EditRatesDiffer(model.fps, clip.fps)) {
-        offset = static_cast<int64_t>(std::floor(static_cast<double>(offset) * clip.fps / model.fps + kRoundingSlack));
+        offset = static_cast<int64_t>(std::floor(static_cast<double>(offset) * clip.fps / model.fps + kSeekRoundingSlack));
     }
     offset = std::clamp<int64_t>(offset, 0, clip.length - 1);
     row = clip.row;

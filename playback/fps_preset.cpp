@@ -6,7 +6,7 @@
 namespace {
 
 constexpr std::array<double, 6> kPresetRates{23.976, 24.0, 25.0, 30.0, 50.0, 60.0};
-constexpr double kFallbackRate = 24.0;
+constexpr double kPresetFallbackRate = 24.0;
 
 }  // namespace
 
@@ -15,5 +15,5 @@ double FpsPresetValue(int32_t preset_index, double custom_rate) {
         return kPresetRates[static_cast<size_t>(preset_index)];
     }
     // NaN fails the test and falls back too.
-    return custom_rate > 0.0 && std::isfinite(custom_rate) ? custom_rate : kFallbackRate;
+    return custom_rate > 0.0 && std::isfinite(custom_rate) ? custom_rate : kPresetFallbackRate;
 }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int32_t kCounterProbeRun = 7;
 
-float R(float v) { return std::round(v); }
+float RoundMeasure(float v) { return std::round(v); }
 
 float TextWidth(const RulerTextMeasure& measure, const std::string& text, float size) {
     if (!measure || text.empty()) return 0.0f;
@@ -31,23 +31,23 @@ ToolbarMeasures TimelineToolbarMeasuresWith(const TimelineToolbarModel& model, f
     const auto probe = [&](const std::string& text, float size) {
         return TextWidth(measure, WidthProbeText(text, kCounterProbeRun), size);
     };
-    m.counter_two_line_width = R(std::max(probe(model.counter_first_line, CounterFirstLineSize(s)),
+    m.counter_two_line_width = RoundMeasure(std::max(probe(model.counter_first_line, CounterFirstLineSize(s)),
                                           probe(model.counter_second_line, CounterSecondLineSize(s))));
-    m.counter_single_line_width = R(probe(model.counter_single_line, CounterSingleLineSize(s)));
-    const float field_padding = 2.0f * R(8.0f * s);
-    const float field_size = R(12.0f * s);
+    m.counter_single_line_width = RoundMeasure(probe(model.counter_single_line, CounterSingleLineSize(s)));
+    const float field_padding = 2.0f * RoundMeasure(8.0f * s);
+    const float field_size = RoundMeasure(12.0f * s);
     m.fps_width = model.fps_width_override > 0.0f ? model.fps_width_override
-                                                  : R(field_padding + TextWidth(measure, "240.00 fps", field_size));
+                                                  : RoundMeasure(field_padding + TextWidth(measure, "240.00 fps", field_size));
     m.pixel_aspect_width = model.pixel_aspect_width_override > 0.0f
                                ? model.pixel_aspect_width_override
-                               : R(field_padding + TextWidth(measure, "px 10.00", field_size));
-    m.ab_segmented_width = R(144.0f * s);
+                               : RoundMeasure(field_padding + TextWidth(measure, "px 10.00", field_size));
+    m.ab_segmented_width = RoundMeasure(144.0f * s);
     const ToolbarOneLineModel& extras = model.one_line;
     m.paint_control = extras.present && extras.paint_control_shown;
     m.decision_control = extras.present && extras.decision_control_shown;
     m.one_line_without_decision = extras.present && !extras.decision_control_shown;
     const float button = extras.present ? 26.0f : 34.0f;
-    m.decision_width = 2.0f * R(2.0f * s) + 3.0f * R(button * s);
+    m.decision_width = 2.0f * RoundMeasure(2.0f * s) + 3.0f * RoundMeasure(button * s);
     return m;
 }
 
@@ -56,7 +56,7 @@ float LoopModeSelectorWidthWith(float scale, const CounterTextWidth& label_width
     float widest = 0.0f;
     for (const char* label : {"Off", "Shot", "Playlist"}) {
         const float text = label_width ? label_width(label) : 0.0f;
-        widest = std::max(widest, R(2.0f * R(10.0f * s) + R(6.0f * s) + R(14.0f * s) + text));
+        widest = std::max(widest, RoundMeasure(2.0f * RoundMeasure(10.0f * s) + RoundMeasure(6.0f * s) + RoundMeasure(14.0f * s) + text));
     }
     return widest;
 }
@@ -65,11 +65,11 @@ TransportStrip TransportStripMetrics(bool captions, float scale) {
     const float s = ToolbarScale(scale);
     TransportStrip strip;
     if (captions) {
-        strip.caption_band = R(R(10.0f * s) * 1.2f);
-        strip.caption_gap = R(2.0f * s);
+        strip.caption_band = RoundMeasure(RoundMeasure(10.0f * s) * 1.2f);
+        strip.caption_gap = RoundMeasure(2.0f * s);
     }
-    strip.control_band = R(40.0f * s);
-    strip.bottom_pad = R(s);
-    strip.total = R(s) + strip.caption_band + strip.caption_gap + strip.control_band + strip.bottom_pad;
+    strip.control_band = RoundMeasure(40.0f * s);
+    strip.bottom_pad = RoundMeasure(s);
+    strip.total = RoundMeasure(s) + strip.caption_band + strip.caption_gap + strip.control_band + strip.bottom_pad;
     return strip;
 }

@@ -53,7 +53,7 @@ std::string ResolvedFrom(const std::filesystem::path& folder, const std::string&
     return (media.is_absolute() ? media : folder / media).lexically_normal().string();
 }
 
-bool IsRegularFile(const std::string& path) {
+bool IsRegularPlaylistFile(const std::string& path) {
     std::error_code code;
     return std::filesystem::is_regular_file(path, code);
 }
@@ -72,7 +72,7 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, OtherPlaylistKind k
     result.refused = std::move(listed.refused);
     for (const std::string& entry : listed.paths) {
         const std::string media = ResolvedFrom(folder, entry);
-        if (IsRegularFile(media)) {
+        if (IsRegularPlaylistFile(media)) {
             AddMediaProbedInBackground(media);
         } else {
             result.refused.push_back(entry);

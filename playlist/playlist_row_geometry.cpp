@@ -7,7 +7,7 @@
 
 namespace {
 
-float UsableScale(float scale) { return scale > 0.0f ? scale : 1.0f; }
+float UsableRowScale(float scale) { return scale > 0.0f ? scale : 1.0f; }
 
 int32_t ClampFrame(int64_t frame, int32_t count) {
     return static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(frame, int64_t{count} - 1)));
@@ -15,10 +15,10 @@ int32_t ClampFrame(int64_t frame, int32_t count) {
 
 }  // namespace
 
-float RoundScaled(float value, float scale) { return std::round(value * UsableScale(scale)); }
+float RoundScaled(float value, float scale) { return std::round(value * UsableRowScale(scale)); }
 
 ClassicRowLayout ClassicRowGeometry(float list_width, float scale, float font_size) {
-    const float s = UsableScale(scale);
+    const float s = UsableRowScale(scale);
     ClassicRowLayout layout;
     const bool roomy = list_width >= 120.0f * s + 108.0f * s + 23.0f * font_size;
     layout.lines = roomy ? 2 : 3;
@@ -37,7 +37,7 @@ float ClassicRowPitch(const ClassicRowLayout& layout, float item_spacing_y) {
 }
 
 PlaylistRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
-    const float s = UsableScale(input.scale);
+    const float s = UsableRowScale(input.scale);
     const float a = input.list_width;
     PlaylistRowLayout g;
     g.pad = RoundScaled(8.0f, s);

@@ -47,7 +47,7 @@ uint64_t PlaylistChangeStamp() {
     return static_cast<uint64_t>(Playlist().generation.load()) + PlaylistUnsavedChanges().row_change_count;
 }
 
-void MarkRowChanged(int32_t row) {
+void MarkPickedRowChanged(int32_t row) {
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     changes.MarkItem(static_cast<uint64_t>(row));
     changes.dirty = 1;
@@ -288,11 +288,11 @@ void DecideRows(int32_t decision) {
                 PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
                 if (!item.x_tracking.studio_status.empty()) {
                     item.x_tracking.studio_status.clear();
-                    MarkRowChanged(row);
+                    MarkPickedRowChanged(row);
                 }
                 if (item.status != decision) {
                     item.status = decision;
-                    MarkRowChanged(row);
+                    MarkPickedRowChanged(row);
                     if (Hooks().share_row_decision) Hooks().share_row_decision(row);
                 }
             }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kMostFrameDigits = 8;
 
-std::string_view FileNameOf(std::string_view path, bool split_backslashes) {
+std::string_view GroupedFileNameOf(std::string_view path, bool split_backslashes) {
     const std::size_t cut = path.find_last_of(split_backslashes ? "/\\" : "/");
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
@@ -22,7 +22,7 @@ bool MembersCarryFrameDigits(const std::vector<std::string>& members, bool split
     for (const std::string& member : members) {
         std::size_t pos = 0;
         std::size_t length = 0;
-        if (!FindSequenceFrameDigits(FileNameOf(member, split_backslashes), pos, length) ||
+        if (!FindSequenceFrameDigits(GroupedFileNameOf(member, split_backslashes), pos, length) ||
             length > kMostFrameDigits)
             return false;
     }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "playlist/playlist_manager.h"

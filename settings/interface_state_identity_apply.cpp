@@ -17,7 +17,7 @@ IdentityHooks& Hooks() {
     return hooks;
 }
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool IsIdentityContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ bool ReplaceIfEqual(char* field, std::size_t capacity, std::string_view old_text
     if (field == nullptr || capacity == 0) return false;
     if (std::string_view(field, strnlen(field, capacity)) != old_text) return false;
     std::size_t length = std::min(new_text.size(), capacity - 1);
-    while (length > 0 && length < new_text.size() && IsContinuationByte(new_text[length])) --length;
+    while (length > 0 && length < new_text.size() && IsIdentityContinuationByte(new_text[length])) --length;
     std::memcpy(field, new_text.data(), length);
     field[length] = '\0';
     return true;

@@ -12,7 +12,7 @@ struct GroupHandlers {
     PreferenceGroupWriter writer;
 };
 
-std::map<PreferenceGroup, GroupHandlers>& Installed() {
+std::map<PreferenceGroup, GroupHandlers>& InstalledGroups() {
     static std::map<PreferenceGroup, GroupHandlers> installed;
     return installed;
 }
@@ -21,15 +21,15 @@ std::map<PreferenceGroup, GroupHandlers>& Installed() {
 
 void InstallPreferenceGroup(PreferenceGroup group, PreferenceGroupReader reader,
                             PreferenceGroupWriter writer) {
-    Installed()[group] = GroupHandlers{std::move(reader), std::move(writer)};
+    InstalledGroups()[group] = GroupHandlers{std::move(reader), std::move(writer)};
 }
 
 void ReadPreferenceGroup(PreferenceGroup group, const nlohmann::json& settings) {
-    const auto found = Installed().find(group);
-    if (found != Installed().end() && found->second.reader) found->second.reader(settings);
+    const auto found = InstalledGroups().find(group);
+    if (found != InstalledGroups().end() && found->second.reader) found->second.reader(settings);
 }
 
 void WritePreferenceGroup(PreferenceGroup group, nlohmann::json& settings) {
-    const auto found = Installed().find(group);
-    if (found != Installed().end() && found->second.writer) found->second.writer(settings);
+    const auto found = InstalledGroups().find(group);
+    if (found != InstalledGroups().end() && found->second.writer) found->second.writer(settings);
 }

@@ -5,7 +5,7 @@
 namespace {
 
 // The member when the settings are an object holding the key; null otherwise.
-const nlohmann::json* Member(const nlohmann::json& settings, const char* key) {
+const nlohmann::json* RuleMember(const nlohmann::json& settings, const char* key) {
     if (!settings.is_object()) return nullptr;
     const auto found = settings.find(key);
     return found == settings.end() ? nullptr : &*found;
@@ -14,28 +14,28 @@ const nlohmann::json* Member(const nlohmann::json& settings, const char* key) {
 }  // namespace
 
 bool ReadGuardedBool(const nlohmann::json& settings, const char* key, bool& value) {
-    const nlohmann::json* member = Member(settings, key);
+    const nlohmann::json* member = RuleMember(settings, key);
     if (member == nullptr || !member->is_boolean()) return false;
     value = member->get<bool>();
     return true;
 }
 
 bool ReadGuardedText(const nlohmann::json& settings, const char* key, std::string& value) {
-    const nlohmann::json* member = Member(settings, key);
+    const nlohmann::json* member = RuleMember(settings, key);
     if (member == nullptr || !member->is_string()) return false;
     value = member->get<std::string>();
     return true;
 }
 
 bool ReadGuardedObject(const nlohmann::json& settings, const char* key, nlohmann::json& value) {
-    const nlohmann::json* member = Member(settings, key);
+    const nlohmann::json* member = RuleMember(settings, key);
     if (member == nullptr || !member->is_object()) return false;
     value = *member;
     return true;
 }
 
 bool ReadPlainBool(const nlohmann::json& settings, const char* key, bool& value) {
-    const nlohmann::json* member = Member(settings, key);
+    const nlohmann::json* member = RuleMember(settings, key);
     if (member == nullptr) return false;
     value = member->get<bool>();  // throws type_error for anything but true or false
     return true;

@@ -23,7 +23,7 @@ using nlohmann::json;
 constexpr const char* kWorkKeys[] = {"path", "notes", "annotations", "in_frame", "out_frame", "status",
                                      "attachments", "guest_notes"};
 
-const json& Member(const json& object, const char* key) {
+const json& AutosaveMember(const json& object, const char* key) {
     static const json none;
     if (!object.is_object()) return none;
     const auto found = object.find(key);
@@ -33,10 +33,10 @@ const json& Member(const json& object, const char* key) {
 // The rows that name media, as the last session writes them.
 std::vector<json> RowsWithPaths(const json& document) {
     std::vector<json> rows;
-    const json& playlist = Member(document, "playlist");
+    const json& playlist = AutosaveMember(document, "playlist");
     if (!playlist.is_array()) return rows;
     for (const json& row : playlist) {
-        const json& path = Member(row, "path");
+        const json& path = AutosaveMember(row, "path");
         if (path.is_string() && !path.get_ref<const std::string&>().empty()) rows.push_back(row);
     }
     return rows;
@@ -59,7 +59,7 @@ bool SameValue(const char* key, const json& a, const json& b) {
 
 bool SameWork(const json& a, const json& b) {
     for (const char* key : kWorkKeys)
-        if (!SameValue(key, Member(a, key), Member(b, key))) return false;
+        if (!SameValue(key, AutosaveMember(a, key), AutosaveMember(b, key))) return false;
     return true;
 }
 
@@ -95,16 +95,16 @@ bool AutosaveHoldsWorkBeyond(const json& autosave, const json& last_session) {
     if (saved.size() != kept.size()) return true;
     for (std::size_t i = 0; i < saved.size(); ++i)
         if (!SameWork(saved[i], kept[i])) return true;
-    return !SameValue("clip_annotations", Member(autosave, "clip_annotations"),
-                      Member(last_session, "clip_annotations"));
+    return !SameValue("clip_annotations", AutosaveMember(autosave, "clip_annotations"),
+                      AutosaveMember(last_session, "clip_annotations"));
 }
 
 json LastSessionOfPlaylistDocument(const json& document, int64_t saved_at) {
     json last = {{"playlist", RowsWithPaths(document)}, {"playhead", 0}, {"playlist_path", ""}, {"saved_at", saved_at}};
-    const json& current = Member(document, "current_idx");
+    const json& current = AutosaveMember(document, "current_idx");
     last["current_index"] = current.is_number_integer() ? current : json(0);
-    if (const json& notes = Member(document, "clip_annotations"); !notes.is_null()) last["clip_annotations"] = notes;
-    if (const json& guides = Member(document, "framing_guides"); guides.is_object()) last["framing_guides"] = guides;
+    if (const json& notes = AutosaveMember(document, "clip_annotations"); !notes.is_null()) last["clip_annotations"] = notes;
+    if (const json& guides = AutosaveMember(document, "framing_guides"); guides.is_object()) last["framing_guides"] = guides;
     return last;
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr std::array<int32_t, 5> kCellOfFixedPosition{0, 2, 6, 8, 4};
 constexpr int32_t kLastCell = 8;
 
-const nlohmann::json* Member(const nlohmann::json& settings, const char* key) {
+const nlohmann::json* LayoutMember(const nlohmann::json& settings, const char* key) {
     if (!settings.is_object()) return nullptr;
     const auto found = settings.find(key);
     return found == settings.end() ? nullptr : &*found;
@@ -39,23 +39,23 @@ float ClampTileSpacing(float spacing) { return std::isfinite(spacing) ? std::cla
 void WatermarkLayoutFromJson(const nlohmann::json& settings, int32_t fixed_pos, WatermarkLayout& layout,
                              std::vector<WatermarkPreset>& presets) {
     layout.cell = CellOfFixedPosition(fixed_pos);
-    if (const nlohmann::json* cell = Member(settings, "watermark_cell"); cell && cell->is_number()) {
+    if (const nlohmann::json* cell = LayoutMember(settings, "watermark_cell"); cell && cell->is_number()) {
         // A whole number: 8.0 counts, 7.5 does not.
         const double value = cell->get<double>();
         if (value >= 0 && value <= kLastCell && value == std::trunc(value)) layout.cell = static_cast<int32_t>(value);
     }
-    if (const nlohmann::json* angle = Member(settings, "watermark_tile_angle"); angle && angle->is_number()) {
+    if (const nlohmann::json* angle = LayoutMember(settings, "watermark_tile_angle"); angle && angle->is_number()) {
         const double value = angle->get<double>();
         if (std::isfinite(value) && value >= -90.0 && value <= 90.0) layout.tile_angle = static_cast<float>(value);
     }
-    if (const nlohmann::json* spacing = Member(settings, "watermark_tile_spacing"); spacing && spacing->is_number()) {
+    if (const nlohmann::json* spacing = LayoutMember(settings, "watermark_tile_spacing"); spacing && spacing->is_number()) {
         const double value = spacing->get<double>();
         if (std::isfinite(value) && value >= 0.5 && value <= 8.0) layout.tile_spacing = static_cast<float>(value);
     }
-    if (const nlohmann::json* legibility = Member(settings, "watermark_legibility");
+    if (const nlohmann::json* legibility = LayoutMember(settings, "watermark_legibility");
         legibility && legibility->is_string())
         ParseLegibilityWord(legibility->get_ref<const std::string&>(), layout.legibility);
-    if (const nlohmann::json* stored = Member(settings, "watermark_presets"); stored && stored->is_array())
+    if (const nlohmann::json* stored = LayoutMember(settings, "watermark_presets"); stored && stored->is_array())
         presets = WatermarkPresetsFromJson(*stored);
 }
 

@@ -21,7 +21,7 @@ const std::array<DecisionSynonyms, 3>& StatusSynonyms() {
     return table;
 }
 
-std::string Lowered(std::string text) {
+std::string LoweredStatus(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
@@ -48,7 +48,7 @@ std::map<std::string, std::string> ProposeStatusMap(const std::vector<TrackerSta
     for (const DecisionSynonyms& decision : StatusSynonyms()) {
         for (const std::string& synonym : decision.synonyms) {
             const auto match = std::find_if(statuses.begin(), statuses.end(), [&](const TrackerStatus& status) {
-                return Lowered(status.code) == synonym || Lowered(status.name) == synonym;
+                return LoweredStatus(status.code) == synonym || LoweredStatus(status.name) == synonym;
             });
             if (match == statuses.end() || std::find(used.begin(), used.end(), match->code) != used.end()) continue;
             proposed[decision.word] = match->code;
@@ -79,10 +79,10 @@ std::optional<TrackerStatus> FindSiteStatus(const std::string& decision, const s
                                             const std::vector<TrackerStatus>& statuses) {
     const auto mapped = map.find(decision);
     const std::string lookup = mapped != map.end() && !mapped->second.empty() ? mapped->second : decision;
-    const std::string lowered = Lowered(lookup);
+    const std::string lowered = LoweredStatus(lookup);
     for (const TrackerStatus& status : statuses)
-        if (status.id == lookup || Lowered(status.code) == lowered) return status;
+        if (status.id == lookup || LoweredStatus(status.code) == lowered) return status;
     for (const TrackerStatus& status : statuses)
-        if (Lowered(status.name) == lowered) return status;
+        if (LoweredStatus(status.name) == lowered) return status;
     return std::nullopt;
 }

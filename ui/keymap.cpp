@@ -13,8 +13,8 @@ enum : int {
     kLeftBracket = 603, kRightBracket = 605, kKeypad0 = 612,
 };
 
-constexpr int Letter(char c) { return kA + (c - 'A'); }
-constexpr int Digit(int d) { return kDigit0 + d; }
+constexpr int LetterKey(char c) { return kA + (c - 'A'); }
+constexpr int DigitKey(int d) { return kDigit0 + d; }
 constexpr int Function(int n) { return kF1 + n - 1; }
 
 struct DefaultChord {
@@ -34,32 +34,32 @@ Keymap BuildPrimary() {
     const std::initializer_list<DefaultChord> chords = {
         {0, Bare(kSpace)},         {1, Bare(kRight)},           {2, Bare(kLeft)},
         {3, Bare(kLeftBracket)},   {4, Bare(kRightBracket)},    {5, Bare(Function(11))},
-        {6, Bare(Letter('T'))},    {7, Bare(Function(3))},      {8, Bare(Function(1))},
-        {9, Bare(Letter('P'))},    {10, Bare(kHome)},           {11, Bare(Letter('C'))},
-        {12, Bare(Letter('R'))},   {13, Bare(Letter('G'))},     {14, Bare(Letter('B'))},
-        {15, Bare(Letter('A'))},   {17, Bare(Function(4))},     {21, Bare(Function(5))},
-        {23, Bare(Function(2))},   {28, Bare(Letter('E'))},     {29, Bare(Letter('Y'))},
-        {31, Shift(Letter('E'))},  {32, Bare(Letter('W'))},     {33, Shift(Letter('W'))},
-        {34, Shift(Letter('Y'))},  {35, Shift(Letter('R'))},    {36, Shift(Letter('T'))},
-        {37, Shift(Letter('U'))},  {38, Shift(Letter('Q'))},    {39, Bare(kPageUp)},
-        {40, Bare(Letter('J'))},   {41, Bare(kPageDown)},       {42, Ctrl(Letter('L'))},
-        {43, Bare(Letter('M'))},   {44, Alt(Letter('F'))},      {46, Ctrl(Letter('Z'))},
-        {47, Ctrl(Letter('Y'))},   {48, Shift(kHome)},          {61, Ctrl(Letter('S'))},
-        {62, Shift(Letter('K'))},  {63, Shift(Letter('B'))},    {64, Bare(kBackslash)},
-        {65, Shift(Letter('L'))},  {66, Bare(Letter('F'))},     {67, Bare(Letter('X'))},
-        {68, Shift(Letter('X'))},  {69, Shift(Letter('I'))},    {70, Shift(Letter('O'))},
-        {71, Shift(Digit(1))},     {72, Shift(Digit(2))},       {73, Shift(Digit(3))},
-        {74, Bare(Letter('S'))},   {75, Bare(kDown)},           {76, Bare(kUp)},
-        {77, Alt(Digit(1))},       {78, Alt(Digit(2))},         {79, Bare(Digit(4))},
-        {80, Bare(Letter('L'))},   {81, Bare(Letter('K'))},     {82, CtrlShift(Letter('C'))},
-        {83, CtrlShift(Letter('E'))}, {84, Ctrl(Letter('C'))},  {85, Ctrl(Letter('V'))},
-        {86, CtrlShift(Letter('P'))}, {87, CtrlShift(Letter('F'))}, {88, CtrlShift(Letter('X'))},
-        {89, Ctrl(Letter('O'))},   {90, CtrlShift(Letter('L'))}, {91, Bare(Digit(1))},
-        {92, Bare(Digit(2))},      {93, Bare(Digit(3))},        {94, CtrlShift(Letter('M'))},
-        {95, Shift(Digit(4))},     {96, Alt(Letter('L'))},      {97, CtrlShift(kSpace)},
-        {98, Shift(Function(11))}, {99, Ctrl(Letter('A'))},     {100, Alt(kLeft)},
+        {6, Bare(LetterKey('T'))},    {7, Bare(Function(3))},      {8, Bare(Function(1))},
+        {9, Bare(LetterKey('P'))},    {10, Bare(kHome)},           {11, Bare(LetterKey('C'))},
+        {12, Bare(LetterKey('R'))},   {13, Bare(LetterKey('G'))},     {14, Bare(LetterKey('B'))},
+        {15, Bare(LetterKey('A'))},   {17, Bare(Function(4))},     {21, Bare(Function(5))},
+        {23, Bare(Function(2))},   {28, Bare(LetterKey('E'))},     {29, Bare(LetterKey('Y'))},
+        {31, Shift(LetterKey('E'))},  {32, Bare(LetterKey('W'))},     {33, Shift(LetterKey('W'))},
+        {34, Shift(LetterKey('Y'))},  {35, Shift(LetterKey('R'))},    {36, Shift(LetterKey('T'))},
+        {37, Shift(LetterKey('U'))},  {38, Shift(LetterKey('Q'))},    {39, Bare(kPageUp)},
+        {40, Bare(LetterKey('J'))},   {41, Bare(kPageDown)},       {42, Ctrl(LetterKey('L'))},
+        {43, Bare(LetterKey('M'))},   {44, Alt(LetterKey('F'))},      {46, Ctrl(LetterKey('Z'))},
+        {47, Ctrl(LetterKey('Y'))},   {48, Shift(kHome)},          {61, Ctrl(LetterKey('S'))},
+        {62, Shift(LetterKey('K'))},  {63, Shift(LetterKey('B'))},    {64, Bare(kBackslash)},
+        {65, Shift(LetterKey('L'))},  {66, Bare(LetterKey('F'))},     {67, Bare(LetterKey('X'))},
+        {68, Shift(LetterKey('X'))},  {69, Shift(LetterKey('I'))},    {70, Shift(LetterKey('O'))},
+        {71, Shift(DigitKey(1))},     {72, Shift(DigitKey(2))},       {73, Shift(DigitKey(3))},
+        {74, Bare(LetterKey('S'))},   {75, Bare(kDown)},           {76, Bare(kUp)},
+        {77, Alt(DigitKey(1))},       {78, Alt(DigitKey(2))},         {79, Bare(DigitKey(4))},
+        {80, Bare(LetterKey('L'))},   {81, Bare(LetterKey('K'))},     {82, CtrlShift(LetterKey('C'))},
+        {83, CtrlShift(LetterKey('E'))}, {84, Ctrl(LetterKey('C'))},  {85, Ctrl(LetterKey('V'))},
+        {86, CtrlShift(LetterKey('P'))}, {87, CtrlShift(LetterKey('F'))}, {88, CtrlShift(LetterKey('X'))},
+        {89, Ctrl(LetterKey('O'))},   {90, CtrlShift(LetterKey('L'))}, {91, Bare(DigitKey(1))},
+        {92, Bare(DigitKey(2))},      {93, Bare(DigitKey(3))},        {94, CtrlShift(LetterKey('M'))},
+        {95, Shift(DigitKey(4))},     {96, Alt(LetterKey('L'))},      {97, CtrlShift(kSpace)},
+        {98, Shift(Function(11))}, {99, Ctrl(LetterKey('A'))},     {100, Alt(kLeft)},
         {101, Alt(kRight)},        {102, Alt(kUp)},             {103, Alt(kDown)},
-        {104, Bare(Letter('D'))},
+        {104, Bare(LetterKey('D'))},
     };
     for (const DefaultChord& entry : chords) keymap[entry.command] = entry.chord;
     return keymap;
@@ -67,7 +67,7 @@ Keymap BuildPrimary() {
 
 Keymap BuildSecondary() {
     return Keymap{
-        {3, Bare(Letter('I'))},   {4, Bare(Letter('O'))},   {5, Bare(kEscape)},
+        {3, Bare(LetterKey('I'))},   {4, Bare(LetterKey('O'))},   {5, Bare(kEscape)},
         {91, Bare(kKeypad0 + 1)}, {92, Bare(kKeypad0 + 2)}, {93, Bare(kKeypad0 + 3)},
     };
 }
@@ -75,10 +75,10 @@ Keymap BuildSecondary() {
 Keymap BuildFirstVersion() {
     Keymap keymap;
     for (int32_t id = 0; id <= 63; ++id) keymap[id] = DefaultPrimaryBindings().at(id);
-    keymap[3] = Bare(Letter('I'));
-    keymap[4] = Bare(Letter('O'));
+    keymap[3] = Bare(LetterKey('I'));
+    keymap[4] = Bare(LetterKey('O'));
     keymap[5] = Bare(kEscape);
-    keymap[44] = Bare(Letter('F'));
+    keymap[44] = Bare(LetterKey('F'));
     keymap[48] = KeyBinding{};
     keymap[62] = KeyBinding{};
     keymap[63] = KeyBinding{};

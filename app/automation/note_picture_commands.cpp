@@ -17,7 +17,7 @@ using nlohmann::json;
 constexpr size_t kMostPaths = 32;
 constexpr size_t kLongestPath = 4096;
 
-std::string Refusal(const char* command, const std::string& reason) {
+std::string PictureRefusal(const char* command, const std::string& reason) {
     return json{{"cmd", command}, {"status", "error"}, {"reason", reason}}.dump();
 }
 
@@ -54,7 +54,7 @@ std::string Attach(IpcRequest& request, MainLoopState&, PlayerServices&, Command
     std::vector<std::string> paths;
     std::string refusal = ReadRow(body, row);
     if (refusal.empty()) refusal = ReadPaths(body, paths);
-    if (!refusal.empty()) return Refusal("note-attach", refusal);
+    if (!refusal.empty()) return PictureRefusal("note-attach", refusal);
     for (const std::string& path : paths) TheNotePictures().QueueFile(Playlist(), row, path);
     return json{{"cmd", "note-attach"}, {"status", "ok"}, {"row", row}, {"queued", paths.size()}}.dump();
 }
@@ -62,7 +62,7 @@ std::string Attach(IpcRequest& request, MainLoopState&, PlayerServices&, Command
 std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
     int32_t row = -1;
-    if (const std::string refusal = ReadRow(body, row); !refusal.empty()) return Refusal("note-detach", refusal);
+    if (const std::string refusal = ReadRow(body, row); !refusal.empty()) return PictureRefusal("note-detach", refusal);
     PlaylistManager& playlist = Playlist();
     int64_t index = -1;
     size_t left = 0;
@@ -73,13 +73,13 @@ std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, Command
         const auto sha256 = body.find("sha256");
         if (given != body.end() && given->is_number_integer()) {
             index = given->get<int64_t>();
-            if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return Refusal("note-detach", "no such image on this note");
+            if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return PictureRefusal("note-detach", "no such image on this note");
         } else if (sha256 != body.end() && sha256->is_string()) {
             for (size_t i = 0; i < pictures.size() && index < 0; ++i)
                 if (pictures[i].sha256 == sha256->get<std::string>()) index = static_cast<int64_t>(i);
-            if (index < 0) return Refusal("note-detach", "no such image on this note");
+            if (index < 0) return PictureRefusal("note-detach", "no such image on this note");
         } else {
-            return Refusal("note-detach", "index (an integer) or sha256 is required");
+            return PictureRefusal("note-detach", "index (an integer) or sha256 is required");
         }
         left = pictures.size() - 1;
     }

@@ -20,13 +20,13 @@ constexpr int32_t kCommandPlayReverse = 40;
 constexpr int32_t kCommandLoop = 42;
 constexpr int32_t kCommandUndo = 46;
 constexpr int32_t kCommandRedo = 47;
-constexpr int32_t kCommandSavePlaylist = 61;
+constexpr int32_t kMenuCommandSavePlaylist = 61;
 constexpr int32_t kCommandFit = 66;
 constexpr int32_t kCommandZoomOne = 77;
 constexpr int32_t kCommandConsole = 82;
 constexpr int32_t kCommandInterfaceLevel = 83;
 constexpr int32_t kCommandPrecache = 86;
-constexpr int32_t kCommandOpenFile = 89;
+constexpr int32_t kMenuCommandOpenFile = 89;
 constexpr int32_t kCommandContactSheet = 90;
 constexpr int32_t kCommandPresentation = 98;
 
@@ -94,7 +94,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"File", {}};
     MenuWriter w(facts, menu.entries);
     const bool has_rows = facts.row_count > 0;
-    w.Item("Open File or Sequence...", MenuAction::kOpenFile, kCommandOpenFile);
+    w.Item("Open File or Sequence...", MenuAction::kOpenFile, kMenuCommandOpenFile);
     w.Item("Open Folder...", MenuAction::kOpenFolder);
     w.Separator();
     menu.entries.push_back(RecentSubmenu("Open Recent Media", facts.recent_media, MenuAction::kOpenRecentMedia,
@@ -103,7 +103,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
                                          MenuAction::kOpenRecentPlaylist, "No recent playlists", true));
     w.Item("Relink Missing Media...", MenuAction::kRelinkMissingMedia).enabled = facts.rows_missing_media;
     w.Separator();
-    w.Item("Save Playlist", MenuAction::kSavePlaylist, kCommandSavePlaylist);
+    w.Item("Save Playlist", MenuAction::kSavePlaylist, kMenuCommandSavePlaylist);
     w.Item("Save Playlist As...", MenuAction::kSavePlaylistAs);
     w.Later("Export Playlist with Images...");
     w.Item("Clear Playlist", MenuAction::kClearPlaylist).enabled = has_rows;

@@ -6,13 +6,12 @@
 #include <imgui.h>
 
 #include "foundation/main_loop_wake.h"
+#include "model/frame_data.h"
 #include "review/annotations/paint_settings.h"
 
 namespace {
 
 constexpr unsigned int kGlBack = 0x0405;
-constexpr unsigned int kGlRgba = 0x1908;
-constexpr unsigned int kGlUnsignedByte = 0x1401;
 constexpr unsigned int kGlReadBuffer = 0x0C02;
 constexpr unsigned int kGlPackAlignment = 0x0D05;
 

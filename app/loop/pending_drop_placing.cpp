@@ -2,7 +2,7 @@
 
 namespace {
 
-int32_t RowCount(const PendingDropPlacingHooks& hooks) { return hooks.row_count ? hooks.row_count() : 0; }
+int32_t HookedRowCount(const PendingDropPlacingHooks& hooks) { return hooks.row_count ? hooks.row_count() : 0; }
 int32_t CurrentRow(const PendingDropPlacingHooks& hooks) { return hooks.current_row ? hooks.current_row() : -1; }
 
 void AddAll(const std::vector<std::string>& media, const PendingDropPlacingHooks& hooks) {
@@ -26,16 +26,16 @@ void FillPlaylist(const std::vector<std::string>& playlists, const std::vector<s
     OpenAll(playlists, false, hooks);
     const int32_t start = playlists.empty() ? -1 : CurrentRow(hooks);
     AddAll(media, hooks);
-    const int32_t rows = RowCount(hooks);
+    const int32_t rows = HookedRowCount(hooks);
     if (rows > 0) LoadRow(start >= 0 && start < rows ? start : 0, hooks);
 }
 
 void InsertAfterCurrent(const std::vector<std::string>& media, const PendingDropPlacingHooks& hooks) {
-    const int32_t old_count = RowCount(hooks);
+    const int32_t old_count = HookedRowCount(hooks);
     const int32_t current = CurrentRow(hooks);
     const int32_t insert_at = current >= 0 && current < old_count ? current + 1 : old_count;
     AddAll(media, hooks);
-    const int32_t added = RowCount(hooks) - old_count;
+    const int32_t added = HookedRowCount(hooks) - old_count;
     if (added < 1) return;
     const auto moves = [&] {
         if (hooks.drop_active_item) hooks.drop_active_item();
@@ -56,7 +56,7 @@ void InsertAfterCurrent(const std::vector<std::string>& media, const PendingDrop
 // "Replace" asks first when it would clear two rows or more, or a row that
 // holds review work.
 bool ReplaceNeedsConfirmation(const PendingDropPlacingHooks& hooks) {
-    const int32_t rows = RowCount(hooks);
+    const int32_t rows = HookedRowCount(hooks);
     return rows >= 2 || (rows == 1 && hooks.rows_hold_review_work && hooks.rows_hold_review_work());
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kTrackBTextureTag = "track B";
+constexpr const char* kIntakeTrackBTextureTag = "track B";
 
 uint32_t Upload(const ThumbnailTextureHooks& textures, int32_t width, int32_t height, int32_t gl_type,
                 const std::vector<uint8_t>& pixels) {
@@ -81,7 +81,7 @@ void TakeStripThumbnails(TrackBStrip& strip, const ThumbnailIntakeHooks& hooks, 
         if (texture == 0) continue;
         AdoptTexture(texture);
         for (const uint32_t replaced : StoreStripTexture(strip, thumbnail->layer, thumbnail->frame, texture)) {
-            ReleaseGuardedTexture(replaced, kTrackBTextureTag);
+            ReleaseGuardedTexture(replaced, kIntakeTrackBTextureTag);
         }
         if (hooks.keep_strip_picture) hooks.keep_strip_picture(*thumbnail);
         {

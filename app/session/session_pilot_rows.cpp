@@ -41,7 +41,7 @@ bool FromFollowedPilot(const std::string& sender_id, const SessionState& session
     return ParticipantIsDriver(session.participants, sender_id) && session.sync_locked;
 }
 
-void Toast(const SessionStepHooks& hooks, const std::string& text, const char* colour_key) {
+void PilotToast(const SessionStepHooks& hooks, const std::string& text, const char* colour_key) {
     if (hooks.toast) hooks.toast(text, colour_key);
 }
 
@@ -115,7 +115,7 @@ void ApplyNavigation(const nlohmann::json& message, SessionState& session, const
 
     const int32_t index = session.pilot_local_row;
     if (index < 0) {
-        Toast(hooks, "Pilot moved to " + BoundedUtf8(navigation.item_id, 256) + ", not available here",
+        PilotToast(hooks, "Pilot moved to " + BoundedUtf8(navigation.item_id, 256) + ", not available here",
               "notify_warning");
         return;
     }
@@ -161,7 +161,7 @@ void ReportMissingClips(SessionState& session, const SessionStepHooks& hooks) {
     if (!session.pilot_clips_to_probe.empty()) return;
     const uint64_t missing = session.missing_clips.size();
     if (missing > 0 && missing != session.missing_clips_reported)
-        Toast(hooks, std::to_string(missing) + " clips of the session are not on this machine (see Review Session panel)",
+        PilotToast(hooks, std::to_string(missing) + " clips of the session are not on this machine (see Review Session panel)",
               "notify_warning");
     session.missing_clips_reported = missing;
 }

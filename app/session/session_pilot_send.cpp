@@ -15,7 +15,7 @@ constexpr double kViewIntervalSeconds = 0.05;
 constexpr double kViewSettleSeconds = 0.15;
 
 // Strict UTF-8: a message that cannot be written is not sent.
-void SendMessage(SyncClient& client, const json& message, PilotSendState& pilot) {
+void SendPilotMessage(SyncClient& client, const json& message, PilotSendState& pilot) {
     try {
         client.Send(message.dump());
         ++pilot.sent_count;
@@ -34,7 +34,7 @@ json Envelope(const char* type, const SessionState& session, double timestamp) {
 void SendSeek(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts) {
     json seek = Envelope("seek", session, facts.window_time);
     seek["frame"] = facts.frame;
-    SendMessage(client, seek, pilot);
+    SendPilotMessage(client, seek, pilot);
 }
 
 // The sync index of a row: its place among the rows that have a path.
@@ -78,7 +78,7 @@ void SendView(PilotSendState& pilot, const SessionState& session, SyncClient& cl
     const bool changed = !pilot.view_sent || !(facts.view == pilot.sent_view);
     const bool settle = pilot.settle_pending && t - pilot.view_changed_at >= kViewSettleSeconds;
     if (full || (changed && (t - pilot.view_sent_at >= kViewIntervalSeconds || settle))) {
-        SendMessage(client, WriteViewStateMessage(facts.view, session.local.session_id, session.local.sender_id, t), pilot);
+        SendPilotMessage(client, WriteViewStateMessage(facts.view, session.local.session_id, session.local.sender_id, t), pilot);
         pilot.sent_view = facts.view;
         pilot.view_sent = true;
         pilot.view_sent_at = t;
@@ -170,7 +170,7 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
         transport["is_playing_reverse"] = facts.reverse;
         transport["speed"] = 1.0;
         transport["frame"] = facts.frame;
-        SendMessage(client, transport, pilot);
+        SendPilotMessage(client, transport, pilot);
         pilot.last_heartbeat = facts.window_time;  // the transport carries the frame already
     }
     pilot.sent_playing = facts.playing;

@@ -71,7 +71,7 @@ bool ReadProposedStrokes(const json& message, std::vector<Stroke>& strokes) {
 
 double NowOf(const SessionStepHooks& hooks) { return hooks.interface_time ? hooks.interface_time() : 0.0; }
 
-bool LocalDrives(const SessionState& session) {
+bool ProposalsLocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
@@ -382,7 +382,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
     if (!keep) ClearDrawingSelection();
     if (hooks.broadcast_frame) hooks.broadcast_frame(row, frame);
     else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
-    if (session.session_active && !LocalDrives(session) && hooks.send_text) {
+    if (session.session_active && !ProposalsLocalDrives(session) && hooks.send_text) {
         PaintProposalFields fields;
         fields.session_id = session.local.session_id;
         fields.sender_id = session.local.sender_id;
@@ -398,7 +398,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
 }
 
 void ApplyPaintDecision(const json& message, SessionState& session, const SessionStepHooks& hooks) {
-    if (!LocalDrives(session)) return;  // only the driving seat applies decisions
+    if (!ProposalsLocalDrives(session)) return;  // only the driving seat applies decisions
     PaintExchangeState& exchange = PaintExchange();
     auto refuse = [&exchange](const std::string& reason) {
         ++exchange.decisions_refused;
@@ -426,7 +426,7 @@ void ApplyPaintRefusal(const json& message, SessionState& session, const Session
     std::string error;
     if (!ReadPaintRefusalMessage(message, refusal, error)) return;
     if (refusal.sender_id == session.local.sender_id || refusal.target_id != session.local.sender_id ||
-        LocalDrives(session))
+        ProposalsLocalDrives(session))
         return;
     // Only the seat that takes proposals answers them: the host (the room
     // sets "is_host" to the truth) or the driving seat.

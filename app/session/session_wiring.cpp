@@ -38,14 +38,14 @@ SessionLoopState& LoopState() {
     return state;
 }
 
-bool LocalDrives(const SessionState& session) {
+bool WiringLocalDrives(const SessionState& session) {
     return session.session_active && LocalSeatDrives(true, session.participants, session.local.sender_id);
 }
 
 bool LocalHosts(const SessionState& session) { return session.runs_session_server || !session.local.host_token.empty(); }
 
 bool Following(const SessionState& session) {
-    return session.session_active && session.sync_locked && !LocalDrives(session) && session.pilot_view_held;
+    return session.session_active && session.sync_locked && !WiringLocalDrives(session) && session.pilot_view_held;
 }
 
 std::string PilotId(const SessionState& session) {
@@ -150,7 +150,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
     const bool connected = client != nullptr && client->IsConnected();
     json status{{"in_session", session.session_active},
                 {"is_host", session.session_active && LocalHosts(session)},
-                {"is_driver", LocalDrives(session)},
+                {"is_driver", WiringLocalDrives(session)},
                 {"session_id", session.session_active ? session.local.session_id : std::string()},
                 {"sender_id", session.local.sender_id},
                 {"title", links.session_title},
@@ -243,7 +243,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         SessionState& session = loop.session;
         session.sync_locked = locked;
         if (!locked) ShowOwnLook();
-        if (locked && session.session_active && !LocalDrives(session)) {
+        if (locked && session.session_active && !WiringLocalDrives(session)) {
             // Back to the pilot at once, without waiting for its next message.
             state.current_frame = session.pilot.frame;
             state.playing = session.pilot.playing;
@@ -278,9 +278,9 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
         // The seat that hosts or drives introduces itself to a newcomer first.
-        if (local.pilot.catch_up && (LocalHosts(session) || LocalDrives(session))) {
+        if (local.pilot.catch_up && (LocalHosts(session) || WiringLocalDrives(session))) {
             client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
-            if (!LocalDrives(session)) local.pilot.catch_up = false;
+            if (!WiringLocalDrives(session)) local.pilot.catch_up = false;
         }
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
         SendPendingDrawings(loop);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "export/export_checks.h"
 #include "export/export_job_json.h"
 #include "export/export_queue.h"

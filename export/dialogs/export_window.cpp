@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-ControlRect LastItem() {
+ControlRect WindowLastItem() {
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     return {{a.x, a.y, b.x, b.y}, true};
 }
@@ -41,17 +41,17 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
     layout.scope_playlist_label = ExportScopePlaylistLabel(view.clip_count);
     if (ImGui::RadioButton((layout.scope_clip_label + "###export_clip").c_str(), !form.whole_playlist))
         form.whole_playlist = false;
-    layout.scope_clip = LastItem();
+    layout.scope_clip = WindowLastItem();
     ImGui::SameLine();
     if (ImGui::RadioButton((layout.scope_playlist_label + "###export_playlist").c_str(), form.whole_playlist)) {
         form.whole_playlist = true;
         form.job.source.clear();
     }
-    layout.scope_playlist = LastItem();
+    layout.scope_playlist = WindowLastItem();
     if (!form.whole_playlist && !form.job.source.empty()) {
         ImGui::SameLine();
         if (ImGui::Button("Use the Clip on Screen##export_use_screen")) form.job.source.clear();
-        layout.use_screen = LastItem();
+        layout.use_screen = WindowLastItem();
     }
     // After the scope's clicks, so the line speaks of the scope drawn.
     layout.header_summary = ExportHeaderSummary(view.clip, form.job, form.whole_playlist, view.clip_count);
@@ -59,7 +59,7 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
     ImGui::TextDisabled("%s", layout.header_summary.c_str());
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 30);
     close = ImGui::Button("X##export_close", ImVec2(30, 0));
-    layout.close = LastItem();
+    layout.close = WindowLastItem();
     ImGui::Separator();
 }
 
@@ -110,13 +110,13 @@ void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowL
                 SettleExportPresetChoice(form, form.job, view.presets, i);
             }
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ExportPresetTooltip(preset.name, studio).c_str());
-            layout.presets.push_back({preset.name, group.name, LastItem(), description});
+            layout.presets.push_back({preset.name, group.name, WindowLastItem(), description});
         }
     }
     ImGui::EndChild();
 }
 
-const std::optional<std::vector<std::string>>* OfferedFor(const ExportSettingsView& view, int32_t codec) {
+const std::optional<std::vector<std::string>>* WindowOfferedFor(const ExportSettingsView& view, int32_t codec) {
     if (codec == kCodecH264) return &view.offered_h264;
     if (codec == kCodecH265) return &view.offered_hevc;
     return nullptr;
@@ -160,12 +160,12 @@ void DrawSavePresetPopup(ExportForm& form, const ExportHooks& hooks, ExportWindo
     ImGui::SetNextItemWidth(240.0f);
     const bool entered = ImGui::InputTextWithHint("##export_preset_name", "Preset name", form.preset_name.data(),
                                                   form.preset_name.size(), ImGuiInputTextFlags_EnterReturnsTrue);
-    layout.preset_name_field = LastItem();
+    layout.preset_name_field = WindowLastItem();
     const bool named = form.preset_name[0] != '\0';
     ImGui::BeginDisabled(!named);
     const bool clicked = ImGui::Button("Save##export_preset_save");
     ImGui::EndDisabled();
-    layout.preset_save_button = LastItem();
+    layout.preset_save_button = WindowLastItem();
     ImGui::SameLine();
     if (ImGui::Button("Cancel##export_preset_cancel")) ImGui::CloseCurrentPopup();
     if ((entered || clicked) && named && hooks.save_preset) {
@@ -180,7 +180,7 @@ void DrawSavePresetPopup(ExportForm& form, const ExportHooks& hooks, ExportWindo
 void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks, ExportWindowLayout& layout,
                 bool& close) {
     ImGui::Separator();
-    const auto* offered = OfferedFor(view, form.job.codec);
+    const auto* offered = WindowOfferedFor(view, form.job.codec);
     layout.blocker = ExportRunBlocker(form, view.clip_count, view.clip_on_screen,
                                       offered != nullptr && *offered ? &**offered : nullptr);
     layout.main_label = ExportButtonLabel(form, view.clip_count);
@@ -204,21 +204,21 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     }
     if (view.queued_tasks > 0) {
         if (ImGui::Button("Exports##export_show_queue") && hooks.show_queue) hooks.show_queue();
-        layout.show_queue = LastItem();
+        layout.show_queue = WindowLastItem();
         if (ImGui::IsItemHovered() && !view.queue_summary.empty()) ImGui::SetTooltip("%s", view.queue_summary.c_str());
         ImGui::SameLine();
     }
     if (ImGui::Button("Save as Preset...##export_save")) OpenSavePresetPopup(form, view);
-    layout.save_preset = LastItem();
+    layout.save_preset = WindowLastItem();
     DrawSavePresetPopup(form, hooks, layout);
     ImGui::SameLine();
     if (ImGui::Button("Cancel##export_cancel")) close = true;
-    layout.cancel = LastItem();
+    layout.cancel = WindowLastItem();
     ImGui::SameLine();
     ImGui::BeginDisabled(!layout.blocker.empty());
     const bool go = ImGui::Button((layout.main_label + "##export_go").c_str(), ImVec2(0, 38));
     ImGui::EndDisabled();
-    layout.main_button = LastItem();
+    layout.main_button = WindowLastItem();
     if (!layout.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", layout.blocker.c_str());
     if (go && hooks.start) {
@@ -382,7 +382,7 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
     ImGui::BeginDisabled(!row.action_enabled);
     const bool clicked = ImGui::Button((row.action + "##export_task_action").c_str());
     ImGui::EndDisabled();
-    row.action_rect = LastItem();
+    row.action_rect = WindowLastItem();
     if (!row.action_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("The folder it was written to is no longer there.");
     const bool done = task.state == kTaskDone;
@@ -438,7 +438,7 @@ void DrawQueueHeader(bool& close, const std::vector<ExportTask>& tasks, const Ex
     ImGui::TextUnformatted(layout.header.c_str());
     ImGui::SetCursorPos(ImVec2(width - kEdge - kButton, (kHeader - kButton) / 2));
     close = ImGui::Button("X##export_queue_close", ImVec2(kButton, kButton));
-    layout.close = LastItem();
+    layout.close = WindowLastItem();
     const float clear_width = ImGui::CalcTextSize("Clear Finished").x + 20.0f;
     ImGui::SetCursorPos(ImVec2(width - kEdge - kButton - 10.0f - clear_width, (kHeader - kButton) / 2));
     layout.clear_enabled = std::any_of(tasks.begin(), tasks.end(), IsFinishedTask);
@@ -446,7 +446,7 @@ void DrawQueueHeader(bool& close, const std::vector<ExportTask>& tasks, const Ex
     if (ImGui::Button("Clear Finished##export_queue_clear", ImVec2(clear_width, kButton)) && actions.clear_finished)
         actions.clear_finished();
     ImGui::EndDisabled();
-    layout.clear_finished = LastItem();
+    layout.clear_finished = WindowLastItem();
     const ImVec2 origin = ImGui::GetWindowPos();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(origin.x, origin.y + kHeader), ImVec2(origin.x + width, origin.y + kHeader),
                                         ImGui::GetColorU32(ImGuiCol_Separator));

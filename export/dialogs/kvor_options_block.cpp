@@ -49,7 +49,7 @@ void DrawQuality(ExportJob& job, ExportWindowLayout& layout) {
     ImGui::EndDisabled();
 }
 
-void DrawToggles(ExportJob& job, ExportWindowLayout& layout) {
+void DrawKvorToggles(ExportJob& job, ExportWindowLayout& layout) {
     bool grain = KvorGrainAware(job);
     ImGui::BeginDisabled(!KvorProfileIsLossy(job));
     if (ImGui::Checkbox("Grain-aware##kvor_grain", &grain)) job.noise_floor = grain ? -1.0f : 0.0f;
@@ -128,6 +128,6 @@ void DrawKvorExportOptions(ExportForm& form, ExportWindowLayout& layout) {
     DrawProfile(form.job, layout);
     DrawQuality(form.job, layout);
     ImGui::Separator();
-    DrawToggles(form.job, layout);
+    DrawKvorToggles(form.job, layout);
     DrawAdvanced(form, layout);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kScaleTolerance = 0.01f;
+constexpr float kTrackBScaleTolerance = 0.01f;
 
 struct PublishedTrackB {
     std::mutex mutex;
@@ -29,6 +29,6 @@ uint64_t MeasuredFiguresOfRow(const std::string& path, float scale) {
     std::lock_guard<std::mutex> lock(Published().mutex);
     const RamFitTrackBItem& item = Published().item;
     if (path.empty() || path != item.path || !item.measured || item.streamed) return 0;
-    if (scale > 0.0f && std::fabs(item.plan_scale - scale) > kScaleTolerance) return 0;
+    if (scale > 0.0f && std::fabs(item.plan_scale - scale) > kTrackBScaleTolerance) return 0;
     return item.plan_bytes;
 }

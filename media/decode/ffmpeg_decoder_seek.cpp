@@ -25,12 +25,12 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kTag = "[FFmpegDecoder] SeekToFrame: ";
+constexpr const char* kSeekTag = "[FFmpegDecoder] SeekToFrame: ";
 // Seeks that land after the target before decoding from the start instead.
 constexpr int32_t kMaxSeekAttempts = 8;
 // Frames a public seek decodes before it settles on the last one.
 constexpr int64_t kSafetyLimitFrames = 300;
-constexpr int kAudioRate = 48000;
+constexpr int kSeekAudioRate = 48000;
 
 enum class SeekOutcome {
     Reached,       // the held frame is the target (or, asked for, the key frame before it)
@@ -114,7 +114,7 @@ struct DecoderSeek {
         d.nextFrameNumber = 0;  // decoding starts at the first frame: untimed frames count from 0
         const SeekOutcome outcome = DecodeToTarget();
         if (outcome == SeekOutcome::LandedAfter) {
-            WriteDecoderLine(std::string(kTag) + "no key frame of the clip leads to frame " +
+            WriteDecoderLine(std::string(kSeekTag) + "no key frame of the clip leads to frame " +
                              std::to_string(target) + ".");
             d.lastReadStatus = kReadDecodeFailed;
             return false;
@@ -125,7 +125,7 @@ struct DecoderSeek {
     void Prepare() {
         avcodec_flush_buffers(d.videoCodec);
         if (d.audioCodec) avcodec_flush_buffers(d.audioCodec);
-        d.audioWritePosition = static_cast<int64_t>(target / d.frameRate * kAudioRate);
+        d.audioWritePosition = static_cast<int64_t>(target / d.frameRate * kSeekAudioRate);
         d.lastAudioTimestamp = AV_NOPTS_VALUE;
         d.holdingFrame = false;
         d.packetHeld = false;
@@ -185,20 +185,20 @@ struct DecoderSeek {
                 d.seekLanding = d.heldFrameNumber < target ? kSeekLandedOnKeyframe : kSeekLandedOnTarget;
                 return true;
             case SeekOutcome::LimitReached:
-                WriteDecoderLine(std::string(kTag) + "safety limit reached (" + std::to_string(kSafetyLimitFrames) +
+                WriteDecoderLine(std::string(kSeekTag) + "safety limit reached (" + std::to_string(kSafetyLimitFrames) +
                                  " frames). Returning fallback frame: " + std::to_string(fallbackNumber));
                 AcceptFallback();
                 d.seekLanding = kSeekLandedShort;
                 return true;
             case SeekOutcome::EndReached:
-                WriteDecoderLine(std::string(kTag) + "EOF reached during seek. Returning fallback frame: " +
+                WriteDecoderLine(std::string(kSeekTag) + "EOF reached during seek. Returning fallback frame: " +
                                  std::to_string(fallbackNumber));
                 AcceptFallback();
                 d.lastReadStatus = kReadEndOfClip;
                 d.seekLanding = kSeekLandedAtEnd;
                 return true;
             case SeekOutcome::EndOfClip:
-                WriteDecoderLine(std::string(kTag) + "the clip ends before frame " + std::to_string(target) + ".");
+                WriteDecoderLine(std::string(kSeekTag) + "the clip ends before frame " + std::to_string(target) + ".");
                 d.lastReadStatus = kReadEndOfClip;
                 return false;
             case SeekOutcome::ReadFailed:

@@ -6,7 +6,7 @@
 namespace {
 
 PixelPoint Mid(PixelPoint a, PixelPoint b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
-float Distance(PixelPoint a, PixelPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float PointDistance(PixelPoint a, PixelPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 PixelPoint Quadratic(PixelPoint a, PixelPoint b, PixelPoint c, float t) {
     const float u = 1.0f - t;
@@ -60,7 +60,7 @@ void BuildArrowMesh(const Stroke& stroke, const PictureMapping& mapping, float w
     mesh.head_left = {tip.x - head * std::cos(angle - 0.5f), tip.y - head * std::sin(angle - 0.5f)};
     mesh.head_right = {tip.x - head * std::cos(angle + 0.5f), tip.y - head * std::sin(angle + 0.5f)};
     // The shaft stops a width short of the tip so its round cap stays inside the head.
-    if (Distance(start, tip) > width)
+    if (PointDistance(start, tip) > width)
         mesh.points = {start, {tip.x - width * std::cos(angle), tip.y - width * std::sin(angle)}};
     mesh.kind = MeshKind::kArrow;
 }
@@ -71,7 +71,7 @@ void BuildShapeMesh(const Stroke& stroke, const PictureMapping& mapping, StrokeM
     if (stroke.shape_type != 0) {
         mesh.center_x = (a.x + b.x) * 0.5f;
         mesh.center_y = (a.y + b.y) * 0.5f;
-        mesh.radius = Distance(a, b) * 0.5f;
+        mesh.radius = PointDistance(a, b) * 0.5f;
         mesh.kind = MeshKind::kCircle;
         return;
     }
@@ -124,14 +124,14 @@ float ArrowHeadLength(float stroke_width, float picture_height) {
 void FlattenQuadraticPiece(std::vector<PixelPoint>& out, PixelPoint a, PixelPoint b, PixelPoint c, float spacing,
                            PixelPoint& direction, std::vector<float>* params) {
     spacing = std::max(spacing, 0.05f);
-    const double length = Distance(a, b) + Distance(b, c);
+    const double length = PointDistance(a, b) + PointDistance(b, c);
     const int n = static_cast<int>(std::clamp(std::ceil(length / (spacing * 0.125)), 2.0, 8192.0));
     PixelPoint anchor = a, previous = a, pending = a;
     int pending_index = 0;
     float accumulated = 0.0f;
     for (int i = 1; i <= n; ++i) {
         const PixelPoint q = i == n ? c : Quadratic(a, b, c, static_cast<float>(i) / n);
-        const float d = Distance(q, previous);
+        const float d = PointDistance(q, previous);
         if (d == 0.0f) continue;
         bool emit = accumulated + d > spacing;
         if (!emit && (direction.x != 0.0f || direction.y != 0.0f) && (q.x != anchor.x || q.y != anchor.y)) {
@@ -162,7 +162,7 @@ std::vector<PixelPoint> SmoothStrokePath(const std::vector<PixelPoint>& points, 
     std::vector<PixelPoint> kept;
     std::vector<float> kept_pressure;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!kept.empty() && Distance(points[i], kept.back()) <= 0.001f) continue;
+        if (!kept.empty() && PointDistance(points[i], kept.back()) <= 0.001f) continue;
         kept.push_back(points[i]);
         kept_pressure.push_back(with_pressure ? (*pressures)[i] : 1.0f);
     }
@@ -259,7 +259,7 @@ bool StrokePixelBounds(const Stroke& stroke, const PictureMapping& mapping, Pixe
         const PixelPoint a = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
         const PixelPoint b = MapToPixels(mapping, stroke.points.back().x, stroke.points.back().y);
         if (stroke.type == kStrokeShape && stroke.shape_type != 0) {
-            Widen(box, Mid(a, b), Distance(a, b) * 0.5f);
+            Widen(box, Mid(a, b), PointDistance(a, b) * 0.5f);
         } else {
             Widen(box, a, 0.0f);
             Widen(box, b, 0.0f);

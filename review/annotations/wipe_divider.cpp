@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegrees = 180.0f / kPi;
+constexpr float kDividerPi = 3.14159265358979f;
+constexpr float kDegrees = 180.0f / kDividerPi;
 constexpr float kPivotReach = 10.0f;  // times the interface scale
 
 float Radians(float degrees) { return degrees / kDegrees; }

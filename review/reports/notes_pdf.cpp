@@ -224,7 +224,7 @@ void PdfShotBlock(PdfNotesDoc& d, const std::vector<PdfPicture>& pictures, const
     }
 }
 
-void WriteShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& loader) {
+void WritePdfShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& loader) {
     static constexpr std::array<std::array<float, 3>, 3> kPill = {
         {{1.0f, 0.878f, 0.698f}, {0.784f, 0.902f, 0.788f}, {1.0f, 0.804f, 0.824f}}};
     const std::string name = ShotText(shot, "name"), status = ShotText(shot, "status");
@@ -306,7 +306,7 @@ std::string WriteNotesPdf(const json& document, const NotesPictureLoader& loader
     HPDF_SetInfoAttr(d.doc, HPDF_INFO_CREATOR, "Dovrane Review");
     if (document.is_object() && document.contains("shots") && document["shots"].is_array())
         for (const json& shot : document["shots"])
-            if (shot.is_object() && d.error == 0) WriteShot(d, shot, loader);
+            if (shot.is_object() && d.error == 0) WritePdfShot(d, shot, loader);
     if (d.page == nullptr) {
         PdfNewPage(d);
         PdfShotHeading(d, "No shot");

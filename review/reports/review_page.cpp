@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kStyle =
+constexpr const char* kReviewPageStyle =
     "body{font-family:sans-serif;background:#222;color:#eee;margin:40px}"
     "h1{color:#4da6ff;margin-bottom:40px}"
     ".shot-container{margin-bottom:40px;padding:20px;background:#2a2a2a;border-radius:12px;"
@@ -182,7 +182,7 @@ std::string DrawingsSvg(const std::vector<Stroke>& strokes, int32_t width, int32
 
 std::string BuildReviewPage(const ReviewPageInput& input) {
     std::ostringstream out;
-    out << "<!DOCTYPE html><html><head><meta charset='utf-8'><style>" << kStyle
+    out << "<!DOCTYPE html><html><head><meta charset='utf-8'><style>" << kReviewPageStyle
         << "</style></head><body><h1>Review Notes</h1>\n";
     out << "<div id='modal' onclick=\"this.style.display='none'\"></div>\n"
            "<script>function openModal(el){var m=document.getElementById('modal');"

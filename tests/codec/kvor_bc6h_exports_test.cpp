@@ -11,6 +11,8 @@
 #include "codec/kvor_bc6h.h"
 #include "codec/kvor_half.h"
 
+#include "tests/support/build_paths.h"
+
 namespace {
 
 const char* const kExports[] = {
@@ -35,8 +37,8 @@ std::string DefinedDynamicSymbols(const char* path) {
 }  // namespace
 
 TEST(KvorBC6HExports, ThePlayerAndTheLibraryExportExactlyTheFourFunctions) {
-    const std::string player = DefinedDynamicSymbols(DOVRANE_PLAYER_PATH);
-    const std::string library = DefinedDynamicSymbols(KVOR_BC6H_LIBRARY_PATH);
+    const std::string player = DefinedDynamicSymbols(testsupport::kPlayerPath);
+    const std::string library = DefinedDynamicSymbols(testsupport::kBc6hLibraryPath);
     for (const char* name : kExports) {
         EXPECT_NE(std::string::npos, player.find(std::string(" T ") + name)) << name;
         EXPECT_NE(std::string::npos, library.find(std::string(" T ") + name)) << name;
@@ -48,7 +50,7 @@ TEST(KvorBC6HExports, ThePlayerAndTheLibraryExportExactlyTheFourFunctions) {
 
 // Loaded by name, the library's functions code and decode as the codec does.
 TEST(KvorBC6HExports, TheLibraryWorksThroughDlopen) {
-    void* library = dlopen(KVOR_BC6H_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(testsupport::kBc6hLibraryPath, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, library) << dlerror();
     using Compress = void (*)(const uint16_t*, uint32_t, uint32_t, uint16_t, std::vector<KvorBC6HBlock>&);
     using Decompress = void (*)(kvor::span<const KvorBC6HBlock>, uint32_t, uint32_t, uint16_t, uint16_t*);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/frame_operations.h"
+#include "foundation/thread_names.h"
 #include "platform/threads.h"
 
 namespace {
@@ -65,8 +66,12 @@ TEST_F(ExportGradeThreads, EveryPixelIsGradedOnceAndSmallFramesStayOnTheCaller) 
     }
     const std::size_t band = (100 + threads - 1) / threads;
     EXPECT_EQ(tall.size(), (100 + band - 1) / band);
+    // Pool members are named by index; from ten workers on the base gives up
+    // another letter for the second digit ("qj-export-gr-10").
+    std::vector<std::string> pool_names;
+    for (std::size_t i = 0; i < threads; ++i) pool_names.push_back(MakeThreadName("qj-export-grade", static_cast<int32_t>(i)));
     for (const GradeCall& call : tall) {
-        EXPECT_EQ(call.thread.rfind("qj-export-gra", 0), 0u) << call.thread;
+        EXPECT_NE(std::find(pool_names.begin(), pool_names.end(), call.thread), pool_names.end()) << call.thread;
         EXPECT_EQ(call.count % 7, 0u) << "bands are whole rows";
         EXPECT_LE(call.count, band * 7);
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/fakes/fake_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 
 namespace testsupport {
@@ -56,9 +57,9 @@ FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::str
                              const std::filesystem::path& preview)
     : folder_(folder) {
     std::filesystem::create_directories(folder);
-    if (RunProgram({"python3", DOVRANE_FAKE_KITSU_SCRIPT, "--make-ca", (folder / "ca").string()}) != 0) return;
+    if (RunProgram({"python3", kFakeKitsuScript, "--make-ca", (folder / "ca").string()}) != 0) return;
     const std::filesystem::path port_file = folder / "port";
-    pid_ = SpawnWith({"python3", DOVRANE_FAKE_KITSU_SCRIPT, "--cert-dir", (folder / "ca").string(), "--port-file",
+    pid_ = SpawnWith({"python3", kFakeKitsuScript, "--cert-dir", (folder / "ca").string(), "--port-file",
                       port_file.string(), "--password", password, "--preview", preview.string(), "--upload-dir",
                       UploadDir().string()},
                      {}, (folder / "fake_kitsu.log").string());

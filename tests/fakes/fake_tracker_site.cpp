@@ -6,16 +6,17 @@
 #include <fstream>
 
 #include "tests/fakes/fake_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 
 namespace testsupport {
 
 FakeTrackerSite FakeTrackerSite::Flow(const std::filesystem::path& folder, const std::string& secret) {
-    return FakeTrackerSite(folder, DOVRANE_FAKE_FLOW_SCRIPT, {"--key", secret});
+    return FakeTrackerSite(folder, kFakeFlowScript, {"--key", secret});
 }
 
 FakeTrackerSite FakeTrackerSite::Ftrack(const std::filesystem::path& folder, const std::string& secret) {
-    return FakeTrackerSite(folder, DOVRANE_FAKE_FTRACK_SCRIPT, {"--key", secret});
+    return FakeTrackerSite(folder, kFakeFtrackScript, {"--key", secret});
 }
 
 FakeTrackerSite::FakeTrackerSite(const std::filesystem::path& folder, const std::string& script,
@@ -49,7 +50,7 @@ nlohmann::json FakeTrackerSite::Control(const std::string& method, const std::st
     return nlohmann::json::parse(result->body, nullptr, false);
 }
 
-std::filesystem::path FakeTrackerSite::ScriptFolder() { return std::filesystem::path(DOVRANE_FAKE_FTRACK_SCRIPT).parent_path(); }
+std::filesystem::path FakeTrackerSite::ScriptFolder() { return std::filesystem::path(kFakeFtrackScript).parent_path(); }
 
 void FakeTrackerSite::SetFaults(const nlohmann::json& rules) const {
     // Whole or not at all: the site reads the file at every request.

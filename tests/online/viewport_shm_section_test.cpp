@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "online/stream/viewport_shm_section.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 
 namespace viewport_shm_section_test {
@@ -46,7 +47,7 @@ struct CompanionRun {
 
 // Runs dovrane-stream with `args`, its standard error collected.
 CompanionRun RunCompanion(const std::vector<std::string>& args) {
-    std::vector<std::string> full = {DOVRANE_STREAM_PATH};
+    std::vector<std::string> full = {testsupport::kStreamPath};
     full.insert(full.end(), args.begin(), args.end());
     const testsupport::ErrorsOfRun run = testsupport::RunCollectingErrors(full);
     return {run.exit_code, run.errors};

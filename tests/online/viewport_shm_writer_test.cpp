@@ -20,6 +20,7 @@
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/shared_section.h"
 #include "viewer/gl_functions.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 
 namespace viewport_shm_writer_test {
@@ -365,7 +366,7 @@ TEST(ViewportShmWriterCapture, ACompanionThatStopsReadingHoldsTheCaptures) {
 // The real companion's check mode reads what the writer captured.
 std::string RunCheckingCompanion(uint32_t pid, int& exit_code) {
     const testsupport::ErrorsOfRun run = testsupport::RunCollectingErrors(
-        {DOVRANE_STREAM_PATH, "--player-pid", std::to_string(pid), "--check", "--attach-timeout", "20s"});
+        {testsupport::kStreamPath, "--player-pid", std::to_string(pid), "--check", "--attach-timeout", "20s"});
     exit_code = run.exit_code;
     return run.errors;
 }

@@ -1,6 +1,7 @@
 #include "playlist/tracker_items.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"

@@ -2,6 +2,7 @@
 // through the real ffmpeg.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "stream-companion/flv_reader.h"

@@ -26,6 +26,7 @@
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_relay_accounts.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -164,7 +165,7 @@ protected:
         if (!refusal.empty()) GTEST_SKIP() << refusal;
         relay_ = std::make_unique<testsupport::FakeRelayAccounts>();
         const std::filesystem::path port_file = dir_.Path() / "room.port";
-        room_pid_ = testsupport::SpawnWith({"/usr/bin/python3", DOVRANE_FAKE_ROOM_SCRIPT, "--port-file", port_file.string(),
+        room_pid_ = testsupport::SpawnWith({"/usr/bin/python3", testsupport::kFakeMediaRoomScript, "--port-file", port_file.string(),
                                             "--token", "lk", "--room", "review-room"},
                                            {}, (dir_.Path() / "room.log").string());
         const std::string port = testsupport::WaitForFile(port_file);
@@ -192,7 +193,7 @@ protected:
     void StartCompanion(const std::string& guest_voice = "off", const std::vector<std::string>& more = {}) {
         log_ = dir_.Path() / "companion.log";
         std::vector<std::string> args = {
-            DOVRANE_STREAM_PATH, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
+            testsupport::kStreamPath, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
             "--session", "SESS-42", "--session-name", "Review One", "--ffmpeg-path", "/usr/bin/ffmpeg",
             "--guest-voice", guest_voice, "--credentials-file", creds_.string(), "--idle-fps", "12"};
         args.insert(args.end(), more.begin(), more.end());
@@ -423,7 +424,7 @@ TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {
         int pipe_fds[2];
         ASSERT_EQ(pipe(pipe_fds), 0);
         const std::vector<std::string> args = {
-            DOVRANE_STREAM_PATH, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
+            testsupport::kStreamPath, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
             "--session", "SESS-42", "--guest-voice", "off", "--credentials-file", creds_.string(),
             "--exit-on-stdin-eof"};
         companion_ = fork();
@@ -452,7 +453,7 @@ TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {
         // No section from the player within the attach time-out: code 0.
         log_ = dir_.Path() / "no-section.log";
         companion_ = testsupport::SpawnWith(
-            {DOVRANE_STREAM_PATH, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
+            {testsupport::kStreamPath, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
              "--session", "SESS-42", "--guest-voice", "off", "--credentials-file", creds_.string(),
              "--attach-timeout", "400ms"},
             {}, log_.string());

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/private_network.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 
 extern char** environ;
@@ -57,7 +58,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<char*> argv = {const_cast<char*>(DOVRANE_STREAM_PATH), const_cast<char*>("--transfer"), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(testsupport::kStreamPath), const_cast<char*>("--transfer"), nullptr};
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);

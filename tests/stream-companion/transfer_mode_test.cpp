@@ -2,6 +2,7 @@
 // input, reports out on standard output, and the exit code of each ending.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <csignal>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 
 #include "stream-companion/byte_streams.h"
 #include "stream-companion/transfer_mode.h"
+
+#include "tests/support/build_paths.h"
 
 extern char** environ;
 
@@ -48,7 +51,7 @@ CompanionRun RunTransferCompanion(const std::string& input) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-    std::vector<char*> argv = {const_cast<char*>(DOVRANE_STREAM_PATH), const_cast<char*>("--transfer"), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(testsupport::kStreamPath), const_cast<char*>("--transfer"), nullptr};
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

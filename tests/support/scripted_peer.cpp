@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "tests/support/build_paths.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -14,7 +16,7 @@ constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-w
 }  // namespace
 
 ScriptedPeer::ScriptedPeer(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {kPython, SCRIPTED_PEERS});
+    arguments.insert(arguments.begin(), {kPython, kScriptedPeersScript});
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

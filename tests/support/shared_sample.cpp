@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 
 namespace testsupport {
@@ -16,11 +17,7 @@ namespace fs = std::filesystem;
 
 fs::path SampleRoot() {
     if (const char* chosen = std::getenv("DOVRANE_TEST_SAMPLES"); chosen && *chosen) return chosen;
-#ifdef DOVRANE_TEST_SAMPLE_DIR
-    return DOVRANE_TEST_SAMPLE_DIR;
-#else
-    return fs::temp_directory_path() / "dovrane-test-samples";
-#endif
+    return kTestSampleDir;
 }
 
 std::string KeyOf(const std::string& name, const std::vector<std::string>& recipe) {

@@ -14,6 +14,7 @@
 #include "update-waiter/archive_install.h"
 #include "update-waiter/waiter_formats.h"
 #include "update-waiter/waiter_run.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -81,7 +82,7 @@ protected:
     }
 
     int Run(const WaiterOptions& options) {
-        std::vector<std::string> command{DOVRANE_WAITER_PATH};
+        std::vector<std::string> command{testsupport::kWaiterPath};
         const auto arguments = BuildWaiterArguments(options);
         command.insert(command.end(), arguments.begin(), arguments.end());
         return testsupport::RunProgram(command);

@@ -18,9 +18,9 @@ bool StartMediaDialog(const MediaDialogContext& context, MediaDialog dialog, Dia
     return StartDialogOffRenderThread(title, std::move(body), std::move(completion));
 }
 
-float Scaled(float length, float scale) { return length * (scale > 0.0f ? scale : 1.0f); }
+float DialogScaled(float length, float scale) { return length * (scale > 0.0f ? scale : 1.0f); }
 
-SessionUiRect LastItemRect() {
+SessionUiRect DialogItemRect() {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     return DrawnUiRect(min.x, min.y, max.x, max.y);
@@ -134,14 +134,14 @@ OpenMediaQuestionOutput DrawOpenMediaQuestion(const OpenMediaQuestionModel& mode
     ImGui::TextUnformatted("Its rows hold notes, drawings or decisions that will be lost.");
     ImGui::TextUnformatted("Are you sure you want to continue?");
     ImGui::Separator();
-    const float height = Scaled(32.0f, model.scale);
-    if (ImGui::Button("Yes, Clear Playlist", ImVec2(Scaled(220.0f, model.scale), height)))
+    const float height = DialogScaled(32.0f, model.scale);
+    if (ImGui::Button("Yes, Clear Playlist", ImVec2(DialogScaled(220.0f, model.scale), height)))
         output.answer = OpenMediaAnswer::ClearAndOpen;
-    output.clear_button = LastItemRect();
+    output.clear_button = DialogItemRect();
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(Scaled(120.0f, model.scale), height))) output.answer = OpenMediaAnswer::Cancel;
+    if (ImGui::Button("Cancel", ImVec2(DialogScaled(120.0f, model.scale), height))) output.answer = OpenMediaAnswer::Cancel;
     ImGui::SetItemDefaultFocus();
-    output.cancel_button = LastItemRect();
+    output.cancel_button = DialogItemRect();
     if (output.answer != OpenMediaAnswer::None) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     return output;

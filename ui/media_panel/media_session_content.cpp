@@ -54,7 +54,7 @@ constexpr const char* kUnmeasuredTooltip =
     "fitting. Their rows show \"?\" where the tier and the weight go.";
 
 
-ImVec4 StyleColour(int slot) {
+ImVec4 SessionStyleColour(int slot) {
     const ThemeColour colour = ThemeStyleColor(slot);
     return ImVec4(colour.r, colour.g, colour.b, colour.a);
 }
@@ -394,7 +394,7 @@ void DrawRamLine(const MediaPanelRamFit& ram) {
     const int colours[3] = {9, over ? 149 : 150, 9};
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) ImGui::SameLine(0.0f, 0.0f);
-        ImGui::TextColored(StyleColour(colours[i]), "%s", parts[i].c_str());
+        ImGui::TextColored(SessionStyleColour(colours[i]), "%s", parts[i].c_str());
         if (ImGui::IsItemHovered()) {
             char budget[512];
             std::snprintf(budget, sizeof(budget), kRamBudgetTooltip, kStreamedSeconds);
@@ -403,7 +403,7 @@ void DrawRamLine(const MediaPanelRamFit& ram) {
     }
     if (ram.unmeasured > 0) {
         ImGui::SameLine();
-        ImGui::TextColored(StyleColour(151), "+%d not measured", ram.unmeasured);
+        ImGui::TextColored(SessionStyleColour(151), "+%d not measured", ram.unmeasured);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip(kUnmeasuredTooltip, ram.unmeasured);
     }
 }
@@ -411,10 +411,10 @@ void DrawRamLine(const MediaPanelRamFit& ram) {
 void DrawMemoryNotice(MediaPanelHooks& hooks, const MediaPanelMemoryNotice& notice, const MediaPanelRamFit& ram,
                       float banner_height) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ThemeColorU32(152));
-    ImGui::PushStyleColor(ImGuiCol_Border, StyleColour(153));
+    ImGui::PushStyleColor(ImGuiCol_Border, SessionStyleColour(153));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
     ImGui::BeginChild("##RamFitBanner", ImVec2(0.0f, banner_height), true);
-    ImGui::TextColored(StyleColour(154), "%s", notice.title.c_str());
+    ImGui::TextColored(SessionStyleColour(154), "%s", notice.title.c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", notice.title.c_str());
     ImGui::TextUnformatted(notice.body.c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", notice.body.c_str());

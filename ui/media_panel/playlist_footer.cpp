@@ -25,7 +25,7 @@ constexpr int kSlotPendingFill = 379;
 constexpr int kSlotApprovedFill = 381;
 
 
-float TextWidth(float size, const std::string& text) {
+float FooterTextWidth(float size, const std::string& text) {
     return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
 }
 
@@ -88,9 +88,9 @@ int32_t PlaylistFooterLineCount(const PlaylistFooterModel& model, float width) {
     const float s = ScaleOrOne(model.scale);
     const float size = ScaledPixels(12.0f, s);
     const auto parts = RamFitTextParts(model.needed_gb, model.available_gb);
-    const float needed = ScaledPixels(16.0f, s) + TextWidth(size, DecisionCountsText(model.counts)) +
-                         TextWidth(size, parts[0] + parts[1] + parts[2]) +
-                         TextWidth(size, NotMeasuredText(model.unmeasured));
+    const float needed = ScaledPixels(16.0f, s) + FooterTextWidth(size, DecisionCountsText(model.counts)) +
+                         FooterTextWidth(size, parts[0] + parts[1] + parts[2]) +
+                         FooterTextWidth(size, NotMeasuredText(model.unmeasured));
     return width >= needed ? 1 : 2;
 }
 
@@ -144,7 +144,7 @@ PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float 
     draw_list->AddText(font, text_size, ImVec2(origin.x, row_y), ThemeColorU32(kSlotTextMuted),
                        FitTextToWidth(counts, font, text_size, width).c_str());
     out.counts_text = RectOf(ImVec2(origin.x, row_y),
-                             ImVec2(origin.x + std::min(width, TextWidth(text_size, counts)), row_y + text_size));
+                             ImVec2(origin.x + std::min(width, FooterTextWidth(text_size, counts)), row_y + text_size));
 
     // The RAM-fit parts: right-aligned on the counts row, or from the left on a row of their own.
     const auto parts = RamFitTextParts(model.needed_gb, model.available_gb);
@@ -153,8 +153,8 @@ PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float 
                                           ThemeColorU32(model.over ? kSlotRamFitOver : kSlotRamFitOk),
                                           ThemeColorU32(kSlotTextMuted)};
     float ram_width = 0.0f;
-    for (const std::string& part : parts) ram_width += TextWidth(text_size, part);
-    const float not_measured_width = TextWidth(text_size, not_measured);
+    for (const std::string& part : parts) ram_width += FooterTextWidth(text_size, part);
+    const float not_measured_width = FooterTextWidth(text_size, not_measured);
     float x = origin.x + width - ram_width - not_measured_width;
     float ram_y = row_y;
     if (out.lines >= 2) {
@@ -164,7 +164,7 @@ PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float 
     const ImVec2 ram_min(x, ram_y);
     for (size_t i = 0; i < parts.size(); ++i) {
         draw_list->AddText(font, text_size, ImVec2(x, ram_y), colours[i], parts[i].c_str());
-        x += TextWidth(text_size, parts[i]);
+        x += FooterTextWidth(text_size, parts[i]);
     }
     const ImVec2 ram_max(x, ram_y + text_size);
     out.ram_fit_text = RectOf(ram_min, ram_max);

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int kSlotRaised = 2;
-constexpr int kSlotBorder = 6;
+constexpr int kHeaderSlotBorder = 6;
 constexpr int kSlotText = 7;
-constexpr int kSlotTextMuted = 9;
+constexpr int kHeaderSlotTextMuted = 9;
 constexpr int kSlotAccent = 11;
 constexpr int kSlotPrimaryBg = 12;
 constexpr int kSlotPrimaryFg = 13;
@@ -31,9 +31,9 @@ float TextWidth(ImFont* font, float size, const std::string& text) {
     return measured->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
 }
 
-SessionUiRect RectOf(ImVec2 min, ImVec2 max) { return DrawnUiRect(min.x, min.y, max.x, max.y); }
+SessionUiRect HeaderRectOf(ImVec2 min, ImVec2 max) { return DrawnUiRect(min.x, min.y, max.x, max.y); }
 
-bool MouseOver(ImVec2 min, ImVec2 max) {
+bool HeaderMouseOver(ImVec2 min, ImVec2 max) {
     return ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(min, max);
 }
 
@@ -60,15 +60,15 @@ SessionUiRect DrawTitleBlock(const PlaylistHeaderModel& model, ImVec2 origin, fl
     ImFont* summary_font = model.summary_font ? model.summary_font : ImGui::GetFont();
     draw_list->AddText(title_font, title_size, origin, ThemeColorU32(kSlotText), title.c_str());
     const ImVec2 summary_at(origin.x, origin.y + title_size + ScaledPixels(2.0f, s));
-    draw_list->AddText(summary_font, summary_size, summary_at, ThemeColorU32(kSlotTextMuted), summary.c_str());
+    draw_list->AddText(summary_font, summary_size, summary_at, ThemeColorU32(kHeaderSlotTextMuted), summary.c_str());
 
     const float drawn_width = std::max(TextWidth(model.title_font, title_size, title),
                                        TextWidth(model.summary_font, summary_size, summary));
     const ImVec2 max(origin.x + std::min(drawn_width, title_width), origin.y + ScaledPixels(2.0f + 15.0f + 12.0f, s));
-    if ((title_cut || summary_cut) && MouseOver(origin, max)) {
+    if ((title_cut || summary_cut) && HeaderMouseOver(origin, max)) {
         ImGui::SetTooltip("%s\n%s", model.title.c_str(), model.summary.c_str());
     }
-    return RectOf(origin, max);
+    return HeaderRectOf(origin, max);
 }
 
 void DrawPlusSign(ImDrawList* draw_list, ImVec2 centre, float size, float thickness, uint32_t colour) {
@@ -80,7 +80,7 @@ void DrawPlusSign(ImDrawList* draw_list, ImVec2 centre, float size, float thickn
 void DrawSquareButtonFace(ImDrawList* draw_list, ImVec2 min, ImVec2 max, bool hovered, float s) {
     const float rounding = ScaledPixels(8.0f, s);
     draw_list->AddRectFilled(min, max, ThemeColorU32(hovered ? kSlotToolHover : kSlotRaised), rounding);
-    draw_list->AddRect(min, max, ThemeColorU32(kSlotBorder), rounding, 0, std::max(1.0f, ScaledPixels(1.0f, s)));
+    draw_list->AddRect(min, max, ThemeColorU32(kHeaderSlotBorder), rounding, 0, std::max(1.0f, ScaledPixels(1.0f, s)));
 }
 
 void DrawFloppyDisk(ImDrawList* draw_list, ImVec2 min, ImVec2 max, uint32_t colour, float s) {
@@ -122,7 +122,7 @@ void DrawAddButton(const PlaylistHeaderPlan& plan, ImVec2 at, float height, floa
     }
     DrawDropdownChevron(draw_list, ImVec2(after + ScaledPixels(6.0f, s) + 3.5f * s, middle_y), ink, s);
     if (plan.add_compact && hovered) ImGui::SetTooltip("Add");
-    out.add = RectOf(at, max);
+    out.add = HeaderRectOf(at, max);
 
     if (ImGui::BeginPopup("##PlaylistAddMenu")) {
         out.add_menu_open = true;
@@ -149,9 +149,9 @@ void DrawSaveButton(const PlaylistHeaderModel& model, ImVec2 at, float side, flo
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     DrawSquareButtonFace(draw_list, at, max, hovered, s);
     DrawFloppyDisk(draw_list, at, max, ThemeColorU32(hovered ? kSlotText : kSlotIconIdle), s);
-    DrawCornerTriangle(draw_list, at, max, ThemeColorU32(kSlotTextMuted), s);
+    DrawCornerTriangle(draw_list, at, max, ThemeColorU32(kHeaderSlotTextMuted), s);
     if (hovered) ImGui::SetTooltip("%s", PlaylistSaveTooltip(model.save_shortcut_label).c_str());
-    out.save = RectOf(at, max);
+    out.save = HeaderRectOf(at, max);
 
     if (ImGui::BeginPopup("##PlaylistSaveMenu")) {
         out.save_menu_open = true;
@@ -170,7 +170,7 @@ void DrawMoreButton(const PlaylistHeaderModel& model, ImVec2 at, float side, flo
     DrawSquareButtonFace(draw_list, at, max, hovered, s);
     DrawEllipsisDots(draw_list, at, max, ThemeColorU32(hovered ? kSlotText : kSlotIconIdle), s);
     if (hovered) ImGui::SetTooltip("More: Continuous Playback (Play All), Clear Playlist");
-    out.more = RectOf(at, max);
+    out.more = HeaderRectOf(at, max);
 
     if (ImGui::BeginPopup("##PlaylistMoreMenu")) {
         out.more_menu_open = true;
@@ -196,7 +196,7 @@ void DrawOpenPlayButton(ImVec2 at, float width, float height, float s, PlaylistH
     draw_list->AddText(ImVec2(std::round(at.x + (width - text.x) * 0.5f), std::round(at.y + (height - text.y) * 0.5f)),
                        ThemeColorU32(kSlotPrimaryFg), label.c_str());
     if (cut && hovered) ImGui::SetTooltip("Open & Play");
-    out.open_play = RectOf(at, max);
+    out.open_play = HeaderRectOf(at, max);
 }
 
 }  // namespace
@@ -301,7 +301,7 @@ PlaylistHeaderOutput DrawPlaylistHeader(const PlaylistHeaderModel& model, const 
     DrawOpenPlayButton(ImVec2(x, row_y), plan.open_play_width, button, s, out);
 
     const ImVec2 box_max(origin.x + available_width, row_y + button);
-    out.box = RectOf(origin, box_max);
+    out.box = HeaderRectOf(origin, box_max);
     ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(available_width, box_max.y - origin.y));
     return out;

@@ -23,7 +23,7 @@ constexpr const char* kExportOneClipTip =
     "The export takes one clip or the whole playlist: right-click one shot, or use Export Whole Playlist...";
 constexpr const char* kCompareNeedsPicksTip = "Pick two rows or more first: a click, then Ctrl+Click or Shift+Click";
 
-ItemRect LastRect() {
+ItemRect MenuLastRect() {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     return ItemRect{min.x, min.y, max.x, max.y, true};
@@ -36,7 +36,7 @@ public:
 
     bool Item(const std::string& label, int32_t action, bool enabled = true, const char* shortcut = nullptr) {
         const bool chosen = ImGui::MenuItem(label.c_str(), shortcut, false, enabled);
-        choice_.entries.push_back({label, LastRect()});
+        choice_.entries.push_back({label, MenuLastRect()});
         if (chosen) choice_.action = action;
         return chosen;
     }
@@ -109,10 +109,10 @@ ConfirmState DrawConfirmButtons(const std::string& question, const std::string& 
     ImGui::Separator();
     const ImVec2 size(ScaledPx(kConfirmButtonWidth, scale), 0.0f);
     state.confirmed = ImGui::Button(confirm_text.c_str(), size);
-    state.confirm_button = LastRect();
+    state.confirm_button = MenuLastRect();
     ImGui::SameLine();
     bool cancelled = ImGui::Button("Cancel", size);
-    state.cancel_button = LastRect();
+    state.cancel_button = MenuLastRect();
     cancelled = cancelled || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
     if (state.confirmed || cancelled) ImGui::CloseCurrentPopup();
     return state;

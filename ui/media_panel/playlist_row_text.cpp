@@ -16,17 +16,17 @@
 namespace {
 
 
-ItemRect RectOf(float x0, float y0, float x1, float y1) { return ItemRect{x0, y0, x1, y1, true}; }
+ItemRect TextRectOf(float x0, float y0, float x1, float y1) { return ItemRect{x0, y0, x1, y1, true}; }
 
 // The least width for a row's name beside the whole badge word.
 constexpr float kRowTitleRoomBesideBadge = 72.0f;
 
-float TextWidth(ImFont* font, float size, std::string_view text) {
+float RowTextWidth(ImFont* font, float size, std::string_view text) {
     if (text.empty()) return 0.0f;
     return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }
 
-bool MouseOver(float x0, float y0, float x1, float y1) {
+bool TextMouseOver(float x0, float y0, float x1, float y1) {
     if (x1 <= x0 || y1 <= y0) return false;
     if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return false;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -34,7 +34,7 @@ bool MouseOver(float x0, float y0, float x1, float y1) {
 }
 
 void TooltipOver(const std::string& tooltip, float x0, float y0, float x1, float y1) {
-    if (!tooltip.empty() && MouseOver(x0, y0, x1, y1)) ImGui::SetTooltip("%s", tooltip.c_str());
+    if (!tooltip.empty() && TextMouseOver(x0, y0, x1, y1)) ImGui::SetTooltip("%s", tooltip.c_str());
 }
 
 // One line of runs drawn left to right inside a clip edge.
@@ -47,13 +47,13 @@ struct RunLine {
     float x;
 
     ItemRect Run(std::string_view text, uint32_t colour, const std::string& tooltip) {
-        const float width = TextWidth(font, size, text);
+        const float width = RowTextWidth(font, size, text);
         const float left = x;
         draw_list->AddText(font, size, ImVec2(left, top), colour, text.data(), text.data() + text.size());
         // The tooltip only answers over the part left visible by the clip.
         TooltipOver(tooltip, left, top, std::min(left + width, clip_right), top + size);
         x += width;
-        return RectOf(left, top, left + width, top + size);
+        return TextRectOf(left, top, left + width, top + size);
     }
 };
 
@@ -85,13 +85,13 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImV
         // In a narrow row the word would leave the name a few letters: the
         // badge shrinks to a dot that names itself in a tooltip.
         badge_as_dot = room_beside_badge < kit::ScaledS1(kRowTitleRoomBesideBadge, s) &&
-                       TextWidth(font, title_size, model.title) > room_beside_badge;
+                       RowTextWidth(font, title_size, model.title) > room_beside_badge;
         title_room = badge_as_dot ? width - gap - dot_side : room_beside_badge;
     }
     const std::string title = FitTextToWidth(model.title, font, title_size, std::max(title_room, 0.0f), &out.title_cut);
-    const float title_width = TextWidth(font, title_size, title);
+    const float title_width = RowTextWidth(font, title_size, title);
     draw_list->AddText(font, title_size, ImVec2(x, y), ThemeColorU32(kThemeText), title.c_str());
-    out.title = RectOf(x, y, x + title_width, y + title_size);
+    out.title = TextRectOf(x, y, x + title_width, y + title_size);
     if (out.title_cut) TooltipOver(model.title, x, y, x + title_width, y + title_size);
 
     if (model.playing && badge_as_dot) {
@@ -99,7 +99,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImV
         const float top = std::round(y + (title_size - dot_side) / 2.0f);
         draw_list->AddCircleFilled(ImVec2(left + dot_side / 2.0f, top + dot_side / 2.0f), dot_side / 2.0f,
                                    ThemeColorU32(kThemeAccent), 12);
-        out.badge = RectOf(left, top, left + dot_side, top + dot_side);
+        out.badge = TextRectOf(left, top, left + dot_side, top + dot_side);
         TooltipOver(model.badge_text, left, top, left + dot_side, top + dot_side);
     } else if (model.playing) {
         const float left = x + title_width + gap;
@@ -108,13 +108,13 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImV
         draw_list->AddRectFilled(ImVec2(left, top), max, ThemeColorU32(kThemeAccent), 4.0f);
         draw_list->AddText(font, badge_size, ImVec2(left + badge_pad_x, top + badge_pad_y),
                            ThemeColorU32(kThemeTextOnAccent), model.badge_text.c_str());
-        out.badge = RectOf(left, top, max.x, max.y);
+        out.badge = TextRectOf(left, top, max.x, max.y);
     }
 
     const float y2 = y + title_size + line_gap;
     const std::string second = FitTextToWidth(model.second_line, font, second_size, std::max(width, 0.0f));
     draw_list->AddText(font, second_size, ImVec2(x, y2), ThemeColorU32(kThemeSecondaryText), second.c_str());
-    out.second_line = RectOf(x, y2, x + TextWidth(font, second_size, second), y2 + second_size);
+    out.second_line = TextRectOf(x, y2, x + RowTextWidth(font, second_size, second), y2 + second_size);
 
     if (!model.facts_shown && !model.upload_shown) return out;
     const float y3 = y2 + second_size + line_gap;
@@ -126,7 +126,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImV
         const float radius = 0.36f * facts_size;
         draw_list->AddCircleFilled(ImVec2(x + radius, y3 + facts_size / 2.0f), radius, model.dot_colour, 16);
         TooltipOver(model.dot_tooltip, x, y3, std::min(x + 2.0f * radius, clip_right), y3 + facts_size);
-        out.dot = RectOf(x, y3, x + 2.0f * radius, y3 + facts_size);
+        out.dot = TextRectOf(x, y3, x + 2.0f * radius, y3 + facts_size);
         line.x = x + 2.0f * radius + gap;
         const std::string separator(kSummarySeparator);
         out.first_fact = line.Run(model.first_fact, muted, model.first_fact_tooltip);
@@ -136,7 +136,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImV
             line.Run(separator, muted, {});
             out.third_fact = line.Run(model.third_fact, muted, model.dot_tooltip);
         }
-        out.facts = RectOf(out.first_fact.min_x, y3, line.x, y3 + facts_size);
+        out.facts = TextRectOf(out.first_fact.min_x, y3, line.x, y3 + facts_size);
     }
     if (model.upload_shown) {
         if (model.facts_shown) line.x += gap;

@@ -47,7 +47,7 @@ std::set<FrameThumbnailKey>& RequestedFrameThumbnails() {
     return requested;
 }
 
-ItemRect RectOf(ImVec2 min, ImVec2 max) { return ItemRect{min.x, min.y, max.x, max.y, true}; }
+ItemRect RowRectOf(ImVec2 min, ImVec2 max) { return ItemRect{min.x, min.y, max.x, max.y, true}; }
 
 uint32_t WithAlpha(int slot, float factor) { return ThemeColorWithAlpha(slot, factor); }
 
@@ -390,7 +390,7 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
         args.pill_min = pill_min;
         args.pill_max = ImVec2(pill_min.x + g.pill_width, pill_min.y + g.pill_height);
         args.pill_hovered = ImGui::IsItemHovered();
-        layout.pill_rect = RectOf(args.pill_min, args.pill_max);
+        layout.pill_rect = RowRectOf(args.pill_min, args.pill_max);
         layout.full_pill = g.full_pill;
         if (pass.hooks.interact_pill) pass.hooks.interact_pill(args);
         thumb_left = min.x + g.pad + g.number_width + g.gap;
@@ -409,7 +409,7 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
     }
     layout.row_index = r;
     layout.decision = decision;
-    layout.row_rect = RectOf(min, max);
+    layout.row_rect = RowRectOf(min, max);
     layout.current = current;
     pass.out.drawn_rows.push_back(r);
 

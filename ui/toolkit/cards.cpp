@@ -27,7 +27,7 @@ void UnindentBy(float amount) {
     if (amount != 0.0f) ImGui::Unindent(amount);
 }
 
-ImVec4 SlotColour(int slot) {
+ImVec4 CardSlotColour(int slot) {
     const ThemeColour c = ThemeStyleColor(slot);
     return ImVec4(c.r, c.g, c.b, c.a);
 }
@@ -117,7 +117,7 @@ bool DrawSettingLabel(const SettingCard& card, const char* label, const char* va
     } else {
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(available - value_width, 0.0f));
     }
-    ImGui::PushStyleColor(ImGuiCol_Text, SlotColour(kValueSlot));
+    ImGui::PushStyleColor(ImGuiCol_Text, CardSlotColour(kValueSlot));
     ImGui::TextUnformatted(value_text);
     ImGui::PopStyleColor();
     PopFontScaled();

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -44,7 +45,7 @@ CapturedRun RunCaptured(const std::vector<std::string>& arguments, const std::fi
 
 CapturedRun RunPlayerHeadless(const std::vector<std::string>& arguments, const std::filesystem::path& home,
                               const std::vector<std::string>& environment) {
-    std::vector<std::string> command{DOVRANE_PLAYER_PATH, "--export"};
+    std::vector<std::string> command{testsupport::kPlayerPath, "--export"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::filesystem::create_directories(home);
     std::vector<std::string> entries{"XDG_CONFIG_HOME=" + (home / "config").string(),

@@ -18,6 +18,7 @@
 #include "foundation/viewport_shm_layout.h"
 #include "platform/shared_section.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,7 +47,7 @@ uint32_t FindPlayerSection(pid_t started) {
 
 std::string RunCheck(uint32_t pid, int& exit_code) {
     const testsupport::ErrorsOfRun run = testsupport::RunCollectingErrors(
-        {DOVRANE_STREAM_PATH, "--player-pid", std::to_string(pid), "--check", "--attach-timeout", "20s"});
+        {testsupport::kStreamPath, "--player-pid", std::to_string(pid), "--check", "--attach-timeout", "20s"});
     exit_code = run.exit_code;
     return run.errors;
 }

@@ -25,7 +25,7 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 
 // The player works at its own pace: waits are generous.
-bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience = 60s) {
+bool WaitGenerouslyFor(const std::function<bool()>& holds, std::chrono::seconds patience = 60s) {
     return testsupport::WaitFor(holds, patience);
 }
 
@@ -72,7 +72,7 @@ protected:
     std::string Media(const std::string& name) const { return (dir_ / name).string(); }
 
     bool AutosaveShows(const std::vector<std::string>& paths) {
-        return WaitFor([&] { return RowPaths(ReadJsonOr(Profile("autosave.qjl"))) == paths; });
+        return WaitGenerouslyFor([&] { return RowPaths(ReadJsonOr(Profile("autosave.qjl"))) == paths; });
     }
 
     json Settings() const { return ReadJsonOr(Profile("session_config.json"), json::object()); }
@@ -123,11 +123,11 @@ TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPrefe
         const auto window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());
         std::optional<std::pair<int, int>> reopen;
-        ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); }))
+        ASSERT_TRUE(WaitGenerouslyFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); }))
             << player->Log();
-        EXPECT_TRUE(WaitFor([&] { return testsupport::ClickAt(reopen->first, reopen->second) && resumed(); })) << player->Log();
+        EXPECT_TRUE(WaitGenerouslyFor([&] { return testsupport::ClickAt(reopen->first, reopen->second) && resumed(); })) << player->Log();
         const auto playback = [&] { return AskOk(*player, {{"cmd", "status"}}).value("playback", json::object()); };
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(WaitGenerouslyFor([&] {
             const json now = playback();
             return now.value("currentPlaylistIdx", -1) == 0 && now.value("currentFrame", -1) == 30;
         })) << playback().dump();
@@ -156,12 +156,12 @@ TEST_F(KeptBetweenRuns, AKilledRunsPlaylistIsSetAsideBeforeTheNextRunOverwritesI
     {
         auto player = Start();
         const std::vector<std::string> killed_rows{Media("ramp.mp4")};
-        EXPECT_TRUE(WaitFor([&] { return RowPaths(ReadJsonOr(previous)) == killed_rows; }));
+        EXPECT_TRUE(WaitGenerouslyFor([&] { return RowPaths(ReadJsonOr(previous)) == killed_rows; }));
         const auto recent_first = [&] {
             const std::string recent = testsupport::ReadWholeFile(Profile("recent_playlists.txt"));
             return recent.substr(0, recent.find('\n'));
         };
-        EXPECT_TRUE(WaitFor([&] { return recent_first() == previous; })) << recent_first();
+        EXPECT_TRUE(WaitGenerouslyFor([&] { return recent_first() == previous; })) << recent_first();
 
         AskOk(*player, {{"cmd", "open"}, {"path", Media("second.mp4")}});
         EXPECT_TRUE(AutosaveShows({Media("second.mp4")}));
@@ -194,7 +194,7 @@ TEST_F(KeptBetweenRuns, DocumentsKeepTheirCurrentRowForeignMembersAndKeptNotes) 
     EXPECT_EQ(saved["clip_annotations"][0].value("x_entry", ""), "keep me");
 
     AskOk(*player, {{"cmd", "playlist-add"}, {"path", Media("third.mp4")}});
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitGenerouslyFor([&] {
         const json now = ReadJsonOr(Profile("autosave.qjl"));
         return RowPaths(now).size() == 3 && now["playlist"][2].value("notes", "") == "fix the flicker";
     })) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
@@ -216,7 +216,7 @@ TEST_F(KeptBetweenRuns, FileNamesThatAreNotUtf8AreFoundAgain) {
     std::filesystem::copy_file(Media("ramp.mp4"), odd);
     {
         auto player = Start({odd});
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitGenerouslyFor([&] {
             return testsupport::ReadWholeFile(Profile("autosave.qjl")).find(Media("caf%E9.mp4")) != std::string::npos;
         })) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
         Quit(*player);

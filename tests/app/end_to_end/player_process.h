@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/tcp_socket.h"
+#include "tests/support/build_paths.h"
 
 namespace testsupport {
 
@@ -31,7 +32,7 @@ public:
     // `environment` entries ("NAME=value") are added to the player's, each replacing
     // the inherited entry of its name.
     PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
-                  const std::vector<std::string>& environment = {}, const std::string& program = DOVRANE_PLAYER_PATH);
+                  const std::vector<std::string>& environment = {}, const std::string& program = kPlayerPath);
     ~PlayerProcess();
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;

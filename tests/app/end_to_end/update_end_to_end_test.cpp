@@ -14,6 +14,7 @@
 
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/local_web_site.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -54,15 +55,15 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
     // A per-user install: the program folder is the user's own.
     const fs::path program = dir / "Apps" / "DovraneReview";
     fs::create_directories(program);
-    fs::copy_file(DOVRANE_PLAYER_PATH, program / "DovraneReview");
-    fs::copy_file(DOVRANE_WAITER_PATH, program / "DovraneUpdateWaiter");
+    fs::copy_file(testsupport::kPlayerPath, program / "DovraneReview");
+    fs::copy_file(testsupport::kWaiterPath, program / "DovraneUpdateWaiter");
     testsupport::WriteWholeFile(program / "old-version.txt", "1.0.0630");
 
     // Version 2.0.0: the same programs and a marker, as one archive.
     const fs::path staged = dir / "staged";
     fs::create_directories(staged);
-    fs::copy_file(DOVRANE_PLAYER_PATH, staged / "DovraneReview");
-    fs::copy_file(DOVRANE_WAITER_PATH, staged / "DovraneUpdateWaiter");
+    fs::copy_file(testsupport::kPlayerPath, staged / "DovraneReview");
+    fs::copy_file(testsupport::kWaiterPath, staged / "DovraneUpdateWaiter");
     testsupport::WriteWholeFile(staged / "new-version.txt", "2.0.0");
     const fs::path site = dir / "site";
     fs::create_directories(site);

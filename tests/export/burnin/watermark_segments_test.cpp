@@ -1,6 +1,8 @@
 // A watermark text split into plain text and export tokens, and its one-line summary.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "export/burnin/watermark_segments.h"
 #include "model/watermark_tokens.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "review/annotations/pen_input.h"
 #include "review/annotations/pen_tablet.h"
 
