@@ -65,10 +65,13 @@ def kinds(table):
 
 def files_in(o):
     """The source files one object compiles: a unity unit holds several."""
-    if '/Unity/' not in o:
+    if '_unity/unit_' not in o:
         return 1
+    # dir/CMakeFiles/target.dir/target_unity/unit_N.cpp.o was compiled from
+    # dir/target_unity/unit_N.cpp in the build folder.
+    unit = re.sub(r'CMakeFiles/[^/]+\.dir/', '', o[:-2])
     try:
-        text = open(os.path.join(scratch, o[:-2]), errors='replace').read()
+        text = open(os.path.join(scratch, unit), errors='replace').read()
     except OSError:
         return 1
     return max(1, len(re.findall(r'^#include', text, re.M)))
@@ -92,7 +95,9 @@ print(f"summed step seconds (Ninja): {sum(steps.values()):.0f} (compile {sum(obj
 print(f"summed processor seconds (GNU time, compile and link): {sum(cpu.values()):.0f}")
 others = {o: s for o, s in sources.items() if o not in tests}
 if others:
-    print(f"library and program files: {len(others)}   median {statistics.median(others.values()):.2f} s")
+    shares = per_file(others)
+    print(f"library and program objects: {len(others)} compiling {len(shares)} files   "
+          f"median per file {statistics.median(shares):.2f} s")
 if tests:
     shares = per_file(tests)
     print(f"test objects: {len(tests)} compiling {len(shares)} test files   summed {sum(tests.values()):.0f} s   "

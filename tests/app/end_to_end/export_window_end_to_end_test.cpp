@@ -315,8 +315,14 @@ TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
     ASSERT_TRUE(until([](const json& w) { return w["range"]["mode"] == 1; })) << window["range"].dump();
     ASSERT_TRUE(Click(player, "export_window", "/range/step"));
     ASSERT_TRUE(until([](const json& w) { return w["range"]["step_editing"] == true; })) << window["range"].dump();
+    // Each key gets frames of its own: a loaded machine draws slowly, and the
+    // field reads the typed text before its shortcuts within one frame.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
     ASSERT_TRUE(Type("2"));
+    ASSERT_TRUE(until([](const json& w) { return w["range"].value("line", "").find("step 2") != std::string::npos; }))
+        << window["range"].dump();
     ASSERT_TRUE(testsupport::TypeKeys("Return"));
     ASSERT_TRUE(until([](const json& w) {
         return w.value("footer_summary", "") ==
