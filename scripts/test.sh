@@ -18,7 +18,14 @@ status=0
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   # GUI tests draw with Mesa's software OpenGL on a virtual screen.
   export LIBGL_ALWAYS_SOFTWARE=1
-  xvfb-run -a -s "-screen 0 1280x720x24" "${ctest_cmd[@]}" || status=$?
+  # ctest's own status is kept apart: xvfb-run ends with a status of its own
+  # when it cannot clean up its folder, which says nothing about the tests.
+  status_file="$root/build/ctest-status"
+  echo 1 >"$status_file"
+  xvfb-run -a -s "-screen 0 1280x720x24" \
+    bash -c '"$@"; echo $? >"'"$status_file"'"' ctest "${ctest_cmd[@]}" || true
+  status=$(cat "$status_file")
+  rm -f "$status_file"
 else
   "${ctest_cmd[@]}" || status=$?
 fi

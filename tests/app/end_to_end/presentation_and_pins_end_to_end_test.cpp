@@ -35,13 +35,15 @@ constexpr int kTimelinePinX = 1230, kTimelinePinY = 535;
 constexpr int kMediaCopyX = 230;
 const std::array<int, 3> kBlue = {0x20, 0x40, 0xC0};  // the clip's colour on screen
 
-// A press and release on a pin; the pointer stays there until `done` holds,
-// nudged so the player draws the frames that see the release under it.
-bool ClickUntil(int x, int y, const std::function<bool()>& done) {
+// A press and release on a pin, each seen in frames of its own (a loaded
+// machine draws slowly and would fold them into one frame); the pointer stays
+// there until `done` holds, nudged so the player draws the frames that see
+// the release under it.
+bool ClickUntil(PlayerProcess& player, int x, int y, const std::function<bool()>& done) {
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(150ms);
+    testsupport::WaitForDrawnFrames(player, 2);
     testsupport::RunProgram({"xdotool", "mousedown", "1"});
-    std::this_thread::sleep_for(150ms);
+    testsupport::WaitForDrawnFrames(player, 2);
     testsupport::RunProgram({"xdotool", "mouseup", "1"});
     int nudge = 1;
     return WaitFor([&] {
@@ -175,9 +177,9 @@ TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEsc
 TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAndAreSaved) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && !ColumnIsPicture(); }, 20s)) << player_->Log();
-    EXPECT_TRUE(ClickUntil(kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", true); }))
+    EXPECT_TRUE(ClickUntil(*player_, kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
-    EXPECT_TRUE(ClickUntil(kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
+    EXPECT_TRUE(ClickUntil(*player_, kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
 
@@ -198,7 +200,7 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
     EXPECT_TRUE(WaitFor(panels_in_full_screen, 30s)) << Viewport().dump() << "\n" << player_->Log();
 
     // Unpinned, the timeline slides away once the pointer leaves it.
-    EXPECT_TRUE(ClickUntil(kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", false); }))
+    EXPECT_TRUE(ClickUntil(*player_, kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", false); }))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
     EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", 1.0) == 0.0 && Grab() && BottomIsPicture(); },
@@ -241,7 +243,7 @@ TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchO
 TEST_F(PresentationAndPinsEndToEnd, WindowMenuClosesAPinnedPanelAndKeepsTheTimelineChoice) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && MediaTitleShown(); }, 20s)) << player_->Log();
-    EXPECT_TRUE(ClickUntil(kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
+    EXPECT_TRUE(ClickUntil(*player_, kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
 

@@ -664,7 +664,16 @@ TEST_F(SessionEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     EXPECT_TRUE(voice.value("capture", false));
     EXPECT_EQ(voice["backend"], "dummy");
     EXPECT_EQ(Status(*host)["voice"].value("refused_over_rate", -1), 0);
-    EXPECT_EQ(Status(*host)["voice"].value("refused_unknown_sender", -1), 0);
+    // Clips that reach the host before the guest is in its list of seats are
+    // refused (a loaded machine can take a moment to list it); once listed,
+    // none of the guest's clips is.
+    const json host_voice = Status(*host)["voice"];
+    const int64_t refused_before = host_voice.value("refused_unknown_sender", int64_t{-1});
+    const int64_t received_before = host_voice.value("chunks_received", int64_t{0});
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["voice"].value("chunks_received", int64_t{0}) >= received_before + 10; },
+                        30s))
+        << Status(*host)["voice"].dump();
+    EXPECT_EQ(Status(*host)["voice"].value("refused_unknown_sender", int64_t{-1}), refused_before);
 
     // Muted from its bar, the guest's microphone stops and nothing more goes out.
     json bar;
