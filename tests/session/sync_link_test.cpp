@@ -228,9 +228,12 @@ TEST(SyncTlsLink, TheRoomsCertificateIsAlwaysChecked) {
         {"any", &dir, &right, true},
         {"tls13", &dir, &right, true},       // a room that speaks only TLS 1.3
     };
+    int case_number = 0;
     for (const Case& c : cases) {
         const uint16_t port = FreePort();
-        const std::filesystem::path out = dir / ("joined-" + std::to_string(port));
+        // Named by case, not only by port: a port can come round again, and
+        // the last room's ".ready" would then let the test run ahead of the new room.
+        const std::filesystem::path out = dir / ("joined-" + std::to_string(++case_number) + "-" + std::to_string(port));
         ScriptedPeer room({"tls-server", std::to_string(port), out.string(), (*c.served / "cert.pem").string(),
                            (*c.served / "key.pem").string(), c.versions});
         ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(out.string() + ".ready"); }, 30s));
