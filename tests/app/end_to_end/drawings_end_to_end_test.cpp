@@ -388,8 +388,10 @@ TEST_F(DrawingsEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
 
     // Copy and paste make a second square, selected; the nudge keys move only it.
+    // Each shortcut is read in frames of its own (a loaded machine draws slowly).
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(Xdotool({"key", "ctrl+c"}));
-    Status(*player);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(Xdotool({"key", "ctrl+v"}));
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
     const json pasted = FrameStrokes(*player)[1]["first"];
