@@ -73,7 +73,7 @@ struct JoinModalOutput {
     bool link_recognised = false;
     std::string note;
     std::string blocker;
-    Rect join, cancel, mute_toggle, change;
+    Rect join, cancel, mute_toggle, change, name_field;
 };
 
 struct CreateModalOutput {
@@ -188,6 +188,7 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     FieldLabel("Your name");
     ImGui::SetNextItemWidth(-1);
     ImGui::InputText("##join_name", form.name, sizeof form.name);
+    out.name_field = LastItemRect();
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     FieldLabel("Password");
     ImGui::SetNextItemWidth(-1);
@@ -420,7 +421,8 @@ json JoinReport() {
             {"join_blocker", out.blocker},
             {"error", ui.join.error},
             {"rects", {{"join", RectJson(out.join)}, {"cancel", RectJson(out.cancel)},
-                       {"mute_toggle", RectJson(out.mute_toggle)}, {"change", RectJson(out.change)}}}};
+                       {"mute_toggle", RectJson(out.mute_toggle)}, {"change", RectJson(out.change)},
+                       {"name_field", RectJson(out.name_field)}}}};
 }
 
 json NewSessionReport() {

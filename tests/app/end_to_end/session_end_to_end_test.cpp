@@ -598,9 +598,9 @@ TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsThe
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("link_recognised", false); }, 20s))
         << SessionUi(*guest).dump();
     EXPECT_EQ(SessionUi(*guest)["join"]["join_blocker"], "Type your name.") << "a new user has no name yet";
-    // The name field takes the keyboard a frame after the Tab: the name waits
-    // for it, as a loaded machine draws slowly.
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Tab"}), 0);
+    // A click gives the name field the keyboard. A Tab would too, but on a loaded
+    // machine a Tab held over the key-repeat delay moves on to the password.
+    ClickRect(*guest, SessionUi(*guest)["join"]["rects"]["name_field"]);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*guest, 2));
     TypeText(guest_window, "Viewer One");
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("join_enabled", false); }, 20s))
