@@ -18,6 +18,7 @@
 #include "review/reports/pdf_text.h"
 #include "review/reports/review_record.h"
 #include "tests/support/run_program.h"
+#include "tests/support/dropped_signal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -211,7 +212,9 @@ TEST(NotesFileExport, APictureThatHangsIsReportedMissingAndTheFileIsStillWritten
     job.review.numbering = {RowFrameNumberingOfRow(row, 1001)};
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
-    job.review.render = [released](uint64_t, const PlaylistItem&, int32_t frame, DrawnFramePicture& picture) {
+    testsupport::DroppedSignal export_thread = testsupport::MakeDroppedSignal();
+    job.review.render = [released, token = export_thread.token](uint64_t, const PlaylistItem&, int32_t frame,
+                                                                 DrawnFramePicture& picture) {
         if (frame == 1) released.wait();
         picture.width = 8;
         picture.height = 4;
@@ -222,8 +225,13 @@ TEST(NotesFileExport, APictureThatHangsIsReportedMissingAndTheFileIsStillWritten
     job.path = (dir / "notes.csv").string();
     job.private_cache = (dir / "cache").string();
     job.limits = {300ms, 5s};
+    export_thread.token.reset();
     const NotesFileResult result = RunNotesFileExport(job);
     release->set_value();
+    // The export goes on after the file was written, on a copy of the job; it
+    // must end before the test does.
+    job.review.render = nullptr;
+    ASSERT_EQ(export_thread.dropped.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(result.error, "");
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.missing, (std::vector<std::string>{"sh010, frame 1002: time limit"}));

@@ -14,6 +14,7 @@
 #include "review/reports/review_folder.h"
 #include "review/reports/review_pictures.h"
 #include "review/reports/review_publication.h"
+#include "tests/support/dropped_signal.h"
 #include "tests/support/temp_dir.h"
 
 namespace review_publication_test {
@@ -244,15 +245,20 @@ TEST(ReviewFolderAtClose, TheWatchdogPublishesWhatExistsWhenPicturesTakeTooLong)
     const std::string folder = (dir / "review").string();
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
+    testsupport::DroppedSignal export_thread = testsupport::MakeDroppedSignal();
     ReviewDirJob job = CloseJob(folder, {DrawnRow("a", {0, 1})},
-                                [released](uint64_t, const PlaylistItem&, int32_t frame, DrawnFramePicture& picture) {
+                                [released, token = export_thread.token](uint64_t, const PlaylistItem&, int32_t frame,
+                                                                        DrawnFramePicture& picture) {
                                     if (frame == 1) released.wait();  // a picture that hangs
                                     return SmallPicture(picture);
                                 });
+    export_thread.token.reset();
     const auto start = std::chrono::steady_clock::now();
     const ReviewPublishPlan plan = PublishReviewFolderAtClose(std::move(job), {300ms, 5s});
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
     release->set_value();
+    // The export goes on after the close stopped waiting; it must end before the test does.
+    ASSERT_EQ(export_thread.dropped.wait_for(20s), std::future_status::ready);
 
     EXPECT_FALSE(plan.complete);
     EXPECT_TRUE(plan.all_published);
