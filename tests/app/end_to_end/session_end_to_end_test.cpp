@@ -64,14 +64,20 @@ bool FileHolds(const std::filesystem::path& path, const std::string& text) {
     return content == text;
 }
 
-// Scrolls the mouse wheel over the middle of a seat's picture.
+// Scrolls the mouse wheel over the middle of a seat's picture, a notch at a
+// time: each is seen in the seat's zoom before the next, so the framing read
+// afterwards is the one all the notches make, however slowly the seat draws.
 void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
     const json status = AskOk(player, {{"cmd", "status"}});
     const json rect = status["viewport"]["picture_rect"];
     const int x = window.x + static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
     const int y = static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
-    for (int k = 0; k < notches; ++k) ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
+    for (int k = 0; k < notches; ++k) {
+        const json before = Status(player)["view"];
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["view"] != before; }, 30s)) << "notch " << k << " not taken";
+    }
 }
 
 // The drawings of the frame on a seat's screen, as its status reports them.
