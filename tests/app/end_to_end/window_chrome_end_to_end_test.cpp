@@ -104,6 +104,10 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
         EXPECT_EQ(answer->value("status", ""), "ok") << answer->dump();
     };
     ask_ok({{"cmd", "drop"}, {"paths", {playlist.string()}}});
+    // The dropped playlist is read in the background and then takes the place
+    // of the list: the row is added once it has, as a person adds to what they see.
+    const std::string first_loaded = "path=" + (dir.Path() / "first.mp4").string();
+    ASSERT_TRUE(WaitFor([&] { return player.Log().find(first_loaded) != std::string::npos; }, 30s)) << player.Log();
     ask_ok({{"cmd", "pause"}});
     ask_ok({{"cmd", "playlist-add"}, {"path", (dir.Path() / "second.mp4").string()}});
     std::optional<Box> start;
