@@ -110,6 +110,13 @@ class JsonReplies:
     def log_message(self, *args):
         pass
 
+    def end_headers(self):
+        # A fault's answer ends its connection; saying so keeps the client from
+        # sending its next request down a socket that is about to close.
+        if self.close_connection:
+            self.send_header("Connection", "close")
+        super().end_headers()
+
     def reply(self, status, value=None, body=None, content_type="application/json"):
         data = body if body is not None else json.dumps(value).encode()
         self.send_response(status)
