@@ -17,8 +17,8 @@
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_text.h"
 #include "review/reports/review_record.h"
-#include "tests/support/run_program.h"
 #include "tests/support/dropped_signal.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
