@@ -142,10 +142,6 @@ void QuitOnTerminationSignal(MainLoopState& state) {
 void RunTicksUntilQuit(MainWindow&, MainLoopState& state, PlayerServices&) {
     PlayerLoop& loop = *RunningLoop();
     for (QuitOnTerminationSignal(state); !state.quit; QuitOnTerminationSignal(state)) RunPlayerTick(loop);
-    // Queued relay work is dropped and a running review ended on the relay
-    // before the session it rides on is left.
-    if (OnlineReview* online = OnlineReviewIfBuilt()) online->BeginClose();
-    LeaveSessionAtClose(loop);
 }
 
 // Step 0: the settings and the last session, then the interface layout.
@@ -186,17 +182,23 @@ void WaitForOnlineReviewAtClose(std::chrono::steady_clock::time_point close_star
 void EndOfRun(const PlayerRunSteps& steps) {
     // This build has no cache fill threads: none can still run.
     WriteDebugLog("[Close] 0 fills still running after 0 ms");
+    // The last line of the run: nothing is written after it.
     WriteDebugLog("[Close] the process ends");
-    WriteDebugLog("[Startup] closed cleanly");
     FlushDebugLog();
     if (steps.end_process) steps.end_process();
 }
 
 ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services) {
     ShutdownHooks hooks;
-    hooks.log_close_handoff = [] {
-        CollectFilesForCloseHandOff({});
+    hooks.log_close_handoff = [] { CollectFilesForCloseHandOff({}); };
+    hooks.send_review_exporting = [] {
         if (RunningLoop()) SendReviewExporting(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
+    };
+    hooks.leave_reviews = [] {
+        // Queued relay work is dropped and a running review ended on the relay
+        // before the session it rides on is left.
+        if (OnlineReview* online = OnlineReviewIfBuilt()) online->BeginClose();
+        if (RunningLoop()) LeaveSessionAtClose(*RunningLoop());
     };
     hooks.close_flags = [] {
         CloseFlags flags;
@@ -215,7 +217,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         PlayerServicesOwner& owner = RunningLoop()->owner;
         threads.push_back({&owner.film_a, "the film thread of track A"});
         threads.push_back({&owner.film_b, "the film thread of track B"});
-        threads.push_back({&owner.sequence_watcher, "the sequence watcher"});
+        threads.push_back({&owner.sequence_watcher, "the watcher"});
         return threads;
     };
     hooks.run_close_step = [&](CloseStep step, int32_t current_frame,

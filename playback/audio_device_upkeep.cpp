@@ -48,6 +48,13 @@ bool StartAgain(const AudioUpkeepContext& context, AudioDeviceState& state) {
 
 }  // namespace
 
+AudioDeviceState AudioDeviceStateAtStart(const AudioDevice* device, double now) {
+    AudioDeviceState state;
+    state.running = device != nullptr && device->IsRunning();
+    state.last_needed = now;
+    return state;
+}
+
 void SyncAudioToFrame(int64_t frame, bool exact, const AudioClockFacts& clock, std::atomic<int64_t>& read_position) {
     const double rate = clock.playback_fps;
     if (!(rate > 0.0) || !std::isfinite(rate)) return;

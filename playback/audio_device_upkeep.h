@@ -25,6 +25,11 @@ struct AudioDeviceState {
     double last_attempt = -1.0e9;      // window-clock seconds of the last attempt
 };
 
+// The state at start-up: running when the device opened and started, last
+// needed at the start time, so that a device nothing ever needs stops 3 s
+// after the start.
+AudioDeviceState AudioDeviceStateAtStart(const AudioDevice* device, double now);
+
 // What the playback clock knows this step.
 struct AudioClockFacts {
     double playback_fps = 0.0;       // the playback frame rate; unknown when not above 0

@@ -797,6 +797,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
+    loop.audio_device = AudioDeviceStateAtStart(loop.owner.audio.get(), glfwGetTime());
     ApplySavedTimelineShown(loop.chrome.panels);
     if (options.self_crash) {
         WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");

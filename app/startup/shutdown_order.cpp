@@ -1,6 +1,5 @@
 #include "app/startup/shutdown_order.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/startup/bounded_join.h"
@@ -11,16 +10,6 @@ namespace {
 
 void RunIfSet(const std::function<void()>& step) {
     if (step) step();
-}
-
-// The two ways in from outside stop first, so no command or hand-off lands in
-// a player whose workers are being joined; the review folder's outcome goes
-// out before the automation server stops, so its tool still hears it.
-constexpr CloseStep kStepsBeforeJoins[] = {CloseStep::SingleInstance, CloseStep::ReviewFolder,
-                                           CloseStep::AutomationServer};
-
-bool RunsBeforeJoins(CloseStep step) {
-    return std::find(std::begin(kStepsBeforeJoins), std::end(kStepsBeforeJoins), step) != std::end(kStepsBeforeJoins);
 }
 
 }  // namespace
@@ -60,19 +49,13 @@ JoinOutcome JoinNamedThread(std::thread& thread, const std::string& what, std::c
 void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame) {
     RunIfSet(hooks.log_close_handoff);
     RunIfSet(hooks.hide_windows);
+    RunIfSet(hooks.send_review_exporting);
     RunIfSet(hooks.remove_wake);
     RunIfSet(hooks.timer_resolution_off);
     RunningFlag().exchange(false);
     RunIfSet(hooks.wake_sleeping_workers);
     const auto close_start = std::chrono::steady_clock::now();
-
-    const auto run_step = [&](CloseStep step) {
-        if (hooks.run_close_step) hooks.run_close_step(step, current_frame, close_start);
-    };
-    const CloseFlags flags = hooks.close_flags ? hooks.close_flags() : CloseFlags{};
-    const std::vector<CloseStep> plan = CloseStepList(flags);
-    for (CloseStep step : kStepsBeforeJoins)
-        if (std::find(plan.begin(), plan.end(), step) != plan.end()) run_step(step);
+    RunIfSet(hooks.leave_reviews);
 
     if (hooks.threads_to_join) {
         for (ThreadToJoin& entry : hooks.threads_to_join())
@@ -81,6 +64,10 @@ void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame) {
     RunIfSet(hooks.after_joins);
     RunIfSet(hooks.final_autosave);
 
-    for (CloseStep step : plan)
-        if (!RunsBeforeJoins(step)) run_step(step);
+    // Settings and session are saved before anything from outside is cut
+    // off; the automation server stops only after the review folder's
+    // outcome has gone out; the end of process is the last step.
+    const CloseFlags flags = hooks.close_flags ? hooks.close_flags() : CloseFlags{};
+    for (CloseStep step : CloseStepList(flags))
+        if (hooks.run_close_step) hooks.run_close_step(step, current_frame, close_start);
 }

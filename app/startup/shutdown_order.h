@@ -1,9 +1,9 @@
 #pragma once
 // The shutdown order of the player, run on the main thread once the loop
-// ended. It is bounded: the automation server and the single-instance channel
-// stop before any worker is joined (nothing from outside can reach a player
-// that is half gone), and a worker that does not end within its time is
-// logged and left behind so the process still ends.
+// ended. It is bounded: a worker that does not end within its time is logged
+// and left behind so the process still ends. Nothing from outside is applied
+// while it runs: the loop no longer ticks, so a command or a hand-off that
+// arrives waits for the close step that stops its channel.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -64,9 +64,12 @@ struct ThreadToJoin {
 struct ShutdownHooks {
     std::function<void()> log_close_handoff;      // files handed over and not opened yet
     std::function<void()> hide_windows;           // the main window and secondary windows
+    std::function<void()> send_review_exporting;  // a review folder's export is about to finish
     std::function<void()> remove_wake;            // later wakes only set bits
     std::function<void()> timer_resolution_off;
     std::function<void()> wake_sleeping_workers;  // so they see the running flag cleared
+    // The online review's close begins and the review session is left.
+    std::function<void()> leave_reviews;
     std::function<std::vector<ThreadToJoin>()> threads_to_join;
     std::function<void()> after_joins;            // e.g. the playback history's last write
     std::function<void()> final_autosave;
@@ -78,8 +81,8 @@ struct ShutdownHooks {
     std::chrono::milliseconds join_limit = kJoinLimit;
 };
 
-// Runs the shutdown: hand-off notice, hidden windows, no more wakes, timer
-// off, running flag cleared, workers woken, then the single-instance channel
-// and the automation server stop, then the joins, the final autosave and the
-// remaining close steps, the end of process last.
+// Runs the shutdown: hand-off notice, hidden windows, "review-exporting", no
+// more wakes, timer off, running flag cleared, workers woken, close start
+// taken, online review and session left, the joins, the final autosave, then
+// every close step of CloseStepList in its order, the end of process last.
 void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame);

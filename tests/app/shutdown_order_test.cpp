@@ -67,7 +67,7 @@ TEST(JoinNamedThread, JoinsSkipsAndLeavesBehind) {
     EXPECT_FALSE(stuck.thread.joinable());  // the handle went to the helper left behind
 }
 
-TEST(RunShutdownOrder, StopsTheWaysInBeforeJoiningAndEndsDespiteAStuckWorker) {
+TEST(RunShutdownOrder, JoinsThenRunsEveryCloseStepInOrderAndEndsDespiteAStuckWorker) {
     std::vector<std::string> order;
     StuckWorker stuck;
     std::thread obedient([] {
@@ -77,16 +77,18 @@ TEST(RunShutdownOrder, StopsTheWaysInBeforeJoiningAndEndsDespiteAStuckWorker) {
     ShutdownHooks hooks;
     hooks.log_close_handoff = [&] { order.push_back("handoff"); };
     hooks.hide_windows = [&] { order.push_back("hide"); };
+    hooks.send_review_exporting = [&] { order.push_back("review-exporting"); };
     hooks.remove_wake = [&] { order.push_back("no-wake"); };
     hooks.wake_sleeping_workers = [&] {
         order.push_back(RunningFlag().load() ? "wake-while-running" : "wake");
     };
+    hooks.leave_reviews = [&] { order.push_back("leave"); };
     hooks.threads_to_join = [&] {
         order.push_back("joins");
         return std::vector<ThreadToJoin>{{&obedient, "the film thread of track A"}, {&stuck.thread, "the watcher"}};
     };
     hooks.final_autosave = [&] { order.push_back("autosave"); };
-    hooks.close_flags = [] { return CloseFlags{false, false, true, false}; };
+    hooks.close_flags = [] { return CloseFlags{true, false, true, true}; };
     hooks.run_close_step = [&](CloseStep step, int32_t frame, std::chrono::steady_clock::time_point) {
         EXPECT_EQ(frame, 42);
         order.push_back("step " + std::to_string(static_cast<int>(step)));
@@ -95,33 +97,13 @@ TEST(RunShutdownOrder, StopsTheWaysInBeforeJoiningAndEndsDespiteAStuckWorker) {
 
     RunShutdownOrder(hooks, 42);
 
-    const std::vector<std::string> expected{"handoff", "hide",     "no-wake", "wake",   "step 2", "step 4", "joins",
-                                            "autosave", "step 0", "step 1", "step 6", "step 5", "step 7", "step 9"};
+    const std::vector<std::string> expected{"handoff", "hide",   "review-exporting", "no-wake", "wake",
+                                            "leave",   "joins",  "autosave",         "step 0",  "step 1",
+                                            "step 6",  "step 2", "step 3",           "step 4",  "step 5",
+                                            "step 7",  "step 8", "step 9"};
     EXPECT_EQ(order, expected);
     EXPECT_FALSE(obedient.joinable());
     EXPECT_FALSE(RunningFlag().load());
-}
-
-TEST(RunShutdownOrder, ReviewFolderOutcomeGoesOutBeforeTheAutomationServerStops) {
-    std::vector<std::string> order;
-    ShutdownHooks hooks;
-    hooks.threads_to_join = [&] {
-        order.push_back("joins");
-        return std::vector<ThreadToJoin>{};
-    };
-    hooks.run_close_step = [&](CloseStep step, int32_t, std::chrono::steady_clock::time_point) {
-        order.push_back("step " + std::to_string(static_cast<int>(step)));
-    };
-    for (const bool playlist_empty : {false, true}) {
-        order.clear();
-        hooks.close_flags = [playlist_empty] { return CloseFlags{true, playlist_empty, false, false}; };
-        RunShutdownOrder(hooks, 0);
-        const std::vector<std::string> expected =
-            playlist_empty ? std::vector<std::string>{"step 2", "step 4", "joins", "step 0", "step 5", "step 7", "step 9"}
-                           : std::vector<std::string>{"step 2", "step 3", "step 4", "joins", "step 0", "step 5", "step 7",
-                                                      "step 9"};
-        EXPECT_EQ(order, expected) << "playlist empty: " << playlist_empty;
-    }
 }
 
 }  // namespace

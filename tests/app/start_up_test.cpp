@@ -61,7 +61,7 @@ TEST_F(PlayerRun, FirstRunCreatesProfileLogAndSettings) {
     EXPECT_TRUE(process_ended);
     const std::string log = ReadWholeFile(profile / "player_debug.log");
     EXPECT_NE(log.find("[Startup] Dovrane Review 1.0.0630"), std::string::npos);
-    EXPECT_NE(log.find("[Startup] closed cleanly\n"), std::string::npos);  // flushed at close
+    EXPECT_NE(log.find("[Close] the process ends\n"), std::string::npos);  // flushed at close
     const auto settings = nlohmann::json::parse(ReadWholeFile(profile / "session_config.json"));
     EXPECT_EQ(settings.at("saved_by_version"), "1.0.0630");
 }

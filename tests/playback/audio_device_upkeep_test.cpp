@@ -97,6 +97,17 @@ TEST_F(UpkeepTest, StartsInTheStepPlaybackBeginsAtThePicturesPlace) {
     EXPECT_EQ(audio.sample_position.load(), 482004);
 }
 
+TEST_F(UpkeepTest, ADeviceNeverNeededSinceTheStartStopsThreeSecondsAfterIt) {
+    state = AudioDeviceStateAtStart(&device, 2.0);
+    EXPECT_TRUE(state.running);
+    ManageAudioDevice(false, state, 0, At(4.9));
+    EXPECT_TRUE(device.IsRunning());
+    ManageAudioDevice(false, state, 0, At(5.0));
+    EXPECT_FALSE(device.IsRunning());
+    EXPECT_EQ(lines, std::vector<std::string>{"[Audio] device stopped: not needed for 3 s"});
+    EXPECT_FALSE(AudioDeviceStateAtStart(nullptr, 2.0).running);
+}
+
 TEST_F(UpkeepTest, TheLaserPointersHumKeepsTheDeviceRunning) {
     ManageAudioDevice(false, state, 0, At(10.0, true));
     EXPECT_TRUE(device.IsRunning());

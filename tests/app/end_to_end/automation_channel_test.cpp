@@ -196,7 +196,7 @@ TEST_F(AutomationChannel, TerminationSignalsCloseCleanlyWithTheSoundDeviceOpen) 
         EXPECT_EQ(log.find("no playback audio device could be opened"), std::string::npos)
             << "the sound device did not open\n" << log;
         EXPECT_NE(log.find("received: closing through the normal shutdown path"), std::string::npos) << log;
-        EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
+        EXPECT_NE(log.find("[Close] the process ends"), std::string::npos) << log;
     }
 }
 

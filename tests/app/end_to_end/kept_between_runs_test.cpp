@@ -89,10 +89,19 @@ TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPrefe
         AskOk(*player, {{"cmd", "pause"}});
         AskOk(*player, {{"cmd", "seek"}, {"frame", 30}});
         Quit(*player);
-        const std::string log = player->Log();
+        // The close saves first, stops the automation server later, and its
+        // last line is the end of the process.
+        const std::string log = testsupport::ReadWholeFile(Profile("player_debug.log"));
+        std::size_t previous = 0;
         for (const char* line : {"[Close] profile and session saved in ", "[IPC] server stopped in ",
-                                 "[Close] the process ends\n", "[Startup] closed cleanly"})
-            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+                                 "[Close] the process ends\n"}) {
+            const std::size_t at = log.find(line, previous);
+            EXPECT_NE(at, std::string::npos) << line << " is missing or out of order\n" << log;
+            if (at != std::string::npos) previous = at;
+        }
+        const std::string last = "[Close] the process ends\n";
+        EXPECT_TRUE(log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0)
+            << "something was logged after the end of the process\n" << log.substr(log.size() > 600 ? log.size() - 600 : 0);
     }
     json settings = Settings();
     const json last = settings["last_session"];

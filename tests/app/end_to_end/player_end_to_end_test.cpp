@@ -296,7 +296,7 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     ASSERT_TRUE(status.has_value()) << "the player did not end\n" << player.Log();
     EXPECT_EQ(*status, 0) << player.Log();
     const std::string log = player.Log();
-    EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Close] the process ends"), std::string::npos) << log;
     EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
 }
 

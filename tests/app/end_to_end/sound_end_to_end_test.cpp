@@ -28,16 +28,19 @@ std::size_t WaitForLogLine(PlayerProcess& player, const std::string& text, std::
     return std::string::npos;
 }
 
+bool MakeToneMovie(const std::string& movie) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "testsrc2=size=160x90:rate=24:duration=6", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:duration=6", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
+                                    "aac", "-shortest", movie}) == 0;
+}
+
 TEST(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     testsupport::TempDir dir;
     const std::string movie = (dir / "tone.mp4").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=size=160x90:rate=24:duration=6", "-f", "lavfi", "-i",
-                                       "sine=frequency=440:duration=6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                       "-c:a", "aac", "-shortest", movie}),
-              0);
+    ASSERT_TRUE(MakeToneMovie(movie));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     PlayerProcess player(dir.Path(), {movie, "--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
@@ -53,6 +56,28 @@ TEST(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
     ASSERT_NE(stopped, std::string::npos) << player.Log();
     ASSERT_TRUE(player.Ask({{"cmd", "play"}}, 20s));
     EXPECT_NE(WaitForLogLine(player, "[Audio] device started again (", stopped), std::string::npos) << player.Log();
+
+    ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// A clip with sound opened and never played: the device that runs since the
+// start is not needed, so it stops 3 s after the start.
+TEST(SoundEndToEnd, TheDeviceStopsBeforeAnythingEverPlayed) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    testsupport::TempDir dir;
+    const std::string movie = (dir / "tone.mp4").string();
+    ASSERT_TRUE(MakeToneMovie(movie));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    if (player.Log().find("ma_device_init FAILED") != std::string::npos) GTEST_SKIP() << "no dummy sound device";
+    ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", movie}}, 20s));
+
+    EXPECT_NE(WaitForLogLine(player, "[Audio] device stopped: not needed for 3 s", 0), std::string::npos)
+        << player.Log();
+    EXPECT_EQ(player.Log().find("[Audio] device started again"), std::string::npos) << player.Log();
 
     ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();

@@ -153,8 +153,8 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
         answer.append(buffer, count);
     EXPECT_NE(answer.find("\"currentPlaylistIdx\":0"), std::string::npos) << answer.substr(0, 400);
     EXPECT_TRUE(WriteToSocketWithin(restarted, "{\"cmd\":\"quit\"}\n", 2000));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Startup] closed cleanly") &&
-                                                  testsupport::ReadWholeFile(log).rfind("[Startup] closed cleanly") >
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Close] the process ends") &&
+                                                  testsupport::ReadWholeFile(log).rfind("[Close] the process ends") >
                                                       testsupport::ReadWholeFile(log).rfind("the last install"); }, 60s));
 }
 

@@ -154,7 +154,7 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Window] close button pressed"), std::string::npos) << log;
-    EXPECT_NE(log.find("[Startup] closed cleanly"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Close] the process ends"), std::string::npos) << log;
 }
 
 // Full screen from the View menu: no title bar, the viewer over the whole
@@ -235,7 +235,7 @@ TEST_F(WindowChromeEndToEnd, FullScreenTestHookTogglesAndCloses) {
     ASSERT_NE(passed, std::string::npos) << log;
     EXPECT_LT(on, off);
     EXPECT_LT(off, passed);
-    EXPECT_NE(log.find("[Startup] closed cleanly", passed), std::string::npos) << log;
+    EXPECT_NE(log.find("[Close] the process ends", passed), std::string::npos) << log;
 }
 
 }  // namespace
