@@ -124,8 +124,6 @@ PlaylistSyncMessage ReadPlaylistSyncMessage(const nlohmann::json& message) {
     read.sender_id = ValueOr<std::string>(message, "sender_id", "");
     read.paths = TextsOr(message, "paths");
     read.names = TextsOr(message, "names");
-    if (read.paths.size() > kMaxSessionClips || read.names.size() > kMaxSessionClips)
-        throw std::out_of_range("a playlist of more than 10000 clips is refused");
     return read;
 }
 

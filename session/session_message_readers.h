@@ -125,6 +125,8 @@ ChatMessageRecord ReadChatMessage(const nlohmann::json& message);
 ChatReactionMessage ReadChatReactionMessage(const nlohmann::json& message);
 
 // Limits on what one message may carry; a message beyond them is refused.
+// A pilot's playlist beyond this many clips is taken up to it; the clips
+// after it are listed as not taken.
 inline constexpr std::size_t kMaxSessionClips = 10000;
 inline constexpr std::size_t kMaxReceivedStrokes = 10000;
 inline constexpr std::size_t kMaxReceivedStrokePoints = 100000;  // per stroke

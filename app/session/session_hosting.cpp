@@ -54,6 +54,7 @@ void ResetSessionBookkeeping(SessionState& session) {
     session.participants.clear();
     session.missing_clips.clear();
     session.missing_clips_reported = 0;
+    session.pilot_playlist_cut_logged = false;
     session.pilot = PilotTransportState{};
     session.pilot_view_held = false;
     session.views_received = 0;

@@ -91,6 +91,7 @@ struct SessionState {
     // a few per tick, so a long list never holds the window.
     std::vector<std::pair<std::string, std::string>> pilot_clips_to_probe;
     bool pilot_path_refusal_logged = false;
+    bool pilot_playlist_cut_logged = false;  // the pilot's playlist was longer than a follower takes
     SessionChat chat;
     // Shared with the viewport's laser drawing and "laser-status".
     std::shared_ptr<SessionLasers> lasers = std::make_shared<SessionLasers>();

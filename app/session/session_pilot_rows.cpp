@@ -53,6 +53,15 @@ bool HasControlCharacter(const std::string& text) {
     return false;
 }
 
+// Once per session: the pilot's playlist is longer than a follower takes.
+void LogPilotPlaylistCut(SessionState& session, std::size_t clips, std::size_t taken) {
+    if (taken == clips || session.pilot_playlist_cut_logged) return;
+    session.pilot_playlist_cut_logged = true;
+    WriteDebugLog("[Session] the pilot's playlist holds " + std::to_string(clips) + " clips: the first " +
+                  std::to_string(taken) + " are taken, the other " + std::to_string(clips - taken) +
+                  " are listed as not taken");
+}
+
 }  // namespace
 
 int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::string& path, const std::string& name) {
@@ -138,10 +147,16 @@ void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, con
     std::vector<std::string> rows = CopyRowPaths(*hooks.playlist);
     session.missing_clips.clear();
     session.pilot_clips_to_probe.clear();
+    const std::size_t taken = std::min(sync.paths.size(), kMaxSessionClips);
+    LogPilotPlaylistCut(session, sync.paths.size(), taken);
     for (std::size_t i = 0; i < sync.paths.size(); ++i) {
         const std::string& path = sync.paths[i];
         const bool named = i < sync.names.size() && !sync.names[i].empty();
         const std::string label = BoundedUtf8(named ? sync.names[i] : FileNameOf(path), 1024);
+        if (i >= taken) {
+            session.missing_clips.push_back(label);
+            continue;
+        }
         if (FindMatchingPathIndex(rows, path, label) >= 0) continue;
         if (IsSessionMediaPathShape(path) && hooks.add_media) {
             session.pilot_clips_to_probe.emplace_back(path, label);

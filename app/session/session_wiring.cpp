@@ -120,6 +120,12 @@ std::string Ok(const std::string& command, json extra = json::object()) {
     return extra.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// The answers whose text is fixed: status first, then the command, then `tail`
+// (a comma and further members, or nothing).
+std::string OkLiteral(const std::string& command, const std::string& tail = "") {
+    return "{\"status\":\"ok\",\"cmd\":\"" + command + "\"" + tail + "}";
+}
+
 std::string Error(const std::string& command, const std::string& message) {
     return json{{"status", "error"}, {"cmd", command}, {"message", message}, {"reason", message}}.dump(
         -1, ' ', false, json::error_handler_t::replace);
@@ -216,7 +222,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
     });
     RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
         LeaveSyncSession(loop.session);
-        return Ok("session-leave");
+        return OkLiteral("session-leave");
     });
     RegisterCommand(loop.commands, "voice-test", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
         const json& r = request.Json();
@@ -250,7 +256,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
             state.reverse = session.pilot.reverse;
             if (hooks.request_track_a_reseek) hooks.request_track_a_reseek();
         }
-        return Ok("session-set-sync", {{"locked", locked}});
+        return OkLiteral("session-set-sync", std::string(",\"locked\":") + (locked ? "true" : "false"));
     });
 }
 

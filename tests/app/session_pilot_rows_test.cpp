@@ -10,6 +10,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "playlist/playlist_manager.h"
+#include "session/session_message_readers.h"
 #include "tests/app/session_seats.h"
 #include "tests/support/temp_dir.h"
 
@@ -108,6 +109,24 @@ TEST_F(PilotRowsTest, NavigationNumbersOutOfRangeDropTheMessage) {
     EXPECT_TRUE(loaded_.empty());
     EXPECT_TRUE(layers_.empty());
     EXPECT_EQ(playlist_.at(0).start_frame, -1);
+}
+
+TEST_F(PilotRowsTest, APlaylistBeyondTheCapIsTakenUpToItAndTheRestListedAsNotTaken) {
+    testsupport::TempDir dir;
+    const std::string early = dir.Path().string() + "/early.mov";
+    const std::string late = dir.Path().string() + "/late.mov";
+    testsupport::WriteWholeFile(early, "x");
+    testsupport::WriteWholeFile(late, "x");
+    std::vector<std::string> paths(kMaxSessionClips - 1, "/shots/a.mov");
+    paths.insert(paths.begin(), early);           // taken: it is added
+    paths.insert(paths.end(), {late, "/x/b.mov"});  // beyond the cap: listed, never looked for
+    testing::internal::CaptureStdout();
+    Apply(json{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", paths}, {"names", {"", "Early"}}});
+    const std::string log = testing::internal::GetCapturedStdout();
+    while (!session_.pilot_clips_to_probe.empty()) ProbePilotClips(session_, hooks_, 8);
+    EXPECT_EQ(added_, std::vector<std::string>{early});
+    EXPECT_EQ(session_.missing_clips, (std::vector<std::string>{"late.mov", "b.mov"}));
+    EXPECT_NE(log.find("the first 10000 are taken, the other 2 are listed as not taken"), std::string::npos) << log;
 }
 
 TEST_F(PilotRowsTest, PlaylistSyncAddsOnlyCheckedLocalMediaFiles) {

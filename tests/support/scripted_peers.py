@@ -1,5 +1,5 @@
-"""Scripted peers of a review session for the tests: hostile seats, a room
-that floods its client, and a TLS room. Each mode writes what it saw to OUT."""
+"""Scripted peers of a review session for the tests: hostile seats, a seat
+that pilots with a playlist of its own, a room that floods its client, and a TLS room. Each mode writes what it saw to OUT."""
 import asyncio
 import base64
 import json
@@ -56,6 +56,29 @@ async def flood_chat(port, out, session, password, sender, seconds):
             if sent % 20 == 0:
                 await asyncio.sleep(0.1)
         write(out, str(sent))
+
+
+def full_presence(session, password, sender):
+    return json.dumps({"type": "presence", "session_id": session, "sender_id": sender, "name": sender,
+                       "initials": "PS", "email": "", "color_r": 0.5, "color_g": 0.5, "color_b": 0.5,
+                       "color_a": 1.0, "is_driver": False, "hand_raised": False, "is_muted": False,
+                       "is_synced": True, "password": password, "timestamp": 0})
+
+
+async def pilot_playlist(port, out, session, password, sender, paths_file):
+    """Joins as a full seat; once the host hands it control, sends the
+    playlist of PATHS_FILE (one path a line) and stays."""
+    with open(paths_file) as f:
+        paths = f.read().split("\n")
+    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+        await ws.send(full_presence(session, password, sender))
+        write(out, "joined")
+        async for text in ws:
+            message = json.loads(text)
+            if message.get("type") == "presence" and message.get("sender_id") == sender and message.get("is_driver"):
+                await ws.send(json.dumps({"type": "playlist_sync", "session_id": session, "sender_id": sender,
+                                          "timestamp": 1.0, "paths": paths, "current_playlist_idx": 0}))
+                write(out, "sent")
 
 
 def masked_text_frame(text):
@@ -125,6 +148,8 @@ def main():
         asyncio.run(seat(port, out, rest[0]))
     elif mode == "flood-chat":
         asyncio.run(flood_chat(port, out, rest[0], rest[1], rest[2], float(rest[3])))
+    elif mode == "pilot-playlist":
+        asyncio.run(pilot_playlist(port, out, *rest))
     elif mode == "silent":
         silent(port, out, *rest)
     elif mode == "flood-server":

@@ -107,6 +107,7 @@ bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, Rec
             const std::string text = buffer_.substr(0, end);
             buffer_.erase(0, end + 1);
             line.value = nlohmann::json::parse(text, nullptr, false);
+            line.text = text;
             line.when = std::chrono::steady_clock::now();
             return true;
         }
@@ -125,8 +126,8 @@ bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, Rec
     }
 }
 
-std::optional<nlohmann::json> PlayerProcess::Ask(const nlohmann::json& command,
-                                                 std::chrono::milliseconds patience) {
+std::optional<ReceivedLine> PlayerProcess::AskLine(const nlohmann::json& command,
+                                                   std::chrono::milliseconds patience) {
     if (!WriteToSocketWithin(socket_, command.dump() + "\n", 2000)) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + patience;
     ReceivedLine line;
@@ -135,9 +136,16 @@ std::optional<nlohmann::json> PlayerProcess::Ask(const nlohmann::json& command,
             events_.push_back(line);
             continue;
         }
-        return line.value;
+        return line;
     }
     return std::nullopt;
+}
+
+std::optional<nlohmann::json> PlayerProcess::Ask(const nlohmann::json& command,
+                                                 std::chrono::milliseconds patience) {
+    std::optional<ReceivedLine> line = AskLine(command, patience);
+    if (!line) return std::nullopt;
+    return std::move(line->value);
 }
 
 std::vector<ReceivedLine> PlayerProcess::TakeEvents(std::chrono::milliseconds span) {

@@ -22,6 +22,7 @@ namespace testsupport {
 // One line received from the player, with the time it arrived.
 struct ReceivedLine {
     nlohmann::json value;
+    std::string text;  // the line as it came, for answers whose exact text matters
     std::chrono::steady_clock::time_point when;
 };
 
@@ -43,6 +44,8 @@ public:
     // Sends one command and returns its answer (the first line that is not
     // an event); events met on the way are kept for TakeEvents.
     std::optional<nlohmann::json> Ask(const nlohmann::json& command, std::chrono::milliseconds patience);
+    // The same, with the answer's line as it came.
+    std::optional<ReceivedLine> AskLine(const nlohmann::json& command, std::chrono::milliseconds patience);
 
     // Reads for `span` and returns every event received so far.
     std::vector<ReceivedLine> TakeEvents(std::chrono::milliseconds span);

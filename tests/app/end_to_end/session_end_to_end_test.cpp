@@ -217,7 +217,9 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     ASSERT_TRUE(WaitFor([&] { return Frame(*host) == 40; }, 30s)) << Status(*host).dump();
 
     // The host ends the session: the guest leaves with it and port 9000 is free again.
-    AskOk(*host, {{"cmd", "session-leave"}});
+    const auto left = host->AskLine({{"cmd", "session-leave"}}, 20s);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->text, R"({"status":"ok","cmd":"session-leave"})");
     ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return testsupport::LoopbackPortFree(kSessionPort); }, 30s));
     // The closed links are freed once their threads have ended (leaving twice is harmless).
@@ -317,10 +319,15 @@ TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
         const json look = Status(*guest)["look"];
         return look.value("pilot_shown", false) && std::abs(look.value("exposure", 0.0) - 1.5) < 1e-3;
     }, 30s)) << Status(*guest).dump();
-    // Following off: the guest's own look is back at once.
-    AskOk(*guest, {{"cmd", "session-set-sync"}, {"locked", false}});
+    // Following off: the guest's own look is back at once. The answer's text
+    // is fixed, status first.
+    const auto unlocked = guest->AskLine({{"cmd", "session-set-sync"}, {"locked", false}}, 20s);
+    ASSERT_TRUE(unlocked);
+    EXPECT_EQ(unlocked->text, R"({"status":"ok","cmd":"session-set-sync","locked":false})");
     ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*guest)["look"].value("exposure", 1.0)) < 1e-3; }, 30s));
-    AskOk(*guest, {{"cmd", "session-set-sync"}, {"locked", true}});
+    const auto locked = guest->AskLine({{"cmd", "session-set-sync"}, {"locked", true}}, 20s);
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->text, R"({"status":"ok","cmd":"session-set-sync","locked":true})");
     ASSERT_TRUE(WaitFor([&] { return Status(*guest)["look"].value("pilot_shown", false); }, 30s));
 
     // Closing while it shows the pilot's grade, the guest saves its own.
@@ -336,6 +343,44 @@ TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
     const double exposure = row.contains("grading") ? row["grading"].value("exposure", 0.0) : 0.0;
     EXPECT_LT(std::abs(exposure), 1e-3) << row.dump();
     AskOk(*host, {{"cmd", "quit"}});
+}
+
+// A pilot's playlist longer than a follower takes: the first 10,000 entries
+// are applied in order (a movie among them joins the follower's playlist), the
+// rest is listed as not taken.
+TEST_F(SessionEndToEnd, AFollowerTakesTheFirstTenThousandClipsOfAPilotsPlaylist) {
+    const std::filesystem::path early = dir_ / "early.mp4", late = dir_ / "late.mp4";
+    std::filesystem::copy_file(clip_, early);
+    std::filesystem::copy_file(clip_, late);
+    std::string paths = early.string();
+    for (int k = 1; k < 10000; ++k) paths += "\n" + clip_.string();
+    paths += "\n" + late.string();
+    testsupport::WriteWholeFile(dir_ / "pilot_paths", paths);
+
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
+    const std::string password = created.value("password", "");
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    testsupport::ScriptedPeer pilot({"pilot-playlist", std::to_string(kSessionPort), (dir_ / "pilot").string(),
+                                     created.value("session_id", ""), password, "pilot-seat",
+                                     (dir_ / "pilot_paths").string()});
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 3; }, 30s)) << host->Log();
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", "pilot-seat"}});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "pilot", "sent"); }, 30s));
+
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["missing_clips"] == json::array({"late.mp4"}); }, 30s))
+        << Status(*guest)["missing_clips"].dump().substr(0, 400) << "\n" << guest->Log();
+    const std::filesystem::path autosave = dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl";
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string text = testsupport::ReadWholeFile(autosave);
+        return text.find(early.string()) != std::string::npos;
+    }, 30s)) << "the taken movie did not join the follower's playlist\n" << guest->Log();
+    EXPECT_EQ(testsupport::ReadWholeFile(autosave).find(late.string()), std::string::npos);
+    AskOk(*host, {{"cmd", "quit"}});
+    AskOk(*guest, {{"cmd", "quit"}});
 }
 
 TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneIsNot) {
