@@ -1,5 +1,7 @@
 #include "stream-companion/host_credentials.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string.h>
@@ -25,6 +27,13 @@ SecretString TrimmedSecret(const SecretString& text) {
 }
 
 bool ReadFile(const std::string& path, HostCredentials& out, std::string& error) {
+    // A folder or a device is named as such; the read below tests the file
+    // again on the descriptor it opened.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        error = "credentials file " + path + " is not a regular file";
+        return false;
+    }
     std::string content, why;
     if (!ReadOwnerOnlyFile(path, 65536, content, why)) {
         error = "credentials file: " + why;

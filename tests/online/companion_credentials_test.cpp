@@ -60,7 +60,7 @@ TEST(CompanionCredentialsFile, CompanionRefusesFilesOthersCouldReachAndBadValues
         {good, ""},
         {write("open.json", "{\"host_jwt\":\"a\",\"host_token\":\"t\"}", 0640), "may be read or changed by other users"},
         {link, "credentials file: "},
-        {dir.Path().string(), "is not a regular file"},
+        {dir.Path().string(), "credentials file " + dir.Path().string() + " is not a regular file"},
         {(dir / "missing.json").string(), "No such file"},
         {write("list.json", "[1]", 0600), "not JSON {\"host_jwt\", \"host_token\"}"},
         {write("empty.json", "{\"host_jwt\":\"a\",\"host_token\":\"\"}", 0600),
