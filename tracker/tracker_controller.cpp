@@ -551,7 +551,8 @@ bool IsLocalMediaCandidate(const std::string& path) {
 
 }  // namespace
 
-std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::vector<TrackerItem>& items) const {
+std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::vector<TrackerItem>& items,
+                                                                   const std::string& playlist_id) const {
     std::vector<TrackerPlaylistRow> rows;
     for (const TrackerItem& item : items) {
         TrackerPlaylistRow built;
@@ -573,6 +574,7 @@ std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::v
         tracking.task_id = item.task_id;
         tracking.tracker_kind = site_.kind;
         tracking.tracker_site = SiteKey();
+        tracking.playlist_id = playlist_id;
         tracking.media_ref = item.media_url;
         tracking.studio_status = item.status;
         rows.push_back(std::move(built));
@@ -580,9 +582,10 @@ std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::v
     return rows;
 }
 
-std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<TrackerItem>& items) const {
+std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<TrackerItem>& items,
+                                                         const std::string& playlist_id) const {
     std::vector<PlaylistItem> rows;
-    for (TrackerPlaylistRow& built : BuildPreviewRows(items)) rows.push_back(std::move(built.item));
+    for (TrackerPlaylistRow& built : BuildPreviewRows(items, playlist_id)) rows.push_back(std::move(built.item));
     return rows;
 }
 
@@ -614,7 +617,7 @@ void TrackerController::FetchPlaylist(const std::string& playlist_id, int32_t mo
                 return;
             }
             loaded_items_ = std::get<0>(*result);
-            loaded_rows_ = BuildPreviewRows(loaded_items_);
+            loaded_rows_ = BuildPreviewRows(loaded_items_, playlist_id);
             loaded_playlist_id_ = playlist_id;
             if (mode >= 0) ApplyLoadedRows(mode == 1);
         });
@@ -709,7 +712,7 @@ void TrackerController::RunPendingLinkDone(const TrackerResult<std::vector<Track
     }
     const std::vector<TrackerItem>& items = std::get<0>(result);
     if (open.is_task) link_focus_id_ = FocusVersionOfTaskLink(items, open.focus_id);
-    link_rows_ = RowsFromItems(items);
+    link_rows_ = RowsFromItems(items, open.is_playlist ? open.playlist_id : std::string());
     if (link_rows_.empty()) {
         ReportLinkOutcome(false, "failed", "Open in Dovrane Review: the site gave nothing to open");
         return;
@@ -897,6 +900,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         for (std::size_t i = 0; i < rows.size(); ++i) picked.push_back(static_cast<int32_t>(i));
     }
     const std::string author = ReviewerName();
+    const std::string author_email = ReviewerEmail();
     auto tally = std::make_unique<PublishTally>();
     tally->dry_run = dry_run;
     struct Prepared {
@@ -950,6 +954,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         note.text = AppendFrameNoteTags(note);
         note.status = status;
         note.author_name = author;
+        note.author_email = author_email;
         work.push_back({index, note, tracking.shot_id, tracking.published, TrackerRowContentFingerprint(row),
                         std::move(renders), refusal});
     }
@@ -1052,6 +1057,10 @@ void TrackerController::DropWaitingPublish() {
 }
 
 std::string TrackerController::ReviewerName() const { return hooks.reviewer_name ? hooks.reviewer_name() : std::string(); }
+
+std::string TrackerController::ReviewerEmail() const {
+    return hooks.reviewer_email ? hooks.reviewer_email() : std::string();
+}
 
 bool TrackerController::NeedsReviewerName() const {
     if (!hooks.reviewer_name_set) return false;

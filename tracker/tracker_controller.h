@@ -29,6 +29,8 @@ struct TrackerControllerHooks {
     std::function<void(const std::string& event_line)> send_event;
     std::function<std::vector<PlaylistItem>()> playlist_rows;
     std::function<std::string()> reviewer_name;
+    // The e-mail of the local user, by which a site finds the note's author.
+    std::function<std::string()> reviewer_email;
     // Whether the user chose a name of their own; publishing asks for one first
     // when this answers false. Empty: never asked.
     std::function<bool()> reviewer_name_set;
@@ -139,6 +141,8 @@ public:
     bool WaitingForName() const { return waiting_for_name_; }
     // The name notes are signed with; empty without the hook.
     std::string ReviewerName() const;
+    // The e-mail notes carry as their author's; empty without the hook.
+    std::string ReviewerEmail() const;
     // Whether publishing must first ask for the reviewer's name.
     bool NeedsReviewerName() const;
     void Cancel();
@@ -205,7 +209,9 @@ private:
     void Enqueue(const std::string& label, TrackerWorker::Job job);
     // Forgets the fetched rows (a new load, a link or a reset).
     void ClearLoadedRows();
-    std::vector<TrackerPlaylistRow> BuildPreviewRows(const std::vector<TrackerItem>& items) const;
+    // The rows of `items`; those of a playlist carry its id (empty for a version or task link).
+    std::vector<TrackerPlaylistRow> BuildPreviewRows(const std::vector<TrackerItem>& items,
+                                                     const std::string& playlist_id) const;
     void SendEvent(const nlohmann::json& event);
     void Log(const std::string& line) const;
     // A renamed site keeps the secrets typed or found for it this run.
@@ -214,7 +220,7 @@ private:
     std::string NoteError(const TrackerError& error);
     std::string ErrorText(const TrackerError& error) const;
     std::function<void(const std::string&)> LogFunction() const;
-    std::vector<PlaylistItem> RowsFromItems(const std::vector<TrackerItem>& items) const;
+    std::vector<PlaylistItem> RowsFromItems(const std::vector<TrackerItem>& items, const std::string& playlist_id) const;
     bool IsStaleListing(const std::shared_ptr<TrackerConnector>& asked_on) const;
     std::string CachedPreviewPath(const TrackerItem& item) const;
     // Fills an empty status map of the connected site from its statuses and saves it.

@@ -16,13 +16,16 @@ namespace {
 
 std::string StringAt(const nlohmann::json& object, const char* key) { return JsonStringMember(object, key); }
 
-std::map<std::string, std::string> StringMap(const nlohmann::json& object, const char* key, bool& secret_seen) {
+// The string members of the map under `key`; a secret-looking member is left
+// out and named as key.member.
+std::map<std::string, std::string> StringMap(const nlohmann::json& object, const char* key,
+                                             std::vector<std::string>& left_out) {
     std::map<std::string, std::string> out;
     const auto found = object.find(key);
     if (found == object.end() || !found->is_object()) return out;
     for (const auto& [name, value] : found->items()) {
         if (IsSecretKeyName(name)) {
-            secret_seen = true;
+            left_out.push_back(std::string(key) + "." + name);
             continue;
         }
         if (value.is_string()) out[name] = value.get<std::string>();
@@ -49,10 +52,10 @@ std::vector<PathRule> PathRules(const nlohmann::json& object) {
     return rules;
 }
 
-TrackerSiteConfig SiteOf(const nlohmann::json& object, bool& secret_seen) {
+TrackerSiteConfig SiteOf(const nlohmann::json& object, std::vector<std::string>& left_out) {
     TrackerSiteConfig site;
     for (const auto& [name, value] : object.items())
-        if (IsSecretKeyName(name)) secret_seen = true;
+        if (IsSecretKeyName(name)) left_out.push_back(name);
     site.id = StringAt(object, "id");
     site.kind = StringAt(object, "kind");
     site.base_url = StringAt(object, "base_url");
@@ -61,8 +64,8 @@ TrackerSiteConfig SiteOf(const nlohmann::json& object, bool& secret_seen) {
     site.proxy = StringAt(object, "proxy");
     site.ca_cert_file = StringAt(object, "ca_cert_file");
     site.path_map = PathRules(object);
-    site.status_map = StringMap(object, "status_map", secret_seen);
-    site.field_map = StringMap(object, "field_map", secret_seen);
+    site.status_map = StringMap(object, "status_map", left_out);
+    site.field_map = StringMap(object, "field_map", left_out);
     return site;
 }
 
@@ -123,7 +126,7 @@ TrackerSitesRead ReadTrackerSites(const std::string& path) {
     if (!in) return read;
     const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
     if (root.is_discarded()) {
-        read.notice = "trackers.json is not valid JSON; no site was read";
+        read.notice = "trackers.json is not valid JSON: no site read";
         return read;
     }
     const nlohmann::json* list = &root;
@@ -134,24 +137,19 @@ TrackerSitesRead ReadTrackerSites(const std::string& path) {
     } else if (!root.is_array()) {
         return read;
     }
-    bool secret_seen = false;
-    int skipped = 0;
+    std::vector<std::string> left_out;
     for (const auto& element : *list) {
-        if (!element.is_object()) {
-            ++skipped;
-            continue;
-        }
-        TrackerSiteConfig site = SiteOf(element, secret_seen);
+        TrackerSiteConfig site = element.is_object() ? SiteOf(element, left_out) : TrackerSiteConfig{};
         if (site.id.empty() || !IsTrackerKind(site.kind)) {
-            ++skipped;
+            left_out.push_back("site '" + site.id + "' (kind '" + site.kind + "')");
             continue;
         }
         read.sites.push_back(std::move(site));
     }
-    if (skipped > 0) read.notice = std::to_string(skipped) + " site(s) of trackers.json without an id or a known kind were skipped";
-    if (secret_seen) {
-        if (!read.notice.empty()) read.notice += "; ";
-        read.notice += "trackers.json holds a secret-looking key, which was not read (secrets belong in the credential store)";
+    if (!left_out.empty()) {
+        std::string joined;
+        for (const std::string& text : left_out) joined += (joined.empty() ? "" : ", ") + text;
+        read.notice = "trackers.json: left out " + joined + " (a secret is never read from this file)";
     }
     return read;
 }

@@ -165,6 +165,13 @@ std::string ReviewerNameNow() {
     return typed.empty() ? LocalUserName() : typed;
 }
 
+// The e-mail notes carry: the one typed in the preferences, else the one the
+// review session keeps for this seat.
+std::string ReviewerEmailNow(const PlayerLoop& loop) {
+    const std::string typed = TrimIdentityField(InterfaceState().typed_identity.email);
+    return typed.empty() ? loop.session.local.email : typed;
+}
+
 // Whether the user ever chose a name: the system's login name is not one.
 bool ReviewerNameChosen() {
     if (!TrimIdentityField(InterfaceState().typed_identity.name).empty()) return true;
@@ -210,6 +217,7 @@ void ConnectTracker(PlayerLoop& loop) {
     hooks.send_event = AutomationEventSender(&loop.owner.ipc);
     hooks.playlist_rows = PlaylistRows;
     hooks.reviewer_name = ReviewerNameNow;
+    hooks.reviewer_email = [&loop] { return ReviewerEmailNow(loop); };
     hooks.reviewer_name_set = ReviewerNameChosen;
     hooks.set_reviewer_name = [&loop](const std::string& name) { KeepReviewerName(loop, name); };
     hooks.show_tracker_window = ShowTrackerWindowForName;

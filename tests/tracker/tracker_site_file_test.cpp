@@ -21,7 +21,8 @@ TEST(TrackerSiteFile, ReadsTolerantlyDropsSecretsAndWritesSorted) {
          "path_map": [{"from": "P:\\shows", "to": {"linux": "/mnt/shows", "macos": 5}}, {"to": {}}, 7]},
         {"id": "", "kind": "kitsu"},
         {"id": "upper", "kind": "Kitsu"},
-        {"id": "flow", "kind": "flow", "base_url": 12}
+        {"id": "flow", "kind": "flow", "base_url": 12},
+        5
     ]})");
     const TrackerSitesRead read = ReadTrackerSites(path.string());
     ASSERT_EQ(read.sites.size(), 2u);
@@ -32,8 +33,11 @@ TEST(TrackerSiteFile, ReadsTolerantlyDropsSecretsAndWritesSorted) {
     EXPECT_EQ(site.path_map[0].to_linux, "/mnt/shows");
     EXPECT_TRUE(site.path_map[0].to_macos.empty());
     EXPECT_EQ(read.sites[1].base_url, "");
-    EXPECT_NE(read.notice.find("2 site(s)"), std::string::npos) << read.notice;
-    EXPECT_NE(read.notice.find("secret-looking key"), std::string::npos) << read.notice;
+    EXPECT_EQ(read.notice,
+              "trackers.json: left out password, status_map.Token, site '' (kind 'kitsu'), site 'upper' (kind "
+              "'Kitsu'), site '' (kind '') (a secret is never read from this file)");
+    testsupport::WriteWholeFile(path, "{");
+    EXPECT_EQ(ReadTrackerSites(path.string()).notice, "trackers.json is not valid JSON: no site read");
 
     std::string error;
     ASSERT_TRUE(WriteTrackerSites(path.string(), read.sites, error)) << error;

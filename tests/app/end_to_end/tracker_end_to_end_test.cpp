@@ -169,6 +169,11 @@ protected:
     void GiveReviewerName() {
         testsupport::WriteWholeFile(Profile("session_config.json"), json{{"user_name", "Ana Reviewer"}}.dump());
     }
+    // The reviewer typed a name and an e-mail in an earlier run.
+    void GiveReviewerIdentity(const std::string& name, const std::string& email) {
+        testsupport::WriteWholeFile(Profile("session_config.json"),
+                                    json{{"user_name", name}, {"user_email", email}}.dump());
+    }
 
     static json NotesReport(PlayerProcess& player) {
         return AskOk(player, {{"cmd", "status"}}).value("review_notes_ui", json::object());
@@ -233,7 +238,8 @@ protected:
 };
 
 TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
-    GiveReviewerName();
+    // The reviewer is a person of the site other than the account signed in.
+    GiveReviewerIdentity("Bob Lead", "bob@example.com");
     auto player = Start();
     ConnectToSite(*player);
     const json status = AskOk(*player, {{"cmd", "status"}})["tracker"];
@@ -268,6 +274,7 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
                saved["playlist"][0].value("path", "") == kept;
     }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     EXPECT_EQ(saved["playlist"][0]["x_tracking"]["task_id"], "t1");
+    for (const json& row : saved["playlist"]) EXPECT_EQ(row["x_tracking"].value("playlist_id", ""), "pl1") << row.dump();
 
     // The reviewer's note on the first row, as a playlist document brings it.
     saved["playlist"][0]["notes"] = "Warm up the key light";
@@ -286,7 +293,9 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     EXPECT_EQ(done["published"], 1) << done.dump();
     EXPECT_EQ(done["statuses"], 1);
     ASSERT_EQ(site_->Comments().size(), 1u);
-    EXPECT_EQ(site_->Comments()[0]["text"].get<std::string>().rfind("Reviewer: Ana Reviewer\n", 0), 0u);
+    EXPECT_EQ(site_->Comments()[0]["text"].get<std::string>().rfind("Reviewer: Bob Lead\n", 0), 0u);
+    // The site finds the author by the local user's e-mail.
+    EXPECT_EQ(site_->Comments()[0]["person_id"], "u2") << site_->Comments().dump();
     EXPECT_EQ(site_->Comments()[0]["task_status_id"], "st2");
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
     ASSERT_TRUE(testsupport::WaitFor([&] {
@@ -319,6 +328,23 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     EXPECT_EQ(site_->Requests().size(), requests_before) << site_->Requests().dump();
     Quit(*again);
     ExpectPasswordNowhere(*again);
+}
+
+// A password written into trackers.json by hand is never read: the player
+// names the member it left out, and the site still connects with the
+// keyring's password.
+TEST_F(TrackerEndToEnd, APasswordInTheSiteFileIsLeftOutAndNamed) {
+    json sites = ReadJsonOr(Profile("trackers.json"));
+    sites["sites"][0]["password"] = "typed-into-the-file";
+    testsupport::WriteWholeFile(Profile("trackers.json"), sites.dump(2));
+    auto player = Start();
+    const std::string notice =
+        "[Tracker] trackers.json: left out password (a secret is never read from this file)";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return player->Log().find(notice) != std::string::npos; }, 30s))
+        << player->Log();
+    ConnectToSite(*player);
+    Quit(*player);
+    EXPECT_EQ(player->Log().find("typed-into-the-file"), std::string::npos);
 }
 
 // The same road by hand: File > Tracker..., Connect, the project, the
