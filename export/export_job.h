@@ -155,6 +155,9 @@ struct ExportJob {
 struct ExportResult {
     bool ok = false;
     bool cancelled = false;
+    // Refused before anything was written: a failed check, or an output
+    // that would overwrite one of the source's own files.
+    bool refused = false;
     std::string error;
     std::vector<std::string> warnings;
     int32_t frames_written = 0;

@@ -103,6 +103,7 @@ public:
         if (!problems.empty()) {
             std::string joined;
             for (const std::string& problem : problems) joined += (joined.empty() ? "" : "; ") + problem;
+            result_.refused = true;
             return Fail(joined);
         }
         if (progress_) {
@@ -182,6 +183,7 @@ private:
             const std::string path = FramePath(n);
             if (sources_->Holds(path)) {
                 error = SourceOverwriteError(path);
+                result_.refused = true;
                 return false;
             }
         }
@@ -192,6 +194,7 @@ private:
         const std::string path = ExpandOutputNamePattern(pattern_, clip_, VersionTextOf(job_));
         if (sources_->Holds(path) || sources_->Holds(path + ".part")) {
             error = SourceOverwriteError(path);
+            result_.refused = true;
             return false;
         }
         const bool audio_wanted = job_.audio != kAudioNone && reader_->is_movie && reader_->has_audio;

@@ -1,5 +1,7 @@
 #include "export/headless_export.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -285,6 +287,14 @@ json SummaryJson(const ExportResult& summary, const ExportJob& job) {
             {"outputs", ShortenOutputList(summary.outputs, 5)}};
 }
 
+// 0 when every job exported, 1 when every job was refused before it wrote
+// anything, 2 when an export ran and failed.
+int HeadlessExitStatus(const std::vector<ExportResult>& results) {
+    if (std::all_of(results.begin(), results.end(), [](const ExportResult& r) { return r.ok; })) return 0;
+    if (std::all_of(results.begin(), results.end(), [](const ExportResult& r) { return r.refused; })) return 1;
+    return 2;
+}
+
 int Refuse(const std::vector<std::string>& messages, bool with_usage) {
     for (const std::string& message : messages) std::fprintf(stderr, "export: %s\n", message.c_str());
     if (with_usage) std::fputs(kUsage, stderr);
@@ -306,7 +316,7 @@ int RunOne(ExportJob& job) {
     for (const std::string& warning : result.warnings) std::fprintf(stderr, "export: warning: %s\n", warning.c_str());
     std::fflush(stderr);
     PrintJsonLine(SummaryJson(result, job));
-    return result.ok ? 0 : 2;
+    return HeadlessExitStatus({result});
 }
 
 int RunEach(const ExportJob& job) {
@@ -352,7 +362,7 @@ int RunEach(const ExportJob& job) {
     json line = SummaryJson(summary, job);
     line["jobs"] = entries;
     PrintJsonLine(line);
-    return summary.ok ? 0 : 2;
+    return HeadlessExitStatus(batch.results);
 }
 
 constexpr const char* kRecipeUsage =
@@ -454,6 +464,7 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
     bool ok = true;
     double seconds = 0.0;
     json entries = json::array();
+    std::vector<ExportResult> results;
     for (const ExportJob& job : jobs) {
         std::printf("export: %s -> %s\n", job.source.c_str(), job.output.c_str());
         std::fflush(stdout);
@@ -472,6 +483,7 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
                            {"frames_written", result.frames_written},
                            {"encoder", result.encoder},
                            {"outputs", ShortenOutputList(result.outputs, 3)}});
+        results.push_back(std::move(result));
     }
     PrintJsonLine({{"recipe", recipe.name},
                    {"ok", ok},
@@ -480,7 +492,7 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
                    {"files", jobs.size()},
                    {"seconds", seconds},
                    {"jobs", entries}});
-    return ok ? 0 : 2;
+    return HeadlessExitStatus(results);
 }
 
 }  // namespace

@@ -353,7 +353,7 @@ TEST_F(HeadlessExport, BadInputGetsItsMessageAndStatusAndWritesNothing) {
         {"movie batch without <clip>", {"--output", "{dir}/b.mov", "{src}", "{src}"}, 1,
          "export: several sources need <clip> in the output name\n"},
         {"batch writing one folder twice", {"--output", "{dir}/seq/", "{src}", "{dir}/sub/source.mov"}, 1, "would both write"},
-        {"output over the source", {"--output", "{src}", "{src}", "--codec", "dnxhr_sq"}, 2, "is a file of the source"},
+        {"output over the source", {"--output", "{src}", "{src}", "--codec", "dnxhr_sq"}, 1, "is a file of the source"},
         {"remote source", {"--output", "{dir}/h.mov", "http://127.0.0.1:9/clip.mov"}, 2, "cannot open http://127.0.0.1:9/clip.mov"},
     };
     std::filesystem::create_directories(dir_ / "sub");
