@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -39,13 +40,25 @@ std::string ImageExtension(std::string_view content_type) {
     return "";
 }
 
+// The row's in and out frames when it sets at least one of them: an unset
+// end is the clip's own first or last frame (the player stores an in point
+// at the first frame and an out point at the last one as unset).
+std::optional<std::pair<int32_t, int32_t>> RowFrameRange(const PlaylistItem& row) {
+    if (row.in_frame < 0 && row.out_frame < 0) return std::nullopt;
+    const int32_t in = std::max(0, row.in_frame);
+    const int32_t out = row.out_frame >= 0 ? row.out_frame : row.duration - 1;
+    if (out < in || out > kMaxOutFrame) return std::nullopt;
+    return std::make_pair(in, out);
+}
+
 std::string FrameRangeJson(const PlaylistItem& row, const RowFrameNumbering& numbering) {
-    if (row.in_frame < 0 || row.out_frame < row.in_frame || row.out_frame > kMaxOutFrame) return "";
+    const auto range = RowFrameRange(row);
+    if (!range) return "";
+    const auto [in, out] = *range;
     const int64_t first = RowFrameNumbering::FirstFrameNumber(numbering);
-    return "      " + Key("frame_in") + std::to_string(row.in_frame) + ", " + Key("frame_out") +
-           std::to_string(row.out_frame) + ", " + Key("display_frame_in") +
-           std::to_string(Saturated(first + row.in_frame)) + ", " + Key("display_frame_out") +
-           std::to_string(Saturated(first + row.out_frame)) + ",\n";
+    return "      " + Key("frame_in") + std::to_string(in) + ", " + Key("frame_out") + std::to_string(out) + ", " +
+           Key("display_frame_in") + std::to_string(Saturated(first + in)) + ", " + Key("display_frame_out") +
+           std::to_string(Saturated(first + out)) + ",\n";
 }
 
 std::string GuestNotesJson(const PlaylistItem& row) {

@@ -174,6 +174,12 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
         },
         60s))
         << player->Log();
+    // The reviewer marks the first row from its first frame to frame 8; the
+    // marks reach the row on the next drawn frames.
+    AskOk(*player, {{"cmd", "pause"}});
+    AskOk(*player, {{"cmd", "set-in"}, {"frame", 0}});
+    AskOk(*player, {{"cmd", "set-out"}, {"frame", 8}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
 
     const auto folder = dir_ / "out" / "review folder";
     const json answer = AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", folder.string()}});
@@ -186,6 +192,10 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
     ASSERT_EQ(record["shots"].size(), 2u);
     const json& first_shot = record["shots"][0];
     EXPECT_EQ(first_shot["status"], "Approved");
+    EXPECT_EQ(json({first_shot.value("frame_in", -1), first_shot.value("frame_out", -1),
+                    first_shot.value("display_frame_in", -1), first_shot.value("display_frame_out", -1)}),
+              json({0, 8, 1001, 1009}))
+        << first_shot.dump();
     ASSERT_EQ(first_shot["frames"].size(), 1u);
     EXPECT_EQ(first_shot["frames"][0]["display_frame"], 1004);
     const std::string picture = first_shot["frames"][0]["image"];
@@ -215,6 +225,9 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
         EXPECT_EQ(event["complete"], true) << event.dump();
     }
     EXPECT_TRUE(Check("csv", csv, report)) << report;
+    // The first row's note carries its range as timecodes at 24 frames a second.
+    EXPECT_NE(testsupport::ReadWholeFile(csv).find("fix the edge,00:00:41:17-00:00:42:01\r\n"), std::string::npos)
+        << testsupport::ReadWholeFile(csv);
     EXPECT_TRUE(Check("html", html, report)) << report;
 
     EXPECT_NE(testsupport::ShellOutput("qpdf --check " + Quoted(pdf)).find("No syntax or stream encoding errors"), std::string::npos);

@@ -40,6 +40,30 @@ ReviewRecord RecordOf(const std::vector<PlaylistItem>& rows) {
     return BuildReviewRecord(rows, numbering);
 }
 
+// An end the player keeps unset (an in point on the first frame, an out point
+// on the last) is the clip's own; a row that sets neither has no range.
+TEST(ReviewRecord, AnUnsetEndOfTheRangeIsTheClipsOwn) {
+    struct Case {
+        int32_t in, out, duration;
+        json range;  // frame_in, frame_out, display_frame_in, display_frame_out; null for none
+    };
+    const Case cases[] = {
+        {-1, 8, 12, {0, 8, 1001, 1009}},  {3, -1, 12, {3, 11, 1004, 1012}}, {2, 9, 12, {2, 9, 1003, 1010}},
+        {-1, -1, 12, nullptr},            {3, -1, 0, nullptr},              {5, 4, 12, nullptr},
+    };
+    for (const Case& c : cases) {
+        PlaylistItem row = Row("sh 010");
+        row.in_frame = c.in;
+        row.out_frame = c.out;
+        row.duration = c.duration;
+        const json shot = json::parse(RecordOf({row}).text)["shots"][0];
+        const json got = shot.contains("frame_in") ? json{shot["frame_in"], shot["frame_out"], shot["display_frame_in"],
+                                                          shot["display_frame_out"]}
+                                                   : json();
+        EXPECT_EQ(got, c.range) << c.in << " " << c.out << " " << c.duration;
+    }
+}
+
 TEST(ReviewRecord, ShotsAreWrittenAsTheyStandAndReadBack) {
     PlaylistItem first = Row("sh 010");
     first.status = 2;
