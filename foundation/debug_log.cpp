@@ -148,6 +148,14 @@ void FlushDebugLog() {
     writer.last_flush_ns = SteadyNowNs();
 }
 
+void FlushDebugLogThen(const std::function<void()>& last) {
+    LogWriter& writer = Writer();
+    std::lock_guard<std::mutex> lock(writer.mutex);
+    FlushUnderLock(writer);
+    writer.last_flush_ns = SteadyNowNs();
+    if (last) last();
+}
+
 void FlushLogForCrash() {
     LogWriter& writer = Writer();
     std::unique_lock<std::mutex> lock(writer.mutex, std::try_to_lock);

@@ -29,6 +29,10 @@ bool IsVerboseLogging();
 // Flushes the log file and standard output. The close path calls it as its
 // last step so that the final lines of a run reach the disk.
 void FlushDebugLog();
+// Flushes, then runs `last` with the log still held: the close ends the
+// process inside it, so no thread writes a line after the final one. `last`
+// must not write to the log.
+void FlushDebugLogThen(const std::function<void()>& last);
 // Flushes lines written since the last flush: the main loop calls it each
 // tick, so a line written between the timed flushes never sits unseen.
 void FlushDebugLogIfWritten();

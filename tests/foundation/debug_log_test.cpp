@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -63,6 +64,28 @@ TEST_F(DebugLog, WritesEachLineToTheFileAndTheConsoleStoreAsGiven) {
     EXPECT_EQ(lines[1].text, "");
     EXPECT_EQ(lines[2].text, "[Test] two\nparts");
     EXPECT_FALSE(lines[0].verbose);
+}
+
+// The last line is on disk before `last` runs, and a line another thread
+// writes meanwhile waits until it has returned (in the player it never does).
+TEST_F(DebugLog, NothingIsWrittenWhileTheLastStepRuns) {
+    WriteDebugLog("[Close] the process ends");
+    std::atomic<bool> written{false};
+    std::thread late;
+    std::string on_disk;
+    bool written_meanwhile = true;
+    FlushDebugLogThen([&] {
+        on_disk = testsupport::ReadWholeFile(log_);
+        late = std::thread([&written] {
+            WriteDebugLog("[Test] late");
+            written = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        written_meanwhile = written.load();
+    });
+    late.join();
+    EXPECT_EQ(on_disk, "[Close] the process ends\n");
+    EXPECT_FALSE(written_meanwhile);
 }
 
 TEST_F(DebugLog, SetsAnOversizedLogAsideAtTheFirstLine) {
