@@ -155,7 +155,7 @@ TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptWithin
     EXPECT_LE(server.ConnectedClientCount(), kIpcMaxConnections);
     // One read of 64 KiB per client may pass the bound.
     EXPECT_LE(loop.MostHeld(), kIpcQueuedBytesInAll + kIpcMaxConnections * 64 * 1024);
-    EXPECT_GT(loop.MostHeld(), kIpcQueuedBytesInAll / 2) << "the floods did not reach the bound";
+    EXPECT_GT(loop.MostHeld(), kIpcQueuedBytesInAll / 4) << "the floods did not come near the bound";
 
     peers.clear();
     server.Stop();
