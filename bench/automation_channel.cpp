@@ -3,7 +3,7 @@
 // pipelined by one client, one request on an idle player, and a request sent
 // right after the previous answer (a script that asks one thing at a time).
 // Needs a display: run it under xvfb-run. Starts the player built beside it
-// with a private profile and a short clip.
+// with a private profile and a short clip (DOVRANE_BENCH_PLAYER names another).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -169,7 +169,11 @@ void PrintLine(const TimeCollector& times, const char* ours, const char* referen
 }
 
 bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t port) {
-    const fs::path program = fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
+    // DOVRANE_BENCH_PLAYER names another build of the player, to compare two side by side.
+    const char* chosen = std::getenv("DOVRANE_BENCH_PLAYER");
+    const fs::path program = chosen != nullptr && *chosen != '\0'
+                                 ? fs::path(chosen)
+                                 : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
     gPlayer = fork();
     if (gPlayer < 0) return false;
     if (gPlayer == 0) {
