@@ -34,6 +34,17 @@ bool IsPowerOfTen(uint64_t count) {
     return count == 1;
 }
 
+// Room still kept for the connections below their guaranteed part.
+template <typename Clients>
+std::size_t RoomReservedBelowParts(const Clients& clients) {
+    std::size_t reserved = 0;
+    for (const auto& client : clients) {
+        if (!client->gone.load() && client->heldBytes < kIpcGuaranteedBytesPerClient)
+            reserved += kIpcGuaranteedBytesPerClient - client->heldBytes;
+    }
+    return reserved;
+}
+
 }  // namespace
 
 struct IpcServer::Client {
@@ -110,21 +121,6 @@ void IpcServer::WriteQueuedLinesBeforeClosing() {
         client->frontSent = 0;
     }
 }
-
-namespace {
-
-// Room still kept for the connections below their guaranteed part.
-template <typename Clients>
-std::size_t RoomReservedBelowParts(const Clients& clients) {
-    std::size_t reserved = 0;
-    for (const auto& client : clients) {
-        if (!client->gone.load() && client->heldBytes < kIpcGuaranteedBytesPerClient)
-            reserved += kIpcGuaranteedBytesPerClient - client->heldBytes;
-    }
-    return reserved;
-}
-
-}  // namespace
 
 bool IpcServer::MayReadFrom(const Client& client, std::size_t reservedForOthers) const {
     if (client.lineBytes >= kIpcQueuedBytesPerClient) return false;
