@@ -9,10 +9,13 @@
 // Clients are served fairly: the main loop takes the clients' lines in turn,
 // one line of each per turn, and a client whose lines took
 // kIpcClientTimePerTick of this tick's answering waits for the next tick. The
-// main loop never waits on a socket: answers go to a queue per client that the
-// server's thread writes out. A client that floods the port without reading
-// its answers is slowed down (its lines wait, then its socket is not read),
-// never served ahead of the others.
+// main loop never waits on a socket: an answer goes out at once when the
+// socket takes it, else to a queue per client that the server's thread writes
+// out. A client that floods the port without reading its answers is slowed
+// down (its lines wait, then its socket is not read), never served ahead of
+// the others. A connection that reads like a web page before its first
+// request, or sends a NUL byte, is closed unanswered (counted, and logged at
+// every power of ten).
 //
 // What the server holds for its clients is bounded: at most
 // kIpcMaxConnections are served (the next wait in the system's backlog), a
@@ -95,9 +98,11 @@ public:
     // round, so the next call starts a new one. Never blocks beyond short locks.
     bool TakeLine(std::string& line);
 
-    // Queues one line (the newline is added) and counts it for the calling
+    // Sends one line (the newline is added) and counts it for the calling
     // thread: to the client whose line the thread is answering, else to every
-    // connected client. Never waits for a client (see kIpcAnswerQueueLines).
+    // connected client. Never waits for a client and never throws on its
+    // account (see kIpcAnswerQueueLines); the text is sent as given, so
+    // callers write their JSON with invalid UTF-8 replaced.
     void SendEvent(const std::string& text);
 
     // Sends one event line to every connected client, whatever the thread answers.
