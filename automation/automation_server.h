@@ -93,7 +93,8 @@ public:
 
     // Moves the next client's oldest line into `line`, the clients taken in
     // turn, and makes the calling thread the answerer of its client until the
-    // next call. False when no client has a line it may still be served this
+    // next call; the time until that call is charged to that client's time of
+    // the tick. False when no client has a line it may still be served this
     // tick (the thread then answers nobody); the false answer ends the tick's
     // round, so the next call starts a new one. Never blocks beyond short locks.
     bool TakeLine(std::string& line);
