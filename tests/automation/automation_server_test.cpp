@@ -206,6 +206,26 @@ TEST_F(AutomationServerTest, WebRequestIsRefusedUnansweredUntilTheFirstValidRequ
     EXPECT_EQ(server_.WebRefusalCount(), 2u);
 }
 
+// Refusals are logged at the counts 1, 10, 100, ... only.
+TEST_F(AutomationServerTest, WebRefusalsAreLoggedAtPowersOfTen) {
+    testing::internal::CaptureStdout();
+    for (uint64_t count = 1; count <= 10; ++count) {
+        TestClient browser(server_.Port());
+        browser.Send("GET / HTTP/1.1\r\n");
+        EXPECT_TRUE(browser.ClosedByServer());
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (server_.WebRefusalCount() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string line = "[IPC] connection closed unanswered: an HTTP request line before any command (a web page, "
+                             "not an IPC client); refused connections so far: ";
+    EXPECT_NE(log.find(line + "1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(line + "10\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(line + "9\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(line + "2\n"), std::string::npos) << log;
+}
+
 TEST_F(AutomationServerTest, ANulByteClosesTheConnectionUnansweredAfterTheLinesBeforeIt) {
     TestClient client(server_.Port());
     client.Send(std::string("{\"cmd\":\"pause\"}\n{\"cmd\":\"pl\0ay\"}\n{\"cmd\":\"quit\"}\n", 46));
