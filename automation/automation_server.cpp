@@ -29,6 +29,9 @@ const std::string& TooLongLineAnswer() {
     return answer;
 }
 
+// What a held text costs: its storage, not only its bytes.
+std::size_t HeldBytesOf(const std::string& text) { return text.empty() ? 0 : text.capacity(); }
+
 bool IsPowerOfTen(uint64_t count) {
     while (count >= 10 && count % 10 == 0) count /= 10;
     return count == 1;
@@ -57,7 +60,7 @@ struct IpcServer::Client {
 
     // Under queueMutex_.
     std::deque<std::string> lines;  // complete lines waiting for the main loop
-    std::size_t lineBytes = 0;      // their bytes
+    std::size_t lineBytes = 0;      // their storage
     std::size_t heldBytes = 0;      // theirs and the pending line's
     Clock::duration spentThisRound{};
 
@@ -217,7 +220,7 @@ bool IpcServer::ReadFromClient(Client& client) {
     // Nothing from a NUL byte on is taken; the lines completed before it are.
     const std::size_t nul = chunk.find('\0');
     const std::string_view taken = std::string_view(chunk).substr(0, nul);
-    const std::size_t pendingBefore = client.pending.size();
+    const std::size_t pendingBefore = HeldBytesOf(client.pending);
     std::size_t start = 0;
     for (std::size_t newline = taken.find('\n'); newline != std::string_view::npos;
          newline = taken.find('\n', start)) {
@@ -245,7 +248,7 @@ bool IpcServer::ReadFromClient(Client& client) {
         client.skippingLongLine = true;
         QueueLineTo(client, TooLongLineAnswer());
     }
-    AddHeldBytes(client, static_cast<std::ptrdiff_t>(client.pending.size()) -
+    AddHeldBytes(client, static_cast<std::ptrdiff_t>(HeldBytesOf(client.pending)) -
                              static_cast<std::ptrdiff_t>(pendingBefore));
     if (nul != std::string::npos) {
         RefuseBadLineClient();
@@ -264,9 +267,12 @@ bool IpcServer::TakeCompleteLine(Client& client, std::string line) {
     if (line.find_first_not_of(" \t") == std::string::npos) return true;
     {
         std::lock_guard lock(queueMutex_);
-        client.lineBytes += line.size();
-        client.heldBytes += line.size();
-        heldBytes_ += line.size();
+        // A line grown by doubling may hold twice its bytes.
+        if (line.capacity() > line.size() + line.size() / 8 + 64) line.shrink_to_fit();
+        const std::size_t held = HeldBytesOf(line);
+        client.lineBytes += held;
+        client.heldBytes += held;
+        heldBytes_ += held;
         client.lines.push_back(std::move(line));
     }
     RequestMainLoopWake(WakeReason::Ipc);
@@ -424,11 +430,12 @@ bool IpcServer::TakeLine(std::string& line) {
         const std::shared_ptr<Client> client = clients_[found];
         wasFull = client->lineBytes >= kIpcQueuedBytesPerClient ||
                   heldBytes_ + kIpcGuaranteedBytesPerClient >= kIpcQueuedBytesInAll;
+        const std::size_t held = HeldBytesOf(client->lines.front());
         line = std::move(client->lines.front());
         client->lines.pop_front();
-        client->lineBytes -= line.size();
-        client->heldBytes -= line.size();
-        heldBytes_ -= line.size();
+        client->lineBytes -= held;
+        client->heldBytes -= held;
+        heldBytes_ -= held;
         lastTaken_ = client;
         lastTakenAt_ = now;
         tAnsweringServer = this;

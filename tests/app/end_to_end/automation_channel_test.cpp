@@ -10,10 +10,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
@@ -260,6 +263,74 @@ TEST_F(AutomationChannel, RefusesWebPagesAndNulLinesAnswersPipelinedLinesAndForg
         [&] { return player.Log().find("[IPC] the pipeline client (connection ") != std::string::npos; }, 10s))
         << player.Log();
     AskOk(player, {{"cmd", "status"}});
+    Quit(player);
+}
+
+// One of a hundred hostile peers: floods of long lines it never reads back,
+// unfinished lines, web pages or NUL bytes, again and again.
+class HostilePeer {
+public:
+    HostilePeer(uint16_t port, int kind) : thread_([this, port, kind] { Run(port, kind); }) {}
+    ~HostilePeer() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Run(uint16_t port, int kind) {
+        const std::string bytes[] = {
+            "{\"cmd\":\"step-frame\",\"delta\":0,\"pad\":\"" + std::string(256 * 1024, 'p') + "\"}\n",
+            std::string(256 * 1024, 'u'), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+            std::string("{\"cmd\":\"pause\"}\n\0", 17)};
+        TcpSocket socket;
+        std::string error;
+        while (!stop_.load()) {
+            if (!socket.IsOpen() && !ConnectToLoopback(port, socket, error)) return;
+            if (!WriteToSocketWithin(socket, bytes[kind], 50) && kind >= 2) socket.Close();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+uint64_t ResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+// A hundred hostile connections neither grow the player past what its server
+// may hold nor hold a script's answer back by more than two frames.
+TEST_F(AutomationChannel, AHundredHostileConnectionsNeitherGrowThePlayerNorDelayAScript) {
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    StatusWhen(player, PictureOnScreen);
+    const uint64_t before = ResidentBytes(player.Pid());
+    ASSERT_GT(before, 0u);
+
+    uint64_t most = before;
+    int64_t slowest = 0;
+    {
+        std::vector<std::unique_ptr<HostilePeer>> peers;
+        for (int i = 0; i < 100; ++i) peers.push_back(std::make_unique<HostilePeer>(port_, i % 4));
+        std::this_thread::sleep_for(2s);
+        for (int i = 0; i < 10; ++i) {
+            // The second request leaves as soon as the first is answered.
+            const int64_t first = AskOk(player, {{"cmd", "status"}})["redraw"].value("frames", int64_t{0});
+            const int64_t second = AskOk(player, {{"cmd", "status"}})["redraw"].value("frames", int64_t{0});
+            slowest = std::max(slowest, second - first);
+            most = std::max(most, ResidentBytes(player.Pid()));
+        }
+    }
+    EXPECT_LE(slowest, 2) << "frames between an answer and the next";
+    // What the server may hold, and room for the lines being parsed and the allocator's slack.
+    EXPECT_LT(most - before, kIpcQueuedBytesInAll + uint64_t{96} * 1024 * 1024)
+        << "the player grew from " << before << " to " << most;
     Quit(player);
 }
 
