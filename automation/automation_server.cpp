@@ -29,8 +29,18 @@ const std::string& TooLongLineAnswer() {
     return answer;
 }
 
-// What a held text costs: its storage, not only its bytes.
+// What a held text costs: its storage, not only its bytes. An empty buffer
+// kept for the next line (ReleasePending) is small enough to leave out.
 std::size_t HeldBytesOf(const std::string& text) { return text.empty() ? 0 : text.capacity(); }
+
+// Empties a connection's unfinished line, keeping a small buffer for the next.
+void ReleasePending(std::string& pending) {
+    if (pending.capacity() > 4 * kReadChunkBytes) {
+        std::string().swap(pending);
+    } else {
+        pending.clear();
+    }
+}
 
 bool IsPowerOfTen(uint64_t count) {
     while (count >= 10 && count % 10 == 0) count /= 10;
@@ -231,20 +241,21 @@ bool IpcServer::ReadFromClient(Client& client) {
             continue;
         }
         if (client.pending.size() + piece.size() > kMaxIpcLineBytes) {
-            client.pending.clear();
+            ReleasePending(client.pending);
             QueueLineTo(client, TooLongLineAnswer());
             continue;
         }
-        std::string line = std::move(client.pending);
-        client.pending.clear();
-        line.append(piece);
+        // The line gets storage of its own size.
+        std::string line;
+        line.reserve(client.pending.size() + piece.size());
+        line.append(client.pending).append(piece);
+        ReleasePending(client.pending);
         if (!TakeCompleteLine(client, std::move(line))) return false;  // DropClient frees its bytes
     }
     if (!client.skippingLongLine) client.pending.append(taken.substr(start));
     if (client.pending.size() > kMaxIpcLineBytes) {
         // Answer at once rather than buffer a line that will be refused anyway.
-        client.pending.clear();
-        client.pending.shrink_to_fit();
+        ReleasePending(client.pending);
         client.skippingLongLine = true;
         QueueLineTo(client, TooLongLineAnswer());
     }
@@ -267,8 +278,6 @@ bool IpcServer::TakeCompleteLine(Client& client, std::string line) {
     if (line.find_first_not_of(" \t") == std::string::npos) return true;
     {
         std::lock_guard lock(queueMutex_);
-        // A line grown by doubling may hold twice its bytes.
-        if (line.capacity() > line.size() + line.size() / 8 + 64) line.shrink_to_fit();
         const std::size_t held = HeldBytesOf(line);
         client.lineBytes += held;
         client.heldBytes += held;

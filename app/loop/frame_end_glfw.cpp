@@ -2,7 +2,6 @@
 #include "app/loop/paint_colour_pick.h"
 
 #include "foundation/main_loop_wake.h"
-
 #include "settings/preference_store.h"
 #include "ui/layout/swap_pacing.h"
 #include "ui/theme_palette.h"

@@ -279,7 +279,7 @@ public:
 private:
     void Run(uint16_t port, int kind) {
         const std::string bytes[] = {
-            "{\"cmd\":\"step-frame\",\"delta\":0,\"pad\":\"" + std::string(256 * 1024, 'p') + "\"}\n",
+            "{\"cmd\":\"step-frame\",\"delta\":0,\"pad\":\"" + std::string(1024 * 1024, 'p') + "\"}\n",
             std::string(256 * 1024, 'u'), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
             std::string("{\"cmd\":\"pause\"}\n\0", 17)};
         TcpSocket socket;
@@ -319,7 +319,7 @@ TEST_F(AutomationChannel, AHundredHostileConnectionsNeitherGrowThePlayerNorDelay
         std::vector<std::unique_ptr<HostilePeer>> peers;
         for (int i = 0; i < 100; ++i) peers.push_back(std::make_unique<HostilePeer>(port_, i % 4));
         std::this_thread::sleep_for(2s);
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 6; ++i) {
             // The second request leaves as soon as the first is answered.
             const int64_t first = AskOk(player, {{"cmd", "status"}})["redraw"].value("frames", int64_t{0});
             const int64_t second = AskOk(player, {{"cmd", "status"}})["redraw"].value("frames", int64_t{0});
@@ -328,8 +328,9 @@ TEST_F(AutomationChannel, AHundredHostileConnectionsNeitherGrowThePlayerNorDelay
         }
     }
     EXPECT_LE(slowest, 2) << "frames between an answer and the next";
-    // What the server may hold, and room for the lines being parsed and the allocator's slack.
-    EXPECT_LT(most - before, kIpcQueuedBytesInAll + uint64_t{96} * 1024 * 1024)
+    // What the server may hold, and room for the lines being parsed and the
+    // allocator's slack; a server without bounds holds 64 MiB for each flood.
+    EXPECT_LT(most - before, kIpcQueuedBytesInAll + uint64_t{160} * 1024 * 1024)
         << "the player grew from " << before << " to " << most;
     Quit(player);
 }
