@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,47 +125,50 @@ std::unique_ptr<EchoServer> gEcho;
 
 const std::string kRequest = "{\"cmd\":\"pause\"}\n";
 
-void Pipelined(benchmark::State& state, LineClient& client) {
+// Every iteration's time of each measure, for the medians of the summary (a
+// burst of load from elsewhere moves a mean far more than a median).
+std::map<std::string, std::vector<double>> gTimes;
+
+void Record(benchmark::State& state, const char* name, Clock::time_point start) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    gTimes[name].push_back(seconds);
+}
+
+double Median(std::vector<double> times) {
+    if (times.empty()) return 0.0;
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+}
+
+void Pipelined(benchmark::State& state, const char* name, LineClient& client) {
     std::string lines;
     for (int i = 0; i < kPipelined; ++i) lines += kRequest;
     for (auto _ : state) {
         const auto start = Clock::now();
         if (!client.Send(lines) || !client.AwaitAnswers(kPipelined)) state.SkipWithError("no answers");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        Record(state, name, start);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 }
 
 // `rest`: how long the player is left alone before each request.
-void OneRequest(benchmark::State& state, LineClient& client, std::chrono::milliseconds rest) {
+void OneRequest(benchmark::State& state, const char* name, LineClient& client, std::chrono::milliseconds rest) {
     for (auto _ : state) {
         std::this_thread::sleep_for(rest);
         const auto start = Clock::now();
         if (!client.Send(kRequest) || !client.AwaitAnswers(1)) state.SkipWithError("no answer");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        Record(state, name, start);
     }
 }
 
-// Keeps the mean time of each measure for the summary.
-class TimeCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-void PrintLine(const TimeCollector& times, const char* ours, const char* reference, double goal) {
-    const auto a = times.seconds.find(ours);
-    const auto b = times.seconds.find(reference);
-    if (a == times.seconds.end() || b == times.seconds.end()) return;
-    std::printf("%-28s %9.3f ms  echo %8.3f ms  ratio %7.1f", ours, a->second * 1e3, b->second * 1e3,
-                a->second / b->second);
-    if (goal > 0) std::printf("  goal <= %.0f ms: %s", goal * 1e3, a->second <= goal ? "met" : "NOT met");
+void PrintLine(const char* ours, const char* reference, double goal) {
+    const double a = Median(gTimes[ours]);
+    const double b = Median(gTimes[reference]);
+    if (a <= 0.0 || b <= 0.0) return;
+    std::printf("%-28s %9.3f ms  echo %8.3f ms  ratio %7.1f", ours, a * 1e3, b * 1e3, a / b);
+    if (goal > 0) std::printf("  goal <= %.0f ms: %s", goal * 1e3, a <= goal ? "met" : "NOT met");
     std::printf("\n");
 }
 
@@ -229,26 +233,26 @@ int main(int argc, char** argv) {
     gEchoClient.Connect(gEcho->Port(), std::chrono::seconds(5));
 
     using std::chrono::milliseconds;
-    benchmark::RegisterBenchmark(kPipelinedPlayer, [](benchmark::State& s) { Pipelined(s, gPlayerClient); })
+    benchmark::RegisterBenchmark(kPipelinedPlayer, [](benchmark::State& s) { Pipelined(s, kPipelinedPlayer, gPlayerClient); })
         ->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kPipelinedEcho, [](benchmark::State& s) { Pipelined(s, gEchoClient); })
+    benchmark::RegisterBenchmark(kPipelinedEcho, [](benchmark::State& s) { Pipelined(s, kPipelinedEcho, gEchoClient); })
         ->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kIdlePlayer, [](benchmark::State& s) { OneRequest(s, gPlayerClient, milliseconds(400)); })
+    benchmark::RegisterBenchmark(kIdlePlayer, [](benchmark::State& s) { OneRequest(s, kIdlePlayer, gPlayerClient, milliseconds(400)); })
         ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kIdleEcho, [](benchmark::State& s) { OneRequest(s, gEchoClient, milliseconds(400)); })
+    benchmark::RegisterBenchmark(kIdleEcho, [](benchmark::State& s) { OneRequest(s, kIdleEcho, gEchoClient, milliseconds(400)); })
         ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kNextPlayer, [](benchmark::State& s) { OneRequest(s, gPlayerClient, milliseconds(0)); })
+    benchmark::RegisterBenchmark(kNextPlayer, [](benchmark::State& s) { OneRequest(s, kNextPlayer, gPlayerClient, milliseconds(0)); })
         ->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kNextEcho, [](benchmark::State& s) { OneRequest(s, gEchoClient, milliseconds(0)); })
+    benchmark::RegisterBenchmark(kNextEcho, [](benchmark::State& s) { OneRequest(s, kNextEcho, gEchoClient, milliseconds(0)); })
         ->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
     const std::string load_before = benchmedia::LoadAverages();
-    TimeCollector times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    std::printf("\nLoad averages before: %s, after: %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
-    PrintLine(times, kPipelinedPlayer, kPipelinedEcho, kPipelinedGoalSeconds);
-    PrintLine(times, kIdlePlayer, kIdleEcho, kIdleGoalSeconds);
-    PrintLine(times, kNextPlayer, kNextEcho, 0.0);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nMedians; load averages before: %s, after: %s\n", load_before.c_str(),
+                benchmedia::LoadAverages().c_str());
+    PrintLine(kPipelinedPlayer, kPipelinedEcho, kPipelinedGoalSeconds);
+    PrintLine(kIdlePlayer, kIdleEcho, kIdleGoalSeconds);
+    PrintLine(kNextPlayer, kNextEcho, 0.0);
     benchmark::Shutdown();
 
     gEcho.reset();
