@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "automation/web_request_detector.h"
+#include "automation/ipc_line_screen.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
@@ -18,15 +18,44 @@ thread_local const IpcServer* tAnsweringServer = nullptr;
 thread_local uint64_t tAnsweringConnection = 0;
 thread_local uint64_t tSentLines = 0;
 
-// Small reads keep a client's queue near its bound: the lines of one read
-// are all queued even when they pass it.
-constexpr std::size_t kReadChunkBytes = 16 * 1024;
+// One read's bytes; the held-bytes bounds may be passed by at most this much
+// per client and wait.
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 const std::string& TooLongLineAnswer() {
     static const std::string answer =
         "{\"reason\":\"the request line is longer than " + std::to_string(kMaxIpcLineBytes) +
         " bytes and was skipped: send one JSON object per line, each shorter than that\",\"status\":\"error\"}";
     return answer;
+}
+
+// What a held text costs: its storage, not only its bytes. An empty buffer
+// kept for the next line (ReleasePending) is small enough to leave out.
+std::size_t HeldBytesOf(const std::string& text) { return text.empty() ? 0 : text.capacity(); }
+
+// Empties a connection's unfinished line, keeping a small buffer for the next.
+void ReleasePending(std::string& pending) {
+    if (pending.capacity() > 4 * kReadChunkBytes) {
+        std::string().swap(pending);
+    } else {
+        pending.clear();
+    }
+}
+
+bool IsPowerOfTen(uint64_t count) {
+    while (count >= 10 && count % 10 == 0) count /= 10;
+    return count == 1;
+}
+
+// Room still kept for the connections below their guaranteed part.
+template <typename Clients>
+std::size_t RoomReservedBelowParts(const Clients& clients) {
+    std::size_t reserved = 0;
+    for (const auto& client : clients) {
+        if (!client->gone.load() && client->heldBytes < kIpcGuaranteedBytesPerClient)
+            reserved += kIpcGuaranteedBytesPerClient - client->heldBytes;
+    }
+    return reserved;
 }
 
 }  // namespace
@@ -36,11 +65,14 @@ struct IpcServer::Client {
     TcpSocket socket;
     std::string pending;            // bytes after the last newline (server thread only)
     bool skippingLongLine = false;  // server thread only
+    IpcLineScreen screen;           // server thread only
     std::atomic<bool> gone{false};  // left; its socket is closed, its lines may still wait
 
     // Under queueMutex_.
     std::deque<std::string> lines;  // complete lines waiting for the main loop
-    int takenThisRound = 0;
+    std::size_t lineBytes = 0;      // their storage
+    std::size_t heldBytes = 0;      // theirs and the pending line's
+    Clock::duration spentThisRound{};
 
     // Answers and events waiting to be written, under answerMutex.
     mutable std::mutex answerMutex;
@@ -76,8 +108,11 @@ void IpcServer::Stop() {
     listener_.Close();
     WriteQueuedLinesBeforeClosing();
     {
-        std::lock_guard lock(clientsMutex_);
+        std::lock_guard clients(clientsMutex_);
+        std::lock_guard queue(queueMutex_);
         clients_.clear();
+        lastTaken_.reset();
+        heldBytes_ = 0;
     }
     running_ = false;
 }
@@ -100,27 +135,40 @@ void IpcServer::WriteQueuedLinesBeforeClosing() {
     }
 }
 
+bool IpcServer::MayReadFrom(const Client& client, std::size_t reservedForOthers) const {
+    if (client.lineBytes >= kIpcQueuedBytesPerClient) return false;
+    return client.heldBytes < kIpcGuaranteedBytesPerClient || heldBytes_ + reservedForOthers < kIpcQueuedBytesInAll;
+}
+
+void IpcServer::WatchClients(std::vector<std::shared_ptr<Client>>& watched, std::vector<SocketWatch>& watches) {
+    watched.clear();
+    watches.assign(1, SocketWatch{&listener_});
+    std::lock_guard clients(clientsMutex_);
+    std::lock_guard queue(queueMutex_);
+    // A client past its part leaves no reserve of its own, so this is what the others keep.
+    const std::size_t reserved = RoomReservedBelowParts(clients_);
+    std::size_t connected = 0;
+    for (const auto& client : clients_) {
+        if (client->gone.load()) continue;
+        ++connected;
+        watched.push_back(client);
+        SocketWatch watch{&client->socket};
+        // A client that may not be read is held back by the system's buffers.
+        watch.read = MayReadFrom(*client, reserved);
+        std::lock_guard answers(client->answerMutex);
+        watch.write = !client->answers.empty();
+        watches.push_back(watch);
+    }
+    // Past the connection bound new clients wait in the listener's backlog.
+    watches[0].read = connected < kIpcMaxConnections;
+}
+
 void IpcServer::Run() {
     std::vector<std::shared_ptr<Client>> watched;
     std::vector<SocketWatch> watches;
     while (!stopping_.load()) {
-        watched.clear();
-        watches.assign(1, SocketWatch{&listener_});
-        {
-            std::lock_guard clients(clientsMutex_);
-            std::lock_guard queue(queueMutex_);
-            for (const auto& client : clients_) {
-                if (client->gone.load()) continue;
-                watched.push_back(client);
-                SocketWatch watch{&client->socket};
-                // A client whose lines pile up is not read: the system's buffers
-                // then hold its sender back.
-                watch.read = client->lines.size() < kIpcQueuedLinesPerClient;
-                std::lock_guard answers(client->answerMutex);
-                watch.write = !client->answers.empty();
-                watches.push_back(watch);
-            }
-        }
+        BreakStall();
+        WatchClients(watched, watches);
         WaitForSockets(watches, wake_, -1);
         wake_.Drain();
         if (stopping_.load()) break;
@@ -136,6 +184,28 @@ void IpcServer::Run() {
     }
 }
 
+void IpcServer::BreakStall() {
+    std::shared_ptr<Client> largest;
+    {
+        std::lock_guard clients(clientsMutex_);
+        std::lock_guard queue(queueMutex_);
+        const std::size_t reserved = RoomReservedBelowParts(clients_);
+        bool waitingForRoom = false;
+        for (const auto& client : clients_) {
+            if (MayBeServed(*client)) return;  // the main loop takes its lines and frees room
+            if (client->gone.load()) continue;
+            waitingForRoom = waitingForRoom ||
+                             (client->lineBytes < kIpcQueuedBytesPerClient && !MayReadFrom(*client, reserved));
+            if (!largest || client->heldBytes > largest->heldBytes) largest = client;
+        }
+        if (!waitingForRoom || !largest) return;
+    }
+    WriteDebugLog("[IPC] connection " + std::to_string(largest->number) + " closed: it held " +
+                  std::to_string(largest->heldBytes) +
+                  " bytes that no command would take while other clients waited for room");
+    DropClient(largest->number);
+}
+
 void IpcServer::AcceptWaitingClient() {
     TcpSocket socket;
     if (!AcceptLoopbackClient(listener_, socket)) return;
@@ -146,62 +216,95 @@ void IpcServer::AcceptWaitingClient() {
     clients_.push_back(std::move(client));
 }
 
+void IpcServer::AddHeldBytes(Client& client, std::ptrdiff_t bytes) {
+    std::lock_guard lock(queueMutex_);
+    client.heldBytes = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(client.heldBytes) + bytes);
+    heldBytes_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(heldBytes_) + bytes);
+}
+
 bool IpcServer::ReadFromClient(Client& client) {
     std::string chunk(kReadChunkBytes, '\0');
     std::size_t count = 0;
     if (ReadSomeFromSocket(client.socket, chunk.data(), chunk.size(), count) != SocketReadStatus::Data) return false;
     chunk.resize(count);
+    // Nothing from a NUL byte on is taken; the lines completed before it are.
+    const std::size_t nul = chunk.find('\0');
+    const std::string_view taken = std::string_view(chunk).substr(0, nul);
+    const std::size_t pendingBefore = HeldBytesOf(client.pending);
     std::size_t start = 0;
-    for (std::size_t newline = chunk.find('\n'); newline != std::string::npos;
-         newline = chunk.find('\n', start)) {
-        std::string_view piece(chunk.data() + start, newline - start);
+    for (std::size_t newline = taken.find('\n'); newline != std::string_view::npos;
+         newline = taken.find('\n', start)) {
+        const std::string_view piece = taken.substr(start, newline - start);
         start = newline + 1;
         if (client.skippingLongLine) {
             client.skippingLongLine = false;  // the long line ends here
             continue;
         }
-        if (client.pending.size() + piece.size() > kMaxIpcLineBytes + 1) {  // +1: a CR before the newline
-            client.pending.clear();
+        if (client.pending.size() + piece.size() > kMaxIpcLineBytes) {
+            ReleasePending(client.pending);
             QueueLineTo(client, TooLongLineAnswer());
             continue;
         }
-        std::string line = std::move(client.pending);
-        client.pending.clear();
-        line.append(piece);
-        if (!TakeCompleteLine(client, std::move(line))) return false;
+        // The line gets storage of its own size.
+        std::string line;
+        line.reserve(client.pending.size() + piece.size());
+        line.append(client.pending).append(piece);
+        ReleasePending(client.pending);
+        if (!TakeCompleteLine(client, std::move(line))) return false;  // DropClient frees its bytes
     }
-    std::string_view rest(chunk.data() + start, chunk.size() - start);
-    if (client.skippingLongLine) return true;
-    client.pending.append(rest);
-    if (client.pending.size() > kMaxIpcLineBytes + 1) {
+    if (!client.skippingLongLine) client.pending.append(taken.substr(start));
+    if (client.pending.size() > kMaxIpcLineBytes) {
         // Answer at once rather than buffer a line that will be refused anyway.
-        client.pending.clear();
-        client.pending.shrink_to_fit();
+        ReleasePending(client.pending);
         client.skippingLongLine = true;
         QueueLineTo(client, TooLongLineAnswer());
+    }
+    AddHeldBytes(client, static_cast<std::ptrdiff_t>(HeldBytesOf(client.pending)) -
+                             static_cast<std::ptrdiff_t>(pendingBefore));
+    if (nul != std::string::npos) {
+        RefuseBadLineClient();
+        return false;
     }
     return true;
 }
 
 bool IpcServer::TakeCompleteLine(Client& client, std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kMaxIpcLineBytes) {
-        QueueLineTo(client, TooLongLineAnswer());
-        return true;
-    }
-    if (LooksLikeWebRequest(line)) {
-        // A browser page reached the port: nothing it sent may become a command.
-        WriteDebugLog("[IPC] refused a web request on connection " + std::to_string(client.number) +
-                      " and closed it");
+    if (line.empty()) return true;  // empty lines carry nothing
+    if (const int verdict = client.screen.Check(line); verdict != IpcLineScreen::kPass) {
+        RefuseWebClient(verdict);
         return false;
     }
-    if (line.find_first_not_of(" \t") == std::string::npos) return true;  // blank lines carry nothing
+    if (line.find_first_not_of(" \t") == std::string::npos) return true;
     {
         std::lock_guard lock(queueMutex_);
+        const std::size_t held = HeldBytesOf(line);
+        client.lineBytes += held;
+        client.heldBytes += held;
+        heldBytes_ += held;
         client.lines.push_back(std::move(line));
     }
     RequestMainLoopWake(WakeReason::Ipc);
     return true;
+}
+
+void IpcServer::RefuseWebClient(int verdict) {
+    // A browser page reached the port: nothing more it sent may become a
+    // command, and it learns nothing of the player.
+    const uint64_t count = ++webRefusals_;
+    if (!IsPowerOfTen(count)) return;
+    const char* kind = verdict == IpcLineScreen::kRequestLine ? "an HTTP request line" : "an HTTP header line";
+    WriteDebugLog(std::string("[IPC] connection closed unanswered: ") + kind +
+                  " before any command (a web page, not an IPC client); refused connections so far: " +
+                  std::to_string(count));
+}
+
+void IpcServer::RefuseBadLineClient() {
+    const uint64_t count = ++badLineRefusals_;
+    if (!IsPowerOfTen(count)) return;
+    WriteDebugLog("[IPC] connection closed unanswered: a line holding a NUL byte, nothing of it was run; "
+                  "refused connections so far: " +
+                  std::to_string(count));
 }
 
 void IpcServer::DropClient(uint64_t number) {
@@ -218,6 +321,12 @@ void IpcServer::DropClient(uint64_t number) {
         client.frontSent = 0;
     }
     std::lock_guard queue(queueMutex_);
+    // Only the server's thread drops clients, so the unfinished line is its own.
+    const std::size_t unfinished = client.heldBytes - client.lineBytes;
+    client.heldBytes -= unfinished;
+    heldBytes_ -= unfinished;
+    client.pending.clear();
+    client.pending.shrink_to_fit();
     // A client may send its last lines and leave at once ("quit" from a
     // one-shot script): they are still handled; their answers find no client.
     if (client.lines.empty()) clients_.erase(found);
@@ -235,6 +344,16 @@ void IpcServer::QueueLineTo(Client& client, const std::string& text) {
     {
         std::lock_guard lock(client.answerMutex);
         if (client.gone.load()) return;
+        std::string line = text + "\n";
+        std::size_t sent = 0;
+        if (client.answers.empty()) {
+            // Nothing waits before it: the line goes out at once when the socket takes it.
+            if (!SendWithoutWaiting(client.socket, line, sent)) {
+                ShutdownSocket(client.socket);  // the server's thread sees the end and lets it go
+                return;
+            }
+            if (sent == line.size()) return;
+        }
         if (client.answers.size() >= kIpcAnswerQueueLines) {
             // It reads nothing; a dropped line would shift every later answer.
             client.answers.clear();
@@ -243,7 +362,8 @@ void IpcServer::QueueLineTo(Client& client, const std::string& text) {
             WriteDebugLog("[IPC] connection " + std::to_string(client.number) +
                           " read none of its last " + std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
         } else {
-            client.answers.push_back(text + "\n");
+            if (client.answers.empty()) client.frontSent = sent;
+            client.answers.push_back(std::move(line));
         }
     }
     wake_.Signal();
@@ -270,10 +390,31 @@ bool IpcServer::HasLinesWaiting(const Client& client) const {
     return !client.lines.empty();
 }
 
-bool IpcServer::MayTakeLineOf(const Client& client) const {
-    if (client.lines.empty() || client.takenThisRound >= kIpcLinesPerClientPerTick) return false;
+bool IpcServer::MayBeServed(const Client& client) const {
+    if (client.lines.empty()) return false;
     std::lock_guard lock(client.answerMutex);
     return client.answers.size() < kIpcAnswersBeforeServingPauses;
+}
+
+bool IpcServer::MayTakeLineOf(const Client& client) const {
+    return client.spentThisRound < kIpcClientTimePerTick && MayBeServed(client);
+}
+
+void IpcServer::ChargeLastTakenLine(Clock::time_point now) {
+    if (!lastTaken_) return;
+    lastTaken_->spentThisRound += now - lastTakenAt_;
+    lastTaken_.reset();
+}
+
+void IpcServer::EndRound() {
+    // Next tick every client may be served again, and lines held back for
+    // this one ask for that tick.
+    bool waiting = false;
+    for (const auto& client : clients_) {
+        client->spentThisRound = Clock::duration::zero();
+        waiting = waiting || !client->lines.empty();
+    }
+    if (waiting) RequestMainLoopWake(WakeReason::Ipc);
 }
 
 bool IpcServer::TakeLine(std::string& line) {
@@ -283,6 +424,8 @@ bool IpcServer::TakeLine(std::string& line) {
     {
         std::lock_guard clients(clientsMutex_);
         std::lock_guard queue(queueMutex_);
+        const Clock::time_point now = Clock::now();
+        ChargeLastTakenLine(now);
         const std::size_t count = clients_.size();
         std::size_t found = count;
         for (std::size_t step = 0; step < count && found == count; ++step) {
@@ -290,27 +433,29 @@ bool IpcServer::TakeLine(std::string& line) {
             if (MayTakeLineOf(*clients_[at])) found = at;
         }
         if (found == count) {
-            // The round ends: next tick every client may be served again, and
-            // lines held back for this one ask for that tick.
-            bool waiting = false;
-            for (const auto& client : clients_) {
-                client->takenThisRound = 0;
-                waiting = waiting || !client->lines.empty();
-            }
-            if (waiting) RequestMainLoopWake(WakeReason::Ipc);
+            EndRound();
             return false;
         }
-        Client& client = *clients_[found];
-        wasFull = client.lines.size() >= kIpcQueuedLinesPerClient;
-        line = std::move(client.lines.front());
-        client.lines.pop_front();
-        ++client.takenThisRound;
+        const std::shared_ptr<Client> client = clients_[found];
+        wasFull = client->lineBytes >= kIpcQueuedBytesPerClient ||
+                  heldBytes_ + kIpcGuaranteedBytesPerClient >= kIpcQueuedBytesInAll;
+        const std::size_t held = HeldBytesOf(client->lines.front());
+        line = std::move(client->lines.front());
+        client->lines.pop_front();
+        client->lineBytes -= held;
+        client->heldBytes -= held;
+        heldBytes_ -= held;
+        lastTaken_ = client;
+        lastTakenAt_ = now;
         tAnsweringServer = this;
-        tAnsweringConnection = client.number;
+        tAnsweringConnection = client->number;
         nextTurn_ = found + 1;
-        if (client.gone.load() && client.lines.empty()) clients_.erase(clients_.begin() + static_cast<std::ptrdiff_t>(found));
+        if (client->gone.load() && client->lines.empty()) {
+            clients_.erase(clients_.begin() + static_cast<std::ptrdiff_t>(found));
+            nextTurn_ = found;  // the next client moved into its place
+        }
     }
-    if (wasFull) wake_.Signal();  // the server's thread reads that client again
+    if (wasFull) wake_.Signal();  // the server's thread reads again
     return true;
 }
 
@@ -337,10 +482,17 @@ uint64_t IpcServer::CurrentConnectionNumber() const {
     return FindClient(tAnsweringConnection) ? tAnsweringConnection : 0;
 }
 
+bool IpcServer::IsClientConnected(uint64_t number) const { return number != 0 && FindClient(number) != nullptr; }
+
 std::size_t IpcServer::ConnectedClientCount() const {
     std::lock_guard lock(clientsMutex_);
     return static_cast<std::size_t>(
         std::count_if(clients_.begin(), clients_.end(), [](const auto& client) { return !client->gone.load(); }));
+}
+
+std::size_t IpcServer::HeldRequestBytes() const {
+    std::lock_guard lock(queueMutex_);
+    return heldBytes_;
 }
 
 uint64_t IpcServer::SentLineCountOfThisThread() { return tSentLines; }

@@ -7,12 +7,25 @@
 // an event line ("frame_changed", "play", "pause") to every connected client.
 //
 // Clients are served fairly: the main loop takes the clients' lines in turn,
-// at most kIpcLinesPerClientPerTick of each per tick, and never waits on a
-// socket: answers go to a bounded queue per client that the server's thread
-// writes out. A client that floods the port without reading its answers is
-// slowed down (its lines wait, then its socket is not read), never served
-// ahead of the others.
+// one line of each per turn, and a client whose lines took
+// kIpcClientTimePerTick of this tick's answering waits for the next tick. The
+// main loop never waits on a socket: an answer goes out at once when the
+// socket takes it, else to a queue per client that the server's thread writes
+// out. A client that floods the port without reading its answers is slowed
+// down (its lines wait, then its socket is not read), never served ahead of
+// the others. A connection that reads like a web page before its first
+// request, or sends a NUL byte, is closed unanswered (counted, and logged at
+// every power of ten).
+//
+// What the server holds for its clients is bounded: at most
+// kIpcMaxConnections are served (the next wait in the system's backlog), a
+// client's socket is not read while kIpcQueuedBytesPerClient of its lines
+// wait, and the bytes held for all clients stay within kIpcQueuedBytesInAll
+// (plus one read per client). Each connection has kIpcGuaranteedBytesPerClient
+// of that for itself, so clients that hold their share with lines never taken
+// cannot stop the others from being read.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -26,23 +39,36 @@
 
 inline constexpr uint16_t kDefaultIpcPort = 5556;
 
-// The longest request line taken, newline excluded. A longer line is answered
-// with an error and skipped up to its newline; the connection stays usable.
-inline constexpr std::size_t kMaxIpcLineBytes = 1024 * 1024;
+// The longest request line taken, newline excluded (a carriage return before
+// it counts). A longer line is answered with an error and skipped up to its
+// newline; the connection stays usable.
+inline constexpr std::size_t kMaxIpcLineBytes = 16 * 1024 * 1024;
 
 // How long the lines still queued for a client may take to go out when the
 // server stops (the answer to "quit" among them).
 inline constexpr int kIpcSendTimeoutMs = 100;
 
-// Lines of one client the main loop takes per tick; the rest wait for the next.
-inline constexpr int kIpcLinesPerClientPerTick = 8;
-// Complete lines of one client waiting for the main loop; beyond, the server
-// stops reading that client until the main loop took some.
-inline constexpr std::size_t kIpcQueuedLinesPerClient = 64;
+// Clients served at once; further ones wait in the listener's backlog.
+inline constexpr std::size_t kIpcMaxConnections = 64;
+// Bytes of complete lines of one client waiting for the main loop; at it the
+// server stops reading that client until the main loop took some.
+inline constexpr std::size_t kIpcQueuedBytesPerClient = 16 * 1024 * 1024;
+// Bytes received from all clients and not yet taken (complete lines and the
+// lines still being received); at it no socket is read.
+inline constexpr std::size_t kIpcQueuedBytesInAll = 256 * 1024 * 1024;
+
+// The part of kIpcQueuedBytesInAll kept for each connection; beyond it a
+// client is read only while the whole leaves every other connection its part.
+inline constexpr std::size_t kIpcGuaranteedBytesPerClient = kIpcQueuedBytesInAll / (2 * kIpcMaxConnections);
+
+// Answering time of one client's lines per tick; past it its next line waits
+// for the next tick. Every client with a line gets at least one per tick.
+inline constexpr std::chrono::microseconds kIpcClientTimePerTick{8000};
+
 // Answers and events waiting to be written to one client. A client's lines
 // are taken only while fewer than kIpcAnswersBeforeServingPauses wait; a
 // client that lets kIpcAnswerQueueLines pile up is disconnected rather than
-// left with half a line.
+// left with half a line or a line dropped from between its answers.
 inline constexpr std::size_t kIpcAnswersBeforeServingPauses = 64;
 inline constexpr std::size_t kIpcAnswerQueueLines = 256;
 
@@ -67,14 +93,17 @@ public:
 
     // Moves the next client's oldest line into `line`, the clients taken in
     // turn, and makes the calling thread the answerer of its client until the
-    // next call. False when no client has a line it may still be served this
+    // next call; the time until that call is charged to that client's time of
+    // the tick. False when no client has a line it may still be served this
     // tick (the thread then answers nobody); the false answer ends the tick's
     // round, so the next call starts a new one. Never blocks beyond short locks.
     bool TakeLine(std::string& line);
 
-    // Queues one line (the newline is added) and counts it for the calling
+    // Sends one line (the newline is added) and counts it for the calling
     // thread: to the client whose line the thread is answering, else to every
-    // connected client. Never waits for a client (see kIpcAnswerQueueLines).
+    // connected client. Never waits for a client and never throws on its
+    // account (see kIpcAnswerQueueLines); the text is sent as given, so
+    // callers write their JSON with invalid UTF-8 replaced.
     void SendEvent(const std::string& text);
 
     // Sends one event line to every connected client, whatever the thread answers.
@@ -85,7 +114,18 @@ public:
     // thread answers no line or that client has gone.
     uint64_t CurrentConnectionNumber() const;
 
+    // True while the client of that number is connected.
+    bool IsClientConnected(uint64_t number) const;
+
     std::size_t ConnectedClientCount() const;
+
+    // Bytes received and not yet taken by the main loop, all clients together.
+    std::size_t HeldRequestBytes() const;
+
+    // Connections closed unanswered, ever: those that read like a web page
+    // before their first command, and those that sent a NUL byte.
+    uint64_t WebRefusalCount() const { return webRefusals_.load(); }
+    uint64_t BadLineRefusalCount() const { return badLineRefusals_.load(); }
 
     // Lines that the calling thread has handed to SendEvent, ever: a request
     // compares it before and after its handling to learn whether it answered.
@@ -93,21 +133,37 @@ public:
 
 private:
     struct Client;
+    using Clock = std::chrono::steady_clock;
 
     void Run();
+    void WatchClients(std::vector<std::shared_ptr<Client>>& watched, std::vector<SocketWatch>& watches);
     void AcceptWaitingClient();
     // False when the client must go (closed, failed or refused).
     bool ReadFromClient(Client& client);
     // False when the line refuses the whole connection.
     bool TakeCompleteLine(Client& client, std::string line);
+    void RefuseWebClient(int verdict);
+    void RefuseBadLineClient();
+    void AddHeldBytes(Client& client, std::ptrdiff_t bytes);
+    // Whether the client's socket may be read now (under queueMutex_).
+    bool MayReadFrom(const Client& client, std::size_t reservedForOthers) const;
+    // Clients past their part wait for room and no line can go to the main
+    // loop: the one holding most of what no one will take goes.
+    void BreakStall();
     void DropClient(uint64_t number);
     std::shared_ptr<Client> FindClient(uint64_t number) const;
     void QueueLineTo(Client& client, const std::string& text);
     // Server thread: writes what the client's socket takes now; false when it failed.
     bool WriteQueuedLines(Client& client);
     void WriteQueuedLinesBeforeClosing();
+    // It has lines, and not too many of its answers wait (under queueMutex_).
+    bool MayBeServed(const Client& client) const;
+    // And its time of this tick is not spent.
     bool MayTakeLineOf(const Client& client) const;
     bool HasLinesWaiting(const Client& client) const;
+    // Charges the time since the last taken line to its client.
+    void ChargeLastTakenLine(Clock::time_point now);
+    void EndRound();
 
     TcpSocket listener_;
     SocketWakePipe wake_;
@@ -116,6 +172,8 @@ private:
     std::atomic<bool> stopping_{false};
     uint16_t port_ = 0;
     uint64_t lastConnectionNumber_ = 0;  // server thread only
+    std::atomic<uint64_t> webRefusals_{0};
+    std::atomic<uint64_t> badLineRefusals_{0};
 
     // Lock order: clientsMutex_, then queueMutex_, then a client's answer mutex.
     mutable std::mutex clientsMutex_;
@@ -123,7 +181,10 @@ private:
     std::vector<std::shared_ptr<Client>> clients_;
     std::size_t nextTurn_ = 0;  // under clientsMutex_: where the next TakeLine starts
 
-    mutable std::mutex queueMutex_;  // the clients' line queues and round counts
+    mutable std::mutex queueMutex_;  // the clients' line queues, held bytes and answering times
+    std::size_t heldBytes_ = 0;
+    std::shared_ptr<Client> lastTaken_;  // whose line the main loop handles now
+    Clock::time_point lastTakenAt_;
 };
 
 // The forms the main loop's start-up and dispatcher call.

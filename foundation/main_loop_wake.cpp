@@ -1,7 +1,10 @@
 #include "foundation/main_loop_wake.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -16,6 +19,10 @@ std::atomic<uint32_t> g_wake_word{0};
 // a concurrent replacement.
 std::mutex g_callback_mutex;
 std::shared_ptr<std::function<void(uint32_t)>> g_callback;
+
+// Wakes a main thread in SleepUnlessWoken when a bit comes into the word.
+std::mutex g_sleep_mutex;
+std::condition_variable g_sleep_wake;
 
 // Main-thread only: the requests of the frame being built.
 FrameRedrawRequests g_frame_requests;
@@ -37,6 +44,11 @@ void RequestMainLoopWakeBits(uint32_t bit) {
     uint32_t before = g_wake_word.load(std::memory_order_relaxed);
     while (!g_wake_word.compare_exchange_weak(before, before | bit, std::memory_order_acq_rel)) {
     }
+    if ((before | bit) != before) {
+        // Taking the lock orders the notice after a sleeper's check of the word.
+        std::lock_guard<std::mutex> lock(g_sleep_mutex);
+        g_sleep_wake.notify_all();
+    }
     if (before != 0) return;
     if (auto callback = CurrentCallback(); callback && *callback) (*callback)(before | bit);
 }
@@ -48,6 +60,14 @@ void SetMainLoopWakeCallback(std::function<void(uint32_t word)> callback) {
 }
 
 uint32_t TakeMainLoopWakeWord() { return g_wake_word.exchange(0, std::memory_order_acq_rel); }
+
+void SleepUnlessWoken(double seconds, uint32_t bits) {
+    if (!(seconds > 0.0)) return;
+    const auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::min(seconds, 3600.0)));
+    std::unique_lock<std::mutex> lock(g_sleep_mutex);
+    g_sleep_wake.wait_for(lock, span, [bits] { return (g_wake_word.load(std::memory_order_acquire) & bits) != 0; });
+}
 
 uint32_t PeekMainLoopWakeWord() { return g_wake_word.load(std::memory_order_acquire); }
 

@@ -39,6 +39,12 @@ void SetMainLoopWakeCallback(std::function<void(uint32_t word)> callback);
 // The main loop's side: returns the word and clears it.
 uint32_t TakeMainLoopWakeWord();
 
+// Sleeps up to `seconds`, ending as soon as one of `bits` (bit values, as
+// RequestMainLoopWakeBits takes them) is in the word; the word is left for the
+// loop's wait to take. A frame paced to the display sleeps this way, so that
+// a request that came meanwhile is not held for the rest of the frame.
+void SleepUnlessWoken(double seconds, uint32_t bits);
+
 // The word as it stands (for status answers and tests).
 uint32_t PeekMainLoopWakeWord();
 

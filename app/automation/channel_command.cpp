@@ -3,27 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "automation/ipc_arguments.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
 
 using nlohmann::json;
-
-// The "track" member: 0 for absent, "A", "a" or 0; 1 for "B", "b" or 1; -1 otherwise.
-int ParseIpcTrackArg(const json& request) {
-    const auto track = request.find("track");
-    if (track == request.end()) return 0;
-    if (track->is_number_integer()) {
-        const int64_t number = track->get<int64_t>();
-        return number == 0 || number == 1 ? static_cast<int>(number) : -1;
-    }
-    if (!track->is_string()) return -1;
-    const std::string& text = track->get_ref<const std::string&>();
-    if (text == "A" || text == "a") return 0;
-    if (text == "B" || text == "b") return 1;
-    return -1;
-}
 
 std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();

@@ -1,5 +1,9 @@
 #pragma once
 // The automation command "set-channel": the channel view of one or both tracks.
+// ParseIpcTrackArg, which its handlers and others share, is one of the
+// shared argument readers.
+#include "automation/ipc_arguments.h"
+
 struct CommandTable;
 
 void RegisterChannelCommand(CommandTable& table);

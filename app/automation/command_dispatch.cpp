@@ -2,14 +2,18 @@
 
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "app/automation/automation_console.h"
 #include "app/loop/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "automation/ipc_answers.h"
+#include "foundation/debug_log.h"
 #include "maintenance/pipeline_requests.h"
 #include "tracker/ipc_argument_sizes.h"
+#include "versions/pending_version_requests.h"
+#include "versions/version_matrix.h"
 
 namespace {
 
@@ -86,6 +90,22 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
     RunCommand(table, request, state, services, hooks);
 }
 
+// The pipeline client stays the pipeline until it leaves; then the versions
+// asked of it will not come, and the change of DispatchState::pipeline_connection
+// closes the earlier notes it was asked for (the notes upkeep resets their store).
+void ForgetPipelineClientThatLeft(DispatchState& dispatch, const IpcServer* ipc) {
+    if (dispatch.pipeline_connection == 0) return;
+    if (ipc != nullptr && ipc->IsClientConnected(dispatch.pipeline_connection)) return;
+    WriteDebugLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.pipeline_connection) +
+                  ") left: its version requests and earlier notes are closed");
+    dispatch.pipeline_connection = 0;
+    std::lock_guard lock(VersionMatrixMutex());
+    PendingVersionRequests& pending = ThePendingVersionRequests();
+    if (pending.requests.empty()) return;
+    pending.requests.clear();
+    ++pending.changes;
+}
+
 }  // namespace
 
 IpcRequest::IpcRequest(AnswerSink& sink, std::string_view line) : sink_(sink) {
@@ -142,6 +162,7 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
 
 void DispatchAutomationCommands(const CommandTable& table, AutomationConsole* console, MainLoopState& state,
                                 PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch) {
+    ForgetPipelineClientThatLeft(dispatch, services.ipc);
     std::string line;
     for (;;) {
         if (console != nullptr && console->TakeLine(line)) {

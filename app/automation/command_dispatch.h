@@ -73,7 +73,8 @@ void RegisterCommand(CommandTable& table, std::string name, CommandHandler handl
 // The dispatcher's own state between ticks.
 struct DispatchState {
     // The connection number of the client that last sent "build-matrix" or a
-    // "playlist-add" with an "x_tracking" object; 0 = none. Never cleared here.
+    // "playlist-add" with an "x_tracking" object; 0 = none. Cleared when that
+    // client leaves, with the version requests asked of it.
     uint64_t pipeline_connection = 0;
 };
 
@@ -85,8 +86,9 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
                           DispatchState& dispatch);
 
 // Tick: after the received session messages and handed-over files, before the
-// frame-change events and the pending drop. Takes every waiting line (the
-// console's first, then services.ipc's) until none is left; answers of console
+// frame-change events and the pending drop. First lets go of a pipeline client
+// that left, then takes the waiting lines (the console's first, then
+// services.ipc's) until the server ends the tick's round; answers of console
 // lines go to the console's answer ring, the others back to the socket.
 void DispatchAutomationCommands(const CommandTable& table, AutomationConsole* console, MainLoopState& state,
                                 PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch);

@@ -1,6 +1,7 @@
 #include "app/loop/frame_end.h"
 #include "app/loop/paint_colour_pick.h"
 
+#include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
 #include "ui/layout/swap_pacing.h"
 #include "ui/theme_palette.h"
@@ -9,9 +10,7 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -59,6 +58,12 @@ FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()>
         ReadAskedColour(window);
         glfwSwapBuffers(window);
     };
-    hooks.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
+    // A script's request or a session message ends the pacing sleep: the frame
+    // goes out early and the next tick answers it.
+    hooks.sleep = [](double seconds) {
+        constexpr uint32_t kAnsweringWakes =
+            (uint32_t{1} << static_cast<int>(WakeReason::Ipc)) | (uint32_t{1} << static_cast<int>(WakeReason::Session));
+        SleepUnlessWoken(seconds, kAnsweringWakes);
+    };
     return hooks;
 }

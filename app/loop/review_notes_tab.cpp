@@ -323,9 +323,8 @@ NotesViewHooks ViewHooks(PlayerLoop& loop) {
     hooks.status_choices = [&loop](int32_t row) {
         return DrawTrackerStatusPill(row, false, loop.media_panel.window.row_hooks);
     };
-    // The pipeline tool that sent the rows' identities is the one connected now.
-    const uint64_t pipeline = loop.dispatch.pipeline_connection;
-    const bool pipeline_connected = pipeline != 0 && pipeline == loop.owner.ipc.CurrentConnectionNumber();
+    // The pipeline tool that sent the rows' identities is still connected.
+    const bool pipeline_connected = loop.owner.ipc.IsClientConnected(loop.dispatch.pipeline_connection);
     hooks.draw_tracker_strip = [pipeline_connected] { DrawNotesTrackerStripInTab(pipeline_connected); };
     return hooks;
 }
@@ -664,7 +663,8 @@ uint32_t UploadPixels(const NoteSendJobResult& done) {
 
 void RunNotesUpkeep(PlayerLoop& loop) {
     PumpNotePictures();
-    // A new pipeline tool starts afresh: what the last one answered is not its own.
+    // A new pipeline tool starts afresh, and so does the player once the last
+    // one left: what that tool answered is not the next one's.
     static uint64_t last_connection = 0;
     const uint64_t connection = loop.dispatch.pipeline_connection;
     if (connection != last_connection && last_connection != 0) earlier_notes::TheEarlierNotesStore().Reset();

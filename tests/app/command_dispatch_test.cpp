@@ -4,7 +4,9 @@
 // answer, and console lines are answered into the console's ring.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "app/loop/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
+#include "versions/pending_version_requests.h"
 
 namespace {
 
@@ -229,6 +232,43 @@ TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
     EXPECT_EQ(answers[1], R"({"reason":"a request must be a JSON object with a \"cmd\" string","status":"error"})");
     EXPECT_EQ(answers[2], R"({"cmd":"nope","reason":"unknown command: nope","status":"error"})");
     EXPECT_EQ(console.Answers(), std::vector<std::string>{R"({"cmd":"echo","status":"ok"})"});
+    server.Stop();
+}
+
+// The pipeline client stays the pipeline while another client comes and goes;
+// once it leaves, the versions asked of it are forgotten.
+TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten) {
+    IpcServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    services_.ipc = &server;
+    TcpSocket pipeline, other;
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), pipeline, error)) << error;
+    // The server's thread queues a line; the tick answers it.
+    const auto answer = [&](TcpSocket& client, const std::string& line) {
+        ASSERT_TRUE(WriteToSocketWithin(client, line, 1000));
+        for (int round = 0; round < 400 && server.HeldRequestBytes() == 0; ++round)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+        EXPECT_EQ(ReadLines(client, 1).size(), 1u) << line;
+    };
+    answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
+    ASSERT_EQ(dispatch_.pipeline_connection, 1u);
+    ThePendingVersionRequests().Put("v1", 0, 0.0, "");
+
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), other, error)) << error;
+    answer(other, "{\"cmd\":\"echo\"}\n");
+    other.Close();
+    DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+    EXPECT_EQ(dispatch_.pipeline_connection, 1u);
+    EXPECT_TRUE(ThePendingVersionRequests().Contains("v1"));
+
+    pipeline.Close();
+    for (int round = 0; round < 200 && server.IsClientConnected(1); ++round)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+    EXPECT_EQ(dispatch_.pipeline_connection, 0u);
+    EXPECT_FALSE(ThePendingVersionRequests().Contains("v1"));
     server.Stop();
 }
 

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "automation/web_request_detector.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/tcp_socket.h"
 
@@ -156,18 +157,19 @@ TEST_F(AutomationServerTest, AnswerToAClientThatLeftIsDropped) {
 
 TEST_F(AutomationServerTest, HugeLineIsAnsweredWithAnErrorAndTheConnectionGoesOn) {
     TestClient client(server_.Port());
-    const std::string atLimit(kMaxIpcLineBytes, 'x');
+    // The limit counts a carriage return before the newline.
+    const std::string atLimit(kMaxIpcLineBytes - 1, 'x');
     // One over the limit arriving with its newline, then one far over it that
     // the server must refuse before the newline comes.
-    client.Send(atLimit + "y\n");
+    client.Send(atLimit + "yz\n");
     client.Send(std::string(3 * kMaxIpcLineBytes, 'z'));
-    client.Send("\n" + atLimit + "\n{\"cmd\":\"status\"}\n");
+    client.Send("\n" + atLimit + "\r\n{\"cmd\":\"status\"}\n");
 
     for (int i = 0; i < 2; ++i) {
         auto answer = client.ReadLine(5000ms);
         ASSERT_TRUE(answer.has_value());
         EXPECT_NE(answer->find("\"status\":\"error\""), std::string::npos) << *answer;
-        EXPECT_NE(answer->find("longer than 1048576 bytes"), std::string::npos) << *answer;
+        EXPECT_NE(answer->find("longer than 16777216 bytes"), std::string::npos) << *answer;
     }
     auto taken = TakeLineWithin(5000ms);
     ASSERT_TRUE(taken.has_value());
@@ -177,7 +179,7 @@ TEST_F(AutomationServerTest, HugeLineIsAnsweredWithAnErrorAndTheConnectionGoesOn
     EXPECT_FALSE(TakeIpcRequestLine(server_, none));
 }
 
-TEST_F(AutomationServerTest, WebRequestIsRefusedAndChangesNothing) {
+TEST_F(AutomationServerTest, WebRequestIsRefusedUnansweredUntilTheFirstValidRequest) {
     TestClient browser(server_.Port());
     browser.Send(
         "POST / HTTP/1.1\r\nHost: 127.0.0.1:5556\r\nOrigin: http://evil.example\r\n"
@@ -186,17 +188,83 @@ TEST_F(AutomationServerTest, WebRequestIsRefusedAndChangesNothing) {
     std::string none;
     EXPECT_FALSE(TakeIpcRequestLine(server_, none));
     WaitForClients(0);
+    EXPECT_EQ(server_.WebRefusalCount(), 1u);
 
-    // A header line alone (a request line the detector did not know) is refused too.
-    TestClient other(server_.Port());
-    other.Send("{\"cmd\":\"status\"}\nHost: 127.0.0.1\r\n{\"cmd\":\"quit\"}\n");
-    EXPECT_TRUE(other.ClosedByServer());
-    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    // A line that is no request passes and is answered; a header line after it is still refused.
+    TestClient header(server_.Port());
+    header.Send("not json\nsec-fetch-mode: cors\n{\"cmd\":\"quit\"}\n");
+    EXPECT_TRUE(header.ClosedByServer());
+    EXPECT_EQ(TakeLineWithin(), "not json");
     EXPECT_FALSE(TakeIpcRequestLine(server_, none));
+    EXPECT_EQ(server_.WebRefusalCount(), 2u);
+
+    // After a valid request lines are no longer screened: the dispatcher answers them.
+    TestClient script(server_.Port());
+    script.Send("{\"cmd\":\"status\"}\nHost: 127.0.0.1\r\n");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    EXPECT_EQ(TakeLineWithin(), "Host: 127.0.0.1");
+    EXPECT_EQ(server_.WebRefusalCount(), 2u);
+}
+
+// Refusals are logged at the counts 1, 10, 100, ... only.
+TEST_F(AutomationServerTest, WebRefusalsAreLoggedAtPowersOfTen) {
+    testing::internal::CaptureStdout();
+    for (uint64_t count = 1; count <= 10; ++count) {
+        TestClient browser(server_.Port());
+        browser.Send("GET / HTTP/1.1\r\n");
+        EXPECT_TRUE(browser.ClosedByServer());
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (server_.WebRefusalCount() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string line = "[IPC] connection closed unanswered: an HTTP request line before any command (a web page, "
+                             "not an IPC client); refused connections so far: ";
+    EXPECT_NE(log.find(line + "1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(line + "10\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(line + "9\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(line + "2\n"), std::string::npos) << log;
+}
+
+TEST_F(AutomationServerTest, ANulByteClosesTheConnectionUnansweredAfterTheLinesBeforeIt) {
+    TestClient client(server_.Port());
+    client.Send(std::string("{\"cmd\":\"pause\"}\n{\"cmd\":\"pl\0ay\"}\n{\"cmd\":\"quit\"}\n", 46));
+    EXPECT_TRUE(client.ClosedByServer());
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"pause\"}");
+    server_.SendEvent("{\"cmd\":\"pause\",\"status\":\"ok\"}");  // finds no client
+    std::string none;
+    EXPECT_FALSE(TakeIpcRequestLine(server_, none));
+    EXPECT_EQ(server_.BadLineRefusalCount(), 1u);
+    WaitForClients(0);
+    EXPECT_EQ(server_.HeldRequestBytes(), 0u);
+}
+
+TEST_F(AutomationServerTest, ClientsPastTheBoundWaitUntilOneLeaves) {
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (std::size_t i = 0; i < kIpcMaxConnections + 3; ++i)
+        clients.push_back(std::make_unique<TestClient>(server_.Port()));
+    WaitForClients(kIpcMaxConnections);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(server_.ConnectedClientCount(), kIpcMaxConnections);
+    EXPECT_TRUE(server_.IsClientConnected(1));
+    EXPECT_FALSE(server_.IsClientConnected(kIpcMaxConnections + 1));
+
+    // The last one's line waits in the backlog and runs once a place is free.
+    clients.back()->Send("{\"cmd\":\"late\"}\n");
+    clients.front()->Close();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (server_.IsClientConnected(1) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
+    EXPECT_FALSE(server_.IsClientConnected(1));
+    WaitForClients(kIpcMaxConnections);
+    clients[1]->Close();
+    clients[2]->Close();
+    clients[3]->Close();
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"late\"}");
 }
 
 // A client that floods the port and never reads is served no more than its
-// share of each round and never stalls the answers: another client's line is
+// time of each tick and never stalls the answers: another client's line is
 // taken in the round after it arrives, its answer reaches it, and the flooder
 // goes once its unread lines pile up.
 TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient) {
@@ -212,29 +280,32 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
     server_.SendEvent(big_answer);
 
     // Rounds go on until the polite line was taken and the flooder's unread
-    // answers stop its serving (a round takes none of its lines).
-    bool polite_sent = false, polite_taken = false;
+    // answers stop its serving (a round takes none of its lines). Each of its
+    // lines takes 3 ms to answer, so its time of a round allows three.
+    bool polite_taken = false;
     int flooder_lines = 1;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     for (int round = 0; (!polite_taken || flooder_lines > 0) && std::chrono::steady_clock::now() < deadline;
          ++round) {
         if (round == 3) {
             polite.Send("{\"cmd\":\"polite\"}\n");
-            polite_sent = true;
+            std::this_thread::sleep_for(20ms);  // the server's thread reads it
         }
         flooder_lines = 0;
         std::string line;
+        bool polite_this_round = false;
         while (TakeIpcRequestLine(server_, line)) {
             if (line == "{\"cmd\":\"polite\"}") {
-                polite_taken = true;
+                polite_taken = polite_this_round = true;
                 server_.SendEvent("{\"cmd\":\"polite\",\"status\":\"ok\"}");
             } else {
                 ++flooder_lines;
+                std::this_thread::sleep_for(3ms);
                 server_.SendEvent(big_answer);
             }
         }
-        EXPECT_LE(flooder_lines, kIpcLinesPerClientPerTick) << "round " << round;
-        if (polite_sent && !polite_taken) std::this_thread::sleep_for(5ms);  // the server's thread reads it
+        EXPECT_LE(flooder_lines, 3) << "round " << round;
+        if (round == 3) EXPECT_TRUE(polite_this_round);
     }
     ASSERT_TRUE(polite_taken);
     ASSERT_EQ(flooder_lines, 0) << "the flooder was served without end";
@@ -248,6 +319,25 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
     WaitForClients(1);
 }
 
+// One pipelining client is served as many lines a tick as its time allows,
+// not a fixed few.
+TEST_F(AutomationServerTest, APipeliningClientIsServedManyLinesInOneTick) {
+    TestClient script(server_.Port());
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "{\"cmd\":\"pause\"}\n";
+    script.Send(lines);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (server_.HeldRequestBytes() < lines.size() - 1000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
+    int taken = 0;
+    std::string line;
+    while (TakeIpcRequestLine(server_, line)) {
+        ++taken;
+        server_.SendEvent("{\"cmd\":\"pause\",\"status\":\"ok\"}");
+    }
+    EXPECT_EQ(taken, 1000);
+}
+
 // A one-shot script writes its line and closes at once: the line is still handled.
 TEST_F(AutomationServerTest, LinesOfAClientThatLeftAtOnceAreStillTaken) {
     {
@@ -258,27 +348,6 @@ TEST_F(AutomationServerTest, LinesOfAClientThatLeftAtOnceAreStillTaken) {
     EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"quit\"}");
     server_.SendEvent("{\"cmd\":\"quit\",\"status\":\"ok\"}");  // no one to hear it
     WaitForClients(0);
-}
-
-TEST(WebRequestDetector, TellsHttpFromCommandLines) {
-    struct Case {
-        const char* line;
-        bool web;
-    };
-    const Case cases[] = {
-        {"GET / HTTP/1.1", true},
-        {"POST /api HTTP/1.1", true},
-        {"OPTIONS * HTTP/1.1", true},
-        {"PUT /x HTTP/1.1", true},
-        {"Host: 127.0.0.1:5556", true},
-        {"origin: http://example.com", true},
-        {"ORIGIN: null", true},
-        {"{\"cmd\":\"GET \"}", false},
-        {"{\"cmd\":\"status\",\"host\":\"x\"}", false},
-        {"GETTER", false},
-        {"", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(LooksLikeWebRequest(c.line), c.web) << c.line;
 }
 
 TEST_F(AutomationServerTest, PortInUseIsReportedAsAnError) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,36 @@ TEST_F(WakeFixture, ConcurrentWakersLoseNoBit) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(TakeMainLoopWakeWord(), 0xFFFFu);
     EXPECT_EQ(calls.load(), 1);
+}
+
+// A paced frame's sleep ends when a request comes, not for other wakes, and
+// leaves the word for the loop's wait.
+TEST_F(WakeFixture, SleepUnlessWokenEndsOnlyForTheNamedReasons) {
+    using Clock = std::chrono::steady_clock;
+    const uint32_t ipc = 1u << static_cast<int>(WakeReason::Ipc);
+    std::thread waker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        RequestMainLoopWake(WakeReason::Decode);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        RequestMainLoopWake(WakeReason::Ipc);
+    });
+    const auto start = Clock::now();
+    SleepUnlessWoken(10.0, ipc);
+    const auto slept = Clock::now() - start;
+    waker.join();
+    EXPECT_GE(slept, std::chrono::milliseconds(55));
+    EXPECT_LT(slept, std::chrono::seconds(5));
+    EXPECT_EQ(TakeMainLoopWakeWord(), ipc | (1u << static_cast<int>(WakeReason::Decode)));
+
+    // A bit already in the word ends it at once; without one it runs its time.
+    RequestMainLoopWake(WakeReason::Ipc);
+    const auto again = Clock::now();
+    SleepUnlessWoken(10.0, ipc);
+    EXPECT_LT(Clock::now() - again, std::chrono::seconds(1));
+    TakeMainLoopWakeWord();
+    const auto quiet = Clock::now();
+    SleepUnlessWoken(0.02, ipc);
+    EXPECT_GE(Clock::now() - quiet, std::chrono::milliseconds(19));
 }
 
 }  // namespace

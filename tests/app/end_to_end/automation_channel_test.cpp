@@ -10,10 +10,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
@@ -164,6 +167,171 @@ TEST_F(AutomationChannel, FloodingClientsDoNotDelayAnotherClientsAnswer) {
         // Before, one flooder held an answer back by up to 1.8 s and two by 3 to 5 s.
         EXPECT_LT(slowest.count(), 1000) << "the slowest answer took " << slowest.count() << " ms";
     }
+    Quit(player);
+}
+
+// A raw peer of the port, as a browser or a broken tool is.
+class RawPeer {
+public:
+    explicit RawPeer(uint16_t port) {
+        std::string error;
+        EXPECT_TRUE(ConnectToLoopback(port, socket_, error)) << error;
+    }
+    bool Send(const std::string& bytes) { return WriteToSocketWithin(socket_, bytes, 5000); }
+
+    // Answer lines (events left out) until `count` came, the player closed or
+    // 30 s passed; `closed` tells whether the player ended the connection.
+    std::vector<std::string> Lines(std::size_t count, bool& closed) {
+        std::vector<std::string> lines;
+        closed = false;
+        SocketWakePipe wake;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (lines.size() < count && std::chrono::steady_clock::now() < deadline) {
+            for (std::size_t newline; (newline = buffer_.find('\n')) != std::string::npos;) {
+                std::string line = buffer_.substr(0, newline);
+                buffer_.erase(0, newline + 1);
+                if (!json::parse(line, nullptr, false).contains("event")) lines.push_back(std::move(line));
+            }
+            if (lines.size() >= count) break;
+            std::vector<bool> readable;
+            WaitForReadableSockets({&socket_}, wake, 100, readable);
+            if (!readable[0]) continue;
+            char chunk[65536];
+            std::size_t got = 0;
+            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) {
+                closed = true;
+                break;
+            }
+            buffer_.append(chunk, got);
+        }
+        return lines;
+    }
+    void Close() { socket_.Close(); }
+
+private:
+    TcpSocket socket_;
+    std::string buffer_;
+};
+
+// The running player closes web pages and NUL lines unanswered and logs the
+// first refusal of each kind, answers every one of a thousand pipelined lines
+// in order, and lets the pipeline client go when it leaves.
+TEST_F(AutomationChannel, RefusesWebPagesAndNulLinesAnswersPipelinedLinesAndForgetsALeavingPipeline) {
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+
+    bool closed = false;
+    RawPeer browser(port_);
+    ASSERT_TRUE(browser.Send("get / http/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(browser.Lines(1, closed).empty());
+    EXPECT_TRUE(closed);
+    RawPeer broken(port_);
+    ASSERT_TRUE(broken.Send(std::string("{\"cmd\":\"sta\0tus\"}\n", 18)));
+    EXPECT_TRUE(broken.Lines(1, closed).empty());
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const std::string log = player.Log();
+            return log.find("[IPC] connection closed unanswered: an HTTP request line before any command (a web "
+                            "page, not an IPC client); refused connections so far: 1") != std::string::npos &&
+                   log.find("[IPC] connection closed unanswered: a line holding a NUL byte, nothing of it was run; "
+                            "refused connections so far: 1") != std::string::npos;
+        },
+        10s))
+        << player.Log();
+
+    RawPeer script(port_);
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += json{{"cmd", "seek"}, {"frame", i % 50}}.dump() + "\n";
+    ASSERT_TRUE(script.Send(lines));
+    const std::vector<std::string> answers = script.Lines(1000, closed);
+    ASSERT_EQ(answers.size(), 1000u) << "the player closed: " << closed;
+    std::size_t answered_in_order = 0;
+    for (const std::string& line : answers) {
+        const json answer = json::parse(line, nullptr, false);
+        if (answer.value("cmd", "") == "seek" && answer.value("status", "") == "ok") ++answered_in_order;
+    }
+    EXPECT_EQ(answered_in_order, 1000u);
+
+    // "build-matrix" makes its sender the pipeline client; it leaves.
+    RawPeer pipeline(port_);
+    ASSERT_TRUE(pipeline.Send("{\"cmd\":\"build-matrix\"}\n"));
+    EXPECT_EQ(pipeline.Lines(1, closed).size(), 1u);
+    pipeline.Close();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[IPC] the pipeline client (connection ") != std::string::npos; }, 10s))
+        << player.Log();
+    AskOk(player, {{"cmd", "status"}});
+    Quit(player);
+}
+
+// One of a hundred hostile peers: floods of long lines it never reads back,
+// unfinished lines, web pages or NUL bytes, again and again.
+class HostilePeer {
+public:
+    HostilePeer(uint16_t port, int kind) : thread_([this, port, kind] { Run(port, kind); }) {}
+    ~HostilePeer() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Run(uint16_t port, int kind) {
+        const std::string bytes[] = {
+            "{\"cmd\":\"step-frame\",\"delta\":0,\"pad\":\"" + std::string(1024 * 1024, 'p') + "\"}\n",
+            std::string(256 * 1024, 'u'), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+            std::string("{\"cmd\":\"pause\"}\n\0", 17)};
+        TcpSocket socket;
+        std::string error;
+        while (!stop_.load()) {
+            if (!socket.IsOpen() && !ConnectToLoopback(port, socket, error)) return;
+            if (!WriteToSocketWithin(socket, bytes[kind], 50) && kind >= 2) socket.Close();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+uint64_t ResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+// A hundred hostile connections neither grow the player past what its server
+// may hold nor hold a script's answer back by more than two frames.
+TEST_F(AutomationChannel, AHundredHostileConnectionsNeitherGrowThePlayerNorDelayAScript) {
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    StatusWhen(player, PictureOnScreen);
+    const uint64_t before = ResidentBytes(player.Pid());
+    ASSERT_GT(before, 0u);
+
+    uint64_t most = before;
+    int64_t slowest = 0;
+    {
+        std::vector<std::unique_ptr<HostilePeer>> peers;
+        for (int i = 0; i < 100; ++i) peers.push_back(std::make_unique<HostilePeer>(port_, i % 4));
+        std::this_thread::sleep_for(2s);
+        for (int i = 0; i < 6; ++i) {
+            // The second request leaves as soon as the first is answered.
+            const int64_t first = AskOk(player, {{"cmd", "status"}})["redraw"].value("frames", int64_t{0});
+            const int64_t second = AskOk(player, {{"cmd", "status"}})["redraw"].value("frames", int64_t{0});
+            slowest = std::max(slowest, second - first);
+            most = std::max(most, ResidentBytes(player.Pid()));
+        }
+    }
+    EXPECT_LE(slowest, 2) << "frames between an answer and the next";
+    // What the server may hold, and room for the lines being parsed and the
+    // allocator's slack; a server without bounds holds 64 MiB for each flood.
+    EXPECT_LT(most - before, kIpcQueuedBytesInAll + uint64_t{160} * 1024 * 1024)
+        << "the player grew from " << before << " to " << most;
     Quit(player);
 }
 

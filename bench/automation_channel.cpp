@@ -1,0 +1,264 @@
+// Answer times of the running player's automation port, held against a plain
+// loopback echo on the same machine at the same moment: a thousand lines
+// pipelined by one client, one request on an idle player, and a request sent
+// right after the previous answer (a script that asks one thing at a time).
+// Needs a display: run it under xvfb-run. Starts the player built beside it
+// with a private profile and a short clip (DOVRANE_BENCH_PLAYER names another).
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_media.h"
+#include "platform/tcp_socket.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPipelined = 1000;
+constexpr double kPipelinedGoalSeconds = 0.25;
+constexpr double kIdleGoalSeconds = 0.005;
+
+constexpr const char* kPipelinedPlayer = "pipelined_1000/player";
+constexpr const char* kPipelinedEcho = "pipelined_1000/loopback_echo";
+constexpr const char* kIdlePlayer = "idle_request/player";
+constexpr const char* kIdleEcho = "idle_request/loopback_echo";
+constexpr const char* kNextPlayer = "request_after_answer/player";
+constexpr const char* kNextEcho = "request_after_answer/loopback_echo";
+
+// One connected client that counts the lines coming back.
+class LineClient {
+public:
+    bool Connect(uint16_t port, std::chrono::seconds patience) {
+        std::string error;
+        for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+            if (ConnectToLoopback(port, socket_, error)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool Send(const std::string& bytes) { return WriteToSocketWithin(socket_, bytes, 5000); }
+    // Reads until `count` lines other than events came back; false on a close or after 10 s.
+    bool AwaitAnswers(int count) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (count > 0) {
+            for (std::size_t newline; count > 0 && (newline = buffer_.find('\n')) != std::string::npos;) {
+                if (buffer_.compare(0, 9, "{\"event\":") != 0) --count;
+                buffer_.erase(0, newline + 1);
+            }
+            if (count == 0) return true;
+            std::vector<bool> readable;
+            if (Clock::now() > deadline) return false;
+            WaitForReadableSockets({&socket_}, wake_, 100, readable);
+            if (!readable[0]) continue;
+            char chunk[65536];
+            std::size_t got = 0;
+            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
+            buffer_.append(chunk, got);
+        }
+        return true;
+    }
+
+private:
+    TcpSocket socket_;
+    SocketWakePipe wake_;
+    std::string buffer_;
+};
+
+// The reference: a thread that writes back every line it reads, as the least
+// a server on this loopback can do.
+class EchoServer {
+public:
+    EchoServer() {
+        std::string error;
+        ListenOnLoopback(0, listener_, port_, error);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~EchoServer() {
+        stop_ = true;
+        wake_.Signal();
+        thread_.join();
+    }
+    uint16_t Port() const { return port_; }
+
+private:
+    void Run() {
+        std::vector<bool> readable;
+        while (!stop_ && !WaitForReadableSockets({&listener_}, wake_, -1, readable)) {
+            if (readable[0] && AcceptLoopbackClient(listener_, client_)) break;
+        }
+        char chunk[65536];
+        while (!stop_) {
+            if (WaitForReadableSockets({&client_}, wake_, -1, readable)) continue;
+            std::size_t got = 0;
+            if (ReadSomeFromSocket(client_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return;
+            if (!WriteToSocketWithin(client_, std::string_view(chunk, got), 5000)) return;
+        }
+    }
+
+    TcpSocket listener_, client_;
+    uint16_t port_ = 0;
+    SocketWakePipe wake_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+pid_t gPlayer = -1;
+LineClient gPlayerClient;
+LineClient gEchoClient;
+std::unique_ptr<EchoServer> gEcho;
+
+const std::string kRequest = "{\"cmd\":\"pause\"}\n";
+
+// Every iteration's time of each measure, for the medians of the summary (a
+// burst of load from elsewhere moves a mean far more than a median).
+std::map<std::string, std::vector<double>> gTimes;
+
+void Record(benchmark::State& state, const char* name, Clock::time_point start) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    gTimes[name].push_back(seconds);
+}
+
+double Median(std::vector<double> times) {
+    if (times.empty()) return 0.0;
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+}
+
+void Pipelined(benchmark::State& state, const char* name, LineClient& client) {
+    std::string lines;
+    for (int i = 0; i < kPipelined; ++i) lines += kRequest;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!client.Send(lines) || !client.AwaitAnswers(kPipelined)) state.SkipWithError("no answers");
+        Record(state, name, start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+// `rest`: how long the player is left alone before each request.
+void OneRequest(benchmark::State& state, const char* name, LineClient& client, std::chrono::milliseconds rest) {
+    for (auto _ : state) {
+        std::this_thread::sleep_for(rest);
+        const auto start = Clock::now();
+        if (!client.Send(kRequest) || !client.AwaitAnswers(1)) state.SkipWithError("no answer");
+        Record(state, name, start);
+    }
+}
+
+void PrintLine(const char* ours, const char* reference, double goal) {
+    const double a = Median(gTimes[ours]);
+    const double b = Median(gTimes[reference]);
+    if (a <= 0.0 || b <= 0.0) return;
+    std::printf("%-28s %9.3f ms  echo %8.3f ms  ratio %7.1f", ours, a * 1e3, b * 1e3, a / b);
+    if (goal > 0) std::printf("  goal <= %.0f ms: %s", goal * 1e3, a <= goal ? "met" : "NOT met");
+    std::printf("\n");
+}
+
+bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t port) {
+    // DOVRANE_BENCH_PLAYER names another build of the player, to compare two side by side.
+    const char* chosen = std::getenv("DOVRANE_BENCH_PLAYER");
+    const fs::path program = chosen != nullptr && *chosen != '\0'
+                                 ? fs::path(chosen)
+                                 : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
+    gPlayer = fork();
+    if (gPlayer < 0) return false;
+    if (gPlayer == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / ".local").c_str(), 1);
+        const std::string log = (home / "player.log").string();
+        if (std::freopen(log.c_str(), "w", stdout) == nullptr || std::freopen(log.c_str(), "a", stderr) == nullptr)
+            _exit(127);
+        const std::string port_text = std::to_string(port);
+        execl(program.c_str(), program.c_str(), clip.c_str(), "--ipc-port", port_text.c_str(), nullptr);
+        _exit(127);
+    }
+    return true;
+}
+
+uint16_t FreePort() {
+    TcpSocket listener;
+    uint16_t port = 0;
+    std::string error;
+    ListenOnLoopback(0, listener, port, error);
+    return port;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+        return 1;
+    }
+    char pattern[] = "/tmp/dovrane-bench-ipc-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path home = pattern;
+    const std::string clip = (home / "clip.mp4").string();
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4",
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
+                               benchmedia::ErrorOutput::Show) != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the clip.\n");
+        return 1;
+    }
+    const uint16_t port = FreePort();
+    if (!StartPlayer(home, clip, port) || !gPlayerClient.Connect(port, std::chrono::seconds(60))) {
+        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    gPlayerClient.Send(kRequest);
+    gPlayerClient.AwaitAnswers(1);
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the clip's first picture is up
+    gEcho = std::make_unique<EchoServer>();
+    gEchoClient.Connect(gEcho->Port(), std::chrono::seconds(5));
+
+    using std::chrono::milliseconds;
+    benchmark::RegisterBenchmark(kPipelinedPlayer, [](benchmark::State& s) { Pipelined(s, kPipelinedPlayer, gPlayerClient); })
+        ->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kPipelinedEcho, [](benchmark::State& s) { Pipelined(s, kPipelinedEcho, gEchoClient); })
+        ->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kIdlePlayer, [](benchmark::State& s) { OneRequest(s, kIdlePlayer, gPlayerClient, milliseconds(400)); })
+        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kIdleEcho, [](benchmark::State& s) { OneRequest(s, kIdleEcho, gEchoClient, milliseconds(400)); })
+        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kNextPlayer, [](benchmark::State& s) { OneRequest(s, kNextPlayer, gPlayerClient, milliseconds(0)); })
+        ->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kNextEcho, [](benchmark::State& s) { OneRequest(s, kNextEcho, gEchoClient, milliseconds(0)); })
+        ->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+    const std::string load_before = benchmedia::LoadAverages();
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nMedians; load averages before: %s, after: %s\n", load_before.c_str(),
+                benchmedia::LoadAverages().c_str());
+    PrintLine(kPipelinedPlayer, kPipelinedEcho, kPipelinedGoalSeconds);
+    PrintLine(kIdlePlayer, kIdleEcho, kIdleGoalSeconds);
+    PrintLine(kNextPlayer, kNextEcho, 0.0);
+    benchmark::Shutdown();
+
+    gEcho.reset();
+    kill(gPlayer, SIGTERM);
+    waitpid(gPlayer, nullptr, 0);
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    return 0;
+}

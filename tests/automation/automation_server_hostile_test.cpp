@@ -1,0 +1,164 @@
+// A hundred hostile connections at once over real sockets: floods of long
+// lines that are never read back, unfinished lines, web pages and NUL bytes.
+// The server must hold no more than its bound and answer a script that plays
+// by the rules within two ticks of a main loop that runs beside them.
+#include "automation/automation_server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/tcp_socket.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Hostility { Flood, Unfinished, Web, Nul };
+
+// One hostile peer on its own thread; it never reads what the server sends.
+class HostilePeer {
+public:
+    HostilePeer(uint16_t port, Hostility kind) : thread_([this, port, kind] { Run(port, kind); }) {}
+    ~HostilePeer() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Run(uint16_t port, Hostility kind) {
+        TcpSocket socket;
+        std::string error;
+        if (!ConnectToLoopback(port, socket, error)) return;
+        const std::string flood = "{\"cmd\":\"step-frame\",\"pad\":\"" + std::string(1024 * 1024, 'p') + "\"}\n";
+        const std::string unfinished(256 * 1024, 'u');
+        const std::string web = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const std::string nul("{\"cmd\":\"pause\"}\n\0", 17);
+        while (!stop_.load()) {
+            const std::string& bytes = kind == Hostility::Flood        ? flood
+                                       : kind == Hostility::Unfinished ? unfinished
+                                       : kind == Hostility::Web        ? web
+                                                                       : nul;
+            // A peer the server stopped reading waits here; one it closed fails.
+            const bool taken = WriteToSocketWithin(socket, bytes, 50);
+            if (!taken && (kind == Hostility::Web || kind == Hostility::Nul)) {
+                socket.Close();
+                if (!ConnectToLoopback(port, socket, error)) return;
+            }
+            // Only the floods go flat out (till the server lets them wait or
+            // go): the others keep the test's own threads from taking every core.
+            if (kind != Hostility::Flood || !taken) std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The server's main loop: each tick takes lines until the round ends and
+// answers each one, then sleeps as a frame would.
+class TickingLoop {
+public:
+    explicit TickingLoop(IpcServer& server) : server_(server), thread_([this] { Run(); }) {}
+    ~TickingLoop() {
+        stop_ = true;
+        thread_.join();
+    }
+    uint64_t Ticks() const { return ticks_.load(); }
+    std::size_t MostHeld() const { return most_held_.load(); }
+
+private:
+    void Run() {
+        std::string line;
+        const std::string status_sized(64 * 1024, 's');  // the floods never read their answers
+        while (!stop_.load()) {
+            most_held_ = std::max(most_held_.load(), server_.HeldRequestBytes());
+            while (TakeIpcRequestLine(server_, line)) {
+                if (line.rfind("{\"cmd\":\"polite\"", 0) == 0) {
+                    // The answer tells the tick it was taken in (the script's
+                    // own wait to read it is no part of the server's delay).
+                    server_.SendEvent(std::to_string(ticks_.load()));
+                } else {
+                    server_.SendEvent(status_sized);
+                }
+            }
+            ++ticks_;
+            std::this_thread::sleep_for(16ms);
+        }
+    }
+
+    IpcServer& server_;
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> ticks_{0};
+    std::atomic<std::size_t> most_held_{0};
+    std::thread thread_;
+};
+
+// Reads lines from a socket until one arrives or the wait ends.
+bool ReadLineFrom(TcpSocket& socket, std::string& buffer, std::string& line, std::chrono::milliseconds wait) {
+    SocketWakePipe wake;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (const auto newline = buffer.find('\n'); newline != std::string::npos) {
+            line = buffer.substr(0, newline);
+            buffer.erase(0, newline + 1);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        std::vector<bool> readable;
+        WaitForReadableSockets({&socket}, wake, static_cast<int>(left.count()), readable);
+        if (!readable[0]) continue;
+        char chunk[4096];
+        std::size_t count = 0;
+        if (ReadSomeFromSocket(socket, chunk, sizeof chunk, count) != SocketReadStatus::Data) return false;
+        buffer.append(chunk, count);
+    }
+}
+
+TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptWithinTwoTicks) {
+    IpcServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    TickingLoop loop(server);
+
+    // The script connects first: the connection bound must not keep it out.
+    TcpSocket script;
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), script, error)) << error;
+
+    std::vector<std::unique_ptr<HostilePeer>> peers;
+    const Hostility kinds[] = {Hostility::Flood, Hostility::Unfinished, Hostility::Web, Hostility::Nul};
+    for (int i = 0; i < 100; ++i) peers.push_back(std::make_unique<HostilePeer>(server.Port(), kinds[i % 4]));
+    std::this_thread::sleep_for(1500ms);  // the floods fill what the server may hold
+
+    std::string buffer;
+    uint64_t slowest = 0;
+    for (int i = 0; i < 20; ++i) {
+        const std::string request = "{\"cmd\":\"polite\",\"n\":" + std::to_string(i) + "}";
+        const uint64_t sent_at = loop.Ticks();
+        ASSERT_TRUE(WriteToSocketWithin(script, request + "\n", 1000));
+        std::string answer;
+        ASSERT_TRUE(ReadLineFrom(script, buffer, answer, 5s)) << "request " << i;
+        const uint64_t taken_at = std::stoull(answer);
+        slowest = std::max(slowest, taken_at - sent_at);
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_LE(slowest, 2u) << "ticks between a request and its answer";
+    EXPECT_GT(server.WebRefusalCount(), 0u);
+    EXPECT_GT(server.BadLineRefusalCount(), 0u);
+    EXPECT_LE(server.ConnectedClientCount(), kIpcMaxConnections);
+    // One read of 64 KiB per client may pass the bound.
+    EXPECT_LE(loop.MostHeld(), kIpcQueuedBytesInAll + kIpcMaxConnections * 64 * 1024);
+    EXPECT_GT(loop.MostHeld(), kIpcQueuedBytesInAll / 4) << "the floods did not come near the bound";
+
+    peers.clear();
+    server.Stop();
+}
+
+}  // namespace
