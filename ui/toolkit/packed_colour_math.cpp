@@ -9,3 +9,5 @@ uint32_t MultiplyPackedColors(uint32_t a, uint32_t b) {
     }
     return result;
 }
+
+uint32_t WithPackedAlpha(uint32_t colour, uint32_t alpha) { return (colour & ~0xFF000000u) | ((alpha & 0xFFu) << 24); }
