@@ -11,6 +11,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
@@ -171,17 +172,21 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     const float title_size = ImGui::GetFontSize();
     const float block = title_size * 2 + Px(3, s);
     const float title_y = inner.y + std::round((header - block) * 0.5f);
-    const ImVec4 clip(text_x, inner.y, clip_x, inner.y + header);
     ImFont* title_font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
-    draw->AddText(title_font, title_size, ImVec2(text_x, title_y), ThemeColorU32(card.current ? kAccentSlot : kTitleSlot),
-                  card.title.c_str(), nullptr, 0.0f, &clip);
     const std::string& summary = card.no_notes_yet ? std::string("(no notes yet)") : card.summary;
-    draw->AddText(ImGui::GetFont(), title_size, ImVec2(text_x, title_y + title_size + Px(3, s)),
-                  ThemeColorU32(kMutedSlot), summary.c_str(), nullptr, 0.0f, &clip);
+    const float summary_y = title_y + title_size + Px(3, s);
+    DrawFittedCaption(draw, ImGui::GetFont(), title_size,
+                      CaptionBox{ImVec2(text_x, summary_y), ImVec2(clip_x, summary_y + title_size), 0.0f},
+                      ThemeColorU32(kMutedSlot), summary);
+    const FittedCaption title =
+        DrawFittedCaption(draw, title_font, title_size,
+                          CaptionBox{ImVec2(text_x, title_y), ImVec2(clip_x, title_y + title_size), 0.0f},
+                          ThemeColorU32(card.current ? kAccentSlot : kTitleSlot), card.title);
+    // Over the title, the shot's file name answers (the fitted title's own tooltip when there is none).
     const ImVec2 mouse = ImGui::GetMousePos();
     if (!card.display_name.empty() && ImGui::IsWindowHovered() && mouse.x >= text_x && mouse.x < clip_x &&
         mouse.y >= title_y && mouse.y < title_y + title_size)
-        ImGui::SetTooltip("%s", card.display_name.c_str());
+        ImGui::SetTooltip("%s", title.shortened ? (card.title + "\n" + card.display_name).c_str() : card.display_name.c_str());
 }
 
 void DrawPassage(const NotesShotCard& card, NotesViewState& out) {
