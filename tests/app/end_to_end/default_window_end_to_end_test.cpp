@@ -1,0 +1,97 @@
+// The player's default window as a new user first sees it, with a playlist of
+// several shots: the media panel shows at least three rows, no widget id is
+// drawn anywhere, and no character of the interface's texts misses its glyph.
+// Each theme is looked at once; the screen grabs stay in the test's folder
+// (PNG) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class DefaultWindowEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+             testsupport::kSampleOut});
+        json rows = json::array();
+        for (const char* name : {"sh010_comp_v001.mp4", "sh020_comp_v002.mp4", "sh030_light_v004.mp4",
+                                 "sh040_anim_v010.mp4", "sh050_fx_v003.mp4", "sh060_a_very_long_shot_name_v001.mp4"}) {
+            ASSERT_TRUE(testsupport::CopySharedSample("default_window_clip.mp4", recipe, dir_ / name));
+            rows.push_back({{"path", (dir_ / name).string()}, {"is_video", true}});
+        }
+        testsupport::WriteWholeFile(dir_ / "shots.qjl", json{{"current_idx", 0}, {"playlist", rows}}.dump());
+    }
+
+    testsupport::TempDir dir_;
+};
+
+// The rows the media panel drew this frame that lie inside the window.
+int RowsShown(const json& status, int window_height) {
+    int shown = 0;
+    for (const json& row : status["review_notes_ui"].value("playlist_rows", json::array())) {
+        const json& rect = row["rect"];
+        if (rect.is_array() && rect.size() == 4 && rect[3].get<float>() > rect[1].get<float>() &&
+            rect[1].get<float>() >= 0 && rect[3].get<float>() <= window_height)
+            ++shown;
+    }
+    return shown;
+}
+
+}  // namespace
+
+TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "shots.qjl").string()}});
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+
+    for (const char* theme : {"dark", "light", "neon"}) {
+        SCOPED_TRACE(theme);
+        AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+        json status;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                status = AskOk(player, {{"cmd", "status"}});
+                return RowsShown(status, window->h) >= 6 || (RowsShown(status, window->h) >= 3 &&
+                                                             testsupport::WaitForDrawnFrames(player, 3));
+            },
+            30s))
+            << "rows shown: " << RowsShown(status, window->h) << " of 6 in a window of " << window->w << "x"
+            << window->h << "\n"
+            << status["review_notes_ui"].dump();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        const std::string text = testsupport::ReadScreenText(dir_.Path(), *window);
+        EXPECT_EQ(text.find("##"), std::string::npos) << text;
+        const std::filesystem::path kept = dir_ / (std::string("window_") + theme + ".png");
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), kept.string()});
+    }
+    const std::string log = player.Log();
+    EXPECT_EQ(log.find("missing glyph"), std::string::npos) << log;
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_TRUE(player.WaitForExit(30s).has_value());
+    if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS"))
+        for (const char* theme : {"dark", "light", "neon"})
+            std::filesystem::copy_file(dir_ / (std::string("window_") + theme + ".png"),
+                                       std::filesystem::path(keep) / (std::string("window_") + theme + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+}
