@@ -10,6 +10,7 @@
 
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/style_scale.h"
 
 namespace {
@@ -73,8 +74,10 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
         const std::string text = cut ? model.column_labels[column] + (tooltip.empty() ? "" : "\n" + tooltip) : tooltip;
         ImGui::SetTooltip("%s", text.c_str());
     }
-    const uint32_t ink = Faded(selected ? ThemeColorU32(caption.ink_slot) : ImGui::GetColorU32(ImGuiCol_Text),
-                               !model.enabled);
+    const uint32_t ink =
+        Faded(selected ? ReadableInkOn(ThemeColorU32(caption.fill_slot), ThemeColorU32(caption.ink_slot))
+                       : ImGui::GetColorU32(ImGuiCol_Text),
+              !model.enabled);
     draw_list->PushClipRect(min, max, true);
     if (icon_only) {
         const float side = std::round(font_size * 1.25f);
