@@ -43,15 +43,11 @@ protected:
     testsupport::TempDir dir_;
 };
 
-// The rows the media panel drew this frame that lie inside the window.
-int RowsShown(const json& status, int window_height) {
+// The rows the media panel drew whole inside its list's visible part.
+int RowsShown(const json& status) {
     int shown = 0;
-    for (const json& row : status["review_notes_ui"].value("playlist_rows", json::array())) {
-        const json& rect = row["rect"];
-        if (rect.is_array() && rect.size() == 4 && rect[3].get<float>() > rect[1].get<float>() &&
-            rect[1].get<float>() >= 0 && rect[3].get<float>() <= window_height)
-            ++shown;
-    }
+    for (const json& row : status["review_notes_ui"].value("playlist_rows", json::array()))
+        shown += row.value("in_view", false) ? 1 : 0;
     return shown;
 }
 
@@ -72,11 +68,10 @@ TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme
         ASSERT_TRUE(WaitFor(
             [&] {
                 status = AskOk(player, {{"cmd", "status"}});
-                return RowsShown(status, window->h) >= 6 || (RowsShown(status, window->h) >= 3 &&
-                                                             testsupport::WaitForDrawnFrames(player, 3));
+                return RowsShown(status) >= 3;
             },
             30s))
-            << "rows shown: " << RowsShown(status, window->h) << " of 6 in a window of " << window->w << "x"
+            << "rows shown: " << RowsShown(status) << " of 6 in a window of " << window->w << "x"
             << window->h << "\n"
             << status["review_notes_ui"].dump();
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
