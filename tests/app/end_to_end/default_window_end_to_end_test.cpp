@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -80,13 +82,34 @@ TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme
         const std::filesystem::path kept = dir_ / (std::string("window_") + theme + ".png");
         testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), kept.string()});
     }
+    // The Export window's segmented rows (Color, Size) show their words, never their ids.
+    std::optional<std::pair<int, int>> file_menu, entry;
+    ASSERT_TRUE(WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); },
+                        30s));
+    ASSERT_TRUE(testsupport::ClickAt(file_menu->first, file_menu->second));
+    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); },
+                        30s));
+    ASSERT_TRUE(testsupport::ClickAt(entry->first, entry->second));
+    std::string export_text;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::WaitForDrawnFrames(player, 2);
+            export_text = testsupport::ReadScreenText(dir_.Path(), *window);
+            return export_text.find("Size") != std::string::npos;
+        },
+        20s))
+        << export_text;
+    EXPECT_EQ(export_text.find("##"), std::string::npos) << export_text;
+    testsupport::RunProgram(
+        {"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), (dir_ / "window_export.png").string()});
+
     const std::string log = player.Log();
     EXPECT_EQ(log.find("missing glyph"), std::string::npos) << log;
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_TRUE(player.WaitForExit(30s).has_value());
     if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS"))
-        for (const char* theme : {"dark", "light", "neon"})
-            std::filesystem::copy_file(dir_ / (std::string("window_") + theme + ".png"),
-                                       std::filesystem::path(keep) / (std::string("window_") + theme + ".png"),
+        for (const char* name : {"dark", "light", "neon", "export"})
+            std::filesystem::copy_file(dir_ / (std::string("window_") + name + ".png"),
+                                       std::filesystem::path(keep) / (std::string("window_") + name + ".png"),
                                        std::filesystem::copy_options::overwrite_existing);
 }
