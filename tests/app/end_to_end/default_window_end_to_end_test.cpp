@@ -83,11 +83,12 @@ TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme
         testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), kept.string()});
     }
     // The Export window's segmented rows (Color, Size) show their words, never their ids.
+    const testsupport::Box menu_bar{window->x, window->y, 400, 30}, file_menu_area{window->x, window->y, 400, 500};
     std::optional<std::pair<int, int>> file_menu, entry;
-    ASSERT_TRUE(WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); },
+    ASSERT_TRUE(WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", menu_bar)).has_value(); },
                         30s));
     ASSERT_TRUE(testsupport::ClickAt(file_menu->first, file_menu->second));
-    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); },
+    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", file_menu_area)).has_value(); },
                         30s));
     ASSERT_TRUE(testsupport::ClickAt(entry->first, entry->second));
     std::string export_text;
