@@ -121,16 +121,25 @@ void DrawScrubPicture(const NotesShotCard& card, ImVec2 at, ImVec2 end, float s,
     draw->AddRectFilled(ImVec2(at.x, end.y - bar), ImVec2(at.x + filled, end.y), ThemeColorU32(kAccentSlot));
 }
 
+// The pill of a narrow card is its decision's icon alone, so the shot's name keeps some room.
 void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const NotesViewHooks& hooks, ImVec2 at,
-                    NotesViewState& out) {
-    const ImVec2 size = CaptionBadgeSize(card.status >= 0 && card.status <= 2 ? card.status : 0, view.scale);
+                    ImVec2 size, bool compact, NotesViewState& out) {
+    const int32_t decision = card.status >= 0 && card.status <= 2 ? card.status : 0;
     ImGui::SetCursorScreenPos(at);
     ImGui::InvisibleButton("##status_pill", ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
     out.pill_rects.push_back(LastItemRect());
     if (ImGui::IsItemClicked()) ImGui::OpenPopup(kStatusPopup);
     if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen(kStatusPopup)) ImGui::SetTooltip("%s", DecisionLabel(card.status));
-    DrawStatusCaptionBadge(ImGui::GetWindowDrawList(), at, card.status >= 0 && card.status <= 2 ? card.status : 0,
-                           view.scale);
+    if (compact) {
+        const StatusBadgeDrawn look = DrawStatusCaptionBadge(nullptr, at, decision, view.scale);
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), look.fill, look.rounding);
+        const float icon = look.icon_size;
+        DrawStatusIcon(draw, ImVec2(std::round(at.x + (size.x - icon) * 0.5f), std::round(at.y + (size.y - icon) * 0.5f)),
+                       icon, look.ink, decision);
+    } else {
+        DrawStatusCaptionBadge(ImGui::GetWindowDrawList(), at, decision, view.scale);
+    }
     if (ImGui::BeginPopup(kStatusPopup)) {
         // A shot of the connected tracker site takes that site's statuses instead.
         const bool tracker_statuses = hooks.status_choices && hooks.status_choices(card.row);
@@ -163,11 +172,13 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     const ImVec2 picture_end(picture.x + Px(80, s), picture.y + header);
     DrawScrubPicture(card, picture, picture_end, s, hooks);
 
-    const ImVec2 pill_size = CaptionBadgeSize(0, s);
-    const ImVec2 pill(inner.x + inner_width - pill_size.x, inner.y + std::round((header - pill_size.y) * 0.5f));
-    DrawStatusPill(card, view, hooks, pill, out);
-
     const float text_x = picture_end.x + gap;
+    ImVec2 pill_size = CaptionBadgeSize(0, s);
+    const bool compact_pill = inner.x + inner_width - pill_size.x - gap - text_x < Px(48, s);
+    if (compact_pill) pill_size.x = pill_size.y + Px(8, s);
+    const ImVec2 pill(inner.x + inner_width - pill_size.x, inner.y + std::round((header - pill_size.y) * 0.5f));
+    DrawStatusPill(card, view, hooks, pill, pill_size, compact_pill, out);
+
     const float clip_x = std::max(text_x, pill.x - gap);
     const float title_size = ImGui::GetFontSize();
     const float block = title_size * 2 + Px(3, s);
