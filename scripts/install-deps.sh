@@ -22,7 +22,7 @@ packages=(
   # notes files: PDF through libharu; fonts of burn-ins by fc-match; opening a page
   libhpdf-dev fontconfig xdg-utils
   # interface fonts and the native file dialogs
-  fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-comic-neue zenity
+  fonts-dejavu-core fonts-symbola fonts-liberation fonts-liberation2 fonts-comic-neue zenity
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri zstd
   # independent readers that check our output, and scripted peers

@@ -10,6 +10,7 @@
 
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/style_scale.h"
 
 namespace {
@@ -23,7 +24,21 @@ uint32_t Faded(uint32_t colour, bool disabled) {
     return (colour & ~IM_COL32_A_MASK) | (static_cast<uint32_t>(std::lround(alpha * 0.45)) << IM_COL32_A_SHIFT);
 }
 
-void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, ImVec2 max, float s,
+constexpr float kLabelSize = 12.0f;
+
+// Whether every label fits its column whole; otherwise every column shows its
+// decision's icon and names itself in a tooltip, so the three read alike.
+bool LabelsFit(const DecisionSummaryModel& model, float column_width, float s) {
+    const float room = column_width - 2.0f * ScaledPixels(6.0f, s);
+    for (const std::string& label : model.column_labels) {
+        bool cut = false;
+        FitTextToWidth(label, nullptr, ScaledPixels(kLabelSize, s), room, &cut);
+        if (cut) return false;
+    }
+    return true;
+}
+
+void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, ImVec2 max, float s, bool icon_only,
                 DecisionSummaryOutput& out) {
     static const char* const kIds[] = {"##status_btn_not_approved", "##status_btn_pending", "##status_btn_approved"};
     const int32_t status = kDecisionSummaryColumnStatus[column];
@@ -47,23 +62,33 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
         draw_list->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Border), rounding, 0, std::max(ScaledPixels(1.0f, s), 1.0f));
     }
 
-    const float font_size = ScaledPixels(12.0f, s);
+    const float font_size = ScaledPixels(kLabelSize, s);
     const float e = ScaledPixels(6.0f, s);
-    // A label wider than its button ends in "..." and the tooltip names it whole.
-    bool cut = false;
+    // A label that does not fit gives way to the decision's icon; the tooltip names it whole.
+    bool cut = icon_only;
     const std::string label =
-        FitTextToWidth(model.column_labels[column], nullptr, font_size, max.x - min.x - 2.0f * e, &cut);
-    const float label_width = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
+        icon_only ? std::string()
+                  : FitTextToWidth(model.column_labels[column], nullptr, font_size, max.x - min.x - 2.0f * e, &cut);
     const std::string& tooltip = model.column_tooltips[column];
     if (hovered && (cut || !tooltip.empty())) {
         const std::string text = cut ? model.column_labels[column] + (tooltip.empty() ? "" : "\n" + tooltip) : tooltip;
         ImGui::SetTooltip("%s", text.c_str());
     }
-    const float start = std::max(std::round((max.x - min.x - label_width) * 0.5f + min.x), min.x + e);
-    const uint32_t ink = selected ? ThemeColorU32(caption.ink_slot) : ImGui::GetColorU32(ImGuiCol_Text);
+    const uint32_t ink =
+        Faded(selected ? ReadableInkOn(ThemeColorU32(caption.fill_slot), ThemeColorU32(caption.ink_slot))
+                       : ImGui::GetColorU32(ImGuiCol_Text),
+              !model.enabled);
     draw_list->PushClipRect(min, max, true);
-    draw_list->AddText(ImGui::GetFont(), font_size, ImVec2(start, std::round((min.y + max.y - font_size) * 0.5f)),
-                       Faded(ink, !model.enabled), label.c_str());
+    if (icon_only) {
+        const float side = std::round(font_size * 1.25f);
+        DrawStatusIcon(draw_list, ImVec2(std::round((min.x + max.x - side) * 0.5f), std::round((min.y + max.y - side) * 0.5f)),
+                       side, ink, status);
+    } else {
+        const float label_width = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
+        const float start = std::max(std::round((max.x - min.x - label_width) * 0.5f + min.x), min.x + e);
+        draw_list->AddText(ImGui::GetFont(), font_size, ImVec2(start, std::round((min.y + max.y - font_size) * 0.5f)),
+                           ink, label.c_str());
+    }
     draw_list->PopClipRect();
 
     SessionUiRect DecisionSummaryOutput::*const kRects[] = {&DecisionSummaryOutput::not_approved,
@@ -110,10 +135,11 @@ DecisionSummaryOutput DrawDecisionSummaryBar(const DecisionSummaryModel& model, 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float top = origin.y + e;
     const float column_width = std::max(std::floor((available_width - 2.0f * e) / 3.0f), 1.0f);
+    const bool icon_only = !LabelsFit(model, column_width, s);
     for (size_t column = 0; column < 3; ++column) {
         const float left = origin.x + static_cast<float>(column) * (column_width + e);
         const float right = column == 2 ? origin.x + available_width : left + column_width;
-        DrawColumn(model, column, ImVec2(left, top), ImVec2(right, top + h), s, out);
+        DrawColumn(model, column, ImVec2(left, top), ImVec2(right, top + h), s, icon_only, out);
     }
     if (model.detail_row) {
         const float strip_top = top + h + e + ScaledPixels(12.0f, s) + e;

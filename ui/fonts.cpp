@@ -13,16 +13,12 @@
 
 #include "foundation/debug_log.h"
 #include "settings/interface_state_appearance.h"
+#include "ui/font_fallback.h"
 #include "ui/theme.h"
 #include "ui/theme_context_scope.h"
 
 namespace {
 
-// Every range list ends with 0 and must outlive the atlas build.
-// Besides Latin-1, the arrows and triangles the interface's labels use
-// (a face without them still shows "?").
-constexpr ImWchar kDefaultRanges[] = {0x0020, 0x00FF, 0x2190, 0x2195, 0x25B2, 0x25C4, 0};
-constexpr ImWchar kDefaultRangesWithoutDigits[] = {0x0020, 0x002F, 0x003A, 0x00FF, 0x2190, 0x2195, 0x25B2, 0x25C4, 0};
 constexpr ImWchar kDigitRanges[] = {0x0030, 0x0039, 0};
 
 // A font file read into memory the interface library can take over.
@@ -80,7 +76,9 @@ ImFont* AddBuiltInFace(float size_pixels, float glyph_offset_y) {
     ImFontConfig config;
     config.SizePixels = size_pixels;
     ImFont* font = atlas->AddFontDefault(&config);
-    if (font != nullptr && !atlas->ConfigData.empty()) atlas->ConfigData.back().GlyphOffset.y = glyph_offset_y;
+    if (font == nullptr) return nullptr;
+    if (!atlas->ConfigData.empty()) atlas->ConfigData.back().GlyphOffset.y = glyph_offset_y;
+    MergeFallbackFaces(atlas, size_pixels, glyph_offset_y, std::string());
     return font;
 }
 
@@ -124,8 +122,12 @@ ImFont* AddThemedFace(ImGuiContext* context, const ThemeFaceSpec& spec, float si
     NameConfig(config, spec.face_path, size_pixels);
     const int face_size = face.Size();
     ImFont* font = atlas->AddFontFromMemoryTTF(face.Release(), face_size, size_pixels, &config,
-                                               digits_apart ? kDefaultRangesWithoutDigits : kDefaultRanges);
-    if (font == nullptr || !digits_apart) return font;
+                                               InterfaceGlyphRanges(!digits_apart));
+    if (font == nullptr) return nullptr;
+    if (!digits_apart) {
+        MergeFallbackFaces(atlas, size_pixels, glyph_offset_y, spec.face_path);
+        return font;
+    }
 
     ImFontConfig digits_config;
     digits_config.MergeMode = true;
@@ -133,6 +135,7 @@ ImFont* AddThemedFace(ImGuiContext* context, const ThemeFaceSpec& spec, float si
     NameConfig(digits_config, spec.digits_path, size_pixels);
     const int digits_size = digits.Size();
     atlas->AddFontFromMemoryTTF(digits.Release(), digits_size, size_pixels, &digits_config, kDigitRanges);
+    MergeFallbackFaces(atlas, size_pixels, glyph_offset_y, spec.face_path);
     return font;
 }
 

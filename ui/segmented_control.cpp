@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "ui/theme_colour_alpha.h"
+#include "ui/toolkit/fitted_caption.h"
 
 int DrawSegmentedControl(const char* id, const char* const* labels, int count, int selected, float width, float height,
                          float scale, const SegmentedControlStyle& style, ScreenRect* segment_rects) {
@@ -37,9 +38,9 @@ int DrawSegmentedControl(const char* id, const char* const* labels, int count, i
             draw_list->AddRectFilled(a, b, ThemePackedColour(style.hovered), std::max(rounding - inset, 0.0f));
         }
         const char* label = labels[i] != nullptr ? labels[i] : "";
-        const ImVec2 text = ImGui::CalcTextSize(label);
-        const ImVec2 at(std::round((x0 + x1 - text.x) * 0.5f), std::round(p0.y + (size.y - text.y) * 0.5f));
-        draw_list->AddText(at, ThemePackedColour(i == selected ? style.selected_text : style.text), label);
+        const CaptionBox cell{ImVec2(a.x + inset, p0.y), ImVec2(b.x - inset, p0.y + size.y), 0.5f};
+        DrawFittedCaption(draw_list, nullptr, ImGui::GetFontSize(), cell,
+                          ThemePackedColour(i == selected ? style.selected_text : style.text), VisibleLabelText(label));
     }
     draw_list->AddRect(p0, ImVec2(p0.x + size.x, p0.y + size.y), ThemePackedColour(style.border), rounding);
     ImGui::PopID();

@@ -8,6 +8,7 @@
 #include "foundation/debug_log.h"
 #include "settings/early_dpi_scale.h"
 #include "settings/interface_state_appearance.h"
+#include "ui/font_fallback.h"
 #include "ui/fonts.h"
 #include "ui/theme_context_scope.h"
 #include "ui/theme_follow_system.h"
@@ -51,6 +52,7 @@ void SetUpThemeAtStart(ImGuiContext* context) {
 
     LoadInterfaceFonts(nullptr, scale);
     LoadBrandFonts(nullptr, scale);
+    BuildInterfaceAtlas(ImGui::GetIO().Fonts);
     SaveFontHandles(FontSlotForTheme(ActiveThemeId()));
     ResetStyleForFonts(nullptr, scale);
 }

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "settings/interface_state_appearance.h"
+#include "ui/font_fallback.h"
 #include "ui/theme_context_scope.h"
 #include "ui/theme_style.h"
 
@@ -90,6 +91,7 @@ int SwitchFontAtlas(ImGuiContext* context, int32_t old_theme, int32_t new_theme,
         io.Fonts = slot.atlas;
         LoadInterfaceFonts(nullptr, font_scale);
         LoadBrandFonts(nullptr, font_scale);
+        BuildInterfaceAtlas(io.Fonts);
         if (save_font_handles) save_font_handles(slot);
     }
     ResetStyleForFonts(nullptr, font_scale);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/themed_tabs.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "versions/pending_version_requests.h"
 #include "versions/pipeline_version_request.h"
 #include "versions/version_board_model.h"
@@ -55,14 +56,8 @@ ImU32 DecisionColour(int32_t status) {
     return IM_COL32(200, 200, 200, 255);
 }
 
-std::string Caption(const VersionBoardCell& cell) {
-    std::string name = cell.display_name;
-    if (name.size() > 18) {
-        name.resize(15);
-        name += "...";
-    }
-    return name + " (" + cell.label + ")";
-}
+// The card's caption; a long name is shortened to the card by the fitting below.
+std::string Caption(const VersionBoardCell& cell) { return cell.display_name + " (" + cell.label + ")"; }
 
 void DrawCellBox(const VersionBoardCell& cell, uint32_t texture) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -77,13 +72,14 @@ void DrawCellBox(const VersionBoardCell& cell, uint32_t texture) {
         // "Not here" cells get their own shade, so that they read apart from pictures still loading.
         draw->AddRectFilled(picture, picture_end,
                             cell.available ? IM_COL32(24, 26, 30, 255) : IM_COL32(70, 40, 90, 255), 2.0f);
-        const char* text = cell.placeholder.empty() ? "Loading..." : cell.placeholder.c_str();
-        const ImVec2 size = ImGui::CalcTextSize(text);
-        draw->AddText(ImVec2(o.x + 75 - size.x / 2, o.y + 42 - size.y / 2), IM_COL32(200, 200, 200, 255), text);
+        const std::string text = cell.placeholder.empty() ? "Loading..." : cell.placeholder;
+        DrawFittedCaption(draw, nullptr, ImGui::GetFontSize(), CaptionBox{picture, picture_end, 0.5f},
+                          IM_COL32(200, 200, 200, 255), text);
     }
     draw->AddCircleFilled(ImVec2(o.x + 137, o.y + 13), 5.0f, DecisionColour(cell.status));
-    draw->AddText(ImVec2(o.x + 5, o.y + 85), cell.current ? IM_COL32(255, 210, 120, 255) : IM_COL32(170, 170, 170, 255),
-                  Caption(cell).c_str());
+    const CaptionBox caption{ImVec2(o.x + 5, o.y + 83), ImVec2(end.x - 5, end.y - 5), 0.0f};
+    DrawFittedCaption(draw, nullptr, ImGui::GetFontSize(), caption,
+                      cell.current ? IM_COL32(255, 210, 120, 255) : IM_COL32(170, 170, 170, 255), Caption(cell));
     draw->AddRect(o, end, cell.current ? IM_COL32(255, 170, 40, 255) : IM_COL32(90, 90, 90, 255), 4.0f, 0,
                   cell.current ? 3.0f : 1.0f);
 }

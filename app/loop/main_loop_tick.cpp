@@ -45,13 +45,13 @@ void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float 
     // The viewer stands on the theme's neutral viewer colour, not the window colour.
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ViewerBackgroundColour());
     ImGui::Begin("Viewport", nullptr, kFlags);
+    // The padding is the window's own from its Begin on: popped here, the
+    // tooltips and popups opened over the picture keep the theme's padding.
+    ImGui::PopStyleVar();
     ImGui::PopStyleColor();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 size = ImGui::GetContentRegionAvail();
     state.picture_rect = PictureRect{origin.x, origin.y, size.x, size.y};
 }
 
-void EndViewportWindow() {
-    ImGui::End();
-    ImGui::PopStyleVar();
-}
+void EndViewportWindow() { ImGui::End(); }

@@ -694,8 +694,8 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     return context;
 }
 
-// The media panel in the left column and the viewer beside it, both above
-// the timeline, whose toolbar clicks act on the state.
+// The media panel in the left column; the viewer beside it above the
+// timeline, whose toolbar clicks act on the state.
 void DrawViewerAndTimeline(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
     const bool full_screen = WindowFullScreen().on;
@@ -707,7 +707,9 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // The session strip has its own band above the picture, except in full screen.
     const float session_strip = full_screen ? 0.0f : std::round(42.0f * (loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f));
     DrawViewport(loop, bottom_strip, left.column, session_strip);
-    DrawMediaPanelWindow(loop, left.panel_width, bottom_strip, left.reveal);
+    // The media panel runs the window's whole height beside the viewer and
+    // the timeline: a short window still shows several rows of the playlist.
+    DrawMediaPanelWindow(loop, left.panel_width, 0.0f, left.reveal);
     if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, left.column);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     loop.timeline.out = PlaybackToolbarOutput{};
@@ -716,7 +718,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
         --loop.chrome.timeline_tab_countdown;
         TimelinePanelKept().select_timeline = true;
     }
-    if (timeline_reveal > 0.0f) DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal);
+    if (timeline_reveal > 0.0f)
+        DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, full_screen ? 0.0f : left.column);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
     RunFullScreenTestHook(loop);

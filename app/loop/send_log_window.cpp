@@ -21,6 +21,7 @@
 #include "maintenance/system_info.h"
 #include "net/httplib_transport.h"
 #include "platform/thread_priority.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -67,6 +68,19 @@ SendLogWindow& Window() {
 }
 
 std::string NoteText() { return std::string(Window().note.data()); }
+
+// One bulleted line fitted to the window: a long system description ends in
+// "…" and shows whole on hover.
+void DrawSystemLine(const std::string& text) {
+    ImGui::Bullet();
+    ImGui::SameLine();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(std::max(ImGui::GetContentRegionAvail().x, 1.0f), ImGui::GetTextLineHeight());
+    DrawFittedCaption(ImGui::GetWindowDrawList(), nullptr, ImGui::GetFontSize(),
+                      CaptionBox{at, ImVec2(at.x + size.x, at.y + size.y), 0.0f}, ImGui::GetColorU32(ImGuiCol_Text),
+                      text);
+    ImGui::Dummy(size);
+}
 
 void SetSendLogNote(const std::string& text) {
     const std::string cut = Utf8Prefix(text, kSendLogNoteChars);
@@ -167,7 +181,7 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, f
         }
         ImGui::TextWrapped("These files will be sent to the Dovrane team:");
         ShowFileRows(w, frame);
-        ImGui::BulletText("Version and system: %s", w.system_line.c_str());
+        DrawSystemLine("Version and system: " + w.system_line);
         ImGui::Spacing();
         ImGui::TextUnformatted("What happened? (optional)");
         frame.message = SendLogMessage(r);

@@ -74,15 +74,16 @@ void TakeTimelineRange(MainLoopState& state, const PlaybackRange& before, const 
     state.out_point = after.out_point;
 }
 
-void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height, float reveal) {
+void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height, float reveal, float left_edge) {
     PlaybackRange& range = CurrentPlaybackRange();
     range = TimelineRangeOf(state, context.frame_count);
     const PlaybackRange before = range;
 
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const float hidden = std::round((1.0f - std::clamp(reveal, 0.0f, 1.0f)) * height);
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x, main->WorkPos.y + main->WorkSize.y - height + hidden));
-    ImGui::SetNextWindowSize(ImVec2(main->WorkSize.x, height));
+    const float left = std::clamp(left_edge, 0.0f, std::max(main->WorkSize.x - 1.0f, 0.0f));
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + left, main->WorkPos.y + main->WorkSize.y - height + hidden));
+    ImGui::SetNextWindowSize(ImVec2(main->WorkSize.x - left, height));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |

@@ -26,11 +26,13 @@ float TimelineWindowHeight(float ui_scale);
 // toolbar row bound to `state` and `tick`, which must outlive the timeline's use.
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources);
 
-// Draws the window, `height` high, at the bottom of the main viewport, `reveal`
-// of it showing (it slides down out of the window as reveal falls to 0). The
+// Draws the window, `height` high, at the bottom of the main viewport from
+// `left_edge` (the media panel's column) to the right, `reveal` of it showing
+// (it slides down out of the window as reveal falls to 0). The
 // timeline's in and out points start from the state's, and a change the
 // timeline makes goes back into the state.
-void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height, float reveal = 1.0f);
+void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height, float reveal = 1.0f,
+                        float left_edge = 0.0f);
 
 // The in and out points as the timeline shows them, for a clip of `frame_count`
 // frames, and the state after the timeline moved them from `before` to `after`.

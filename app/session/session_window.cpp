@@ -90,13 +90,16 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
                             ImGuiCond_Always, ImVec2(in_session ? 0.0f : 0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(in_session ? column : 0.0f, bar_height));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 4));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(63)));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
                                         ImGuiWindowFlags_NoFocusOnAppearing;
     ImGui::Begin("Review Session", nullptr, kFlags);
+    // The narrow padding is the strip's alone: the Sessions menu, tooltips and
+    // modals opened from it keep the theme's padding.
+    ImGui::PopStyleVar();
     ImGui::PopStyleColor();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 4));
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     ui.strip = {at.x, at.y, at.x + size.x, at.y + size.y, true};
     ui.strip_frame = ImGui::GetFrameCount();
@@ -108,9 +111,9 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
         DrawSessionsDropdown(bar_height);
     }
     // The modals open on request whatever the strip shows.
+    ImGui::PopStyleVar();
     session_ui::DrawModals(loop);
     ImGui::End();
-    ImGui::PopStyleVar(2);
 }
 
 json SessionUiSnapshotJson() {

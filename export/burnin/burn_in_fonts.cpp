@@ -9,6 +9,8 @@
 #include <stb_truetype.h>
 
 #include "foundation/text.h"
+#include "ui/font_fallback.h"
+#include "ui/raster_face_chain.h"
 
 struct BurnInFontData {
     std::vector<unsigned char> bytes;
@@ -74,11 +76,32 @@ float BurnInFont::Scale(float pixel_height) const { return stbtt_ScaleForPixelHe
 
 float BurnInFont::Ascent(float pixel_height) const { return data_->ascent * Scale(pixel_height); }
 
+struct BurnInFont::Pick {
+    const BurnInFontData* data = nullptr;
+    int glyph = 0;
+    float scale = 0.0f;
+};
+
+BurnInFont::Pick BurnInFont::PickGlyph(char32_t code_point, float scale) const {
+    std::vector<const stbtt_fontinfo*> faces{&data_->info};
+    for (const std::shared_ptr<BurnInFont>& fallback : fallbacks_) faces.push_back(fallback ? &fallback->data_->info : nullptr);
+    const RasterGlyphChoice choice = ChooseRasterGlyph(faces.data(), faces.size(), code_point);
+    if (choice.face == 0) return Pick{data_.get(), choice.glyph, scale};
+    const BurnInFontData* other = fallbacks_[choice.face - 1]->data_.get();
+    // The same pixel height in the other face: the scales go as the faces' heights.
+    const float ratio = static_cast<float>(data_->ascent - data_->descent) / static_cast<float>(other->ascent - other->descent);
+    return Pick{other, choice.glyph, scale * ratio};
+}
+
 float BurnInFont::Advance(char32_t code_point, char32_t next, float scale) const {
+    const Pick pick = PickGlyph(code_point, scale);
     int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(&data_->info, static_cast<int>(code_point), &advance, &bearing);
-    float width = advance * scale;
-    if (next != 0) width += stbtt_GetCodepointKernAdvance(&data_->info, static_cast<int>(code_point), static_cast<int>(next)) * scale;
+    stbtt_GetGlyphHMetrics(&pick.data->info, pick.glyph, &advance, &bearing);
+    float width = advance * pick.scale;
+    if (next != 0 && pick.data == data_.get()) {
+        const int next_glyph = stbtt_FindGlyphIndex(&data_->info, static_cast<int>(next));
+        if (next_glyph != 0) width += stbtt_GetGlyphKernAdvance(&data_->info, pick.glyph, next_glyph) * scale;
+    }
     return width;
 }
 
@@ -92,15 +115,16 @@ float BurnInFont::MeasureText(const std::string& text, float pixel_height) const
 
 BurnInFont::Glyph BurnInFont::Render(char32_t code_point, float scale, float shift_x) const {
     Glyph glyph;
+    const Pick pick = PickGlyph(code_point, scale);
     int x1 = 0, y1 = 0;
-    stbtt_GetCodepointBitmapBoxSubpixel(&data_->info, static_cast<int>(code_point), scale, scale, shift_x, 0.0f,
-                                        &glyph.x0, &glyph.y0, &x1, &y1);
+    stbtt_GetGlyphBitmapBoxSubpixel(&pick.data->info, pick.glyph, pick.scale, pick.scale, shift_x, 0.0f, &glyph.x0,
+                                    &glyph.y0, &x1, &y1);
     glyph.width = x1 - glyph.x0;
     glyph.height = y1 - glyph.y0;
     if (glyph.width <= 0 || glyph.height <= 0) return glyph;
     glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
-    stbtt_MakeCodepointBitmapSubpixel(&data_->info, glyph.coverage.data(), glyph.width, glyph.height, glyph.width,
-                                      scale, scale, shift_x, 0.0f, static_cast<int>(code_point));
+    stbtt_MakeGlyphBitmapSubpixel(&pick.data->info, glyph.coverage.data(), glyph.width, glyph.height, glyph.width,
+                                  pick.scale, pick.scale, shift_x, 0.0f, pick.glyph);
     return glyph;
 }
 
@@ -121,9 +145,20 @@ BurnInFontStore::BurnInFontStore(Candidates candidates) : candidates_(std::move(
 
 std::shared_ptr<BurnInFont> BurnInFontStore::LoadPath(const std::string& path) {
     std::lock_guard lock(mutex_);
-    const auto known = fonts_.find(path);
-    if (known != fonts_.end()) return known->second;
-    return fonts_[path] = BurnInFont::Load(path);
+    return LoadLocked(path, true);
+}
+
+std::shared_ptr<BurnInFont> BurnInFontStore::LoadLocked(const std::string& path, bool with_fallbacks) {
+    auto& fonts = with_fallbacks ? fonts_ : bare_fallbacks_;
+    const auto known = fonts.find(path);
+    if (known != fonts.end()) return known->second;
+    std::shared_ptr<BurnInFont> font = BurnInFont::Load(path);
+    if (font != nullptr && with_fallbacks) {
+        for (const std::string& fallback : FallbackFacePaths())
+            if (fallback != path) font->fallbacks_.push_back(LoadLocked(fallback, false));
+        std::erase(font->fallbacks_, nullptr);
+    }
+    return fonts[path] = font;
 }
 
 std::shared_ptr<BurnInFont> BurnInFontStore::Get(int family, bool bold, bool italic) {

@@ -1,7 +1,9 @@
 #pragma once
 // The TrueType fonts that burn-ins and watermarks are drawn with: found by
 // fontconfig's matching (the Debian stand-ins of the faces asked for), read
-// once per process and rasterised with stb_truetype on the processor.
+// once per process and rasterised with stb_truetype on the processor. A
+// character the face lacks comes from the interface's fallback faces, or is
+// the face's replacement box (logged once).
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,8 +33,14 @@ public:
     ~BurnInFont();
 
 private:
+    friend class BurnInFontStore;
+    struct Pick;
     BurnInFont() = default;
+    // The face, glyph and scale that draw `code_point` at the own face's `scale`.
+    Pick PickGlyph(char32_t code_point, float scale) const;
+
     std::unique_ptr<BurnInFontData> data_;
+    std::vector<std::shared_ptr<BurnInFont>> fallbacks_;  // set once, before the font is handed out
 };
 
 // The candidate files of a family (0 sans-serif, 1 Arial's, 2 Times New
@@ -49,9 +57,13 @@ public:
     std::shared_ptr<BurnInFont> LoadPath(const std::string& path);
 
 private:
+    // With the mutex held: the font of `path`, with the fallback faces when asked.
+    std::shared_ptr<BurnInFont> LoadLocked(const std::string& path, bool with_fallbacks);
+
     std::mutex mutex_;
     Candidates candidates_;
     std::map<std::string, std::shared_ptr<BurnInFont>> fonts_;
+    std::map<std::string, std::shared_ptr<BurnInFont>> bare_fallbacks_;
 };
 
 // The process's store.

@@ -195,7 +195,11 @@ void DrawPaintBar(const PaintBarContext& context) {
     ImGui::SetNextWindowBgAlpha(0.9f);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
-    if (ImGui::Begin("##paint_bar", nullptr, kFlags)) {
+    // The bar sits tight around its controls; its popovers keep the theme's padding.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    const bool open = ImGui::Begin("##paint_bar", nullptr, kFlags);
+    ImGui::PopStyleVar();
+    if (open) {
         DrawToolButtons(context);
         DrawSelectModeButtons(context);
         DrawHistoryButtons(context);

@@ -12,7 +12,9 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
+#include "ui/font_fallback.h"
 #include "ui/fonts_files.h"
+#include "ui/raster_face_chain.h"
 
 namespace {
 
@@ -48,13 +50,13 @@ std::u32string CodePoints(const std::string& text) {
 }
 
 // Lays one glyph's coverage into the mask at a whole-pixel origin.
-void StampGlyph(CoverageMask& mask, const stbtt_fontinfo& font, float scale, int codepoint, int x, int y) {
+void StampGlyph(CoverageMask& mask, const stbtt_fontinfo& font, float scale, int glyph, int x, int y) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetCodepointBitmapBox(&font, codepoint, scale, scale, &x0, &y0, &x1, &y1);
+    stbtt_GetGlyphBitmapBox(&font, glyph, scale, scale, &x0, &y0, &x1, &y1);
     // A glyph wholly outside the mask costs no rendering.
     if (x + x1 <= mask.x || x + x0 >= mask.x + mask.w || y + y1 <= mask.y || y + y0 >= mask.y + mask.h) return;
     int width = 0, height = 0, x_off = 0, y_off = 0;
-    unsigned char* bitmap = stbtt_GetCodepointBitmap(&font, scale, scale, codepoint, &width, &height, &x_off, &y_off);
+    unsigned char* bitmap = stbtt_GetGlyphBitmap(&font, scale, scale, glyph, &width, &height, &x_off, &y_off);
     if (!bitmap) return;
     for (int row = 0; row < height; ++row) {
         const int my = y + y_off + row - mask.y;
@@ -69,6 +71,42 @@ void StampGlyph(CoverageMask& mask, const stbtt_fontinfo& font, float scale, int
     stbtt_FreeBitmap(bitmap, nullptr);
 }
 
+// The stroke's face and the fallback faces for what it lacks, each with its
+// scale for the same pixel height.
+struct TextFaces {
+    std::vector<stbtt_fontinfo> faces;
+    std::vector<float> scales;
+
+    TextFaces(const std::string& own_path, const std::vector<unsigned char>& own, float pixels) {
+        if (!Add(own, pixels)) return;  // the own face comes first, or nothing is drawn
+        for (const std::string& path : FallbackFacePaths())
+            if (path != own_path)
+                if (const std::vector<unsigned char>* bytes = FontBytes(path)) Add(*bytes, pixels);
+    }
+    bool Usable() const { return !faces.empty(); }
+    // The face index and glyph that draw the character.
+    RasterGlyphChoice Choose(char32_t c) const {
+        std::vector<const stbtt_fontinfo*> chain;
+        for (const stbtt_fontinfo& face : faces) chain.push_back(&face);
+        return ChooseRasterGlyph(chain.data(), chain.size(), c);
+    }
+    float AdvanceOf(const RasterGlyphChoice& choice) const {
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&faces[choice.face], choice.glyph, &advance, &bearing);
+        return advance * scales[choice.face];
+    }
+
+private:
+    bool Add(const std::vector<unsigned char>& bytes, float pixels) {
+        stbtt_fontinfo face;
+        const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&face, bytes.data(), offset)) return false;
+        faces.push_back(face);
+        scales.push_back(stbtt_ScaleForPixelHeight(&face, pixels));
+        return true;
+    }
+};
+
 }  // namespace
 
 std::string TextStrokeFontFile(const Stroke& stroke) {
@@ -80,7 +118,8 @@ std::string TextStrokeFontFile(const Stroke& stroke) {
 
 CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& mapping, const PixelRect& clip) {
     if (stroke.type != kStrokeText || stroke.text.empty() || stroke.points.empty()) return {};
-    const std::vector<unsigned char>* bytes = FontBytes(TextStrokeFontFile(stroke));
+    const std::string font_file = TextStrokeFontFile(stroke);
+    const std::vector<unsigned char>* bytes = FontBytes(font_file);
     if (!bytes) return {};
     stbtt_fontinfo font;
     const int offset = stbtt_GetFontOffsetForIndex(bytes->data(), 0);
@@ -98,6 +137,8 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
     const float scale = stbtt_ScaleForPixelHeight(&font, pixels);
     int ascent = 0, descent = 0, line_gap = 0;
     stbtt_GetFontVMetrics(&font, &ascent, &descent, &line_gap);
+    const TextFaces faces(font_file, *bytes, pixels);
+    if (!faces.Usable()) return {};
     const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
     // The box: the longest line's advance by the lines' height.
     float longest = 0.0f, line = 0.0f;
@@ -107,9 +148,7 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
             longest = std::max(longest, line), line = 0.0f, ++lines;
             continue;
         }
-        int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(&font, static_cast<int>(c), &advance, &bearing);
-        line += advance * scale;
+        line += faces.AdvanceOf(faces.Choose(c));
     }
     longest = std::max(longest, line);
     const PixelBox box{anchor.x - pixels, anchor.y - pixels, anchor.x + longest + pixels,
@@ -124,13 +163,14 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
             x = anchor.x, ++row;
             continue;
         }
-        const int codepoint = static_cast<int>(text[i]);
-        StampGlyph(mask, font, scale, codepoint, static_cast<int>(std::lround(x)),
-                   static_cast<int>(baseline + pixels * static_cast<float>(row)));
-        int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(&font, codepoint, &advance, &bearing);
-        x += advance * scale;
-        if (i + 1 < text.size()) x += scale * stbtt_GetCodepointKernAdvance(&font, codepoint, static_cast<int>(text[i + 1]));
+        const RasterGlyphChoice choice = faces.Choose(text[i]);
+        StampGlyph(mask, faces.faces[choice.face], faces.scales[choice.face], choice.glyph,
+                   static_cast<int>(std::lround(x)), static_cast<int>(baseline + pixels * static_cast<float>(row)));
+        x += faces.AdvanceOf(choice);
+        if (i + 1 < text.size() && choice.face == 0) {
+            const int next = stbtt_FindGlyphIndex(&font, static_cast<int>(text[i + 1]));
+            if (next != 0) x += scale * stbtt_GetGlyphKernAdvance(&font, choice.glyph, next);
+        }
     }
     return mask;
 }

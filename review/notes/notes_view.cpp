@@ -11,6 +11,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
@@ -120,16 +121,25 @@ void DrawScrubPicture(const NotesShotCard& card, ImVec2 at, ImVec2 end, float s,
     draw->AddRectFilled(ImVec2(at.x, end.y - bar), ImVec2(at.x + filled, end.y), ThemeColorU32(kAccentSlot));
 }
 
+// The pill of a narrow card is its decision's icon alone, so the shot's name keeps some room.
 void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const NotesViewHooks& hooks, ImVec2 at,
-                    NotesViewState& out) {
-    const ImVec2 size = CaptionBadgeSize(card.status >= 0 && card.status <= 2 ? card.status : 0, view.scale);
+                    ImVec2 size, bool compact, NotesViewState& out) {
+    const int32_t decision = card.status >= 0 && card.status <= 2 ? card.status : 0;
     ImGui::SetCursorScreenPos(at);
     ImGui::InvisibleButton("##status_pill", ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
     out.pill_rects.push_back(LastItemRect());
     if (ImGui::IsItemClicked()) ImGui::OpenPopup(kStatusPopup);
     if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen(kStatusPopup)) ImGui::SetTooltip("%s", DecisionLabel(card.status));
-    DrawStatusCaptionBadge(ImGui::GetWindowDrawList(), at, card.status >= 0 && card.status <= 2 ? card.status : 0,
-                           view.scale);
+    if (compact) {
+        const StatusBadgeDrawn look = DrawStatusCaptionBadge(nullptr, at, decision, view.scale);
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), look.fill, look.rounding);
+        const float icon = look.icon_size;
+        DrawStatusIcon(draw, ImVec2(std::round(at.x + (size.x - icon) * 0.5f), std::round(at.y + (size.y - icon) * 0.5f)),
+                       icon, look.ink, decision);
+    } else {
+        DrawStatusCaptionBadge(ImGui::GetWindowDrawList(), at, decision, view.scale);
+    }
     if (ImGui::BeginPopup(kStatusPopup)) {
         // A shot of the connected tracker site takes that site's statuses instead.
         const bool tracker_statuses = hooks.status_choices && hooks.status_choices(card.row);
@@ -162,26 +172,32 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     const ImVec2 picture_end(picture.x + Px(80, s), picture.y + header);
     DrawScrubPicture(card, picture, picture_end, s, hooks);
 
-    const ImVec2 pill_size = CaptionBadgeSize(0, s);
-    const ImVec2 pill(inner.x + inner_width - pill_size.x, inner.y + std::round((header - pill_size.y) * 0.5f));
-    DrawStatusPill(card, view, hooks, pill, out);
-
     const float text_x = picture_end.x + gap;
+    ImVec2 pill_size = CaptionBadgeSize(0, s);
+    const bool compact_pill = inner.x + inner_width - pill_size.x - gap - text_x < Px(48, s);
+    if (compact_pill) pill_size.x = pill_size.y + Px(8, s);
+    const ImVec2 pill(inner.x + inner_width - pill_size.x, inner.y + std::round((header - pill_size.y) * 0.5f));
+    DrawStatusPill(card, view, hooks, pill, pill_size, compact_pill, out);
+
     const float clip_x = std::max(text_x, pill.x - gap);
     const float title_size = ImGui::GetFontSize();
     const float block = title_size * 2 + Px(3, s);
     const float title_y = inner.y + std::round((header - block) * 0.5f);
-    const ImVec4 clip(text_x, inner.y, clip_x, inner.y + header);
     ImFont* title_font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
-    draw->AddText(title_font, title_size, ImVec2(text_x, title_y), ThemeColorU32(card.current ? kAccentSlot : kTitleSlot),
-                  card.title.c_str(), nullptr, 0.0f, &clip);
     const std::string& summary = card.no_notes_yet ? std::string("(no notes yet)") : card.summary;
-    draw->AddText(ImGui::GetFont(), title_size, ImVec2(text_x, title_y + title_size + Px(3, s)),
-                  ThemeColorU32(kMutedSlot), summary.c_str(), nullptr, 0.0f, &clip);
+    const float summary_y = title_y + title_size + Px(3, s);
+    DrawFittedCaption(draw, ImGui::GetFont(), title_size,
+                      CaptionBox{ImVec2(text_x, summary_y), ImVec2(clip_x, summary_y + title_size), 0.0f},
+                      ThemeColorU32(kMutedSlot), summary);
+    const FittedCaption title =
+        DrawFittedCaption(draw, title_font, title_size,
+                          CaptionBox{ImVec2(text_x, title_y), ImVec2(clip_x, title_y + title_size), 0.0f},
+                          ThemeColorU32(card.current ? kAccentSlot : kTitleSlot), card.title);
+    // Over the title, the shot's file name answers (the fitted title's own tooltip when there is none).
     const ImVec2 mouse = ImGui::GetMousePos();
     if (!card.display_name.empty() && ImGui::IsWindowHovered() && mouse.x >= text_x && mouse.x < clip_x &&
         mouse.y >= title_y && mouse.y < title_y + title_size)
-        ImGui::SetTooltip("%s", card.display_name.c_str());
+        ImGui::SetTooltip("%s", title.shortened ? (card.title + "\n" + card.display_name).c_str() : card.display_name.c_str());
 }
 
 void DrawPassage(const NotesShotCard& card, NotesViewState& out) {

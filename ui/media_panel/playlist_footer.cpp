@@ -17,9 +17,11 @@ namespace {
 
 constexpr int kSlotBorder = 6;
 constexpr int kSlotTextMuted = 9;
-constexpr int kSlotRamFitOver = 149;
-constexpr int kSlotRamFitOk = 150;
-constexpr int kSlotRamFitUnmeasured = 151;
+// The figures take the decision colours, which read on the panel in every
+// theme (the row surfaces' slots are backgrounds: dark on dark as text).
+constexpr int kSlotRamFitOver = 377;
+constexpr int kSlotRamFitOk = 381;
+constexpr int kSlotRamFitUnmeasured = kSlotTextMuted;
 constexpr int kSlotNotApprovedFill = 377;
 constexpr int kSlotPendingFill = 379;
 constexpr int kSlotApprovedFill = 381;

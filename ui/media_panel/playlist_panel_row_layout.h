@@ -13,6 +13,7 @@ struct PlaylistPanelRowLayout {
     ItemRect pill_rect;
     bool full_pill = true;  // false: the compact caption badge stands for the pill
     bool current = false;
+    bool in_view = false;  // drawn whole inside the list's visible part
     bool thumbnail_ready = false;
     // The row's three text lines on the skinned layout; empty on the classic one.
     std::string title_text;

@@ -410,6 +410,8 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
     layout.row_index = r;
     layout.decision = decision;
     layout.row_rect = RowRectOf(min, max);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    layout.in_view = min.y >= list->GetClipRectMin().y && max.y <= list->GetClipRectMax().y;
     layout.current = current;
     pass.out.drawn_rows.push_back(r);
 

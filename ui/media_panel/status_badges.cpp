@@ -8,6 +8,7 @@
 #include "playback/status_icon_shape.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/style_scale.h"
 
 namespace {
@@ -94,8 +95,10 @@ StatusBadgeDrawn DrawStatusCaptionBadge(ImDrawList* draw_list, ImVec2 position, 
     drawn.icon_position = ImVec2(origin.x + layout.padding_x, std::round(origin.y + (size.y - icon) / 2.0f));
     drawn.text_position = ImVec2(origin.x + gap + icon + std::round((size.x - (gap + icon) - caption_width) / 2.0f),
                                  origin.y + layout.padding_y);
-    drawn.ink = ThemePackedColour(caption.ink_slot);
     drawn.fill = ThemePackedColour(caption.fill_slot);
+    // The decision colours are shared by pills and strips: the words take the
+    // ink only where it reads on the fill in the applied theme.
+    drawn.ink = ReadableInkOn(drawn.fill, ThemePackedColour(caption.ink_slot));
     if (!draw_list) return drawn;
 
     draw_list->AddRectFilled(drawn.min, drawn.max, drawn.fill, drawn.rounding);

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "ui/toolkit/fitted_caption.h"
+
 namespace {
 
 constexpr const char* kEllipsis = "...";
@@ -12,31 +14,13 @@ float TextWidth(ImFont* font, float size, const std::string& text) {
     return used->CalcTextSizeA(size, 1.0e9f, 0.0f, text.data(), text.data() + text.size()).x;
 }
 
-bool IsContinuationByte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;
-}
-
-// Drops the last whole UTF-8 character (a lone continuation run counts as one).
-void DropLastCharacter(std::string& text) {
-    std::size_t end = text.size();
-    while (end > 0 && IsContinuationByte(text[end - 1])) --end;
-    text.resize(end > 0 ? end - 1 : 0);
-}
-
 }  // namespace
 
 std::string FitTextToWidth(const std::string& text, ImFont* font, float size, float max_width,
                            bool* cut) {
-    if (cut != nullptr) *cut = false;
-    if (text.empty() || TextWidth(font, size, text) <= max_width) return text;
-    if (cut != nullptr) *cut = true;
-    const float ellipsis_width = TextWidth(font, size, kEllipsis);
-    std::string rest = text;
-    while (!rest.empty()) {
-        DropLastCharacter(rest);
-        if (TextWidth(font, size, rest) + ellipsis_width <= max_width) break;
-    }
-    return rest + kEllipsis;
+    const FittedCaption fitted = FitCaption(font, size, text, max_width);
+    if (cut != nullptr) *cut = fitted.shortened;
+    return fitted.shown;
 }
 
 std::string FitLabelToWidth(const std::string& text, ImFont* font, float size, float max_width) {

@@ -419,9 +419,10 @@ PlaybackToolbarOutput DrawPlaybackToolbarWindow(const PlaybackToolbarModel& mode
     const float padding = StripPadding(model);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(padding, padding));
     PlaybackToolbarOutput out;
-    if (ImGui::Begin("##PlaybackToolbarStrip", nullptr, kFlags)) out = DrawPlaybackToolbarStrip(model);
+    const bool open = ImGui::Begin("##PlaybackToolbarStrip", nullptr, kFlags);
+    ImGui::PopStyleVar();  // the strip's own: its popups and tooltips keep the theme's padding
+    if (open) out = DrawPlaybackToolbarStrip(model);
     ImGui::End();
-    ImGui::PopStyleVar();
     return out;
 }
 

@@ -125,13 +125,13 @@ void DrawTrackArea(TabFrame& frame) {
     ImGui::SetCursorScreenPos(ImVec2(frame.layout.x0, frame.area_top));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::BeginChild("##TimelineTracks", ImVec2(std::max(frame.layout.width, 1.0f), frame.fit.area_height), false);
+    ImGui::PopStyleVar();  // the tracks' own: tooltips over them keep the theme's padding
     frame.track_draw_list = ImGui::GetWindowDrawList();
     frame.area_top = ImGui::GetCursorScreenPos().y;
     DrawRows(frame, media_a, media_b, ab_mode);
     ImGui::SetCursorScreenPos(ImVec2(frame.layout.x0, frame.area_top));
     ImGui::Dummy(ImVec2(0.0f, std::max(frame.rows_bottom - frame.area_top, 0.0f)));
     ImGui::EndChild();
-    ImGui::PopStyleVar();
 }
 
 }  // namespace timeline_panel_detail

@@ -10,6 +10,7 @@
 #include "ui/fonts.h"
 #include "ui/theme.h"
 #include "ui/toolkit/brand_mark_geometry.h"
+#include "ui/toolkit/packed_colour_math.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ float FontCapitalMiddle(ImFont* font, float size, char glyph_char) {
 // RRGGBB to the interface library's packing, alpha 255.
 constexpr uint32_t Packed(uint32_t rgb) {
     return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);
-}
-
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) {
-    return (colour & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
 }
 
 }  // namespace
@@ -104,8 +101,8 @@ BrandLockupLayout DrawBrandLockup(ImDrawList* draw_list, float centre_x, float c
 
     const BrandLockupColours colours = BrandLockupColoursFor(theme_id < 0 ? ActiveThemeId() : theme_id);
     const uint32_t alpha = BrandOpacityAlpha(opacity);
-    const uint32_t colour_a = WithAlpha(colours.mark_and_first_word, alpha);
-    const uint32_t colour_b = WithAlpha(colours.second_word, alpha);
+    const uint32_t colour_a = WithPackedAlpha(colours.mark_and_first_word, alpha);
+    const uint32_t colour_b = WithPackedAlpha(colours.second_word, alpha);
     DrawBrandMark(draw_list, layout.mark_left, layout.mark_top, layout.mark_size, colour_a);
     if (layout.compact) return layout;
     draw_list->AddText(used.face_600, layout.text_size, ImVec2(layout.first_word_x, layout.text_top), colour_a,

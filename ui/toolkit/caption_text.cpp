@@ -188,10 +188,11 @@ void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2
 std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width) {
     ImFont* face = FontOrCurrent(font);
     if (TextWidth(face, font_size, text) <= max_width) return std::string(text);
-    const float ellipsis = TextWidth(face, font_size, "...");
+    constexpr const char* kEllipsis = "\xE2\x80\xA6";
+    const float ellipsis = TextWidth(face, font_size, kEllipsis);
     std::string kept(text);
     while (!kept.empty() && ellipsis + TextWidth(face, font_size, kept) > max_width) DropLastCharacter(kept);
-    return kept + "...";
+    return kept + kEllipsis;
 }
 
 std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width) {

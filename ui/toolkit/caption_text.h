@@ -1,7 +1,7 @@
 #pragma once
 // Text helpers of the widget kit: fonts pushed relative to the current size,
 // letter-spaced upper-case captions, smaller hint texts, text placed on whole
-// pixels or centred in a row, and text cut to a width with "...".
+// pixels or centred in a row, and text cut to a width with an ellipsis.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,7 +55,7 @@ void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2
 
 // The text as drawn within `max_width` in `font` at `font_size`: unchanged
 // when it fits, else shortened one character at a time (whole UTF-8
-// sequences) and followed by "..."; "..." alone when nothing else fits.
+// sequences) and followed by an ellipsis ("…"), alone when nothing else fits.
 std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width);
 
 // Draws TextCutToWidth of the current font at pos; returns what was drawn.

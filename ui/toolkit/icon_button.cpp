@@ -67,10 +67,6 @@ int Luma(uint32_t colour) {
                             1000);
 }
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) {
-    return (colour & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
-}
-
 ImVec2 ResolvedSize(ImVec2 size, const IconTextures& picture, float scale) {
     if (size.x > 0.0f && size.y > 0.0f) return size;
     const float height = size.y > 0.0f ? size.y : kDefaultSide * kit::S1(scale);
@@ -161,7 +157,7 @@ ToggleColorSet ToggleColors(bool active, bool hovered, bool disabled) {
     ToggleColorSet set;
     set.background = C(hovered && !disabled ? kIconSurfaceHovered : kIconSurface);
     set.overlay = active && !disabled ? C(kAccentWash) : 0u;
-    set.glyph = WithAlpha(glyph, alpha);
+    set.glyph = WithPackedAlpha(glyph, alpha);
     return set;
 }
 

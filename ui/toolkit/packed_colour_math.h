@@ -4,3 +4,14 @@
 
 // Each channel (a x b + 127) / 255 in integers, alpha included.
 uint32_t MultiplyPackedColors(uint32_t a, uint32_t b);
+// The colour with its alpha channel replaced by `alpha` (0..255).
+uint32_t WithPackedAlpha(uint32_t colour, uint32_t alpha);
+
+// The contrast ratio of two packed colours (R in the lowest byte) by their
+// relative luminance, 1 (alike) to 21 (black on white); alpha is ignored.
+float PackedContrastRatio(uint32_t a, uint32_t b);
+
+// `ink` when it reads on `fill` (a contrast of at least 3, as for large or
+// bold text), else black or white, whichever contrasts more with the fill;
+// the ink's alpha is kept.
+uint32_t ReadableInkOn(uint32_t fill, uint32_t ink);

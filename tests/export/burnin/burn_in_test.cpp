@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -194,3 +196,23 @@ TEST(WatermarkRecord, JsonAndPositionNames) {
 }
 
 }  // namespace
+
+TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
+    const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(liberation) || !std::filesystem::exists(dejavu)) GTEST_SKIP() << "fonts missing";
+    BurnInFontStore store([&](int, bool, bool) { return std::vector<std::string>{liberation}; });
+    const std::shared_ptr<BurnInFont> font = store.Get(0, false, false);
+    const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(dejavu);
+    ASSERT_TRUE(font && reference);
+    const float pixels = 40.0f;
+    // The check mark at the same pixel height as DejaVu Sans draws it.
+    const BurnInFont::Glyph check = font->Render(U'\u2713', font->Scale(pixels), 0.0f);
+    const BurnInFont::Glyph expected = reference->Render(U'\u2713', reference->Scale(pixels), 0.0f);
+    EXPECT_EQ(check.width, expected.width);
+    EXPECT_EQ(check.height, expected.height);
+    EXPECT_NEAR(font->Advance(U'\u2713', 0, font->Scale(pixels)), reference->Advance(U'\u2713', 0, reference->Scale(pixels)),
+                0.01f);
+    // Latin letters stay the face's own.
+    EXPECT_NE(font->MeasureText("Wm", pixels), reference->MeasureText("Wm", pixels));
+}

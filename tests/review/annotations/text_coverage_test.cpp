@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <string>
 
 #include "review/annotations/text_coverage.h"
 
@@ -59,3 +60,26 @@ TEST(TextCoverage, TheTextIsInkedRightOfItsAnchorAndFacesDiffer) {
 }
 
 }  // namespace
+
+TEST(TextCoverage, ACharacterTheFaceLacksComesFromTheFallbackFaceOrIsTheBox) {
+    const char* liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    if (!std::filesystem::exists(liberation)) GTEST_SKIP() << "Liberation Sans is not installed";
+    const PictureMapping mapping{0.0f, 0.0f, 400.0f, 300.0f, false, false};
+    const PixelRect whole{0, 0, 400, 300};
+    const auto ink_of = [&](int32_t family, const char* text) {
+        Stroke stroke = Text(family);
+        stroke.text = text;
+        const CoverageMask mask = RasterizeTextCoverage(stroke, mapping, whole);
+        return std::accumulate(mask.values.begin(), mask.values.end(), 0.0f);
+    };
+    // Liberation Sans has no check mark: it is DejaVu Sans's, as in the default family.
+    const float check = ink_of(1, "\xE2\x9C\x93");
+    EXPECT_NEAR(check, ink_of(0, "\xE2\x9C\x93"), 0.05f * check);
+    // A hiragana letter no face here has is Liberation's own replacement box, a different shape.
+    testing::internal::CaptureStdout();
+    const float box = ink_of(1, "\xE3\x81\x82");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_GT(box, 10.0f);
+    EXPECT_GT(std::abs(box - check), 0.05f * check);
+    EXPECT_NE(log.find("missing glyph U+3042"), std::string::npos) << log;
+}

@@ -8,6 +8,7 @@
 
 #include "tests/ui/headless_frame.h"
 #include "ui/theme_colour_alpha.h"
+#include "ui/toolkit/packed_colour_math.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ TEST(DrawStatusCaptionBadge, PlacesFillIconAndCaptionOnWholePixels) {
         EXPECT_FLOAT_EQ(badge.text_position.x,
                         10.0f + 8.0f + icon + std::round((room - Width(z, "NOT APPROVED")) / 2.0f));
         EXPECT_FLOAT_EQ(badge.text_position.y, 21.0f + 4.0f);
-        EXPECT_EQ(badge.ink, ThemePackedColour(378));
+        // The decision's ink where it reads on the fill, else black or white.
+        EXPECT_EQ(badge.ink, ReadableInkOn(ThemePackedColour(377), ThemePackedColour(378)));
         EXPECT_EQ(badge.fill, ThemePackedColour(377));
 
         // The narrower caption sits further in on a badge of the same width.

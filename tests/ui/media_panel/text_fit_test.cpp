@@ -33,7 +33,7 @@ TEST_F(TextFitTest, LongTextIsCutToFitWithEllipsis) {
     const std::string fitted = FitTextToWidth(text, nullptr, 13.0f, room, &cut);
     EXPECT_TRUE(cut);
     EXPECT_LE(Width(fitted), room);
-    EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
+    EXPECT_EQ(fitted.substr(fitted.size() - 3), "\xE2\x80\xA6");  // the ellipsis
     EXPECT_EQ(text.rfind(fitted.substr(0, fitted.size() - 3), 0), 0u);
     EXPECT_LE(Width(FitLabelToWidth(text, nullptr, 13.0f, room)), room);
 }
@@ -47,7 +47,7 @@ TEST_F(TextFitTest, NeverLeavesHalfACharacterBeforeTheEllipsis) {
 }
 
 TEST_F(TextFitTest, NothingFitsGivesEllipsisAlone) {
-    EXPECT_EQ(FitTextToWidth("abcdef", nullptr, 13.0f, 0.0f), "...");
+    EXPECT_EQ(FitTextToWidth("abcdef", nullptr, 13.0f, 0.0f), "\xE2\x80\xA6");
     EXPECT_EQ(FitLabelToWidth("abcdef", nullptr, 13.0f, 0.0f), "...");
 }
 

@@ -57,21 +57,22 @@ TEST(TextCutTest, CutsWholeCharactersBeforeTheEllipsis) {
     frames.Step(ImVec2(-1, -1), false, [&] {
         ImFont* font = ImGui::GetFont();
         const float size = ImGui::GetFontSize();
-        const float dots = WidthOf("...");
+        const std::string dots_text = "\xE2\x80\xA6";  // the ellipsis
+        const float dots = WidthOf(dots_text.c_str());
         EXPECT_EQ(TextCutToWidth(font, size, "short", WidthOf("short")), "short");
-        // Longer than "abc..." even in a face where every glyph is as wide as '.'.
-        EXPECT_EQ(TextCutToWidth(font, size, "abcdefgh", dots + WidthOf("abc")), "abc...");
-        EXPECT_EQ(TextCutToWidth(font, size, "abcdef", dots - 1), "...");
+        // Longer than "abc…" even in a face where every glyph is as wide as the ellipsis.
+        EXPECT_EQ(TextCutToWidth(font, size, "abcdefgh", dots + WidthOf("abc")), "abc" + dots_text);
+        EXPECT_EQ(TextCutToWidth(font, size, "abcdef", dots - 1), dots_text);
         EXPECT_EQ(TextCutToWidth(font, size, "", 0), "");
-        // Removing "y" from "xΩy..." also takes the two bytes of Ω
+        // Removing "y" from "xΩy…" also takes the two bytes of Ω
         // standing before it, never leaving half a character.
         const std::string omega = "x\xCE\xA9yzzzzzz";
-        EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y") - 0.5f), "x...");
-        EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y")), "x\xCE\xA9y...");
+        EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y") - 0.5f), "x" + dots_text);
+        EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y")), "x\xCE\xA9y" + dots_text);
         std::string drawn;
         drawn = DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(0, 0), 0xFFFFFFFFu, "abcdef",
                                  dots + WidthOf("ab"));
-        EXPECT_EQ(drawn, "ab...");
+        EXPECT_EQ(drawn, "ab" + dots_text);
     });
 }
 

@@ -1,0 +1,116 @@
+// The player's default window as a new user first sees it, with a playlist of
+// several shots: the media panel shows at least three rows, no widget id is
+// drawn anywhere, and no character of the interface's texts misses its glyph.
+// Each theme is looked at once; the screen grabs stay in the test's folder
+// (PNG) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class DefaultWindowEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+             testsupport::kSampleOut});
+        json rows = json::array();
+        for (const char* name : {"sh010_comp_v001.mp4", "sh020_comp_v002.mp4", "sh030_light_v004.mp4",
+                                 "sh040_anim_v010.mp4", "sh050_fx_v003.mp4", "sh060_a_very_long_shot_name_v001.mp4"}) {
+            ASSERT_TRUE(testsupport::CopySharedSample("default_window_clip.mp4", recipe, dir_ / name));
+            rows.push_back({{"path", (dir_ / name).string()}, {"is_video", true}});
+        }
+        testsupport::WriteWholeFile(dir_ / "shots.qjl", json{{"current_idx", 0}, {"playlist", rows}}.dump());
+    }
+
+    testsupport::TempDir dir_;
+};
+
+// The rows the media panel drew whole inside its list's visible part.
+int RowsShown(const json& status) {
+    int shown = 0;
+    for (const json& row : status["review_notes_ui"].value("playlist_rows", json::array()))
+        shown += row.value("in_view", false) ? 1 : 0;
+    return shown;
+}
+
+}  // namespace
+
+TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "shots.qjl").string()}});
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+
+    for (const char* theme : {"dark", "light", "neon"}) {
+        SCOPED_TRACE(theme);
+        AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+        json status;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                status = AskOk(player, {{"cmd", "status"}});
+                return RowsShown(status) >= 3;
+            },
+            30s))
+            << "rows shown: " << RowsShown(status) << " of 6 in a window of " << window->w << "x"
+            << window->h << "\n"
+            << status["review_notes_ui"].dump();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        const std::string text = testsupport::ReadScreenText(dir_.Path(), *window);
+        EXPECT_EQ(text.find("##"), std::string::npos) << text;
+        const std::filesystem::path kept = dir_ / (std::string("window_") + theme + ".png");
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), kept.string()});
+    }
+    // The Export window's segmented rows (Color, Size) show their words, never their ids.
+    const testsupport::Box menu_bar{window->x, window->y, 400, 30}, file_menu_area{window->x, window->y, 400, 500};
+    std::optional<std::pair<int, int>> file_menu, entry;
+    ASSERT_TRUE(WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", menu_bar)).has_value(); },
+                        30s));
+    ASSERT_TRUE(testsupport::ClickAt(file_menu->first, file_menu->second));
+    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", file_menu_area)).has_value(); },
+                        30s));
+    ASSERT_TRUE(testsupport::ClickAt(entry->first, entry->second));
+    std::string export_text;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::WaitForDrawnFrames(player, 2);
+            export_text = testsupport::ReadScreenText(dir_.Path(), *window);
+            return export_text.find("Size") != std::string::npos;
+        },
+        20s))
+        << export_text;
+    EXPECT_EQ(export_text.find("##"), std::string::npos) << export_text;
+    testsupport::RunProgram(
+        {"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), (dir_ / "window_export.png").string()});
+
+    const std::string log = player.Log();
+    EXPECT_EQ(log.find("missing glyph"), std::string::npos) << log;
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_TRUE(player.WaitForExit(30s).has_value());
+    if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS"))
+        for (const char* name : {"dark", "light", "neon", "export"})
+            std::filesystem::copy_file(dir_ / (std::string("window_") + name + ".png"),
+                                       std::filesystem::path(keep) / (std::string("window_") + name + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+}

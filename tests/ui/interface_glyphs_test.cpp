@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "foundation/text.h"
+#include "tests/support/build_paths.h"
+#include "ui/font_fallback.h"
+#include "ui/fonts.h"
+#include "ui/theme.h"
+
+namespace {
+
+// Characters in the sources that are never drawn, each with its reason.
+const std::map<char32_t, const char*>& NeverDrawn() {
+    static const std::map<char32_t, const char*> kNeverDrawn{
+        {0xFEFF, "the byte-order mark written to and stripped from files"},
+        {0xFDD0, "the playlist reader's private mark for ill-formed bytes"},
+        {0xFFFD, "the replacement character: the box itself"},
+        {0x1F3AC, "the pilot toast's clapper board: the atlas holds 16-bit characters, it shows as the box"},
+    };
+    return kNeverDrawn;
+}
+
+struct LiteralCharacter {
+    char32_t code_point;
+    std::string where;  // file:line of the first literal holding it
+};
+
+// The bytes of a string literal's body with its escapes resolved (\x, \u, \U
+// and octal give their bytes or characters; the other escapes their letter).
+std::string LiteralBytes(const std::string& body) {
+    std::string out;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] != '\\' || i + 1 >= body.size()) {
+            out += body[i];
+            continue;
+        }
+        const char kind = body[++i];
+        auto hex_run = [&](std::size_t max_digits) {
+            std::size_t n = 0;
+            char32_t value = 0;
+            while (n < max_digits && i + 1 < body.size() && std::isxdigit(static_cast<unsigned char>(body[i + 1]))) {
+                value = value * 16 + static_cast<char32_t>(std::stoi(std::string(1, body[++i]), nullptr, 16));
+                ++n;
+            }
+            return value;
+        };
+        if (kind == 'x') {
+            out += static_cast<char>(hex_run(2));
+        } else if (kind == 'u') {
+            AppendUtf8(out, hex_run(4));
+        } else if (kind == 'U') {
+            AppendUtf8(out, hex_run(8));
+        } else if (kind >= '0' && kind <= '7') {
+            int value = kind - '0';
+            for (int n = 0; n < 2 && i + 1 < body.size() && body[i + 1] >= '0' && body[i + 1] <= '7'; ++n)
+                value = value * 8 + (body[++i] - '0');
+            out += static_cast<char>(value);
+        } else {
+            out += kind;
+        }
+    }
+    return out;
+}
+
+// Every non-ASCII character of the string literals of one source file, with
+// comments and character literals left out.
+void CollectLiteralCharacters(const std::filesystem::path& file, std::map<char32_t, std::string>& found) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            --i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            const std::size_t stop = close == std::string::npos ? text.size() : close + 1;
+            for (; i < stop; ++i) line += text[i] == '\n' ? 1 : 0;
+        } else if (c == '\'') {
+            for (++i; i < text.size() && text[i] != '\'' && text[i] != '\n'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == 'R' && i + 1 < text.size() && text[i + 1] == '"') {
+            const std::size_t open = text.find('(', i);
+            const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+            const std::size_t end = text.find(close, open);
+            const std::string body = text.substr(open + 1, end - open - 1);
+            for (char32_t point : DecodeUtf8CodePoints(body))
+                if (point >= 0x80) found.emplace(point, file.string() + ":" + std::to_string(line));
+            for (; i < end; ++i) line += text[i] == '\n' ? 1 : 0;
+            i = end + close.size() - 1;
+        } else if (c == '"') {
+            std::string body;
+            for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i) {
+                body += text[i];
+                if (text[i] == '\\' && i + 1 < text.size()) body += text[++i];
+            }
+            for (char32_t point : DecodeUtf8CodePoints(LiteralBytes(body)))
+                if (point >= 0x80) found.emplace(point, file.string() + ":" + std::to_string(line));
+        }
+    }
+}
+
+// The folders whose code draws the interface's texts.
+std::map<char32_t, std::string> InterfaceLiteralCharacters() {
+    std::map<char32_t, std::string> found;
+    const std::filesystem::path root = testsupport::kSourceDir;
+    for (const char* folder : {"ui", "app", "review", "export", "versions", "session", "online", "tracker",
+                               "dictation", "maintenance", "playlist", "viewer"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
+                CollectLiteralCharacters(entry.path(), found);
+        }
+    }
+    return found;
+}
+
+class InterfaceGlyphsTest : public ::testing::Test {
+protected:
+    void SetUp() override { context_ = ImGui::CreateContext(); }
+    void TearDown() override {
+        ImGui::DestroyContext(context_);
+        CurrentInterfaceFonts() = {};
+        detail::ResetThemeForTest();
+    }
+    void LoadAndBuild(bool classic) {
+        InterfaceFontSources sources = DefaultInterfaceFontSources();
+        sources.classic = classic;
+        LoadInterfaceFontsFrom(context_, 1.0f, sources);
+        ASSERT_TRUE(BuildInterfaceAtlas(ImGui::GetIO().Fonts));
+    }
+    ImGuiContext* context_ = nullptr;
+};
+
+}  // namespace
+
+TEST(InterfaceTextLiterals, EscapesAndRawCharactersAreBothRead) {
+    EXPECT_EQ(LiteralBytes(R"(a\xE2\x80\x94b)"), "a\xE2\x80\x94" "b");
+    EXPECT_EQ(LiteralBytes(R"(\u2022 \U0001F3AC \n)"), "\xE2\x80\xA2 \xF0\x9F\x8E\xAC n");
+    EXPECT_EQ(LiteralBytes(R"(\"x\\)"), "\"x\\");
+}
+
+TEST_F(InterfaceGlyphsTest, EveryCharacterOfTheProgramsTextsHasAGlyphInEveryLook) {
+    const std::map<char32_t, std::string> characters = InterfaceLiteralCharacters();
+    ASSERT_TRUE(characters.count(0x2014) && characters.count(0x00D7)) << "the source walk found no dash or times sign";
+    for (const bool classic : {false, true}) {
+        SCOPED_TRACE(classic ? "classic look" : "themed looks");
+        LoadAndBuild(classic);
+        for (ImFont* font : {UiFont(), UiFontPlain(), UiMonoFont()}) {
+            if (font == nullptr) continue;
+            for (const auto& [point, where] : characters) {
+                if (NeverDrawn().count(point) != 0) continue;
+                std::string text;
+                AppendUtf8(text, point);
+                EXPECT_TRUE(MissingGlyphs(font, text).empty())
+                    << MissingGlyphLine(point) << " in " << font->GetDebugName() << ", first used at " << where;
+            }
+        }
+        ImGui::GetIO().Fonts->Clear();
+    }
+}
+
+TEST_F(InterfaceGlyphsTest, AMissingCharacterIsDrawnAsABoxAndLoggedOnce) {
+    LoadAndBuild(false);
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    ImFont* font = UiFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->FallbackChar, IM_UNICODE_CODEPOINT_INVALID);
+    const ImFontGlyph* box = font->FallbackGlyph;
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box, font->FindGlyphNoFallback('?'));
+    // An outline: ink on the edges, none inside; it stands on the baseline of the capitals.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    const int x0 = static_cast<int>(box->U0 * width + 0.5f), y0 = static_cast<int>(box->V0 * height + 0.5f);
+    const int x1 = static_cast<int>(box->U1 * width + 0.5f), y1 = static_cast<int>(box->V1 * height + 0.5f);
+    ASSERT_GT(x1 - x0, 2);
+    ASSERT_GT(y1 - y0, 2);
+    EXPECT_EQ(pixels[y0 * width + x0], 0xFF);
+    EXPECT_EQ(pixels[(y1 - 1) * width + x1 - 1], 0xFF);
+    EXPECT_EQ(pixels[((y0 + y1) / 2) * width + (x0 + x1) / 2], 0x00);
+    EXPECT_FLOAT_EQ(box->Y1, font->FindGlyphNoFallback('H')->Y1);
+
+    // A Han character and an emoji are outside the loaded ranges; the dash is in them.
+    const std::string text = "\xE4\xB8\xAD \xE2\x80\x94 \xF0\x9F\x98\x80 \xE4\xB8\xAD";
+    EXPECT_EQ(MissingGlyphs(font, text), (std::vector<char32_t>{0x4E2D, 0x1F600}));
+    testing::internal::CaptureStdout();
+    NoteMissingGlyphs(font, text);
+    NoteMissingGlyphs(font, "\xE4\xB8\xAD");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("missing glyph U+4E2D"), log.rfind("missing glyph U+4E2D")) << log;
+    EXPECT_NE(log.find("missing glyph U+4E2D"), std::string::npos) << log;
+    EXPECT_NE(log.find("missing glyph U+1F600"), std::string::npos) << log;
+}
+
+TEST_F(InterfaceGlyphsTest, TextDrawnByTheToolkitIsCheckedOnTheWay) {
+    LoadAndBuild(false);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(400.0f, 200.0f);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    testing::internal::CaptureStdout();
+    ImGui::NewFrame();
+    ImGui::Begin("glyphs");
+    ImGui::TextUnformatted("\xE3\x81\x82 reviewed");  // a hiragana letter
+    ImGui::End();
+    ImGui::Render();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("missing glyph U+3042"), std::string::npos) << log;
+}

@@ -1,0 +1,175 @@
+#include "ui/font_fallback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <imgui.h>
+
+#include "foundation/debug_log.h"
+#include "foundation/text.h"
+#include "ui/fonts_files.h"
+
+namespace {
+
+// Every range list ends with 0 and outlives the atlas build. Besides Latin-1
+// and Latin Extended-A (names), the program's texts use the spacing accents
+// of key names, general punctuation (dashes, bullet, ellipsis, quotes,
+// narrow spaces), currency signs, arrows, a few operators, geometric shapes
+// (triangles, squares, circles), the warning and star signs and dingbats
+// (check marks, crosses, the raised hand).
+#define DOVRANE_INTERFACE_RANGES_AFTER_DIGITS                                                                   \
+    0x00FF, 0x0100, 0x017F, 0x02C6, 0x02DD, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2190, 0x21FF, 0x2212, 0x2212,   \
+        0x2260, 0x2265, 0x25A0, 0x25FF, 0x2605, 0x2606, 0x26A0, 0x26A0, 0x2700, 0x27BF, 0
+constexpr ImWchar kWithDigits[] = {0x0020, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};
+constexpr ImWchar kWithoutDigits[] = {0x0020, 0x002F, 0x003A, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};
+#undef DOVRANE_INTERFACE_RANGES_AFTER_DIGITS
+
+// A fallback face's bytes, read once and kept for the process: every face of
+// every atlas merges the same files, so the atlas only borrows them.
+const std::vector<char>* FallbackBytes(const std::string& path) {
+    static std::mutex lock;
+    static std::map<std::string, std::vector<char>> kept;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto found = kept.find(path);
+    if (found == kept.end()) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        found = kept.emplace(path, std::move(bytes)).first;
+    }
+    return found->second.size() < 12 ? nullptr : &found->second;
+}
+
+bool HasBox(const ImFontAtlas& atlas, const ImFont* font) {
+    for (const ImFontAtlasCustomRect& rect : atlas.CustomRects) {
+        if (rect.Font == font && rect.GlyphID == IM_UNICODE_CODEPOINT_INVALID) return true;
+    }
+    return false;
+}
+
+struct BoxSize {
+    int width = 0, height = 0, pad = 0, stroke = 1;
+};
+
+BoxSize BoxSizeFor(float font_size) {
+    BoxSize box;
+    box.height = std::max(4, static_cast<int>(std::lround(font_size * 0.72f)));
+    box.width = std::max(3, static_cast<int>(std::lround(font_size * 0.5f)));
+    box.pad = std::max(1, static_cast<int>(std::lround(font_size * 0.08f)));
+    box.stroke = std::max(1, static_cast<int>(std::lround(font_size / 16.0f)));
+    return box;
+}
+
+float FontSizeOf(const ImFont* font) {
+    return font->ConfigData != nullptr ? font->ConfigData->SizePixels : font->FontSize;
+}
+
+// An outlined rectangle, as fonts draw a character they lack.
+void PaintBox(ImFontAtlas& atlas, const ImFontAtlasCustomRect& rect, int stroke) {
+    unsigned char* pixels = atlas.TexPixelsAlpha8;
+    if (pixels == nullptr) return;
+    for (int y = 0; y < rect.Height; ++y) {
+        for (int x = 0; x < rect.Width; ++x) {
+            const bool edge = x < stroke || y < stroke || x >= rect.Width - stroke || y >= rect.Height - stroke;
+            pixels[static_cast<std::size_t>(rect.Y + y) * atlas.TexWidth + rect.X + x] = edge ? 0xFF : 0x00;
+        }
+    }
+}
+
+// Stands the box on the face's baseline, as tall as its capitals.
+void PlaceBox(ImFont& font, float box_height) {
+    const ImFontGlyph* capital = font.FindGlyphNoFallback('H');
+    auto* box = const_cast<ImFontGlyph*>(font.FindGlyphNoFallback(IM_UNICODE_CODEPOINT_INVALID));
+    if (capital == nullptr || box == nullptr) return;
+    box->Y1 = capital->Y1;
+    box->Y0 = capital->Y1 - box_height;
+}
+
+void AppendHex(std::string& out, char32_t code_point) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code_point));
+    out += text;
+}
+
+}  // namespace
+
+const ImWchar16* InterfaceGlyphRanges(bool with_digits) { return with_digits ? kWithDigits : kWithoutDigits; }
+
+std::vector<std::string> FallbackFacePaths() {
+    std::vector<std::string> paths;
+    for (const std::string& path :
+         {FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")),
+          FirstExistingFile({"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+                             "/usr/share/fonts/gdouros-symbola/Symbola.ttf", "/usr/share/fonts/TTF/Symbola.ttf"})}) {
+        if (!path.empty()) paths.push_back(path);
+    }
+    return paths;
+}
+
+void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path) {
+    if (atlas == nullptr || atlas->Fonts.empty()) return;
+    for (const std::string& path : FallbackFacePaths()) {
+        if (path == own_path) continue;
+        const std::vector<char>* bytes = FallbackBytes(path);
+        if (bytes == nullptr) continue;
+        ImFontConfig config;
+        config.MergeMode = true;
+        config.FontDataOwnedByAtlas = false;
+        config.GlyphOffset = ImVec2(0.0f, glyph_offset_y);
+        const std::size_t slash = path.find_last_of('/');
+        std::snprintf(config.Name, sizeof config.Name, "%s (fallback), %.0fpx", path.substr(slash + 1).c_str(),
+                      size_pixels);
+        atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size_pixels,
+                                    &config, kWithDigits);
+    }
+}
+
+bool BuildInterfaceAtlas(ImFontAtlas* atlas) {
+    if (atlas == nullptr) return false;
+    for (ImFont* font : atlas->Fonts) {
+        if (HasBox(*atlas, font)) continue;
+        const BoxSize box = BoxSizeFor(FontSizeOf(font));
+        atlas->AddCustomRectFontGlyph(font, IM_UNICODE_CODEPOINT_INVALID, box.width, box.height,
+                                      static_cast<float>(box.width + 2 * box.pad),
+                                      ImVec2(static_cast<float>(box.pad), 0.0f));
+    }
+    if (!atlas->Build()) return false;
+    for (const ImFontAtlasCustomRect& rect : atlas->CustomRects) {
+        if (rect.Font == nullptr || rect.GlyphID != IM_UNICODE_CODEPOINT_INVALID || !rect.IsPacked()) continue;
+        PaintBox(*atlas, rect, BoxSizeFor(FontSizeOf(rect.Font)).stroke);
+        PlaceBox(*rect.Font, static_cast<float>(rect.Height));
+    }
+    return true;
+}
+
+std::vector<char32_t> MissingGlyphs(const ImFont* font, std::string_view text) {
+    std::vector<char32_t> missing;
+    if (font == nullptr) return missing;
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (plain) return missing;  // the faces always carry ASCII
+    for (char32_t c : DecodeUtf8CodePoints(text)) {
+        if (c < 0x80 || c == U'\n' || c == U'\r' || c == IM_UNICODE_CODEPOINT_INVALID) continue;
+        const bool held = c <= 0xFFFF && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr;
+        if (!held && std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+    }
+    return missing;
+}
+
+std::string MissingGlyphLine(char32_t code_point) {
+    std::string line = "[Fonts] missing glyph ";
+    AppendHex(line, code_point);
+    line += ": drawn as a box";
+    return line;
+}
+
+void NoteMissingGlyphs(const ImFont* font, std::string_view text) {
+    static std::set<char32_t> logged;  // main thread only, as drawing is
+    for (char32_t c : MissingGlyphs(font, text)) {
+        if (logged.insert(c).second) WriteDebugLog(MissingGlyphLine(c));
+    }
+}

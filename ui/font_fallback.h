@@ -1,0 +1,39 @@
+#pragma once
+// What every interface face carries besides its own glyphs: the character
+// ranges the program's texts and its users' typing need, fallback faces merged
+// in for what a face lacks, and a box drawn for any character still missing,
+// which is logged once ("missing glyph U+XXXX").
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ImFont;
+struct ImFontAtlas;
+typedef unsigned short ImWchar16;
+
+// The ranges every face is loaded with (pairs, ending with 0), with or
+// without the ten digits (a face whose digits come from another file).
+const ImWchar16* InterfaceGlyphRanges(bool with_digits);
+
+// The faces that fill in what a face lacks, first wins: DejaVu Sans, then
+// Symbola for the dingbats DejaVu has not. Only the existing files.
+std::vector<std::string> FallbackFacePaths();
+
+// Merges the fallback faces into the face last added to `atlas` at the face's
+// size and glyph offset. A fallback that is the face's own file is skipped.
+void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path);
+
+// Builds the atlas with a box glyph in every face for the characters it has
+// not: ImGui draws its replacement character (U+FFFD) for those, and that is
+// the box. Returns false when the atlas cannot be built.
+bool BuildInterfaceAtlas(ImFontAtlas* atlas);
+
+// The characters of `text` that `font` has no glyph for (code points above
+// U+FFFF never have one: the atlas holds 16-bit characters).
+std::vector<char32_t> MissingGlyphs(const ImFont* font, std::string_view text);
+
+// Logs "[Fonts] missing glyph U+XXXX" once per character for the process.
+void NoteMissingGlyphs(const ImFont* font, std::string_view text);
+
+// The log line for a missing character.
+std::string MissingGlyphLine(char32_t code_point);

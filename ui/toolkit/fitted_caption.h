@@ -1,0 +1,38 @@
+#pragma once
+// Captions the program draws itself (segment labels, card titles, row texts,
+// value fields) fitted to their box: the label's "##id" part is never shown,
+// a text too wide is shortened with an ellipsis and clipped to the box, and
+// the whole text shows as a tooltip while the box is hovered. The one fitting
+// rule of the interface: every shortened text goes through FitCaption.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+struct FittedCaption {
+    std::string shown;       // what is drawn
+    bool shortened = false;  // the visible text did not fit whole
+};
+
+// The visible part of a label: the text before "##", as the toolkit's own
+// widgets show it.
+std::string_view VisibleLabelText(std::string_view label);
+
+// The text within `max_width` in `font` (current when null) at `font_size`:
+// whole when it fits, else cut to whole characters with "…". Texts are taken
+// as they are (a sequence named "shot.####.exr" keeps its marks); a widget
+// label goes through VisibleLabelText first.
+FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, float max_width);
+
+// Where a fitted caption sits in its box: 0 at the left, 0.5 centred, 1 at the right.
+struct CaptionBox {
+    ImVec2 min, max;
+    float align_x = 0.0f;
+};
+
+// Draws FitCaption of `text` in the box, centred on its height and clipped
+// to it; while the box is hovered in the current window and the text was
+// shortened, the whole text shows as a tooltip.
+FittedCaption DrawFittedCaption(ImDrawList* draw_list, ImFont* font, float font_size, const CaptionBox& box,
+                                uint32_t colour, std::string_view text);
