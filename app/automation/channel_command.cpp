@@ -6,11 +6,8 @@
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 
-namespace {
-
 using nlohmann::json;
 
-// The "track" member: 0 for absent, "A", "a" or 0; 1 for "B", "b" or 1; -1 otherwise.
 int ParseIpcTrackArg(const json& request) {
     const auto track = request.find("track");
     if (track == request.end()) return 0;
@@ -24,6 +21,8 @@ int ParseIpcTrackArg(const json& request) {
     if (text == "B" || text == "b") return 1;
     return -1;
 }
+
+namespace {
 
 std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();

@@ -4,6 +4,8 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
 
+#include "app/automation/compare_settings_commands.h"
+#include "app/automation/viewer_commands.h"
 #include "app/automation/earlier_notes_command.h"
 #include "app/automation/note_picture_commands.h"
 #include "app/loop/full_screen_keys.h"
@@ -791,6 +793,8 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectMediaPanel(loop);
     ConnectPaintLayer(loop);
     RegisterCompareCommands(loop.commands);
+    RegisterCompareSettingsCommands(loop.commands, loop);
+    RegisterViewerCommands(loop.commands, loop);
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
     KeepTrackerLaunchLinks(options.links);

@@ -42,7 +42,6 @@ bool WiringLocalDrives(const SessionState& session) {
     return session.session_active && LocalSeatDrives(true, session.participants, session.local.sender_id);
 }
 
-bool LocalHosts(const SessionState& session) { return session.runs_session_server || !session.local.host_token.empty(); }
 
 bool Following(const SessionState& session) {
     return session.session_active && session.sync_locked && !WiringLocalDrives(session) && session.pilot_view_held;
@@ -149,7 +148,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
     const SyncClient* client = links.client.get();
     const bool connected = client != nullptr && client->IsConnected();
     json status{{"in_session", session.session_active},
-                {"is_host", session.session_active && LocalHosts(session)},
+                {"is_host", session.session_active && LocalSeatHosts(session)},
                 {"is_driver", WiringLocalDrives(session)},
                 {"session_id", session.session_active ? session.local.session_id : std::string()},
                 {"sender_id", session.local.sender_id},
@@ -211,7 +210,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
                                             TextOr(r, "user_email", session.local.email), TextOr(r, "password", ""),
                                             TextOr(r, "host_token", ""), error);
-        return SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalHosts(session), error)
+        return SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error)
             .dump(-1, ' ', false, json::error_handler_t::replace);
     });
     RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
@@ -230,7 +229,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
     });
     RegisterCommand(loop.commands, "session-pass-baton", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
         const std::string target = TextOr(request.Json(), "participant_id", "");
-        if (!loop.session.session_active || !LocalHosts(loop.session))
+        if (!loop.session.session_active || !LocalSeatHosts(loop.session))
             return Error("session-pass-baton", "only the host of a session gives control");
         if (target.empty()) return Error("session-pass-baton", "participant_id: give the sender id of a participant");
         if (!GiveControlTo(loop.session, target, ImGui::GetTime()))
@@ -278,7 +277,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
         // The seat that hosts or drives introduces itself to a newcomer first.
-        if (local.pilot.catch_up && (LocalHosts(session) || WiringLocalDrives(session))) {
+        if (local.pilot.catch_up && (LocalSeatHosts(session) || WiringLocalDrives(session))) {
             client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
             if (!WiringLocalDrives(session)) local.pilot.catch_up = false;
         }
