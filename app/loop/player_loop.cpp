@@ -6,6 +6,7 @@
 
 #include "app/automation/compare_settings_commands.h"
 #include "app/automation/viewer_commands.h"
+#include "app/automation/window_commands.h"
 #include "app/automation/earlier_notes_command.h"
 #include "app/automation/note_picture_commands.h"
 #include "app/loop/full_screen_keys.h"
@@ -795,6 +796,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterCompareCommands(loop.commands);
     RegisterCompareSettingsCommands(loop.commands, loop);
     RegisterViewerCommands(loop.commands, loop);
+    RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
     KeepTrackerLaunchLinks(options.links);
