@@ -5,6 +5,7 @@
 #include "app/loop/presentation_step.h"
 
 #include "app/automation/compare_settings_commands.h"
+#include "app/automation/memory_commands.h"
 #include "app/automation/viewer_commands.h"
 #include "app/automation/window_commands.h"
 #include "app/automation/earlier_notes_command.h"
@@ -796,6 +797,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterCompareCommands(loop.commands);
     RegisterCompareSettingsCommands(loop.commands, loop);
     RegisterViewerCommands(loop.commands, loop);
+    RegisterMemoryCommands(loop.commands, loop);
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
