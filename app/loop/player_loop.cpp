@@ -84,6 +84,7 @@
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
 #include "ui/shell/dialog_service.h"
@@ -798,6 +799,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterCompareSettingsCommands(loop.commands, loop);
     RegisterViewerCommands(loop.commands, loop);
     RegisterMemoryCommands(loop.commands, loop);
+    RegisterSessionToolCommands(loop.commands, loop);
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
