@@ -4,6 +4,7 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
 
+#include "app/automation/colour_commands.h"
 #include "app/automation/compare_settings_commands.h"
 #include "app/automation/memory_commands.h"
 #include "app/automation/viewer_commands.h"
@@ -799,6 +800,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterCompareSettingsCommands(loop.commands, loop);
     RegisterViewerCommands(loop.commands, loop);
     RegisterMemoryCommands(loop.commands, loop);
+    RegisterColourCommands(loop.commands);
     RegisterSessionToolCommands(loop.commands, loop);
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
