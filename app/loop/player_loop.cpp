@@ -6,7 +6,9 @@
 
 #include "app/automation/colour_commands.h"
 #include "app/automation/compare_settings_commands.h"
+#include "app/automation/interface_commands.h"
 #include "app/automation/memory_commands.h"
+#include "app/automation/pipeline_commands.h"
 #include "app/automation/viewer_commands.h"
 #include "app/automation/window_commands.h"
 #include "app/automation/earlier_notes_command.h"
@@ -801,6 +803,8 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterViewerCommands(loop.commands, loop);
     RegisterMemoryCommands(loop.commands, loop);
     RegisterColourCommands(loop.commands);
+    RegisterInterfaceCommands(loop.commands);
+    RegisterPipelineCommands(loop.commands);
     RegisterSessionToolCommands(loop.commands, loop);
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
