@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "media/readers/file_kind.h"
+#include "playlist/add_media_rows.h"
 
 namespace {
 
@@ -77,12 +77,19 @@ std::string CommandOk(std::string_view command, json extra) {
     return Dumped(answer);
 }
 
+std::string MediaPathRefusalText(const std::string& path) {
+    switch (MediaPathRefusalOf(path)) {
+        case MediaPathRefusal::WebAddress: return "a web address is not a media file";
+        case MediaPathRefusal::NotRegularFile: return "not a regular file or folder";
+        case MediaPathRefusal::StreamPlaylist: return "a stream playlist is not a media file";
+        case MediaPathRefusal::None: break;
+    }
+    return {};
+}
+
 std::string PipelinePathRefusal(const std::string& path) {
-    if (IsWebAddress(path)) return "only files and folders are opened, not web addresses";
+    if (std::string refusal = MediaPathRefusalText(path); !refusal.empty()) return refusal;
     std::error_code code;
-    const std::filesystem::file_status status = std::filesystem::status(path, code);
-    if (code || !std::filesystem::exists(status)) return "file not found";
-    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status))
-        return "not a regular file or a folder";
+    if (!std::filesystem::exists(path, code)) return "file not found";
     return {};
 }

@@ -26,7 +26,10 @@ std::string CommandRefusal(std::string_view command, std::string_view reason);
 // {"cmd":..,"status":"ok"} merged with `extra`'s members, keys sorted.
 std::string CommandOk(std::string_view command, nlohmann::json extra = nlohmann::json::object());
 
-// Why a path a script hands over may not reach the playlist or a track: a
-// web address, a missing path, or something that is neither a regular file
-// nor a folder (a pipe, a device, a socket). Empty when it may be tried.
+// Why a path is never to be opened: a web address, a stream playlist, or
+// something that is neither a regular file nor a folder (a pipe, a device, a
+// socket). Empty when it may be tried; a missing path is not refused here.
+std::string MediaPathRefusalText(const std::string& path);
+// The same for a path a script hands over to the playlist or a track, which
+// must also exist ("file not found").
 std::string PipelinePathRefusal(const std::string& path);

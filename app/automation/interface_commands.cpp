@@ -7,7 +7,6 @@
 #include "app/automation/channel_command.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
-#include "app/loop/key_taps.h"
 #include "foundation/main_loop_wake.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"
@@ -78,7 +77,9 @@ std::string ViewRefusal(const std::string& reason) {
                                                                                json::error_handler_t::replace);
 }
 
-// The key a person presses for a layout; a refusal text when there is none.
+// The key a person presses for a layout, pressed as the program presses its
+// own commands: it fires in the next interface frame as the chord would.
+// A refusal text when the layout has no key.
 std::string PressLayoutKey(int32_t mode) {
     const std::string name = ViewLayoutName(mode);
     if (mode == kViewPicture)
@@ -87,7 +88,7 @@ std::string PressLayoutKey(int32_t mode) {
     const int32_t command = mode == kViewContactSheet ? kCommandToggleContactSheet : kCommandEditView;
     const KeyBinding binding = BindingOf(PrimaryKeymap(), command);
     if (binding.key == 0) return "press_key: " + name + " has no key bound";
-    InjectKeyTap(binding.key, KeyModifiers{binding.ctrl, binding.shift, binding.alt, false});
+    PressCommand(command);
     RequestMainLoopWake(2);
     return {};
 }

@@ -1,0 +1,194 @@
+// The whole automation command set on the real player, as a pipeline script
+// on 127.0.0.1 drives it: every command name is answered (never as unknown),
+// refusals say what was wrong in the player's own words, and what the
+// commands change shows where a user would see it: the window's size on the
+// X server, the view layout a key press switches, the guides in the autosave.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "foundation/console_command_line.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+
+// Commands that this suite leaves out of the sweep: they open the fixed
+// session port other suites use, or end the player (sent last, on its own).
+const std::set<std::string> kNotSwept = {"session-create", "session-join", "online-review", "quit"};
+
+class CommandSet : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("clip.mp4");
+        if (HasFatalFailure() || IsSkipped()) return;
+        player_ = std::make_unique<testsupport::PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{Media("clip.mp4"), "--ipc-port", std::to_string(port_)});
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0; },
+                                         30s))
+            << player_->Log();
+    }
+
+    void TearDown() override {
+        if (!player_) return;
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        player_->WaitForExit(60s);
+    }
+
+    json Ask(const json& request) {
+        const std::optional<json> answer = player_->Ask(request, 20s);
+        EXPECT_TRUE(answer.has_value()) << request.dump() << "\n" << player_->Log();
+        return answer.value_or(json::object());
+    }
+
+    json Status() { return Ask({{"cmd", "status"}}); }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+TEST_F(CommandSet, EveryNameIsAnsweredAndNoneIsUnknown) {
+    ASSERT_EQ(ConsoleCompletionNames().size(), 143u);
+    for (const std::string& name : ConsoleCompletionNames()) {
+        if (kNotSwept.count(name) != 0) continue;
+        const json answer = Ask({{"cmd", name}});
+        EXPECT_EQ(answer.value("cmd", ""), name == "load" ? "open" : name) << answer.dump();
+        EXPECT_TRUE(answer.contains("status")) << name << ": " << answer.dump();
+        EXPECT_EQ(answer.value("reason", "").rfind("unknown command", 0), std::string::npos) << answer.dump();
+    }
+    // The player is still whole after the sweep.
+    EXPECT_EQ(Status().value("status", ""), "ok");
+}
+
+// A request, and the reason its refusal must give.
+struct Refusal {
+    json request;
+    std::string reason;
+};
+
+TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
+    const std::vector<Refusal> cases = {
+        {{{"cmd", "set-window-size"}, {"width", 639}, {"height", 600}},
+         "width 639 is out of bounds: 640 to 1280 (the least window)"},
+        {{{"cmd", "set-window-size"}, {"width", 800.5}, {"height", 600}}, "width must be a whole number of pixels"},
+        {{{"cmd", "set-ui-scale"}, {"percent", 175}},
+         "percent 175 is not a step of the interface: 100, 125, 150 or 200"},
+        {{{"cmd", "new-window"}, {"view", "viewport"}},
+         "the viewer has no copy: it is the one picture the player renders, with its own pan, zoom, paint tools and "
+         "drop target"},
+        {{{"cmd", "set-proxy"}, {"proxy_idx", 5}}, "proxy_idx must be a whole number from 0 to 4, not 5"},
+        {{{"cmd", "set-proxy"}, {"proxy_idx", 1.5}}, "proxy_idx must be a whole number from 0 to 4"},
+        {{{"cmd", "set-layer"}, {"layer_idx", 3}},
+         "layer_idx must be a whole number from 0 to 0, not 3 (the layers of track A)"},
+        {{{"cmd", "set-fps"}, {"value", 0}},
+         "value must be a finite number of frames per second above 0 and at most 1000"},
+        {{{"cmd", "set-fps"}, {"value", 1000.5}},
+         "value must be a finite number of frames per second above 0 and at most 1000"},
+        {{{"cmd", "set-exposure"}, {"value", "bright"}}, "value must be a finite number"},
+        {{{"cmd", "set-offset"}, {"value", {0.1, 0.2}}}, "value must be [r, g, b], three numbers"},
+        {{{"cmd", "set-start"}, {"value", 12.0}},
+         "value: an integer up to 10000000 (a negative one takes the shot's start away)"},
+        {{{"cmd", "set-ram-limit-gb"}, {"value", 2.5}}, ""},
+        {{{"cmd", "set-colorspace"}, {"value", 5}}, "value must be a color space name (a string)"},
+        {{{"cmd", "set-cdl"}, {"row", 1000001}}, "row is not a row number"},
+        {{{"cmd", "set-cdl"}, {"clear", true}, {"on", false}}, "clear takes no other key"},
+        {{{"cmd", "set-guides"}, {"opacity", 101}}, "'opacity' must be a number from 0 to 100"},
+        {{{"cmd", "view"}, {"layout", "Picture"}},
+         "layout: unknown layout \"Picture\"; expected one of: picture, contact-sheet, edit, steps"},
+        {{{"cmd", "view"}, {"press_key", "steps"}}, "press_key: steps has no key in this version"},
+        {{{"cmd", "chat-send"}, {"text", std::string(8193, 'x')}}, "text is 8193 bytes, more than 8192"},
+        {{{"cmd", "set-track-b"}, {"path", "/dev/null"}}, "not a regular file or folder"},
+        {{{"cmd", "set-track-b"}, {"path", "https://example.com/shot.mov"}}, "a web address is not a media file"},
+        {{{"cmd", "media-ready"}, {"version_id", "v1"}}, "version_id, and a path or an error, are needed"},
+        {{{"cmd", "distrib-send"}}, "missing boolean 'on'"},
+        {{{"cmd", "distrib-open"}, {"package_id", "ABC"}, {"shot", 0}},
+         "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an index from 0)"},
+        {{{"cmd", "distrib-status"}}, "the secure distribution is not in this build"},
+        {{{"cmd", "set-ab-label-mode"}, {"value", "sometimes"}},
+         "value must be \"always\", \"interaction\" or \"never\""},
+        {{{"cmd", "set-playlist-playback"}, {"loop_mode", 7}}, "loop_mode must be 0, 1, 2 or 3"},
+        {{{"cmd", "set-slow-decode-tier"}, {"value", 1}}, "unknown value \"\": auto or off"},
+        {{{"cmd", "stream-enable"}, {"on", 1}}, "missing boolean 'on'"},
+        {{{"cmd", "set-gpu-decode"}, {"value", true}}, "GPU decoding is not in this build"},
+    };
+    for (const Refusal& refusal : cases) {
+        const json answer = Ask(refusal.request);
+        EXPECT_EQ(answer.value("status", ""), "error") << refusal.request.dump() << " -> " << answer.dump();
+        if (!refusal.reason.empty())
+            EXPECT_EQ(answer.value("reason", ""), refusal.reason) << refusal.request.dump();
+    }
+}
+
+TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-ram-limit-gb"}, {"value", 0}}).value("value", -1), 1);
+    const json capped = AskOk(*player_, {{"cmd", "set-ram-limit-gb"}, {"value", 100000}});
+    EXPECT_LE(capped.value("value", 100000), Ask({{"cmd", "ram-info"}}).value("ram_hard_ceiling_gb", 0));
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-volume"}, {"value", 7}}).value("value", 0.0), 1.0);
+    EXPECT_TRUE(AskOk(*player_, {{"cmd", "toggle-mute"}}).value("mute", false));
+    AskOk(*player_, {{"cmd", "zoom"}, {"value", 500}});
+    EXPECT_DOUBLE_EQ(Status().value("/viewport/zoom"_json_pointer, 0.0), 100.0);
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 1.5}});
+    EXPECT_DOUBLE_EQ(Status().value("/color/exposure"_json_pointer, 0.0), 1.5);
+    AskOk(*player_, {{"cmd", "set-fps"}, {"value", 12}});
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Status().value("/playback/fps"_json_pointer, 0.0) == 12.0; }, 10s));
+    const json cdl = AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {1.2, 1.0, 0.8}}});
+    EXPECT_EQ(cdl.value("/cdl/source"_json_pointer, ""), "pipeline") << cdl.dump();
+    const json scale = AskOk(*player_, {{"cmd", "set-ui-scale"}});
+    EXPECT_FALSE(scale.value("saved", true));
+    EXPECT_EQ(scale.value("percent", 0), 100);
+}
+
+TEST_F(CommandSet, WindowSizeAndReportMatchTheScreen) {
+    const json sized = AskOk(*player_, {{"cmd", "set-window-size"}, {"width", 900}, {"height", 600}});
+    EXPECT_EQ(sized.value("width", 0), 900) << sized.dump();
+    EXPECT_EQ(sized.value("height", 0), 600);
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        const std::optional<testsupport::Box> box = testsupport::WindowBox();
+        return box && box->w == 900 && box->h == 600;
+    }, 10s));
+    const testsupport::Box box = *testsupport::WindowBox();
+    const json windows = AskOk(*player_, {{"cmd", "windows"}});
+    EXPECT_EQ(windows.value("/window/w"_json_pointer, 0), box.w);
+    EXPECT_EQ(windows.value("/window/h"_json_pointer, 0), box.h);
+    EXPECT_EQ(windows.value("/window/x"_json_pointer, -1), box.x);
+    EXPECT_EQ(windows.value("/window/y"_json_pointer, -1), box.y);
+    ASSERT_EQ(windows["views"].size(), 9u);
+    EXPECT_EQ(windows["views"][8].value("view", ""), "viewport");
+    EXPECT_FALSE(windows["views"][8].value("duplicable", true));
+}
+
+TEST_F(CommandSet, KeyPressSwitchesTheViewLayout) {
+    const json before = AskOk(*player_, {{"cmd", "view"}});
+    EXPECT_EQ(before.value("layout", ""), "picture");
+    EXPECT_EQ(before["layouts"].size(), 4u);
+    AskOk(*player_, {{"cmd", "view"}, {"press_key", "contact-sheet"}});
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Ask({{"cmd", "view"}}).value("layout", "") == "contact-sheet"; },
+                                     10s))
+        << player_->Log();
+    const json back = AskOk(*player_, {{"cmd", "view"}, {"layout", "picture"}});
+    EXPECT_EQ(back.value("layout", ""), "picture");
+}
+
+TEST_F(CommandSet, GuidesAreKeptInTheAutosave) {
+    const json set = AskOk(*player_, {{"cmd", "set-guides"}, {"mask", "2.39"}, {"opacity", 50.5}});
+    EXPECT_EQ(set.value("/guides/mask"_json_pointer, ""), "2.39") << set.dump();
+    EXPECT_EQ(set.value("/guides/opacity"_json_pointer, 0), 51);
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "get-guides"}}).value("/guides/mask"_json_pointer, ""), "2.39");
+    const std::filesystem::path autosave = Profile() / "autosave.qjl";
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        std::ifstream file(autosave);
+        const json document = json::parse(file, nullptr, false);
+        return !document.is_discarded() && document.value("/framing_guides/mask"_json_pointer, "") == "2.39";
+    }, 20s)) << autosave;
+}
+
+}  // namespace
