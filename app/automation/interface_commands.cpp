@@ -22,7 +22,9 @@ using nlohmann::json;
 
 constexpr size_t kLongestLayoutName = 32;
 
-json LayoutsJson() {
+}  // namespace
+
+json ViewLayoutsLayoutList() {
     const ViewAvailability availability = CurrentViewAvailability();
     json layouts = json::array();
     for (int32_t mode = 0; mode < kViewModeCount; ++mode) {
@@ -33,6 +35,15 @@ json LayoutsJson() {
     }
     return layouts;
 }
+
+json ViewLayoutsJson() {
+    // The view-mode control of the viewer's top bar is not drawn in this build.
+    return {{"control", {{"drawn", false}, {"menu_open", false}, {"menu_rows", json::array()}, {"rect", nullptr}}},
+            {"layout", ViewLayoutName(ViewMode())},
+            {"layouts", ViewLayoutsLayoutList()}};
+}
+
+namespace {
 
 bool ParseLayoutName(const std::string& text, int32_t& mode, std::string& message) {
     if (text.empty()) {
@@ -115,8 +126,11 @@ std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, Comman
     if (key_given) {
         if (std::string refusal = PressLayoutKey(key); !refusal.empty()) return ViewRefusal(refusal);
     }
-    return json{{"cmd", "view"}, {"layout", ViewLayoutName(ViewMode())}, {"layouts", LayoutsJson()}, {"status", "ok"}}
-        .dump();
+    json answer = ViewLayoutsJson();
+    answer.erase("control");
+    answer["cmd"] = "view";
+    answer["status"] = "ok";
+    return answer.dump();
 }
 
 FramingGuides PlaylistGuides() {
