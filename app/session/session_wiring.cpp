@@ -138,8 +138,19 @@ json ParticipantsJson(const SessionState& session) {
                         {"is_driver", seat.is_driver},
                         {"is_synced", seat.is_synced},
                         {"hand_raised", seat.hand_raised},
+                        {"is_muted", seat.is_muted},
+                        {"email", seat.email},
+                        {"id", seat.sender_id},
                         {"is_local", seat.sender_id == session.local.sender_id}});
     return list;
+}
+
+// The last listed participant that drives; empty when none does.
+std::string DriverIdOf(const SessionState& session) {
+    std::string driver;
+    for (const Participant& seat : session.participants)
+        if (seat.is_driver) driver = seat.sender_id;
+    return driver;
 }
 
 json SessionStatusJson(const PlayerLoop& loop) {
@@ -174,6 +185,15 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"dropped_by_server", links.server ? links.server->DroppedByServer() : 0},
                 {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}},
                 {"voice", VoiceStateJson()}};
+    // The names scripts of the review session read.
+    status["active"] = session.session_active;
+    status["hosting"] = links.server != nullptr;
+    status["authenticated"] = session.opening_presence_sent;
+    status["auth_error"] = session.error_text;
+    status["local_id"] = session.local.sender_id;
+    status["local_name"] = session.local.name;
+    status["local_initials"] = session.local.initials;
+    status["driver_id"] = DriverIdOf(session);
     return status;
 }
 
