@@ -145,9 +145,8 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
 
     int composited = 0;
     if (annotations) {
-        const auto found = row.annotations.find(static_cast<int32_t>(frame));
-        if (found != row.annotations.end())
-            composited = CompositeScreenshotDrawings(picture, found->second.strokes, source.flip_h, source.flip_v);
+        composited = BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, static_cast<int32_t>(frame)),
+                                       source.flip_h, source.flip_v);
     }
 
     if (!WritePng(output, picture)) {
