@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/automation/command_dispatch.h"
 #include "playlist/add_media_rows.h"
 
 namespace {
@@ -92,4 +93,9 @@ std::string PipelinePathRefusal(const std::string& path) {
     std::error_code code;
     if (!std::filesystem::exists(path, code)) return "file not found";
     return {};
+}
+
+void RegisterLoopCommand(CommandTable& table, const char* name, PlayerLoop& loop, LoopCommandHandler handler) {
+    RegisterCommand(table, name, [&loop, handler](IpcRequest& request, MainLoopState&, PlayerServices&,
+                                                 CommandHooks&) { return handler(request, loop); });
 }

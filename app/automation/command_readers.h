@@ -21,6 +21,15 @@ std::string ReadBoolean(const nlohmann::json& request, std::string_view member, 
 // A text; absent leaves `out` unset.
 std::string ReadText(const nlohmann::json& request, std::string_view member, std::optional<std::string>& out);
 
+class IpcRequest;
+struct CommandTable;
+struct PlayerLoop;
+
+// A handler that reads the player loop beside the request.
+using LoopCommandHandler = std::string (*)(IpcRequest& request, PlayerLoop& loop);
+// Registers `handler` under `name`, handed `loop` on every call.
+void RegisterLoopCommand(CommandTable& table, const char* name, PlayerLoop& loop, LoopCommandHandler handler);
+
 // {"cmd":..,"status":"error","reason":..} as a built reply.
 std::string CommandRefusal(std::string_view command, std::string_view reason);
 // {"cmd":..,"status":"ok"} merged with `extra`'s members, keys sorted.

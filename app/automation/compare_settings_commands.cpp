@@ -146,13 +146,6 @@ std::string IpcCycleB(IpcRequest& request, PlayerLoop&) {
     return CommandRefusal("cycle-b", "stepping track B through the Version Board is not in this build");
 }
 
-using LoopHandler = std::string (*)(IpcRequest&, PlayerLoop&);
-
-void IpcRegisterWithLoop(CommandTable& table, const char* name, PlayerLoop& loop, LoopHandler handler) {
-    RegisterCommand(table, name, [&loop, handler](IpcRequest& request, MainLoopState&, PlayerServices&,
-                                                 CommandHooks&) { return handler(request, loop); });
-}
-
 }  // namespace
 
 void RegisterCompareSettingsCommands(CommandTable& table, PlayerLoop& loop) {
@@ -163,8 +156,8 @@ void RegisterCompareSettingsCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "set-align-start-frames", IpcSetAlignStartFrames);
     RegisterCommand(table, "set-playlist-playback", IpcSetPlaylistPlayback);
     RegisterCommand(table, "set-b-version-preload", IpcSetBVersionPreload);
-    IpcRegisterWithLoop(table, "set-track-b", loop, IpcSetTrackB);
-    IpcRegisterWithLoop(table, "pin-track-b", loop, IpcPinTrackB);
-    IpcRegisterWithLoop(table, "clear-track-b", loop, IpcClearTrackB);
-    IpcRegisterWithLoop(table, "cycle-b", loop, IpcCycleB);
+    RegisterLoopCommand(table, "set-track-b", loop, IpcSetTrackB);
+    RegisterLoopCommand(table, "pin-track-b", loop, IpcPinTrackB);
+    RegisterLoopCommand(table, "clear-track-b", loop, IpcClearTrackB);
+    RegisterLoopCommand(table, "cycle-b", loop, IpcCycleB);
 }

@@ -175,19 +175,12 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     return CommandOk("ram-info", std::move(answer));
 }
 
-using LoopHandler = std::string (*)(IpcRequest&, PlayerLoop&);
-
-void IpcRegisterMemoryWithLoop(CommandTable& table, const char* name, PlayerLoop& loop, LoopHandler handler) {
-    RegisterCommand(table, name, [&loop, handler](IpcRequest& request, MainLoopState&, PlayerServices&,
-                                                 CommandHooks&) { return handler(request, loop); });
-}
-
 }  // namespace
 
 void RegisterMemoryCommands(CommandTable& table, PlayerLoop& loop) {
-    IpcRegisterMemoryWithLoop(table, "set-ram-limit-gb", loop, IpcSetRamLimitGb);
-    IpcRegisterMemoryWithLoop(table, "ram-info", loop, IpcRamInfo);
-    IpcRegisterMemoryWithLoop(table, "cache-clip-frames", loop, IpcCacheClipFrames);
+    RegisterLoopCommand(table, "set-ram-limit-gb", loop, IpcSetRamLimitGb);
+    RegisterLoopCommand(table, "ram-info", loop, IpcRamInfo);
+    RegisterLoopCommand(table, "cache-clip-frames", loop, IpcCacheClipFrames);
     RegisterCommand(table, "set-vram-ring-limit-gb", IpcSetVramRingLimitGb);
     RegisterCommand(table, "set-hardware-decode", IpcSetHardwareDecode);
     RegisterCommand(table, "set-slow-decode-tier", IpcSetSlowDecodeTier);

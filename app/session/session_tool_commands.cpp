@@ -224,20 +224,13 @@ std::string IpcStreamEnable(IpcRequest& request, PlayerLoop& loop) {
     return CommandOk("stream-enable", std::move(after));
 }
 
-using LoopHandler = std::string (*)(IpcRequest&, PlayerLoop&);
-
-void IpcRegisterSessionTool(CommandTable& table, const char* name, PlayerLoop& loop, LoopHandler handler) {
-    RegisterCommand(table, name, [&loop, handler](IpcRequest& request, MainLoopState&, PlayerServices&,
-                                                 CommandHooks&) { return handler(request, loop); });
-}
-
 }  // namespace
 
 void RegisterSessionToolCommands(CommandTable& table, PlayerLoop& loop) {
-    IpcRegisterSessionTool(table, "chat-send", loop, IpcChatSend);
-    IpcRegisterSessionTool(table, "chat-log", loop, IpcChatLog);
-    IpcRegisterSessionTool(table, "laser", loop, IpcLaser);
-    IpcRegisterSessionTool(table, "laser-status", loop, IpcLaserStatus);
-    IpcRegisterSessionTool(table, "stream-status", loop, IpcStreamStatus);
-    IpcRegisterSessionTool(table, "stream-enable", loop, IpcStreamEnable);
+    RegisterLoopCommand(table, "chat-send", loop, IpcChatSend);
+    RegisterLoopCommand(table, "chat-log", loop, IpcChatLog);
+    RegisterLoopCommand(table, "laser", loop, IpcLaser);
+    RegisterLoopCommand(table, "laser-status", loop, IpcLaserStatus);
+    RegisterLoopCommand(table, "stream-status", loop, IpcStreamStatus);
+    RegisterLoopCommand(table, "stream-enable", loop, IpcStreamEnable);
 }
