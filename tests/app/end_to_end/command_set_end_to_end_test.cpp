@@ -15,6 +15,8 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -189,6 +191,52 @@ TEST_F(CommandSet, GuidesAreKeptInTheAutosave) {
         const json document = json::parse(file, nullptr, false);
         return !document.is_discarded() && document.value("/framing_guides/mask"_json_pointer, "") == "2.39";
     }, 20s)) << autosave;
+}
+
+}  // namespace
+
+namespace {
+
+// Under a window manager the window can be maximized: sizing it restores it
+// first and says so, and the size the answer reads back is the screen's.
+TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/install-deps.sh)";
+    testsupport::TempDir dir;
+    testsupport::PlayerProcess manager(dir.Path() / "wm", {}, {}, "/usr/bin/openbox");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] { return testsupport::ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos; },
+        20s));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    const json report = AskOk(player, {{"cmd", "windows"}});
+    const int work_w = report.value("/monitor/w"_json_pointer, 0);
+    ASSERT_GT(work_w, 640) << report.dump();
+    AskOk(player, {{"cmd", "set-window-size"}, {"width", 800}, {"height", 600}});
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        const std::optional<testsupport::Box> box = testsupport::WindowBox();
+        return box && box->w == 800;
+    }, 10s));
+    // The window's own maximize button, at the right end of its title strip.
+    const testsupport::Box box = *testsupport::WindowBox();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        testsupport::ClickAt(box.x + box.w - 70, box.y + 13);
+        const std::optional<testsupport::Box> now = testsupport::WindowBox();
+        return now && now->w == work_w;
+    }, 15s)) << player.Log();
+    const json sized = AskOk(player, {{"cmd", "set-window-size"}, {"width", 900}, {"height", 640}});
+    EXPECT_TRUE(sized.value("left_maximized", false)) << sized.dump();
+    EXPECT_EQ(sized.value("width", 0), 900) << sized.dump();
+    EXPECT_EQ(sized.value("height", 0), 640);
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        const std::optional<testsupport::Box> now = testsupport::WindowBox();
+        return now && now->w == 900 && now->h == 640;
+    }, 10s));
+    EXPECT_NE(player.Log().find("[IPC] set-window-size 900 x 640 -> 900 x 640 (restored from maximized)"),
+              std::string::npos);
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), 0);
 }
 
 }  // namespace
