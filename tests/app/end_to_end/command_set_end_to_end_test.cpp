@@ -5,6 +5,8 @@
 // X server, the view layout a key press switches, the guides in the autosave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +149,42 @@ TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
     const json scale = AskOk(*player_, {{"cmd", "set-ui-scale"}});
     EXPECT_FALSE(scale.value("saved", true));
     EXPECT_EQ(scale.value("percent", 0), 100);
+}
+
+// The mean red and green of the picture on screen, inside the viewer's picture rectangle.
+std::optional<std::array<double, 2>> PictureMeans(const std::filesystem::path& folder, const json& status) {
+    const json rect = status.value("/viewport/picture_rect"_json_pointer, json());
+    testsupport::Rgb8Picture screen;
+    if (!rect.is_array() || rect.size() != 4 || !testsupport::GrabScreen(folder, screen)) return std::nullopt;
+    const int x0 = static_cast<int>(rect[0].get<double>()) + 4, y0 = static_cast<int>(rect[1].get<double>()) + 4;
+    const int x1 = x0 + static_cast<int>(rect[2].get<double>()) - 8, y1 = y0 + static_cast<int>(rect[3].get<double>()) - 8;
+    double red = 0.0, green = 0.0;
+    long count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x, ++count) {
+            red += screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            green += screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3 + 1];
+        }
+    if (count == 0) return std::nullopt;
+    return std::array<double, 2>{red / count, green / count};
+}
+
+TEST_F(CommandSet, ExposureAndCdlShowOnScreen) {
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
+    std::optional<std::array<double, 2>> before;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (before = PictureMeans(dir_.Path(), Status())).has_value(); }, 20s));
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", -2.0}});
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const auto now = PictureMeans(dir_.Path(), Status());
+        return now && (*now)[1] < (*before)[1] * 0.7;
+    }, 20s)) << "two stops down darken the picture";
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0.0}});
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {0.1, 1.0, 1.0}}});
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const auto now = PictureMeans(dir_.Path(), Status());
+        return now && (*now)[0] < (*before)[0] * 0.5 && (*now)[1] > (*before)[1] * 0.8;
+    }, 20s)) << "a red slope of 0.1 takes the red away and leaves the green";
 }
 
 TEST_F(CommandSet, WindowSizeAndReportMatchTheScreen) {
