@@ -97,8 +97,3 @@ void ApplyKeyTapsToInterface() {
 }
 
 bool TakeInterfaceKeyInputSeen() { return TakeKeyInputSeen(InterfaceTaps()); }
-
-void InjectKeyTap(int key, KeyModifiers modifiers) {
-    NoteKeyEvent(InterfaceTaps(), key, true, modifiers);
-    NoteKeyEvent(InterfaceTaps(), key, false, modifiers);
-}

@@ -47,6 +47,3 @@ bool TakeKeyInputSeen(KeyTapState& state);
 void WatchKeyTaps(GLFWwindow* window);
 void ApplyKeyTapsToInterface();
 bool TakeInterfaceKeyInputSeen();
-// A script's key press: the key goes down and up again with `modifiers`, and
-// the next interface frame sees it pressed, as a quick tap of the keyboard.
-void InjectKeyTap(int key, KeyModifiers modifiers);
