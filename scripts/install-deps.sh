@@ -36,6 +36,8 @@ packages=(
   gstreamer1.0-libav python3-gi gir1.2-gst-plugins-base-1.0 gir1.2-gst-plugins-bad-1.0 iproute2
   # pointer moves and keys sent to the player by the end-to-end tests
   xdotool
+  # a window manager under the test display, so the window can be maximized
+  openbox
   # the clipboard's pictures pasted into notes, and the test relay's certificates
   xclip openssl
 )

@@ -199,7 +199,7 @@ std::vector<std::string> DroppedPaths(const json& body) {
     return paths;
 }
 
-std::optional<ScreenPoint> DropPoint(const json& body, const std::string& at, CommandHooks& hooks) {
+std::optional<ScreenPoint> DropTargetPoint(const json& body, const std::string& at, CommandHooks& hooks) {
     if (at == "track_a" || at == "track_b") {
         return hooks.track_header_centre ? hooks.track_header_centre(at == "track_a" ? 0 : 1) : std::nullopt;
     }
@@ -221,7 +221,7 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Com
     json answer = {{"cmd", "drop"}};
     const std::vector<std::string> paths = DroppedPaths(body);
     const std::string at = body.contains("at") ? body["at"].get<std::string>() : std::string();
-    const std::optional<ScreenPoint> point = DropPoint(body, at, hooks);
+    const std::optional<ScreenPoint> point = DropTargetPoint(body, at, hooks);
     if (paths.empty()) {
         answer["status"] = "error";
         answer["reason"] = "missing 'paths'";

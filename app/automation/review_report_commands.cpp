@@ -42,9 +42,7 @@ DrawnFrameRenderer RendererFor(std::vector<ThumbnailColour> colours) {
                                             colours[index]);
         if (picture.rgba.empty()) return false;
         FlipScreenshotPicture(picture, row.flip_h, row.flip_v);
-        const auto drawn = row.annotations.find(frame);
-        if (drawn != row.annotations.end())
-            CompositeScreenshotDrawings(picture, drawn->second.strokes, row.flip_h, row.flip_v);
+        BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, frame), row.flip_h, row.flip_v);
         out.width = picture.width;
         out.height = picture.height;
         out.rgba = std::move(picture.rgba);

@@ -1,6 +1,7 @@
 #include "app/automation/screenshot_command.h"
 #include "app/automation/screenshot_drawings.h"
 
+#include <chrono>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -30,9 +31,14 @@ constexpr const char* kTrackBAnswer =
     R"({"status":"error","cmd":"screenshot","reason":"track B is not yet supported"})";
 constexpr const char* kNoRowAnswer = R"({"status":"error","cmd":"screenshot","reason":"no active playlist item"})";
 
+constexpr std::chrono::seconds kScreenshotReadPatience{5};
+
 bool DecodeMovieFrame(const std::string& path, int32_t frame, ScreenshotPicture& picture) {
     FFmpegDecoder decoder;  // private: the playback decoders keep their positions
     if (!decoder.Open(path, 1, 1.0f, false)) return false;
+    // The picture is read on the main thread: a file that stalls its reads
+    // fails the screenshot rather than the player.
+    decoder.SetReadDeadline(std::chrono::steady_clock::now() + kScreenshotReadPatience);
     std::vector<uint8_t> bytes;
     int32_t width = 0, height = 0, number = -1;
     // ReadFrameAt refuses a frame outside the clip instead of landing on the
@@ -139,9 +145,8 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
 
     int composited = 0;
     if (annotations) {
-        const auto found = row.annotations.find(static_cast<int32_t>(frame));
-        if (found != row.annotations.end())
-            composited = CompositeScreenshotDrawings(picture, found->second.strokes, source.flip_h, source.flip_v);
+        composited = BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, static_cast<int32_t>(frame)),
+                                       source.flip_h, source.flip_v);
     }
 
     if (!WritePng(output, picture)) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "app/automation/interface_commands.h"
 #include "app/automation/status_snapshot.h"
 #include "app/loop/clip_facts.h"
 #include "app/loop/paint_layer.h"
@@ -11,8 +12,10 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
+#include "app/loop/send_log_window.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/session/session_window.h"
+#include "media/cache/memory_budget.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/drop_frame_choice.h"
@@ -88,6 +91,28 @@ void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
     if (!loop.media.last_pinned_b_switch.empty()) figures.track_b_last_switch = loop.media.last_pinned_b_switch;
 }
 
+nlohmann::json WindowJson(GLFWwindow* window) {
+    if (window == nullptr) return nlohmann::json::object();
+    int x = 0, y = 0, w = 0, h = 0, fw = 0, fh = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &w, &h);
+    glfwGetFramebufferSize(window, &fw, &fh);
+    return {{"pos", {x, y}},
+            {"size", {w, h}},
+            {"framebuffer", {fw, fh}},
+            {"maximized", glfwGetWindowAttrib(window, GLFW_MAXIMIZED) == GLFW_TRUE},
+            {"focused", glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE}};
+}
+
+nlohmann::json MemoryJson() {
+    return {{"machine_ram_bytes", MachineRam()},
+            {"hard_ceiling_bytes", HardCeiling()},
+            {"hard_ceiling_gb", HardCeilingGiB()},
+            {"ceiling_bytes", MemoryCeiling()},
+            {"cache_allowance_bytes", CacheAllowance()},
+            {"ram_limit_gb", Preferences().ram_limit_gb}};
+}
+
 StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     StatusFigures figures;
     GatherPlayback(loop, figures);
@@ -103,6 +128,10 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.review_notes_json = ReviewNotesReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
+    figures.view_layouts_json = ViewLayoutsJson().dump();
+    figures.window_json = WindowJson(loop.window).dump();
+    figures.memory_json = MemoryJson().dump();
+    figures.send_log_json = SendLogStateJsonText();
     figures.now = glfwGetTime();
     return figures;
 }

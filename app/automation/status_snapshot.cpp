@@ -192,12 +192,13 @@ void AddAbsentAreas(json& answer) {
     for (const char* key :
          {"annotations", "classique_mode_button", "console_ui", "contact_sheet_ui", "decode",
           "density_ui", "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
-          "identity", "inspector_cache_ui", "media_notes", "memory", "metadata", "native_dialog", "note_attachments",
+          "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window", "r3d_gpu",
-          "release_notes", "review_context", "review_notes_ui", "scopes", "send_log", "session_bar_node", "steps",
-          "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "view",
-          "view_control", "viewer_notices", "watermark", "window", "wipe"})
+          "release_notes", "review_context", "review_notes_ui", "scopes", "session_bar_node", "steps",
+          "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
         answer[key] = json::object();
+    // The viewer's view-mode control is not drawn in this build.
+    answer["view_control"] = {{"rect", nullptr}};
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
                             {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
 }
@@ -257,6 +258,11 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["export_ui"] = ExportUiJson();
     AddVersionBoardAreas(answer);
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
+    for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"view", &figures.view_layouts_json},
+                                    {"window", &figures.window_json},
+                                    {"memory", &figures.memory_json},
+                                    {"send_log", &figures.send_log_json}})
+        answer[key] = text->empty() ? json::object() : json::parse(*text);
     if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
     if (!figures.review_notes_json.empty()) answer["review_notes_ui"] = json::parse(figures.review_notes_json);

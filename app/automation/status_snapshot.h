@@ -22,6 +22,10 @@ struct StatusFigures {
     std::string inspector_cache_json; // and for "inspector_cache_ui"
     std::string review_notes_json;    // and for "review_notes_ui"
     std::string note_attachments_json;  // and for "note_attachments"
+    std::string view_layouts_json;    // "view": the layouts and the one shown
+    std::string window_json;          // "window": the main window on the screen
+    std::string memory_json;          // "memory": the memory budget
+    std::string send_log_json;        // "send_log": the send-log window
     std::string earlier_full_picture_json;  // "earlier_full_picture" inside "ui_level_ui"
     // The row on screen and its frame numbering.
     int32_t current_row = -1;

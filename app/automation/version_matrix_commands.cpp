@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_hooks.h"
+#include "app/automation/command_readers.h"
 #include "app/loop/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
 #include "playlist/playlist_manager.h"
@@ -56,16 +57,6 @@ std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string MediaPathRefusalReason(const std::string& path) {
-    switch (MediaPathRefusalOf(path)) {
-        case MediaPathRefusal::WebAddress: return "a web address is not a media file";
-        case MediaPathRefusal::NotRegularFile: return "not a regular file or folder";
-        case MediaPathRefusal::StreamPlaylist: return "a stream playlist is not a media file";
-        case MediaPathRefusal::None: break;
-    }
-    return {};
-}
-
 std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
     const json& arguments = request.Json();
     std::lock_guard lock(VersionMatrixMutex());
@@ -111,7 +102,7 @@ MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services, CommandHook
         rows->at(static_cast<uint64_t>(row)).x_tracking = tracking;
     };
     playlist.copy_row = [rows](int32_t row) { return rows->CopyItemAt(static_cast<uint64_t>(row)); };
-    playlist.refusal = MediaPathRefusalReason;
+    playlist.refusal = MediaPathRefusalText;
     return playlist;
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 using CompareHandler = std::function<nlohmann::json(AbCompareState&, const nlohmann::json&)>;
 
-// The loop keeps the compare in its own fields: the shared handlers work on
-// a copy that is carried back.
+}  // namespace
+
 AbCompareState CompareOf(const MainLoopState& state) {
     AbCompareState compare;
     compare.ab_mode = state.ab_compare_on;
@@ -39,6 +39,8 @@ void StoreCompare(MainLoopState& state, const AbCompareState& compare) {
     state.wipe_position = compare.wipe_position;
     state.wipe_angle = compare.wipe_angle;
 }
+
+namespace {
 
 void Register(CommandTable& table, const char* name, CompareHandler handler) {
     RegisterCommand(table, name, [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {

@@ -7,7 +7,14 @@ struct CommandTable;
 struct MainLoopState;
 class RAMCache;
 
+struct AbCompareState;
+
 void RegisterCompareCommands(CommandTable& table);
+
+// The loop keeps the compare in its own fields: the shared handlers work on
+// a copy that is carried back.
+AbCompareState CompareOf(const MainLoopState& state);
+void StoreCompare(MainLoopState& state, const AbCompareState& compare);
 
 // Puts the clip at `path` on track B (a drop on B's side of the compare):
 // compare turns on. False with the reason when B cannot take it.

@@ -1,13 +1,10 @@
 #include "app/loop/frame_end.h"
 
+#include "app/loop/hook_calls.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 
 namespace {
-
-void CallIfSet(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 void ScheduleGuestStreamRedraw(const FrameEndFacts& facts, const FrameEndHooks& hooks, double now) {
     if (!hooks.guest_stream_next_wake_in) return;

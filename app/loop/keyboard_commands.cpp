@@ -11,11 +11,14 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
+#include "ui/command_triggers.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
+#include "viewer/view_mode.h"
+#include "viewer/view_mode_switch.h"
 
 namespace {
 
@@ -193,6 +196,9 @@ void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
         state.view.pan_x = 0.0f;
         state.view.pan_y = 0.0f;
     }
+    // The layout keys toggle as the view menu does: again means the picture.
+    if (Fired(keys, kCommandToggleContactSheet)) ChooseViewMode(kViewContactSheet);
+    if (Fired(keys, kCommandEditView)) ChooseViewMode(kViewEdit);
     ViewerDrawState& draw = MainViewerDrawState();
     if (Fired(keys, id::FlipMenu)) draw.flip_h = !draw.flip_h;
     if (Fired(keys, id::FlipHorizontal)) draw.flip_h = !draw.flip_h;

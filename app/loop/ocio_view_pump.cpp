@@ -137,15 +137,6 @@ std::vector<std::string> MenuLooks(const OcioConfigListing& listing) {
     return looks;
 }
 
-void ApplyOcioView(const OcioViewChoice& choice, int32_t playhead) {
-    if (choice == Preferences().ocio_view) return;
-    Preferences().ocio_view = choice;
-    ++Pipeline().view_generation;
-    WriteDebugLog("[OCIO] view: " + OcioViewChoiceText(choice));
-    SaveSessionConfig(playhead);
-    FlushDebugLog();  // a script waiting on the change may find the player idle
-}
-
 void SetFallbackNotice(int kind, const std::string& detail) {
     ViewPipeline& p = Pipeline();
     if (p.fallback == kind && p.fallback_detail == detail) return;
@@ -468,6 +459,16 @@ void UpdateOcioTwins() {
 }
 
 }  // namespace
+
+void ApplyOcioView(const OcioViewChoice& choice, int32_t playhead) {
+    if (choice == Preferences().ocio_view) return;
+    Preferences().ocio_view = choice;
+    ++Pipeline().view_generation;
+    WriteDebugLog("[OCIO] view: " + OcioViewChoiceText(choice));
+    SaveSessionConfig(playhead);
+    FlushDebugLog();  // a script waiting on the change may find the player idle
+}
+
 
 // ---- Public ----------------------------------------------------------------------------
 

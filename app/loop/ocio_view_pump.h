@@ -28,6 +28,9 @@ void AskOcioConfigFile();
 void PickOcioView(int32_t index, int32_t playhead);
 void PickOcioLook(int32_t index, int32_t playhead);
 
+// Makes the choice the one asked for: stored, logged and saved when it differs.
+void ApplyOcioView(const OcioViewChoice& choice, int32_t playhead);
+
 // The display, view and look in force: the requested choice made valid for the
 // configuration in use; empty without one.
 const OcioViewChoice& EffectiveOcioView();

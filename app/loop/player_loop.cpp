@@ -4,6 +4,13 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
 
+#include "app/automation/colour_commands.h"
+#include "app/automation/compare_settings_commands.h"
+#include "app/automation/interface_commands.h"
+#include "app/automation/memory_commands.h"
+#include "app/automation/pipeline_commands.h"
+#include "app/automation/viewer_commands.h"
+#include "app/automation/window_commands.h"
 #include "app/automation/earlier_notes_command.h"
 #include "app/automation/note_picture_commands.h"
 #include "app/loop/full_screen_keys.h"
@@ -80,6 +87,7 @@
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
 #include "ui/shell/dialog_service.h"
@@ -794,6 +802,14 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectMediaPanel(loop);
     ConnectPaintLayer(loop);
     RegisterCompareCommands(loop.commands);
+    RegisterCompareSettingsCommands(loop.commands, loop);
+    RegisterViewerCommands(loop.commands, loop);
+    RegisterMemoryCommands(loop.commands, loop);
+    RegisterColourCommands(loop.commands);
+    RegisterInterfaceCommands(loop.commands);
+    RegisterPipelineCommands(loop.commands);
+    RegisterSessionToolCommands(loop.commands, loop);
+    RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
     KeepTrackerLaunchLinks(options.links);

@@ -1,6 +1,7 @@
 #include "app/loop/resume_offer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,8 +10,11 @@
 #include "app/loop/player_media_panel.h"
 #include "app/startup/session_keeping.h"
 #include "foundation/debug_log.h"
+#include "foundation/toasts.h"
+#include "playlist/add_media_rows.h"
 #include "playlist/playlist_manager.h"
 #include "settings/last_session_restore.h"
+#include "settings/previous_session.h"
 #include "settings/recent_lists.h"
 #include "ui/media_panel/resume_card.h"
 
@@ -28,11 +32,25 @@ void ReopenLastSession(PlayerLoop& loop) {
     loop.state.playing = false;
 }
 
+// A recent playlist opens as a dropped playlist file would; one that is
+// gone, or is no longer a plain file, is refused with the reason.
+void OpenRecentPlaylist(PlayerLoop& loop, const std::string& path) {
+    std::string refusal = MediaPathRefusalOf(path) == MediaPathRefusal::None ? "" : "not a regular file";
+    std::error_code code;
+    if (refusal.empty() && !std::filesystem::is_regular_file(path, code)) refusal = "file not found";
+    if (!refusal.empty()) {
+        WriteDebugLog("[Session] recent playlist not opened (" + refusal + "): " + path);
+        PushToast("The playlist was not opened: " + refusal + ".", ToastColour{1.0f, 0.8f, 0.4f, 1.0f});
+        return;
+    }
+    DropPathsOnWindow(loop, {path}, std::nullopt);
+}
+
 ResumeCardFacts CardFactsOf(const PlayerLoop& loop) {
     const RestoreOffer& offer = loop.owner.facts.first_playlist.restore_offer;
     ResumeCardFacts facts;
-    facts.shot_count = offer.shot_count;
-    facts.closed_label = offer.closed_label;
+    facts.summary = offer.summary;
+    facts.previous_session_path = PreviousSessionPlaylistPath();
     const auto& recent = CurrentRecentLists().playlists;
     facts.recent_playlists.assign(recent.begin(), recent.end());
     facts.scale = loop.state.ui_scale;
@@ -59,6 +77,8 @@ void RunResumeOffer(PlayerLoop& loop) {
         ReopenLastSession(loop);
     } else if (!choice.recent_playlist.empty()) {
         WithdrawResumeOffer();
-        DropPathsOnWindow(loop, {choice.recent_playlist}, std::nullopt);
+        OpenRecentPlaylist(loop, choice.recent_playlist);
+    } else if (choice.dismissed) {
+        WithdrawResumeOffer();
     }
 }

@@ -339,3 +339,5 @@ void RegisterSendLogCommand(CommandTable& table) {
         return HandleSendLogIpc(request.Json());
     });
 }
+
+std::string SendLogStateJsonText() { return SendLogStateJson().dump(-1, ' ', false, json::error_handler_t::replace); }

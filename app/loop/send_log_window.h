@@ -5,6 +5,7 @@
 // "send-log" automation command, which may prepare it but never send: a
 // press of Send that automation injected is refused and counted.
 #include <cstdint>
+#include <string>
 
 #include "maintenance/send_log_report.h"
 
@@ -15,3 +16,5 @@ void OpenSendLogWindow(SendLogReason reason);
 // upload (also while closed), the window and its action.
 void TickSendLogWindow(float ui_scale);
 void RegisterSendLogCommand(CommandTable& table);
+// The send-log window's state as the "send_log" member of the status answer (JSON text).
+std::string SendLogStateJsonText();

@@ -1,5 +1,6 @@
 #include "app/loop/shown_clips.h"
 
+#include "app/loop/hook_calls.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/thumbnail_strips.h"
 #include "media/cache/texture_guard.h"
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr const char* kTrackBTextureTag = "track B";
-
-void CallIfSet(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 bool TakeIfSet(const std::function<bool()>& hook) { return hook && hook(); }
 

@@ -1,5 +1,6 @@
 #include "app/loop/tick_upkeep.h"
 
+#include "app/loop/hook_calls.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 
@@ -9,10 +10,6 @@
 namespace {
 
 std::atomic<int32_t> g_pending_row_load{-1};
-
-void CallIfSet(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 bool AskIfSet(const std::function<bool()>& hook, bool otherwise) { return hook ? hook() : otherwise; }
 

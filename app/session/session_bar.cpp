@@ -81,7 +81,6 @@ BarState& Bar() {
     return state;
 }
 
-bool LocalHosts(const SessionState& session) { return session.runs_session_server || !session.local.host_token.empty(); }
 
 std::vector<ReachEntry> LocalReachList(const std::string& session_id) {
     const bool network = CurrentSessionLinks().listening_on_network;
@@ -109,7 +108,7 @@ SessionSummary BuildSessionPanelModel(const SessionState& session, float scale) 
     const SessionLinks& links = CurrentSessionLinks();
     SessionSummary summary;
     summary.scale = scale;
-    summary.hosts = LocalHosts(session);
+    summary.hosts = LocalSeatHosts(session);
     // The host of a local session sees the name it gave; everyone else the session id.
     summary.title = session.runs_session_server && !links.session_title.empty() ? links.session_title
                                                                                   : session.local.session_id;
@@ -358,7 +357,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
             if (ImGui::MenuItem(choice, nullptr, ui.status_choice == choice)) ui.status_choice = choice;
         ImGui::EndMenu();
     }
-    const bool hosts = LocalHosts(session);
+    const bool hosts = LocalSeatHosts(session);
     if (ImGui::MenuItem(hosts ? "[x] End Session" : "[x] Leave Session")) LeaveSyncSession(session);
     ImGui::Separator();
     if (ImGui::MenuItem("Create New Session...")) session_ui::RequestNewSession();

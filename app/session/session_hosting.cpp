@@ -312,3 +312,7 @@ bool GiveControlTo(SessionState& session, const std::string& target, double time
     WriteDebugLog("[Session] control given to " + SanitizeUtf8(target));
     return true;
 }
+
+bool LocalSeatHosts(const SessionState& session) {
+    return session.runs_session_server || !session.local.host_token.empty();
+}

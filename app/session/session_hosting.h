@@ -68,6 +68,9 @@ void SetLocalIdentity(SessionState& session, const std::string& display_name, co
 
 // "links" and "listen" of the automation answers.
 nlohmann::json SessionLinksJson(const SessionState& session);
+
+// True when this seat hosts the session: it runs the server or holds the host token.
+bool LocalSeatHosts(const SessionState& session);
 nlohmann::json ListenStateJson();
 nlohmann::json ServerGuardJson();
 

@@ -1,3 +1,4 @@
+#include "app/session/session_hosting.h"
 #include "app/session/session_proposals.h"
 
 #include <algorithm>
@@ -24,10 +25,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int64_t kLargestSeq = 9007199254740991;  // 2^53 - 1
-
-bool LocalSeatHosts(const SessionState& session) {
-    return session.runs_session_server || !session.local.host_token.empty();
-}
 
 int32_t ColourToRgb(const std::array<float, 4>& colour) {
     auto byte = [](float value) {

@@ -42,7 +42,6 @@ bool WiringLocalDrives(const SessionState& session) {
     return session.session_active && LocalSeatDrives(true, session.participants, session.local.sender_id);
 }
 
-bool LocalHosts(const SessionState& session) { return session.runs_session_server || !session.local.host_token.empty(); }
 
 bool Following(const SessionState& session) {
     return session.session_active && session.sync_locked && !WiringLocalDrives(session) && session.pilot_view_held;
@@ -145,8 +144,19 @@ json ParticipantsJson(const SessionState& session) {
                         {"is_driver", seat.is_driver},
                         {"is_synced", seat.is_synced},
                         {"hand_raised", seat.hand_raised},
+                        {"is_muted", seat.is_muted},
+                        {"email", seat.email},
+                        {"id", seat.sender_id},
                         {"is_local", seat.sender_id == session.local.sender_id}});
     return list;
+}
+
+// The last listed participant that drives; empty when none does.
+std::string DriverIdOf(const SessionState& session) {
+    std::string driver;
+    for (const Participant& seat : session.participants)
+        if (seat.is_driver) driver = seat.sender_id;
+    return driver;
 }
 
 json SessionStatusJson(const PlayerLoop& loop) {
@@ -155,7 +165,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
     const SyncClient* client = links.client.get();
     const bool connected = client != nullptr && client->IsConnected();
     json status{{"in_session", session.session_active},
-                {"is_host", session.session_active && LocalHosts(session)},
+                {"is_host", session.session_active && LocalSeatHosts(session)},
                 {"is_driver", WiringLocalDrives(session)},
                 {"session_id", session.session_active ? session.local.session_id : std::string()},
                 {"sender_id", session.local.sender_id},
@@ -181,6 +191,15 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"dropped_by_server", links.server ? links.server->DroppedByServer() : 0},
                 {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}},
                 {"voice", VoiceStateJson()}};
+    // The names scripts of the review session read.
+    status["active"] = session.session_active;
+    status["hosting"] = links.server != nullptr;
+    status["authenticated"] = session.opening_presence_sent;
+    status["auth_error"] = session.error_text;
+    status["local_id"] = session.local.sender_id;
+    status["local_name"] = session.local.name;
+    status["local_initials"] = session.local.initials;
+    status["driver_id"] = DriverIdOf(session);
     return status;
 }
 
@@ -217,7 +236,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
                                             TextOr(r, "user_email", session.local.email), TextOr(r, "password", ""),
                                             TextOr(r, "host_token", ""), error);
-        return SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalHosts(session), error)
+        return SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error)
             .dump(-1, ' ', false, json::error_handler_t::replace);
     });
     RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
@@ -236,7 +255,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
     });
     RegisterCommand(loop.commands, "session-pass-baton", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
         const std::string target = TextOr(request.Json(), "participant_id", "");
-        if (!loop.session.session_active || !LocalHosts(loop.session))
+        if (!loop.session.session_active || !LocalSeatHosts(loop.session))
             return Error("session-pass-baton", "only the host of a session gives control");
         if (target.empty()) return Error("session-pass-baton", "participant_id: give the sender id of a participant");
         if (!GiveControlTo(loop.session, target, ImGui::GetTime()))
@@ -284,7 +303,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
         // The seat that hosts or drives introduces itself to a newcomer first.
-        if (local.pilot.catch_up && (LocalHosts(session) || WiringLocalDrives(session))) {
+        if (local.pilot.catch_up && (LocalSeatHosts(session) || WiringLocalDrives(session))) {
             client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
             if (!WiringLocalDrives(session)) local.pilot.catch_up = false;
         }

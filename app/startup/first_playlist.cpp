@@ -154,6 +154,7 @@ RestoreOffer PrepareRestoreOffer() {
     RestoreOffer offer;
     offer.shot_count = static_cast<int32_t>(LastSessionPlaylistPaths().size());
     offer.closed_label = LastSessionClosedLabel(LastSessionObject());
+    offer.summary = ResumeSummary(LastSessionObject(), offer.closed_label, true);
     return offer;
 }
 

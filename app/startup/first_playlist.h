@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "ui/media_panel/resume_card.h"
 
 class PlaylistManager;
 
@@ -47,6 +48,7 @@ struct FirstPlaylistInputs {
 struct RestoreOffer {
     int32_t shot_count = 0;     // entries of its "playlist" that name a path
     std::string closed_label;   // "closed 5 min ago" and the like; empty without a saved time
+    ResumeSummaryTexts summary; // what the resume card says about it
 };
 
 // The offer record of the last session kept by the settings load.

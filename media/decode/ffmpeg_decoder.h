@@ -13,6 +13,7 @@
 // the average.
 //
 // Messages go to standard output, one line each, beginning "[FFmpegDecoder] ".
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,6 +69,8 @@ public:
     // Closes what was open, then opens the clip. `threads` 0 = automatic;
     // `scale` below 0.999999 shrinks the pictures. True when it can be read.
     bool Open(const std::string& clipPath, int32_t threads, float scale, bool hardwareDecode);
+    // Reads of the open clip give up at `deadline` (see SetMediaContainerDeadline).
+    void SetReadDeadline(std::chrono::steady_clock::time_point deadline);
     // Returns the decoder to its empty state; safe on a closed decoder.
     void Close();
     // Open again with the stored arguments, keeping `audioSink`.

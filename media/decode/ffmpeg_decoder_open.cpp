@@ -235,6 +235,10 @@ void FFmpegDecoder::OpenAudioDecoder() {
     av_channel_layout_uninit(&stereo);
 }
 
+void FFmpegDecoder::SetReadDeadline(std::chrono::steady_clock::time_point deadline) {
+    SetMediaContainerDeadline(formatContext, deadline);
+}
+
 bool FFmpegDecoder::OpenFFmpeg() {
     std::string why;
     if (!OpenMediaContainer(path, &formatContext, why)) {

@@ -82,6 +82,11 @@ bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std:
     return true;
 }
 
+void SetMediaContainerDeadline(AVFormatContext* context, Clock::time_point deadline) {
+    if (context == nullptr) return;
+    SetDeadline(context, static_cast<intptr_t>(deadline.time_since_epoch().count()));
+}
+
 std::string FFmpegErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
     if (av_strerror(code, text, sizeof(text)) < 0) return "FFmpeg error " + std::to_string(code);

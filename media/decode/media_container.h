@@ -2,6 +2,7 @@
 // Opening a movie file's container for FFmpeg. Media paths are files: only a
 // regular file (links followed) is opened, and only through FFmpeg's "file"
 // protocol, so a URL, a device or a pipe is refused and never touched.
+#include <chrono>
 #include <string>
 
 struct AVFormatContext;
@@ -11,6 +12,10 @@ struct AVFormatContext;
 // files are used, and the open gives up after a deadline, so it never waits
 // on other inputs that a playlist-like file names.
 bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error);
+
+// Makes every later read of an opened context give up at `deadline` (the
+// epoch clears it): a reader on the main thread must never wait unbounded.
+void SetMediaContainerDeadline(AVFormatContext* context, std::chrono::steady_clock::time_point deadline);
 
 // FFmpeg's text for one of its error codes.
 std::string FFmpegErrorText(int code);

@@ -225,3 +225,20 @@ TEST_F(CameraRawRouting, AnArriClipKeepsTheFileOpenForItsSound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read deadline that has passed stops the reads; cleared, they go on.
+TEST(FFmpegDecoderOpen, APassedReadDeadlineStopsTheReads) {
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(PathOf(Clip::H264ClosedGop), 1, 1.0f, false));
+    std::vector<uint8_t> bytes;
+    int32_t width = 0, height = 0, number = -1;
+    decoder.SetReadDeadline(std::chrono::steady_clock::now() - std::chrono::seconds(1));
+    EXPECT_FALSE(decoder.ReadFrameAt(40, bytes, width, height, number, {}));
+    decoder.SetReadDeadline({});
+    EXPECT_TRUE(decoder.ReadFrameAt(40, bytes, width, height, number, {}));
+    EXPECT_EQ(number, 40);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "app/automation/colour_commands.h"
+
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/loop/grade_cuts.h"
+#include "app/loop/main_loop_state.h"
+#include "app/loop/ocio_view_pump.h"
+#include "colour/builtin_colour_spaces.h"
+#include "colour/ocio_config_listing.h"
+#include "colour/ocio_config_loader.h"
+#include "foundation/name_checks.h"
+#include "model/cdl_values_json.h"
+#include "model/shot_cdl.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/session_config.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kLargestCdlRow = 1000000;
+constexpr size_t kLongestCdlId = 128;
+constexpr size_t kLongestCdlFile = 4096;
+constexpr int32_t kChosenSourceFlag = 1;
+
+struct NamedInputSpace {
+    const char* name;
+    int32_t index;
+};
+
+constexpr NamedInputSpace kBuiltinInputSpaces[] = {
+    {"Linear", 0}, {"ACEScg", 0}, {"sRGB", 1},     {"ACES2065-1", 2}, {"AP0", 2},  {"AdobeRGB", 3},
+    {"ProPhoto", 4}, {"Rec709", 5}, {"LinearsRGB", 5}, {"LogC3", 6},    {"LogC4", 7},
+};
+
+std::string ColourSpaceRefusal(const std::string& reason) {
+    return json{{"status", "error"}, {"cmd", "set-colorspace"}, {"reason", reason}, {"error", "unknown color space"}}
+        .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int32_t BuiltinIndexOfName(const std::string& name) {
+    for (const NamedInputSpace& space : kBuiltinInputSpaces)
+        if (name == space.name) return space.index;
+    return -1;
+}
+
+// Applies `change` to the row on screen under the playlist lock; false without one.
+template <typename Change>
+bool ChangeRowOnScreen(Change change) {
+    const int32_t row = CurrentRowOnScreen();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return false;
+    change(playlist.at(static_cast<uint64_t>(row)));
+    return true;
+}
+
+std::string IpcSetColorspace(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const auto value = body.find("value");
+    if (value == body.end()) return {};
+    if (!value->is_string()) return ColourSpaceRefusal("value must be a color space name (a string)");
+    const std::string name = value->get<std::string>();
+    if (std::string check = CheckNameText(name); !check.empty()) return ColourSpaceRefusal("value " + check);
+    const OcioConfigState& ocio = TheOcioConfigState();
+    GradingParams& grade = MainViewerDrawState().grade_a;
+    if (name == "Auto") {
+        ChangeRowOnScreen([](PlaylistItem& item) {
+            item.color_space_user_set = false;
+            item.input_space_name.clear();
+            item.input_space_name_for = -1;
+        });
+        SaveSessionConfig(state.current_frame);
+    } else if (const int32_t builtin = BuiltinIndexOfName(name); builtin >= 0) {
+        grade.input_space = builtin;
+        if (const int32_t row = CurrentRowOnScreen(); row >= 0)
+            Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
+    } else if (ocio.loaded && FindConfigColorSpace(ocio.listing, name) >= 0) {
+        const int32_t position = FindConfigColorSpace(ocio.listing, name);
+        const std::string listed = ocio.listing.colour_spaces[static_cast<size_t>(position)];
+        const int32_t shown = grade.input_space;
+        ChangeRowOnScreen([&](PlaylistItem& item) {
+            item.color_space_user_set = true;
+            item.input_space_name = listed;
+            item.input_space_name_for = shown;
+            item.input_space_name_flag = kChosenSourceFlag;
+        });
+        SaveSessionConfig(state.current_frame);
+        MarkTrackAGradeEdited();
+        return CommandOk("set-colorspace", {{"input_space_name", listed}, {"input_space", grade.input_space}});
+    } else if (ocio.loaded && BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces) >= 0) {
+        grade.input_space = BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces);
+    } else {
+        return ColourSpaceRefusal(ocio.loaded ? "unknown color space: neither a built-in input space nor a color "
+                                                "space of the OCIO config in use"
+                                              : "unknown color space");
+    }
+    MarkTrackAGradeEdited();
+    return R"({"status":"ok","cmd":"set-colorspace"})";
+}
+
+std::string FirstViewOf(const OcioConfigListing& listing, const std::string& display) {
+    for (const OcioConfigListing::Display& entry : listing.displays)
+        if (entry.name == display) return entry.views.empty() ? std::string() : entry.views.front();
+    return {};
+}
+
+std::string IpcSetOcioView(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const OcioConfigState& ocio = TheOcioConfigState();
+    if (!ocio.loaded) return CommandRefusal("set-ocio-view", "no OCIO config in use");
+    const json& body = request.Json();
+    OcioViewChoice choice = EffectiveOcioView();
+    for (const char* key : {"display", "view", "look"}) {
+        const auto member = body.find(key);
+        if (member == body.end()) continue;
+        if (!member->is_string()) return CommandRefusal("set-ocio-view", std::string(key) + " is not a string");
+        const std::string text = member->get<std::string>();
+        const bool no_look = std::string(key) == "look" && text.empty();
+        if (!no_look) {
+            if (std::string check = CheckNameText(text); !check.empty())
+                return CommandRefusal("set-ocio-view", std::string(key) + " " + check);
+        }
+        std::string& part = std::string(key) == "display" ? choice.display
+                            : std::string(key) == "view"  ? choice.view
+                                                          : choice.look;
+        part = text;
+    }
+    if (body.contains("display") && !body.contains("view")) choice.view = FirstViewOf(ocio.listing, choice.display);
+    if (!ocio.listing.HasDisplayView(choice.display, choice.view))
+        return CommandRefusal("set-ocio-view", "the OCIO config has no view \"" + choice.view +
+                                                   "\" of the display \"" + choice.display + "\"");
+    if (!choice.look.empty() && !ocio.listing.HasLook(choice.look))
+        return CommandRefusal("set-ocio-view", "the OCIO config has no look \"" + choice.look + "\"");
+    if (!choice.display.empty()) ApplyOcioView(choice, state.current_frame);
+    return CommandOk("set-ocio-view", {{"display", choice.display}, {"view", choice.view}, {"look", choice.look}});
+}
+
+enum class CdlKind { Numbers, File, Clear, OnOnly };
+
+struct CdlRowRequest {
+    CdlKind kind = CdlKind::OnOnly;
+    int32_t row = -1;
+    CdlValues values;
+    std::string id;
+    std::string file;
+    bool on = true;
+    bool on_given = false;
+};
+
+std::string CheckCdlId(const json& body, CdlRowRequest& out) {
+    const auto id = body.find("id");
+    if (id == body.end()) return {};
+    if (!id->is_string()) return "id is not a string";
+    out.id = id->get<std::string>();
+    if (out.id.size() > kLongestCdlId) return "id is longer than " + std::to_string(kLongestCdlId) + " bytes";
+    for (unsigned char c : out.id)
+        if (c < 0x20 || c == 0x7F) return "id has a control character";
+    if (!IsValidUtf8(out.id)) return "id is not UTF-8";
+    return {};
+}
+
+std::string CheckCdlFile(const json& file, CdlRowRequest& out) {
+    if (!file.is_string() || file.get<std::string>().empty()) return "file is not a path";
+    out.file = file.get<std::string>();
+    if (out.file.size() > kLongestCdlFile) return "file is longer than " + std::to_string(kLongestCdlFile) + " bytes";
+    for (unsigned char c : out.file)
+        if (c < 0x20) return "file has a control character";
+    if (!IsValidUtf8(out.file)) return "file is not UTF-8";
+    out.kind = CdlKind::File;
+    return {};
+}
+
+std::string CheckSetCdlRequest(const json& body, CdlRowRequest& out) {
+    if (!body.is_object()) return "not an object";
+    if (const auto row = body.find("row"); row != body.end()) {
+        if (!row->is_number_integer() || row->get<int64_t>() < 0 || row->get<int64_t>() > kLargestCdlRow)
+            return "row is not a row number";
+        out.row = static_cast<int32_t>(row->get<int64_t>());
+    }
+    if (const auto on = body.find("on"); on != body.end()) {
+        if (!on->is_boolean()) return "on is not true or false";
+        out.on = on->get<bool>();
+        out.on_given = true;
+    }
+    if (std::string refusal = CheckCdlId(body, out); !refusal.empty()) return refusal;
+    const bool numbers = body.contains("slope") || body.contains("offset") || body.contains("power") ||
+                         body.contains("saturation");
+    const bool file = body.contains("file");
+    const bool clear = body.contains("clear");
+    if (int(numbers) + int(file) + int(clear) >= 2) return "give the values, a file or clear, not several";
+    if (clear) {
+        if (!body["clear"].is_boolean() || !body["clear"].get<bool>()) return "clear is not true";
+        if (out.on_given || body.contains("id")) return "clear takes no other key";
+        out.kind = CdlKind::Clear;
+        return {};
+    }
+    if (file) return CheckCdlFile(body["file"], out);
+    if (numbers) {
+        out.kind = CdlKind::Numbers;
+        return CdlValuesFromJson(body, out.values);
+    }
+    if (out.on_given) {
+        if (body.contains("id")) return "id goes with values or a file";
+        out.kind = CdlKind::OnOnly;
+        return {};
+    }
+    return "give slope / offset / power / saturation, file, clear or on";
+}
+
+json CdlAnswer(int32_t row, const ShotCdl& cdl) {
+    return {{"status", "ok"}, {"cmd", "set-cdl"}, {"row", row}, {"cdl", CdlStateToJson(cdl)}};
+}
+
+json CdlRowRefusal(const std::string& reason, int32_t row) {
+    json answer = {{"status", "error"}, {"cmd", "set-cdl"}, {"reason", reason}};
+    if (row >= 0) answer["row"] = row;
+    return answer;
+}
+
+// The row's CDL shows at once when the row is the one on screen.
+void ShowCdlIfOnScreen(int32_t row, const ShotCdl& cdl) {
+    if (row != CurrentRowOnScreen()) return;
+    ViewerDrawState& viewer = MainViewerDrawState();
+    viewer.cdl_a_on = cdl.present && cdl.on;
+    viewer.cdl_a = cdl.values;
+}
+
+std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    CdlRowRequest asked;
+    if (std::string refusal = CheckSetCdlRequest(request.Json(), asked); !refusal.empty())
+        return CommandRefusal("set-cdl", refusal);
+    const int32_t row = asked.row >= 0 ? asked.row : CurrentRowOnScreen();
+    PlaylistManager& playlist = Playlist();
+    std::unique_lock<std::recursive_mutex> lock(playlist.RowMutex);
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size())
+        return CdlRowRefusal("no such row", asked.row).dump();
+    ShotCdl cdl = playlist.at(static_cast<uint64_t>(row)).cdl;
+    switch (asked.kind) {
+        case CdlKind::Numbers:
+            cdl = ShotCdl{};
+            cdl.present = true;
+            cdl.on = asked.on_given ? asked.on : true;
+            cdl.values = asked.values;
+            cdl.id = asked.id;
+            cdl.source = "pipeline";
+            break;
+        case CdlKind::Clear: cdl = ShotCdl{}; break;
+        case CdlKind::OnOnly:
+            if (!cdl.present) return CdlRowRefusal("the row has no CDL", row).dump();
+            cdl.on = asked.on;
+            break;
+        case CdlKind::File: return CdlRowRefusal("the CDL file reader is not in this build", row).dump();
+    }
+    playlist.at(static_cast<uint64_t>(row)).cdl = cdl;
+    lock.unlock();
+    ShowCdlIfOnScreen(row, cdl);
+    return CdlAnswer(row, cdl).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void RegisterColourCommands(CommandTable& table) {
+    RegisterCommand(table, "set-colorspace", IpcSetColorspace);
+    RegisterCommand(table, "set-ocio-view", IpcSetOcioView);
+    RegisterCommand(table, "set-cdl", IpcSetCdl);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Readers of request members that check a value before it is converted, so
+// that a fraction never truncates into an integer and NaN or infinity never
+// reaches a setting. Each returns an empty text when the member is fine and
+// the refusal (naming the member and its range) otherwise.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// A whole number within lo..hi (a float with a fraction, a bool or a text is
+// refused); absent leaves `out` unset and gives no refusal.
+std::string ReadWholeInRange(const nlohmann::json& request, std::string_view member, int64_t lo, int64_t hi,
+                             std::optional<int64_t>& out);
+// A finite number; absent leaves `out` unset.
+std::string ReadFiniteNumber(const nlohmann::json& request, std::string_view member, std::optional<double>& out);
+// A boolean; absent leaves `out` unset.
+std::string ReadBoolean(const nlohmann::json& request, std::string_view member, std::optional<bool>& out);
+// A text; absent leaves `out` unset.
+std::string ReadText(const nlohmann::json& request, std::string_view member, std::optional<std::string>& out);
+
+class IpcRequest;
+struct CommandTable;
+struct PlayerLoop;
+
+// A handler that reads the player loop beside the request.
+using LoopCommandHandler = std::string (*)(IpcRequest& request, PlayerLoop& loop);
+// Registers `handler` under `name`, handed `loop` on every call.
+void RegisterLoopCommand(CommandTable& table, const char* name, PlayerLoop& loop, LoopCommandHandler handler);
+
+// {"cmd":..,"status":"error","reason":..} as a built reply.
+std::string CommandRefusal(std::string_view command, std::string_view reason);
+// {"cmd":..,"status":"ok"} merged with `extra`'s members, keys sorted.
+std::string CommandOk(std::string_view command, nlohmann::json extra = nlohmann::json::object());
+
+// Why a path is never to be opened: a web address, a stream playlist, or
+// something that is neither a regular file nor a folder (a pipe, a device, a
+// socket). Empty when it may be tried; a missing path is not refused here.
+std::string MediaPathRefusalText(const std::string& path);
+// The same for a path a script hands over to the playlist or a track, which
+// must also exist ("file not found").
+std::string PipelinePathRefusal(const std::string& path);

@@ -1,0 +1,163 @@
+#include "app/automation/compare_settings_commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/loop/compare_commands.h"
+#include "app/loop/player_loop.h"
+#include <GLFW/glfw3.h>
+#include "playback/ab_compare_commands.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kAbOff = "A/B mode is off (set-ab-mode first)";
+
+AbCompareState IpcCompareOfLoop(const MainLoopState& state) {
+    AbCompareState compare = CompareOf(state);
+    LoadAbLabelOptions(compare);
+    return compare;
+}
+
+std::string IpcToggleAb(IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    state.ab_compare_on = !state.ab_compare_on;
+    return json{{"status", "ok"}, {"cmd", "toggle-ab"}, {"value", state.ab_compare_on}}.dump();
+}
+
+std::string IpcAbFlip(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    AbCompareState compare = IpcCompareOfLoop(state);
+    const json answer = HandleAbFlipCommand(compare, request.Json());
+    StoreCompare(state, compare);
+    return answer.dump();
+}
+
+std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    AbCompareState compare = IpcCompareOfLoop(state);
+    AbCommandHooks hooks;
+    hooks.window_clock = [] { return glfwGetTime(); };
+    const int32_t frame = state.current_frame;
+    hooks.save_preferences = [frame] { SaveSessionConfig(frame); };
+    return HandleSetAbLabelModeCommand(compare, request.Json(), hooks).dump();
+}
+
+// The metadata panel that lists one track's facts is not built yet: the
+// word and the compare are checked, then the command says so.
+std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const auto value = request.Json().find("value");
+    std::string word = value != request.Json().end() && value->is_string() ? value->get<std::string>() : "";
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (word != "a" && word != "b" && word != "ab")
+        return CommandRefusal("set-metadata-track", R"(value must be "a", "b" or "ab")");
+    if (!state.ab_compare_on) return CommandRefusal("set-metadata-track", kAbOff);
+    return CommandRefusal("set-metadata-track", "the metadata panel's track choice is not in this build");
+}
+
+std::string IpcSetAlignStartFrames(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    std::optional<bool> value;
+    const bool refused = !ReadBoolean(request.Json(), "value", value).empty() || !value;
+    json answer = {{"cmd", "set-align-start-frames"}};
+    if (refused) {
+        answer["status"] = "error";
+        answer["reason"] = "value must be true or false";
+    } else {
+        Preferences().align_start_frames = *value;
+        SaveSessionConfig(state.current_frame);
+        answer["status"] = "ok";
+    }
+    answer["value"] = Preferences().align_start_frames;
+    return answer.dump();
+}
+
+// Each given member is applied in turn; the first refused one is reported
+// in the same answer, with the settings in force.
+std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    std::string reason;
+    if (const auto mode = body.find("loop_mode"); mode != body.end() && mode->is_number_integer()) {
+        const int64_t value = mode->get<int64_t>();
+        if (value >= 0 && value <= 3)
+            state.loop_mode = static_cast<LoopMode>(value);
+        else
+            reason = "loop_mode must be 0, 1, 2 or 3";
+    }
+    if (const auto wait = body.find("dont_wait_incomplete_shots"); wait != body.end() && wait->is_boolean()) {
+        Preferences().dont_wait_incomplete_shots = wait->get<bool>();
+        SaveSessionConfig(state.current_frame);
+    }
+    if (const auto continuous = body.find("continuous"); continuous != body.end()) {
+        if (continuous->is_boolean())
+            state.playlist_playback = continuous->get<bool>();
+        else if (reason.empty())
+            reason = "continuous must be true or false";
+    }
+    json answer = {{"cmd", "set-playlist-playback"},
+                   {"loop_mode", static_cast<int32_t>(state.loop_mode)},
+                   {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
+                   {"continuous", state.playlist_playback}};
+    answer["status"] = reason.empty() ? "ok" : "error";
+    if (!reason.empty()) answer["reason"] = reason;
+    return answer.dump();
+}
+
+std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    std::optional<bool> value;
+    if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
+        return CommandRefusal("set-b-version-preload", "value must be true or false");
+    Preferences().preload_b_versions = *value;
+    SaveSessionConfig(state.current_frame);
+    return CommandOk("set-b-version-preload", {{"value", Preferences().preload_b_versions}});
+}
+
+std::string IpcSetTrackB(IpcRequest& request, PlayerLoop& loop) {
+    std::optional<std::string> path;
+    if (!ReadText(request.Json(), "path", path).empty() || !path || path->empty()) return {};
+    std::string reason = PipelinePathRefusal(*path);
+    if (reason.empty() && LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, *path, reason))
+        return R"({"status":"ok","cmd":"set-track-b"})";
+    return json{{"cmd", "set-track-b"}, {"status", "error"}, {"path", *path}, {"reason", reason}}.dump(
+        -1, ' ', false, json::error_handler_t::replace);
+}
+
+bool IpcTrackBHoldsClip(const PlayerLoop& loop) { return !loop.facts.key_path_b.empty(); }
+
+std::string IpcPinTrackB(IpcRequest& request, PlayerLoop& loop) {
+    std::optional<bool> value;
+    if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
+        return CommandRefusal("pin-track-b", "value must be true or false");
+    if (*value && !IpcTrackBHoldsClip(loop)) return CommandRefusal("pin-track-b", "track B holds no clip to pin");
+    return CommandRefusal("pin-track-b", "pinning track B across rows is not in this build");
+}
+
+std::string IpcClearTrackB(IpcRequest&, PlayerLoop& loop) {
+    if (!IpcTrackBHoldsClip(loop)) return CommandOk("clear-track-b", {{"cleared", false}});
+    return CommandRefusal("clear-track-b", "taking a clip off track B is not in this build");
+}
+
+std::string IpcCycleB(IpcRequest& request, PlayerLoop&) {
+    const auto direction = request.Json().find("direction");
+    const bool known = direction != request.Json().end() && direction->is_string() &&
+                       (*direction == "prev" || *direction == "next");
+    if (!known) return CommandRefusal("cycle-b", "direction must be \"prev\" or \"next\"");
+    return CommandRefusal("cycle-b", "stepping track B through the Version Board is not in this build");
+}
+
+}  // namespace
+
+void RegisterCompareSettingsCommands(CommandTable& table, PlayerLoop& loop) {
+    RegisterCommand(table, "toggle-ab", IpcToggleAb);
+    RegisterCommand(table, "ab-flip", IpcAbFlip);
+    RegisterCommand(table, "set-ab-label-mode", IpcSetAbLabelMode);
+    RegisterCommand(table, "set-metadata-track", IpcSetMetadataTrack);
+    RegisterCommand(table, "set-align-start-frames", IpcSetAlignStartFrames);
+    RegisterCommand(table, "set-playlist-playback", IpcSetPlaylistPlayback);
+    RegisterCommand(table, "set-b-version-preload", IpcSetBVersionPreload);
+    RegisterLoopCommand(table, "set-track-b", loop, IpcSetTrackB);
+    RegisterLoopCommand(table, "pin-track-b", loop, IpcPinTrackB);
+    RegisterLoopCommand(table, "clear-track-b", loop, IpcClearTrackB);
+    RegisterLoopCommand(table, "cycle-b", loop, IpcCycleB);
+}

@@ -1,0 +1,206 @@
+#include "app/automation/interface_commands.h"
+
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/channel_command.h"
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "foundation/main_loop_wake.h"
+#include "model/framing_guides.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "ui/command_triggers.h"
+#include "ui/keymap.h"
+#include "viewer/view_mode.h"
+#include "viewer/view_mode_switch.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kLongestLayoutName = 32;
+
+}  // namespace
+
+json ViewLayoutsLayoutList() {
+    const ViewAvailability availability = CurrentViewAvailability();
+    json layouts = json::array();
+    for (int32_t mode = 0; mode < kViewModeCount; ++mode) {
+        const std::string refusal = ViewModeRefusal(mode, availability);
+        layouts.push_back({{"layout", ViewLayoutName(mode)},
+                           {"offered", availability.offered[static_cast<size_t>(mode)]},
+                           {"refusal", refusal.empty() ? json(nullptr) : json(refusal)}});
+    }
+    return layouts;
+}
+
+json ViewLayoutsJson() {
+    // The view-mode control of the viewer's top bar is not drawn in this build.
+    return {{"control", {{"drawn", false}, {"menu_open", false}, {"menu_rows", json::array()}, {"rect", nullptr}}},
+            {"layout", ViewLayoutName(ViewMode())},
+            {"layouts", ViewLayoutsLayoutList()}};
+}
+
+namespace {
+
+bool ParseLayoutName(const std::string& text, int32_t& mode, std::string& message) {
+    if (text.empty()) {
+        message = "layout is empty; expected one of: " + ViewLayoutNamesList();
+        return false;
+    }
+    if (text.size() > kLongestLayoutName) {
+        message = "layout is too long (" + std::to_string(text.size()) + " characters, at most " +
+                  std::to_string(kLongestLayoutName) + ")";
+        return false;
+    }
+    for (int32_t candidate = 0; candidate < kViewModeCount; ++candidate) {
+        if (text == ViewLayoutName(candidate)) {
+            mode = candidate;
+            return true;
+        }
+    }
+    message = "unknown layout \"" + text + "\"; expected one of: " + ViewLayoutNamesList();
+    return false;
+}
+
+// An optional layout field: true when absent or a known name.
+bool ReadLayoutArg(const json& body, const char* field, bool& given, int32_t& mode, std::string& reason) {
+    given = false;
+    const auto value = body.find(field);
+    if (value == body.end()) return true;
+    if (!value->is_string()) {
+        reason = std::string(field) + " must be a text, one of: " + ViewLayoutNamesList();
+        return false;
+    }
+    std::string message;
+    if (!ParseLayoutName(value->get<std::string>(), mode, message)) {
+        reason = std::string(field) + ": " + message;
+        return false;
+    }
+    given = true;
+    return true;
+}
+
+std::string ViewRefusal(const std::string& reason) {
+    return json{{"cmd", "view"}, {"reason", reason}, {"status", "error"}}.dump(-1, ' ', false,
+                                                                               json::error_handler_t::replace);
+}
+
+// The key a person presses for a layout, pressed as the program presses its
+// own commands: it fires in the next interface frame as the chord would.
+// A refusal text when the layout has no key.
+std::string PressLayoutKey(int32_t mode) {
+    const std::string name = ViewLayoutName(mode);
+    if (mode == kViewPicture)
+        return "press_key: the picture has no key of its own; expected contact-sheet, edit or steps";
+    if (mode == kViewSteps) return "press_key: " + name + " has no key in this version";
+    const int32_t command = mode == kViewContactSheet ? kCommandToggleContactSheet : kCommandEditView;
+    const KeyBinding binding = BindingOf(PrimaryKeymap(), command);
+    if (binding.key == 0) return "press_key: " + name + " has no key bound";
+    PressCommand(command);
+    RequestMainLoopWake(2);
+    return {};
+}
+
+std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    bool layout_given = false;
+    bool key_given = false;
+    int32_t layout = kViewPicture;
+    int32_t key = kViewPicture;
+    std::string reason;
+    if (!ReadLayoutArg(body, "layout", layout_given, layout, reason) ||
+        !ReadLayoutArg(body, "press_key", key_given, key, reason))
+        return ViewRefusal(reason);
+    if (layout_given && key_given) return ViewRefusal("layout and press_key cannot be asked together");
+    if (layout_given) {
+        if (std::string refusal = RequestViewMode(layout, false); !refusal.empty())
+            return json{{"cmd", "view"},
+                        {"layout", ViewLayoutName(ViewMode())},
+                        {"reason", std::string(ViewLayoutName(layout)) + ": " + refusal},
+                        {"status", "error"}}
+                .dump();
+    }
+    if (key_given) {
+        if (std::string refusal = PressLayoutKey(key); !refusal.empty()) return ViewRefusal(refusal);
+    }
+    json answer = ViewLayoutsJson();
+    answer.erase("control");
+    answer["cmd"] = "view";
+    answer["status"] = "ok";
+    return answer.dump();
+}
+
+FramingGuides PlaylistGuides() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    return FramingGuidesOfWord(playlist.framing_guides_word);
+}
+
+std::string GuidesAnswer(const std::string& command) {
+    return CommandOk(command, {{"guides", FramingGuidesToJson(PlaylistGuides())}});
+}
+
+// The guides belong to the playlist: a change is counted for its autosave.
+std::string IpcSetGuides(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    FramingGuides guides = PlaylistGuides();
+    std::string error;
+    if (!ParseFramingGuides(guides, request.Json(), error, true)) return CommandRefusal("set-guides", error);
+    PlaylistManager& playlist = Playlist();
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        const uint32_t word = FramingGuidesWord(guides);
+        changed = word != playlist.framing_guides_word;
+        playlist.framing_guides_word = word;
+    }
+    if (changed) {
+        playlist.AutoSave();
+        RequestMainLoopWakeBits(0x40);
+    }
+    return GuidesAnswer("set-guides");
+}
+
+// Thumbnails are read from the timeline's raw copies, which this build does
+// not keep yet: the track and the output are checked, then it says so.
+std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const int track = ParseIpcTrackArg(body);
+    if (track < 0) return R"json({"status":"error","cmd":"dump-thumbnails","reason":"unknown track (A or B)"})json";
+    std::optional<std::string> output;
+    if (std::string refusal = ReadText(body, "output", output); !refusal.empty())
+        return CommandRefusal("dump-thumbnails", refusal);
+    if (track == 0 && (!output || output->empty() || CurrentRowOnScreen() < 0))
+        return R"({"status":"error","cmd":"dump-thumbnails","reason":"no output path or no active clip"})";
+    return CommandRefusal("dump-thumbnails", "the timeline's raw thumbnails are not in this build");
+}
+
+void RegisterMissing(CommandTable& table, const char* name, const char* reason) {
+    RegisterCommand(table, name, [reason](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return CommandRefusal(request.Command(), reason);
+    });
+}
+
+}  // namespace
+
+void RegisterInterfaceCommands(CommandTable& table) {
+    RegisterCommand(table, "view", IpcView);
+    RegisterCommand(table, "set-guides", IpcSetGuides);
+    RegisterCommand(table, "get-guides", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return GuidesAnswer("get-guides");
+    });
+    RegisterCommand(table, "dump-thumbnails", IpcDumpThumbnails);
+    RegisterMissing(table, "edit", "the edit view's report is not in this build");
+    RegisterMissing(table, "steps", "the steps view is not in this build");
+    RegisterMissing(table, "steps-of", "the steps view is not in this build");
+    RegisterMissing(table, "contact-sheet", "the contact sheet's command is not in this build");
+    RegisterMissing(table, "color-panel", "the colour panel's command is not in this build");
+    RegisterMissing(table, "set-stage", "the grade stage command is not in this build");
+    RegisterMissing(table, "set-curve", "the grade curve command is not in this build");
+    RegisterMissing(table, "set-hue-range", "the hue range command is not in this build");
+    RegisterMissing(table, "scopes", "the scopes command is not in this build");
+    RegisterMissing(table, "dictation", "dictation is not in this build");
+    RegisterMissing(table, "dictation-inject", "dictation is not in this build");
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The automation commands of the viewer's layouts and overlays: the view
+// layout (switched or by its key), the framing guides, the thumbnail dump,
+// and the commands of views and tools this build does not have yet, which
+// answer that they are missing.
+#include <nlohmann/json_fwd.hpp>
+
+struct CommandTable;
+
+void RegisterInterfaceCommands(CommandTable& table);
+
+// The view layouts as the "status" answer carries them: "control" (the
+// viewer's view-mode control), "layout" (the one shown) and "layouts" (each
+// with whether it is offered and why it would be refused now).
+nlohmann::json ViewLayoutsJson();
+// The four layouts of ViewLayoutsJson's "layouts".
+nlohmann::json ViewLayoutsLayoutList();

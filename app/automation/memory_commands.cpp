@@ -1,0 +1,197 @@
+#include "app/automation/memory_commands.h"
+
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/loop/player_loop.h"
+#include "foundation/debug_log.h"
+#include "media/cache/disk_cache.h"
+#include "media/cache/memory_budget.h"
+#include "media/cache/memory_budget_command.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/decode_records_prune.h"
+#include "playlist/playlist_manager.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kLargestVramRingGb = 256;
+constexpr int32_t kSlowDecodeAutoSetting = 0;
+constexpr int32_t kSlowDecodeOffSetting = 1;
+constexpr uint64_t kGiB = 1024ull * 1024ull * 1024ull;
+
+// The RAM limit is read as a whole number before it is clamped, so that a
+// fraction or a boolean never turns silently into a limit.
+std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
+    const json& body = request.Json();
+    if (!body.contains("value")) return {};
+    std::optional<int64_t> value;
+    if (std::string refusal = ReadWholeInRange(body, "value", INT32_MIN, INT32_MAX, value); !refusal.empty())
+        return CommandRefusal("set-ram-limit-gb", "value must be a whole number of GiB, 1 to " +
+                                                      std::to_string(HardCeilingGiB()));
+    if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
+    const RamLimitCommandResult result = HandleSetRamLimitGbCommand(body, *loop.owner.ram_cache);
+    return RamLimitCommandAnswer(result).dump();
+}
+
+std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    if (!body.contains("value")) return {};
+    std::optional<int64_t> value;
+    if (std::string refusal = ReadWholeInRange(body, "value", 0, kLargestVramRingGb, value); !refusal.empty())
+        return CommandRefusal("set-vram-ring-limit-gb", refusal);
+    return CommandRefusal("set-vram-ring-limit-gb", "the video-memory frame ring is not in this build");
+}
+
+std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    std::optional<bool> value;
+    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
+        return CommandRefusal("set-hardware-decode", refusal);
+    if (!value) return {};
+    Preferences().hardware_decode_enabled = *value;
+    SaveSessionConfig(state.current_frame);
+    return json{{"status", "ok"}, {"cmd", "set-hardware-decode"}, {"value", *value}}.dump();
+}
+
+// The GPU decode switches belong to the GPU decoders, which this build does
+// not have: "value" is checked, then the command says so.
+std::string IpcGpuSwitch(IpcRequest& request) {
+    std::optional<bool> value;
+    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
+        return CommandRefusal(request.Command(), refusal);
+    if (!value) return {};
+    return CommandRefusal(request.Command(), "GPU decoding is not in this build");
+}
+
+std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const auto value = body.find("value");
+    auto word = [] { return Preferences().slow_decode_tier == kSlowDecodeOffSetting ? "off" : "auto"; };
+    if (value == body.end()) return CommandOk("set-slow-decode-tier", {{"value", word()}});
+    std::string text = value->is_string() ? value->get<std::string>() : "";
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower != "auto" && lower != "off")
+        return CommandRefusal("set-slow-decode-tier", "unknown value \"" + text + "\": auto or off");
+    const int32_t setting = lower == "off" ? kSlowDecodeOffSetting : kSlowDecodeAutoSetting;
+    if (setting != Preferences().slow_decode_tier) {
+        Preferences().slow_decode_tier = setting;
+        {
+            SlowDecodeProxyTiers& tiers = SlowDecodeTiers();
+            std::lock_guard<std::mutex> lock(tiers.mutex);
+            tiers.tiers.clear();
+        }
+        WriteDebugLog(std::string("[SlowDecode] setting: ") + word());
+    }
+    SaveSessionConfig(state.current_frame);
+    return CommandOk("set-slow-decode-tier", {{"value", word()}});
+}
+
+std::string IpcPrecachePlaylist(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    return CommandRefusal("precache-playlist", "preloading the whole playlist into RAM is not in this build");
+}
+
+std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    std::optional<bool> value;
+    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
+        return CommandRefusal("full-quality", refusal);
+    return CommandRefusal("full-quality", "full quality for the clip on screen is not in this build");
+}
+
+std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    // The memory fit never makes a suggestion in this build.
+    const char* reason = "nothing to apply: the fit has no suggestion";
+    return json{{"status", "error"}, {"cmd", "ram-fit-apply"}, {"reason", reason}, {"message", reason}}.dump();
+}
+
+std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
+    std::optional<std::string> clip;
+    if (!ReadText(request.Json(), "clip_id", clip).empty() || !clip)
+        return CommandRefusal("cache-clip-frames", "clip_id (a clip's path) is required");
+    const RAMCache* cache = loop.owner.ram_cache.get();
+    if (cache == nullptr) return CommandRefusal("cache-clip-frames", "the RAM cache is not running");
+    return CommandOk("cache-clip-frames", {{"clip_id", *clip},
+                                           {"frame_count", cache->CachedFrameList(*clip, 0).size()},
+                                           {"ram_current_bytes", cache->UsedBytes()},
+                                           {"ram_max_bytes", cache->EffectiveLimit()}});
+}
+
+std::string IpcCompressionCache(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    return CommandRefusal(request.Command(), "the compression cache is not in this build");
+}
+
+json RamInfoItems(const RAMCache& cache, bool with_frames) {
+    json items = json::array();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    for (uint64_t i = 0; i < playlist.size(); ++i) {
+        const PlaylistItem& row = playlist.at(i);
+        const std::vector<int32_t> frames = cache.CachedFrameList(row.path, 0);
+        json item = {{"index", i},
+                     {"path", row.path},
+                     {"duration", row.duration},
+                     {"cached_frames", frames.size()},
+                     {"cached_bytes", cache.BytesOfClip(row.path)},
+                     {"placeholder_frames", cache.CountPlaceholders(row.path, 0)}};
+        if (with_frames) item["cached_frame_numbers"] = frames;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
+    std::optional<bool> frames;
+    if (std::string refusal = ReadBoolean(request.Json(), "frames", frames); !refusal.empty())
+        return CommandRefusal("ram-info", refusal);
+    const RAMCache* cache = loop.owner.ram_cache.get();
+    if (cache == nullptr) return CommandRefusal("ram-info", "the RAM cache is not running");
+    json answer = {{"available_ram_gb", MachineRam() / kGiB},
+                   {"ram_limit_gb", Preferences().ram_limit_gb},
+                   {"ram_hard_ceiling_gb", HardCeilingGiB()},
+                   {"cache_bytes", cache->UsedBytes()},
+                   {"cache_max_bytes", cache->EffectiveLimit()},
+                   {"items", RamInfoItems(*cache, frames.value_or(false))},
+                   {"is_playing_state", loop.state.playing},
+                   {"preload_all_to_ram", Preferences().preload_all_to_ram},
+                   {"track_b", {{"path", loop.facts.key_path_b},
+                                {"cached_frames", loop.facts.key_path_b.empty()
+                                                      ? 0
+                                                      : cache->CachedFrameList(loop.facts.key_path_b, 0).size()}}},
+                   {"disk_cache_bytes", loop.owner.disk_cache ? loop.owner.disk_cache->UsedBytes() : 0},
+                   {"vram_ring_budget_source", "not in this build"}};
+    uint64_t counted = 0;
+    json breakdown = json::array();
+    for (const CacheBreakdownGroup& group : cache->Breakdown(counted))
+        breakdown.push_back({{"clip_id", group.path}, {"layer", group.layer}, {"frames", group.entries}, {"scale", group.scale}, {"placeholder", group.placeholder},
+                             {"bytes", group.bytes}});
+    answer["breakdown"] = std::move(breakdown);
+    answer["cache_bytes_counted"] = counted;
+    return CommandOk("ram-info", std::move(answer));
+}
+
+}  // namespace
+
+void RegisterMemoryCommands(CommandTable& table, PlayerLoop& loop) {
+    RegisterLoopCommand(table, "set-ram-limit-gb", loop, IpcSetRamLimitGb);
+    RegisterLoopCommand(table, "ram-info", loop, IpcRamInfo);
+    RegisterLoopCommand(table, "cache-clip-frames", loop, IpcCacheClipFrames);
+    RegisterCommand(table, "set-vram-ring-limit-gb", IpcSetVramRingLimitGb);
+    RegisterCommand(table, "set-hardware-decode", IpcSetHardwareDecode);
+    RegisterCommand(table, "set-slow-decode-tier", IpcSetSlowDecodeTier);
+    RegisterCommand(table, "precache-playlist", IpcPrecachePlaylist);
+    RegisterCommand(table, "full-quality", IpcFullQuality);
+    RegisterCommand(table, "ram-fit-apply", IpcRamFitApply);
+    RegisterCommand(table, "cache-info", IpcCompressionCache);
+    RegisterCommand(table, "cache-purge", IpcCompressionCache);
+    for (const char* name : {"set-gpu-decode", "set-gpu-yuv", "set-gpu-prores", "set-gpu-video-decode"}) {
+        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+            return IpcGpuSwitch(request);
+        });
+    }
+}

@@ -1,0 +1,301 @@
+#include "app/automation/viewer_commands.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/channel_command.h"
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/loop/cache_tables.h"
+#include "app/loop/grade_cuts.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/row_switch_tracks.h"
+#include "media/decode/track_b_alignment.h"
+#include "playback/playback_audio.h"
+#include "playback/playlist_access.h"
+#include "playback/row_start_frame.h"
+#include "playback/track_view_flags.h"
+#include "playlist/playlist_manager.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kLeastZoom = 0.01;
+constexpr double kLargestZoom = 100.0;
+constexpr double kLargestFps = 1000.0;
+constexpr int32_t kCustomFpsPreset = 6;
+constexpr int32_t kLargestProxyTier = 4;
+
+GradingParams& IpcGradeOfTrack(int track) {
+    ViewerDrawState& viewer = MainViewerDrawState();
+    return track == 1 ? viewer.grade_b : viewer.grade_a;
+}
+
+void IpcNoteGradeChanged(int track) {
+    if (track == 0) MarkTrackAGradeEdited();
+}
+
+// "set-exposure" and "set-gamma": one finite number into one track's grade.
+std::string IpcSetGradeNumber(IpcRequest& request, float GradingParams::*field) {
+    const std::string& command = request.Command();
+    const json& body = request.Json();
+    if (!body.contains("value")) return {};
+    const int track = ParseIpcTrackArg(body);
+    if (track < 0) return CommandRefusal(command, "unknown track (A or B)");
+    std::optional<double> value;
+    if (std::string refusal = ReadFiniteNumber(body, "value", value); !refusal.empty())
+        return CommandRefusal(command, refusal);
+    IpcGradeOfTrack(track).*field = static_cast<float>(*value);
+    IpcNoteGradeChanged(track);
+    return json{{"status", "ok"}, {"cmd", command}}.dump();
+}
+
+json IpcWhiteBalanceAnswer(const std::string& command, int track) {
+    const GradingParams& grade = IpcGradeOfTrack(track);
+    return {{"track", track == 1 ? "B" : "A"},
+            {"temp", grade.white_balance_temp},
+            {"tint", grade.white_balance_tint},
+            {"offset", {grade.offset[0], grade.offset[1], grade.offset[2]}}};
+}
+
+std::string IpcSetWhiteBalance(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const int track = ParseIpcTrackArg(body);
+    if (track < 0) return CommandRefusal("set-white-balance", "unknown track (A or B)");
+    std::optional<double> temp;
+    std::optional<double> tint;
+    for (const auto& [key, out] : {std::pair<const char*, std::optional<double>*>{"temp", &temp}, {"tint", &tint}}) {
+        if (!ReadFiniteNumber(body, key, *out).empty())
+            return CommandRefusal("set-white-balance", std::string(key) + " must be a number");
+    }
+    if (!temp && !tint) return CommandRefusal("set-white-balance", "give temp, tint or both (numbers, -1 to 1)");
+    GradingParams& grade = IpcGradeOfTrack(track);
+    if (temp) grade.white_balance_temp = static_cast<float>(std::clamp(*temp, -1.0, 1.0));
+    if (tint) grade.white_balance_tint = static_cast<float>(std::clamp(*tint, -1.0, 1.0));
+    IpcNoteGradeChanged(track);
+    return CommandOk("set-white-balance", IpcWhiteBalanceAnswer("set-white-balance", track));
+}
+
+std::string IpcSetOffset(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const int track = ParseIpcTrackArg(body);
+    if (track < 0) return CommandRefusal("set-offset", "unknown track (A or B)");
+    const auto value = body.find("value");
+    const std::string shape = "value must be [r, g, b], three numbers";
+    if (value == body.end() || !value->is_array() || value->size() != 3) return CommandRefusal("set-offset", shape);
+    std::array<float, 3> offset{};
+    for (size_t i = 0; i < 3; ++i) {
+        const json& part = (*value)[i];
+        if (!part.is_number() || part.is_boolean() || !std::isfinite(part.get<double>()))
+            return CommandRefusal("set-offset", shape);
+        offset[i] = static_cast<float>(std::clamp(part.get<double>(), -1.0, 1.0));
+    }
+    IpcGradeOfTrack(track).offset = offset;
+    IpcNoteGradeChanged(track);
+    return CommandOk("set-offset", IpcWhiteBalanceAnswer("set-offset", track));
+}
+
+std::string IpcSetFps(IpcRequest& request, PlayerLoop& loop) {
+    const json& body = request.Json();
+    if (!body.contains("value")) return {};
+    std::optional<double> value;
+    const std::string range = "value must be a finite number of frames per second above 0 and at most 1000";
+    if (!ReadFiniteNumber(body, "value", value).empty() || *value <= 0.0 || *value > kLargestFps)
+        return CommandRefusal("set-fps", range);
+    loop.media.fps_preset_index = kCustomFpsPreset;
+    loop.media.custom_fps = *value;
+    return R"({"status":"ok","cmd":"set-fps"})";
+}
+
+int32_t IpcRowStartFrameOnScreen() {
+    const int32_t row = CurrentRowOnScreen();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return kNoStartFrame;
+    return playlist.at(static_cast<uint64_t>(row)).start_frame;
+}
+
+std::string IpcSetStart(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const auto value = body.find("value");
+    if (value == body.end() || !value->is_number_integer() || value->get<int64_t>() > kMaxStartFrame)
+        return CommandRefusal("set-start",
+                              "value: an integer up to 10000000 (a negative one takes the shot's start away)");
+    if (CurrentRowOnScreen() < 0) return CommandRefusal("set-start", "no shot on screen");
+    const int64_t start = value->get<int64_t>();
+    SetRowStartFrameNumber(start < 0 ? kNoStartFrame : start);
+    return CommandOk("set-start", {{"start_frame", IpcRowStartFrameOnScreen()}});
+}
+
+void IpcStoreViewInRow(const ViewState& view) {
+    const int32_t row = CurrentRowOnScreen();
+    if (row < 0) return;
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (static_cast<uint64_t>(row) >= playlist.size()) return;
+    PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+    item.zoom = view.zoom;
+    item.pan_x = view.pan_x;
+    item.pan_y = view.pan_y;
+    item.fit_mode = view.fit;
+}
+
+std::string IpcZoom(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    if (!body.contains("value")) return {};
+    std::optional<double> value;
+    if (std::string refusal = ReadFiniteNumber(body, "value", value); !refusal.empty())
+        return CommandRefusal("zoom", refusal);
+    state.view.zoom = static_cast<float>(std::clamp(*value, kLeastZoom, kLargestZoom));
+    state.view.fit = false;
+    IpcStoreViewInRow(state.view);
+    return R"({"status":"ok","cmd":"zoom"})";
+}
+
+std::string IpcPan(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    std::optional<double> x;
+    std::optional<double> y;
+    if (std::string refusal = ReadFiniteNumber(body, "x", x); !refusal.empty()) return CommandRefusal("pan", refusal);
+    if (std::string refusal = ReadFiniteNumber(body, "y", y); !refusal.empty()) return CommandRefusal("pan", refusal);
+    if (x) state.view.pan_x = static_cast<float>(*x);
+    if (y) state.view.pan_y = static_cast<float>(*y);
+    state.view.fit = false;
+    IpcStoreViewInRow(state.view);
+    return R"({"status":"ok","cmd":"pan"})";
+}
+
+std::string IpcFit(IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    state.view.fit = true;
+    state.view.pan_x = 0.0f;
+    state.view.pan_y = 0.0f;
+    IpcStoreViewInRow(state.view);
+    return R"({"status":"ok","cmd":"fit"})";
+}
+
+std::string IpcFlip(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    MainViewerDrawState().flip_h = !MainViewerDrawState().flip_h;
+    return R"({"status":"ok","cmd":"flip"})";
+}
+
+std::string IpcSetVolume(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    if (!body.contains("value")) return {};
+    std::optional<double> value;
+    if (std::string refusal = ReadFiniteNumber(body, "value", value); !refusal.empty())
+        return CommandRefusal("set-volume", refusal);
+    const float volume = static_cast<float>(std::clamp(*value, 0.0, 1.0));
+    PlaybackAudioShared().volume.store(volume);
+    return json{{"status", "ok"}, {"cmd", "set-volume"}, {"value", volume}}.dump();
+}
+
+void IpcSetSoundOn(bool on) {
+    TimelineTrackFlags& tracks = TimelineTracks();
+    tracks.sound_on = on;
+    // Turning sound on must make something heard.
+    if (on && !tracks.tracks[0].audio_on && !tracks.tracks[1].audio_on) tracks.tracks[0].audio_on = true;
+}
+
+std::string IpcSetMute(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    std::optional<bool> value;
+    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
+        return CommandRefusal("set-mute", refusal);
+    if (!value) return {};
+    IpcSetSoundOn(!*value);
+    return json{{"status", "ok"}, {"cmd", "set-mute"}, {"value", !TimelineTracks().sound_on}}.dump();
+}
+
+std::string IpcToggleMute(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    IpcSetSoundOn(!TimelineTracks().sound_on);
+    return json{{"status", "ok"}, {"cmd", "toggle-mute"}, {"mute", !TimelineTracks().sound_on}}.dump();
+}
+
+std::vector<std::string> IpcLayerNamesOfTrack(int32_t track) {
+    if (track != 0) return {};
+    TrackLoadState& loads = TrackLoads();
+    std::lock_guard<std::mutex> lock(loads.layer_list_mutex);
+    return loads.layer_names_a;
+}
+
+int32_t IpcLayerCountOfTrack(int32_t track) {
+    return std::max<int32_t>(1, static_cast<int32_t>(IpcLayerNamesOfTrack(track).size()));
+}
+
+std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    if (!body.contains("layer_idx")) return {};
+    std::optional<int64_t> track;
+    if (std::string refusal = ReadWholeInRange(body, "track_idx", 0, 1, track); !refusal.empty())
+        return CommandRefusal("set-layer", refusal);
+    const int32_t track_idx = static_cast<int32_t>(track.value_or(0));
+    std::optional<int64_t> layer;
+    if (std::string refusal = ReadWholeInRange(body, "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
+        !refusal.empty())
+        return CommandRefusal("set-layer", refusal + " (the layers of track " + (track_idx == 1 ? "B" : "A") + ")");
+    (track_idx == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).store(static_cast<int32_t>(*layer));
+    return json{{"status", "ok"}, {"cmd", "set-layer"}, {"track_idx", track_idx}, {"layer_idx", *layer}}.dump();
+}
+
+std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    std::optional<int64_t> track;
+    if (std::string refusal = ReadWholeInRange(request.Json(), "track", 0, 1, track); !refusal.empty())
+        return CommandRefusal("layer-info", refusal);
+    const int32_t track_idx = static_cast<int32_t>(track.value_or(0));
+    const std::vector<std::string> names = IpcLayerNamesOfTrack(track_idx);
+    const int32_t active = (track_idx == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).load();
+    const bool layered = (track_idx == 1 ? TrackLoads().flags_b : TrackLoads().flags_a).multi_layer.load();
+    return CommandOk("layer-info", {{"track", track_idx},
+                                    {"layer_count", IpcLayerCountOfTrack(track_idx)},
+                                    {"layers", names},
+                                    {"active_layer_idx", active},
+                                    {"has_layers_flag", layered}});
+}
+
+std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    if (!body.contains("proxy_idx")) return {};
+    std::optional<int64_t> tier;
+    if (std::string refusal = ReadWholeInRange(body, "proxy_idx", 0, kLargestProxyTier, tier); !refusal.empty())
+        return CommandRefusal("set-proxy", refusal);
+    const int32_t row = CurrentRowOnScreen();
+    if (row < 0) return CommandRefusal("set-proxy", "no shot on screen");
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (static_cast<uint64_t>(row) >= playlist.size()) return CommandRefusal("set-proxy", "no shot on screen");
+        playlist.at(static_cast<uint64_t>(row)).proxy_idx = static_cast<int32_t>(*tier);
+    }
+    PublishClipProxyTiers(Playlist());
+    return json{{"status", "ok"}, {"cmd", "set-proxy"}, {"proxy_idx", *tier}}.dump();
+}
+
+}  // namespace
+
+void RegisterViewerCommands(CommandTable& table, PlayerLoop& loop) {
+    RegisterCommand(table, "zoom", IpcZoom);
+    RegisterCommand(table, "pan", IpcPan);
+    RegisterCommand(table, "fit", IpcFit);
+    RegisterCommand(table, "flip", IpcFlip);
+    RegisterCommand(table, "set-volume", IpcSetVolume);
+    RegisterCommand(table, "set-mute", IpcSetMute);
+    RegisterCommand(table, "toggle-mute", IpcToggleMute);
+    RegisterCommand(table, "set-fps", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return IpcSetFps(request, loop);
+    });
+    RegisterCommand(table, "set-start", IpcSetStart);
+    RegisterCommand(table, "set-exposure", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return IpcSetGradeNumber(request, &GradingParams::exposure);
+    });
+    RegisterCommand(table, "set-gamma", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return IpcSetGradeNumber(request, &GradingParams::gamma);
+    });
+    RegisterCommand(table, "set-white-balance", IpcSetWhiteBalance);
+    RegisterCommand(table, "set-offset", IpcSetOffset);
+    RegisterCommand(table, "set-layer", IpcSetLayer);
+    RegisterCommand(table, "layer-info", IpcLayerInfo);
+    RegisterCommand(table, "set-proxy", IpcSetProxy);
+}

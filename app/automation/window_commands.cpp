@@ -1,0 +1,291 @@
+#include "app/automation/window_commands.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/loop/player_loop.h"
+#include "foundation/debug_log.h"
+#include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "ui/layout/panel_table.h"
+#include "ui/theme_style.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kLeastWidth = 640;
+constexpr int kLeastHeight = 480;
+constexpr int kUiScaleSteps[] = {100, 125, 150, 200};
+constexpr const char* kUiScaleStepsText = "100, 125, 150 or 200";
+constexpr int kMostCopiesPerView = 4;
+// A window manager applies a size asynchronously: the answer waits this long
+// at most for the server to report the asked size.
+constexpr std::chrono::milliseconds kResizePatience{500};
+
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+json AreaJson(const Area& area) { return json::array({area.x, area.y, area.width, area.height}); }
+
+// The work area of the monitor whose rectangle holds the window's centre,
+// else of the primary monitor.
+std::optional<Area> WorkAreaOfWindow(GLFWwindow* window) {
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &w, &h);
+    const int cx = x + w / 2;
+    const int cy = y + h / 2;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    GLFWmonitor* chosen = glfwGetPrimaryMonitor();
+    for (int i = 0; i < count; ++i) {
+        int mx = 0, my = 0;
+        glfwGetMonitorPos(monitors[i], &mx, &my);
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (mode != nullptr && cx >= mx && cx < mx + mode->width && cy >= my && cy < my + mode->height) {
+            chosen = monitors[i];
+            break;
+        }
+    }
+    if (chosen == nullptr) return std::nullopt;
+    Area area;
+    glfwGetMonitorWorkarea(chosen, &area.x, &area.y, &area.width, &area.height);
+    if (area.width < 1 || area.height < 1) return std::nullopt;
+    return area;
+}
+
+// The window's width or height, checked against the least window and the work area.
+std::string ReadWindowDimension(const json& body, const char* name, int least, int largest, int& out) {
+    const auto value = body.find(name);
+    if (value == body.end()) return std::string(name) + " is required, a whole number of pixels";
+    if (!value->is_number_integer()) return std::string(name) + " must be a whole number of pixels";
+    const int64_t number = value->get<int64_t>();
+    if (number < least || number > largest)
+        return std::string(name) + " " + std::to_string(number) + " is out of bounds: " + std::to_string(least) +
+               " to " + std::to_string(largest) + " (" +
+               (number < least ? "the least window" : "the work area of the window's screen") + ")";
+    out = static_cast<int>(number);
+    return {};
+}
+
+void WaitForWindowSize(GLFWwindow* window, int width, int height) {
+    const auto deadline = std::chrono::steady_clock::now() + kResizePatience;
+    int w = 0, h = 0;
+    for (;;) {
+        glfwGetWindowSize(window, &w, &h);
+        if ((w == width && h == height) || std::chrono::steady_clock::now() >= deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string WindowSizeRefusal(const std::string& reason, const std::optional<Area>& area) {
+    json answer = {{"cmd", "set-window-size"}, {"status", "error"}, {"reason", reason}};
+    if (area) answer["work_area"] = AreaJson(*area);
+    return answer.dump();
+}
+
+std::string IpcSetWindowSize(IpcRequest& request, GLFWwindow* window, bool full_screen) {
+    if (full_screen)
+        return WindowSizeRefusal("the player is in full screen: leave it first (View > Fullscreen), then ask again",
+                                 std::nullopt);
+    const std::optional<Area> area = WorkAreaOfWindow(window);
+    if (!area) return WindowSizeRefusal("the window's screen gives no work area", std::nullopt);
+    if (area->width < kLeastWidth || area->height < kLeastHeight)
+        return WindowSizeRefusal("the screen's work area (" + std::to_string(area->width) + " x " +
+                                     std::to_string(area->height) + ") is smaller than the least window, " +
+                                     std::to_string(kLeastWidth) + " x " + std::to_string(kLeastHeight),
+                                 area);
+    int width = 0, height = 0;
+    std::string reason = ReadWindowDimension(request.Json(), "width", kLeastWidth, area->width, width);
+    if (reason.empty()) reason = ReadWindowDimension(request.Json(), "height", kLeastHeight, area->height, height);
+    if (!reason.empty()) return WindowSizeRefusal(reason, area);
+
+    const bool maximized = glfwGetWindowAttrib(window, GLFW_MAXIMIZED) == GLFW_TRUE;
+    if (maximized) glfwRestoreWindow(window);
+    int x = 0, y = 0;
+    glfwGetWindowPos(window, &x, &y);
+    x = std::max(std::min(x, area->x + area->width - width), area->x);
+    y = std::max(std::min(y, area->y + area->height - height), area->y);
+    glfwSetWindowPos(window, x, y);
+    glfwSetWindowSize(window, width, height);
+    WaitForWindowSize(window, width, height);
+
+    int w = 0, h = 0, fw = 0, fh = 0, px = 0, py = 0;
+    glfwGetWindowSize(window, &w, &h);
+    glfwGetFramebufferSize(window, &fw, &fh);
+    glfwGetWindowPos(window, &px, &py);
+    WriteDebugLog("[IPC] set-window-size " + std::to_string(width) + " x " + std::to_string(height) + " -> " +
+                  std::to_string(w) + " x " + std::to_string(h) + (maximized ? " (restored from maximized)" : ""));
+    return CommandOk("set-window-size", {{"asked", {width, height}},
+                                         {"width", w},
+                                         {"height", h},
+                                         {"framebuffer", {fw, fh}},
+                                         {"pos", {px, py}},
+                                         {"work_area", AreaJson(*area)},
+                                         {"left_maximized", maximized}});
+}
+
+int Percent(float scale) { return static_cast<int>(std::lround(scale * 100.0f)); }
+
+std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const auto percent = body.find("percent");
+    const int previous = Percent(UiScale());
+    const bool given = percent != body.end();
+    if (given) {
+        if (!percent->is_number_integer())
+            return CommandRefusal("set-ui-scale", std::string("percent must be a whole number: ") + kUiScaleStepsText);
+        const int64_t asked = percent->get<int64_t>();
+        if (std::find(std::begin(kUiScaleSteps), std::end(kUiScaleSteps), asked) == std::end(kUiScaleSteps))
+            return CommandRefusal("set-ui-scale", "percent " + std::to_string(asked) +
+                                                      " is not a step of the interface: " + kUiScaleStepsText);
+        if (asked != previous) {
+            const float scale = static_cast<float>(asked) / 100.0f;
+            SetUiScale(scale);
+            state.ui_scale = scale;
+            Preferences().dpi_scale = scale;
+            SaveSessionConfig(state.current_frame);
+        }
+    }
+    return CommandOk("set-ui-scale", {{"previous_percent", previous},
+                                      {"percent", Percent(UiScale())},
+                                      {"ui_scale", UiScale()},
+                                      {"saved", given},
+                                      {"font_scale_percent", Percent(FontBuildScale())},
+                                      {"restart_for_fonts", Percent(FontBuildScale()) != Percent(UiScale())}});
+}
+
+std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const auto value = body.find("value");
+    if (value != body.end()) {
+        int32_t level = 0;
+        if (!value->is_string() || !ParseInterfaceLevel(value->get<std::string>(), level))
+            return CommandRefusal("set-ui-level", "unknown interface level " +
+                                                      value->dump(-1, ' ', false, json::error_handler_t::replace) +
+                                                      ": essential or complete");
+        if (level != InterfaceLevel()) {
+            StoreInterfaceLevel(level);
+            WriteDebugLog(std::string("[UI] interface level: ") + InterfaceLevelName(level) + " (IPC)");
+            SaveSessionConfig(state.current_frame);
+        }
+    }
+    return CommandOk("set-ui-level", {{"value", InterfaceLevelName(InterfaceLevel())}});
+}
+
+std::string ViewKeysList() {
+    std::string keys;
+    for (const PanelKindInfo& info : PanelKindTable()) keys += (keys.empty() ? "" : ", ") + std::string(info.short_id);
+    return keys;
+}
+
+// Panel copies come with the copy windows, which this build does not have
+// yet: the view is checked as the copies' command checks it, then refused.
+std::string IpcNewWindow(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const auto view = request.Json().find("view");
+    const std::string key = view != request.Json().end() && view->is_string() ? view->get<std::string>() : "";
+    PanelKind kind = PanelKind::MediaSession;
+    if (!PanelKindFromId(key, kind)) return CommandRefusal("new-window", "view must be one of: " + ViewKeysList());
+    if (std::string refusal = PanelCopyRefusal(kind); !refusal.empty()) return CommandRefusal("new-window", refusal);
+    return CommandRefusal("new-window", "panel copy windows are not in this build");
+}
+
+std::string IpcCloseWindow(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const auto all = request.Json().find("all");
+    if (all != request.Json().end() && all->is_boolean() && all->get<bool>())
+        return CommandOk("close-window", {{"closed", 0}});
+    // No copy is ever open in this build, so no name names one.
+    return CommandRefusal("close-window", "no copy open by that name (windows lists them)");
+}
+
+json RectJson(const ImVec2& pos, const ImVec2& size) {
+    return {{"x", pos.x}, {"y", pos.y}, {"w", size.x}, {"h", size.y}};
+}
+
+bool DrawnLately(const ImGuiWindow* window) {
+    return window != nullptr && (window->Active || window->WasActive) && !window->Hidden && !window->Collapsed;
+}
+
+json ViewsReport() {
+    json views = json::array();
+    for (const PanelKindInfo& info : PanelKindTable()) {
+        const ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::FindWindowByName(info.window_name) : nullptr;
+        const bool on_screen = DrawnLately(window);
+        views.push_back({{"view", info.short_id},
+                         {"title", info.window_name},
+                         {"duplicable", info.copyable},
+                         {"on_screen", on_screen},
+                         {"rect", on_screen ? RectJson(window->Pos, window->Size) : json(nullptr)},
+                         {"copies", 0}});
+    }
+    return views;
+}
+
+json PopupsReport() {
+    json popups = json::array();
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr) return popups;
+    for (const ImGuiPopupData& popup : context->OpenPopupStack) {
+        if (popup.Window == nullptr) continue;
+        popups.push_back({{"name", popup.Window->Name},
+                          {"drawn", (popup.Window->Active || popup.Window->WasActive) && !popup.Window->Hidden},
+                          {"rect", RectJson(popup.Window->Pos, popup.Window->Size)}});
+    }
+    return popups;
+}
+
+std::string IpcWindows(GLFWwindow* window) {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    json monitor = nullptr;
+    if (const std::optional<Area> area = WorkAreaOfWindow(window))
+        monitor = {{"x", area->x}, {"y", area->y}, {"w", area->width}, {"h", area->height}};
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &w, &h);
+    json hovered = {{"window", ""}, {"id", 0}};
+    if (context != nullptr) {
+        if (context->HoveredWindow != nullptr) hovered["window"] = context->HoveredWindow->Name;
+        hovered["id"] = static_cast<uint64_t>(context->HoveredId);
+    }
+    return CommandOk("windows", {{"dpi_scale", UiScale()},
+                                 {"monitor", monitor},
+                                 {"max_copies_per_view", kMostCopiesPerView},
+                                 {"views", ViewsReport()},
+                                 {"copies", json::array()},
+                                 {"popups", PopupsReport()},
+                                 {"window", {{"x", x}, {"y", y}, {"w", w}, {"h", h}}},
+                                 {"hovered", hovered},
+                                 {"frame", context != nullptr ? context->FrameCount : 0}});
+}
+
+}  // namespace
+
+void RegisterWindowCommands(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
+    RegisterCommand(table, "set-window-size",
+                    [&loop, full_screen](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+                        return IpcSetWindowSize(request, loop.window, full_screen && full_screen());
+                    });
+    RegisterCommand(table, "set-ui-scale", IpcSetUiScale);
+    RegisterCommand(table, "set-ui-level", IpcSetUiLevel);
+    RegisterCommand(table, "new-window", IpcNewWindow);
+    RegisterCommand(table, "close-window", IpcCloseWindow);
+    RegisterCommand(table, "windows", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return IpcWindows(loop.window);
+    });
+    RegisterCommand(table, "reset-layout", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return CommandRefusal("reset-layout", "resetting the window layout is not in this build");
+    });
+}

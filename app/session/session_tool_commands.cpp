@@ -1,0 +1,236 @@
+#include "app/session/session_tool_commands.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/loop/player_loop.h"
+#include "app/session/session_chat.h"
+#include "app/session/session_hosting.h"
+#include "app/session/session_lasers.h"
+#include "foundation/debug_log.h"
+#include "online/stream/viewport_shm_writer.h"
+#include "session/session_message_writers.h"
+#include "session/session_participants.h"
+#include "session/sync_client.h"
+#include "settings/preference_store.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kDefaultLaserAgeMs = 2000.0;
+constexpr double kLongestLaserAgeMs = 3600000.0;
+constexpr int64_t kLongestReportedAgeMs = 2000000000;
+constexpr int64_t kLeastStreamSide = 16;
+constexpr int64_t kLargestStreamSide = 4096;
+
+std::string Written(const json& answer) { return answer.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+SessionEnvelope EnvelopeOf(const SessionState& session) {
+    return {session.local.session_id, session.local.sender_id, ImGui::GetTime()};
+}
+
+void SendToSession(const json& message, const char* what) {
+    SyncClient* client = CurrentSessionClient();
+    if (client == nullptr || !client->IsConnected()) return;
+    try {
+        client->Send(Written(message));
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Session] ") + what + " not sent: " + error.what());
+    }
+}
+
+// The chat keeps texts of at most its limit from peers; a script's text is
+// held to the same limit, refused rather than cut so nothing is lost unseen.
+std::string IpcChatSend(IpcRequest& request, PlayerLoop& loop) {
+    std::optional<std::string> text;
+    if (std::string refusal = ReadText(request.Json(), "text", text); !refusal.empty())
+        return CommandRefusal("chat-send", refusal);
+    if (!text || text->empty()) return Written({{"cmd", "chat-send"}, {"message", "empty text"}, {"status", "error"}});
+    if (text->size() > kChatTextLimitBytes)
+        return CommandRefusal("chat-send", "text is " + std::to_string(text->size()) + " bytes, more than " +
+                                               std::to_string(kChatTextLimitBytes));
+    SessionState& session = loop.session;
+    const bool host = LocalSeatHosts(session);
+    ChatEntry entry;
+    entry.time_of_day = ChatTimeOfDay();
+    entry.sender_name = session.local.name.empty() ? std::string(std::getenv("USER") ? std::getenv("USER") : "")
+                                                   : session.local.name;
+    entry.sender_id = session.local.sender_id;
+    entry.text = BoundedUtf8(*text, kChatTextLimitBytes);
+    entry.is_host = host;
+    entry.colour = session.local.colour;
+    const json message = WriteChatMessage(EnvelopeOf(session), entry.sender_name, entry.text, host, "", "");
+    AppendChatMessage(session.chat, entry);
+    SendToSession(message, "chat message");
+    return Written({{"cmd", "chat-send"}, {"status", "ok"}});
+}
+
+std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
+    const std::deque<ChatEntry>& history = loop.session.chat.history;
+    std::optional<int64_t> last;
+    if (std::string refusal = ReadWholeInRange(request.Json(), "last", INT32_MIN, INT32_MAX, last); !refusal.empty())
+        return CommandRefusal("chat-log", refusal);
+    size_t first = 0;
+    if (last && *last >= 1 && static_cast<size_t>(*last) < history.size()) first = history.size() - *last;
+    json messages = json::array();
+    for (size_t i = first; i < history.size(); ++i) {
+        const ChatEntry& entry = history[i];
+        messages.push_back({{"is_host", entry.is_host},
+                            {"sender_id", entry.sender_id},
+                            {"sender_name", entry.sender_name},
+                            {"text", entry.text},
+                            {"timestamp", entry.time_of_day}});
+    }
+    return Written({{"cmd", "chat-log"}, {"messages", messages}, {"status", "ok"}});
+}
+
+float LaserSizeForPlate(float size, float plate_height) {
+    const float height = std::isfinite(plate_height) && plate_height >= 1.0f ? plate_height : 1080.0f;
+    if (!std::isfinite(size) || size <= 0.0f) return 0.25f;
+    return std::max(height * size / 1080.0f, 0.25f);
+}
+
+std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
+    const json& body = request.Json();
+    std::optional<bool> active;
+    std::optional<double> x;
+    std::optional<double> y;
+    for (std::string refusal : {ReadBoolean(body, "active", active), ReadFiniteNumber(body, "x", x),
+                                ReadFiniteNumber(body, "y", y)}) {
+        if (!refusal.empty()) return CommandRefusal("laser", refusal);
+    }
+    const SessionState& session = loop.session;
+    if (session.opening_presence_sent) {
+        const std::array<float, 4>& colour = Preferences().laser_color;
+        const uint32_t packed = ImGui::ColorConvertFloat4ToU32(ImVec4(colour[0], colour[1], colour[2], colour[3]));
+        const float size = LaserSizeForPlate(Preferences().laser_size, 0.0f);
+        SendToSession(WriteLaserPointerMessage(EnvelopeOf(session), static_cast<float>(x.value_or(0.5)),
+                                               static_cast<float>(y.value_or(0.5)), active.value_or(true), size,
+                                               packed, 0),
+                      "laser pointer");
+    }
+    return R"({"status":"ok","cmd":"laser"})";
+}
+
+double LaserAgeLimit(const json& body) {
+    const auto value = body.find("max_age_ms");
+    if (value == body.end() || !value->is_number() || !std::isfinite(value->get<double>())) return kDefaultLaserAgeMs;
+    return std::floor(std::clamp(value->get<double>(), 0.0, kLongestLaserAgeMs));
+}
+
+std::string IpcLaserStatus(IpcRequest& request, PlayerLoop& loop) {
+    const double limit = LaserAgeLimit(request.Json());
+    const SessionState& session = loop.session;
+    std::map<std::string, std::string> names;
+    for (const Participant& person : session.participants)
+        if (!person.sender_id.empty()) names[person.sender_id] = person.name;
+    const double now = ImGui::GetTime();
+    json lasers = json::array();
+    {
+        SessionLasers& shared = *session.lasers;
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (shared.session_id == session.local.session_id) {
+            for (const auto& [sender, pointer] : shared.pointers) {
+                const double age = std::max(0.0, (now - pointer.time) * 1000.0);
+                if (age > limit) continue;
+                const auto name = names.find(sender);
+                lasers.push_back({{"age_ms", std::min<int64_t>(std::llround(age), kLongestReportedAgeMs)},
+                                  {"color", pointer.color},
+                                  {"is_active", pointer.active},
+                                  {"name", name == names.end() ? "" : name->second},
+                                  {"samples", pointer.message_count},
+                                  {"sender_id", sender},
+                                  {"size", pointer.size},
+                                  {"x", pointer.x},
+                                  {"y", pointer.y}});
+            }
+        }
+    }
+    return Written({{"cmd", "laser-status"},
+                    {"lasers", lasers},
+                    {"max_age_ms", static_cast<int64_t>(limit)},
+                    {"session_id", session.local.session_id},
+                    {"status", "ok"}});
+}
+
+json StreamStatusJson() {
+    const ViewportShmStatus status = TheViewportShmWriter().StateWord();
+    return {{"enabled", status.enabled},
+            {"state", status.state_word},
+            {"error", status.error_text},
+            {"companion_pid", status.companion_pid},
+            {"subscribers", status.subscribers},
+            {"width", status.width},
+            {"height", status.height},
+            {"generation", status.generation},
+            {"slots_allocated", status.slots_allocated},
+            {"gl_resources", status.gl_resources},
+            {"frames_captured", status.frames_captured},
+            {"frames_published", status.frames_published},
+            {"frames_dropped", status.frames_dropped},
+            {"render_cost_us", status.render_cost_us},
+            {"publish_latency_us", status.publish_latency_us},
+            {"source_width", status.source_width},
+            {"source_height", status.source_height}};
+}
+
+// Why this seat may not send the picture to web guests; empty when it may.
+std::string StreamRefusalText(const SessionState& session) {
+    const bool host = LocalSeatHosts(session);
+    if (CurrentSessionLinks().joined_over_relay && !host) return "Only the host's player sends the picture to web guests.";
+    const bool pilots = session.session_active && LocalSeatDrives(true, session.participants, session.local.sender_id);
+    if (!session.session_active || (!host && !pilots)) return "not hosting or piloting a review session";
+    return {};
+}
+
+std::string IpcStreamStatus(IpcRequest&, PlayerLoop& loop) {
+    json answer = StreamStatusJson();
+    answer["allowed"] = StreamRefusalText(loop.session).empty();
+    return CommandOk("stream-status", std::move(answer));
+}
+
+std::string IpcStreamEnable(IpcRequest& request, PlayerLoop& loop) {
+    const json& body = request.Json();
+    json answer = StreamStatusJson();
+    const std::string refusal = StreamRefusalText(loop.session);
+    answer["allowed"] = refusal.empty();
+    answer["cmd"] = "stream-enable";
+    const auto on = body.find("on");
+    std::string reason;
+    if (on == body.end() || !on->is_boolean()) reason = "missing boolean 'on'";
+    std::optional<int64_t> width;
+    std::optional<int64_t> height;
+    if (reason.empty()) reason = ReadWholeInRange(body, "width", INT32_MIN, INT32_MAX, width);
+    if (reason.empty()) reason = ReadWholeInRange(body, "height", INT32_MIN, INT32_MAX, height);
+    if (reason.empty() && on->get<bool>() && !refusal.empty()) reason = refusal;
+    if (!reason.empty()) {
+        answer["status"] = "error";
+        answer["reason"] = reason;
+        return Written(answer);
+    }
+    const auto side = [](std::optional<int64_t> value, int64_t fallback) {
+        return static_cast<int32_t>(std::clamp(value.value_or(fallback), kLeastStreamSide, kLargestStreamSide));
+    };
+    SetRemoteGuestStream(on->get<bool>(), side(width, 1920), side(height, 1080));
+    json after = StreamStatusJson();
+    after["allowed"] = refusal.empty();
+    return CommandOk("stream-enable", std::move(after));
+}
+
+}  // namespace
+
+void RegisterSessionToolCommands(CommandTable& table, PlayerLoop& loop) {
+    RegisterLoopCommand(table, "chat-send", loop, IpcChatSend);
+    RegisterLoopCommand(table, "chat-log", loop, IpcChatLog);
+    RegisterLoopCommand(table, "laser", loop, IpcLaser);
+    RegisterLoopCommand(table, "laser-status", loop, IpcLaserStatus);
+    RegisterLoopCommand(table, "stream-status", loop, IpcStreamStatus);
+    RegisterLoopCommand(table, "stream-enable", loop, IpcStreamEnable);
+}

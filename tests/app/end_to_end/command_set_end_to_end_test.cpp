@@ -1,0 +1,280 @@
+// The whole automation command set on the real player, as a pipeline script
+// on 127.0.0.1 drives it: every command name is answered (never as unknown),
+// refusals say what was wrong in the player's own words, and what the
+// commands change shows where a user would see it: the window's size on the
+// X server, the view layout a key press switches, the guides in the autosave.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "foundation/console_command_line.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+
+// Commands that this suite leaves out of the sweep: they open the fixed
+// session port other suites use, or end the player (sent last, on its own).
+const std::set<std::string> kNotSwept = {"session-create", "session-join", "online-review", "quit"};
+
+class CommandSet : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("clip.mp4");
+        if (HasFatalFailure() || IsSkipped()) return;
+        player_ = std::make_unique<testsupport::PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{Media("clip.mp4"), "--ipc-port", std::to_string(port_)});
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0; },
+                                         30s))
+            << player_->Log();
+    }
+
+    void TearDown() override {
+        if (!player_) return;
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        player_->WaitForExit(60s);
+    }
+
+    json Ask(const json& request) {
+        const std::optional<json> answer = player_->Ask(request, 20s);
+        EXPECT_TRUE(answer.has_value()) << request.dump() << "\n" << player_->Log();
+        return answer.value_or(json::object());
+    }
+
+    json Status() { return Ask({{"cmd", "status"}}); }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+TEST_F(CommandSet, EveryNameIsAnsweredAndNoneIsUnknown) {
+    ASSERT_EQ(ConsoleCompletionNames().size(), 143u);
+    for (const std::string& name : ConsoleCompletionNames()) {
+        if (kNotSwept.count(name) != 0) continue;
+        const json answer = Ask({{"cmd", name}});
+        EXPECT_EQ(answer.value("cmd", ""), name == "load" ? "open" : name) << answer.dump();
+        EXPECT_TRUE(answer.contains("status")) << name << ": " << answer.dump();
+        EXPECT_EQ(answer.value("reason", "").rfind("unknown command", 0), std::string::npos) << answer.dump();
+    }
+    // The player is still whole after the sweep.
+    EXPECT_EQ(Status().value("status", ""), "ok");
+}
+
+// A request, and the reason its refusal must give.
+struct Refusal {
+    json request;
+    std::string reason;
+};
+
+TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
+    const std::vector<Refusal> cases = {
+        {{{"cmd", "set-window-size"}, {"width", 639}, {"height", 600}},
+         "width 639 is out of bounds: 640 to 1280 (the least window)"},
+        {{{"cmd", "set-window-size"}, {"width", 800.5}, {"height", 600}}, "width must be a whole number of pixels"},
+        {{{"cmd", "set-ui-scale"}, {"percent", 175}},
+         "percent 175 is not a step of the interface: 100, 125, 150 or 200"},
+        {{{"cmd", "new-window"}, {"view", "viewport"}},
+         "the viewer has no copy: it is the one picture the player renders, with its own pan, zoom, paint tools and "
+         "drop target"},
+        {{{"cmd", "set-proxy"}, {"proxy_idx", 5}}, "proxy_idx must be a whole number from 0 to 4, not 5"},
+        {{{"cmd", "set-proxy"}, {"proxy_idx", 1.5}}, "proxy_idx must be a whole number from 0 to 4"},
+        {{{"cmd", "set-layer"}, {"layer_idx", 3}},
+         "layer_idx must be a whole number from 0 to 0, not 3 (the layers of track A)"},
+        {{{"cmd", "set-fps"}, {"value", 0}},
+         "value must be a finite number of frames per second above 0 and at most 1000"},
+        {{{"cmd", "set-fps"}, {"value", 1000.5}},
+         "value must be a finite number of frames per second above 0 and at most 1000"},
+        {{{"cmd", "set-exposure"}, {"value", "bright"}}, "value must be a finite number"},
+        {{{"cmd", "set-offset"}, {"value", {0.1, 0.2}}}, "value must be [r, g, b], three numbers"},
+        {{{"cmd", "set-start"}, {"value", 12.0}},
+         "value: an integer up to 10000000 (a negative one takes the shot's start away)"},
+        {{{"cmd", "set-ram-limit-gb"}, {"value", 2.5}}, ""},
+        {{{"cmd", "set-colorspace"}, {"value", 5}}, "value must be a color space name (a string)"},
+        {{{"cmd", "set-cdl"}, {"row", 1000001}}, "row is not a row number"},
+        {{{"cmd", "set-cdl"}, {"clear", true}, {"on", false}}, "clear takes no other key"},
+        {{{"cmd", "set-guides"}, {"opacity", 101}}, "'opacity' must be a number from 0 to 100"},
+        {{{"cmd", "view"}, {"layout", "Picture"}},
+         "layout: unknown layout \"Picture\"; expected one of: picture, contact-sheet, edit, steps"},
+        {{{"cmd", "view"}, {"press_key", "steps"}}, "press_key: steps has no key in this version"},
+        {{{"cmd", "chat-send"}, {"text", std::string(8193, 'x')}}, "text is 8193 bytes, more than 8192"},
+        {{{"cmd", "set-track-b"}, {"path", "/dev/null"}}, "not a regular file or folder"},
+        {{{"cmd", "set-track-b"}, {"path", "https://example.com/shot.mov"}}, "a web address is not a media file"},
+        {{{"cmd", "media-ready"}, {"version_id", "v1"}}, "version_id, and a path or an error, are needed"},
+        {{{"cmd", "distrib-send"}}, "missing boolean 'on'"},
+        {{{"cmd", "distrib-open"}, {"package_id", "ABC"}, {"shot", 0}},
+         "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an index from 0)"},
+        {{{"cmd", "distrib-status"}}, "the secure distribution is not in this build"},
+        {{{"cmd", "set-ab-label-mode"}, {"value", "sometimes"}},
+         "value must be \"always\", \"interaction\" or \"never\""},
+        {{{"cmd", "set-playlist-playback"}, {"loop_mode", 7}}, "loop_mode must be 0, 1, 2 or 3"},
+        {{{"cmd", "set-slow-decode-tier"}, {"value", 1}}, "unknown value \"\": auto or off"},
+        {{{"cmd", "stream-enable"}, {"on", 1}}, "missing boolean 'on'"},
+        {{{"cmd", "set-gpu-decode"}, {"value", true}}, "GPU decoding is not in this build"},
+    };
+    for (const Refusal& refusal : cases) {
+        const json answer = Ask(refusal.request);
+        EXPECT_EQ(answer.value("status", ""), "error") << refusal.request.dump() << " -> " << answer.dump();
+        if (!refusal.reason.empty())
+            EXPECT_EQ(answer.value("reason", ""), refusal.reason) << refusal.request.dump();
+    }
+}
+
+TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-ram-limit-gb"}, {"value", 0}}).value("value", -1), 1);
+    const json capped = AskOk(*player_, {{"cmd", "set-ram-limit-gb"}, {"value", 100000}});
+    EXPECT_LE(capped.value("value", 100000), Ask({{"cmd", "ram-info"}}).value("ram_hard_ceiling_gb", 0));
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-volume"}, {"value", 7}}).value("value", 0.0), 1.0);
+    EXPECT_TRUE(AskOk(*player_, {{"cmd", "toggle-mute"}}).value("mute", false));
+    AskOk(*player_, {{"cmd", "zoom"}, {"value", 500}});
+    EXPECT_DOUBLE_EQ(Status().value("/viewport/zoom"_json_pointer, 0.0), 100.0);
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 1.5}});
+    EXPECT_DOUBLE_EQ(Status().value("/color/exposure"_json_pointer, 0.0), 1.5);
+    AskOk(*player_, {{"cmd", "set-fps"}, {"value", 12}});
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Status().value("/playback/fps"_json_pointer, 0.0) == 12.0; }, 10s));
+    const json cdl = AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {1.2, 1.0, 0.8}}});
+    EXPECT_EQ(cdl.value("/cdl/source"_json_pointer, ""), "pipeline") << cdl.dump();
+    const json scale = AskOk(*player_, {{"cmd", "set-ui-scale"}});
+    EXPECT_FALSE(scale.value("saved", true));
+    EXPECT_EQ(scale.value("percent", 0), 100);
+}
+
+// The mean red and green of the picture on screen, inside the viewer's picture rectangle.
+std::optional<std::array<double, 2>> PictureMeans(const std::filesystem::path& folder, const json& status) {
+    const json rect = status.value("/viewport/picture_rect"_json_pointer, json());
+    testsupport::Rgb8Picture screen;
+    if (!rect.is_array() || rect.size() != 4 || !testsupport::GrabScreen(folder, screen)) return std::nullopt;
+    const int x0 = static_cast<int>(rect[0].get<double>()) + 4, y0 = static_cast<int>(rect[1].get<double>()) + 4;
+    const int x1 = x0 + static_cast<int>(rect[2].get<double>()) - 8, y1 = y0 + static_cast<int>(rect[3].get<double>()) - 8;
+    double red = 0.0, green = 0.0;
+    long count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x, ++count) {
+            red += screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            green += screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3 + 1];
+        }
+    if (count == 0) return std::nullopt;
+    return std::array<double, 2>{red / count, green / count};
+}
+
+TEST_F(CommandSet, ExposureAndCdlShowOnScreen) {
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
+    std::optional<std::array<double, 2>> before;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (before = PictureMeans(dir_.Path(), Status())).has_value(); }, 20s));
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", -2.0}});
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const auto now = PictureMeans(dir_.Path(), Status());
+        return now && (*now)[1] < (*before)[1] * 0.7;
+    }, 20s)) << "two stops down darken the picture";
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0.0}});
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {0.1, 1.0, 1.0}}});
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const auto now = PictureMeans(dir_.Path(), Status());
+        return now && (*now)[0] < (*before)[0] * 0.5 && (*now)[1] > (*before)[1] * 0.8;
+    }, 20s)) << "a red slope of 0.1 takes the red away and leaves the green";
+}
+
+TEST_F(CommandSet, WindowSizeAndReportMatchTheScreen) {
+    const json sized = AskOk(*player_, {{"cmd", "set-window-size"}, {"width", 900}, {"height", 600}});
+    EXPECT_EQ(sized.value("width", 0), 900) << sized.dump();
+    EXPECT_EQ(sized.value("height", 0), 600);
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        const std::optional<testsupport::Box> box = testsupport::WindowBox();
+        return box && box->w == 900 && box->h == 600;
+    }, 10s));
+    const testsupport::Box box = *testsupport::WindowBox();
+    const json windows = AskOk(*player_, {{"cmd", "windows"}});
+    EXPECT_EQ(windows.value("/window/w"_json_pointer, 0), box.w);
+    EXPECT_EQ(windows.value("/window/h"_json_pointer, 0), box.h);
+    EXPECT_EQ(windows.value("/window/x"_json_pointer, -1), box.x);
+    EXPECT_EQ(windows.value("/window/y"_json_pointer, -1), box.y);
+    ASSERT_EQ(windows["views"].size(), 9u);
+    EXPECT_EQ(windows["views"][8].value("view", ""), "viewport");
+    EXPECT_FALSE(windows["views"][8].value("duplicable", true));
+}
+
+TEST_F(CommandSet, KeyPressSwitchesTheViewLayout) {
+    const json before = AskOk(*player_, {{"cmd", "view"}});
+    EXPECT_EQ(before.value("layout", ""), "picture");
+    EXPECT_EQ(before["layouts"].size(), 4u);
+    AskOk(*player_, {{"cmd", "view"}, {"press_key", "contact-sheet"}});
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Ask({{"cmd", "view"}}).value("layout", "") == "contact-sheet"; },
+                                     10s))
+        << player_->Log();
+    const json back = AskOk(*player_, {{"cmd", "view"}, {"layout", "picture"}});
+    EXPECT_EQ(back.value("layout", ""), "picture");
+}
+
+TEST_F(CommandSet, GuidesAreKeptInTheAutosave) {
+    const json set = AskOk(*player_, {{"cmd", "set-guides"}, {"mask", "2.39"}, {"opacity", 50.5}});
+    EXPECT_EQ(set.value("/guides/mask"_json_pointer, ""), "2.39") << set.dump();
+    EXPECT_EQ(set.value("/guides/opacity"_json_pointer, 0), 51);
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "get-guides"}}).value("/guides/mask"_json_pointer, ""), "2.39");
+    const std::filesystem::path autosave = Profile() / "autosave.qjl";
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        std::ifstream file(autosave);
+        const json document = json::parse(file, nullptr, false);
+        return !document.is_discarded() && document.value("/framing_guides/mask"_json_pointer, "") == "2.39";
+    }, 20s)) << autosave;
+}
+
+}  // namespace
+
+namespace {
+
+// Under a window manager the window can be maximized: sizing it restores it
+// first and says so, and the size the answer reads back is the screen's.
+TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/install-deps.sh)";
+    testsupport::TempDir dir;
+    testsupport::PlayerProcess manager(dir.Path() / "wm", {}, {}, "/usr/bin/openbox");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] { return testsupport::ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos; },
+        20s));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    const json report = AskOk(player, {{"cmd", "windows"}});
+    const int work_w = report.value("/monitor/w"_json_pointer, 0);
+    ASSERT_GT(work_w, 640) << report.dump();
+    AskOk(player, {{"cmd", "set-window-size"}, {"width", 800}, {"height", 600}});
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        const std::optional<testsupport::Box> box = testsupport::WindowBox();
+        return box && box->w == 800;
+    }, 10s));
+    // The window's own maximize button, at the right end of its title strip.
+    const testsupport::Box box = *testsupport::WindowBox();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        testsupport::ClickAt(box.x + box.w - 70, box.y + 13);
+        const std::optional<testsupport::Box> now = testsupport::WindowBox();
+        return now && now->w == work_w;
+    }, 15s)) << player.Log();
+    const json sized = AskOk(player, {{"cmd", "set-window-size"}, {"width", 900}, {"height", 640}});
+    EXPECT_TRUE(sized.value("left_maximized", false)) << sized.dump();
+    EXPECT_EQ(sized.value("width", 0), 900) << sized.dump();
+    EXPECT_EQ(sized.value("height", 0), 640);
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        const std::optional<testsupport::Box> now = testsupport::WindowBox();
+        return now && now->w == 900 && now->h == 640;
+    }, 10s));
+    EXPECT_NE(player.Log().find("[IPC] set-window-size 900 x 640 -> 900 x 640 (restored from maximized)"),
+              std::string::npos);
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), 0);
+}
+
+}  // namespace
