@@ -20,7 +20,7 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 
-bool TypeKeys(const std::string& keys) { return testsupport::RunProgram({"xdotool", "key", keys}) == 0; }
+using testsupport::TypeKeys;
 
 // Presses one chord and lets the player take it before the next: chords sent
 // back to back reach it in one poll, as no hand types them.
