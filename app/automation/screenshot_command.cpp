@@ -62,8 +62,11 @@ bool DecodePictureFrame(const std::string& path, int64_t frame, ScreenshotPictur
     // Layer 0 is the layer the viewer shows: a one-channel picture is grey
     // there, and a multi-layer file takes alpha from its own layer.
     constexpr int32_t kShownLayer = 0;
+    // Half floats, as the viewer gets them: a sample beyond the half range
+    // arrives as the reader's half conversion makes it, not as the file holds it.
+    constexpr bool kWantFloat32 = false;
     const DecodeResult result =
-        DecodeImageSimple(files[static_cast<std::size_t>(frame)], pixels, kShownLayer, 1.0f, true);
+        DecodeImageSimple(files[static_cast<std::size_t>(frame)], pixels, kShownLayer, 1.0f, kWantFloat32);
     if (!result.ok || result.width <= 0 || result.height <= 0 || result.compressed_format != 0) return false;
     const std::size_t count = static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height);
     const int channels = result.channels == 3 ? 3 : 4;

@@ -204,6 +204,14 @@ void KeepGradingTargetLegal(MainLoopState& state, bool track_b_has_source) {
     if (!track_b_has_source) state.edit_both_tracks = false;
 }
 
+// The clip on screen takes the colour space its pictures declare once it has
+// settled on track A (the same moment its look starts being written back).
+void GuessSettledClipSpace(PlayerLoop& loop) {
+    const MainLoopState& state = loop.state;
+    const bool settled = !state.playlist_transitioning && state.switch_state == 0 && !state.awaiting_first_picture;
+    FollowShownPictureSpace(loop.shown_space, RowSwitch().generation, settled, loop.facts.key_path_a);
+}
+
 // Before the interface: the grade of the cut under the playhead, then track
 // A's grade noted so the frame end can mirror what the interface changes.
 void TakeGradeOfCut(PlayerLoop& loop) {
@@ -854,6 +862,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
     PumpOcioViewRequests(loop);
+    GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
