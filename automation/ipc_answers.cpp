@@ -1,4 +1,5 @@
 #include "automation/ipc_answers.h"
+#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +25,7 @@ std::string IpcErrorAnswer(std::string_view command, std::string_view reason) {
     if (!command.empty()) answer["cmd"] = CutForAnswer(command, kCommandLimit);
     answer["reason"] = std::string(reason);
     answer["status"] = "error";
-    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(answer);
 }
 
 std::string IpcUnknownCommandAnswer(std::string_view command) {

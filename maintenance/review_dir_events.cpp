@@ -1,4 +1,5 @@
 #include "maintenance/review_dir_events.h"
+#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string Line(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Line(const json& value) { return JsonText(value); }
 
 }  // namespace
 

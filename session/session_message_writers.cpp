@@ -1,4 +1,5 @@
 #include "session/session_message_writers.h"
+#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -87,7 +88,7 @@ json WriteHandRequest(const SessionEnvelope& envelope, const std::string& action
 
 std::string SessionMessageText(const json& message) {
     try {
-        return message.dump();
+        return JsonText(message);
     } catch (const json::exception&) {
         return {};
     }

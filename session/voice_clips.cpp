@@ -1,4 +1,5 @@
 #include "session/voice_clips.h"
+#include "foundation/json_text.h"
 
 #include <algorithm>
 
@@ -103,5 +104,5 @@ std::string BuildVoiceClipMessage(const std::string& session_id, const std::stri
                                  {"sender_id", sender_id},
                                  {"timestamp", timestamp},
                                  {"audio_data_hex", VoiceHex(bytes, count)}};
-    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(message);
 }

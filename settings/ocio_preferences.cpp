@@ -12,7 +12,9 @@ namespace {
 // Names of configurations, displays, views and looks are short; a path may be
 // as long as the system allows.
 constexpr std::size_t kLongestName = 255;
-constexpr std::size_t kLongestPath = 4095;
+constexpr std::size_t kLongestPath = 4096;
+constexpr std::size_t kLongestBuiltinName = 256;
+constexpr std::string_view kBuiltinPrefix = "ocio://";
 
 // Empty when the text may be used; otherwise what is wrong with it.
 std::string TextProblem(const std::string& text, std::size_t longest, bool may_be_empty) {
@@ -41,9 +43,44 @@ bool ReadCheckedText(const nlohmann::json& object, const char* key, std::size_t 
     return true;
 }
 
+bool IsBuiltinNameByte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_';
+}
+
+std::string CheckFilePath(const std::string& path) {
+    if (path.empty()) return "the config path is empty";
+    if (path.size() > kLongestPath) return "the config path is too long";
+    if (path.find('\0') != std::string::npos) return "the config path holds a NUL character";
+    if (!IsOcioConfigFileName(path)) return "not an OCIO config (a .ocio or .ocioz file)";
+    return {};
+}
+
+std::string CheckBuiltinName(const std::string& name) {
+    if (name.size() <= kBuiltinPrefix.size() || name.compare(0, kBuiltinPrefix.size(), kBuiltinPrefix) != 0)
+        return "a built-in config name starts with ocio://";
+    if (name.size() > kLongestBuiltinName) return "the built-in config name is too long";
+    for (std::size_t i = kBuiltinPrefix.size(); i < name.size(); ++i)
+        if (!IsBuiltinNameByte(static_cast<unsigned char>(name[i])))
+            return "the built-in config name holds a character OCIO does not use";
+    return {};
+}
+
 }  // namespace
 
+bool IsOcioConfigFileName(std::string_view path) {
+    return EndsWithNoCase(path, ".ocio") || EndsWithNoCase(path, ".ocioz");
+}
+
+std::string CheckOcioConfigChoice(const OcioConfigChoice& choice) {
+    if (choice.source.empty()) return "no config chosen";
+    if (choice.source == "file") return CheckFilePath(choice.path);
+    if (choice.source == "builtin") return CheckBuiltinName(choice.name);
+    return "unknown config source";
+}
+
 OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::string& error) {
+    if (value.is_null()) return {};
     if (!value.is_object()) {
         error = "ocio_config is not an object";
         return {};
@@ -59,10 +96,16 @@ OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::stri
     if (choice.source == "file") read = ReadCheckedText(value, "path", kLongestPath, choice.path, error);
     else if (choice.source == "builtin") read = ReadCheckedText(value, "name", kLongestName, choice.name, error);
     else error = "ocio_config has an unknown source";
-    return read ? choice : OcioConfigChoice{};
+    if (!read) return {};
+    if (const std::string problem = CheckOcioConfigChoice(choice); !problem.empty()) {
+        error = "ocio_config: " + problem;
+        return {};
+    }
+    return choice;
 }
 
 nlohmann::json OcioConfigChoiceToJson(const OcioConfigChoice& choice) {
+    if (choice.Empty()) return nullptr;
     nlohmann::json object = {{"source", choice.source}};
     if (choice.source == "file") object["path"] = choice.path;
     else object["name"] = choice.name;

@@ -1,4 +1,5 @@
 #include "viewer/cache_inspector_report.h"
+#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,5 +91,5 @@ std::string CacheInspectorStateJson(const CacheInspectorFacts& facts) {
                    {"complete", facts.complete},
                    {"folded", folded},
                    {"views", views}};
-    return report.dump();
+    return JsonText(report);
 }

@@ -10,6 +10,7 @@
 #include "automation/ipc_answers.h"
 #include "maintenance/pipeline_requests.h"
 #include "tracker/ipc_argument_sizes.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ bool HasTrackingObject(const nlohmann::json& request) {
 
 std::string PreCheckRefusalAnswer(const std::string& command, const std::string& reason) {
     const nlohmann::json answer = {{"cmd", command}, {"reason", reason}, {"status", "error"}};
-    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(answer);
 }
 
 // Runs the handler of the request's command, or answers it as unknown.

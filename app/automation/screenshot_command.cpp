@@ -16,6 +16,7 @@
 #include "model/frame_data.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
+#include "foundation/json_text.h"
 
 // The PNG writer's code lives in this one file, kept private to it.
 #define STB_IMAGE_WRITE_STATIC
@@ -97,9 +98,8 @@ bool WritePng(const std::string& output, const ScreenshotPicture& picture) {
 }
 
 std::string FailedDecodeAnswer(int64_t frame) {
-    return nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"},
-                          {"frame", frame}}
-        .dump();
+    return JsonText(nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"},
+                          {"frame", frame}});
 }
 
 }  // namespace
@@ -148,12 +148,11 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
     }
 
     if (!WritePng(output, picture)) {
-        return nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"},
-                              {"output", output}}
-            .dump();
+        return JsonText(nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"},
+                              {"output", output}});
     }
     nlohmann::json answer{{"status", "ok"},        {"cmd", "screenshot"},        {"output", output},
                           {"frame", frame},        {"width", picture.width}, {"height", picture.height}};
     if (annotations) answer["annotations"] = composited;
-    return answer.dump();
+    return JsonText(answer);
 }

@@ -29,6 +29,7 @@
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
 #include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -121,6 +122,6 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["session_ui"] = SessionUiSnapshotJson();
                         answer["session_bar_node"] = SessionBarNodeJson();
-                        return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                        return JsonText(answer);
                     });
 }

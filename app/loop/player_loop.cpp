@@ -36,6 +36,7 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/track_b_keeping.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
@@ -778,6 +779,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.wake_callback = [](uint32_t) { glfwPostEmptyEvent(); };
     start.load_row = RowLoader(loop, false);
     // The hooks first: the first playlist's row switch goes through them.
+    WatchLoopForTrackB(&loop.state);
     ConnectUpkeep(loop);
     ConnectSession(loop);
     ConnectCommands(loop);
@@ -839,6 +841,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishFilmTargets(state, 0, &FilmThreads());
     PlacePendingDrop(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
+    RestorePendingTrackB(state, *loop.owner.ram_cache);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
     ReturnKeptNotes();

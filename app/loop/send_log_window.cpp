@@ -21,6 +21,7 @@
 #include "maintenance/system_info.h"
 #include "net/httplib_transport.h"
 #include "platform/thread_priority.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -270,8 +271,7 @@ std::string HandleSendLogIpc(const json& request) {
         if (note != request.end() && note->is_string()) SetSendLogNote(note->get<std::string>());
     }
     RequestMainLoopWake(WakeReason::Session);
-    return json{{"cmd", "send-log"}, {"status", "ok"}, {"send_log", SendLogStateJson()}}.dump(
-        -1, ' ', false, json::error_handler_t::replace);
+    return JsonText(json{{"cmd", "send-log"}, {"status", "ok"}, {"send_log", SendLogStateJson()}});
 }
 
 }  // namespace
