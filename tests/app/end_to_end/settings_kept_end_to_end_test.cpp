@@ -12,8 +12,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
-#include "tests/support/shared_sample.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
 
 namespace {
 
@@ -22,21 +21,16 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 
-class SettingsKeptEndToEnd : public ::testing::Test {
+class SettingsKeptEndToEnd : public testsupport::ShortClipEndToEnd {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
-        for (const char* name : {"sh010_v001.mp4", "sh010_v002.mp4"})
-            ASSERT_TRUE(testsupport::CopySharedSample("settings_kept_clip.mp4", recipe, dir_ / name));
+        for (const char* name : {"sh010_v001.mp4", "sh010_v002.mp4"}) {
+            SetUpWithClip(name);
+            if (IsSkipped() || HasFatalFailure()) return;
+        }
     }
 
-    std::filesystem::path Profile(const std::string& name = "") const {
-        return dir_ / "profile" / "DovraneReview" / name;
-    }
-    std::string Media(const std::string& name) const { return (dir_ / name).string(); }
+    std::filesystem::path ProfileFile(const std::string& name) const { return Profile() / name; }
 
     void Quit(PlayerProcess& player) {
         AskOk(player, {{"cmd", "quit"}});
@@ -44,17 +38,16 @@ protected:
     }
 
     json Settings() const {
-        return json::parse(testsupport::ReadWholeFile(Profile("session_config.json")), nullptr, false);
+        return json::parse(testsupport::ReadWholeFile(ProfileFile("session_config.json")), nullptr, false);
     }
 
     // The wish of a restart to install, which reopens the last session without asking.
     void AskForTheSessionToBeReopened() {
-        std::filesystem::create_directories(Profile("updates"));
-        std::filesystem::permissions(Profile("updates"), std::filesystem::perms::owner_all);
-        testsupport::WriteWholeFile(Profile("updates/restore_session.txt"), "restore_session=1 review_unsaved=0\n\n");
+        std::filesystem::create_directories(ProfileFile("updates"));
+        std::filesystem::permissions(ProfileFile("updates"), std::filesystem::perms::owner_all);
+        testsupport::WriteWholeFile(ProfileFile("updates") / "restore_session.txt",
+                                    "restore_session=1 review_unsaved=0\n\n");
     }
-
-    testsupport::TempDir dir_;
 };
 
 TEST_F(SettingsKeptEndToEnd, TrackBOfTheLastSessionComesBackAndIsWrittenWholeAndARefusedConfigIsSavedAsNull) {
@@ -128,7 +121,7 @@ TEST_F(SettingsKeptEndToEnd, AMissingRowWhoseNameIsNotUtf8LeavesThePlayerRunning
         if (!answer) return false;
         status = *answer;
         return !status.value("viewer_notices", json::object()).value("cards", json::array()).empty() &&
-               testsupport::ReadWholeFile(Profile("autosave.qjl")).find(missing) != std::string::npos;
+               testsupport::ReadWholeFile(ProfileFile("autosave.qjl")).find(missing) != std::string::npos;
     }, 60s)) << status.value("viewer_notices", json()).dump() << player->Log();
     // Still answering a while later: the notice is drawn every frame.
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 30)) << player->Log();
