@@ -1,7 +1,8 @@
 #include "automation/ipc_answers.h"
-#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
+
+#include "foundation/json_text.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "maintenance/review_dir_events.h"
-#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
+
+#include "foundation/json_text.h"
 
 namespace {
 

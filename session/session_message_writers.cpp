@@ -1,7 +1,8 @@
 #include "session/session_message_writers.h"
-#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
+
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -86,10 +87,4 @@ json WriteHandRequest(const SessionEnvelope& envelope, const std::string& action
     return message;
 }
 
-std::string SessionMessageText(const json& message) {
-    try {
-        return JsonText(message);
-    } catch (const json::exception&) {
-        return {};
-    }
-}
+std::string SessionMessageText(const json& message) { return JsonText(message); }

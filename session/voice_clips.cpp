@@ -1,9 +1,10 @@
 #include "session/voice_clips.h"
-#include "foundation/json_text.h"
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
+
+#include "foundation/json_text.h"
 
 void VoiceClipCutter::Append(const uint8_t* bytes, std::size_t count) {
     staging_.insert(staging_.end(), bytes, bytes + count);

@@ -9,38 +9,28 @@
 
 namespace {
 
-// Names of configurations, displays, views and looks are short; a path may be
-// as long as the system allows.
-constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kLongestPath = 4096;
 constexpr std::size_t kLongestBuiltinName = 256;
 constexpr std::string_view kBuiltinPrefix = "ocio://";
 
-// Empty when the text may be used; otherwise what is wrong with it.
-std::string TextProblem(const std::string& text, std::size_t longest, bool may_be_empty) {
-    if (text.empty()) return may_be_empty ? std::string() : "is empty";
-    if (text.size() > longest) return "is longer than " + std::to_string(longest) + " bytes";
-    for (unsigned char c : text)
-        if (c < 32 || c == 127) return "holds a control character";
-    if (SanitizeUtf8(text) != text) return "is not valid UTF-8";
-    return {};
-}
-
-// The checked text of `key`; false with `error` set when it is missing or refused.
-bool ReadCheckedText(const nlohmann::json& object, const char* key, std::size_t longest,
-                     std::string& text, std::string& error) {
+// The text of `key`; false with `error` set when it is missing or not a text.
+bool ReadText(const nlohmann::json& object, const char* key, std::string& text, std::string& error) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string()) {
         error = std::string("ocio_config has no ") + key;
         return false;
     }
-    const std::string problem = TextProblem(found->get_ref<const std::string&>(), longest, false);
-    if (!problem.empty()) {
-        error = std::string("ocio_config: ") + key + " " + problem;
-        return false;
-    }
     text = found->get<std::string>();
     return true;
+}
+
+// A path that passed the choice's checks still reaches the colour library
+// and the log: no control character, well-formed UTF-8.
+std::string PathTextProblem(const std::string& path) {
+    for (unsigned char c : path)
+        if (c < 32 || c == 127) return "path holds a control character";
+    if (SanitizeUtf8(path) != path) return "path is not valid UTF-8";
+    return {};
 }
 
 bool IsBuiltinNameByte(unsigned char c) {
@@ -93,11 +83,13 @@ OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::stri
     OcioConfigChoice choice;
     choice.source = source->get<std::string>();
     bool read = false;
-    if (choice.source == "file") read = ReadCheckedText(value, "path", kLongestPath, choice.path, error);
-    else if (choice.source == "builtin") read = ReadCheckedText(value, "name", kLongestName, choice.name, error);
+    if (choice.source == "file") read = ReadText(value, "path", choice.path, error);
+    else if (choice.source == "builtin") read = ReadText(value, "name", choice.name, error);
     else error = "ocio_config has an unknown source";
     if (!read) return {};
-    if (const std::string problem = CheckOcioConfigChoice(choice); !problem.empty()) {
+    std::string problem = CheckOcioConfigChoice(choice);
+    if (problem.empty() && choice.source == "file") problem = PathTextProblem(choice.path);
+    if (!problem.empty()) {
         error = "ocio_config: " + problem;
         return {};
     }

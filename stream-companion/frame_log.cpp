@@ -1,5 +1,4 @@
 #include "stream-companion/frame_log.h"
-#include "foundation/json_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+
+#include "foundation/json_text.h"
 
 namespace {
 

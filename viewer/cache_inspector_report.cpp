@@ -1,7 +1,8 @@
 #include "viewer/cache_inspector_report.h"
-#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
+
+#include "foundation/json_text.h"
 
 namespace {
 
