@@ -218,10 +218,10 @@ private:
     template <typename Sample>
     bool ScaleInto(const AVFrame* source, int out_width, int out_height, AVPixelFormat format, float full,
                    ExportFrame& out) {
+        constexpr int kFlags = SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
         SwsContext* scaler = sws_getCachedContext(nullptr, source->width, source->height,
-                                                  static_cast<AVPixelFormat>(source->format), out_width,
-                                                  out_height, format, SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND,
-                                                  nullptr, nullptr, nullptr);
+                                                  static_cast<AVPixelFormat>(source->format), out_width, out_height,
+                                                  format, kFlags, nullptr, nullptr, nullptr);
         if (scaler == nullptr) return false;
         const int* coefficients = sws_getCoefficients(SwsColourSpace(source));
         sws_setColorspaceDetails(scaler, coefficients, IsFullRange(source) ? 1 : 0, coefficients, 1, 0, 1 << 16,

@@ -335,9 +335,9 @@ void OnLocalCandidate(GstElement*, guint mline, gchar* candidate, gpointer data)
     static const std::regex related(" raddr \\S+ rport \\S+");
     const std::string line = std::regex_replace(std::string(candidate), related, "");
     const std::string text = JsonText(json{{"candidate", line},
-                                  {"sdpMid", std::to_string(mline)},
-                                  {"sdpMLineIndex", mline},
-                                  {"usernameFragment", ""}});
+                                           {"sdpMid", std::to_string(mline)},
+                                           {"sdpMLineIndex", mline},
+                                           {"usernameFragment", ""}});
     std::lock_guard<std::mutex> lock(link->mu);
     if (link->dead) return;
     if (link->desc_sent)

@@ -25,7 +25,7 @@ std::string AnswerEarlierNotes(IpcRequest& request, MainLoopState&, PlayerServic
     }
     const earlier_notes::AnswerOutcome outcome = store.Apply(answer);
     return JsonText(json{{"status", "ok"}, {"cmd", "earlier-notes"}, {"key", answer.key}, {"kept", outcome.kept},
-                {"cards", outcome.cards}});
+                         {"cards", outcome.cards}});
 }
 
 }  // namespace

@@ -135,9 +135,9 @@ std::string HandleExportNotesCommand(const json& request, PlaylistManager* playl
         return ErrorAnswer("export-notes", "a review export is already running");
     ExportReviewNotes(*playlist, folder, true);
     return JsonText(json{{"status", "ok"},
-                {"cmd", "export-notes"},
-                {"output_dir", folder},
-                {"files", {"export.json", "export.html"}}});
+                         {"cmd", "export-notes"},
+                         {"output_dir", folder},
+                         {"files", {"export.json", "export.html"}}});
 }
 
 std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* playlist) {
@@ -156,7 +156,10 @@ std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* p
     if (playlist == nullptr || playlist->empty()) return ErrorAnswer("export-notes-file", "playlist is empty");
     if (!StartNotesFileExport(NotesJobOfPlaylist(*playlist, format, path)))
         return ErrorAnswer("export-notes-file", "a notes file export is already running");
-    return JsonText(json{{"status", "ok"}, {"cmd", "export-notes-file"}, {"path", path}, {"format", NotesFileFormatWord(format)}});
+    return JsonText(json{{"status", "ok"},
+                         {"cmd", "export-notes-file"},
+                         {"path", path},
+                         {"format", NotesFileFormatWord(format)}});
 }
 
 void AskNotesFileExport(NotesFileFormat format, int32_t playhead) {

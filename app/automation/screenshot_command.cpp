@@ -99,7 +99,7 @@ bool WritePng(const std::string& output, const ScreenshotPicture& picture) {
 
 std::string FailedDecodeAnswer(int64_t frame) {
     return JsonText(nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"},
-                          {"frame", frame}});
+                                   {"frame", frame}});
 }
 
 }  // namespace
@@ -148,8 +148,8 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
     }
 
     if (!WritePng(output, picture)) {
-        return JsonText(nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"},
-                              {"output", output}});
+        return JsonText(nlohmann::json{
+            {"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"}, {"output", output}});
     }
     nlohmann::json answer{{"status", "ok"},        {"cmd", "screenshot"},        {"output", output},
                           {"frame", frame},        {"width", picture.width}, {"height", picture.height}};

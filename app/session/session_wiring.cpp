@@ -211,7 +211,8 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
                                             TextOr(r, "user_email", session.local.email), TextOr(r, "password", ""),
                                             TextOr(r, "host_token", ""), error);
-        return JsonText(SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalHosts(session), error));
+        return JsonText(
+            SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalHosts(session), error));
     });
     RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
         LeaveSyncSession(loop.session);

@@ -66,10 +66,10 @@ std::optional<SignInToken> ReadSignInReply(const std::string& body, int64_t now_
 
 std::string SignInTokenJson(const SignInToken& token) {
     return JsonText(nlohmann::json{{"access_token", token.access_token},
-                          {"account_id", token.account_id},
-                          {"email", token.email},
-                          {"expires_at", token.expires_at},
-                          {"studio_name", token.studio_name}});
+                                   {"account_id", token.account_id},
+                                   {"email", token.email},
+                                   {"expires_at", token.expires_at},
+                                   {"studio_name", token.studio_name}});
 }
 
 std::optional<SignInToken> ParseSignInToken(const std::string& text) {

@@ -195,7 +195,8 @@ TEST(CrashReportEndToEnd, AnOpenCrashFolderIsTightenedAndKeepsTheNewestFiveRepor
     }
     testsupport::WriteWholeFile(crashes / "send_log_offered.txt", "kept");
     {
-        PlayerProcess crashing(dir.Path(), {"--self-crash", "--ipc-port", std::to_string(testsupport::PickFreeLoopbackPort())});
+        const std::string port = std::to_string(testsupport::PickFreeLoopbackPort());
+        PlayerProcess crashing(dir.Path(), {"--self-crash", "--ipc-port", port});
         ASSERT_TRUE(crashing.WaitForExit(120s).has_value()) << crashing.Log();
     }
     struct stat info {};
@@ -207,7 +208,7 @@ TEST(CrashReportEndToEnd, AnOpenCrashFolderIsTightenedAndKeepsTheNewestFiveRepor
     ASSERT_EQ(names.size(), 6u) << "five earlier reports and the new one";
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
               std::vector<std::string>(earlier.begin() + 2, earlier.end()));
-    EXPECT_EQ(testsupport::ReadWholeFile(crashes / names.back()).find("signal: 11 (SIGSEGV)") != std::string::npos, true)
+    EXPECT_NE(testsupport::ReadWholeFile(crashes / names.back()).find("signal: 11 (SIGSEGV)"), std::string::npos)
         << names.back();
     EXPECT_TRUE(std::filesystem::exists(crashes / "send_log_offered.txt"));
 }
