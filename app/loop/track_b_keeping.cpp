@@ -16,6 +16,14 @@
 
 namespace {
 
+// The grade's JSON form as the session file writes it.
+GradeJsonCodec TrackBGradeCodec() {
+    GradeJsonCodec codec;
+    codec.write = [](const GradingParams& grade) { return GradeToJson(grade, false); };
+    codec.read = [](const nlohmann::json& value) { return GradeFromJson(value); };
+    return codec;
+}
+
 const MainLoopState*& WatchedLoop() {
     static const MainLoopState* state = nullptr;
     return state;
@@ -71,13 +79,6 @@ std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBSta
 PendingTrackB& KeptTrackB() {
     static PendingTrackB kept;
     return kept;
-}
-
-GradeJsonCodec TrackBGradeCodec() {
-    GradeJsonCodec codec;
-    codec.write = [](const GradingParams& grade) { return GradeToJson(grade, false); };
-    codec.read = [](const nlohmann::json& value) { return GradeFromJson(value); };
-    return codec;
 }
 
 void TakeLastSessionTrackB(const nlohmann::json& last_session) {

@@ -22,9 +22,6 @@ struct PendingTrackB {
 
 PendingTrackB& KeptTrackB();
 
-// The grade's JSON form as the session file writes it.
-GradeJsonCodec TrackBGradeCodec();
-
 // Reads the last-session object's "track_b" (through its clamps; defaults
 // when absent) as the pending state.
 void TakeLastSessionTrackB(const nlohmann::json& last_session);
