@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/json_text.h"
+
 namespace {
 
 constexpr std::size_t kCommandLimit = 64;
@@ -24,7 +26,7 @@ std::string IpcErrorAnswer(std::string_view command, std::string_view reason) {
     if (!command.empty()) answer["cmd"] = CutForAnswer(command, kCommandLimit);
     answer["reason"] = std::string(reason);
     answer["status"] = "error";
-    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(answer);
 }
 
 std::string IpcUnknownCommandAnswer(std::string_view command) {

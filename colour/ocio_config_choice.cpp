@@ -7,44 +7,8 @@
 namespace {
 
 constexpr std::string_view kBuiltinPrefix = "ocio://";
-constexpr std::size_t kLongestConfigPath = 4096;
-constexpr std::size_t kLongestBuiltinName = 256;
-
-bool IsBuiltinNameByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_';
-}
-
-std::string CheckFilePath(const std::string& path) {
-    if (path.empty()) return "the config path is empty";
-    if (path.size() > kLongestConfigPath) return "the config path is too long";
-    if (path.find('\0') != std::string::npos) return "the config path holds a NUL character";
-    if (!IsOcioConfigFileName(path)) return "not an OCIO config (a .ocio or .ocioz file)";
-    return {};
-}
-
-std::string CheckBuiltinName(const std::string& name) {
-    if (name.size() <= kBuiltinPrefix.size() || name.compare(0, kBuiltinPrefix.size(), kBuiltinPrefix) != 0)
-        return "a built-in config name starts with ocio://";
-    if (name.size() > kLongestBuiltinName) return "the built-in config name is too long";
-    for (std::size_t i = kBuiltinPrefix.size(); i < name.size(); ++i)
-        if (!IsBuiltinNameByte(static_cast<unsigned char>(name[i])))
-            return "the built-in config name holds a character OCIO does not use";
-    return {};
-}
 
 }  // namespace
-
-bool IsOcioConfigFileName(std::string_view path) {
-    return EndsWithNoCase(path, ".ocio") || EndsWithNoCase(path, ".ocioz");
-}
-
-std::string CheckOcioConfigChoice(const OcioConfigChoice& choice) {
-    if (choice.source.empty()) return "no config chosen";
-    if (choice.source == "file") return CheckFilePath(choice.path);
-    if (choice.source == "builtin") return CheckBuiltinName(choice.name);
-    return "unknown config source";
-}
 
 std::string OcioConfigLabel(const OcioConfigChoice& choice) {
     if (choice.source.empty()) return "built-in colors";

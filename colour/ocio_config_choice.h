@@ -15,11 +15,8 @@ inline constexpr const char* kOcioBuiltinsNeedNewerLibrary =
 inline constexpr const char* kOcioArchivesNeedNewerLibrary =
     ".ocioz archives need OpenColorIO 2.2 or later (this build has 2.1)";
 
-// True when the path ends with ".ocio" or ".ocioz", ignoring ASCII case.
-bool IsOcioConfigFileName(std::string_view path);
-
-// What is wrong with a choice, or empty when it may be opened.
-std::string CheckOcioConfigChoice(const OcioConfigChoice& choice);
+// IsOcioConfigFileName and CheckOcioConfigChoice come with the choice itself
+// (settings/ocio_preferences.h): the settings reader checks with them too.
 
 // The short name every message uses: the file's name, "ACES 2.0 (OCIO
 // built-in)", another built-in's name without "ocio://" plus " (OCIO

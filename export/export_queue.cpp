@@ -20,6 +20,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/threads.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
@@ -107,7 +108,7 @@ std::string DoneEventLine(const ExportResult& outcome, const std::vector<ExportJ
                         {"seconds", outcome.seconds},
                         {"encoder", outcome.encoder},
                         {"encoder_options", outcome.encoder_options}};
-    return event.dump(-1, ' ', false, json::error_handler_t::replace);
+    return JsonText(event);
 }
 
 void ExportThreadBody(std::vector<ExportJob> jobs, ExportFinished on_finished) {

@@ -16,6 +16,7 @@
 #include "export/export_run.h"
 #include "export/grade_text.h"
 #include "platform/folders.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
@@ -260,7 +261,7 @@ void CloseProgressLine() {
 // Writes one JSON line; text that is not UTF-8 shows U+FFFD.
 void PrintJsonLine(const json& summary) {
     CloseProgressLine();
-    const std::string line = summary.dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string line = JsonText(summary);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }

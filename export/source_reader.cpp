@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -206,29 +207,43 @@ public:
     int32_t FullHeight() const { return full_height_; }
 
 private:
-    bool ConvertFrame(ExportFrame& out) {
-        const AVFrame* source = frame_.get();
-        const int out_width = source->width == full_width_ ? width : source->width;
-        const int out_height = source->height == full_height_ ? height : source->height;
+    // A source of at most 8 bits a sample is turned into bytes, each then
+    // divided by 255, so a byte stands in the float frame exactly as it does
+    // on screen; deeper sources keep 16 bits a sample.
+    static bool HoldsBytes(const AVFrame* frame) {
+        const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        return format != nullptr && format->nb_components > 0 && format->comp[0].depth <= 8;
+    }
+
+    template <typename Sample>
+    bool ScaleInto(const AVFrame* source, int out_width, int out_height, AVPixelFormat format, float full,
+                   ExportFrame& out) {
+        constexpr int kFlags = SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
         SwsContext* scaler = sws_getCachedContext(nullptr, source->width, source->height,
-                                                  static_cast<AVPixelFormat>(source->format), out_width,
-                                                  out_height, AV_PIX_FMT_RGBA64LE,
-                                                  SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
-                                                  nullptr, nullptr);
+                                                  static_cast<AVPixelFormat>(source->format), out_width, out_height,
+                                                  format, kFlags, nullptr, nullptr, nullptr);
         if (scaler == nullptr) return false;
         const int* coefficients = sws_getCoefficients(SwsColourSpace(source));
         sws_setColorspaceDetails(scaler, coefficients, IsFullRange(source) ? 1 : 0, coefficients, 1, 0, 1 << 16,
                                  1 << 16);
-        std::vector<uint16_t> rgba(static_cast<std::size_t>(out_width) * out_height * 4);
+        std::vector<Sample> rgba(static_cast<std::size_t>(out_width) * out_height * 4);
         uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba.data())};
-        const int strides[1] = {out_width * 8};
+        const int strides[1] = {out_width * 4 * static_cast<int>(sizeof(Sample))};
         sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
         sws_freeContext(scaler);
         out.width = out_width;
         out.height = out_height;
         out.pixels.resize(rgba.size());
-        for (std::size_t i = 0; i < rgba.size(); ++i) out.pixels[i] = rgba[i] / 65535.0f;
+        for (std::size_t i = 0; i < rgba.size(); ++i) out.pixels[i] = static_cast<float>(rgba[i]) / full;
         return true;
+    }
+
+    bool ConvertFrame(ExportFrame& out) {
+        const AVFrame* source = frame_.get();
+        const int out_width = source->width == full_width_ ? width : source->width;
+        const int out_height = source->height == full_height_ ? height : source->height;
+        if (HoldsBytes(source)) return ScaleInto<uint8_t>(source, out_width, out_height, AV_PIX_FMT_RGBA, 255.0f, out);
+        return ScaleInto<uint16_t>(source, out_width, out_height, AV_PIX_FMT_RGBA64LE, 65535.0f, out);
     }
 
     std::string path_;

@@ -9,6 +9,7 @@
 #include "foundation/console_store.h"
 #include "foundation/redaction.h"
 #include "foundation/text.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
@@ -78,7 +79,7 @@ bool IsCommandWord(std::string_view word) {
 // Written compactly; the reader refuses ill-formed UTF-8, but a reply built
 // elsewhere might hold some, and writing must never throw.
 std::string WriteJson(const json& value, int indent) {
-    return value.dump(indent, ' ', false, json::error_handler_t::replace);
+    return JsonText(value, indent);
 }
 
 // Finds where a strict read fails when the failure is not a syntax error

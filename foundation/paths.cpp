@@ -186,7 +186,7 @@ bool PathIsWithin(std::string_view parent, std::string_view child) {
 bool FileHasSize(const std::string& path, uint64_t size) {
     std::error_code error;
     const std::filesystem::path file(path);
-    if (!std::filesystem::is_regular_file(file, error) || error) return false;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)) || error) return false;
     const std::uintmax_t actual = std::filesystem::file_size(file, error);
     return !error && actual == size;
 }

@@ -52,8 +52,10 @@ std::string NormalizePathLexically(std::string_view path, bool lower_case);
 // True when `child` lies strictly inside `parent`, compared component by
 // component after lexical normalisation (case counts). Never touches the disk.
 bool PathIsWithin(std::string_view parent, std::string_view child);
-// True when the path names a regular file (links followed) of exactly `size`
-// bytes; false for anything else, including any file-system error.
+// True when the path names a regular file of exactly `size` bytes; false for
+// a symbolic link (even to such a file), a folder, a missing file and any
+// file-system error. A link is never taken for the file: it could lead out of
+// the folder it lies in.
 bool FileHasSize(const std::string& path, uint64_t size);
 // True when the path is absolute and ends in ".pdf", ".csv" or ".html" (any
 // case): the check on where an exported notes file may be written or opened.

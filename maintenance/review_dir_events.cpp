@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/json_text.h"
+
 namespace {
 
 using nlohmann::json;
 
-std::string Line(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Line(const json& value) { return JsonText(value); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "foundation/url_helpers.h"
 #include "maintenance/crash_offer.h"
 #include "online/relay/relay_requests.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ std::string BuildSendLogMetadataJson(const SendLogMetadata& metadata) {
                            {"locale", metadata.locale.empty() ? "und" : metadata.locale},
                            {"reason", metadata.reason == SendLogReason::Crash ? "crash" : "manual"}};
     if (!metadata.session_id.empty()) meta["session_id"] = metadata.session_id;
-    return meta.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(meta);
 }
 
 bool FitSendLogBudget(std::vector<SendLogUpload>& uploads, uint64_t metadata_bytes, uint64_t note_bytes) {

@@ -1,6 +1,7 @@
 #include "maintenance/single_instance_channel.h"
 
 #include "foundation/app_link_scheme.h"
+#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,7 @@ constexpr char kTooLongAnswer[] = "{\"ok\":false,\"error\":\"message too long\"}
 // Compact, sorted keys (nlohmann keeps objects ordered), invalid UTF-8
 // replaced by U+FFFD rather than throwing.
 std::string JsonLine(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    return JsonText(value) + "\n";
 }
 
 Verdict Refusal(std::string error) {

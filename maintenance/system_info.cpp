@@ -3,6 +3,7 @@
 #include "foundation/profile_folder.h"
 #include "foundation/text.h"
 #include "platform/user_name.h"
+#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -218,7 +219,7 @@ std::string SystemInfoAnswer(const AboutInfo& info) {
                              {"text", SystemInfoText(info)}};
     answer["vram_mb"] = info.vram_mb < 0 ? nlohmann::json(nullptr) : nlohmann::json(info.vram_mb);
     for (const SystemInfoLine& line : SystemInfoLines(info)) answer[line.key] = line.value;
-    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(answer);
 }
 
 void CollectMachineFacts(AboutInfo& info) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/json_members.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
@@ -144,7 +145,7 @@ std::string TrackingJsonLimitError(const json& value) {
     if (JsonNestingDepth(value, kTrackingJsonDeepestNesting + 1) > kTrackingJsonDeepestNesting) {
         return "x_tracking nests deeper than " + std::to_string(kTrackingJsonDeepestNesting) + " levels";
     }
-    const std::size_t bytes = value.dump(-1, ' ', false, json::error_handler_t::replace).size();
+    const std::size_t bytes = JsonText(value).size();
     if (bytes > kTrackingJsonLargestBytes) {
         return "x_tracking is " + std::to_string(bytes) + " bytes, more than " + std::to_string(kTrackingJsonLargestBytes);
     }

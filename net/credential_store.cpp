@@ -21,6 +21,7 @@
 
 #include "platform/files.h"
 #include "platform/secret_memory.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ std::optional<nlohmann::json> ReadPlainFile(const std::string& path, std::string
 }
 
 bool WritePlainFile(const std::string& path, const nlohmann::json& value, std::string& message) {
-    if (ReplaceFileDurably(path, value.dump(2) + "\n", FileAccess::OwnerOnly).Succeeded()) return true;
+    if (ReplaceFileDurably(path, JsonText(value, 2) + "\n", FileAccess::OwnerOnly).Succeeded()) return true;
     message = "the credentials file could not be replaced";
     return false;
 }

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-constexpr int kKeptEarlierReports = 4;
+constexpr int kKeptCrashDumps = 5;
 constexpr std::size_t kPathCapacity = 1280;
 constexpr std::size_t kVersionCapacity = 64;
 constexpr std::size_t kStackWindowBytes = 16 * 1024;
@@ -378,17 +378,18 @@ void OnFatalSignal(int signal_number, siginfo_t* info, void* context) {
 
 void OnTerminate() { ReportFatalErrorAndExit("std::terminate (uncaught exception)"); }
 
-// Keeps the newest earlier reports, by name (names carry the UTC time).
-void PruneEarlierReports(const std::filesystem::path& folder) {
+// Keeps the newest reports, by name (names carry the UTC time); other files
+// of the folder are never touched.
+void PruneCrashDumps(const std::filesystem::path& folder) {
     std::error_code error;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(kCrashReportPrefix, 0) == 0 && entry.is_regular_file(error)) names.push_back(name);
     }
-    if (names.size() <= static_cast<std::size_t>(kKeptEarlierReports)) return;
+    if (names.size() <= static_cast<std::size_t>(kKeptCrashDumps)) return;
     std::sort(names.begin(), names.end());
-    for (std::size_t i = 0; i + kKeptEarlierReports < names.size(); ++i) std::filesystem::remove(folder / names[i], error);
+    for (std::size_t i = 0; i + kKeptCrashDumps < names.size(); ++i) std::filesystem::remove(folder / names[i], error);
 }
 
 // The start of the argument strings (field 48 of /proc/self/stat), rounded
@@ -479,7 +480,7 @@ std::string CrashReportName(int64_t seconds, const std::string& version) {
 
 bool InstallFatalSignalHandlers(const CrashHandlerSetup& setup, std::string& error) {
     if (g_installed.load()) return true;
-    const PrivateFolderCheck check = EnsurePrivateFolder(setup.crash_folder);
+    const PrivateFolderCheck check = TightenPrivateFolder(setup.crash_folder);
     if (!check.usable) {
         error = check.problem;
         return false;
@@ -490,7 +491,7 @@ bool InstallFatalSignalHandlers(const CrashHandlerSetup& setup, std::string& err
         error = "The crash folder, the log path or the version text is too long for the crash handler.";
         return false;
     }
-    PruneEarlierReports(setup.crash_folder);
+    PruneCrashDumps(setup.crash_folder);
     g_argument_pages_start = ArgumentPagesStart();
 
     // The first backtrace() loads the unwinder; doing it now keeps the loader

@@ -1,6 +1,7 @@
 #include "platform/private_folder.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -40,4 +41,21 @@ PrivateFolderCheck EnsurePrivateFolder(const std::string& path) {
         return Refuse("The folder " + path + " may be entered by other users; its mode must be 0700 (chmod 700).");
     }
     return PrivateFolderCheck{true, {}};
+}
+
+PrivateFolderCheck TightenPrivateFolder(const std::string& path) {
+    if (path.empty() || path.front() != '/') return EnsurePrivateFolder(path);
+    std::string problem;
+    if (!MakeMissingFolders(path, problem)) return Refuse(problem);
+    // Opened without following a link, so the mode changed is the folder's own.
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+        struct stat info {};
+        if (::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+            (info.st_mode & 07777) != 0700) {
+            ::fchmod(folder, 0700);  // a failure shows in the check below
+        }
+        ::close(folder);
+    }
+    return EnsurePrivateFolder(path);
 }

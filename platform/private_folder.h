@@ -15,3 +15,9 @@ struct PrivateFolderCheck {
 // 0700. An existing folder is never changed; one that fails a check is
 // reported and left alone.
 PrivateFolderCheck EnsurePrivateFolder(const std::string& path);
+
+// EnsurePrivateFolder for a folder that belongs to the player alone (the
+// profile's crash reports): a real folder of the running user's whose mode
+// lets others in is first tightened to 0700 instead of being refused. A link,
+// another user's folder or anything else is still refused and left alone.
+PrivateFolderCheck TightenPrivateFolder(const std::string& path);

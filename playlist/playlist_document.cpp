@@ -7,6 +7,7 @@
 
 #include "foundation/text.h"
 #include "playlist/media_key.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ std::size_t OffsetOfTooDeepNesting(std::string_view text, int limit) {
 constexpr std::string_view kIllFormedMark = "\xEF\xB7\x90";
 
 bool HoldsIllFormedMark(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace).find(kIllFormedMark) != std::string::npos;
+    return JsonText(value).find(kIllFormedMark) != std::string::npos;
 }
 
 // Takes out the elements of `array` that held a byte that is not UTF-8, with

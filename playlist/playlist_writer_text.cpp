@@ -8,6 +8,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
 #include "playlist/playlist_writer.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ std::string EscapeNonUtf8Path(std::string_view path) {
 }
 
 std::string PlaylistDocumentText(const nlohmann::json& document, PlaylistTextForm form) {
-    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
-    if (form == PlaylistTextForm::kCompact) return document.dump(-1, ' ', false, kReplace);
-    return document.dump(kKeptIndent, ' ', false, kReplace) + "\n";
+    if (form == PlaylistTextForm::kCompact) return JsonText(document);
+    return JsonText(document, kKeptIndent) + "\n";
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "foundation/debug_log.h"
+#include "foundation/paths.h"
 #include "foundation/profile_folder.h"
 #include "foundation/test_hooks.h"
 #include "platform/files.h"
@@ -69,8 +70,11 @@ namespace {
 
 // Reads a regular file whole when it has exactly `expected` bytes (1 to 16
 // MiB); a FIFO, device or file of another size is never read.
+// A path reached through a symbolic link is skipped: the store adopts only
+// files that really lie where a playlist or the store put them.
 bool ReadFileOfSize(const std::string& path, int64_t expected, std::string& bytes) {
     if (path.empty() || expected < 1 || expected > kMaxNotePictureBytes) return false;
+    if (!FileHasSize(path, static_cast<uint64_t>(expected))) return false;
     RegularFileReader reader;
     if (!reader.Open(path) || reader.Size() != static_cast<uint64_t>(expected)) return false;
     bytes.resize(static_cast<size_t>(expected));

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/json_text.h"
+
 namespace {
 
 using nlohmann::json;
@@ -85,10 +87,4 @@ json WriteHandRequest(const SessionEnvelope& envelope, const std::string& action
     return message;
 }
 
-std::string SessionMessageText(const json& message) {
-    try {
-        return message.dump();
-    } catch (const json::exception&) {
-        return {};
-    }
-}
+std::string SessionMessageText(const json& message) { return JsonText(message); }

@@ -43,5 +43,5 @@ nlohmann::json WriteChatReactionMessage(const SessionEnvelope& envelope, int32_t
 // "action" is "lower_hand" or "give_control".
 nlohmann::json WriteHandRequest(const SessionEnvelope& envelope, const std::string& action, const std::string& target_id);
 
-// Compact text of a message; empty when a string in it is not valid UTF-8.
+// Compact text of a message; bytes of a string that are not UTF-8 become U+FFFD.
 std::string SessionMessageText(const nlohmann::json& message);

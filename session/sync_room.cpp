@@ -6,6 +6,7 @@
 
 #include "foundation/text.h"
 #include "session/session_text_rules.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int32_t kFloodDrops = 600;
 
 GateVerdict Refuse(GateAction action, const char* reason) { return {action, {}, reason}; }
 
-std::string Compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Compact(const json& value) { return JsonText(value); }
 
 std::string StringOr(const json& message, const char* key) {
     const auto it = message.find(key);

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/json_text.h"
+
 void VoiceClipCutter::Append(const uint8_t* bytes, std::size_t count) {
     staging_.insert(staging_.end(), bytes, bytes + count);
     std::size_t used = 0;
@@ -103,5 +105,5 @@ std::string BuildVoiceClipMessage(const std::string& session_id, const std::stri
                                  {"sender_id", sender_id},
                                  {"timestamp", timestamp},
                                  {"audio_data_hex", VoiceHex(bytes, count)}};
-    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(message);
 }

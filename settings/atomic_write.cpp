@@ -6,14 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/json_text.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr int kIndent = 4;
 
-std::string Dump(const nlohmann::json& document, nlohmann::json::error_handler_t on_bad_utf8) {
-    return document.dump(kIndent, ' ', /*ensure_ascii=*/false, on_bad_utf8);
+// The strict form tells whether any text needed mending; the write itself
+// never depends on it.
+std::string StrictText(const nlohmann::json& document) {
+    return document.dump(kIndent, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::strict);
 }
 
 void LogFailure(const std::string& path, const FileReplaceResult& result) {
@@ -36,7 +39,7 @@ void LogFailure(const std::string& path, const FileReplaceResult& result) {
 
 std::string SerializeSettingsDocument(const nlohmann::json& document) {
     try {
-        return Dump(document, nlohmann::json::error_handler_t::strict);
+        return StrictText(document);
     } catch (const nlohmann::json::type_error&) {
         // Only ill-formed UTF-8 makes the strict dump throw.
     }
@@ -45,7 +48,7 @@ std::string SerializeSettingsDocument(const nlohmann::json& document) {
         WriteDebugLog("[Session] Some names or texts are not valid UTF-8; they are saved with "
                       "U+FFFD in place of the bytes that do not read.");
     }
-    return Dump(document, nlohmann::json::error_handler_t::replace);
+    return JsonText(document, kIndent);
 }
 
 bool WriteFileAtomically(const std::string& path, const nlohmann::json& document) {

@@ -9,41 +9,68 @@
 
 namespace {
 
-// Names of configurations, displays, views and looks are short; a path may be
-// as long as the system allows.
-constexpr std::size_t kLongestName = 255;
-constexpr std::size_t kLongestPath = 4095;
+constexpr std::size_t kLongestPath = 4096;
+constexpr std::size_t kLongestBuiltinName = 256;
+constexpr std::string_view kBuiltinPrefix = "ocio://";
 
-// Empty when the text may be used; otherwise what is wrong with it.
-std::string TextProblem(const std::string& text, std::size_t longest, bool may_be_empty) {
-    if (text.empty()) return may_be_empty ? std::string() : "is empty";
-    if (text.size() > longest) return "is longer than " + std::to_string(longest) + " bytes";
-    for (unsigned char c : text)
-        if (c < 32 || c == 127) return "holds a control character";
-    if (SanitizeUtf8(text) != text) return "is not valid UTF-8";
-    return {};
-}
-
-// The checked text of `key`; false with `error` set when it is missing or refused.
-bool ReadCheckedText(const nlohmann::json& object, const char* key, std::size_t longest,
-                     std::string& text, std::string& error) {
+// The text of `key`; false with `error` set when it is missing or not a text.
+bool ReadText(const nlohmann::json& object, const char* key, std::string& text, std::string& error) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string()) {
         error = std::string("ocio_config has no ") + key;
-        return false;
-    }
-    const std::string problem = TextProblem(found->get_ref<const std::string&>(), longest, false);
-    if (!problem.empty()) {
-        error = std::string("ocio_config: ") + key + " " + problem;
         return false;
     }
     text = found->get<std::string>();
     return true;
 }
 
+// A path that passed the choice's checks still reaches the colour library
+// and the log: no control character, well-formed UTF-8.
+std::string PathTextProblem(const std::string& path) {
+    for (unsigned char c : path)
+        if (c < 32 || c == 127) return "path holds a control character";
+    if (SanitizeUtf8(path) != path) return "path is not valid UTF-8";
+    return {};
+}
+
+bool IsBuiltinNameByte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_';
+}
+
+std::string CheckFilePath(const std::string& path) {
+    if (path.empty()) return "the config path is empty";
+    if (path.size() > kLongestPath) return "the config path is too long";
+    if (path.find('\0') != std::string::npos) return "the config path holds a NUL character";
+    if (!IsOcioConfigFileName(path)) return "not an OCIO config (a .ocio or .ocioz file)";
+    return {};
+}
+
+std::string CheckBuiltinName(const std::string& name) {
+    if (name.size() <= kBuiltinPrefix.size() || name.compare(0, kBuiltinPrefix.size(), kBuiltinPrefix) != 0)
+        return "a built-in config name starts with ocio://";
+    if (name.size() > kLongestBuiltinName) return "the built-in config name is too long";
+    for (std::size_t i = kBuiltinPrefix.size(); i < name.size(); ++i)
+        if (!IsBuiltinNameByte(static_cast<unsigned char>(name[i])))
+            return "the built-in config name holds a character OCIO does not use";
+    return {};
+}
+
 }  // namespace
 
+bool IsOcioConfigFileName(std::string_view path) {
+    return EndsWithNoCase(path, ".ocio") || EndsWithNoCase(path, ".ocioz");
+}
+
+std::string CheckOcioConfigChoice(const OcioConfigChoice& choice) {
+    if (choice.source.empty()) return "no config chosen";
+    if (choice.source == "file") return CheckFilePath(choice.path);
+    if (choice.source == "builtin") return CheckBuiltinName(choice.name);
+    return "unknown config source";
+}
+
 OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::string& error) {
+    if (value.is_null()) return {};
     if (!value.is_object()) {
         error = "ocio_config is not an object";
         return {};
@@ -56,13 +83,21 @@ OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::stri
     OcioConfigChoice choice;
     choice.source = source->get<std::string>();
     bool read = false;
-    if (choice.source == "file") read = ReadCheckedText(value, "path", kLongestPath, choice.path, error);
-    else if (choice.source == "builtin") read = ReadCheckedText(value, "name", kLongestName, choice.name, error);
+    if (choice.source == "file") read = ReadText(value, "path", choice.path, error);
+    else if (choice.source == "builtin") read = ReadText(value, "name", choice.name, error);
     else error = "ocio_config has an unknown source";
-    return read ? choice : OcioConfigChoice{};
+    if (!read) return {};
+    std::string problem = CheckOcioConfigChoice(choice);
+    if (problem.empty() && choice.source == "file") problem = PathTextProblem(choice.path);
+    if (!problem.empty()) {
+        error = "ocio_config: " + problem;
+        return {};
+    }
+    return choice;
 }
 
 nlohmann::json OcioConfigChoiceToJson(const OcioConfigChoice& choice) {
+    if (choice.Empty()) return nullptr;
     nlohmann::json object = {{"source", choice.source}};
     if (choice.source == "file") object["path"] = choice.path;
     else object["name"] = choice.name;

@@ -4,6 +4,7 @@
 // (`ocio_view`). Both come from the user's file, so every text is checked before
 // it reaches the colour library.
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -16,12 +17,25 @@ struct OcioConfigChoice {
     bool Empty() const { return source.empty(); }
 };
 
-// Reads the `ocio_config` value. On a refusal the result is empty and `error`
-// says why: "ocio_config is not an object", "ocio_config has no source",
-// "ocio_config has an unknown source", "ocio_config has no " + the missing key,
-// or "ocio_config: " + what is wrong with that key's text.
+// True when the path ends with ".ocio" or ".ocioz", ignoring ASCII case.
+bool IsOcioConfigFileName(std::string_view path);
+
+// What is wrong with a choice before anything is opened, or empty when it may
+// be: "no config chosen", "the config path is empty", "the config path is too
+// long" (over 4096 bytes), "the config path holds a NUL character", "not an
+// OCIO config (a .ocio or .ocioz file)", "a built-in config name starts with
+// ocio://", "the built-in config name is too long" (over 256 bytes), "the
+// built-in config name holds a character OCIO does not use" or "unknown config
+// source". Pure; any thread.
+std::string CheckOcioConfigChoice(const OcioConfigChoice& choice);
+
+// Reads the `ocio_config` value: null is no configuration, without a problem.
+// On a refusal the result is empty and `error` says why: "ocio_config is not
+// an object", "ocio_config has no source", "ocio_config has an unknown source",
+// "ocio_config has no " + the missing key, or "ocio_config: " + what is wrong
+// with that key's text or with the choice (CheckOcioConfigChoice).
 OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::string& error);
-// {`source`, and `name` or `path`}.
+// {`source`, and `name` or `path`}; null for no configuration.
 nlohmann::json OcioConfigChoiceToJson(const OcioConfigChoice& choice);
 
 struct OcioViewChoice {

@@ -190,8 +190,9 @@ void ReadOcioConfigKey(const nlohmann::json& settings) {
     if (!Preferences().ocio_config.Empty() && request) request(Preferences().ocio_config);
 }
 
+// Every save writes the choice, null for none: a refused one reads as none.
 void WriteOcioConfigKey(nlohmann::json& settings) {
-    if (!Preferences().ocio_config.Empty()) settings["ocio_config"] = OcioConfigChoiceToJson(Preferences().ocio_config);
+    settings["ocio_config"] = OcioConfigChoiceToJson(Preferences().ocio_config);
 }
 
 void ReadOcioViewKey(const nlohmann::json& settings) {

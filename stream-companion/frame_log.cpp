@@ -9,6 +9,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "foundation/json_text.h"
+
 namespace {
 
 constexpr size_t kBufferBytes = 64 * 1024;
@@ -35,7 +37,7 @@ std::unique_ptr<FrameLog> FrameLog::Open(const std::string& path, std::string& e
     const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
-    log->WriteLine(nlohmann::json{{"ev", "open"}, {"wall_ms", wall}}.dump());
+    log->WriteLine(JsonText(nlohmann::json{{"ev", "open"}, {"wall_ms", wall}}));
     return log;
 }
 
@@ -82,14 +84,14 @@ void FrameLog::Au(const AccessUnit& unit, Time capture, bool matched, Time out, 
         line["repeat"] = entry.repeat;
         break;
     }
-    WriteLine(line.dump());
+    WriteLine(JsonText(line));
 }
 
 void FrameLog::Busy(Time start, Time end) {
     std::lock_guard lock(mu_);
     const double length =
         static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()) / 1000.0;
-    WriteLine(nlohmann::json{{"at", Ms(start)}, {"ev", "busy"}, {"ms", length}}.dump());
+    WriteLine(JsonText(nlohmann::json{{"at", Ms(start)}, {"ev", "busy"}, {"ms", length}}));
 }
 
 void FrameLog::Close() {

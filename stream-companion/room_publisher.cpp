@@ -20,6 +20,7 @@
 #include "stream-companion/guest_voice.h"
 #include "stream-companion/companion_log.h"
 #include "stream-companion/relay_client.h"
+#include "foundation/json_text.h"
 
 using json = nlohmann::json;
 using namespace std::chrono_literals;
@@ -123,7 +124,7 @@ struct RoomPublisher::Connection {
     std::map<std::string, std::shared_ptr<VoiceQueue>> voices;
     std::vector<std::thread> voice_threads;
 
-    void Send(const json& message) { link->Send(message.dump()); }
+    void Send(const json& message) { link->Send(JsonText(message)); }
     bool Current() const { return owner->gen_.load() == gen; }
 
     ~Connection() { DropPipeline(); }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/name_checks.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ bool DecodeIceServer(const json& item, TransferIceServer& server, std::string& e
     return true;
 }
 
-std::string Compact(const ordered_json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Compact(const ordered_json& value) { return JsonText(value); }
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "stream-companion/companion_log.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -333,11 +334,10 @@ void OnLocalCandidate(GstElement*, guint mline, gchar* candidate, gpointer data)
     // The related address would tell the peer our address behind a NAT.
     static const std::regex related(" raddr \\S+ rport \\S+");
     const std::string line = std::regex_replace(std::string(candidate), related, "");
-    const std::string text = json{{"candidate", line},
-                                  {"sdpMid", std::to_string(mline)},
-                                  {"sdpMLineIndex", mline},
-                                  {"usernameFragment", ""}}
-                                 .dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string text = JsonText(json{{"candidate", line},
+                                           {"sdpMid", std::to_string(mline)},
+                                           {"sdpMLineIndex", mline},
+                                           {"usernameFragment", ""}});
     std::lock_guard<std::mutex> lock(link->mu);
     if (link->dead) return;
     if (link->desc_sent)

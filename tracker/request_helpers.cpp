@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/http_url.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -144,10 +145,6 @@ std::string JsonStringMember(const nlohmann::json& value, const char* key) {
     if (!value.is_object()) return {};
     const auto found = value.find(key);
     return found != value.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-std::string JsonText(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string FormatTrackerRequestLog(const HttpRequest& request, const std::string& url, int32_t status,

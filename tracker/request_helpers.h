@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/json_text.h"  // JsonText: requests and events never throw on a name
+
 #include "net/http_types.h"
 #include "tracker/tracker_records.h"
 
@@ -38,10 +40,6 @@ std::string StripApiSuffix(std::string url);
 
 // The string member `key` of an object, else "".
 std::string JsonStringMember(const nlohmann::json& value, const char* key);
-
-// Compact JSON text in which bytes that are not UTF-8 become U+FFFD: a note
-// or a name read from a file must never make writing a request or an event throw.
-std::string JsonText(const nlohmann::json& value);
 
 // One log line about a request: method, URL (redacted), status, time, error kind.
 std::string FormatTrackerRequestLog(const HttpRequest& request, const std::string& url, int32_t status,

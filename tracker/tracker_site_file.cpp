@@ -11,6 +11,7 @@
 #include "net/http_url.h"
 #include "platform/files.h"
 #include "tracker/request_helpers.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TrackerSitesRead ReadTrackerSites(const std::string& path) {
 std::string TrackerSitesText(const std::vector<TrackerSiteConfig>& sites) {
     nlohmann::json list = nlohmann::json::array();
     for (const TrackerSiteConfig& site : sites) list.push_back(JsonOf(site));
-    return nlohmann::json{{"sites", list}}.dump(2) + "\n";
+    return JsonText(nlohmann::json{{"sites", list}}, 2) + "\n";
 }
 
 bool WriteFileViaPart(const std::string& path, const std::string& bytes, std::string& error) {

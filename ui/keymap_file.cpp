@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "ui/command_table.h"
 #include "ui/keyboard_layout.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ json ChordMembers(const KeyBinding& primary, const KeyBinding& secondary) {
 std::string KeymapText(const Keymap& primary, const Keymap& secondary) {
     json root = {{"version", kKeymapFileVersion}};
     for (const auto& [id, chord] : primary) root[std::to_string(id)] = ChordMembers(chord, BindingOf(secondary, id));
-    return root.dump(4);
+    return JsonText(root, 4);
 }
 
 std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }

@@ -12,6 +12,7 @@
 #include "foundation/debug_log.h"
 #include "platform/files.h"
 #include "versions/naming_regex.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ bool ParseStepRules(const json& root, ShotSteps::Rules& rules, std::string& mess
 std::string DefaultNamingRulesText() {
     const json defaults = {{"groups", {{"department", 3}, {"sequence", 1}, {"shot", 2}, {"version", 4}}},
                            {"regex", kBuiltInNamingRegex}};
-    return defaults.dump(4);
+    return JsonText(defaults, 4);
 }
 
 void LoadNamingRules(const std::string& path) {

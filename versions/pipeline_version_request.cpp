@@ -10,6 +10,7 @@
 #include "model/tracking_metadata_json.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool RequestVersionsFromPipeline(const std::string& version_id, int32_t track, d
             event = MediaRequestEvent(place, *version, track);
     }
     if (event) {
-        if (send_event) send_event(event->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        if (send_event) send_event(JsonText(*event));
         WriteDebugLog("[Versions] " + label + " asked of the pipeline, for track " + TrackName(track));
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/json_text.h"
+
 namespace {
 
 using nlohmann::json;
@@ -90,5 +92,5 @@ std::string CacheInspectorStateJson(const CacheInspectorFacts& facts) {
                    {"complete", facts.complete},
                    {"folded", folded},
                    {"views", views}};
-    return report.dump();
+    return JsonText(report);
 }

@@ -13,6 +13,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
 #include "viewer/view_mode.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string ViewChangedEvent(int32_t mode) {
     nlohmann::ordered_json event;
     event["event"] = "view-changed";
     event["layout"] = ViewLayoutName(mode);
-    return event.dump();
+    return JsonText(event);
 }
 
 }  // namespace

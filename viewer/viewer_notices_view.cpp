@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/theme_palette.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -382,5 +383,5 @@ std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const Viewe
                                    {"text_box", CornerRectJson(card.text_box)}, {"text", n.text}, {"warn", n.warn},
                                    {"buttons", buttons}});
     }
-    return report.dump();
+    return JsonText(report);
 }

@@ -19,6 +19,7 @@
 #include "playlist/playlist_manager.h"
 #include "settings/session_config.h"
 #include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, Comm
     PlaylistManager& playlist = Playlist();
     std::unique_lock<std::recursive_mutex> lock(playlist.RowMutex);
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size())
-        return CdlRowRefusal("no such row", asked.row).dump();
+        return JsonText(CdlRowRefusal("no such row", asked.row));
     ShotCdl cdl = playlist.at(static_cast<uint64_t>(row)).cdl;
     switch (asked.kind) {
         case CdlKind::Numbers:
@@ -252,15 +253,15 @@ std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, Comm
             break;
         case CdlKind::Clear: cdl = ShotCdl{}; break;
         case CdlKind::OnOnly:
-            if (!cdl.present) return CdlRowRefusal("the row has no CDL", row).dump();
+            if (!cdl.present) return JsonText(CdlRowRefusal("the row has no CDL", row));
             cdl.on = asked.on;
             break;
-        case CdlKind::File: return CdlRowRefusal("the CDL file reader is not in this build", row).dump();
+        case CdlKind::File: return JsonText(CdlRowRefusal("the CDL file reader is not in this build", row));
     }
     playlist.at(static_cast<uint64_t>(row)).cdl = cdl;
     lock.unlock();
     ShowCdlIfOnScreen(row, cdl);
-    return CdlAnswer(row, cdl).dump(-1, ' ', false, json::error_handler_t::replace);
+    return JsonText(CdlAnswer(row, cdl));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tracker/ipc_argument_sizes.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool HasTrackingObject(const nlohmann::json& request) {
 
 std::string PreCheckRefusalAnswer(const std::string& command, const std::string& reason) {
     const nlohmann::json answer = {{"cmd", command}, {"reason", reason}, {"status", "error"}};
-    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(answer);
 }
 
 // Runs the handler of the request's command, or answers it as unknown.

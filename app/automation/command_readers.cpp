@@ -5,6 +5,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "playlist/add_media_rows.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const json* MemberOf(const json& request, std::string_view member) {
     return found == request.end() ? nullptr : &*found;
 }
 
-std::string Dumped(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Dumped(const json& value) { return JsonText(value); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string IpcAbFlip(IpcRequest& request, MainLoopState& state, PlayerServices&
     AbCompareState compare = IpcCompareOfLoop(state);
     const json answer = HandleAbFlipCommand(compare, request.Json());
     StoreCompare(state, compare);
-    return answer.dump();
+    return JsonText(answer);
 }
 
 std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
@@ -42,7 +43,7 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
     hooks.window_clock = [] { return glfwGetTime(); };
     const int32_t frame = state.current_frame;
     hooks.save_preferences = [frame] { SaveSessionConfig(frame); };
-    return HandleSetAbLabelModeCommand(compare, request.Json(), hooks).dump();
+    return JsonText(HandleSetAbLabelModeCommand(compare, request.Json(), hooks));
 }
 
 // The metadata panel that lists one track's facts is not built yet: the
@@ -70,7 +71,7 @@ std::string IpcSetAlignStartFrames(IpcRequest& request, MainLoopState& state, Pl
         answer["status"] = "ok";
     }
     answer["value"] = Preferences().align_start_frames;
-    return answer.dump();
+    return JsonText(answer);
 }
 
 // Each given member is applied in turn; the first refused one is reported
@@ -101,7 +102,7 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
                    {"continuous", state.playlist_playback}};
     answer["status"] = reason.empty() ? "ok" : "error";
     if (!reason.empty()) answer["reason"] = reason;
-    return answer.dump();
+    return JsonText(answer);
 }
 
 std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {

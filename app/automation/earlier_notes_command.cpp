@@ -7,6 +7,7 @@
 #include "app/automation/command_dispatch.h"
 #include "foundation/debug_log.h"
 #include "review/notes/earlier_notes_store.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -20,13 +21,11 @@ std::string AnswerEarlierNotes(IpcRequest& request, MainLoopState&, PlayerServic
     if (!refusal.empty()) {
         store.Refused(body);
         WriteDebugLog("[Notes] an earlier-notes answer was refused: " + refusal);
-        return json{{"status", "error"}, {"cmd", "earlier-notes"}, {"reason", refusal}}.dump(
-            -1, ' ', false, json::error_handler_t::replace);
+        return JsonText(json{{"status", "error"}, {"cmd", "earlier-notes"}, {"reason", refusal}});
     }
     const earlier_notes::AnswerOutcome outcome = store.Apply(answer);
-    return json{{"status", "ok"}, {"cmd", "earlier-notes"}, {"key", answer.key}, {"kept", outcome.kept},
-                {"cards", outcome.cards}}
-        .dump(-1, ' ', false, json::error_handler_t::replace);
+    return JsonText(json{{"status", "ok"}, {"cmd", "earlier-notes"}, {"key", answer.key}, {"kept", outcome.kept},
+                         {"cards", outcome.cards}});
 }
 
 }  // namespace

@@ -19,13 +19,14 @@
 #include "export/export_source_resolution.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
 namespace {
 
 // Texts that are not UTF-8 (a path from an old volume) show U+FFFD.
-std::string Line(const json& answer) { return answer.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Line(const json& answer) { return JsonText(answer); }
 
 void ReadTextMember(const json& request, const char* key, std::string& target) {
     const auto found = request.find(key);

@@ -15,6 +15,7 @@
 #include "ui/keymap.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_mode_switch.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, Comman
     answer.erase("control");
     answer["cmd"] = "view";
     answer["status"] = "ok";
-    return answer.dump();
+    return JsonText(answer);
 }
 
 FramingGuides PlaylistGuides() {

@@ -19,6 +19,7 @@
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string MissingPathAnswer(const std::string& command) {
 }
 
 std::string PathErrorAnswer(const std::string& command, const std::string& path, const std::string& reason) {
-    return json{{"cmd", command}, {"path", path}, {"reason", reason}, {"status", "error"}}.dump();
+    return JsonText(json{{"cmd", command}, {"path", path}, {"reason", reason}, {"status", "error"}});
 }
 
 // An error while testing counts as absent.
@@ -92,7 +93,7 @@ std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, 
     if (index < 0) return PathErrorAnswer("open", path, "still rendering, no playlist item yet");
     if (hooks.load_playlist_item) hooks.load_playlist_item(index);
     if (probe && hooks.request_clip_probe) hooks.request_clip_probe(index);
-    return json{{"cmd", "open"}, {"path", path}, {"playlist_idx", index}, {"status", "ok"}}.dump();
+    return JsonText(json{{"cmd", "open"}, {"path", path}, {"playlist_idx", index}, {"status", "ok"}});
 }
 
 // The document is read and checked before the playlist changes, so a file
@@ -110,7 +111,7 @@ std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& se
     }
     if (hooks.add_recent_playlist) hooks.add_recent_playlist(path);
     if (hooks.playlist_replaced) hooks.playlist_replaced();
-    return json{{"cmd", "load-playlist"}, {"path", path}, {"status", "ok"}}.dump();
+    return JsonText(json{{"cmd", "load-playlist"}, {"path", path}, {"status", "ok"}});
 }
 
 std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
@@ -135,7 +136,7 @@ std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& ser
         answer["index"] = before;
     }
     if (before == 0 && !playlist.empty() && hooks.load_playlist_item) hooks.load_playlist_item(0);
-    return answer.dump();
+    return JsonText(answer);
 }
 
 // The row index of "index" when it is a JSON integer naming a row; none otherwise.
@@ -225,12 +226,12 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Com
     if (paths.empty()) {
         answer["status"] = "error";
         answer["reason"] = "missing 'paths'";
-        return answer.dump();
+        return JsonText(answer);
     }
     if (!at.empty() && !point) {
         answer["status"] = "error";
         answer["reason"] = "'" + at + "' is not on screen";
-        return answer.dump();
+        return JsonText(answer);
     }
     const bool was_pending = state.drop.pending.pending;
     const DropOutcome outcome = hooks.handle_window_drop ? hooks.handle_window_drop(state, paths, point) : DropOutcome{};
@@ -249,7 +250,7 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Com
         answer["x"] = point->x;
         answer["y"] = point->y;
     }
-    return answer.dump();
+    return JsonText(answer);
 }
 
 }  // namespace

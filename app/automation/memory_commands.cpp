@@ -16,6 +16,7 @@
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
                                                       std::to_string(HardCeilingGiB()));
     if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
     const RamLimitCommandResult result = HandleSetRamLimitGbCommand(body, *loop.owner.ram_cache);
-    return RamLimitCommandAnswer(result).dump();
+    return JsonText(RamLimitCommandAnswer(result));
 }
 
 std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {

@@ -9,6 +9,7 @@
 #include "app/automation/command_dispatch.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/note_pictures_on_rows.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr size_t kMostPaths = 32;
 constexpr size_t kLongestPath = 4096;
 
 std::string PictureRefusal(const char* command, const std::string& reason) {
-    return json{{"cmd", command}, {"status", "error"}, {"reason", reason}}.dump();
+    return JsonText(json{{"cmd", command}, {"status", "error"}, {"reason", reason}});
 }
 
 // "row" as an index of the playlist; a refusal text otherwise.
@@ -56,7 +57,7 @@ std::string Attach(IpcRequest& request, MainLoopState&, PlayerServices&, Command
     if (refusal.empty()) refusal = ReadPaths(body, paths);
     if (!refusal.empty()) return PictureRefusal("note-attach", refusal);
     for (const std::string& path : paths) TheNotePictures().QueueFile(Playlist(), row, path);
-    return json{{"cmd", "note-attach"}, {"status", "ok"}, {"row", row}, {"queued", paths.size()}}.dump();
+    return JsonText(json{{"cmd", "note-attach"}, {"status", "ok"}, {"row", row}, {"queued", paths.size()}});
 }
 
 std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
@@ -84,7 +85,7 @@ std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, Command
         left = pictures.size() - 1;
     }
     TheNotePictures().RemovePicture(playlist, row, static_cast<int32_t>(index));
-    return json{{"cmd", "note-detach"}, {"status", "ok"}, {"row", row}, {"count", left}}.dump();
+    return JsonText(json{{"cmd", "note-detach"}, {"status", "ok"}, {"row", row}, {"count", left}});
 }
 
 }  // namespace

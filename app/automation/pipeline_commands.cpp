@@ -14,6 +14,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "versions/version_matrix.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using nlohmann::json;
 constexpr size_t kLongestContextText = 200;
 constexpr const char* kContextKeys[] = {"project", "sequence", "shot", "version", "department", "artist"};
 
-std::string Written(const json& answer) { return answer.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Written(const json& answer) { return JsonText(answer); }
 
 int32_t RowOfPath(const std::string& path) {
     PlaylistManager& playlist = Playlist();

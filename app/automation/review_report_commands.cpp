@@ -23,6 +23,7 @@
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/shell/dialog_service.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ NotesFileJob NotesJobOfPlaylist(PlaylistManager& playlist, NotesFileFormat forma
 }
 
 std::string ErrorAnswer(const char* command, const std::string& reason) {
-    return json{{"status", "error"}, {"cmd", command}, {"reason", reason}}.dump();
+    return JsonText(json{{"status", "error"}, {"cmd", command}, {"reason", reason}});
 }
 
 }  // namespace
@@ -131,11 +132,10 @@ std::string HandleExportNotesCommand(const json& request, PlaylistManager* playl
     if (!folder.empty() && ReviewDirExportRunning())
         return ErrorAnswer("export-notes", "a review export is already running");
     ExportReviewNotes(*playlist, folder, true);
-    return json{{"status", "ok"},
-                {"cmd", "export-notes"},
-                {"output_dir", folder},
-                {"files", {"export.json", "export.html"}}}
-        .dump();
+    return JsonText(json{{"status", "ok"},
+                         {"cmd", "export-notes"},
+                         {"output_dir", folder},
+                         {"files", {"export.json", "export.html"}}});
 }
 
 std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* playlist) {
@@ -154,8 +154,10 @@ std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* p
     if (playlist == nullptr || playlist->empty()) return ErrorAnswer("export-notes-file", "playlist is empty");
     if (!StartNotesFileExport(NotesJobOfPlaylist(*playlist, format, path)))
         return ErrorAnswer("export-notes-file", "a notes file export is already running");
-    return json{{"status", "ok"}, {"cmd", "export-notes-file"}, {"path", path}, {"format", NotesFileFormatWord(format)}}
-        .dump();
+    return JsonText(json{{"status", "ok"},
+                         {"cmd", "export-notes-file"},
+                         {"path", path},
+                         {"format", NotesFileFormatWord(format)}});
 }
 
 void AskNotesFileExport(NotesFileFormat format, int32_t playhead) {
@@ -194,7 +196,7 @@ void PumpReviewReports(const std::function<void(const std::string& line)>& send_
         else if (!outcome.quiet) PushToast("Notes successfully exported to: " + outcome.folder, kGood);
     }
     for (const NotesFileResult& result : TakeNotesFileResults()) {
-        if (send_event) send_event(NotesFileExportedEvent(result).dump());
+        if (send_event) send_event(JsonText(NotesFileExportedEvent(result)));
         if (!result.error.empty()) PushToast("Export failed: " + result.error, kBad);
         else PushToast("Exported " + result.path, kGood);
     }

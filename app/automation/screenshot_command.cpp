@@ -17,6 +17,7 @@
 #include "model/frame_data.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
+#include "foundation/json_text.h"
 
 // The PNG writer's code lives in this one file, kept private to it.
 #define STB_IMAGE_WRITE_STATIC
@@ -68,8 +69,11 @@ bool DecodePictureFrame(const std::string& path, int64_t frame, ScreenshotPictur
     // Layer 0 is the layer the viewer shows: a one-channel picture is grey
     // there, and a multi-layer file takes alpha from its own layer.
     constexpr int32_t kShownLayer = 0;
+    // Half floats, as the viewer gets them: a sample beyond the half range
+    // arrives as the reader's half conversion makes it, not as the file holds it.
+    constexpr bool kWantFloat32 = false;
     const DecodeResult result =
-        DecodeImageSimple(files[static_cast<std::size_t>(frame)], pixels, kShownLayer, 1.0f, true);
+        DecodeImageSimple(files[static_cast<std::size_t>(frame)], pixels, kShownLayer, 1.0f, kWantFloat32);
     if (!result.ok || result.width <= 0 || result.height <= 0 || result.compressed_format != 0) return false;
     const std::size_t count = static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height);
     const int channels = result.channels == 3 ? 3 : 4;
@@ -100,9 +104,8 @@ bool WritePng(const std::string& output, const ScreenshotPicture& picture) {
 }
 
 std::string FailedDecodeAnswer(int64_t frame) {
-    return nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"},
-                          {"frame", frame}}
-        .dump();
+    return JsonText(nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"},
+                                   {"frame", frame}});
 }
 
 }  // namespace
@@ -150,12 +153,11 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
     }
 
     if (!WritePng(output, picture)) {
-        return nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"},
-                              {"output", output}}
-            .dump();
+        return JsonText(nlohmann::json{
+            {"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"}, {"output", output}});
     }
     nlohmann::json answer{{"status", "ok"},        {"cmd", "screenshot"},        {"output", output},
                           {"frame", frame},        {"width", picture.width}, {"height", picture.height}};
     if (annotations) answer["annotations"] = composited;
-    return answer.dump();
+    return JsonText(answer);
 }

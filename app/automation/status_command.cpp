@@ -32,6 +32,7 @@
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
 #include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -128,9 +129,9 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.review_notes_json = ReviewNotesReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
-    figures.view_layouts_json = ViewLayoutsJson().dump();
-    figures.window_json = WindowJson(loop.window).dump();
-    figures.memory_json = MemoryJson().dump();
+    figures.view_layouts_json = JsonText(ViewLayoutsJson());
+    figures.window_json = JsonText(WindowJson(loop.window));
+    figures.memory_json = JsonText(MemoryJson());
     figures.send_log_json = SendLogStateJsonText();
     figures.now = glfwGetTime();
     return figures;
@@ -150,6 +151,6 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["session_ui"] = SessionUiSnapshotJson();
                         answer["session_bar_node"] = SessionBarNodeJson();
-                        return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                        return JsonText(answer);
                     });
 }

@@ -13,6 +13,7 @@
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -279,5 +280,5 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};
     answer["playlist"] = json::array();
     // Invalid UTF-8 in a path throws here: the dispatcher answers with the failure.
-    return answer.dump();
+    return JsonText(answer);
 }

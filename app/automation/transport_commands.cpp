@@ -9,6 +9,7 @@
 
 #include "app/automation/command_hooks.h"
 #include "app/loop/main_loop_state.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string OkAnswerWith(const std::string& command, const std::string& key, con
 }
 
 std::string ErrorAnswer(const std::string& command, const std::string& reason) {
-    return json{{"cmd", command}, {"reason", reason}, {"status", "error"}}.dump();
+    return JsonText(json{{"cmd", command}, {"reason", reason}, {"status", "error"}});
 }
 
 // A JSON number as a 32-bit integer, a fraction cut toward zero; none when
@@ -46,7 +47,7 @@ std::optional<int32_t> ReadInt32(const json& value) {
 }
 
 std::string DoesNotFit(const std::string& member, const json& value) {
-    return member + " " + value.dump() + " does not fit a 32-bit integer: give a whole number from " +
+    return member + " " + JsonText(value) + " does not fit a 32-bit integer: give a whole number from " +
            std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
            std::to_string(std::numeric_limits<int32_t>::max());
 }
@@ -65,7 +66,7 @@ std::string SeekToDisplayFrame(const json& value, MainLoopState& state, CommandH
         return ErrorAnswer("seek", "display_frame: an integer, a number the ruler shows");
     }
     const std::optional<ShownRowFrames> shown = hooks.shown_row_frames ? hooks.shown_row_frames() : std::nullopt;
-    const std::string refusal = "display_frame " + value.dump() + " is not a frame of the shot on screen";
+    const std::string refusal = "display_frame " + JsonText(value) + " is not a frame of the shot on screen";
     // A number beyond 64 bits signed cannot be a frame of any shot.
     if (!shown || (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX})) {
         return ErrorAnswer("seek", refusal);
@@ -75,7 +76,7 @@ std::string SeekToDisplayFrame(const json& value, MainLoopState& state, CommandH
     if (number < first || number - first >= shown->frame_count) return ErrorAnswer("seek", refusal);
     const auto index = static_cast<int32_t>(number - first);
     SeekTrackA(state, hooks, index);
-    return json{{"cmd", "seek"}, {"display_frame", number}, {"frame", index}, {"status", "ok"}}.dump();
+    return JsonText(json{{"cmd", "seek"}, {"display_frame", number}, {"frame", index}, {"status", "ok"}});
 }
 
 std::string Seek(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {

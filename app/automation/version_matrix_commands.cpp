@@ -18,6 +18,7 @@
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
 #include "versions/version_matrix_json.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string GetMatrix(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks
         answer["naming_regex"] = TheNamingRules().regex;
     }
     // Written strictly: text that is not UTF-8 throws and becomes the failure answer.
-    return answer.dump();
+    return JsonText(answer);
 }
 
 // The request's types were checked before: nothing here throws part-way.
@@ -54,7 +55,7 @@ std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
     json answer = {{"status", "ok"}, {"cmd", "build-matrix"}, {"skipped", json::array()}};
     for (const SkippedVersionPath& version : skipped)
         answer["skipped"].push_back({{"path", version.path}, {"reason", version.reason}});
-    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    return JsonText(answer);
 }
 
 std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {

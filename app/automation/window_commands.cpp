@@ -20,6 +20,7 @@
 #include "settings/session_config.h"
 #include "ui/layout/panel_table.h"
 #include "ui/theme_style.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void WaitForWindowSize(GLFWwindow* window, int width, int height) {
 std::string WindowSizeRefusal(const std::string& reason, const std::optional<Area>& area) {
     json answer = {{"cmd", "set-window-size"}, {"status", "error"}, {"reason", reason}};
     if (area) answer["work_area"] = AreaJson(*area);
-    return answer.dump();
+    return JsonText(answer);
 }
 
 std::string IpcSetWindowSize(IpcRequest& request, GLFWwindow* window, bool full_screen) {

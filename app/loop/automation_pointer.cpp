@@ -9,6 +9,7 @@
 #include "app/automation/command_dispatch.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/pen_input.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
@@ -39,7 +40,7 @@ std::string DebugMouseAnswer(const json& request) {
     if (request.contains("pen")) {
         std::string error;
         if (!ParsePenArgument(request["pen"], error))
-            return json{{"status", "error"}, {"cmd", "debug-mouse"}, {"reason", error}}.dump();
+            return JsonText(json{{"status", "error"}, {"cmd", "debug-mouse"}, {"reason", error}});
     }
     auto x = request.find("x");
     auto y = request.find("y");
@@ -58,7 +59,7 @@ std::string DebugMouseAnswer(const json& request) {
     // The interface sees the pointer only in the frames it draws.
     RequestAnimation("debug-mouse");
     const bool alt = ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().KeyAlt;
-    return json{{"status", "ok"}, {"cmd", "debug-mouse"}, {"active", pointer.active}, {"alt", alt}}.dump();
+    return JsonText(json{{"status", "ok"}, {"cmd", "debug-mouse"}, {"active", pointer.active}, {"alt", alt}});
 }
 
 void RegisterDebugMouseCommand(CommandTable& table) {

@@ -12,6 +12,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void Register(CommandTable& table, const char* name, CompareHandler handler) {
         AbCompareState compare = CompareOf(state);
         const nlohmann::json answer = handler(compare, request.Json());
         StoreCompare(state, compare);
-        return answer.dump();
+        return JsonText(answer);
     });
 }
 

@@ -77,6 +77,7 @@ struct MainLoopState {
     float wipe_position = 0.5f;
     float wipe_angle = 0.0f;
     int32_t edit_target = 0;  // 0 A, 1 B
+    bool track_b_pinned = false;  // B stays when A moves to another row
     bool edit_both_tracks = false;  // "Tracks A+B": A is edited and B follows
 
     // Full-screen and presentation-mode requests: -1 none, 0 leave, 1 enter.

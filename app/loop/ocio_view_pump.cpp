@@ -31,6 +31,7 @@
 #include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_program.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -611,5 +612,5 @@ std::string OcioStateJsonText() {
         {"input_space_a", p.input_space_a},
         {"input_space_b", p.input_space_b},
     };
-    return ocio.dump();
+    return JsonText(ocio);
 }

@@ -51,6 +51,7 @@
 #include "settings/session_config.h"
 #include "settings/single_shot_home_config.h"
 #include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
@@ -572,7 +573,7 @@ ToolChoice ToolOfName(const std::string& name) {
 std::string SetToolAnswer(const std::string& tool_text) {
     // The library's string form escapes every control character; bytes that
     // are not UTF-8 become U+FFFD instead of throwing.
-    const std::string tool = json(tool_text).dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string tool = JsonText(json(tool_text));
     return R"({"status":"ok","cmd":"set-tool","tool":)" + tool + "}";
 }
 

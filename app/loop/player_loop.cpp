@@ -43,6 +43,7 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/track_b_keeping.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
@@ -210,6 +211,14 @@ bool SeatDrives(const PlayerLoop& loop) {
 // "Tracks A+B" needs something on B: without it the controls edit A alone.
 void KeepGradingTargetLegal(MainLoopState& state, bool track_b_has_source) {
     if (!track_b_has_source) state.edit_both_tracks = false;
+}
+
+// The clip on screen takes the colour space its pictures declare once it has
+// settled on track A (the same moment its look starts being written back).
+void GuessSettledClipSpace(PlayerLoop& loop) {
+    const MainLoopState& state = loop.state;
+    const bool settled = !state.playlist_transitioning && state.switch_state == 0 && !state.awaiting_first_picture;
+    FollowShownPictureSpace(loop.shown_space, RowSwitch().generation, settled, loop.facts.key_path_a);
 }
 
 // Before the interface: the grade of the cut under the playhead, then track
@@ -781,6 +790,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.wake_callback = [](uint32_t) { glfwPostEmptyEvent(); };
     start.load_row = RowLoader(loop, false);
     // The hooks first: the first playlist's row switch goes through them.
+    WatchLoopForTrackB(&loop.state);
     ConnectUpkeep(loop);
     ConnectSession(loop);
     ConnectCommands(loop);
@@ -851,6 +861,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishFilmTargets(state, 0, &FilmThreads());
     PlacePendingDrop(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
+    RestorePendingTrackB(state, *loop.owner.ram_cache);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
     ReturnKeptNotes();
@@ -874,6 +885,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
     PumpOcioViewRequests(loop);
+    GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
 
     // A key event keeps the loop turning, so the command it fires runs promptly.

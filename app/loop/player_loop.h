@@ -27,6 +27,7 @@
 #include "app/loop/player_media_panel.h"
 #include "app/frame/window_chrome.h"
 #include "app/loop/row_switch.h"
+#include "app/loop/shown_picture_space.h"
 #include "app/loop/tick_upkeep.h"
 #include "app/loop/timeline_window.h"
 #include "app/session/session_messages.h"
@@ -75,6 +76,7 @@ struct PlayerLoop {
     TimelineToolbarTick timeline;
     GradeCutState cuts;         // the grade cuts of the clip on screen
     GradeMirror grade_mirror;   // track A's grade before the interface, for A+B
+    ShownPictureSpaceState shown_space;  // the clip's own colour space, guessed once per switch
 
     // Bound once the frame memory exists (the first row switch of start-up).
     std::unique_ptr<RowLoadContext> row_context;

@@ -13,6 +13,7 @@
 #include "ui/command_triggers.h"
 #include "ui/keyboard_layout.h"
 #include "viewer/presentation_mode.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::string SetRequest(IpcRequest& request, int32_t& target) {
     const bool on = value->get<bool>();
     target = on ? 1 : 0;
     RequestMainLoopWake(WakeReason::Input);
-    return nlohmann::json{{"status", "ok"}, {"cmd", request.Command()}, {"value", on}}.dump();
+    return JsonText(nlohmann::json{{"status", "ok"}, {"cmd", request.Command()}, {"value", on}});
 }
 
 }  // namespace

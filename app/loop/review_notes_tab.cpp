@@ -61,6 +61,7 @@
 #include "ui/media_panel/playlist_row_interaction.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/ui/publish_summary.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ void FillEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesSho
 
 void SendEvent(PlayerLoop& loop, const json& event) {
     if (event.is_null()) return;
-    AutomationEventSender(&loop.owner.ipc)(event.dump(-1, ' ', false, json::error_handler_t::replace));
+    AutomationEventSender(&loop.owner.ipc)(JsonText(event));
 }
 
 // The row's path and "x_tracking" as the request carries them; false out of range.
@@ -708,13 +709,13 @@ void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
 
 std::string EarlierFullPictureReportText() {
     const LastNotesView& last = Last();
-    return EarlierFullPictureJson(last.earlier_full, last.earlier_full_drawn).dump();
+    return JsonText(EarlierFullPictureJson(last.earlier_full, last.earlier_full_drawn));
 }
 
 std::string NoteAttachmentsReportText() {
     json state = TheNotePictures().StateJson(Playlist());
     state["view"] = NotePictureViewerJson();
-    return state.dump();
+    return JsonText(state);
 }
 
 void RunNotesWindows(PlayerLoop& loop) {
@@ -793,7 +794,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
     report["tracker"] = NotesTrackerStripReport();
-    if (!last.shown) return report.dump();
+    if (!last.shown) return JsonText(report);
     const NotesViewState& state = last.state;
     report["filter"] = ItemRectJson(state.filter_rect);
     report["empty_text_shown"] = state.empty_text_shown;
@@ -846,5 +847,5 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
     json tracker = TrackerJson(summary);
     if (const json strip = NotesTrackerStripReport(); strip.is_object()) tracker.update(strip);
     report["tracker"] = tracker;
-    return report.dump();
+    return JsonText(report);
 }

@@ -6,13 +6,12 @@
 #include <utility>
 
 #include "app/loop/clip_facts.h"
-#include "app/loop/grade_cuts.h"
 #include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
 #include "app/loop/playback_clock_step.h"
 #include "app/loop/row_switch_tracks.h"
-#include "colour/input_space_guess.h"
+#include "app/loop/shown_picture_space.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_records.h"
@@ -90,17 +89,11 @@ void EnterRowTrackB(const std::string& path, bool keep_b) {
     if (switched.restore_own_ab) switched.own_ab = *setup;
 }
 
+// A clip seen before is guessed from its record at once; a new one from its
+// kind here and from its pictures once they are read (FollowShownPictureSpace).
 void ChooseInputSpace(int32_t row, const std::string& path, const RowSwitchHooks& hooks) {
     if (Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) return;
-    ShownItemFacts facts;
-    facts.has_current_row = true;
-    facts.row_path = path;
-    const int32_t space = ShownItemInputColourSpace(facts);
-    if (space < 0) return;
-    MainViewerDrawState().grade_a.input_space = space;
-    // The guess waits to be stored: the cut's grade must not replace it first.
-    MarkTrackAGradeEdited();
-    Call(hooks.grade_a_changed);
+    if (ApplyShownInputSpace(GuessShownInputSpace("", path))) Call(hooks.grade_a_changed);
 }
 
 void StartProbe(const ClipProbeJob& job, const RowSwitchHooks& hooks) {

@@ -22,6 +22,7 @@
 #include "net/httplib_transport.h"
 #include "platform/thread_priority.h"
 #include "ui/toolkit/fitted_caption.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -284,8 +285,7 @@ std::string HandleSendLogIpc(const json& request) {
         if (note != request.end() && note->is_string()) SetSendLogNote(note->get<std::string>());
     }
     RequestMainLoopWake(WakeReason::Session);
-    return json{{"cmd", "send-log"}, {"status", "ok"}, {"send_log", SendLogStateJson()}}.dump(
-        -1, ' ', false, json::error_handler_t::replace);
+    return JsonText(json{{"cmd", "send-log"}, {"status", "ok"}, {"send_log", SendLogStateJson()}});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "online/review/online_review.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using nlohmann::json;
 std::string Answer(const std::string& action, bool accepted) {
     json answer{{"cmd", "online-review"}, {"status", accepted ? "ok" : "error"}, {"action", action}};
     if (!accepted) answer["message"] = "not accepted: not at this step, or an action of the Online review window only";
-    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    return JsonText(answer);
 }
 
 std::string Member(const json& request, const char* key) {

@@ -22,6 +22,7 @@
 #include "session/session_message_writers.h"
 #include "session/session_participants.h"
 #include "session/sync_client.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
@@ -52,7 +53,7 @@ bool LocalDrives(const SessionState& session) {
 // A message that cannot be written or sent is abandoned, never the frame's edit.
 bool SendMessage(SyncClient& client, const std::function<json()>& write, const char* what) {
     try {
-        client.Send(write().dump(-1, ' ', false, json::error_handler_t::replace));
+        client.Send(JsonText(write()));
         return true;
     } catch (const std::exception& error) {
         WriteDebugLog(std::string("[Paint] ") + what + " not sent: " + error.what());

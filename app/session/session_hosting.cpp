@@ -13,6 +13,7 @@
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ void LeaveSyncSession(SessionState& session) {
             Participant leaving = LocalSeatRecord(session);
             leaving.is_synced = leaving.hand_raised = leaving.is_muted = false;
             const json last = PresenceJson(session, leaving, 0.0, true);
-            links.client->Send(last.dump(-1, ' ', false, json::error_handler_t::replace));
+            links.client->Send(JsonText(last));
             // The goodbye goes out before the close frame.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         } catch (...) {
@@ -304,7 +305,7 @@ bool GiveControlTo(SessionState& session, const std::string& target, double time
     for (const Participant* seat : changed) {
         try {
             const json presence = PresenceJson(session, *seat, timestamp);
-            client->Send(presence.dump());
+            client->Send(JsonText(presence));
         } catch (const json::exception&) {
             // A name that cannot be written: that seat's notice is lost, the rest go out.
         }

@@ -18,6 +18,7 @@
 #include "foundation/text.h"
 #include "session/session_message_readers.h"
 #include "session/sync_client.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -346,7 +347,7 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
         presence["password"] = session.local.password;
         if (!session.local.host_token.empty()) presence["host_token"] = session.local.host_token;
     }
-    return presence.dump(-1, ' ', false, json::error_handler_t::replace);
+    return JsonText(presence);
 }
 
 void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionState& session,

@@ -5,6 +5,7 @@
 #include "app/session/session_messages.h"
 #include "session/session_text_rules.h"
 #include "session/sync_client.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr double kViewSettleSeconds = 0.15;
 // Strict UTF-8: a message that cannot be written is not sent.
 void SendPilotMessage(SyncClient& client, const json& message, PilotSendState& pilot) {
     try {
-        client.Send(message.dump());
+        client.Send(JsonText(message));
         ++pilot.sent_count;
     } catch (const json::exception&) {
         // Dropped without a report, like every failed send.
@@ -102,7 +103,7 @@ std::string BuildNavigationText(const SessionState& session, const std::string& 
     navigation["layer_idx"] = layer;
     if (first_frame_number >= 0 && first_frame_number <= kMaxNavigationStartFrame)
         navigation["start_frame"] = first_frame_number;
-    return navigation.dump();
+    return JsonText(navigation);
 }
 
 std::string BuildPlaylistSyncText(const SessionState& session, const PilotRows& rows, int32_t current_sync_index,
@@ -119,7 +120,7 @@ std::string BuildPlaylistSyncText(const SessionState& session, const PilotRows& 
     sync["names"] = std::move(names);
     sync["durations"] = std::move(durations);
     sync["current_playlist_idx"] = current_sync_index;
-    return sync.dump();
+    return JsonText(sync);
 }
 
 void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,

@@ -19,6 +19,7 @@
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/frame_drawings.h"
 #include "viewer/viewer_notice.h"
+#include "foundation/json_text.h"
 
 using nlohmann::json;
 
@@ -213,7 +214,7 @@ std::string MakePaintRefusalMessage(const std::string& session_id, const std::st
         const json message = {{"type", "paint_refusal"}, {"session_id", session_id}, {"sender_id", sender_id},
                               {"timestamp", timestamp},  {"target_id", target_id},   {"seqs", seqs},
                               {"reason", reason}};
-        std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
+        std::string text = JsonText(message);
         if (text.size() < 512) return text;
         seqs.erase(seqs.begin());
     }
@@ -389,7 +390,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
         fields.path = path;
         fields.name = FileNameOf(path);
         const json message = WritePaintDecisionMessage(fields, keep);
-        if (hooks.send_text(message.dump(-1, ' ', false, json::error_handler_t::replace))) ++PaintExchange().decisions_sent;
+        if (hooks.send_text(JsonText(message))) ++PaintExchange().decisions_sent;
     }
     return true;
 }

@@ -19,6 +19,7 @@
 #include "session/session_participants.h"
 #include "session/sync_client.h"
 #include "settings/preference_store.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr int64_t kLongestReportedAgeMs = 2000000000;
 constexpr int64_t kLeastStreamSide = 16;
 constexpr int64_t kLargestStreamSide = 4096;
 
-std::string Written(const json& answer) { return answer.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Written(const json& answer) { return JsonText(answer); }
 
 SessionEnvelope EnvelopeOf(const SessionState& session) {
     return {session.local.session_id, session.local.sender_id, ImGui::GetTime()};

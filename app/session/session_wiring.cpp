@@ -23,6 +23,7 @@
 #include "session/sync_client.h"
 #include "session/sync_server.h"
 #include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void ShowPilotLook(const PilotView& pilot) {
 std::string Ok(const std::string& command, json extra = json::object()) {
     extra["status"] = "ok";
     extra["cmd"] = command;
-    return extra.dump(-1, ' ', false, json::error_handler_t::replace);
+    return JsonText(extra);
 }
 
 // The answers whose text is fixed: status first, then the command, then `tail`
@@ -126,8 +127,7 @@ std::string OkLiteral(const std::string& command, const std::string& tail = "") 
 }
 
 std::string Error(const std::string& command, const std::string& message) {
-    return json{{"status", "error"}, {"cmd", command}, {"message", message}, {"reason", message}}.dump(
-        -1, ' ', false, json::error_handler_t::replace);
+    return JsonText(json{{"status", "error"}, {"cmd", command}, {"message", message}, {"reason", message}});
 }
 
 std::string TextOr(const json& request, const char* key, const std::string& fallback) {
@@ -236,8 +236,8 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
                                             TextOr(r, "user_email", session.local.email), TextOr(r, "password", ""),
                                             TextOr(r, "host_token", ""), error);
-        return SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error)
-            .dump(-1, ' ', false, json::error_handler_t::replace);
+        return JsonText(
+            SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error));
     });
     RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
         LeaveSyncSession(loop.session);

@@ -8,6 +8,7 @@
 
 #include "app/decoder_hand_over_slot.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/track_b_keeping.h"
 #include "colour/grade_json.h"
 #include "media/cache/memory_shortage.h"
 #include "media/decode/clip_list_hooks.h"
@@ -131,6 +132,7 @@ void InstallLastSessionRestoreHooks(PlaylistManager& playlist) {
     restore.raise_change_count = [&playlist] { playlist.AutoSave(); };
     restore.reload_thumb_cache = [&playlist](const std::string& anchor) { playlist.ReloadThumbnailCache(anchor); };
     restore.has_probe_entry = [](const std::string& path) { return PendingClipProbes().Contains(path); };
+    restore.apply_pending_track_b = TakeLastSessionTrackB;
     SetLastSessionRestoreHooks(std::move(restore));
 }
 

@@ -8,10 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/clip_facts.h"
-#include "colour/grade_json.h"
+#include "app/loop/track_b_keeping.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"
-#include "model/track_b_state.h"
 #include "playback/playlist_access.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/kept_notes.h"
@@ -29,26 +28,6 @@ namespace {
 // Main thread only. Until the start decides what opens, nothing has replaced
 // the last session: the offer stands, so a save keeps it exactly as loaded.
 std::optional<bool> g_resume_offer;
-
-GradeJsonCodec GradeCodec() {
-    GradeJsonCodec codec;
-    codec.write = [](const GradingParams& grade) { return GradeToJson(grade, false); };
-    codec.read = [](const nlohmann::json& value) { return GradeFromJson(value); };
-    return codec;
-}
-
-// Track B is not restored into the viewer by this build: while the last
-// session's own track B waits unloaded it is written back as it was, so a
-// run that never touched track B does not drop it.
-nlohmann::json TrackBToSave() {
-    const nlohmann::json& last = LastSessionObject();
-    if (last.is_object()) {
-        const auto kept = last.find("track_b");
-        if (kept != last.end() && kept->is_object())
-            return TrackBState::FromJson(last, GradeCodec()).ToJson(GradeCodec());
-    }
-    return TrackBState{}.ToJson(GradeCodec());
-}
 
 ClipOnScreenFacts ClipOnScreen() {
     const TrackSource track = ReadTrackSource(0, &FilmThreads());

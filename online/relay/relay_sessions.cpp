@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/relay/relay_requests.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ HttpRequest Bearer(const std::string& method, const std::string& path, const std
 HttpRequest BearerJson(const std::string& path, const std::string& token, const nlohmann::json& body) {
     HttpRequest request = Bearer("POST", path, token);
     request.content_type = "application/json";
-    request.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    request.body = JsonText(body);
     return request;
 }
 

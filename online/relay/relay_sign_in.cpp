@@ -5,6 +5,7 @@
 
 #include "net/credential_store.h"
 #include "online/relay/relay_requests.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ HttpRequest JsonPost(const std::string& path, const nlohmann::json& body) {
     request.method = "POST";
     request.url = path;
     request.content_type = "application/json";
-    request.body = body.dump();  // nlohmann::json keeps members in byte order of their names
+    request.body = JsonText(body);  // nlohmann::json keeps members in byte order of their names
     return request;
 }
 
@@ -64,12 +65,11 @@ std::optional<SignInToken> ReadSignInReply(const std::string& body, int64_t now_
 }
 
 std::string SignInTokenJson(const SignInToken& token) {
-    return nlohmann::json{{"access_token", token.access_token},
-                          {"account_id", token.account_id},
-                          {"email", token.email},
-                          {"expires_at", token.expires_at},
-                          {"studio_name", token.studio_name}}
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(nlohmann::json{{"access_token", token.access_token},
+                                   {"account_id", token.account_id},
+                                   {"email", token.email},
+                                   {"expires_at", token.expires_at},
+                                   {"studio_name", token.studio_name}});
 }
 
 std::optional<SignInToken> ParseSignInToken(const std::string& text) {

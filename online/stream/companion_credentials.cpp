@@ -7,6 +7,7 @@
 #include "platform/owner_only_file.h"
 #include "platform/private_folder.h"
 #include "platform/process_alive.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string CompanionCredentialsJson(const CompanionCredentials& credentials) {
     nlohmann::ordered_json object;
     object["host_jwt"] = credentials.host_jwt;
     object["host_token"] = credentials.host_token;
-    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonText(object);
 }
 
 bool WriteCompanionCredentials(const std::string& path, const CompanionCredentials& credentials,

@@ -14,6 +14,7 @@
 #include "model/decision_status.h"
 #include "model/note_attachment.h"
 #include "viewer/small_display_helpers.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr int32_t kMaxOutFrame = 10000000;
 std::string Quoted(std::string_view text) { return "\"" + JsonEscapeText(text) + "\""; }
 std::string Key(std::string_view key) { return Quoted(key) + ": "; }
 
-std::string Compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Compact(const json& value) { return JsonText(value); }
 
 int32_t Saturated(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),

@@ -10,6 +10,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "model/decision_status.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ std::string WriteReviewDecisionState(const ReviewDecisionState& state) {
                                     {"decided_by_name", CutAtCharacter(state.decided_by_name, kMaxDeciderBytes)},
                                     {"request_id", state.request_id},
                                     {"decided_at", state.decided_at}};
-    std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = JsonText(message);
     return text.size() > kMaxMessageBytes ? "" : text;
 }
 

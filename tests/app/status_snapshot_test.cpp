@@ -164,10 +164,11 @@ TEST(StatusSnapshot, ChannelAndSoundRules) {
     EXPECT_EQ(audio["media_fps"], 50.0);
 }
 
-TEST(StatusSnapshot, APathThatIsNotUtf8FailsTheWholeAnswer) {
+TEST(StatusSnapshot, APathThatIsNotUtf8IsAnsweredWithReplacementCharacters) {
     StatusFigures figures;
     figures.track_b_path = "/shots/\xff\xfe.mov";
-    EXPECT_THROW(BuildStatusSnapshot(MainLoopState{}, figures), json::exception);
+    const json answer = json::parse(BuildStatusSnapshot(MainLoopState{}, figures));
+    EXPECT_EQ(answer["track_b"]["path"], "/shots/\xEF\xBF\xBD\xEF\xBF\xBD.mov");
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST(PathChecks, FileHasSize) {
 
     EXPECT_TRUE(FileHasSize(file, 5));
     EXPECT_FALSE(FileHasSize(file, 4));
-    EXPECT_TRUE(FileHasSize((dir / "link.bin").string(), 5));
+    EXPECT_FALSE(FileHasSize((dir / "link.bin").string(), 5)) << "a link is not the file";
     EXPECT_FALSE(FileHasSize((dir / "folder").string(), 0));
     EXPECT_FALSE(FileHasSize((dir / "missing").string(), 0));
     EXPECT_FALSE(FileHasSize("", 0));

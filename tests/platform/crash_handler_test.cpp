@@ -143,9 +143,9 @@ TEST(CrashHandler, KeepsOnlyTheNewestReportsByName) {
 
     const int status = RunCrashingChild(home.Path(), [] { std::raise(SIGSEGV); });
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(ReportsIn(crashes).size(), 5u);
-    EXPECT_FALSE(std::filesystem::exists(crashes / "crash-20200103-000000-x.dmp"));
-    EXPECT_TRUE(std::filesystem::exists(crashes / "crash-20200104-000000-x.dmp"));
+    EXPECT_EQ(ReportsIn(crashes).size(), 6u) << "the newest five earlier reports and the new one";
+    EXPECT_FALSE(std::filesystem::exists(crashes / "crash-20200102-000000-x.dmp"));
+    EXPECT_TRUE(std::filesystem::exists(crashes / "crash-20200103-000000-x.dmp"));
     EXPECT_TRUE(std::filesystem::exists(crashes / "send_log_offered.txt"));
 }
 

@@ -49,11 +49,12 @@ TEST(SessionMessageWriters, ReadersReadWhatWritersWrite) {
     EXPECT_EQ(paint.size(), 17u);
 }
 
-TEST(SessionMessageWriters, TextIsCompactSortedAndRefusesBrokenUtf8) {
+TEST(SessionMessageWriters, TextIsCompactSortedAndMendsBrokenUtf8) {
     const std::string text = SessionMessageText(WriteHandRequest(kEnvelope, "lower_hand", "g"));
     EXPECT_EQ(text.find(' '), std::string::npos);
     EXPECT_LT(text.find("\"action\""), text.find("\"type\""));
-    EXPECT_EQ(SessionMessageText(WriteChatMessage(kEnvelope, "Ann", "bad \xff byte", false, "", "")), "");
+    const std::string mended = SessionMessageText(WriteChatMessage(kEnvelope, "Ann", "bad \xff byte", false, "", ""));
+    EXPECT_NE(mended.find("bad \xEF\xBF\xBD byte"), std::string::npos) << mended;
 }
 
 }  // namespace

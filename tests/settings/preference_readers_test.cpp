@@ -117,9 +117,14 @@ TEST(OcioPreferences, RefusalsSayWhatIsWrong) {
         {{{"source", "web"}}, "ocio_config has an unknown source"},
         {{{"source", "builtin"}}, "ocio_config has no name"},
         {{{"source", "file"}, {"path", 5}}, "ocio_config has no path"},
-        {{{"source", "file"}, {"path", ""}}, "ocio_config: path is empty"},
-        {{{"source", "builtin"}, {"name", "a\tb"}}, "ocio_config: name holds a control character"},
-        {{{"source", "builtin"}, {"name", std::string(256, 'n')}}, "ocio_config: name is longer than 255 bytes"},
+        {{{"source", "file"}, {"path", ""}}, "ocio_config: the config path is empty"},
+        {{{"source", "file"}, {"path", "/c/looks.txt"}}, "ocio_config: not an OCIO config (a .ocio or .ocioz file)"},
+        {{{"source", "file"}, {"path", "/c/" + std::string(4090, 'p') + ".ocio"}},
+         "ocio_config: the config path is too long"},
+        {{{"source", "file"}, {"path", "/c/a\tb.ocio"}}, "ocio_config: path holds a control character"},
+        {{{"source", "builtin"}, {"name", "a\tb"}}, "ocio_config: a built-in config name starts with ocio://"},
+        {{{"source", "builtin"}, {"name", "ocio://" + std::string(300, 'n')}},
+         "ocio_config: the built-in config name is too long"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -128,9 +133,13 @@ TEST(OcioPreferences, RefusalsSayWhatIsWrong) {
     }
 
     std::string error;
-    const OcioConfigChoice file = OcioConfigChoiceFromJson({{"source", "file"}, {"path", "/c/s.ocio"}}, error);
+    const OcioConfigChoice file = OcioConfigChoiceFromJson({{"source", "file"}, {"path", "/c/s.OCIOZ"}}, error);
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(OcioConfigChoiceFromJson(OcioConfigChoiceToJson(file), error), file);
+    // Null is no configuration: nothing to refuse, and it is written back as null.
+    EXPECT_TRUE(OcioConfigChoiceFromJson(nullptr, error).Empty());
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(OcioConfigChoiceToJson(OcioConfigChoice{}).is_null());
 
     EXPECT_EQ(OcioViewFromJson({{"display", 3}, {"view", "Film"}, {"look", ""}}, error), (OcioViewChoice{"", "Film", ""}));
     EXPECT_EQ(error, "ocio_view.display is not a string");

@@ -12,6 +12,7 @@
 #include "tracker/publish_renders.h"
 #include "tracker/status_mapping.h"
 #include "tracker/tracker_note_text.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ std::string TrackerRowContentFingerprint(const PlaylistItem& row) {
         for (const Stroke& stroke : row.annotations.at(frame).strokes) {
             nlohmann::json shape;
             WriteStrokeShape(shape, stroke);
-            hash = HashText(hash, shape.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            hash = HashText(hash, JsonText(shape));
         }
     }
     for (const NoteAttachment& attachment : NoteAttachmentsOfRow(row)) hash = HashText(hash, "\x1E" + attachment.sha256);

@@ -6,6 +6,7 @@
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
 #include "ui/theme_names.h"
+#include "foundation/json_text.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using nlohmann::json;
 std::string ChoiceText(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
 
 std::string OkAnswer(int32_t theme_id) {
-    return json{{"cmd", "set-theme"}, {"status", "ok"}, {"value", ThemeConfigName(theme_id)}}.dump();
+    return JsonText(json{{"cmd", "set-theme"}, {"status", "ok"}, {"value", ThemeConfigName(theme_id)}});
 }
 
 }  // namespace
@@ -24,7 +25,7 @@ std::string AnswerSetTheme(const json& request, const std::function<void()>& sav
     if (!has_value) return OkAnswer(ChosenThemeId());
 
     const ThemeChoiceResult choice = ParseThemeChoice(ChoiceText(request.at("value")));
-    if (!choice.ok) return json{{"cmd", "set-theme"}, {"reason", choice.error}, {"status", "error"}}.dump();
+    if (!choice.ok) return JsonText(json{{"cmd", "set-theme"}, {"reason", choice.error}, {"status", "error"}});
 
     SetThemeIfOffered(choice.theme_id);
     if (save_settings) save_settings();

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -176,6 +177,40 @@ TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
             EXPECT_NE(log_after.find("1 request(s): sent (HTTP 201) VK-E2E42"), std::string::npos) << log_after;
         }
     }
+}
+
+// A crashes folder left open to others (mode 0755) is tightened to 0700 and
+// still gets the report; of the earlier reports the newest five are kept and
+// the folder's other files are left alone.
+TEST(CrashReportEndToEnd, AnOpenCrashFolderIsTightenedAndKeepsTheNewestFiveReports) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const auto crashes = dir / "profile" / "DovraneReview" / "crashes";
+    std::filesystem::create_directories(crashes);
+    ASSERT_EQ(::chmod(crashes.c_str(), 0755), 0);
+    std::vector<std::string> earlier;
+    for (int day = 1; day <= 7; ++day) {
+        earlier.push_back("crash-2020010" + std::to_string(day) + "-120000-1.0.0630.dmp");
+        testsupport::WriteWholeFile(crashes / earlier.back(), "an earlier report");
+    }
+    testsupport::WriteWholeFile(crashes / "send_log_offered.txt", "kept");
+    {
+        const std::string port = std::to_string(testsupport::PickFreeLoopbackPort());
+        PlayerProcess crashing(dir.Path(), {"--self-crash", "--ipc-port", port});
+        ASSERT_TRUE(crashing.WaitForExit(120s).has_value()) << crashing.Log();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(crashes.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::vector<std::string> names;
+    for (const auto& report : Reports(crashes)) names.push_back(report.filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 6u) << "five earlier reports and the new one";
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
+              std::vector<std::string>(earlier.begin() + 2, earlier.end()));
+    EXPECT_NE(testsupport::ReadWholeFile(crashes / names.back()).find("signal: 11 (SIGSEGV)"), std::string::npos)
+        << names.back();
+    EXPECT_TRUE(std::filesystem::exists(crashes / "send_log_offered.txt"));
 }
 
 }  // namespace

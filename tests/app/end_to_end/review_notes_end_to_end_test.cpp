@@ -626,4 +626,46 @@ TEST_F(ReviewNotesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
     testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o"});
 }
 
+// A picture beside a playlist that is only a symbolic link to a file elsewhere
+// is never taken into the profile's store; the real copy beside it is.
+TEST_F(ReviewNotesEndToEnd, APictureBesideAPlaylistReachedThroughALinkIsNotAdopted) {
+    std::filesystem::create_directories(dir_ / "beside_attachments");
+    std::filesystem::create_directories(dir_ / "elsewhere");
+    const std::string green = MakePng(dir_ / "green.png", "0.1,0.8,0.3");
+    const std::string blue = MakePng(dir_ / "elsewhere" / "blue.png", "0.1,0.2,0.9");
+    const std::string green_sha = Sha256Of(green), blue_sha = Sha256Of(blue);
+    std::filesystem::rename(dir_ / "green.png", dir_ / "beside_attachments" / (green_sha + ".png"));
+    std::filesystem::create_symlink(dir_ / "elsewhere" / "blue.png", dir_ / "beside_attachments" / (blue_sha + ".png"));
+    const auto picture = [](const std::string& sha, const std::string& bytes) {
+        return json{{"sha256", sha},         {"name", sha.substr(0, 6) + ".png"}, {"content_type", "image/png"},
+                    {"bytes", bytes.size()}, {"width", 48},                      {"height", 32},
+                    {"file", "beside_attachments/" + sha + ".png"}};
+    };
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true},
+                              {"attachments", {picture(blue_sha, blue), picture(green_sha, green)}}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "linked.qjl", document.dump());
+
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "linked.qjl").string()}});
+    OpenTab(*player, 2);
+    json state;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            // The linked picture is asked for first; the real one's thumbnail comes after it.
+            const json shown = state["rows"][0]["attachments"];
+            return shown.size() == 2 && shown[1].value("thumbnail", false) && state.value("pending", 1) == 0;
+        },
+        60s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(testsupport::ReadWholeFile(Stored(green_sha)), green);
+    EXPECT_FALSE(std::filesystem::exists(Stored(blue_sha))) << "a linked picture was adopted into the store";
+    ASSERT_EQ(state["rows"][0]["attachments"].size(), 2u) << state.dump();
+    EXPECT_FALSE(state["rows"][0]["attachments"][0].value("thumbnail", true)) << state.dump();
+    Quit(*player);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The viewer's colour in the running player: pictures reach the screen
 // through the viewer program, so a linear EXR is shown in its display colour,
-// the default input spaces of the settings change what is shown, and a NaN
-// is black. Expected colours come from oiiotool's own conversions.
+// the default input spaces of the settings change what is shown of a picture
+// that says nothing of its colours, and a NaN is black. Expected colours come
+// from oiiotool's own conversions.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -80,9 +81,11 @@ TEST_F(ViewerColourEndToEnd, PicturesAreShownThroughTheirInputAndDisplaySpaces) 
         // The defaults: EXR is scene-linear, PNG display-referred; the display is sRGB.
         {{{"default_space_scene_linear", 5}, {"default_space_display", 1}},
          {{"linear.exr", kLinearToSrgb}, {"display.png", {}}}},
-        // Swapped defaults: the EXR's values go to the screen as they are, the PNG is taken as linear.
+        // Swapped defaults: the PNG, whose 8-bit reading says nothing of its
+        // colours, is taken as linear; the EXR's reader names it linear
+        // ("oiio:ColorSpace"), and what a picture says of itself comes first.
         {{{"default_space_scene_linear", 1}, {"default_space_display", 5}},
-         {{"linear.exr", {}}, {"display.png", kLinearToSrgb}}},
+         {{"linear.exr", kLinearToSrgb}, {"display.png", kLinearToSrgb}}},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.settings.dump());

@@ -1,0 +1,111 @@
+#include "app/loop/track_b_keeping.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "app/loop/clip_facts.h"
+#include "app/loop/compare_commands.h"
+#include "app/loop/main_loop_state.h"
+#include "colour/grade_json.h"
+#include "foundation/debug_log.h"
+#include "media/decode/film_thread_shared.h"
+#include "playback/ab_compare_snapshots.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+// The grade's JSON form as the session file writes it.
+GradeJsonCodec TrackBGradeCodec() {
+    GradeJsonCodec codec;
+    codec.write = [](const GradingParams& grade) { return GradeToJson(grade, false); };
+    codec.read = [](const nlohmann::json& value) { return GradeFromJson(value); };
+    return codec;
+}
+
+const MainLoopState*& WatchedLoop() {
+    static const MainLoopState* state = nullptr;
+    return state;
+}
+
+AbCompareState CompareOfLoop(const MainLoopState& state) {
+    AbCompareState compare;
+    compare.ab_mode = state.ab_compare_on;
+    compare.view = static_cast<AbView>(state.ab_view);
+    compare.wipe_position = state.wipe_position;
+    compare.wipe_angle = state.wipe_angle;
+    compare.edit_target = state.edit_target;
+    compare.pinned = state.track_b_pinned;
+    return compare;
+}
+
+TrackBState LiveTrackB(const MainLoopState& state) {
+    const TrackSource b = ReadTrackSource(1, &FilmThreads());
+    TrackBSourceFacts facts;
+    facts.holds_movie = b.is_movie;
+    facts.movie_path = b.movie_path;
+    facts.first_sequence_frame = b.first_file;
+    facts.grade = MainViewerDrawState().grade_b;
+    return CaptureTrackBState(CompareOfLoop(state), facts);
+}
+
+// The kept switches go in after the clip: putting a clip on B turns compare on.
+void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept) {
+    state.ab_compare_on = kept.ab_mode;
+    state.ab_view = kept.view;
+    state.wipe_position = kept.wipe_position;
+    state.wipe_angle = kept.wipe_angle;
+    state.edit_target = kept.edit_target ? 1 : 0;
+    state.track_b_pinned = kept.pinned;
+    MainViewerDrawState().grade_b = kept.grade;
+}
+
+std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept) {
+    if (kept.path.empty()) return "none";
+    std::error_code error;
+    if (!std::filesystem::exists(kept.path, error)) return "missing";
+    std::string reason;
+    if (!LoadPathOnTrackB(state, cache, kept.path, reason)) {
+        WriteDebugLog("[Session] track B of the last session is refused: " + reason);
+        return "refused";
+    }
+    ApplyKeptSwitches(state, kept);
+    return "restored";
+}
+
+}  // namespace
+
+PendingTrackB& KeptTrackB() {
+    static PendingTrackB kept;
+    return kept;
+}
+
+void TakeLastSessionTrackB(const nlohmann::json& last_session) {
+    nlohmann::json object = nlohmann::json::object();
+    if (last_session.is_object()) {
+        const auto found = last_session.find("track_b");
+        if (found != last_session.end()) object = *found;
+    }
+    PendingTrackB& kept = KeptTrackB();
+    kept.state = TrackBState::FromJson(object, TrackBGradeCodec());
+    kept.pending = true;
+    kept.word = "pending";
+}
+
+void WatchLoopForTrackB(const MainLoopState* state) { WatchedLoop() = state; }
+
+nlohmann::json TrackBToSave() {
+    const PendingTrackB& kept = KeptTrackB();
+    if (kept.pending) return kept.state.ToJson(TrackBGradeCodec());
+    const MainLoopState* loop = WatchedLoop();
+    return (loop != nullptr ? LiveTrackB(*loop) : TrackBState{}).ToJson(TrackBGradeCodec());
+}
+
+void RestorePendingTrackB(MainLoopState& state, RAMCache& cache) {
+    PendingTrackB& kept = KeptTrackB();
+    if (!kept.pending || state.playlist_transitioning || state.switch_state != 0) return;
+    kept.word = TryKeptTrackB(state, cache, kept.state);
+    kept.pending = false;
+    WriteDebugLog("[Session] track B of the last session: " + kept.word);
+}

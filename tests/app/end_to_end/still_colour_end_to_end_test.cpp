@@ -1,0 +1,223 @@
+// Stills in the running player keep the colour their files declare: an EXR
+// tagged ACEScg is shown and written by "screenshot" as ACEScg, an ID pass as
+// stored; float samples beyond the half range reach "screenshot" as half
+// floats make them; and a 32-bit EXR exported from an 8-bit movie holds each
+// byte divided by 255. Expected colours come from OpenColorIO's CPU processor,
+// exported pixels are read with oiiotool. One player serves the whole suite.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/end_to_end/export_readback.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+
+// The built-in pipeline's spaces as an OpenColorIO configuration: ACEScg is
+// the reference, linear Rec.709 and the sRGB screen are reached through the
+// Bradford-adapted AP1 to Rec.709 matrix.
+constexpr const char* kReferenceConfig = R"(ocio_profile_version: 2
+roles:
+  default: ACEScg
+  scene_linear: ACEScg
+displays:
+  sRGB:
+    - !<View> {name: Screen, colorspace: srgb_screen}
+colorspaces:
+  - !<ColorSpace> {name: ACEScg}
+  - !<ColorSpace>
+    name: lin_rec709
+    to_scene_reference: !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD", direction: inverse}
+  - !<ColorSpace>
+    name: srgb_screen
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD"}
+        - !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055, direction: inverse}
+)";
+
+// Prints the 8-bit screen colour of one linear RGB value in a source space.
+constexpr const char* kOracle = R"(import sys, PyOpenColorIO as O
+config_path, space, r, g, b = sys.argv[1:]
+cpu = O.Config.CreateFromFile(config_path).getProcessor(space, 'srgb_screen').getDefaultCPUProcessor()
+print(' '.join(str(max(0, min(255, round(v * 255)))) for v in cpu.applyRGB([float(r), float(g), float(b)])))
+)";
+
+constexpr int kEnough = 5000;
+
+class StillColourEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) return;
+        dir_ = new testsupport::TempDir();
+        testsupport::WriteWholeFile(*dir_ / "reference.ocio", kReferenceConfig);
+        player_ = testsupport::StartPlayerWithSettings(dir_->Path(), json::object()).release();
+    }
+
+    static void TearDownTestSuite() {
+        if (player_ != nullptr) {
+            player_->Ask({{"cmd", "quit"}}, 20s);
+            EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+        }
+        delete player_;
+        delete dir_;
+        player_ = nullptr;
+        dir_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (player_ == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    }
+
+    static std::filesystem::path Dir() { return dir_->Path(); }
+
+    // A flat 320x240 EXR of `colour` stored as `type`, with extra "--attrib" pairs.
+    static bool MakeExr(const std::string& name, const std::string& colour, const std::string& type,
+                        const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
+        std::vector<std::string> command = {"oiiotool", "--pattern", "constant:color=" + colour, "320x240", "3",
+                                            "-d", type};
+        for (const auto& [key, value] : attributes) command.insert(command.end(), {"--attrib", key, value});
+        command.insert(command.end(), {"-o", (Dir() / name).string()});
+        return testsupport::RunProgram(command) == 0;
+    }
+
+    // OpenColorIO's screen colour of a linear value read in `space`.
+    static std::array<int, 3> ScreenColourOf(const std::string& space, const std::array<double, 3>& rgb) {
+        const testsupport::CapturedRun run = testsupport::RunCaptured(
+            {"/usr/bin/python3", "-c", kOracle, (Dir() / "reference.ocio").string(), space, std::to_string(rgb[0]),
+             std::to_string(rgb[1]), std::to_string(rgb[2])},
+            Dir());
+        std::array<int, 3> colour = {-1, -1, -1};
+        std::istringstream(run.out) >> colour[0] >> colour[1] >> colour[2];
+        return colour;
+    }
+
+    // Opens the picture and waits until a good part of the screen shows `colour`.
+    static int ShownPixels(const std::string& name, const std::array<int, 3>& colour) {
+        AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / name).string()}});
+        int shown = 0;
+        for (int attempt = 0; attempt < 50 && shown < kEnough; ++attempt, std::this_thread::sleep_for(200ms)) {
+            testsupport::Rgb8Picture screen;
+            if (testsupport::GrabScreen(Dir(), screen)) shown = testsupport::CountPixelsNear(screen, colour, 3);
+        }
+        return shown;
+    }
+
+    // The first pixel of a "screenshot" of the picture on screen.
+    static std::array<int, 3> ScreenshotPixel(const std::string& name) {
+        const std::filesystem::path shot = Dir() / (name + ".png");
+        AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}});
+        return testsupport::OiiotoolFirstPixel(shot, {}, Dir());
+    }
+
+    // Waits for the export under way to end; the file it wrote with `extension`.
+    static std::filesystem::path WaitForExportIn(const std::string& folder, const std::string& extension) {
+        std::filesystem::path written;
+        testsupport::WaitFor([&] {
+            std::error_code ignored;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+                if (entry.path().extension() == extension) written = entry.path();
+            return !written.empty() && AskOk(*player_, {{"cmd", "export-status"}})["state"] == "done";
+        }, 60s);
+        return written;
+    }
+
+    // The first pixel of a PNG export of the row on screen in the viewer's colours.
+    static std::array<int, 3> ExportedPixel(const std::string& name) {
+        const std::string folder = (Dir() / (name + "_export")).string() + "/";
+        AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
+        const std::filesystem::path written = WaitForExportIn(folder, ".png");
+        if (written.empty()) return {-1, -1, -1};
+        return testsupport::OiiotoolFirstPixel(written, {}, Dir());
+    }
+
+    static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const std::string& what) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], want[c], 2) << what << ": got " << got[0] << "," << got[1] << "," << got[2]
+                                            << " want " << want[0] << "," << want[1] << "," << want[2];
+    }
+
+    static testsupport::TempDir* dir_;
+    static PlayerProcess* player_;
+};
+
+testsupport::TempDir* StillColourEndToEnd::dir_ = nullptr;
+PlayerProcess* StillColourEndToEnd::player_ = nullptr;
+
+TEST_F(StillColourEndToEnd, AStillTaggedAcescgIsShownAndWrittenAsAcescg) {
+    ASSERT_TRUE(MakeExr("tagged.exr", "0.5,0.25,0.05", "half", {{"colorspace", "ACEScg"}}));
+    const std::array<int, 3> acescg = ScreenColourOf("ACEScg", {0.5, 0.25, 0.05});
+    ASSERT_GE(acescg[0], 0);
+    ASSERT_NE(acescg, ScreenColourOf("lin_rec709", {0.5, 0.25, 0.05})) << "the two readings must differ";
+    EXPECT_GE(ShownPixels("tagged.exr", acescg), kEnough) << player_->Log();
+    ExpectNear(ScreenshotPixel("tagged.exr"), acescg, "screenshot of the ACEScg still");
+    const json status = AskOk(*player_, {{"cmd", "status"}});
+    EXPECT_EQ(status["color"]["input_space"], 0) << status.dump();
+    ExpectNear(ExportedPixel("tagged"), acescg, "export of the ACEScg still in the viewer's colours");
+}
+
+TEST_F(StillColourEndToEnd, AnIdPassIsShownAndWrittenAsStored) {
+    ASSERT_TRUE(MakeExr("ids.exr", "0.5,0.25,0.05", "half",
+                        {{"cryptomatte/0a1b2c3/name", "CryptoObject"}, {"colorspace", "sRGB"}}));
+    const std::array<int, 3> stored = {128, 64, 13};
+    EXPECT_GE(ShownPixels("ids.exr", stored), kEnough) << player_->Log();
+    ExpectNear(ScreenshotPixel("ids.exr"), stored, "screenshot of the ID pass");
+}
+
+// 100000 is beyond the largest half (65504): as a half it is infinite, which
+// the picture reader turns into 0, so red drops out on screen and in the file.
+TEST_F(StillColourEndToEnd, SamplesBeyondTheHalfRangeReachTheScreenshotAsHalfFloats) {
+    ASSERT_TRUE(MakeExr("bright.exr", "100000,0.25,0.05", "float"));
+    const std::array<int, 3> as_half = ScreenColourOf("lin_rec709", {0.0, 0.25, 0.05});
+    ASSERT_GE(as_half[0], 0);
+    EXPECT_GE(ShownPixels("bright.exr", as_half), kEnough) << player_->Log();
+    ExpectNear(ScreenshotPixel("bright.exr"), as_half, "screenshot of the bright still");
+}
+
+TEST_F(StillColourEndToEnd, AFloatExrExportedFromAnEightBitMovieHoldsBytesOver255) {
+    const std::string movie = (Dir() / "bars.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=s=64x36:r=24:d=0.25", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       movie}),
+              0);
+    const std::string folder = (Dir() / "plates").string() + "/";
+    AskOk(*player_, {{"cmd", "export"}, {"source", movie}, {"output", folder}, {"format", "exr"},
+                     {"bit_depth", 32}, {"in", 0}, {"out", 0}});
+    const std::filesystem::path plate = WaitForExportIn(folder, ".exr");
+    ASSERT_FALSE(plate.empty()) << player_->Log();
+
+    const testsupport::CapturedRun dump = testsupport::RunCaptured({"oiiotool", "--dumpdata", plate.string()}, Dir());
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find("float"), std::string::npos) << dump.out.substr(0, 200);
+    std::istringstream lines(dump.out);
+    int samples = 0, off = 0, whole = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find("):");
+        if (line.find("Pixel (") == std::string::npos || colon == std::string::npos) continue;
+        std::istringstream values(line.substr(colon + 2));
+        for (double value = 0; values >> value; ++samples) {
+            const double byte = value * 255.0;
+            if (std::abs(byte - std::round(byte)) > 1e-4) ++off;
+            if (std::round(byte) == 255.0 || std::round(byte) == 0.0) ++whole;
+        }
+    }
+    EXPECT_GE(samples, 64 * 36 * 3);
+    EXPECT_EQ(off, 0) << "samples that are not a byte over 255";
+    EXPECT_GT(whole, 0) << "the bars hold full and empty channels";
+}
+
+}  // namespace
