@@ -20,6 +20,7 @@ extern "C" {
 
 #include "export/flash_render.h"
 #include "export/frame_operations.h"
+#include "export/sample_conversions.h"
 #include "foundation/text.h"
 #include "media/readers/file_kind_helpers.h"
 #include "media/readers/picture_layers.h"
@@ -206,28 +207,56 @@ public:
     int32_t FullHeight() const { return full_height_; }
 
 private:
+    // One scaling context serves the whole run: it is made again only when the
+    // decoded pictures change size or format, and its colour details are set
+    // again only when the pictures' matrix or range change.
+    struct ScalerKey {
+        int width = 0;
+        int height = 0;
+        int format = -1;
+        int out_width = 0;
+        int out_height = 0;
+        bool operator==(const ScalerKey&) const = default;
+    };
+    struct ScalerColour {
+        int colour_space = -1;
+        bool full_range = false;
+        bool operator==(const ScalerColour&) const = default;
+    };
+
+    SwsContext* ScalerFor(const AVFrame* source, int out_width, int out_height) {
+        const ScalerKey key{source->width, source->height, source->format, out_width, out_height};
+        const bool same = scaler_ != nullptr && key == scaler_key_;
+        scaler_.reset(sws_getCachedContext(scaler_.release(), source->width, source->height,
+                                       static_cast<AVPixelFormat>(source->format), out_width, out_height,
+                                       AV_PIX_FMT_RGBA64LE, SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND,
+                                       nullptr, nullptr, nullptr));
+        if (scaler_ == nullptr) return nullptr;
+        const ScalerColour colour{SwsColourSpace(source), IsFullRange(source)};
+        if (!same || !(colour == scaler_colour_)) {
+            const int* coefficients = sws_getCoefficients(colour.colour_space);
+            sws_setColorspaceDetails(scaler_.get(), coefficients, colour.full_range ? 1 : 0, coefficients, 1, 0, 1 << 16,
+                                     1 << 16);
+        }
+        scaler_key_ = key;
+        scaler_colour_ = colour;
+        return scaler_.get();
+    }
+
     bool ConvertFrame(ExportFrame& out) {
         const AVFrame* source = frame_.get();
         const int out_width = source->width == full_width_ ? width : source->width;
         const int out_height = source->height == full_height_ ? height : source->height;
-        SwsContext* scaler = sws_getCachedContext(nullptr, source->width, source->height,
-                                                  static_cast<AVPixelFormat>(source->format), out_width,
-                                                  out_height, AV_PIX_FMT_RGBA64LE,
-                                                  SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
-                                                  nullptr, nullptr);
+        SwsContext* scaler = ScalerFor(source, out_width, out_height);
         if (scaler == nullptr) return false;
-        const int* coefficients = sws_getCoefficients(SwsColourSpace(source));
-        sws_setColorspaceDetails(scaler, coefficients, IsFullRange(source) ? 1 : 0, coefficients, 1, 0, 1 << 16,
-                                 1 << 16);
-        std::vector<uint16_t> rgba(static_cast<std::size_t>(out_width) * out_height * 4);
-        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba.data())};
+        rgba_.resize(static_cast<std::size_t>(out_width) * out_height * 4);
+        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba_.data())};
         const int strides[1] = {out_width * 8};
         sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
-        sws_freeContext(scaler);
         out.width = out_width;
         out.height = out_height;
-        out.pixels.resize(rgba.size());
-        for (std::size_t i = 0; i < rgba.size(); ++i) out.pixels[i] = rgba[i] / 65535.0f;
+        out.pixels.resize(rgba_.size());
+        SamplesToUnitFloats(rgba_.data(), out.pixels.data(), rgba_.size());
         return true;
     }
 
@@ -241,6 +270,13 @@ private:
     int video_index_ = -1;
     int32_t next_index_ = 0;
     bool draining_ = false;
+    struct ScalerFreer {
+        void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+    };
+    std::unique_ptr<SwsContext, ScalerFreer> scaler_;
+    ScalerKey scaler_key_;
+    ScalerColour scaler_colour_;
+    std::vector<uint16_t> rgba_;  // the scaler's output, kept from frame to frame
 };
 
 // Resamples one decoded audio frame and appends what falls inside the range.
