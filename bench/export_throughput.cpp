@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
+#include "bench/bench_rates.h"
 #include "export/export_job.h"
 #include "export/export_run.h"
 #include "platform/threads.h"
@@ -115,34 +116,6 @@ void RegisterMeasures() {
     }
 }
 
-// Every measure's frame rate: the median when the run was repeated, else the single run.
-class RateCollector : public benchmark::ConsoleReporter {
-public:
-    explicit RateCollector(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const auto counter = run.counters.find(kFpsCounter);
-            if (counter == run.counters.end()) continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration) single_[name] = counter->second.value;
-            else if (run.aggregate_name == "median") median_[name] = counter->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double RateOf(const std::string& name) const {
-        if (const auto median = median_.find(name); median != median_.end()) return median->second;
-        const auto single = single_.find(name);
-        return single == single_.end() ? 0.0 : single->second;
-    }
-
-private:
-    std::map<std::string, double> single_;
-    std::map<std::string, double> median_;
-};
-
 // What ffprobe reads from a movie's video stream, so the summary shows that
 // both sides wrote the same kind of movie.
 std::string ProbedVideo(const std::string& path) {
@@ -157,7 +130,7 @@ std::string ProbedVideo(const std::string& path) {
     return code == 0 ? text : "(not readable)";
 }
 
-void PrintSummary(const RateCollector& rates, const std::string& loadBefore, const std::string& loadAfter) {
+void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loadBefore, const std::string& loadAfter) {
     std::printf("\nExport throughput against ffmpeg (%u usable CPUs), %d frames of 1080p H.264\n",
                 UsableHardwareThreads(), benchmedia::kH264Frames);
     std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n\n", loadBefore.c_str(), loadAfter.c_str());
@@ -175,29 +148,19 @@ void PrintSummary(const RateCollector& rates, const std::string& loadBefore, con
     std::fflush(stdout);
 }
 
-void PrintProgress(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
-    if (isatty(fileno(stdout)) == 0) return benchmark::ConsoleReporter::OO_Tabular;
-    return benchmark::ConsoleReporter::OO_ColorTabular;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::string error;
-    if (!benchmedia::PrepareMedia(gMedia, error, PrintProgress)) {
+    if (!benchmedia::PrepareMedia(gMedia, error, benchmedia::PrintProgressLine)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     RegisterMeasures();
     const std::string loadBefore = benchmedia::LoadAverages();
-    RateCollector reporter(ConsoleOptions());
+    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), kFpsCounter);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter, loadBefore, benchmedia::LoadAverages());
     benchmark::Shutdown();

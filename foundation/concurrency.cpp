@@ -31,3 +31,5 @@ void RateWindow::Advance(double now) {
 void RunParallelFor(uint64_t count, const std::function<void(uint64_t)>& body) {
     detail::SharedParallelPool().Run(count, body);
 }
+
+uint32_t ParallelForRoom() { return detail::SharedParallelPool().Room(); }

@@ -53,3 +53,8 @@ struct RateWindow {
 // failure is rethrown after all have ended. Without helpers (one core, or no
 // thread could start) every index runs on the calling thread.
 void RunParallelFor(uint64_t count, const std::function<void(uint64_t)>& body);
+
+// How many threads a RunParallelFor started now could have at work, the
+// caller included (1 when the cores are already busy with such loops): what
+// a caller splits its work into.
+uint32_t ParallelForRoom();

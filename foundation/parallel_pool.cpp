@@ -120,6 +120,13 @@ void ParallelPool::HelperMain() {
     }
 }
 
+uint32_t ParallelPool::Room() const {
+    const uint32_t busy = busy_.load(std::memory_order_relaxed);
+    const uint32_t helpers = static_cast<uint32_t>(threads_.size());
+    const uint32_t free = busy < busy_limit_ ? busy_limit_ - busy : 0;
+    return std::max<uint32_t>(1, std::min(free, helpers + 1));
+}
+
 uint32_t ParallelHelperCount(uint32_t usable_cores) { return usable_cores > 1 ? usable_cores - 1 : 0; }
 
 ParallelPool& SharedParallelPool() {

@@ -40,6 +40,10 @@ public:
     void Run(uint64_t count, const std::function<void(uint64_t)>& body);
 
     uint32_t Helpers() const { return static_cast<uint32_t>(threads_.size()); }
+    // The threads that could be at a loop started now, its caller included:
+    // the busy limit less the threads at loop work, at least 1. A moment's
+    // figure, for sizing work; it takes no lock.
+    uint32_t Room() const;
 
 private:
     struct Loop;
