@@ -207,39 +207,34 @@ public:
     int32_t FullHeight() const { return full_height_; }
 
 private:
-    // One scaling context serves the whole run: it is made again only when the
-    // decoded pictures change size or format, and its colour details are set
-    // again only when the pictures' matrix or range change.
+    // One scaling context serves the whole run. It is made again, with its
+    // colour details, only when the decoded pictures change size, format,
+    // matrix or range: every frame converts as with a context of its own.
+    // (sws_getCachedContext would make a new one for every JPEG-range frame,
+    // whose format the scaler renames, and keep the details of older frames.)
     struct ScalerKey {
         int width = 0;
         int height = 0;
         int format = -1;
         int out_width = 0;
         int out_height = 0;
-        bool operator==(const ScalerKey&) const = default;
-    };
-    struct ScalerColour {
         int colour_space = -1;
         bool full_range = false;
-        bool operator==(const ScalerColour&) const = default;
+        bool operator==(const ScalerKey&) const = default;
     };
 
     SwsContext* ScalerFor(const AVFrame* source, int out_width, int out_height) {
-        const ScalerKey key{source->width, source->height, source->format, out_width, out_height};
-        const bool same = scaler_ != nullptr && key == scaler_key_;
-        scaler_.reset(sws_getCachedContext(scaler_.release(), source->width, source->height,
-                                       static_cast<AVPixelFormat>(source->format), out_width, out_height,
-                                       AV_PIX_FMT_RGBA64LE, SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND,
-                                       nullptr, nullptr, nullptr));
+        const ScalerKey key{source->width, source->height, source->format, out_width, out_height,
+                            SwsColourSpace(source), IsFullRange(source)};
+        if (scaler_ != nullptr && key == scaler_key_) return scaler_.get();
+        scaler_.reset(sws_getContext(source->width, source->height, static_cast<AVPixelFormat>(source->format),
+                                     out_width, out_height, AV_PIX_FMT_RGBA64LE,
+                                     SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
         if (scaler_ == nullptr) return nullptr;
-        const ScalerColour colour{SwsColourSpace(source), IsFullRange(source)};
-        if (!same || !(colour == scaler_colour_)) {
-            const int* coefficients = sws_getCoefficients(colour.colour_space);
-            sws_setColorspaceDetails(scaler_.get(), coefficients, colour.full_range ? 1 : 0, coefficients, 1, 0, 1 << 16,
-                                     1 << 16);
-        }
+        const int* coefficients = sws_getCoefficients(key.colour_space);
+        sws_setColorspaceDetails(scaler_.get(), coefficients, key.full_range ? 1 : 0, coefficients, 1, 0, 1 << 16,
+                                 1 << 16);
         scaler_key_ = key;
-        scaler_colour_ = colour;
         return scaler_.get();
     }
 
@@ -275,7 +270,6 @@ private:
     };
     std::unique_ptr<SwsContext, ScalerFreer> scaler_;
     ScalerKey scaler_key_;
-    ScalerColour scaler_colour_;
     std::vector<uint16_t> rgba_;  // the scaler's output, kept from frame to frame
 };
 
