@@ -352,12 +352,21 @@ bool MovieWriter::WriteVideoFrame(const ExportFrame& picture, std::string& error
         return false;
     }
     UnitFloatsToSamples(picture.pixels.data(), s.staging.data(), s.staging.size());
+    return WriteVideoSamples(s.staging.data(), picture.width, picture.height, error);
+}
+
+bool MovieWriter::WriteVideoSamples(const uint16_t* rgba, int32_t width, int32_t height, std::string& error) {
+    State& s = *state_;
+    if (width != s.width || height != s.height) {
+        error = "frame size changed mid-export";
+        return false;
+    }
     AVFrame* frame = s.FreePicture();
     if (frame == nullptr) {
         error = "frame not writable";
         return false;
     }
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.staging.data())};
+    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(rgba)};
     const int strides[1] = {s.width * 8};
     sws_scale(s.scaler, planes, strides, 0, s.height, frame->data, frame->linesize);
     frame->pts = s.video_frames_sent++;

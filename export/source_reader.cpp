@@ -133,6 +133,16 @@ public:
     }
 
     bool DecodeFrame(int32_t index, ExportFrame& frame) override {
+        const uint16_t* samples = nullptr;
+        if (!DecodeFrameSamples(index, samples, frame.width, frame.height)) return false;
+        frame.pixels.resize(rgba_.size());
+        SamplesToUnitFloats(samples, frame.pixels.data(), rgba_.size());
+        return true;
+    }
+
+    bool GivesFrameSamples() const override { return true; }
+
+    bool DecodeFrameSamples(int32_t index, const uint16_t*& samples, int32_t& out_width, int32_t& out_height) override {
         // The run asks for frames in order, so reading on from the last one
         // decodes every frame once; an earlier frame starts over.
         if (index < next_index_ && !Restart()) return false;
@@ -140,7 +150,9 @@ public:
             if (!ReceiveNextFrame()) return false;
             ++next_index_;
         }
-        return ConvertFrame(frame);
+        if (!ScaleFrame(out_width, out_height)) return false;
+        samples = rgba_.data();
+        return true;
     }
 
     bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) override;
@@ -238,20 +250,17 @@ private:
         return scaler_.get();
     }
 
-    bool ConvertFrame(ExportFrame& out) {
+    // The decoded frame as 16-bit RGBA at the decode size in `rgba_`.
+    bool ScaleFrame(int32_t& out_width, int32_t& out_height) {
         const AVFrame* source = frame_.get();
-        const int out_width = source->width == full_width_ ? width : source->width;
-        const int out_height = source->height == full_height_ ? height : source->height;
+        out_width = source->width == full_width_ ? width : source->width;
+        out_height = source->height == full_height_ ? height : source->height;
         SwsContext* scaler = ScalerFor(source, out_width, out_height);
         if (scaler == nullptr) return false;
         rgba_.resize(static_cast<std::size_t>(out_width) * out_height * 4);
         uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba_.data())};
         const int strides[1] = {out_width * 8};
         sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
-        out.width = out_width;
-        out.height = out_height;
-        out.pixels.resize(rgba_.size());
-        SamplesToUnitFloats(rgba_.data(), out.pixels.data(), rgba_.size());
         return true;
     }
 

@@ -20,6 +20,10 @@ TEST(SampleConversions, EverySampleBecomesTheFloatThatDivisionGives) {
     std::vector<float> floats(samples.size());
     SamplesToUnitFloats(samples.data(), floats.data(), samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) ASSERT_EQ(floats[i], samples[i] / 65535.0f) << i;
+    // Untouched movie frames skip the floats: every sample must come back.
+    std::vector<uint16_t> back(samples.size());
+    UnitFloatsToSamples(floats.data(), back.data(), floats.size());
+    EXPECT_EQ(back, samples);
 }
 
 // Every rounding boundary of the 16-bit scale with eight floats either side,
