@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
+#include "bench/bench_rates.h"
 #include "foundation/concurrency.h"
 #include "foundation/thread_names.h"
 #include "media/cache/disk_cache.h"
@@ -379,37 +380,6 @@ void RegisterMeasures() {
     Register(kExrOiiotoolPerWorker, Clock::Reported, ReadExrWithOiiotoolPerWorker);
 }
 
-// The console table as usual, and each measure's frame rate kept for the
-// summary: Google Benchmark's median when the run was repeated (the only
-// figure it reports with --benchmark_report_aggregates_only), else the single run.
-class RateCollector : public benchmark::ConsoleReporter {
-public:
-    explicit RateCollector(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const auto counter = run.counters.find(kFpsCounter);
-            if (counter == run.counters.end()) continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration) single_[name] = counter->second.value;
-            else if (run.aggregate_name == "median") median_[name] = counter->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Frames per second of a measure; 0 when it did not run or failed.
-    double RateOf(const std::string& name) const {
-        if (const auto median = median_.find(name); median != median_.end()) return median->second;
-        const auto single = single_.find(name);
-        return single == single_.end() ? 0.0 : single->second;
-    }
-
-private:
-    std::map<std::string, double> single_;
-    std::map<std::string, double> median_;
-};
-
 struct Measure {
     std::string name;   // as registered
     std::string label;  // what it runs, for the summary
@@ -430,7 +400,7 @@ std::string RateText(double rate) {
 }
 
 // Prints nothing for a comparison none of whose measures ran (filtered out).
-void PrintComparison(const RateCollector& rates, const Comparison& comparison) {
+void PrintComparison(const benchmedia::RateCollector& rates, const Comparison& comparison) {
     const double ours = rates.RateOf(comparison.ours.name);
     bool anyMeasured = ours > 0.0;
     for (const Measure& reference : comparison.references) anyMeasured |= rates.RateOf(reference.name) > 0.0;
@@ -450,7 +420,7 @@ void PrintComparison(const RateCollector& rates, const Comparison& comparison) {
     }
 }
 
-void PrintSummary(const RateCollector& rates, const std::string& loadBefore, const std::string& loadAfter) {
+void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loadBefore, const std::string& loadAfter) {
     const std::string cpus = std::to_string(gCpus);
     const std::string exrFrames = std::to_string(gMedia.exrFrames.size());
     const std::string ffmpegLine = "ffmpeg -threads " + cpus + " -i clip -f null -";
@@ -479,8 +449,8 @@ void PrintSummary(const RateCollector& rates, const std::string& loadBefore, con
          1.0},
         {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, decode workers, now queue",
          {kExrWorkersNow, "decode pool and viewer thread, requests at priority 2 (bands)"},
-         {oiiotoolPerWorker},
-         1.0},
+         {{kExrWorkersNear, "the same workers on the near queue (priority 1, no bands)"}, oiiotoolPerWorker},
+         0.9},
         {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, decode workers, near queue",
          {kExrWorkersNear, "decode pool, requests at priority 1 (no bands)"},
          {oiiotoolPerWorker},
@@ -497,17 +467,6 @@ void PrintSummary(const RateCollector& rates, const std::string& loadBefore, con
     std::fflush(stdout);
 }
 
-void PrintProgress(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-// Colours only on a terminal, as Google Benchmark's own console output does.
-benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
-    if (isatty(fileno(stdout)) == 0) return benchmark::ConsoleReporter::OO_Tabular;
-    return benchmark::ConsoleReporter::OO_ColorTabular;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -516,7 +475,7 @@ int main(int argc, char** argv) {
     gCpus = static_cast<int32_t>(UsableHardwareThreads());
 
     std::string error;
-    if (!benchmedia::PrepareMedia(gMedia, error, PrintProgress)) {
+    if (!benchmedia::PrepareMedia(gMedia, error, benchmedia::PrintProgressLine)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -524,7 +483,7 @@ int main(int argc, char** argv) {
     RegisterMeasures();
 
     const std::string loadBefore = benchmedia::LoadAverages();
-    RateCollector reporter(ConsoleOptions());
+    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), kFpsCounter);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter, loadBefore, benchmedia::LoadAverages());
     benchmark::Shutdown();

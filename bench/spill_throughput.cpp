@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
+#include "bench/bench_rates.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_pool.h"
 #include "model/frame_data.h"
@@ -120,35 +121,7 @@ void MeasureDdRead(benchmark::State& state) {
     ReportBytes(state);
 }
 
-class RateCollector : public benchmark::ConsoleReporter {
-public:
-    explicit RateCollector(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const auto counter = run.counters.find("bytes_per_second");
-            if (counter == run.counters.end()) continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration) single_[name] = counter->second.value;
-            else if (run.aggregate_name == "median") median_[name] = counter->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Bytes per second of a measure; 0 when it did not run or failed.
-    double RateOf(const std::string& name) const {
-        if (const auto median = median_.find(name); median != median_.end()) return median->second;
-        const auto single = single_.find(name);
-        return single == single_.end() ? 0.0 : single->second;
-    }
-
-private:
-    std::map<std::string, double> single_;
-    std::map<std::string, double> median_;
-};
-
-void PrintComparison(const RateCollector& rates, const char* title, const char* ours, const char* reference) {
+void PrintComparison(const benchmedia::RateCollector& rates, const char* title, const char* ours, const char* reference) {
     const double ours_rate = rates.RateOf(ours);
     const double reference_rate = rates.RateOf(reference);
     if (ours_rate <= 0.0 && reference_rate <= 0.0) return;
@@ -160,7 +133,7 @@ void PrintComparison(const RateCollector& rates, const char* title, const char* 
     std::printf("\n");
 }
 
-void PrintSummary(const RateCollector& rates, const std::string& load_before, const std::string& load_after) {
+void PrintSummary(const benchmedia::RateCollector& rates, const std::string& load_before, const std::string& load_after) {
     std::printf("\nSpill files against dd, %d frames of %dx%d RGBA 8-bit (%.1f MB) in %s\n", kFrames, kWidth,
                 kHeight, kTotalBytes / 1e6, gFolder.c_str());
     std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", load_before.c_str(), load_after.c_str());
@@ -168,11 +141,6 @@ void PrintSummary(const RateCollector& rates, const std::string& load_before, co
     PrintComparison(rates, "write", kSpillWrite, kDdWrite);
     PrintComparison(rates, "read", kSpillRead, kDdRead);
     std::fflush(stdout);
-}
-
-benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
-    if (isatty(fileno(stdout)) == 0) return benchmark::ConsoleReporter::OO_Tabular;
-    return benchmark::ConsoleReporter::OO_ColorTabular;
 }
 
 // A fresh private folder beside the player's spill store, on the same disk.
@@ -228,7 +196,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(kDdRead, MeasureDdRead)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
     const std::string load_before = benchmedia::LoadAverages();
-    RateCollector reporter(ConsoleOptions());
+    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter, load_before, benchmedia::LoadAverages());
     benchmark::Shutdown();

@@ -19,6 +19,7 @@
 #include "export/layered_kvbx_frame.h"
 #include "export/movie_writer.h"
 #include "export/output_names.h"
+#include "export/sample_conversions.h"
 #include "export/source_reader.h"
 #include "export/still_writer.h"
 #include "foundation/sequence_frame_digits.h"
@@ -230,9 +231,52 @@ private:
         if (job_.step > 1) AddWarningOnce(result_, "audio is not time-compressed for step > 1");
     }
 
+    // Nothing changes the pictures of this frame on their way to the movie.
+    bool PicturesPassUntouched(int32_t n) const {
+        if (!is_movie_ || !reader_->GivesFrameSamples() || grade_ || marks_) return false;
+        const auto drawings = job_.drawings.find(n);
+        return !job_.annotations || drawings == job_.drawings.end() || drawings->second.empty();
+    }
+
+    // An untouched frame goes to the writer as the 16-bit samples it was
+    // decoded to: their floats would round back to the same samples. A frame
+    // of another size becomes floats in `frame_` for the resize.
+    bool WriteUntouchedFrame(int32_t n, bool& written, std::string& error) {
+        const uint16_t* samples = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        if (!reader_->DecodeFrameSamples(n, samples, width, height)) {
+            error = "cannot decode frame " + std::to_string(n);
+            return false;
+        }
+        if (width == width_ && height == height_) {
+            written = true;
+            return movie_->WriteVideoSamples(samples, width, height, error);
+        }
+        frame_.width = width;
+        frame_.height = height;
+        frame_.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        SamplesToUnitFloats(samples, frame_.pixels.data(), frame_.pixels.size());
+        return true;
+    }
+
     bool ExportOneFrame(std::size_t i, std::string& error) {
         const int32_t n = frames_[i];
-        if (!reader_->DecodeFrame(n, frame_)) {
+        bool written = false;
+        const bool untouched = PicturesPassUntouched(n);
+        if (untouched && !WriteUntouchedFrame(n, written, error)) return false;
+        if (!written && !ExportWorkedFrame(n, !untouched, error)) return false;
+        if (is_movie_ && !HandAudioOver(i + 1, error)) return false;
+        ++result_.frames_written;
+        if (progress_) progress_->frames_done = static_cast<int32_t>(i + 1);
+        if (on_frame_) on_frame_(static_cast<int32_t>(i + 1), static_cast<int32_t>(frames_.size()));
+        return true;
+    }
+
+    // Decodes (unless `frame_` holds the frame already), grades, resizes,
+    // draws and writes one frame.
+    bool ExportWorkedFrame(int32_t n, bool decode, std::string& error) {
+        if (decode && !reader_->DecodeFrame(n, frame_)) {
             error = "cannot decode frame " + std::to_string(n);
             return false;
         }
@@ -247,16 +291,10 @@ private:
         // Drawings first; burn-ins and the watermark go over them.
         if (job_.annotations) DrawDrawings(n);
         if (marks_ && !ApplyMarks(n, error)) return false;
-        if (is_movie_) {
-            if (!movie_->WriteVideoFrame(frame_, error) || !HandAudioOver(i + 1, error)) return false;
-        } else {
-            const std::string path = FramePath(n);
-            if (!WriteFrameFile(path, n, error)) return false;
-            result_.outputs.push_back(path);
-        }
-        ++result_.frames_written;
-        if (progress_) progress_->frames_done = static_cast<int32_t>(i + 1);
-        if (on_frame_) on_frame_(static_cast<int32_t>(i + 1), static_cast<int32_t>(frames_.size()));
+        if (is_movie_) return movie_->WriteVideoFrame(frame_, error);
+        const std::string path = FramePath(n);
+        if (!WriteFrameFile(path, n, error)) return false;
+        result_.outputs.push_back(path);
         return true;
     }
 

@@ -18,6 +18,7 @@ extern "C" {
 
 #include "export/export_job.h"
 #include "export/frame_operations.h"
+#include "export/sample_conversions.h"
 #include "export/video_encoders.h"
 
 namespace {
@@ -40,7 +41,12 @@ struct MovieWriter::State {
     AVCodecContext* audio = nullptr;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
-    AVFrame* frame = nullptr;
+    // The pictures handed to the video encoder. An encoder with threads of its
+    // own keeps a reference to a picture until it has coded it; the next
+    // picture takes one that it has let go of, and a new one only when it
+    // holds them all, so nothing is copied or allocated for a frame.
+    std::vector<AVFrame*> pictures;
+    int picture_format = -1;
     AVPacket* packet = nullptr;
     int32_t rate_num = 24;
     int32_t rate_den = 1;
@@ -219,20 +225,10 @@ struct MovieWriter::State {
             return false;
         }
         header_written = true;
-        frame = av_frame_alloc();
-        if (frame == nullptr) {
-            error = "cannot allocate a frame";
-            return false;
-        }
-        frame->format = opened.pixel_format;
-        // Some encoders (ProRes) write the tags of the frame, not of the context.
-        frame->color_primaries = video->color_primaries;
-        frame->color_trc = video->color_trc;
-        frame->colorspace = video->colorspace;
-        frame->color_range = video->color_range;
-        frame->width = settings.width;
-        frame->height = settings.height;
-        if (av_frame_get_buffer(frame, 0) < 0) {
+        picture_format = opened.pixel_format;
+        width = settings.width;
+        height = settings.height;
+        if (FreePicture() == nullptr) {
             error = "cannot allocate a frame";
             return false;
         }
@@ -251,9 +247,30 @@ struct MovieWriter::State {
             error = "cannot allocate a frame";
             return false;
         }
-        width = settings.width;
-        height = settings.height;
         return true;
+    }
+
+    // A picture the encoder no longer holds; null when none can be made.
+    AVFrame* FreePicture() {
+        for (AVFrame* picture : pictures) {
+            if (av_frame_is_writable(picture)) return picture;
+        }
+        AVFrame* picture = av_frame_alloc();
+        if (picture == nullptr) return nullptr;
+        picture->format = picture_format;
+        // Some encoders (ProRes) write the tags of the frame, not of the context.
+        picture->color_primaries = video->color_primaries;
+        picture->color_trc = video->color_trc;
+        picture->colorspace = video->colorspace;
+        picture->color_range = video->color_range;
+        picture->width = width;
+        picture->height = height;
+        if (av_frame_get_buffer(picture, 0) < 0) {
+            av_frame_free(&picture);
+            return nullptr;
+        }
+        pictures.push_back(picture);
+        return picture;
     }
 
     bool Flush(std::string& error) {
@@ -281,7 +298,8 @@ struct MovieWriter::State {
         sws_freeContext(scaler);
         scaler = nullptr;
         swr_free(&resampler);
-        av_frame_free(&frame);
+        for (AVFrame*& picture : pictures) av_frame_free(&picture);
+        pictures.clear();
         av_packet_free(&packet);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
@@ -333,20 +351,26 @@ bool MovieWriter::WriteVideoFrame(const ExportFrame& picture, std::string& error
         error = "frame size changed mid-export";
         return false;
     }
-    for (std::size_t i = 0; i < s.staging.size(); ++i) {
-        const float value = picture.pixels[i];
-        const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-        s.staging[i] = static_cast<uint16_t>(std::lround(clamped * 65535.0f));
+    UnitFloatsToSamples(picture.pixels.data(), s.staging.data(), s.staging.size());
+    return WriteVideoSamples(s.staging.data(), picture.width, picture.height, error);
+}
+
+bool MovieWriter::WriteVideoSamples(const uint16_t* rgba, int32_t width, int32_t height, std::string& error) {
+    State& s = *state_;
+    if (width != s.width || height != s.height) {
+        error = "frame size changed mid-export";
+        return false;
     }
-    if (av_frame_make_writable(s.frame) < 0) {
+    AVFrame* frame = s.FreePicture();
+    if (frame == nullptr) {
         error = "frame not writable";
         return false;
     }
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.staging.data())};
+    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(rgba)};
     const int strides[1] = {s.width * 8};
-    sws_scale(s.scaler, planes, strides, 0, s.height, s.frame->data, s.frame->linesize);
-    s.frame->pts = s.video_frames_sent++;
-    return s.EncodeAndWrite(s.video, s.video_stream, s.frame, error);
+    sws_scale(s.scaler, planes, strides, 0, s.height, frame->data, frame->linesize);
+    frame->pts = s.video_frames_sent++;
+    return s.EncodeAndWrite(s.video, s.video_stream, frame, error);
 }
 
 bool MovieWriter::WriteAudio(const float* samples, int64_t sample_frames, std::string& error) {

@@ -31,6 +31,9 @@ public:
     bool Open(const ExportJob& job, const Settings& settings, std::string& error);
     // One picture, in presentation order, at the opened size.
     bool WriteVideoFrame(const ExportFrame& frame, std::string& error);
+    // The same picture as 16-bit RGBA samples (the float value times 65535,
+    // rounded): what WriteVideoFrame makes of the floats first.
+    bool WriteVideoSamples(const uint16_t* rgba, int32_t width, int32_t height, std::string& error);
     // Interleaved stereo floats at 48000 Hz; does nothing on a silent movie.
     bool WriteAudio(const float* samples, int64_t sample_frames, std::string& error);
     // Flushes the encoders and writes the trailer; `keep` then renames the

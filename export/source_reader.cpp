@@ -21,6 +21,7 @@ extern "C" {
 
 #include "export/flash_render.h"
 #include "export/frame_operations.h"
+#include "export/sample_conversions.h"
 #include "foundation/text.h"
 #include "media/readers/file_kind_helpers.h"
 #include "media/readers/picture_layers.h"
@@ -133,6 +134,16 @@ public:
     }
 
     bool DecodeFrame(int32_t index, ExportFrame& frame) override {
+        const uint16_t* samples = nullptr;
+        if (!DecodeFrameSamples(index, samples, frame.width, frame.height)) return false;
+        frame.pixels.resize(rgba_.size());
+        SamplesToUnitFloats(samples, frame.pixels.data(), rgba_.size());
+        return true;
+    }
+
+    bool GivesFrameSamples() const override { return true; }
+
+    bool DecodeFrameSamples(int32_t index, const uint16_t*& samples, int32_t& out_width, int32_t& out_height) override {
         // The run asks for frames in order, so reading on from the last one
         // decodes every frame once; an earlier frame starts over.
         if (index < next_index_ && !Restart()) return false;
@@ -140,7 +151,9 @@ public:
             if (!ReceiveNextFrame()) return false;
             ++next_index_;
         }
-        return ConvertFrame(frame);
+        if (!ScaleFrame(out_width, out_height)) return false;
+        samples = rgba_.data();
+        return true;
     }
 
     bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) override;
@@ -207,43 +220,68 @@ public:
     int32_t FullHeight() const { return full_height_; }
 
 private:
-    // A source of at most 8 bits a sample is turned into bytes, each then
-    // divided by 255, so a byte stands in the float frame exactly as it does
-    // on screen; deeper sources keep 16 bits a sample.
+    // One scaling context serves the whole run. It is made again, with its
+    // colour details, only when the decoded pictures change size, format,
+    // matrix or range: every frame converts as with a context of its own.
+    // (sws_getCachedContext would make a new one for every JPEG-range frame,
+    // whose format the scaler renames, and keep the details of older frames.)
+    struct ScalerKey {
+        int width = 0;
+        int height = 0;
+        int format = -1;
+        int out_width = 0;
+        int out_height = 0;
+        int colour_space = -1;
+        bool full_range = false;
+        bool bytes = false;
+        bool operator==(const ScalerKey&) const = default;
+    };
+
+    SwsContext* ScalerFor(const AVFrame* source, int out_width, int out_height) {
+        const ScalerKey key{source->width,         source->height,      source->format,    out_width,
+                            out_height,            SwsColourSpace(source), IsFullRange(source), HoldsBytes(source)};
+        if (scaler_ != nullptr && key == scaler_key_) return scaler_.get();
+        scaler_.reset(sws_getContext(source->width, source->height, static_cast<AVPixelFormat>(source->format),
+                                     out_width, out_height, key.bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE,
+                                     SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+        if (scaler_ == nullptr) return nullptr;
+        const int* coefficients = sws_getCoefficients(key.colour_space);
+        sws_setColorspaceDetails(scaler_.get(), coefficients, key.full_range ? 1 : 0, coefficients, 1, 0, 1 << 16,
+                                 1 << 16);
+        scaler_key_ = key;
+        return scaler_.get();
+    }
+
+    // A source of at most 8 bits a sample is converted to bytes, so a byte
+    // stands in the float frame exactly as byte / 255, as it does on screen;
+    // deeper sources keep 16 bits a sample.
     static bool HoldsBytes(const AVFrame* frame) {
         const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
         return format != nullptr && format->nb_components > 0 && format->comp[0].depth <= 8;
     }
 
-    template <typename Sample>
-    bool ScaleInto(const AVFrame* source, int out_width, int out_height, AVPixelFormat format, float full,
-                   ExportFrame& out) {
-        constexpr int kFlags = SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
-        SwsContext* scaler = sws_getCachedContext(nullptr, source->width, source->height,
-                                                  static_cast<AVPixelFormat>(source->format), out_width, out_height,
-                                                  format, kFlags, nullptr, nullptr, nullptr);
-        if (scaler == nullptr) return false;
-        const int* coefficients = sws_getCoefficients(SwsColourSpace(source));
-        sws_setColorspaceDetails(scaler, coefficients, IsFullRange(source) ? 1 : 0, coefficients, 1, 0, 1 << 16,
-                                 1 << 16);
-        std::vector<Sample> rgba(static_cast<std::size_t>(out_width) * out_height * 4);
-        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba.data())};
-        const int strides[1] = {out_width * 4 * static_cast<int>(sizeof(Sample))};
-        sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
-        sws_freeContext(scaler);
-        out.width = out_width;
-        out.height = out_height;
-        out.pixels.resize(rgba.size());
-        for (std::size_t i = 0; i < rgba.size(); ++i) out.pixels[i] = static_cast<float>(rgba[i]) / full;
-        return true;
-    }
-
-    bool ConvertFrame(ExportFrame& out) {
+    // The decoded frame as 16-bit RGBA at the decode size in `rgba_`. Bytes
+    // are widened to byte * 257, whose share of 65535 is exactly byte / 255.
+    bool ScaleFrame(int32_t& out_width, int32_t& out_height) {
         const AVFrame* source = frame_.get();
-        const int out_width = source->width == full_width_ ? width : source->width;
-        const int out_height = source->height == full_height_ ? height : source->height;
-        if (HoldsBytes(source)) return ScaleInto<uint8_t>(source, out_width, out_height, AV_PIX_FMT_RGBA, 255.0f, out);
-        return ScaleInto<uint16_t>(source, out_width, out_height, AV_PIX_FMT_RGBA64LE, 65535.0f, out);
+        out_width = source->width == full_width_ ? width : source->width;
+        out_height = source->height == full_height_ ? height : source->height;
+        SwsContext* scaler = ScalerFor(source, out_width, out_height);
+        if (scaler == nullptr) return false;
+        const std::size_t count = static_cast<std::size_t>(out_width) * out_height * 4;
+        rgba_.resize(count);
+        if (!scaler_key_.bytes) {
+            uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba_.data())};
+            const int strides[1] = {out_width * 8};
+            sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
+            return true;
+        }
+        bytes_.resize(count);
+        uint8_t* planes[1] = {bytes_.data()};
+        const int strides[1] = {out_width * 4};
+        sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
+        for (std::size_t i = 0; i < count; ++i) rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
+        return true;
     }
 
     std::string path_;
@@ -256,6 +294,13 @@ private:
     int video_index_ = -1;
     int32_t next_index_ = 0;
     bool draining_ = false;
+    struct ScalerFreer {
+        void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+    };
+    std::unique_ptr<SwsContext, ScalerFreer> scaler_;
+    ScalerKey scaler_key_;
+    std::vector<uint16_t> rgba_;  // the frame's 16-bit samples, kept from frame to frame
+    std::vector<uint8_t> bytes_;  // the scaler's output for byte sources
 };
 
 // Resamples one decoded audio frame and appends what falls inside the range.

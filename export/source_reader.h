@@ -18,6 +18,13 @@ class ExportSourceReader {
 public:
     virtual ~ExportSourceReader() = default;
     virtual bool DecodeFrame(int32_t index, ExportFrame& frame) = 0;
+    // A movie's frame as the 16-bit RGBA samples it is decoded to before it
+    // becomes floats (DecodeFrame's pixels are these divided by 65535); they
+    // stay valid until the next decode. Only where GivesFrameSamples.
+    virtual bool GivesFrameSamples() const { return false; }
+    virtual bool DecodeFrameSamples(int32_t index, const uint16_t*& samples, int32_t& width, int32_t& height) {
+        return false;
+    }
     // One picture layer (an index of `layer_names`) of a sequence frame, at
     // the decode scale; false for a movie. It reads only the file list and
     // the scale, so several threads may call it at once.

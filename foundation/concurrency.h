@@ -42,26 +42,19 @@ struct RateWindow {
     void Advance(double now);
 };
 
-// Runs body(i) once for every i in [0, count) on at most 16 workers (one of
-// them the calling thread) and returns when all have run. Worker w takes the
-// indices w, w + workers, ... in order. The body is called concurrently. When
-// calls throw, every other index still runs and the first failure is rethrown
-// after all threads have ended. A thread that cannot start costs speed only:
-// the calling thread does that worker's share itself.
+// Runs body(i) once for every i in [0, count) and returns when all have run.
+// The calling thread works on the indices itself, helped by the threads of
+// one pool for the process (foundation/parallel_pool.h), at most 16 threads a
+// call; the helpers join only while fewer threads than the usable cores are at
+// such work, so calls made at once, or from inside a body, never make more
+// threads busy than there are cores, and a call from inside a body cannot
+// deadlock. Indices are handed out in increasing order; the body is called
+// concurrently. When calls throw, every other index still runs and the first
+// failure is rethrown after all have ended. Without helpers (one core, or no
+// thread could start) every index runs on the calling thread.
 void RunParallelFor(uint64_t count, const std::function<void(uint64_t)>& body);
 
-namespace detail {
-
-inline constexpr uint32_t kMaxParallelWorkers = 16;
-
-// The hardware threads clamped to 1..16, then to no more than `count`.
-uint32_t ParallelWorkerCount(uint32_t hardware_threads, uint64_t count);
-
-// Starts a thread running the task; may throw (std::system_error) when it cannot.
-using ThreadStarter = std::function<std::thread(std::function<void()>)>;
-
-// RunParallelFor with the worker count and the way of starting threads given.
-void RunParallelForWith(uint64_t count, const std::function<void(uint64_t)>& body, uint32_t workers,
-                        const ThreadStarter& start_thread);
-
-}  // namespace detail
+// How many threads a RunParallelFor started now could have at work, the
+// caller included (1 when the cores are already busy with such loops): what
+// a caller splits its work into.
+uint32_t ParallelForRoom();

@@ -19,7 +19,7 @@ bool IsWordChar(char c) { return IsAsciiLetter(c) || IsDigit(c); }
 bool IsTokenChar(char c) { return IsWordChar(c) || c == '-' || c == '.' || c == '_'; }
 bool IsKeyChar(char c) { return IsWordChar(c) || c == '-' || c == '_'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ':' || c == '=' || IsQuote(c); }
+bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == ':' || c == '=' || IsQuote(c); }
 
 bool IsValueTerminator(char c) {
     switch (c) {
@@ -71,7 +71,7 @@ std::size_t KeyEndAt(std::string_view text, std::string_view lowered, std::size_
 // that escaped JSON held inside a JSON string ({\"token\":\"...\"}) is redacted.
 std::size_t SkipSeparators(std::string_view text, std::size_t pos) {
     while (pos < text.size()) {
-        if (IsSeparator(text[pos])) {
+        if (IsTokenSeparator(text[pos])) {
             ++pos;
         } else if (text[pos] == '\\' && pos + 1 < text.size() && IsQuote(text[pos + 1])) {
             ++pos;

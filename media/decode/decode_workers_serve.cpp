@@ -264,7 +264,10 @@ DecodeResult DecodeFile(const DecodeWorkerEnvironment& environment, const Decode
         on_the_card = hooks.try_gpu_kvbx(gpu, frame, result);
         if (on_the_card) return result;
     }
-    const ParallelFor parallel = job.from == RequestQueue::Now ? &RunParallelFor : nullptr;
+    // While more frames wait on the now queue the other workers take them, so
+    // this one reads its frame whole rather than in bands.
+    const bool alone = environment.requests->SizeApprox(RequestQueue::Now) == 0;
+    const ParallelFor parallel = job.from == RequestQueue::Now && alone ? &RunParallelFor : nullptr;
     // No BC6H blocks: the viewer does not upload compressed frames yet.
     return DecodeImage(job.file, state.scratch, job.request.layer, job.scale, job.bits,
                        environment.settings->load_alpha.load(), false, parallel);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/threads.h"
+#include "foundation/concurrency.h"
 
 int32_t PictureReadThreads() {
-    return std::clamp(static_cast<int32_t>(UsableHardwareThreads()), 1, 16);
+    // Bands only for threads that are free: while other pictures keep the
+    // cores busy, one whole read is cheaper than bands with a reader each.
+    return std::clamp(static_cast<int32_t>(ParallelForRoom()), 1, 16);
 }

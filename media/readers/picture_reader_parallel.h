@@ -9,6 +9,7 @@
 
 using ParallelFor = void (*)(uint64_t count, const std::function<void(uint64_t)>& body);
 
-// Hardware threads of this process clamped to 1..16: the most bands or
-// conversion tasks one picture is split into.
+// The threads free for parallel loops right now (ParallelForRoom, the
+// usable cores less those already at such loops) clamped to 1..16: the most
+// bands or conversion tasks one picture is split into.
 int32_t PictureReadThreads();

@@ -1,4 +1,6 @@
 #include "foundation/concurrency.h"
+#include "foundation/parallel_pool.h"
+#include "platform/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
+#include <thread>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -114,43 +118,7 @@ TEST(RateWindow, ATimeThatIsNotANumberDropsNothing) {
     EXPECT_EQ(empty.sum, 0u);
 }
 
-TEST(ParallelFor, WorkerCountIsClampedToSixteenAndToTheCount) {
-    struct Case { uint32_t hardware; uint64_t count; uint32_t expected; };
-    const Case cases[] = {
-        {32, 100, 16}, {0, 100, 1}, {1, 100, 1}, {8, 100, 8},
-        {16, 100, 16}, {8, 3, 3},   {8, 0, 0},   {32, 1, 1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(detail::ParallelWorkerCount(c.hardware, c.count), c.expected)
-            << c.hardware << " threads, " << c.count << " indices";
-    }
-}
-
 std::thread StartPlainThread(std::function<void()> task) { return std::thread(std::move(task)); }
-
-TEST(ParallelFor, EachWorkerTakesEveryNthIndexInOrder) {
-    constexpr uint64_t kCount = 100;
-    constexpr uint32_t kWorkers = 16;
-    std::mutex mutex;
-    std::map<std::thread::id, std::vector<uint64_t>> taken;
-    detail::RunParallelForWith(kCount, [&](uint64_t index) {
-        std::lock_guard<std::mutex> lock(mutex);
-        taken[std::this_thread::get_id()].push_back(index);
-    }, kWorkers, StartPlainThread);
-
-    ASSERT_EQ(taken.size(), kWorkers);
-    std::set<uint64_t> all;
-    for (const auto& [thread, indices] : taken) {
-        const uint64_t first = indices.front();
-        ASSERT_LT(first, kWorkers);
-        for (std::size_t k = 0; k < indices.size(); ++k) {
-            EXPECT_EQ(indices[k], first + k * kWorkers);
-            all.insert(indices[k]);
-        }
-    }
-    EXPECT_EQ(all.size(), kCount);
-    EXPECT_EQ(taken[std::this_thread::get_id()].front(), 0u);  // worker 0 is the caller
-}
 
 TEST(ParallelFor, CoversEveryIndexExactlyOnce) {
     for (uint64_t count : {0ull, 1ull, 2ull, 17ull, 1000ull}) {
@@ -166,14 +134,33 @@ TEST(ParallelFor, ASingleIndexRunsOnTheCallingThread) {
     EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 
+TEST(ParallelFor, TheHelpersAreThePoolsNamedThreads) {
+    EXPECT_EQ(detail::ParallelHelperCount(15), 14u);
+    EXPECT_EQ(detail::ParallelHelperCount(1), 0u);
+    EXPECT_EQ(detail::ParallelHelperCount(0), 0u);
+    if (UsableHardwareThreads() < 2) GTEST_SKIP() << "one core: no helpers";
+    std::mutex mutex;
+    std::set<std::string> names;
+    const std::thread::id caller = std::this_thread::get_id();
+    // Indices that wait a little, so the helpers get some of them.
+    RunParallelFor(64, [&](uint64_t) {
+        std::this_thread::sleep_for(1ms);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (std::this_thread::get_id() != caller) names.insert(CurrentThreadName());
+    });
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) EXPECT_EQ(name.rfind("qj-parallel-", 0), 0u) << name;
+}
+
 TEST(ParallelFor, AFailureLetsTheRestRunAndReachesTheCallerOnce) {
+    detail::ParallelPool alone(0, 1, StartPlainThread);  // the caller alone: indices in order
     std::vector<std::atomic<int>> hits(100);
     try {
-        detail::RunParallelForWith(100, [&hits](uint64_t index) {
+        alone.Run(100, [&hits](uint64_t index) {
             hits[index]++;
             if (index == 7) throw std::runtime_error("index 7 failed");
             if (index == 50) throw std::logic_error("index 50 failed");
-        }, 1, StartPlainThread);
+        });
         FAIL() << "the failure was swallowed";
     } catch (const std::runtime_error& failure) {
         EXPECT_STREQ(failure.what(), "index 7 failed");  // the first one, later ones dropped
@@ -181,26 +168,124 @@ TEST(ParallelFor, AFailureLetsTheRestRunAndReachesTheCallerOnce) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(hits[i].load(), 1) << i;
 }
 
-TEST(ParallelFor, AFailureOnAWorkerThreadReachesTheCaller) {
+TEST(ParallelFor, AFailureOnAHelperReachesTheCaller) {
+    detail::ParallelPool pool(3, 4, StartPlainThread);
     std::atomic<int> calls{0};
-    EXPECT_THROW(RunParallelFor(64, [&calls](uint64_t index) {
+    EXPECT_THROW(pool.Run(64, [&calls](uint64_t index) {
         calls++;
+        std::this_thread::sleep_for(100us);
         if (index % 8 == 3) throw std::runtime_error("failed");
     }), std::runtime_error);
     EXPECT_EQ(calls.load(), 64);
 }
 
-TEST(ParallelFor, ThreadsThatCannotStartLeaveTheirShareToTheCaller) {
-    int started = 0;
-    const detail::ThreadStarter start_two = [&started](std::function<void()> task) {
-        if (started == 2) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        ++started;
-        return std::thread(std::move(task));
-    };
-    std::vector<std::atomic<int>> hits(50);
-    detail::RunParallelForWith(50, [&hits](uint64_t index) { hits[index]++; }, 8, start_two);
-    EXPECT_EQ(started, 2);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(hits[i].load(), 1) << i;
+TEST(ParallelFor, ThreadsThatCannotStartLeaveTheWorkToTheOthersAndTheCaller) {
+    for (const int startable : {0, 2}) {
+        int started = 0;
+        const detail::ThreadStarter start_some = [&started, startable](std::function<void()> task) {
+            if (started == startable)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(std::move(task));
+        };
+        detail::ParallelPool pool(8, 9, start_some);
+        EXPECT_EQ(pool.Helpers(), static_cast<uint32_t>(startable));
+        std::vector<std::atomic<int>> hits(50);
+        std::set<std::thread::id> threads;
+        std::mutex mutex;
+        pool.Run(50, [&](uint64_t index) {
+            hits[index]++;
+            std::lock_guard<std::mutex> lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(hits[i].load(), 1) << i;
+        if (startable == 0) EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
+}
+
+// Counts the threads inside bodies at once and keeps the highest count.
+class BusyGauge {
+public:
+    void Enter() {
+        const int now = ++inside_;
+        int seen = most_.load();
+        while (now > seen && !most_.compare_exchange_weak(seen, now)) {
+        }
+    }
+    void Leave() { --inside_; }
+    int Most() const { return most_.load(); }
+
+private:
+    std::atomic<int> inside_{0};
+    std::atomic<int> most_{0};
+};
+
+// Loops started from inside bodies, on a pool of 3 helpers for 4 cores:
+// every index runs once, nothing deadlocks, and never more than 4 threads are
+// at work.
+TEST(ParallelFor, NestedLoopsShareTheCores) {
+    detail::ParallelPool pool(3, 4, StartPlainThread);
+    BusyGauge gauge;
+    constexpr uint64_t kOuter = 12;
+    constexpr uint64_t kInner = 16;
+    std::vector<std::atomic<int>> hits(kOuter * kInner);
+    pool.Run(kOuter, [&](uint64_t outer) {
+        pool.Run(kInner, [&, outer](uint64_t inner) {
+            gauge.Enter();
+            hits[outer * kInner + inner]++;
+            std::this_thread::sleep_for(200us);
+            gauge.Leave();
+        });
+    });
+    for (std::size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i].load(), 1) << i;
+    EXPECT_LE(gauge.Most(), 4);
+    EXPECT_GE(gauge.Most(), 2);
+}
+
+// Many callers at once, each nesting loops: every index of every loop runs
+// once and every call returns.
+TEST(ParallelFor, ConcurrentNestedLoopsAllFinish) {
+    detail::ParallelPool pool(3, 4, StartPlainThread);
+    constexpr int kCallers = 6;
+    constexpr uint64_t kOuter = 8;
+    constexpr uint64_t kInner = 24;
+    std::vector<std::atomic<int>> hits(kCallers * kOuter * kInner);
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < kCallers; ++caller) {
+        callers.emplace_back([&, caller] {
+            for (int round = 0; round < 5; ++round) {
+                pool.Run(kOuter, [&, caller, round](uint64_t outer) {
+                    const uint64_t base = (caller * kOuter + outer) * kInner;
+                    pool.Run(kInner, [&, base, round](uint64_t inner) {
+                        if (hits[base + inner].load() == round) hits[base + inner]++;
+                    });
+                });
+            }
+        });
+    }
+    for (std::thread& caller : callers) caller.join();
+    for (std::size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i].load(), 5) << i;
+}
+
+// Callers beyond the cores do their own loops: the helpers stay out.
+TEST(ParallelFor, HelpersStayOutWhileTheCallersFillTheCores) {
+    detail::ParallelPool pool(3, 2, StartPlainThread);
+    BusyGauge gauge;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < 2; ++caller) {
+        callers.emplace_back([&] {
+            ++ready;
+            while (ready.load() < 2) std::this_thread::yield();
+            pool.Run(40, [&](uint64_t) {
+                gauge.Enter();
+                std::this_thread::sleep_for(200us);
+                gauge.Leave();
+            });
+        });
+    }
+    for (std::thread& caller : callers) caller.join();
+    EXPECT_LE(gauge.Most(), 3);  // two callers, and at most one helper before the second caller arrived
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The conversions between 16-bit samples and the export's float pictures,
+// written so that the compiler turns them into vector code: a 1080p frame is
+// eight million samples, converted twice on the export thread.
+#include <cstddef>
+#include <cstdint>
+
+// out[i] = in[i] / 65535, exactly as the division of one float rounds.
+void SamplesToUnitFloats(const uint16_t* in, float* out, std::size_t count);
+
+// out[i] = the value clamped to 0..1 (not a number: 0) times 65535, rounded
+// half away from zero: the same samples as std::lround of that product.
+void UnitFloatsToSamples(const float* in, uint16_t* out, std::size_t count);
