@@ -176,10 +176,19 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
         << player->Log();
     // The reviewer marks the first row from its first frame to frame 8; the
     // marks reach the row on the next drawn frames.
+    // The clip's measured length may arrive after the marks and put the row's
+    // own range back, so they are set again until they hold over drawn frames.
     AskOk(*player, {{"cmd", "pause"}});
-    AskOk(*player, {{"cmd", "set-in"}, {"frame", 0}});
-    AskOk(*player, {{"cmd", "set-out"}, {"frame", 8}});
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            AskOk(*player, {{"cmd", "set-in"}, {"frame", 0}});
+            AskOk(*player, {{"cmd", "set-out"}, {"frame", 8}});
+            if (!testsupport::WaitForDrawnFrames(*player, 3)) return false;
+            const json playback = AskOk(*player, {{"cmd", "status"}})["playback"];
+            return playback.value("in_point", -1) == 0 && playback.value("out_point", -1) == 8;
+        },
+        60s))
+        << player->Log();
 
     const auto folder = dir_ / "out" / "review folder";
     const json answer = AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", folder.string()}});
