@@ -47,6 +47,9 @@
 #include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/loop/about_windows.h"
+#include "app/loop/first_launch_question.h"
+#include "app/loop/preferences_window.h"
 #include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_restart_step.h"
@@ -872,6 +875,9 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawExportWindows(loop);
     TickSendLogWindow(loop.state.ui_scale);
     DrawReleaseNotesWindow(loop.state.ui_scale);
+    DrawPreferencesWindow(loop);
+    DrawAboutWindows(loop.state.ui_scale);
+    RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
     MirrorGradeEdits(loop);

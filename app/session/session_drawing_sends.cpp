@@ -48,7 +48,7 @@ bool LocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
-bool LocalHosts(const SessionState& session) { return session.runs_session_server || !session.local.host_token.empty(); }
+bool DrawingSenderHosts(const SessionState& session) { return session.runs_session_server || !session.local.host_token.empty(); }
 
 // A message that cannot be written or sent is abandoned, never the frame's edit.
 bool SendMessage(SyncClient& client, const std::function<json()>& write, const char* what) {
@@ -82,7 +82,7 @@ void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t trac
     fields.session_id = loop.session.local.session_id;
     fields.sender_id = loop.session.local.sender_id;
     fields.timestamp = ImGui::GetTime();
-    fields.is_host = LocalHosts(loop.session);
+    fields.is_host = DrawingSenderHosts(loop.session);
     fields.track = track;
     fields.frame = frame;
     fields.path = drawings.path;

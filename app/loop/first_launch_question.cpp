@@ -1,0 +1,103 @@
+#include "app/loop/first_launch_question.h"
+
+#include <array>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "foundation/text.h"
+#include "platform/user_name.h"
+#include "settings/interface_state_identity_apply.h"
+#include "settings/interface_state_level.h"
+#include "settings/interface_state_store.h"
+#include "settings/session_config.h"
+#include "ui/fonts.h"
+
+namespace {
+
+struct WelcomeState {
+    std::array<char, 128> name{};
+    std::array<char, 128> email{};
+    WelcomeResult last;
+    int frame = -1;
+};
+
+WelcomeState& State() {
+    static WelcomeState state;
+    return state;
+}
+
+// A field left empty keeps what the identity had.
+UserIdentity MergedIdentity(const UserIdentity& identity, const std::string& name, const std::string& email) {
+    UserIdentity merged = identity;
+    const std::string trimmed_name = TrimIdentityField(name);
+    const std::string trimmed_email = TrimIdentityField(email);
+    if (!trimmed_name.empty()) merged.name = trimmed_name;
+    if (!trimmed_email.empty()) merged.email = trimmed_email;
+    return merged;
+}
+
+nlohmann::json WelcomeRectJson(const ItemRect& rect) {
+    return {{"valid", rect.drawn}, {"x0", rect.min_x}, {"y0", rect.min_y}, {"x1", rect.max_x}, {"y1", rect.max_y}};
+}
+
+}  // namespace
+
+WelcomeSettlement SettleWelcome(const WelcomeResult& result, int32_t level, const UserIdentity& identity,
+                                const std::string& typed_name, const std::string& typed_email) {
+    WelcomeSettlement out;
+    out.level = level;
+    out.identity = identity;
+    if (result.skipped) {
+        out.settled = true;
+        out.log_line = std::string("[UI] first launch: skipped -> ") + InterfaceLevelName(level);
+        return out;
+    }
+    if (result.choice < 0) return out;
+    out.settled = true;
+    out.level = result.choice == 0 ? kInterfaceEssential : kInterfaceComplete;
+    out.identity = MergedIdentity(identity, SanitizeUtf8(typed_name), SanitizeUtf8(typed_email));
+    out.identity_changed = !(out.identity == identity);
+    out.log_line = std::string("[UI] first launch: ") + kWelcomeAnswers[result.choice == 0 ? 0 : 1] + " -> " +
+                   InterfaceLevelName(out.level) + (out.identity.name.empty() ? "" : ", a name given") +
+                   (out.identity.email.empty() ? "" : ", an e-mail given");
+    return out;
+}
+
+void RunFirstLaunchWelcome(float ui_scale, int32_t playhead) {
+    if (!AskInterfaceLevel()) return;
+    WelcomeState& state = State();
+    static const std::string account_name = SanitizeUtf8(SystemUserName());
+    WelcomeInput input;
+    input.scale = ui_scale;
+    input.title_font = LockupFont600();
+    input.name = state.name.data();
+    input.email = state.email.data();
+    input.capacity = state.name.size();
+    input.name_hint = account_name.c_str();
+    state.last = DrawWelcomeModal(input);
+    state.frame = ImGui::GetFrameCount();
+    const WelcomeSettlement settled = SettleWelcome(state.last, InterfaceLevel(), InterfaceState().typed_identity,
+                                                    state.name.data(), state.email.data());
+    if (!settled.settled) return;
+    StoreInterfaceLevel(settled.level);
+    SetAskInterfaceLevel(false);
+    if (settled.identity_changed) ApplyIdentityPreferences(settled.identity);
+    WriteDebugLog(settled.log_line);
+    SaveSessionConfig(playhead);
+}
+
+std::string WelcomeSnapshotJson() {
+    const WelcomeState& state = State();
+    if (state.frame < 0) return "{}";
+    nlohmann::json controls = nlohmann::json::array();
+    for (const ItemRect& rect : state.last.controls) controls.push_back(WelcomeRectJson(rect));
+    return nlohmann::json{{"frame", state.frame},
+                          {"pending", AskInterfaceLevel()},
+                          {"shown", state.last.shown},
+                          {"choice", state.last.choice},
+                          {"skipped", state.last.skipped},
+                          {"controls", controls}}
+        .dump();
+}

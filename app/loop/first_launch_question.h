@@ -1,0 +1,30 @@
+#pragma once
+// The first-launch welcome in the running player: asked while the settings
+// file did not exist at start, until it is answered, skipped or settled by a
+// script. The answer sets the level and, when given, the name and e-mail.
+#include <cstdint>
+#include <string>
+
+#include "settings/interface_state_identity.h"
+#include "ui/first_launch_welcome.h"
+
+struct WelcomeSettlement {
+    bool settled = false;  // the question is over
+    int32_t level = 1;
+    UserIdentity identity;
+    bool identity_changed = false;
+    std::string log_line;  // never the name or the address themselves
+};
+
+// What an answer (or no answer) to the welcome does, from the level and the
+// identity before it and the two typed texts.
+WelcomeSettlement SettleWelcome(const WelcomeResult& result, int32_t level, const UserIdentity& identity,
+                                const std::string& typed_name, const std::string& typed_email);
+
+// Interface frame: draws the welcome while the question is pending and carries
+// out its answer (`playhead` for the save).
+void RunFirstLaunchWelcome(float ui_scale, int32_t playhead);
+
+// The welcome as last drawn, for the interface listing of a script; "{}" when
+// it was never shown.
+std::string WelcomeSnapshotJson();
