@@ -5,7 +5,9 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/status_snapshot.h"
+#include "app/loop/about_windows.h"
 #include "app/loop/clip_facts.h"
+#include "app/loop/first_launch_question.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/ocio_view_pump.h"
@@ -103,6 +105,9 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.review_notes_json = ReviewNotesReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
+    figures.ui_level_ui_json = InterfaceLevelUiJson(loop.chrome.level_switch);
+    figures.release_notes_json = ReleaseNotesWindowJson();
+    figures.windows_json = PreferenceWindowsJson();
     figures.now = glfwGetTime();
     return figures;
 }

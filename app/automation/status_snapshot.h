@@ -23,6 +23,9 @@ struct StatusFigures {
     std::string review_notes_json;    // and for "review_notes_ui"
     std::string note_attachments_json;  // and for "note_attachments"
     std::string earlier_full_picture_json;  // "earlier_full_picture" inside "ui_level_ui"
+    std::string ui_level_ui_json;       // the level switch and the welcome, inside "ui_level_ui"
+    std::string release_notes_json;     // "release_notes": the What's New window
+    std::string windows_json;           // "windows": the Preferences, About and notices windows
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;

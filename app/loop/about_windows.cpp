@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/automation/system_info_command.h"
+#include "app/loop/preferences_window.h"
 #include "foundation/debug_log.h"
 #include "foundation/shell_openers.h"
 #include "maintenance/licence_notices.h"
@@ -317,5 +318,12 @@ std::string AboutWindowJson() {
                           {"window", RecentRectJson(a.window)},
                           {"notices_link", RecentRectJson(a.notices_link)},
                           {"close", RecentRectJson(a.close)}}
+        .dump();
+}
+
+std::string PreferenceWindowsJson() {
+    return nlohmann::json{{"notices", nlohmann::json::parse(NoticesViewerJson())},
+                          {"about", nlohmann::json::parse(AboutWindowJson())},
+                          {"preferences", nlohmann::json::parse(PreferencesWindowJson())}}
         .dump();
 }

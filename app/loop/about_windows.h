@@ -18,3 +18,5 @@ std::string ReleaseNotesWindowJson();
 std::string NoticesViewerJson();
 // The About window as last drawn ("{}" while closed).
 std::string AboutWindowJson();
+// "windows": "notices", "about" and "preferences".
+std::string PreferenceWindowsJson();

@@ -101,3 +101,13 @@ std::string WelcomeSnapshotJson() {
                           {"controls", controls}}
         .dump();
 }
+
+std::string InterfaceLevelUiJson(const LevelSwitchResult& level_switch) {
+    nlohmann::json segments = nlohmann::json::array();
+    for (const ItemRect& rect : level_switch.segments) segments.push_back(WelcomeRectJson(rect));
+    return nlohmann::json{{"level", InterfaceLevelName(InterfaceLevel())},
+                          {"question_pending", AskInterfaceLevel()},
+                          {"switch", {{"outer", WelcomeRectJson(level_switch.outer)}, {"segments", segments}}},
+                          {"welcome", nlohmann::json::parse(WelcomeSnapshotJson())}}
+        .dump();
+}

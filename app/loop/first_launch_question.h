@@ -7,6 +7,7 @@
 
 #include "settings/interface_state_identity.h"
 #include "ui/first_launch_welcome.h"
+#include "ui/level_switch.h"
 
 struct WelcomeSettlement {
     bool settled = false;  // the question is over
@@ -28,3 +29,6 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead);
 // The welcome as last drawn, for the interface listing of a script; "{}" when
 // it was never shown.
 std::string WelcomeSnapshotJson();
+
+// "ui_level_ui": the level, the bar's switch as last drawn and the welcome.
+std::string InterfaceLevelUiJson(const LevelSwitchResult& level_switch);

@@ -1,5 +1,7 @@
 #include "app/startup/player_services_start_up.h"
 
+#include "app/loop/about_windows.h"
+
 #include <algorithm>
 #include <array>
 #include <system_error>
@@ -218,6 +220,7 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
     ApplyLoadedSettings(owner);
     PublishThreadPreferences();
     StartUpdateCheckAtLaunch(owner.facts.automation_port_given);
+    OpenWhatsNewOnNewVersion(owner.facts.automation_port_given);
     owner.facts.crash_report_offered = OfferCrashReport();
     FillPlayerContext(owner, state, options);
     OpenFirstPlaylistInto(owner, state, options);

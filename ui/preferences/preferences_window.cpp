@@ -101,8 +101,8 @@ void DrawNavigation(PreferencesWindowState& state, const std::vector<int32_t>& i
     const float s = facts.scale;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(PrefsPx(14, s), PrefsPx(20, s)));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(PrefsColour(kThemeDeepestBackground)));
-    ImGui::BeginChild("##prefs_nav", ImVec2(PrefsPx(272, s), 0.0f), false,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);
+    // On a short screen the list scrolls rather than lose its last rows.
+    ImGui::BeginChild("##prefs_nav", ImVec2(PrefsPx(272, s), 0.0f), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + PrefsPx(8, s));
     PushFontScaled(facts.title_font, 1.25f);
     ImGui::TextUnformatted("Preferences");

@@ -1,0 +1,197 @@
+// A new user's first minutes on the real player under the test display,
+// driven with the pointer and the keyboard: the welcome is answered with a
+// name, the level is switched from the bar, a setting is found by the
+// Preferences search and changed (in force at once, written to
+// session_config.json, still there after a restart), and What's New, the
+// notices and About open from the Help menu. The log never holds the name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// Places in the 1280 x 720 window at scale 1: menus and their entries.
+constexpr int kMenuY = 11;
+constexpr int kEditMenuX = 97, kPreferencesItemY = 106;
+constexpr int kHelpMenuX = 492, kWhatsNewItemY = 106, kNoticesItemY = 194, kAboutItemY = 220;
+constexpr const char* kTypedName = "Ada Quillfeather";
+
+void PointerTo(PlayerProcess& player, int x, int y) {
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+void ClickOn(PlayerProcess& player, int x, int y) {
+    PointerTo(player, x, y);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// The centre of a {"x0","y0","x1","y1"} rectangle of the status answer.
+bool ClickRect(PlayerProcess& player, const json& rect) {
+    if (!rect.is_object() || !rect.value("valid", false)) return false;
+    ClickOn(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
+            static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+    return true;
+}
+
+void TypeText(PlayerProcess& player, const std::string& text) {
+    testsupport::RunProgram({"xdotool", "type", "--delay", "40", text});
+    testsupport::WaitForDrawnFrames(player, 3);
+}
+
+void Key(PlayerProcess& player, const std::string& key) {
+    testsupport::RunProgram({"xdotool", "key", key});
+    testsupport::WaitForDrawnFrames(player, 3);
+}
+
+json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+json SettingsFile(const std::filesystem::path& profile) {
+    std::ifstream in(profile / "session_config.json");
+    return json::parse(in, nullptr, false);
+}
+
+void ChooseFromMenu(PlayerProcess& player, int menu_x, int item_y) {
+    ClickOn(player, menu_x, kMenuY);
+    ClickOn(player, menu_x + 40, item_y);
+}
+
+class PreferencesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    }
+    std::filesystem::path Profile() const { return dir.Path() / "profile" / "DovraneReview"; }
+    testsupport::TempDir dir;
+};
+
+TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    {
+        PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+
+        // The welcome on the fresh profile: a name typed, then "I mostly review".
+        json welcome;
+        // Its size settles over its first frames: the places are read once they stay put.
+        json last;
+        ASSERT_TRUE(WaitFor([&] {
+            last = welcome;
+            welcome = Status(player)["ui_level_ui"]["welcome"];
+            return welcome.value("shown", false) && welcome["controls"] == last["controls"];
+        }, 30s)) << player.Log();
+        ASSERT_TRUE(ClickRect(player, welcome["controls"][2]));
+        TypeText(player, kTypedName);
+        ASSERT_TRUE(ClickRect(player, Status(player)["ui_level_ui"]["welcome"]["controls"][0]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["ui_level"] == "essential"; }, 20s)) << player.Log();
+        EXPECT_NE(player.Log().find("[UI] first launch: I mostly review -> essential, a name given"), std::string::npos)
+            << player.Log();
+        EXPECT_EQ(SettingsFile(Profile()).value("user_name", ""), kTypedName);
+
+        // The bar's switch back to Complete.
+        json segments;
+        ASSERT_TRUE(WaitFor([&] {
+            segments = Status(player)["ui_level_ui"]["switch"]["segments"];
+            return segments.is_array() && segments[1].value("valid", false);
+        }, 20s));
+        ASSERT_TRUE(ClickRect(player, segments[1]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["ui_level"] == "complete"; }, 20s)) << player.Log();
+        EXPECT_NE(player.Log().find("[UI] interface level: complete"), std::string::npos);
+        EXPECT_EQ(SettingsFile(Profile()).value("ui_level", ""), "complete");
+
+        // Preferences: the search finds the default start frame on the Playback page.
+        ChooseFromMenu(player, kEditMenuX, kPreferencesItemY);
+        json prefs;
+        ASSERT_TRUE(WaitFor([&] {
+            prefs = Status(player)["windows"]["preferences"];
+            return prefs.contains("search");
+        }, 20s)) << "the Preferences window did not open\n" << player.Log();
+        ASSERT_TRUE(ClickRect(player, prefs["search"]));
+        TypeText(player, "default start");
+        json match;
+        ASSERT_TRUE(WaitFor([&] {
+            prefs = Status(player)["windows"]["preferences"];
+            for (const json& m : prefs.value("matched", json::array()))
+                if (m["label"] == "Default Start Frame") match = m;
+            return prefs["section"] == "playback" && !match.is_null();
+        }, 20s)) << prefs.dump();
+        // Ctrl+click makes the slider a number field.
+        const json& rect = match["rect"];
+        PointerTo(player, static_cast<int>(rect["x0"].get<double>() + 40), static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+        testsupport::RunProgram({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+        testsupport::WaitForDrawnFrames(player, 3);
+        Key(player, "ctrl+a");
+        TypeText(player, "1234");
+        Key(player, "Return");
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["playback"]["defaultStartFrame"] == 1234; }, 20s))
+            << "the change is not in force\n" << player.Log();
+        EXPECT_TRUE(WaitFor([&] { return SettingsFile(Profile()).value("default_start_number", 0) == 1234; }, 20s))
+            << "the change is not in session_config.json";
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["close"]));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["preferences"].contains("search"); }, 20s));
+
+        // Help: What's New, the notices and About.
+        ChooseFromMenu(player, kHelpMenuX, kWhatsNewItemY);
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["release_notes"].value("drawn", false); }, 20s));
+        const json notes = Status(player)["release_notes"];
+        EXPECT_EQ(notes["title"], "What's new in Dovrane Review 1.0");
+        EXPECT_GT(notes["lines"].get<int>(), 0);
+        EXPECT_FALSE(notes["opened_by_itself"].get<bool>());
+        ASSERT_TRUE(ClickRect(player, json{{"valid", true},
+                                          {"x0", notes["close"][0]}, {"y0", notes["close"][1]},
+                                          {"x1", notes["close"][2]}, {"y1", notes["close"][3]}}));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["release_notes"].value("window_open", true); }, 20s));
+
+        ChooseFromMenu(player, kHelpMenuX, kNoticesItemY);
+        json notices;
+        EXPECT_TRUE(WaitFor([&] {
+            notices = Status(player)["windows"]["notices"];
+            return notices.value("drawn", false);
+        }, 20s)) << notices.dump();
+        EXPECT_TRUE(notices.value("found", false)) << notices.dump();
+        EXPECT_EQ(notices.value("selected", ""), "THIRD_PARTY_LICENSES.md");
+        EXPECT_EQ(notices.value("text", ""), "shown");
+        EXPECT_FALSE(notices.contains("body"));
+
+        ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
+        const json about = Status(player)["windows"]["about"];
+        ASSERT_TRUE(about["close"].is_array());
+        ClickOn(player, static_cast<int>((about["close"][0].get<double>() + about["close"][2].get<double>()) / 2),
+                static_cast<int>((about["close"][1].get<double>() + about["close"][3].get<double>()) / 2));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
+
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+        const std::string log = player.Log();
+        EXPECT_EQ(log.find("Ada"), std::string::npos) << "the typed name is in the log";
+        EXPECT_EQ(log.find("Quillfeather"), std::string::npos);
+    }
+
+    // A restart finds everything as it was left, and asks nothing.
+    PlayerProcess again(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(again.Connect(port, 60s)) << again.Log();
+    const json status = Status(again);
+    EXPECT_EQ(status["ui_level"], "complete");
+    EXPECT_EQ(status["playback"]["defaultStartFrame"], 1234);
+    EXPECT_FALSE(status["ui_level_ui"].value("question_pending", true));
+    AskOk(again, {{"cmd", "quit"}});
+    again.WaitForExit(30s);
+}
+
+}  // namespace
