@@ -166,9 +166,6 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"View", {}};
     MenuWriter w(facts, menu.entries);
     w.Checked("Fit to Window", MenuAction::kFitToWindow, facts.fit_to_window, kCommandFit);
-    w.Separator();
-    menu.entries.push_back(InterfaceSubmenu(facts));
-    menu.entries.push_back(ThemeSubmenu(facts));
     w.Checked("1:1 Scale", MenuAction::kZoomOneToOne, !facts.fit_to_window && facts.zoom == 1.0f, kCommandZoomOne);
     w.Separator();
     w.Later("Contact Sheet Layout", kCommandContactSheet);
@@ -334,6 +331,9 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Later("Scopes");
     AddGradeItems(facts.grade, w, menu.entries);
+    w.Separator();
+    menu.entries.push_back(InterfaceSubmenu(facts));
+    if (!facts.themes.empty()) menu.entries.push_back(ThemeSubmenu(facts));
     return menu;
 }
 

@@ -1,6 +1,8 @@
 #include "app/loop/first_launch_question.h"
 
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -65,8 +67,14 @@ WelcomeSettlement SettleWelcome(const WelcomeResult& result, int32_t level, cons
     return out;
 }
 
-void RunFirstLaunchWelcome(float ui_scale, int32_t playhead) {
+bool WelcomeShownInThisRun(bool automation_port, const char* show_welcome) {
+    return !automation_port || (show_welcome != nullptr && std::string_view(show_welcome) == "1");
+}
+
+void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_port) {
     if (!AskInterfaceLevel()) return;
+    static const bool shown = WelcomeShownInThisRun(automation_port, std::getenv("DOVRANE_SHOW_WELCOME"));
+    if (!shown) return;
     WelcomeState& state = State();
     static const std::string account_name = SanitizeUtf8(SystemUserName());
     WelcomeInput input;

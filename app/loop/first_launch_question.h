@@ -22,9 +22,15 @@ struct WelcomeSettlement {
 WelcomeSettlement SettleWelcome(const WelcomeResult& result, int32_t level, const UserIdentity& identity,
                                 const std::string& typed_name, const std::string& typed_email);
 
+// Whether the welcome is drawn in this run: a run driven by a script
+// ("--ipc-port") is not asked, as no one is there to answer, unless
+// DOVRANE_SHOW_WELCOME is "1"; the question then stays for the next start
+// (or a script's "set-ui-level" settles it).
+bool WelcomeShownInThisRun(bool automation_port, const char* show_welcome);
+
 // Interface frame: draws the welcome while the question is pending and carries
 // out its answer (`playhead` for the save).
-void RunFirstLaunchWelcome(float ui_scale, int32_t playhead);
+void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_port);
 
 // The welcome as last drawn, for the interface listing of a script; "{}" when
 // it was never shown.

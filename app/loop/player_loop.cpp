@@ -877,7 +877,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
-    RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame);
+    RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
     MirrorGradeEdits(loop);

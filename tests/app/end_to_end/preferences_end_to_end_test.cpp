@@ -83,7 +83,7 @@ protected:
 TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem) {
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     {
-        PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+        PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"DOVRANE_SHOW_WELCOME=1"});
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
 
         // The welcome on the fresh profile: a name typed, then "I mostly review".
