@@ -184,6 +184,9 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Later("Info Bar Under the Image");
     w.Separator();
     w.Later("Guides");
+    w.Separator();
+    menu.entries.push_back(InterfaceSubmenu(facts));
+    if (!facts.themes.empty()) menu.entries.push_back(ThemeSubmenu(facts));
     return menu;
 }
 
@@ -331,9 +334,6 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Later("Scopes");
     AddGradeItems(facts.grade, w, menu.entries);
-    w.Separator();
-    menu.entries.push_back(InterfaceSubmenu(facts));
-    if (!facts.themes.empty()) menu.entries.push_back(ThemeSubmenu(facts));
     return menu;
 }
 

@@ -78,7 +78,7 @@ std::string Folded(std::string_view text) {
 // Words users type for settings that the labels name otherwise.
 const std::vector<std::pair<const char*, std::vector<const char*>>>& Synonyms() {
     static const std::vector<std::pair<const char*, std::vector<const char*>>> table = {
-        {"memory", {"ram", "cache"}},
+        {"memory", {"ram limit", "player ram", "cache"}},
         {"shortcut", {"keyboard"}},
         {"shortcuts", {"keyboard"}},
         {"hotkey", {"keyboard"}},
