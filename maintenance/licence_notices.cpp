@@ -27,7 +27,7 @@ std::filesystem::path FindMainFile(const std::filesystem::path& start) {
     if (IsRegular(beside)) return beside;
     const std::filesystem::path folder = start.has_filename() ? start : start.parent_path();
     if (folder.has_parent_path()) {
-        const std::filesystem::path installed = folder.parent_path() / "share" / "dovranereview" / "licenses" / kNoticesMainFile;
+        const std::filesystem::path installed = folder.parent_path() / "share" / "dovrane-review" / "licenses" / kNoticesMainFile;
         if (IsRegular(installed)) return installed;
     }
     std::filesystem::path walk = folder;

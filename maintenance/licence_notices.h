@@ -19,7 +19,7 @@ bool IsPlainNoticeName(const std::string& name);
 // The main file first, then case-blind byte order (a prefix first), then bytes.
 bool NoticeFilesOrder(const std::string& a, const std::string& b);
 // Looks beside the program (`program_folder`/licenses), under an installation
-// prefix (../share/dovranereview/licenses) and in a source tree up to three
+// prefix (../share/dovrane-review/licenses) and in a source tree up to three
 // folders above.
 NoticesLookup FindThirdPartyNotices(const std::string& program_folder);
 

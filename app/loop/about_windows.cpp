@@ -80,35 +80,35 @@ struct WhatsNewState {
     AboutRect window, close;
 };
 
-AboutState& About() {
+AboutState& AboutRun() {
     static AboutState state;
     return state;
 }
-NoticesState& Notices() {
+NoticesState& NoticesRun() {
     static NoticesState state;
     return state;
 }
-WhatsNewState& WhatsNew() {
+WhatsNewState& WhatsNewRun() {
     static WhatsNewState state;
     return state;
 }
 
 void SelectNotice(int32_t index) {
-    NoticesState& n = Notices();
+    NoticesState& n = NoticesRun();
     n.selected = index >= 0 && index < int32_t(n.lookup.files.size()) ? index : -1;
     n.file = n.selected < 0 ? NoticeFileResult{}
                             : ReadNoticeFile(n.lookup.folder, n.lookup.files[static_cast<size_t>(n.selected)],
                                              kNoticeReadLimit);
 }
 
-void CentreNextWindow(ImGuiCond cond) {
+void CentreAboutWindow(ImGuiCond cond) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
                                    viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
                             cond, ImVec2(0.5f, 0.5f));
 }
 
-bool LinkButton(const char* label) {
+bool AboutLinkButton(const char* label) {
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(CurrentThemePalette().packed[kThemeAccent]));
     const bool clicked = ImGui::SmallButton(label);
@@ -117,13 +117,13 @@ bool LinkButton(const char* label) {
 }
 
 void DrawAbout(float s) {
-    AboutState& a = About();
+    AboutState& a = AboutRun();
     if (a.request) {
         ImGui::OpenPopup(kAboutTitle);
         a.request = false;
         a.info = CollectSystemInfo();
     }
-    CentreNextWindow(ImGuiCond_Appearing);
+    CentreAboutWindow(ImGuiCond_Appearing);
     a.open = ImGui::BeginPopupModal(kAboutTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize);
     if (!a.open) return;
     a.window = ThisWindow();
@@ -155,8 +155,8 @@ void DrawAbout(float s) {
     ImGui::Spacing();
     ImGui::TextUnformatted("Website:");
     ImGui::SameLine();
-    if (LinkButton(kWebsite)) OpenURLInBrowser(kWebsite);
-    if (LinkButton("Third-Party Notices")) {
+    if (AboutLinkButton(kWebsite)) OpenURLInBrowser(kWebsite);
+    if (AboutLinkButton("Third-Party Notices")) {
         OpenThirdPartyNoticesWindow();
         ImGui::CloseCurrentPopup();
     }
@@ -180,10 +180,10 @@ void DrawAbout(float s) {
 }
 
 void DrawNotices(float s) {
-    NoticesState& n = Notices();
+    NoticesState& n = NoticesRun();
     if (!n.open) return;
     ImGui::SetNextWindowSize(ImVec2(std::round(820 * s), std::round(540 * s)), ImGuiCond_Appearing);
-    CentreNextWindow(ImGuiCond_Appearing);
+    CentreAboutWindow(ImGuiCond_Appearing);
     if (n.focus) {
         ImGui::SetNextWindowFocus();
         n.focus = false;
@@ -209,11 +209,11 @@ void DrawNotices(float s) {
 }
 
 void DrawWhatsNew(float s) {
-    WhatsNewState& w = WhatsNew();
+    WhatsNewState& w = WhatsNewRun();
     w.drawn = false;
     if (!w.open) return;
     ImGui::SetNextWindowSize(ImVec2(std::round(560 * s), std::round(420 * s)), ImGuiCond_Appearing);
-    CentreNextWindow(ImGuiCond_Appearing);
+    CentreAboutWindow(ImGuiCond_Appearing);
     if (w.focus) {
         ImGui::SetNextWindowFocus();
         w.focus = false;
@@ -233,10 +233,10 @@ void DrawWhatsNew(float s) {
 
 }  // namespace
 
-void OpenAboutWindow() { About().request = true; }
+void OpenAboutWindow() { AboutRun().request = true; }
 
 void OpenThirdPartyNoticesWindow() {
-    NoticesState& n = Notices();
+    NoticesState& n = NoticesRun();
     n.lookup = FindThirdPartyNotices(ExecutableFolder());
     n.open = true;
     n.focus = true;
@@ -244,7 +244,7 @@ void OpenThirdPartyNoticesWindow() {
 }
 
 void OpenWhatsNewWindow() {
-    WhatsNewState& w = WhatsNew();
+    WhatsNewState& w = WhatsNewRun();
     w.open = true;
     w.focus = true;
     w.by_itself = false;
@@ -259,7 +259,7 @@ void OpenWhatsNewOnNewVersion(bool automation_port) {
     const bool allowed = (forced != nullptr && std::string(forced) == "1") ||
                          (notes.version == kFullVersion && !automation_port);
     if (!allowed) return;
-    WhatsNewState& w = WhatsNew();
+    WhatsNewState& w = WhatsNewRun();
     w.open = true;
     w.focus = true;
     w.by_itself = true;
@@ -276,7 +276,7 @@ void DrawAboutWindows(float ui_scale) {
 }
 
 std::string ReleaseNotesWindowJson() {
-    const WhatsNewState& w = WhatsNew();
+    const WhatsNewState& w = WhatsNewRun();
     const WhatsNewList& notes = WhatsNewItems();
     const std::string title = InstalledNotesTitle(kShortVersion);
     return nlohmann::json{{"window_open", w.open},
@@ -293,7 +293,7 @@ std::string ReleaseNotesWindowJson() {
 }
 
 std::string NoticesViewerJson() {
-    const NoticesState& n = Notices();
+    const NoticesState& n = NoticesRun();
     const bool drawn = n.open && n.frame >= ImGui::GetFrameCount() - 1;
     nlohmann::json rect = nullptr;
     if (drawn) rect = {{"x", n.window.x0}, {"y", n.window.y0}, {"w", n.window.x1 - n.window.x0}, {"h", n.window.y1 - n.window.y0}};
@@ -312,7 +312,7 @@ std::string NoticesViewerJson() {
 }
 
 std::string AboutWindowJson() {
-    const AboutState& a = About();
+    const AboutState& a = AboutRun();
     if (!a.open) return "{}";
     return nlohmann::json{{"open", a.open},
                           {"window", RecentRectJson(a.window)},

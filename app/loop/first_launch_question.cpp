@@ -25,7 +25,7 @@ struct WelcomeState {
     int frame = -1;
 };
 
-WelcomeState& State() {
+WelcomeState& WelcomeRun() {
     static WelcomeState state;
     return state;
 }
@@ -75,7 +75,7 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
     if (!AskInterfaceLevel()) return;
     static const bool shown = WelcomeShownInThisRun(automation_port, std::getenv("DOVRANE_SHOW_WELCOME"));
     if (!shown) return;
-    WelcomeState& state = State();
+    WelcomeState& state = WelcomeRun();
     static const std::string account_name = SanitizeUtf8(SystemUserName());
     WelcomeInput input;
     input.scale = ui_scale;
@@ -97,7 +97,7 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
 }
 
 std::string WelcomeSnapshotJson() {
-    const WelcomeState& state = State();
+    const WelcomeState& state = WelcomeRun();
     if (state.frame < 0) return "{}";
     nlohmann::json controls = nlohmann::json::array();
     for (const ItemRect& rect : state.last.controls) controls.push_back(WelcomeRectJson(rect));

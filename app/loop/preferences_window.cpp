@@ -28,7 +28,7 @@ struct PreferencesWindowRun {
     int frame = -1;
 };
 
-PreferencesWindowRun& Run() {
+PreferencesWindowRun& PreferencesRun() {
     static PreferencesWindowRun run;
     return run;
 }
@@ -64,7 +64,7 @@ nlohmann::json PrefsRectJson(const ItemRect& rect) {
 }  // namespace
 
 void OpenPreferencesWindow(int32_t section) {
-    PreferencesWindowRun& run = Run();
+    PreferencesWindowRun& run = PreferencesRun();
     run.open = true;
     run.state.focus_request = true;
     if (section >= 0) {
@@ -73,10 +73,10 @@ void OpenPreferencesWindow(int32_t section) {
     }
 }
 
-bool PreferencesWindowOpen() { return Run().open; }
+bool PreferencesWindowOpen() { return PreferencesRun().open; }
 
 void DrawPreferencesWindow(PlayerLoop& loop) {
-    PreferencesWindowRun& run = Run();
+    PreferencesWindowRun& run = PreferencesRun();
     const int32_t playhead = loop.state.current_frame;
     const double now = glfwGetTime();
     if (!run.open) {
@@ -99,11 +99,11 @@ void DrawPreferencesWindow(PlayerLoop& loop) {
 }
 
 void FlushPreferencesSave(int32_t playhead) {
-    if (Run().pacer.Flush(glfwGetTime())) SaveSessionConfig(playhead);
+    if (PreferencesRun().pacer.Flush(glfwGetTime())) SaveSessionConfig(playhead);
 }
 
 std::string PreferencesWindowJson() {
-    const PreferencesWindowRun& run = Run();
+    const PreferencesWindowRun& run = PreferencesRun();
     if (!run.open || run.frame < 0) return "{}";
     const PreferencesWindowState& state = run.state;
     nlohmann::json rows = nlohmann::json::object();

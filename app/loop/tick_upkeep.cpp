@@ -10,7 +10,7 @@ namespace {
 
 std::atomic<int32_t> g_pending_row_load{-1};
 
-void CallIfSet(const std::function<void()>& hook) {
+void CallUpkeepHook(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
@@ -35,11 +35,11 @@ void CountTick(MainLoopState& state, const TickUpkeepHooks& hooks) {
 // stream off before the stream writer ticks again.
 void TickStreamsAndDistribution(const TickUpkeepHooks& hooks) {
     if (AskIfSet(hooks.guest_stream_on, false) && !AskIfSet(hooks.may_stream_to_guests, true)) {
-        CallIfSet(hooks.stop_guest_stream);
+        CallUpkeepHook(hooks.stop_guest_stream);
     }
-    CallIfSet(hooks.tick_viewport_writer);
-    CallIfSet(hooks.tick_stream_companion);
-    CallIfSet(hooks.tick_distrib_original);
+    CallUpkeepHook(hooks.tick_viewport_writer);
+    CallUpkeepHook(hooks.tick_stream_companion);
+    CallUpkeepHook(hooks.tick_distrib_original);
 }
 
 // Ticks 0, 30, 60, ... counted before the increment, so the first tick runs it.
@@ -47,19 +47,19 @@ void RunPlaylistUpkeep(const MainLoopState& state, TickUpkeepState& upkeep, cons
     const bool due = upkeep.upkeep_counter % kPlaylistUpkeepEveryTicks == 0;
     ++upkeep.upkeep_counter;
     if (!due) return;
-    CallIfSet(hooks.refresh_playlist_path_table);
-    CallIfSet(hooks.report_clips_in_use);
+    CallUpkeepHook(hooks.refresh_playlist_path_table);
+    CallUpkeepHook(hooks.report_clips_in_use);
     if (hooks.cache_step_for_current_frame) hooks.cache_step_for_current_frame(state.current_frame);
-    CallIfSet(hooks.check_memory_ceiling);
+    CallUpkeepHook(hooks.check_memory_ceiling);
 }
 
 void RunCacheUpkeep(TickUpkeepState& upkeep, const TickUpkeepHooks& hooks) {
     const double now = hooks.seconds_since_start();
     if (now - upkeep.last_vram_budget > kVramBudgetEverySeconds) {
-        CallIfSet(hooks.compute_vram_ring_budget);
+        CallUpkeepHook(hooks.compute_vram_ring_budget);
         upkeep.last_vram_budget = now;
     }
-    CallIfSet(hooks.ram_cache_fill_step);
+    CallUpkeepHook(hooks.ram_cache_fill_step);
 }
 
 }  // namespace
@@ -70,16 +70,16 @@ int32_t TakeRowLoadRequest() { return g_pending_row_load.exchange(-1, std::memor
 
 bool RunTickHead(MainLoopState& state, TickUpkeepState& upkeep, const TickUpkeepHooks& hooks) {
     if (state.quit) return false;
-    CallIfSet(hooks.resolve_thumbnail_colour_spaces);
+    CallUpkeepHook(hooks.resolve_thumbnail_colour_spaces);
     if (const int32_t row = TakeRowLoadRequest(); row >= 0 && hooks.load_playlist_item) {
         hooks.load_playlist_item(row, true);
     }
-    CallIfSet(hooks.clear_toolbar_drawn);
+    CallUpkeepHook(hooks.clear_toolbar_drawn);
     CountTick(state, hooks);
-    CallIfSet(hooks.manage_audio_device);
-    CallIfSet(hooks.wait_for_next_frame);
+    CallUpkeepHook(hooks.manage_audio_device);
+    CallUpkeepHook(hooks.wait_for_next_frame);
     TickStreamsAndDistribution(hooks);
-    CallIfSet(hooks.publish_interface_level);
+    CallUpkeepHook(hooks.publish_interface_level);
     RunPlaylistUpkeep(state, upkeep, hooks);
     RunCacheUpkeep(upkeep, hooks);
     return true;
@@ -91,7 +91,7 @@ void HandleCloseRequest(MainLoopState& state, const TickUpkeepHooks& hooks) {
     // The guard may have cleared the window's close flag without saying so.
     if (!AskIfSet(hooks.window_should_close, false)) return;
     if (AskIfSet(hooks.review_content_unsaved, false)) {
-        CallIfSet(hooks.keep_window_for_unsaved_review);
+        CallUpkeepHook(hooks.keep_window_for_unsaved_review);
         RequestMainLoopWake(WakeReason::Other);
         return;
     }
@@ -107,6 +107,6 @@ int DrainUpTo(const std::function<bool()>& handle_next, int limit) {
 
 void TakeWorkerResults(const TickUpkeepHooks& hooks) {
     DrainUpTo(hooks.handle_next_frame_notice, kFrameNoticesPerTick);
-    CallIfSet(hooks.upload_contact_sheet_cells);
+    CallUpkeepHook(hooks.upload_contact_sheet_cells);
     DrainUpTo(hooks.handle_next_thumbnail_card, kThumbnailCardsPerTick);
 }

@@ -1,11 +1,10 @@
 #include "app/startup/player_services_start_up.h"
 
-#include "app/loop/about_windows.h"
-
 #include <algorithm>
 #include <array>
 #include <system_error>
 
+#include "app/loop/about_windows.h"
 #include "app/startup/bounded_join.h"
 #include "app/startup/crash_report_offer.h"
 #include "app/startup/update_check_start.h"

@@ -6,6 +6,7 @@
 // notices and About open from the Help menu. The log never holds the name.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,28 @@ void TypeText(PlayerProcess& player, const std::string& text) {
 void Key(PlayerProcess& player, const std::string& key) {
     testsupport::RunProgram({"xdotool", "key", key});
     testsupport::WaitForDrawnFrames(player, 3);
+}
+
+std::string OutputOf(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The sizes of the window's icon as the window manager reads them.
+std::string WindowIconSizes() {
+    const std::string id = OutputOf("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
+    if (id.empty()) return {};
+    const std::string icon = OutputOf("xprop -id " + id.substr(0, id.find('\n')) + " -len 1000000 _NET_WM_ICON");
+    std::string sizes;
+    for (size_t at = icon.find("Icon ("); at != std::string::npos; at = icon.find("Icon (", at + 1))
+        sizes += icon.substr(at + 6, icon.find(')', at) - at - 6) + ";";
+    return sizes;
 }
 
 json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
@@ -190,6 +213,12 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
     EXPECT_EQ(status["ui_level"], "complete");
     EXPECT_EQ(status["playback"]["defaultStartFrame"], 1234);
     EXPECT_FALSE(status["ui_level_ui"].value("question_pending", true));
+    // The window carries the icon made from logo.png, in its four sizes.
+    std::string sizes;
+    EXPECT_TRUE(WaitFor([&] { return !(sizes = WindowIconSizes()).empty(); }, 20s));
+    EXPECT_EQ(sizes, "16 x 16;32 x 32;48 x 48;256 x 256;");
+    EXPECT_NE(again.Log().find("[Brand] window icon: 16 px (logo.png), 32 px (logo.png), 48 px (logo.png), 256 px (logo.png)"),
+              std::string::npos);
     AskOk(again, {{"cmd", "quit"}});
     again.WaitForExit(30s);
 }
