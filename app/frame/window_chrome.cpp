@@ -36,6 +36,7 @@
 #include "settings/interface_state_level.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "ui/keymap_window.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/media_panel/relink_window.h"
 #include "app/loop/version_board_window.h"
@@ -84,6 +85,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.level_toggle_keys = ShortcutLabelForCommand(kToggleInterfaceLevelCommand);
     for (const int32_t id : OfferedThemeIds()) facts.themes.emplace_back(id, ThemeDisplayName(id));
     facts.chosen_theme = ChosenThemeId();
+    facts.keyboard_mapping_built = true;
     return facts;
 }
 
@@ -190,6 +192,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             if (SetThemeIfOffered(choice.index)) SaveSessionConfig(loop.state.current_frame);
             break;
         case MenuAction::kOpenPreferences: OpenPreferencesWindow(-1); break;
+        case MenuAction::kOpenKeyboardMapping: OpenKeymapWindow(); break;
         case MenuAction::kWhatsNew: OpenWhatsNewWindow(); break;
         case MenuAction::kThirdPartyNotices: OpenThirdPartyNoticesWindow(); break;
         case MenuAction::kAbout: OpenAboutWindow(); break;

@@ -19,6 +19,7 @@
 #include "platform/folders.h"
 #include "settings/session_config.h"
 #include "ui/fonts.h"
+#include "ui/keymap_window.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/brand_lockup.h"
 
@@ -324,6 +325,7 @@ std::string AboutWindowJson() {
 std::string PreferenceWindowsJson() {
     return nlohmann::json{{"notices", nlohmann::json::parse(NoticesViewerJson())},
                           {"about", nlohmann::json::parse(AboutWindowJson())},
-                          {"preferences", nlohmann::json::parse(PreferencesWindowJson())}}
+                          {"preferences", nlohmann::json::parse(PreferencesWindowJson())},
+                          {"keyboard_mapping", nlohmann::json::parse(KeymapWindowJson())}}
         .dump();
 }

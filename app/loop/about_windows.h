@@ -18,5 +18,5 @@ std::string ReleaseNotesWindowJson();
 std::string NoticesViewerJson();
 // The About window as last drawn ("{}" while closed).
 std::string AboutWindowJson();
-// "windows": "notices", "about" and "preferences".
+// "windows": "notices", "about", "preferences" and "keyboard_mapping".
 std::string PreferenceWindowsJson();

@@ -85,6 +85,7 @@
 #include "settings/session_config.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
+#include "ui/keymap_window.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/factory_layout.h"
@@ -877,6 +878,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
+    DrawKeymapWindow(loop.state.ui_scale);
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);

@@ -14,6 +14,7 @@
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/fonts.h"
+#include "ui/keymap_window.h"
 #include "ui/preferences/preferences_save_pacer.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_window.h"
@@ -42,6 +43,7 @@ PreferencesFacts FactsOf(const PlayerLoop& loop) {
     facts.input_space_names = BuiltinInputSpaceNames();
     facts.machine_ram_gb = MachineRamLimitGb() > 0 ? MachineRamLimitGb() : 64;
     if (loop.owner.ram_cache) facts.ram_cache_bytes = loop.owner.ram_cache->UsedBytes();
+    facts.keyboard_mapping_built = true;
     DiskCache& disk = ProcessDiskCache();
     facts.disk_cache_bytes = disk.UsedBytes();
     facts.disk_cache_folder = disk.Folder();
@@ -55,6 +57,7 @@ void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
         SaveSessionConfig(playhead);
     }
     if (requests.open_tracker) OpenTrackerWindow(false);
+    if (requests.open_keyboard_mapping) OpenKeymapWindow();
 }
 
 nlohmann::json PrefsRectJson(const ItemRect& rect) {
