@@ -11,6 +11,7 @@
 #include "ui/command_pressed.h"
 #include "ui/command_table.h"
 #include "ui/keymap_editing.h"
+#include "ui/keyboard_layout.h"
 #include "ui/keymap_file.h"
 #include "ui/named_key_state.h"
 #include "ui/preferences/preferences_sections.h"
@@ -18,6 +19,8 @@
 #include "ui/shortcut_label.h"
 
 namespace {
+
+constexpr int32_t kKeyBackspace = 523;  // the named-key number (Tab 512 ... Escape 526)
 
 struct KeymapWindowRun {
     bool open = false;
@@ -28,7 +31,7 @@ struct KeymapWindowRun {
     bool confirm_reset = false;
     std::string notice;  // the last change's consequence ("Ctrl+K was taken from ...")
     int frame = -1;
-    std::map<std::string, std::array<float, 4>> chord_rects;  // "<command>/<slot>"
+    std::map<std::string, std::array<float, 4>> chord_rects;  // "<command>/<slot>" and the footer's buttons
     std::array<float, 4> window{};
 };
 
@@ -43,7 +46,7 @@ std::string ChordText(const KeyBinding& chord) {
 
 // The key pressed in this frame with the modifiers held; key 0 when none.
 KeyBinding PressedChord() {
-    for (int key = 512; key <= 631; ++key) {
+    for (int key = kKeyTab; key <= 631; ++key) {
         if (!IsBindableKey(key) || !IsNamedKeyPressed(key, false)) continue;
         const ImGuiIO& io = ImGui::GetIO();
         return KeyBinding{key, io.KeyCtrl, io.KeyShift, io.KeyAlt};
@@ -65,8 +68,8 @@ void TakeCapturedKey(KeymapWindowRun& run) {
     if (chord.key == 0) return;
     const int32_t command = run.capture_command;
     run.capture_command = -1;
-    if (chord.key == ImGuiKey_Escape && !chord.ctrl && !chord.shift && !chord.alt) return;
-    if (chord.key == ImGuiKey_Backspace && !chord.ctrl && !chord.shift && !chord.alt) {
+    if (chord.key == kKeyEscape && !chord.ctrl && !chord.shift && !chord.alt) return;
+    if (chord.key == kKeyBackspace && !chord.ctrl && !chord.shift && !chord.alt) {
         SaveAndNote(run, command, run.capture_slot, KeyBinding{});
         return;
     }
@@ -88,6 +91,12 @@ void ChordButton(KeymapWindowRun& run, int32_t command, int32_t slot, float widt
     run.chord_rects[std::to_string(command) + "/" + std::to_string(slot)] = {a.x, a.y, b.x, b.y};
 }
 
+void NoteButton(KeymapWindowRun& run, const char* name) {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    run.chord_rects[name] = {a.x, a.y, b.x, b.y};
+}
+
 void DrawFooter(KeymapWindowRun& run, float s) {
     if (run.confirm_reset) {
         ImGui::TextUnformatted("Put every shortcut back to the built-in keys? Your mapping is kept as keymap.json.before-reset.");
@@ -96,11 +105,13 @@ void DrawFooter(KeymapWindowRun& run, float s) {
             run.notice = ResetKeymapKeepingCopy(ProfileKeymapPath(), why) ? "The built-in keys are back." : "Not reset: " + why + ".";
             run.confirm_reset = false;
         }
+        NoteButton(run, "yes_reset");
         ImGui::SameLine();
         if (ImGui::Button("Cancel##keymap_reset")) run.confirm_reset = false;
         return;
     }
     if (ImGui::Button("Reset to Defaults")) run.confirm_reset = true;
+    NoteButton(run, "reset");
     ImGui::SameLine();
     if (ImGui::Button("Import...")) {
         StartDialogOffRenderThread("Select Keymap File", MakeDialogWork(KeymapFileDialogRequest()),
@@ -123,6 +134,7 @@ void DrawFooter(KeymapWindowRun& run, float s) {
     const float close = std::round(80.0f * s);
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close));
     if (ImGui::Button("Close##keymap", ImVec2(close, 0.0f))) run.open = false;
+    NoteButton(run, "close");
 }
 
 }  // namespace

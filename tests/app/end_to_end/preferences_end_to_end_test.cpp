@@ -2,7 +2,8 @@
 // driven with the pointer and the keyboard: the welcome is answered with a
 // name, the level is switched from the bar, a setting is found by the
 // Preferences search and changed (in force at once, written to
-// session_config.json, still there after a restart), and What's New, the
+// session_config.json, still there after a restart), a key is remapped and
+// the mapping reset, and What's New, the
 // notices and About open from the Help menu. The log never holds the name.
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using testsupport::WaitFor;
 
 // Places in the 1280 x 720 window at scale 1: menus and their entries.
 constexpr int kMenuY = 11;
-constexpr int kEditMenuX = 97, kPreferencesItemY = 106;
+constexpr int kEditMenuX = 97, kPreferencesItemY = 106, kKeyboardMappingItemY = 132;
 constexpr int kHelpMenuX = 492, kWhatsNewItemY = 106, kNoticesItemY = 194, kAboutItemY = 220;
 constexpr const char* kTypedName = "Ada Quillfeather";
 
@@ -83,10 +84,12 @@ std::string WindowIconSizes() {
 
 json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
 
-json SettingsFile(const std::filesystem::path& profile) {
-    std::ifstream in(profile / "session_config.json");
+json SettingsFileNamed(const std::filesystem::path& profile, const std::string& name) {
+    std::ifstream in(profile / name);
     return json::parse(in, nullptr, false);
 }
+
+json SettingsFile(const std::filesystem::path& profile) { return SettingsFileNamed(profile, "session_config.json"); }
 
 void ChooseFromMenu(PlayerProcess& player, int menu_x, int item_y) {
     ClickOn(player, menu_x, kMenuY);
@@ -167,6 +170,32 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
             << "the change is not in session_config.json";
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["preferences"].contains("search"); }, 20s));
+
+        // Keyboard Mapping: Play/Pause takes Redo's Ctrl+Y, which Redo gives up;
+        // a reset brings the built-in keys back and keeps the mapping beside them.
+        ChooseFromMenu(player, kEditMenuX, kKeyboardMappingItemY);
+        json keys;
+        ASSERT_TRUE(WaitFor([&] {
+            keys = Status(player)["windows"]["keyboard_mapping"];
+            return keys.contains("chords") && keys["chords"].contains("0/0");
+        }, 20s)) << "the Keyboard Mapping window did not open\n" << player.Log();
+        ASSERT_TRUE(ClickRect(player, keys["chords"]["0/0"]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["waiting"] == 0; }, 20s));
+        Key(player, "ctrl+y");
+        EXPECT_TRUE(WaitFor([&] {
+            return Status(player)["windows"]["keyboard_mapping"].value("notice", "") == "Ctrl+Y was taken from Redo.";
+        }, 20s)) << Status(player)["windows"]["keyboard_mapping"].dump();
+        json keymap = SettingsFileNamed(Profile(), "keymap.json");
+        EXPECT_EQ(keymap["0"].value("ctrl", false), true) << keymap.dump();
+        EXPECT_EQ(keymap["47"].value("key", -1), 0) << "Redo keeps no chord";
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["reset"]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["chords"].contains("yes_reset"); }, 20s));
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["yes_reset"]));
+        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(Profile() / "keymap.json.before-reset"); }, 20s));
+        EXPECT_EQ(SettingsFileNamed(Profile(), "keymap.json.before-reset")["0"].value("ctrl", false), true);
+        EXPECT_TRUE(WaitFor([&] { return SettingsFileNamed(Profile(), "keymap.json")["47"].value("key", 0) != 0; }, 20s));
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["close"]));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["keyboard_mapping"].contains("chords"); }, 20s));
 
         // Help: What's New, the notices and About.
         ChooseFromMenu(player, kHelpMenuX, kWhatsNewItemY);
