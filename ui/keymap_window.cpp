@@ -122,6 +122,7 @@ void DrawFooter(KeymapWindowRun& run, float s) {
                                                                                         : "Not imported: " + why;
                                    });
     }
+    NoteButton(run, "import");
     ImGui::SameLine();
     if (ImGui::Button("Export...")) {
         DialogRequest request{DialogKind::SaveFile, "Export Keymap", {{"JSON Files", "*.json"}}, false, "keymap.json"};
@@ -130,6 +131,7 @@ void DrawFooter(KeymapWindowRun& run, float s) {
             KeymapRun().notice = SaveKeymap(paths[0]) ? "The keymap was exported." : "The keymap could not be exported.";
         });
     }
+    NoteButton(run, "export");
     ImGui::SameLine();
     const float close = std::round(80.0f * s);
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close));

@@ -103,13 +103,25 @@ protected:
         if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
     }
     std::filesystem::path Profile() const { return dir.Path() / "profile" / "DovraneReview"; }
+    // A zenity that answers a save dialog with exported.json and an open
+    // dialog with imported.json, both in the test's folder.
+    std::string FakeZenityFolder() const {
+        const std::filesystem::path bin = dir.Path() / "bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "zenity") << "#!/bin/sh\n"
+                                         "case \"$*\" in *--save*) echo '" << (dir.Path() / "exported.json").string()
+                                      << "' ;; *) echo '" << (dir.Path() / "imported.json").string() << "' ;; esac\n";
+        std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+        return bin.string();
+    }
     testsupport::TempDir dir;
 };
 
 TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem) {
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     {
-        PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"DOVRANE_SHOW_WELCOME=1"});
+        PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)},
+                             {"DOVRANE_SHOW_WELCOME=1", "PATH=" + FakeZenityFolder() + ":" + std::getenv("PATH")});
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
 
         // The welcome on the fresh profile: a name typed, then "I mostly review".
@@ -194,6 +206,20 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(Profile() / "keymap.json.before-reset"); }, 20s));
         EXPECT_EQ(SettingsFileNamed(Profile(), "keymap.json.before-reset")["0"].value("ctrl", false), true);
         EXPECT_TRUE(WaitFor([&] { return SettingsFileNamed(Profile(), "keymap.json")["47"].value("key", 0) != 0; }, 20s));
+        // Export through the dialog (a zenity stand-in answers with a path), then
+        // an import of a file that Play/Pause is on F9 in.
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["export"]));
+        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.Path() / "exported.json"); }, 20s)) << player.Log();
+        EXPECT_EQ(SettingsFileNamed(dir.Path(), "exported.json")["47"].value("ctrl", false), true);
+        json imported = SettingsFileNamed(dir.Path(), "exported.json");
+        imported["0"]["key"] = 580;  // F9
+        imported["0"]["ctrl"] = false;
+        std::ofstream(dir.Path() / "imported.json") << imported.dump();
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["import"]));
+        EXPECT_TRUE(WaitFor([&] {
+            return Status(player)["windows"]["keyboard_mapping"].value("notice", "") == "The keymap was imported.";
+        }, 20s)) << player.Log();
+        EXPECT_EQ(SettingsFileNamed(Profile(), "keymap.json")["0"].value("key", 0), 580);
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["keyboard_mapping"].contains("chords"); }, 20s));
 
