@@ -59,7 +59,7 @@ struct AboutState {
     bool open = false;
     AboutInfo info;
     double copied_at = -1e9;
-    AboutRect window, notices_link, close;
+    AboutRect window, notices_link, copy, close;
 };
 
 struct NoticesState {
@@ -172,6 +172,7 @@ void DrawAbout(float s) {
         ImGui::SetClipboardText(SystemInfoText(a.info).c_str());
         a.copied_at = now;
     }
+    a.copy = AboutItemRect();
     ImGui::SameLine();
     const float close_width = std::round(80.0f * s);
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close_width));
@@ -318,6 +319,8 @@ std::string AboutWindowJson() {
     return nlohmann::json{{"open", a.open},
                           {"window", RecentRectJson(a.window)},
                           {"notices_link", RecentRectJson(a.notices_link)},
+                          {"copy", RecentRectJson(a.copy)},
+                          {"copied", glfwGetTime() - a.copied_at < 2.0},
                           {"close", RecentRectJson(a.close)}}
         .dump();
 }

@@ -86,6 +86,7 @@
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
 #include "ui/keymap_window.h"
+#include "ui/preferences/preferences_sections.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/factory_layout.h"
@@ -643,6 +644,7 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.neighbour_row = [](int32_t step) { return NeighbourPlaylistIndex(step, true); };
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
+    hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
         PlaybackToolbarSound sound;

@@ -248,7 +248,16 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
 
         ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
         EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
-        const json about = Status(player)["windows"]["about"];
+        json about = Status(player)["windows"]["about"];
+        // "Copy System Info" puts the player's description on the clipboard, without the user's names.
+        ASSERT_TRUE(about["copy"].is_array());
+        ClickOn(player, static_cast<int>((about["copy"][0].get<double>() + about["copy"][2].get<double>()) / 2),
+                static_cast<int>((about["copy"][1].get<double>() + about["copy"][3].get<double>()) / 2));
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("copied", false); }, 20s));
+        const std::string clipboard = OutputOf("xclip -o -selection clipboard 2>/dev/null");
+        EXPECT_NE(clipboard.find("Dovrane Review"), std::string::npos) << clipboard;
+        EXPECT_EQ(clipboard.find(kTypedName), std::string::npos);
+        about = Status(player)["windows"]["about"];
         ASSERT_TRUE(about["close"].is_array());
         ClickOn(player, static_cast<int>((about["close"][0].get<double>() + about["close"][2].get<double>()) / 2),
                 static_cast<int>((about["close"][1].get<double>() + about["close"][3].get<double>()) / 2));
