@@ -105,7 +105,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.review_notes_json = ReviewNotesReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
-    figures.ui_level_ui_json = InterfaceLevelUiJson(loop.chrome.level_switch);
+    figures.ui_level_ui_json = InterfaceLevelUiJson();
     figures.release_notes_json = ReleaseNotesWindowJson();
     figures.windows_json = PreferenceWindowsJson();
     figures.now = glfwGetTime();

@@ -10,6 +10,7 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/export_windows.h"
+#include "app/loop/first_launch_question.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/preferences_window.h"
@@ -261,7 +262,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         model.level_toggle_keys = ShortcutLabelForCommand(kToggleInterfaceLevelCommand);
         const MainMenuBarOutput out = DrawMainMenuBar(model);
         chrome.bar_height = out.height;
-        chrome.level_switch = out.level_switch;
+        RecordLevelSwitch(out.level_switch);
         CarryOutChoice(loop, chrome, out.choice);
         CarryOutWindowButtons(loop, out);
     }

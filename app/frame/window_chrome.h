@@ -6,7 +6,6 @@
 
 #include "app/frame/window_frame.h"
 #include "app/loop/panel_auto_hide.h"
-#include "ui/level_switch.h"
 
 struct PlayerLoop;
 
@@ -17,7 +16,6 @@ struct WindowChromeState {
     FullScreenPanels panels;
     int32_t test_ticks = 0;             // the full-screen test hook's count
     int32_t timeline_tab_countdown = 30;  // start-up ticks that still select the "Timeline" tab
-    LevelSwitchResult level_switch;       // the bar's level switch as last drawn
 };
 
 // Interface frame, first of the windows: draws the title bar outside full

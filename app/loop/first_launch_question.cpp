@@ -40,9 +40,24 @@ UserIdentity MergedIdentity(const UserIdentity& identity, const std::string& nam
     return merged;
 }
 
+// [left, top, right, bottom] once recorded, else null.
 nlohmann::json WelcomeRectJson(const ItemRect& rect) {
-    return {{"valid", rect.drawn}, {"x0", rect.min_x}, {"y0", rect.min_y}, {"x1", rect.max_x}, {"y1", rect.max_y}};
+    if (!rect.drawn) return nullptr;
+    return nlohmann::json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y});
 }
+
+struct LevelSwitchRecord {
+    LevelSwitchResult drawn;
+    int frame = -1;
+};
+
+LevelSwitchRecord& SwitchRecord() {
+    static LevelSwitchRecord record;
+    return record;
+}
+
+// Drawn in this interface frame or the one before.
+bool FreshFrame(int frame) { return frame >= 0 && frame >= ImGui::GetFrameCount() - 1; }
 
 }  // namespace
 
@@ -89,6 +104,7 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
     const WelcomeSettlement settled = SettleWelcome(state.last, InterfaceLevel(), InterfaceState().typed_identity,
                                                     state.name.data(), state.email.data());
     if (!settled.settled) return;
+    if (settled.level != InterfaceLevel()) CountInterfaceLevelChange();
     StoreInterfaceLevel(settled.level);
     SetAskInterfaceLevel(false);
     if (settled.identity_changed) ApplyIdentityPreferences(settled.identity);
@@ -96,26 +112,38 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
     SaveSessionConfig(playhead);
 }
 
-std::string WelcomeSnapshotJson() {
-    const WelcomeState& state = WelcomeRun();
-    if (state.frame < 0) return "{}";
-    nlohmann::json controls = nlohmann::json::array();
-    for (const ItemRect& rect : state.last.controls) controls.push_back(WelcomeRectJson(rect));
-    return nlohmann::json{{"frame", state.frame},
-                          {"pending", AskInterfaceLevel()},
-                          {"shown", state.last.shown},
-                          {"choice", state.last.choice},
-                          {"skipped", state.last.skipped},
-                          {"controls", controls}}
-        .dump();
+void RecordLevelSwitch(const LevelSwitchResult& drawn) {
+    SwitchRecord() = LevelSwitchRecord{drawn, ImGui::GetFrameCount()};
 }
 
-std::string InterfaceLevelUiJson(const LevelSwitchResult& level_switch) {
-    nlohmann::json segments = nlohmann::json::array();
-    for (const ItemRect& rect : level_switch.segments) segments.push_back(WelcomeRectJson(rect));
-    return nlohmann::json{{"level", InterfaceLevelName(InterfaceLevel())},
-                          {"question_pending", AskInterfaceLevel()},
-                          {"switch", {{"outer", WelcomeRectJson(level_switch.outer)}, {"segments", segments}}},
-                          {"welcome", nlohmann::json::parse(WelcomeSnapshotJson())}}
+std::string InterfaceLevelUiJson() {
+    const WelcomeState& welcome = WelcomeRun();
+    nlohmann::json question = nullptr;
+    if (FreshFrame(welcome.frame) && welcome.last.shown) {
+        const ItemRect* c = welcome.last.controls;
+        question = {{"review", WelcomeRectJson(c[0])}, {"all_tools", WelcomeRectJson(c[1])},
+                    {"name", WelcomeRectJson(c[2])},   {"email", WelcomeRectJson(c[3])},
+                    {"skip", WelcomeRectJson(c[4])}};
+    }
+    const LevelSwitchRecord& record = SwitchRecord();
+    nlohmann::json level_switch = nullptr;
+    if (FreshFrame(record.frame))
+        level_switch = {{"essential", WelcomeRectJson(record.drawn.segments[0])},
+                        {"complete", WelcomeRectJson(record.drawn.segments[1])},
+                        {"whole", WelcomeRectJson(record.drawn.outer)}};
+    const bool essential = InterfaceLevel() == kInterfaceEssential;
+    // The windows the level governs are not in this build: never open.
+    nlohmann::json windows = nlohmann::json::object();
+    for (const char* key : {"review-session", "contact-sheet", "console", "session-review", "chat"})
+        windows[key] = {{"flag", false}, {"shown", false}};
+    return nlohmann::json{{"question_pending", AskInterfaceLevel()},
+                          {"question", question},
+                          {"switch", level_switch},
+                          {"changes", InterfaceLevelChanges()},
+                          {"before_after", false},
+                          {"before_after_applies", false},
+                          {"auto_decoding", essential},
+                          {"windows", windows},
+                          {"essential", nullptr}}
         .dump();
 }

@@ -32,9 +32,9 @@ bool WelcomeShownInThisRun(bool automation_port, const char* show_welcome);
 // out its answer (`playhead` for the save).
 void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_port);
 
-// The welcome as last drawn, for the interface listing of a script; "{}" when
-// it was never shown.
-std::string WelcomeSnapshotJson();
 
-// "ui_level_ui": the level, the bar's switch as last drawn and the welcome.
-std::string InterfaceLevelUiJson(const LevelSwitchResult& level_switch);
+// The bar's level switch as drawn in this frame.
+void RecordLevelSwitch(const LevelSwitchResult& drawn);
+// "ui_level_ui": the question, the switch (null unless drawn in this frame or
+// the last), the count of level changes and the windows the level governs.
+std::string InterfaceLevelUiJson();

@@ -50,6 +50,14 @@ bool ClickRect(PlayerProcess& player, const json& rect) {
     return true;
 }
 
+// The centre of a [left, top, right, bottom] rectangle.
+bool ClickCorners(PlayerProcess& player, const json& corners) {
+    if (!corners.is_array() || corners.size() != 4) return false;
+    ClickOn(player, static_cast<int>((corners[0].get<double>() + corners[2].get<double>()) / 2),
+            static_cast<int>((corners[1].get<double>() + corners[3].get<double>()) / 2));
+    return true;
+}
+
 void TypeText(PlayerProcess& player, const std::string& text) {
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", text});
     testsupport::WaitForDrawnFrames(player, 3);
@@ -130,26 +138,30 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         json last;
         ASSERT_TRUE(WaitFor([&] {
             last = welcome;
-            welcome = Status(player)["ui_level_ui"]["welcome"];
-            return welcome.value("shown", false) && welcome["controls"] == last["controls"];
+            welcome = Status(player)["ui_level_ui"]["question"];
+            return welcome.is_object() && welcome == last;
         }, 30s)) << player.Log();
-        ASSERT_TRUE(ClickRect(player, welcome["controls"][2]));
+        EXPECT_TRUE(Status(player)["ui_level_ui"]["question_pending"].get<bool>());
+        ASSERT_TRUE(ClickCorners(player, welcome["name"]));
         TypeText(player, kTypedName);
-        ASSERT_TRUE(ClickRect(player, Status(player)["ui_level_ui"]["welcome"]["controls"][0]));
+        ASSERT_TRUE(ClickCorners(player, Status(player)["ui_level_ui"]["question"]["review"]));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["ui_level"] == "essential"; }, 20s)) << player.Log();
         EXPECT_NE(player.Log().find("[UI] first launch: I mostly review -> essential, a name given"), std::string::npos)
             << player.Log();
         EXPECT_EQ(SettingsFile(Profile()).value("user_name", ""), kTypedName);
 
         // The bar's switch back to Complete.
-        json segments;
+        json level_switch;
         ASSERT_TRUE(WaitFor([&] {
-            segments = Status(player)["ui_level_ui"]["switch"]["segments"];
-            return segments.is_array() && segments[1].value("valid", false);
+            level_switch = Status(player)["ui_level_ui"]["switch"];
+            return level_switch.is_object() && level_switch["complete"].is_array();
         }, 20s));
-        ASSERT_TRUE(ClickRect(player, segments[1]));
+        EXPECT_EQ(Status(player)["ui_level_ui"]["changes"], 1) << "the welcome's answer";
+        ASSERT_TRUE(ClickCorners(player, level_switch["complete"]));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["ui_level"] == "complete"; }, 20s)) << player.Log();
         EXPECT_NE(player.Log().find("[UI] interface level: complete"), std::string::npos);
+        EXPECT_EQ(Status(player)["ui_level_ui"]["changes"], 2);
+        EXPECT_TRUE(Status(player)["ui_level_ui"]["question"].is_null());
         EXPECT_EQ(SettingsFile(Profile()).value("ui_level", ""), "complete");
 
         // Preferences: the search finds the default start frame on the Playback page.
@@ -230,9 +242,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_EQ(notes["title"], "What's new in Dovrane Review 1.0");
         EXPECT_GT(notes["lines"].get<int>(), 0);
         EXPECT_FALSE(notes["opened_by_itself"].get<bool>());
-        ASSERT_TRUE(ClickRect(player, json{{"valid", true},
-                                          {"x0", notes["close"][0]}, {"y0", notes["close"][1]},
-                                          {"x1", notes["close"][2]}, {"y1", notes["close"][3]}}));
+        ASSERT_TRUE(ClickCorners(player, notes["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["release_notes"].value("window_open", true); }, 20s));
 
         ChooseFromMenu(player, kHelpMenuX, kNoticesItemY);
@@ -251,16 +261,14 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         json about = Status(player)["windows"]["about"];
         // "Copy System Info" puts the player's description on the clipboard, without the user's names.
         ASSERT_TRUE(about["copy"].is_array());
-        ClickOn(player, static_cast<int>((about["copy"][0].get<double>() + about["copy"][2].get<double>()) / 2),
-                static_cast<int>((about["copy"][1].get<double>() + about["copy"][3].get<double>()) / 2));
+        ASSERT_TRUE(ClickCorners(player, about["copy"]));
         EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("copied", false); }, 20s));
         const std::string clipboard = OutputOf("xclip -o -selection clipboard 2>/dev/null");
         EXPECT_NE(clipboard.find("Dovrane Review"), std::string::npos) << clipboard;
         EXPECT_EQ(clipboard.find(kTypedName), std::string::npos);
         about = Status(player)["windows"]["about"];
         ASSERT_TRUE(about["close"].is_array());
-        ClickOn(player, static_cast<int>((about["close"][0].get<double>() + about["close"][2].get<double>()) / 2),
-                static_cast<int>((about["close"][1].get<double>() + about["close"][3].get<double>()) / 2));
+        ASSERT_TRUE(ClickCorners(player, about["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
 
         AskOk(player, {{"cmd", "quit"}});
