@@ -259,11 +259,15 @@ void CachePage(Page& p, PreferenceValues& v) {
     v.slow_decode_auto = slow == 1;
     p.EndCardHere();
     p.BeginCardWith("##card_gpu", "GPU", "Beta switches of the graphics card's decoders.");
-    p.Check("KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram);
-    p.Check("GPU decode for KVOR (beta)", v.kvor_gpu_decode);
-    p.Check("GPU YUV upload for movies (beta)", v.gpu_yuv_upload);
+    // Switches whose decoders this build does not have stay grey, with the reason.
+    p.AbsentCheck("KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
+                  "Not in this build: .kvbx pictures are decoded on the processor.");
+    p.AbsentCheck("GPU decode for KVOR (beta)", v.kvor_gpu_decode,
+                  "Not in this build: .kvbx pictures are decoded on the processor.");
+    p.AbsentCheck("GPU YUV upload for movies (beta)", v.gpu_yuv_upload,
+                  "Not in this build: movie frames are converted on the processor.");
     p.Check("GPU video decode (beta)", v.gpu_video_decode);
-    p.Check("GPU ProRes decode (beta)", v.gpu_prores_decode);
+    p.AbsentCheck("GPU ProRes decode (beta)", v.gpu_prores_decode, "Not in this build: ProRes is decoded by FFmpeg.");
     p.EndCardHere();
     p.BeginCardWith("##card_precision", "Precision", nullptr);
     int32_t depth = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
