@@ -18,6 +18,7 @@
 #include "ui/preferences/preferences_save_pacer.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_window.h"
+#include "ui/shell/dialog_works.h"
 #include "ui/theme_names.h"
 
 namespace {
@@ -27,6 +28,8 @@ struct PreferencesWindowRun {
     PreferencesWindowState state;
     PreferencesSavePacer pacer;
     int frame = -1;
+    // A path picked in a file dialog, taken into the working copy at the next frame.
+    std::string picked_ruffle_exporter;
 };
 
 PreferencesWindowRun& PreferencesRun() {
@@ -51,6 +54,11 @@ PreferencesFacts FactsOf(const PlayerLoop& loop) {
 }
 
 void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
+    if (requests.browse_ruffle_exporter)
+        StartDialogOffRenderThread("Ruffle exporter", MakeDialogWork(RuffleExporterDialogRequest()),
+                                   [](const DialogPaths& paths) {
+                                       if (!paths.empty()) PreferencesRun().picked_ruffle_exporter = paths[0];
+                                   });
     if (requests.clear_disk_cache) ProcessDiskCache().RemoveStoreFiles();
     if (requests.reset_dismissed_notices) {
         Preferences().dismissed_notices = 0;
@@ -89,6 +97,11 @@ void DrawPreferencesWindow(PlayerLoop& loop) {
     PreferenceValues values = CapturePreferenceValues();
     const PreferenceValues before = values;
     PreferencesRequests requests;
+    if (!run.picked_ruffle_exporter.empty()) {
+        values.ruffle_exporter_path = std::move(run.picked_ruffle_exporter);
+        run.picked_ruffle_exporter.clear();
+        requests.changed = true;
+    }
     DrawPreferencesWindowView(run.state, values, FactsOf(loop), requests, run.open);
     run.frame = ImGui::GetFrameCount();
     CarryOutRequests(requests, playhead);

@@ -121,6 +121,8 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     p.EndCardHere();
     p.BeginCardWith("##card_flash", "Flash", "The Ruffle exporter renders Flash animations into frames.");
     p.Text("Ruffle exporter", p.state_.ruffle_path, p.state_.ruffle_taken, v.ruffle_exporter_path, "Not set");
+    ImGui::SameLine();
+    if (p.Button("Browse...##ruffle")) p.requests_.browse_ruffle_exporter = true;
     p.EndCardHere();
     p.BeginCardWith("##card_dictation", "Dictated notes", nullptr);
     p.Check("Dictated notes (local AI)", v.dictation_on);

@@ -44,6 +44,7 @@ struct PreferencesWindowState {
 
 struct PreferencesRequests {
     bool changed = false;
+    bool browse_ruffle_exporter = false;
     bool clear_disk_cache = false;
     bool open_keyboard_mapping = false;
     bool open_tracker = false;

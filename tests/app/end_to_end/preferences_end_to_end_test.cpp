@@ -192,6 +192,21 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
             << "the change is not in force\n" << player.Log();
         EXPECT_TRUE(WaitFor([&] { return SettingsFile(Profile()).value("default_start_number", 0) == 1234; }, 20s))
             << "the change is not in session_config.json";
+        // "Browse..." beside the Flash exporter takes the dialog's answer into the setting.
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["search"]));
+        Key(player, "ctrl+a");
+        TypeText(player, "browse");
+        json browse;
+        ASSERT_TRUE(WaitFor([&] {
+            prefs = Status(player)["windows"]["preferences"];
+            for (const json& m : prefs.value("matched", json::array()))
+                if (m["label"] == "Browse...") browse = m;
+            return prefs["section"] == "general" && !browse.is_null();
+        }, 20s)) << prefs.dump();
+        ASSERT_TRUE(ClickRect(player, browse["rect"]));
+        EXPECT_TRUE(WaitFor([&] {
+            return SettingsFile(Profile()).value("ruffle_exporter_path", "") == (dir.Path() / "imported.json").string();
+        }, 20s)) << player.Log();
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["preferences"].contains("search"); }, 20s));
 
