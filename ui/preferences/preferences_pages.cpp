@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "settings/burn_in_slots.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_window.h"
 #include "ui/theme_palette.h"
@@ -183,6 +184,10 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
     for (int i = 0; i < 6; ++i)
         p.Text(kSlots[i], p.state_.info_bar_texts[static_cast<size_t>(i)],
                p.state_.info_bar_taken[static_cast<size_t>(i)], v.info_bar_texts[static_cast<size_t>(i)]);
+    if (p.Button("Reset to the Dailies Layout")) {
+        v.info_bar_texts = BurnInSpec{}.slots;  // the built-in slots are the dailies layout
+        p.Edited(true);
+    }
     p.Float("Text size", v.info_bar_scale, 0.5f, 3.0f, "%.2f");
     p.Check("Dark band behind the text", v.info_bar_background);
     int32_t place = v.info_bar_on_top ? 1 : 0;
