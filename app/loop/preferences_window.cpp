@@ -114,10 +114,6 @@ void DrawPreferencesWindow(PlayerLoop& loop) {
     if (!run.open && run.pacer.Flush(now)) SaveSessionConfig(playhead);
 }
 
-void FlushPreferencesSave(int32_t playhead) {
-    if (PreferencesRun().pacer.Flush(glfwGetTime())) SaveSessionConfig(playhead);
-}
-
 std::string PreferencesWindowJson() {
     const PreferencesWindowRun& run = PreferencesRun();
     if (!run.open || run.frame < 0) return "{}";

@@ -1,7 +1,8 @@
 #pragma once
 // The Preferences window in the running player: each frame it captures the
 // live settings, lets the window edit the copy, applies it at once and writes
-// the settings file at most every half second while editing, and on close.
+// the settings file at most every half second while editing, and on close (a
+// change still held when the player closes goes out with the close's own save).
 #include <cstdint>
 #include <string>
 
@@ -13,8 +14,6 @@ void OpenPreferencesWindow(int32_t section);
 bool PreferencesWindowOpen();
 // Interface frame.
 void DrawPreferencesWindow(PlayerLoop& loop);
-// A change still held back is written (the player closes).
-void FlushPreferencesSave(int32_t playhead);
 
 // The window as last drawn, for a script's listing ("{}" while closed).
 std::string PreferencesWindowJson();
