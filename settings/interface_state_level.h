@@ -47,3 +47,12 @@ bool IsEssentialInterface();
 void StoreInterfaceLevel(int32_t level);
 // Records that the question was answered or is no longer wanted.
 void SetAskInterfaceLevel(bool ask);
+
+// How many times the level changed in this run (the start-up's reading is not a change).
+int32_t InterfaceLevelChanges();
+void CountInterfaceLevelChange();
+
+// The one way the level changes once the player runs: stores it, logs
+// "[UI] interface level: <name>" and writes the settings file (`playhead` is the
+// frame on screen, as every save takes it). Setting the level in force does nothing.
+void SetInterfaceLevel(int32_t level, int32_t playhead);

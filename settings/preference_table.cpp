@@ -12,6 +12,7 @@
 #include "settings/preference_keys.h"
 #include "settings/preference_rules.h"
 #include "settings/preference_store.h"
+#include "settings/role_memory.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ constexpr std::array kTable{
     PreferenceEntry{"ab_label_mode", ReadAbLabelModeKey, WriteAbLabelModeKey},
     PreferenceEntry{"metadata_pinned_keys", ReadPinnedMetadataKeysKey, WritePinnedMetadataKeysKey},
     CataloguedKeys<PreferenceRun::WatermarkAndDecoding>("preload_b_versions"),
-    // role_memory.
+    PreferenceEntry{"role_memory", ReadRoleMemoryKey, WriteRoleMemoryKey},
     PreferenceEntry{"kvor_gpu_decode", ReadGpuDecode, WriteGpuDecode},
     CataloguedKeys<PreferenceRun::ProresAndPanels>("gpu_prores_decode"),
     PreferenceEntry{"keymap_f13_f24_row", ReadF13F24RowKey, WriteF13F24RowKey},
@@ -68,7 +69,7 @@ constexpr std::array kTable{
     PreferenceEntry{"essential_toolbar", ReadEssentialToolbarKey, WriteEssentialToolbarKey},
     PreferenceEntry{"notes_only_annotated", ReadNotesOnlyAnnotatedKey, WriteNotesOnlyAnnotatedKey},
     CataloguedKeys<PreferenceRun::NotesAndNotices>("enable_chat_notifications"),
-    // unpublished_review.
+    PreferenceEntry{"unpublished_review", ReadUnpublishedReviewKey, WriteUnpublishedReviewKey},
     CataloguedKeys<PreferenceRun::Notifications>("dismissed_notices"),
     PreferenceEntry{"timeline_shown", ReadTimelineShownKey, WriteTimelineShownKey},
     CataloguedKeys<PreferenceRun::PinnedPanels>("left_panel_pinned"),

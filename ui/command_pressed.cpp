@@ -28,10 +28,18 @@ bool ChordPressed(const KeyBinding& chord, bool repeat) {
     return IsNamedKeyPressed(chord.key, repeat);
 }
 
+bool& TakenByWindow() {
+    static bool taken = false;
+    return taken;
+}
+
 }  // namespace
+
+void SetKeyboardTakenByWindow(bool taken) { TakenByWindow() = taken; }
 
 bool KeyboardTakenByUi() {
     if (ImGui::GetCurrentContext() == nullptr) return false;
+    if (TakenByWindow()) return true;
     const ImGuiContext& context = *ImGui::GetCurrentContext();
     const int64_t frame = ImGui::GetFrameCount();
     // A text field that was active in the last frame still owns the key that closed it.

@@ -12,8 +12,10 @@ inline constexpr int32_t kCommandSetOutPoint = 4;
 inline constexpr int32_t kCommandTypeInPoint = 69;
 inline constexpr int32_t kCommandTypeOutPoint = 70;
 
-// True while the interface takes the keyboard: a text field has it.
+// True while the interface takes the keyboard: a text field has it, or a
+// window that reads keys itself (the Keyboard Mapping window) is open.
 bool KeyboardTakenByUi();
+void SetKeyboardTakenByWindow(bool taken);
 
 // `repeat`: a held chord fires again at the key repeat rate. Main thread,
 // inside a frame.

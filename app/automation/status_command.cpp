@@ -6,7 +6,9 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/interface_commands.h"
 #include "app/automation/status_snapshot.h"
+#include "app/loop/about_windows.h"
 #include "app/loop/clip_facts.h"
+#include "app/loop/first_launch_question.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/ocio_view_pump.h"
@@ -133,6 +135,9 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.window_json = JsonText(WindowJson(loop.window));
     figures.memory_json = JsonText(MemoryJson());
     figures.send_log_json = SendLogStateJsonText();
+    figures.ui_level_ui_json = InterfaceLevelUiJson();
+    figures.release_notes_json = ReleaseNotesWindowJson();
+    figures.windows_json = PreferenceWindowsJson();
     figures.now = glfwGetTime();
     return figures;
 }

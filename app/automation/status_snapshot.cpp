@@ -268,6 +268,9 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
     if (!figures.review_notes_json.empty()) answer["review_notes_ui"] = json::parse(figures.review_notes_json);
     if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
+    if (!figures.ui_level_ui_json.empty()) answer["ui_level_ui"] = json::parse(figures.ui_level_ui_json);
+    if (!figures.release_notes_json.empty()) answer["release_notes"] = json::parse(figures.release_notes_json);
+    if (!figures.windows_json.empty()) answer["windows"] = json::parse(figures.windows_json);
     if (!figures.earlier_full_picture_json.empty())
         answer["ui_level_ui"]["earlier_full_picture"] = json::parse(figures.earlier_full_picture_json);
     answer["tracker"] = Tracker().StatusJson();

@@ -27,6 +27,9 @@ struct StatusFigures {
     std::string memory_json;          // "memory": the memory budget
     std::string send_log_json;        // "send_log": the send-log window
     std::string earlier_full_picture_json;  // "earlier_full_picture" inside "ui_level_ui"
+    std::string ui_level_ui_json;       // the level switch and the welcome, inside "ui_level_ui"
+    std::string release_notes_json;     // "release_notes": the What's New window
+    std::string windows_json;           // "windows": the Preferences, About and notices windows
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;

@@ -26,6 +26,8 @@ std::string VersionText(unsigned version) {
            std::to_string(AV_VERSION_MICRO(version));
 }
 
+}  // namespace
+
 AboutInfo CollectSystemInfo() {
     AboutInfo info;
     info.product = "Dovrane Review";
@@ -47,8 +49,6 @@ AboutInfo CollectSystemInfo() {
     CollectMachineFacts(info);
     return info;
 }
-
-}  // namespace
 
 void RegisterSystemInfoCommand(CommandTable& table) {
     RegisterCommand(table, "system-info", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {

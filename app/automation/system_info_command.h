@@ -4,3 +4,7 @@
 struct CommandTable;
 
 void RegisterSystemInfoCommand(CommandTable& table);
+
+struct AboutInfo;
+// The record the command answers with (the About window shows it too).
+AboutInfo CollectSystemInfo();

@@ -64,14 +64,40 @@ float DrawThemeButton(const MainMenuBarModel& model, float width, float bar_heig
     if (ImGui::Button((label + "##ThemeModeButton").c_str(), ImVec2(button, control)))
         ImGui::OpenPopup("##ThemeModeMenu");
     ImGui::PopStyleVar();
-    if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##ThemeModeMenu")) ImGui::SetTooltip("Theme: %s", label.c_str());
+    if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##ThemeModeMenu"))
+        ImGui::SetTooltip("Interface: %s\nTheme: %s\nClick to choose the interface and the theme (also in View > "
+                          "Interface and View > Theme).",
+                          model.interface_level == 0 ? "Essential" : "Complete", label.c_str());
     const ImVec2 max = ImGui::GetItemRectMax();
     ImGui::SetNextWindowPos(ImVec2(max.x, max.y + std::round(2.0f * model.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopup("##ThemeModeMenu")) {
+        ImGui::TextDisabled("Interface");
+        if (ImGui::MenuItem("Essential##button", nullptr, model.interface_level == 0)) out.level = 0;
+        if (ImGui::MenuItem("Complete##button", nullptr, model.interface_level != 0)) out.level = 1;
+        ImGui::Separator();
+        ImGui::TextDisabled("Theme");
         for (const int32_t id : OfferedThemeIds())
             if (ImGui::MenuItem(ThemeDisplayName(id), nullptr, id == model.chosen_theme)) out.theme = id;
         ImGui::EndPopup();
     }
+    return left;
+}
+
+// The level switch, its right edge 8 units left of `right`; returns its left edge.
+float DrawLevelSwitch(const MainMenuBarModel& model, float right, float bar_height, MainMenuBarOutput& out) {
+    LevelSwitchInput input;
+    input.scale = model.scale;
+    input.height = std::round(std::max(bar_height - 6.0f * model.scale, ImGui::GetFontSize() + 4.0f));
+    input.tooltip = LevelSwitchTooltip(model.level_toggle_keys);
+    input.essential_width = ImGui::CalcTextSize("Essential").x;
+    input.complete_width = ImGui::CalcTextSize("Complete").x;
+    const float width = LevelSwitchWidth(model.scale, input.essential_width, input.complete_width);
+    const float left = std::round(right - 8.0f * model.scale - width);
+    const ImVec2 origin = ImGui::GetWindowPos();
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + left, origin.y + std::round((bar_height - input.height) * 0.5f)));
+    out.level_switch = LevelSwitchLayout(input);
+    if (out.level_switch.clicked >= 0) out.level = out.level_switch.clicked;
+    PaintLevelSwitch(ImGui::GetWindowDrawList(), out.level_switch, model.interface_level, model.scale, 0.0f);
     return left;
 }
 
@@ -145,8 +171,9 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     ImGui::PushClipRect(viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
                         false);
     const float theme_left = DrawThemeButton(model, width, height, out);
+    const float level_left = DrawLevelSwitch(model, theme_left, height, out);
     const float title_width = ImGui::CalcTextSize(model.title.c_str()).x;
-    const float title_x = CentredTitleX(width, title_width, menus_end, width - theme_left + std::round(8.0f * model.scale));
+    const float title_x = CentredTitleX(width, title_width, menus_end, width - level_left + std::round(8.0f * model.scale));
     if (title_x >= 0.0f) {
         const ImVec2 at(viewport->Pos.x + title_x, viewport->Pos.y + std::round((height - ImGui::GetFontSize()) * 0.5f));
         ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), model.title.c_str());

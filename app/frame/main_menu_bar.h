@@ -1,12 +1,13 @@
 #pragma once
 // The main window's top row: the brand mark, the menus, the centred title,
-// the theme button and the minimise, maximise/restore and close buttons. A
+// the level switch, the interface and theme button and the minimise, maximise/restore and close buttons. A
 // pure view: it draws the model and reports what was chosen.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/frame/main_menu_model.h"
+#include "ui/level_switch.h"
 
 struct MainMenuBarModel {
     std::vector<MenuColumn> menus;
@@ -15,6 +16,8 @@ struct MainMenuBarModel {
     bool maximised = false;
     int32_t chosen_theme = 1;   // the theme the user chose (3: follow the system)
     int32_t applied_theme = 1;  // the theme in use
+    int32_t interface_level = 1;  // 0 Essential, 1 Complete
+    std::string level_toggle_keys;  // for the level switch's tooltip
 };
 
 struct MainMenuBarOutput {
@@ -23,6 +26,8 @@ struct MainMenuBarOutput {
     bool maximise_or_restore = false;
     bool close = false;
     int32_t theme = 0;  // a theme chosen in the theme button's menu; 0 none
+    int32_t level = -1;  // a level chosen on the level switch or the theme button's menu; -1 none
+    LevelSwitchResult level_switch;  // where the switch was drawn
     float height = 0.0f;
     bool title_drawn = false;
 };

@@ -24,7 +24,6 @@ constexpr int32_t kMenuCommandSavePlaylist = 61;
 constexpr int32_t kCommandFit = 66;
 constexpr int32_t kCommandZoomOne = 77;
 constexpr int32_t kCommandConsole = 82;
-constexpr int32_t kCommandInterfaceLevel = 83;
 constexpr int32_t kCommandPrecache = 86;
 constexpr int32_t kMenuCommandOpenFile = 89;
 constexpr int32_t kCommandContactSheet = 90;
@@ -53,6 +52,8 @@ public:
         entry.enabled = false;
         return entry;
     }
+    MenuEntry& Last() { return entries_.back(); }
+    MenuEntry& Before(size_t back) { return entries_[entries_.size() - 1 - back]; }
     void Separator() {
         MenuEntry entry;
         entry.separator = true;
@@ -129,9 +130,36 @@ MenuColumn EditMenu(const MainMenuFacts& facts) {
     w.Item("Undo", MenuAction::kUndoDrawings, kCommandUndo).enabled = facts.can_undo_drawings;
     w.Item("Redo", MenuAction::kRedoDrawings, kCommandRedo).enabled = facts.can_redo_drawings;
     w.Separator();
-    w.Later("Preferences...");
-    w.Later("Keyboard Mapping...");
+    w.Item("Preferences...", MenuAction::kOpenPreferences);
+    if (facts.keyboard_mapping_built) w.Item("Keyboard Mapping...", MenuAction::kOpenKeyboardMapping);
+    else w.Later("Keyboard Mapping...");
     return menu;
+}
+
+// "Essential" and "Complete", the level in force checked; the toggle's keys
+// stand beside the level it would switch to.
+void AddLevelItems(const MainMenuFacts& facts, MenuWriter& w) {
+    const bool essential = facts.interface_level == 0;
+    w.Checked("Essential", MenuAction::kSetInterfaceLevel, essential).index = 0;
+    w.Checked("Complete", MenuAction::kSetInterfaceLevel, !essential).index = 1;
+    (essential ? w.Last() : w.Before(1)).shortcut = facts.level_toggle_keys;
+}
+
+MenuEntry InterfaceSubmenu(const MainMenuFacts& facts) {
+    MenuEntry submenu;
+    submenu.label = "Interface";
+    MenuWriter w(facts, submenu.children);
+    AddLevelItems(facts, w);
+    return submenu;
+}
+
+MenuEntry ThemeSubmenu(const MainMenuFacts& facts) {
+    MenuEntry submenu;
+    submenu.label = "Theme";
+    MenuWriter w(facts, submenu.children);
+    for (const auto& [id, name] : facts.themes)
+        w.Checked(name + "##theme", MenuAction::kChooseTheme, id == facts.chosen_theme).index = id;
+    return submenu;
 }
 
 MenuColumn ViewMenu(const MainMenuFacts& facts) {
@@ -156,6 +184,9 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Later("Info Bar Under the Image");
     w.Separator();
     w.Later("Guides");
+    w.Separator();
+    menu.entries.push_back(InterfaceSubmenu(facts));
+    if (!facts.themes.empty()) menu.entries.push_back(ThemeSubmenu(facts));
     return menu;
 }
 
@@ -309,8 +340,7 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
 MenuColumn WindowMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Window", {}};
     MenuWriter w(facts, menu.entries);
-    w.Later("Essential", kCommandInterfaceLevel);
-    w.Later("Complete");
+    AddLevelItems(facts, w);
     w.Separator();
     w.Checked("Auto-Hide Panels (Fullscreen)", MenuAction::kToggleAutoHidePanels, facts.auto_hide_panels);
     w.Separator();
@@ -334,13 +364,14 @@ MenuColumn HelpMenu(const MainMenuFacts& facts) {
     w.Later("User Guide");
     w.Later("API Documentation");
     w.Separator();
-    w.Later("What's New...");
+    w.Item("What's New...", MenuAction::kWhatsNew);
     w.Item("Send Log to the Dovrane Team...", MenuAction::kSendLog);
     w.Item("Open Log Folder", MenuAction::kOpenLogFolder);
     if (!facts.install_update_label.empty()) w.Item(facts.install_update_label, MenuAction::kInstallUpdate);
     if (!facts.release_notes_label.empty()) w.Item(facts.release_notes_label, MenuAction::kReleaseNotes);
     w.Separator();
-    w.Later("About...");
+    w.Item("Third-Party Notices", MenuAction::kThirdPartyNotices);
+    w.Item("About...", MenuAction::kAbout);
     return menu;
 }
 

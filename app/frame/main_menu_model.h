@@ -29,6 +29,10 @@ enum class MenuAction : int32_t {
     kReleaseNotes,
     kChooseEditTrack,  // `index`: 0 track A, 1 track B, 2 tracks A+B
     kFlipGradeStage,   // `index`: the stage's bit number
+    kSetInterfaceLevel,  // `index`: 0 Essential, 1 Complete
+    kChooseTheme,        // `index`: the theme id
+    kOpenPreferences, kOpenKeyboardMapping,
+    kWhatsNew, kThirdPartyNotices, kAbout,
 };
 
 struct MenuEntry {
@@ -107,6 +111,14 @@ struct MainMenuFacts {
     // The Help menu's entry that downloads and installs a found update; "": none.
     std::string install_update_label;
     std::string release_notes_label;  // "" while no newer version was found
+    int32_t interface_level = 1;      // 0 Essential, 1 Complete
+    // The keys of the level toggle ("Unbound" when it has none), shown beside
+    // the level the toggle would choose.
+    std::string level_toggle_keys;
+    // The offered themes (id, display name) and the one chosen, for View > Theme.
+    std::vector<std::pair<int32_t, std::string>> themes;
+    int32_t chosen_theme = 1;
+    bool keyboard_mapping_built = false;  // the Keyboard Mapping window is in this build
 };
 
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),

@@ -10,7 +10,10 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/export_windows.h"
+#include "app/loop/first_launch_question.h"
 #include "app/loop/ocio_view_pump.h"
+#include "app/loop/about_windows.h"
+#include "app/loop/preferences_window.h"
 #include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
@@ -31,15 +34,20 @@
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "settings/interface_state_appearance.h"
+#include "settings/interface_state_level.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "ui/keymap_window.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/media_panel/relink_window.h"
 #include "app/loop/version_board_window.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
+#include "ui/theme_names.h"
 
 namespace {
+
+constexpr int32_t kToggleInterfaceLevelCommand = 83;
 
 std::string MenuShortcut(int32_t command) {
     std::string label = ShortcutLabelForCommand(command);
@@ -74,6 +82,11 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     const DrawingHistoryDepths history = DrawingHistoryOnScreen(loop);
     facts.can_undo_drawings = history.undo > 0;
     facts.can_redo_drawings = history.redo > 0;
+    facts.interface_level = InterfaceLevel();
+    facts.level_toggle_keys = ShortcutLabelForCommand(kToggleInterfaceLevelCommand);
+    for (const int32_t id : OfferedThemeIds()) facts.themes.emplace_back(id, ThemeDisplayName(id));
+    facts.chosen_theme = ChosenThemeId();
+    facts.keyboard_mapping_built = true;
     return facts;
 }
 
@@ -175,6 +188,15 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kInstallUpdate: StartUpdateDownload(); break;
         case MenuAction::kSendLog: OpenSendLogWindow(SendLogReason::Manual); break;
         case MenuAction::kReleaseNotes: OpenReleaseNotesWindow(); break;
+        case MenuAction::kSetInterfaceLevel: SetInterfaceLevel(choice.index, loop.state.current_frame); break;
+        case MenuAction::kChooseTheme:
+            if (SetThemeIfOffered(choice.index)) SaveSessionConfig(loop.state.current_frame);
+            break;
+        case MenuAction::kOpenPreferences: OpenPreferencesWindow(-1); break;
+        case MenuAction::kOpenKeyboardMapping: OpenKeymapWindow(); break;
+        case MenuAction::kWhatsNew: OpenWhatsNewWindow(); break;
+        case MenuAction::kThirdPartyNotices: OpenThirdPartyNoticesWindow(); break;
+        case MenuAction::kAbout: OpenAboutWindow(); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;
@@ -210,6 +232,7 @@ void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
         RequestMainLoopWake(WakeReason::Input);
     }
     if (out.theme != 0 && SetThemeIfOffered(out.theme)) SaveSessionConfig(loop.state.current_frame);
+    if (out.level >= 0) SetInterfaceLevel(out.level, loop.state.current_frame);
 }
 
 // The bar takes the top of the window in this very frame: the work area the
@@ -235,8 +258,11 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         model.maximised = glfwGetWindowAttrib(loop.window, GLFW_MAXIMIZED) == GLFW_TRUE;
         model.chosen_theme = ChosenThemeId();
         model.applied_theme = ActiveThemeId();
+        model.interface_level = InterfaceLevel();
+        model.level_toggle_keys = ShortcutLabelForCommand(kToggleInterfaceLevelCommand);
         const MainMenuBarOutput out = DrawMainMenuBar(model);
         chrome.bar_height = out.height;
+        RecordLevelSwitch(out.level_switch);
         CarryOutChoice(loop, chrome, out.choice);
         CarryOutWindowButtons(loop, out);
     }

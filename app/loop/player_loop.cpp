@@ -55,6 +55,9 @@
 #include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/loop/about_windows.h"
+#include "app/loop/first_launch_question.h"
+#include "app/loop/preferences_window.h"
 #include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_restart_step.h"
@@ -91,6 +94,8 @@
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
+#include "ui/keymap_window.h"
+#include "ui/preferences/preferences_sections.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/factory_layout.h"
@@ -656,6 +661,7 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.neighbour_row = [](int32_t step) { return NeighbourPlaylistIndex(step, true); };
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
+    hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
         PlaybackToolbarSound sound;
@@ -904,6 +910,10 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawExportWindows(loop);
     TickSendLogWindow(loop.state.ui_scale);
     DrawReleaseNotesWindow(loop.state.ui_scale);
+    DrawPreferencesWindow(loop);
+    DrawAboutWindows(loop.state.ui_scale);
+    DrawKeymapWindow(loop.state.ui_scale);
+    RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
     MirrorGradeEdits(loop);

@@ -4,6 +4,7 @@
 #include <array>
 #include <system_error>
 
+#include "app/loop/about_windows.h"
 #include "app/startup/bounded_join.h"
 #include "app/startup/crash_report_offer.h"
 #include "app/startup/update_check_start.h"
@@ -218,6 +219,7 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
     ApplyLoadedSettings(owner);
     PublishThreadPreferences();
     StartUpdateCheckAtLaunch(owner.facts.automation_port_given);
+    OpenWhatsNewOnNewVersion(owner.facts.automation_port_given);
     owner.facts.crash_report_offered = OfferCrashReport();
     FillPlayerContext(owner, state, options);
     OpenFirstPlaylistInto(owner, state, options);

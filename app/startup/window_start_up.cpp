@@ -8,6 +8,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "app/frame/window_icon.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
 #include "app/startup/primary_monitor_size.h"
@@ -112,6 +113,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     }
     out.window = window;
     out.maximised = PlaceAndShowWindow(window);
+    SetMainWindowIcon(window);
     PrepareOpenGl(window);
     out.viewer_program = CompileViewerProgram();
     // Every picture is drawn through it: input and display conversions, grade, CDL and curves.

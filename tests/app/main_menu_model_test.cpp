@@ -208,3 +208,31 @@ TEST(MainMenuModelTest, TheVersionsMenuAsksForItsEntriesOnlyWhenOpen) {
 }
 
 }  // namespace
+
+TEST(MainMenuModelTest, TheLevelItemsCheckTheLevelAndShowTheToggleBesideTheOther) {
+    MainMenuFacts facts;
+    facts.level_toggle_keys = "Ctrl+E";
+    facts.themes = {{1, "Dark"}, {2, "Light"}};
+    facts.chosen_theme = 2;
+    for (const int32_t level : {0, 1}) {
+        facts.interface_level = level;
+        const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+        const MenuEntry* essential = Find(menus, "Window", "Essential");
+        const MenuEntry* complete = Find(menus, "Window", "Complete");
+        ASSERT_TRUE(essential && complete);
+        EXPECT_EQ(essential->checked, level == 0);
+        EXPECT_EQ(complete->checked, level == 1);
+        EXPECT_EQ(essential->shortcut, level == 1 ? "Ctrl+E" : "");
+        EXPECT_EQ(complete->shortcut, level == 0 ? "Ctrl+E" : "");
+        EXPECT_EQ(essential->action, MenuAction::kSetInterfaceLevel);
+        EXPECT_EQ(complete->index, 1);
+    }
+    const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    const MenuEntry* theme = Find(menus, "View", "Theme");
+    ASSERT_TRUE(theme != nullptr);
+    ASSERT_EQ(theme->children.size(), 2u);
+    EXPECT_TRUE(theme->children[1].checked);
+    EXPECT_EQ(theme->children[1].index, 2);
+    EXPECT_TRUE(Find(menus, "Help", "About...")->enabled);
+    EXPECT_FALSE(Find(menus, "Edit", "Keyboard Mapping...")->enabled);
+}

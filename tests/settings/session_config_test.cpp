@@ -53,6 +53,8 @@ TEST_F(SessionConfigTest, FirstRunKeepsDefaultsAndTheFirstSaveWritesEveryKey) {
     EXPECT_EQ(saved["saved_by_version"], "1.0.0630");
     for (const PreferenceEntry& entry : PreferenceTable()) {
         if (std::string_view(entry.key) == "user_name") continue;  // written only once the user typed one
+        // Written only when they hold something: a role given, notes left to publish.
+        if (std::string_view(entry.key) == "role_memory" || std::string_view(entry.key) == "unpublished_review") continue;
         EXPECT_TRUE(saved.contains(entry.key)) << entry.key;
     }
     const json& last = saved["last_session"];

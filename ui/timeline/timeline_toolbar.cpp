@@ -44,7 +44,7 @@ RulerTextMeasure MeasureIn(ImFont* font) {
     };
 }
 
-ToolbarRect ItemRect() {
+ToolbarRect ToolbarItemRect() {
     const ImVec2 a = ImGui::GetItemRectMin();
     const ImVec2 b = ImGui::GetItemRectMax();
     return ToolbarRect{a.x, a.y, b.x, b.y, true};
@@ -107,7 +107,7 @@ void DrawCounter(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     const float h = CounterButtonHeight(two_line, f.model.scale);
     ImGui::SetCursorScreenPos(ImVec2(f.left + slot.x, std::round(f.band.centre - h / 2.0f)));
     ImGui::InvisibleButton("##TimelineCounter", ImVec2(std::max(slot.width, 1.0f), std::max(h, 1.0f)));
-    f.out.counter = ItemRect();
+    f.out.counter = ToolbarItemRect();
     if (ImGui::IsItemHovered() && !f.model.counter_tooltip.empty()) {
         ImGui::SetTooltip("%s", f.model.counter_tooltip.c_str());
     }
@@ -208,7 +208,7 @@ void DrawControl(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     const float x = f.left + slot.x;
     const ToolbarRect slot_rect{x, f.band.band_top, x + slot.width, f.band.band_top + f.band.band_height, true};
     f.out.slots.push_back(ToolbarControlRect{slot.control, slot_rect});
-    f.out.items.push_back(ToolbarControlRect{slot.control, ItemRect()});
+    f.out.items.push_back(ToolbarControlRect{slot.control, ToolbarItemRect()});
 }
 
 void DrawGroups(const ControlFrame& f) {

@@ -115,15 +115,16 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     ASSERT_EQ(start->x, 0);
     ASSERT_EQ(start->w, 1280);
 
-    // The title bar: the menus at the left, the playlist's name in the middle
-    // and the window buttons at the right, all in the top rows.
+    // The title bar: the menus at the left, the playlist's name in the middle,
+    // the level switch and the window buttons at the right, all in the top rows.
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(WaitFor([&] {
         return testsupport::GrabScreen(dir.Path(), screen) && BrightPixelsIn(screen, 580, 0, 700, 22) > 20;
     }, 20s)) << "no title in the bar\n" << player.Log();
     EXPECT_GT(BrightPixelsIn(screen, 0, 0, 120, 22), 40) << "no menus";
     EXPECT_GT(BrightPixelsIn(screen, 1235, 0, 1265, 22), 10) << "no close button";
-    EXPECT_EQ(BrightPixelsIn(screen, 700, 0, 1080, 22), 0) << "the bar's empty middle is not empty";
+    EXPECT_GT(BrightPixelsIn(screen, 895, 0, 1075, 22), 10) << "no level switch";
+    EXPECT_EQ(BrightPixelsIn(screen, 700, 0, 880, 22), 0) << "the bar's empty middle is not empty";
 
     // The header's Save button writes the open playlist's file, now with both
     // rows. Pressed again while the file lacks the added row: on a busy machine

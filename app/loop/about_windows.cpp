@@ -1,0 +1,334 @@
+#include "app/loop/about_windows.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/automation/system_info_command.h"
+#include "app/loop/preferences_window.h"
+#include "foundation/debug_log.h"
+#include "foundation/shell_openers.h"
+#include "maintenance/licence_notices.h"
+#include "maintenance/system_info.h"
+#include "maintenance/whats_new.h"
+#include "platform/folders.h"
+#include "settings/session_config.h"
+#include "ui/fonts.h"
+#include "ui/keymap_window.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/brand_lockup.h"
+
+namespace {
+
+constexpr const char* kShortVersion = "1.0";
+constexpr const char* kFullVersion = "1.0.0630";
+constexpr const char* kAboutTitle = "About Dovrane Review";
+constexpr const char* kWebsite = "https://dovrane.com";
+
+struct AboutRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool valid = false;
+    int frame = -1;
+};
+
+AboutRect AboutItemRect() {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    return AboutRect{a.x, a.y, b.x, b.y, true, ImGui::GetFrameCount()};
+}
+
+AboutRect ThisWindow() {
+    const ImVec2 a = ImGui::GetWindowPos();
+    const ImVec2 s = ImGui::GetWindowSize();
+    return AboutRect{a.x, a.y, a.x + s.x, a.y + s.y, true, ImGui::GetFrameCount()};
+}
+
+// Recorded in this frame or the last; null otherwise.
+nlohmann::json RecentRectJson(const AboutRect& rect) {
+    if (!rect.valid || rect.frame < ImGui::GetFrameCount() - 1) return nullptr;
+    return nlohmann::json::array({rect.x0, rect.y0, rect.x1, rect.y1});
+}
+
+struct AboutState {
+    bool request = false;
+    bool open = false;
+    AboutInfo info;
+    double copied_at = -1e9;
+    AboutRect window, notices_link, copy, close;
+};
+
+struct NoticesState {
+    bool open = false;
+    bool focus = false;
+    NoticesLookup lookup;
+    int32_t selected = -1;
+    NoticeFileResult file;
+    AboutRect window;
+    int frame = -1;
+};
+
+struct WhatsNewState {
+    bool open = false;
+    bool focus = false;
+    bool by_itself = false;
+    int auto_opens = 0;
+    bool drawn = false;
+    AboutRect window, close;
+};
+
+AboutState& AboutRun() {
+    static AboutState state;
+    return state;
+}
+NoticesState& NoticesRun() {
+    static NoticesState state;
+    return state;
+}
+WhatsNewState& WhatsNewRun() {
+    static WhatsNewState state;
+    return state;
+}
+
+void SelectNotice(int32_t index) {
+    NoticesState& n = NoticesRun();
+    n.selected = index >= 0 && index < int32_t(n.lookup.files.size()) ? index : -1;
+    n.file = n.selected < 0 ? NoticeFileResult{}
+                            : ReadNoticeFile(n.lookup.folder, n.lookup.files[static_cast<size_t>(n.selected)],
+                                             kNoticeReadLimit);
+}
+
+void CentreAboutWindow(ImGuiCond cond) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
+                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
+                            cond, ImVec2(0.5f, 0.5f));
+}
+
+bool AboutLinkButton(const char* label) {
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(CurrentThemePalette().packed[kThemeAccent]));
+    const bool clicked = ImGui::SmallButton(label);
+    ImGui::PopStyleColor(2);
+    return clicked;
+}
+
+void DrawAbout(float s) {
+    AboutState& a = AboutRun();
+    if (a.request) {
+        ImGui::OpenPopup(kAboutTitle);
+        a.request = false;
+        a.info = CollectSystemInfo();
+    }
+    CentreAboutWindow(ImGuiCond_Appearing);
+    a.open = ImGui::BeginPopupModal(kAboutTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize);
+    if (!a.open) return;
+    a.window = ThisWindow();
+    const float mark = std::round(80.0f * s);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    DrawBrandMark(ImGui::GetWindowDrawList(), at.x, at.y, mark, CurrentThemePalette().packed[kThemeAccent]);
+    ImGui::Dummy(ImVec2(mark, mark));
+    ImGui::SameLine(0.0f, std::round(20.0f * s));
+    ImGui::BeginGroup();
+    ImGui::PushFont(UiFontPlain() != nullptr ? UiFontPlain() : ImGui::GetFont());
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(CurrentThemePalette().packed[kThemeAccent]), "Dovrane Review");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(VersionLine(kShortVersion, kFullVersion).c_str());
+    ImGui::PopFont();
+    if (ImGui::IsItemHovered()) {
+        const std::string notes = ComposeReleaseNotesText(WhatsNewItems());
+        ImGui::SetTooltip("%s", notes.empty() ? "No release notes available." : notes.c_str());
+    }
+    const std::string commit = a.info.commit.empty() ? "unknown" : a.info.commit;
+    ImGui::Text("Commit %s, %s", commit.c_str(), a.info.build_date.c_str());
+    ImGui::EndGroup();
+    ImGui::Separator();
+    ImGui::TextUnformatted("Publisher:");
+    ImGui::SameLine();
+    ImGui::TextUnformatted("Ynsel Lab");
+    ImGui::Text("FFmpeg %s", a.info.ffmpeg.c_str());
+    ImGui::SameLine();
+    ImGui::Text("(%s)", a.info.ffmpeg_license.c_str());
+    ImGui::Spacing();
+    ImGui::TextUnformatted("Website:");
+    ImGui::SameLine();
+    if (AboutLinkButton(kWebsite)) OpenURLInBrowser(kWebsite);
+    if (AboutLinkButton("Third-Party Notices")) {
+        OpenThirdPartyNoticesWindow();
+        ImGui::CloseCurrentPopup();
+    }
+    a.notices_link = AboutItemRect();
+    ImGui::Separator();
+    ImGui::Spacing();
+    const double now = glfwGetTime();
+    const bool copied = now - a.copied_at >= 0.0 && now - a.copied_at < 2.0;
+    const float copy_width = ImGui::CalcTextSize("Copy System Info").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    if (ImGui::Button(copied ? "Copied###about_copy_system_info" : "Copy System Info###about_copy_system_info",
+                      ImVec2(copy_width, 0.0f))) {
+        ImGui::SetClipboardText(SystemInfoText(a.info).c_str());
+        a.copied_at = now;
+    }
+    a.copy = AboutItemRect();
+    ImGui::SameLine();
+    const float close_width = std::round(80.0f * s);
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close_width));
+    if (ImGui::Button("Close##about", ImVec2(close_width, 0.0f))) ImGui::CloseCurrentPopup();
+    a.close = AboutItemRect();
+    ImGui::EndPopup();
+}
+
+void DrawNotices(float s) {
+    NoticesState& n = NoticesRun();
+    if (!n.open) return;
+    ImGui::SetNextWindowSize(ImVec2(std::round(820 * s), std::round(540 * s)), ImGuiCond_Appearing);
+    CentreAboutWindow(ImGuiCond_Appearing);
+    if (n.focus) {
+        ImGui::SetNextWindowFocus();
+        n.focus = false;
+    }
+    if (ImGui::Begin("Third-Party Notices", &n.open, ImGuiWindowFlags_NoCollapse)) {
+        n.window = ThisWindow();
+        n.frame = ImGui::GetFrameCount();
+        if (n.lookup.files.empty()) {
+            ImGui::TextWrapped("The licence notices were not found beside the program.");
+        } else {
+            ImGui::BeginChild("##notice_files", ImVec2(std::round(240 * s), 0), true);
+            for (size_t i = 0; i < n.lookup.files.size(); ++i)
+                if (ImGui::Selectable(n.lookup.files[i].c_str(), int32_t(i) == n.selected)) SelectNotice(int32_t(i));
+            ImGui::EndChild();
+            ImGui::SameLine();
+            ImGui::BeginChild("##notice_text", ImVec2(0, 0), true);
+            if (n.file.state == kNoticeShown) ImGui::TextWrapped("%s", n.file.text.c_str());
+            else ImGui::TextWrapped("%s", n.file.message.c_str());
+            ImGui::EndChild();
+        }
+    }
+    ImGui::End();
+}
+
+void DrawWhatsNew(float s) {
+    WhatsNewState& w = WhatsNewRun();
+    w.drawn = false;
+    if (!w.open) return;
+    ImGui::SetNextWindowSize(ImVec2(std::round(560 * s), std::round(420 * s)), ImGuiCond_Appearing);
+    CentreAboutWindow(ImGuiCond_Appearing);
+    if (w.focus) {
+        ImGui::SetNextWindowFocus();
+        w.focus = false;
+    }
+    if (ImGui::Begin(InstalledNotesTitle(kShortVersion).c_str(), &w.open, ImGuiWindowFlags_NoCollapse)) {
+        w.drawn = true;
+        w.window = ThisWindow();
+        ImGui::BeginChild("##whats_new_text", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()), true);
+        const std::string text = ComposeReleaseNotesText(WhatsNewItems());
+        ImGui::TextWrapped("%s", text.empty() ? "There are no notes for this version." : text.c_str());
+        ImGui::EndChild();
+        if (ImGui::Button("Close##whats_new")) w.open = false;
+        w.close = AboutItemRect();
+    }
+    ImGui::End();
+}
+
+}  // namespace
+
+void OpenAboutWindow() { AboutRun().request = true; }
+
+void OpenThirdPartyNoticesWindow() {
+    NoticesState& n = NoticesRun();
+    n.lookup = FindThirdPartyNotices(ExecutableFolder());
+    n.open = true;
+    n.focus = true;
+    SelectNotice(n.lookup.files.empty() ? -1 : 0);
+}
+
+void OpenWhatsNewWindow() {
+    WhatsNewState& w = WhatsNewRun();
+    w.open = true;
+    w.focus = true;
+    w.by_itself = false;
+}
+
+void OpenWhatsNewOnNewVersion(bool automation_port) {
+    const WhatsNewList& notes = WhatsNewItems();
+    const size_t lines = notes.new_items.size() + notes.improved_items.size() + notes.fixed_items.size();
+    const std::string& last = SavedByVersion();
+    if (!ConfigExistedAtStart() || last == kFullVersion || lines == 0) return;
+    const char* forced = std::getenv("DOVRANE_SHOW_RELEASE_NOTES");
+    const bool allowed = (forced != nullptr && std::string(forced) == "1") ||
+                         (notes.version == kFullVersion && !automation_port);
+    if (!allowed) return;
+    WhatsNewState& w = WhatsNewRun();
+    w.open = true;
+    w.focus = true;
+    w.by_itself = true;
+    ++w.auto_opens;
+    WriteDebugLog(std::string("[Notes] first start of ") + kFullVersion + " (last run " +
+                  (last.empty() ? "unknown" : last) + "): the release notes open");
+}
+
+void DrawAboutWindows(float ui_scale) {
+    const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
+    DrawAbout(s);
+    DrawNotices(s);
+    DrawWhatsNew(s);
+}
+
+std::string ReleaseNotesWindowJson() {
+    const WhatsNewState& w = WhatsNewRun();
+    const WhatsNewList& notes = WhatsNewItems();
+    const std::string title = InstalledNotesTitle(kShortVersion);
+    return nlohmann::json{{"window_open", w.open},
+                          {"drawn", w.drawn},
+                          {"title", title.substr(0, title.find("###"))},
+                          {"opened_by_itself", w.open && w.by_itself},
+                          {"auto_opens", w.auto_opens},
+                          {"notes_version", notes.version},
+                          {"lines", notes.new_items.size() + notes.improved_items.size() + notes.fixed_items.size()},
+                          {"text", ComposeReleaseNotesText(notes)},
+                          {"window", RecentRectJson(w.window)},
+                          {"close", RecentRectJson(w.close)}}
+        .dump();
+}
+
+std::string NoticesViewerJson() {
+    const NoticesState& n = NoticesRun();
+    const bool drawn = n.open && n.frame >= ImGui::GetFrameCount() - 1;
+    nlohmann::json rect = nullptr;
+    if (drawn) rect = {{"x", n.window.x0}, {"y", n.window.y0}, {"w", n.window.x1 - n.window.x0}, {"h", n.window.y1 - n.window.y0}};
+    const std::string selected = n.selected >= 0 ? n.lookup.files[static_cast<size_t>(n.selected)] : "";
+    return nlohmann::json{{"title", "Third-Party Notices"},
+                          {"open", n.open},
+                          {"drawn", drawn},
+                          {"rect", rect},
+                          {"found", !n.lookup.folder.empty() && !n.lookup.files.empty()},
+                          {"folder", n.lookup.folder},
+                          {"files", n.lookup.files},
+                          {"selected", selected},
+                          {"text", NoticeStateWord(n.selected >= 0 ? n.file.state : kNoticeNone)},
+                          {"text_bytes", n.selected >= 0 ? n.file.bytes : 0}}
+        .dump();
+}
+
+std::string AboutWindowJson() {
+    const AboutState& a = AboutRun();
+    if (!a.open) return "{}";
+    return nlohmann::json{{"open", a.open},
+                          {"window", RecentRectJson(a.window)},
+                          {"notices_link", RecentRectJson(a.notices_link)},
+                          {"copy", RecentRectJson(a.copy)},
+                          {"copied", glfwGetTime() - a.copied_at < 2.0},
+                          {"close", RecentRectJson(a.close)}}
+        .dump();
+}
+
+std::string PreferenceWindowsJson() {
+    return nlohmann::json{{"notices", nlohmann::json::parse(NoticesViewerJson())},
+                          {"about", nlohmann::json::parse(AboutWindowJson())},
+                          {"preferences", nlohmann::json::parse(PreferencesWindowJson())},
+                          {"keyboard_mapping", nlohmann::json::parse(KeymapWindowJson())}}
+        .dump();
+}

@@ -1,0 +1,134 @@
+#include "app/loop/preferences_window.h"
+
+#include <GLFW/glfw3.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/loop/preference_values_live.h"
+#include "app/loop/tracker_wiring.h"
+#include "colour/builtin_colour_spaces.h"
+#include "media/cache/disk_cache.h"
+#include "media/cache/ram_cache.h"
+#include "settings/interface_state_appearance.h"
+#include "settings/machine_ram_limit.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "ui/fonts.h"
+#include "ui/keymap_window.h"
+#include "ui/preferences/preferences_save_pacer.h"
+#include "ui/preferences/preferences_sections.h"
+#include "ui/preferences/preferences_window.h"
+#include "ui/shell/dialog_works.h"
+#include "ui/theme_names.h"
+
+namespace {
+
+struct PreferencesWindowRun {
+    bool open = false;
+    PreferencesWindowState state;
+    PreferencesSavePacer pacer;
+    int frame = -1;
+    // A path picked in a file dialog, taken into the working copy at the next frame.
+    std::string picked_ruffle_exporter;
+};
+
+PreferencesWindowRun& PreferencesRun() {
+    static PreferencesWindowRun run;
+    return run;
+}
+
+PreferencesFacts FactsOf(const PlayerLoop& loop) {
+    PreferencesFacts facts;
+    facts.scale = loop.state.ui_scale;
+    facts.title_font = LockupFont600();
+    facts.defaults = &FirstStartPreferenceValues();
+    for (const int32_t id : OfferedThemeIds()) facts.theme_names.emplace_back(ThemeDisplayName(id));
+    facts.input_space_names = BuiltinInputSpaceNames();
+    facts.machine_ram_gb = MachineRamLimitGb() > 0 ? MachineRamLimitGb() : 64;
+    if (loop.owner.ram_cache) facts.ram_cache_bytes = loop.owner.ram_cache->UsedBytes();
+    facts.keyboard_mapping_built = true;
+    DiskCache& disk = ProcessDiskCache();
+    facts.disk_cache_bytes = disk.UsedBytes();
+    facts.disk_cache_folder = disk.Folder();
+    return facts;
+}
+
+void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
+    if (requests.browse_ruffle_exporter)
+        StartDialogOffRenderThread("Ruffle exporter", MakeDialogWork(RuffleExporterDialogRequest()),
+                                   [](const DialogPaths& paths) {
+                                       if (!paths.empty()) PreferencesRun().picked_ruffle_exporter = paths[0];
+                                   });
+    if (requests.clear_disk_cache) ProcessDiskCache().RemoveStoreFiles();
+    if (requests.reset_dismissed_notices) {
+        Preferences().dismissed_notices = 0;
+        SaveSessionConfig(playhead);
+    }
+    if (requests.open_tracker) OpenTrackerWindow(false);
+    if (requests.open_keyboard_mapping) OpenKeymapWindow();
+}
+
+nlohmann::json PrefsRectJson(const ItemRect& rect) {
+    return {{"valid", rect.drawn}, {"x0", rect.min_x}, {"y0", rect.min_y}, {"x1", rect.max_x}, {"y1", rect.max_y}};
+}
+
+}  // namespace
+
+void OpenPreferencesWindow(int32_t section) {
+    PreferencesWindowRun& run = PreferencesRun();
+    run.open = true;
+    run.state.focus_request = true;
+    if (section >= 0) {
+        run.state.section = section;
+        run.state.query[0] = '\0';
+    }
+}
+
+bool PreferencesWindowOpen() { return PreferencesRun().open; }
+
+void DrawPreferencesWindow(PlayerLoop& loop) {
+    PreferencesWindowRun& run = PreferencesRun();
+    const int32_t playhead = loop.state.current_frame;
+    const double now = glfwGetTime();
+    if (!run.open) {
+        if (run.pacer.Flush(now)) SaveSessionConfig(playhead);
+        return;
+    }
+    PreferenceValues values = CapturePreferenceValues();
+    const PreferenceValues before = values;
+    PreferencesRequests requests;
+    if (!run.picked_ruffle_exporter.empty()) {
+        values.ruffle_exporter_path = std::move(run.picked_ruffle_exporter);
+        run.picked_ruffle_exporter.clear();
+        requests.changed = true;
+    }
+    DrawPreferencesWindowView(run.state, values, FactsOf(loop), requests, run.open);
+    run.frame = ImGui::GetFrameCount();
+    CarryOutRequests(requests, playhead);
+    PreferenceApplyTargets targets;
+    targets.ram_cache = loop.owner.ram_cache.get();
+    targets.playhead = playhead;
+    ApplyPreferenceValues(before, values, targets);
+    const bool changed = requests.changed || !(values == before);
+    if (changed ? run.pacer.Changed(now) : run.pacer.Due(now)) SaveSessionConfig(playhead);
+    if (!run.open && run.pacer.Flush(now)) SaveSessionConfig(playhead);
+}
+
+std::string PreferencesWindowJson() {
+    const PreferencesWindowRun& run = PreferencesRun();
+    if (!run.open || run.frame < 0) return "{}";
+    const PreferencesWindowState& state = run.state;
+    nlohmann::json rows = nlohmann::json::object();
+    for (const auto& [title, rect] : state.rows) rows[title] = PrefsRectJson(rect);
+    nlohmann::json matched = nlohmann::json::array();
+    for (const auto& [label, rect] : state.matched) matched.push_back({{"label", label}, {"rect", PrefsRectJson(rect)}});
+    return nlohmann::json{{"frame", run.frame},
+                          {"section", PreferencesSectionAt(state.section).key},
+                          {"query", std::string(state.query.data())},
+                          {"window", PrefsRectJson(state.window)},
+                          {"search", PrefsRectJson(state.search_field)},
+                          {"close", PrefsRectJson(state.close_button)},
+                          {"rows", rows},
+                          {"matched", matched}}
+        .dump();
+}

@@ -1,0 +1,142 @@
+#include "maintenance/licence_notices.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "maintenance/update_manifest.h"
+#include "platform/file_in_folder.h"
+
+namespace {
+
+constexpr size_t kMostNoticeFiles = 1000;
+constexpr size_t kBinaryProbeBytes = 8192;
+
+bool IsRegular(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::filesystem::path FindMainFile(const std::filesystem::path& start) {
+    if (start.empty()) return {};
+    const std::filesystem::path beside = start / "licenses" / kNoticesMainFile;
+    if (IsRegular(beside)) return beside;
+    const std::filesystem::path folder = start.has_filename() ? start : start.parent_path();
+    if (folder.has_parent_path()) {
+        const std::filesystem::path installed = folder.parent_path() / "share" / "dovrane-review" / "licenses" / kNoticesMainFile;
+        if (IsRegular(installed)) return installed;
+    }
+    std::filesystem::path walk = folder;
+    for (int up = 0; up < 4 && !walk.empty(); ++up) {
+        if (IsRegular(walk / "CMakeLists.txt") && IsRegular(walk / "app" / "main.cpp")) {
+            for (const auto& candidate : {walk / "licenses" / kNoticesMainFile, walk / kNoticesMainFile})
+                if (IsRegular(candidate)) return candidate;
+            return {};
+        }
+        if (walk == walk.parent_path()) break;
+        walk = walk.parent_path();
+    }
+    return {};
+}
+
+std::string TooLargeMessage(uint64_t size, uint64_t limit) {
+    return "File too large: " + std::to_string(size) + " bytes. The viewer shows files of up to " +
+           std::to_string(limit) + " bytes.";
+}
+
+}  // namespace
+
+bool IsPlainNoticeName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.find("..") != std::string::npos) return false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127 || c == '/' || c == ':' || c == '\\') return false;
+    }
+    return true;
+}
+
+bool NoticeFilesOrder(const std::string& a, const std::string& b) {
+    if (a == kNoticesMainFile || b == kNoticesMainFile) return a == kNoticesMainFile && b != kNoticesMainFile;
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+NoticesLookup FindThirdPartyNotices(const std::string& program_folder) {
+    NoticesLookup lookup;
+    const std::filesystem::path main_file = FindMainFile(program_folder);
+    if (main_file.empty()) return lookup;
+    const std::filesystem::path folder = main_file.parent_path();
+    const bool whole_folder = folder.filename() == "licenses";
+    std::set<std::string> kept;
+    for (const std::string& name : RegularFilesInFolder(folder.string(), kMostNoticeFiles)) {
+        if (!whole_folder && name != kNoticesMainFile) continue;
+        if (IsPlainNoticeName(name)) kept.insert(name);
+    }
+    if (kept.empty()) return lookup;
+    lookup.folder = folder.string();
+    lookup.files.assign(kept.begin(), kept.end());
+    std::sort(lookup.files.begin(), lookup.files.end(), NoticeFilesOrder);
+    return lookup;
+}
+
+NoticeFileResult ReadNoticeFile(const std::string& folder, const std::string& name, uint64_t limit) {
+    NoticeFileResult result;
+    if (!IsPlainNoticeName(name)) {
+        result.state = kNoticeRefused;
+        result.message = "Not shown: this name is not a file of the notices folder.";
+        return result;
+    }
+    FileInFolderRead read = ReadFileInFolder(folder, name, limit);
+    result.bytes = read.size;
+    switch (read.state) {
+        case FileInFolderState::kNoFolder:
+            result.state = kNoticeUnreadable;
+            result.message = "The notices' folder can no longer be read.";
+            return result;
+        case FileInFolderState::kLink:
+            // A link is never followed: it could lead anywhere once swapped.
+            result.state = kNoticeRefused;
+            result.bytes = 0;
+            result.message = "Not shown: this entry is a link to a file outside the notices' folder.";
+            return result;
+        case FileInFolderState::kTooLarge:
+            result.state = kNoticeTooLarge;
+            result.message = TooLargeMessage(read.size, limit);
+            return result;
+        case FileInFolderState::kRead: break;
+        default:
+            result.state = kNoticeUnreadable;
+            result.message = "This file can no longer be read.";
+            return result;
+    }
+    const size_t probe = std::min(read.bytes.size(), kBinaryProbeBytes);
+    if (std::memchr(read.bytes.data(), '\0', probe) != nullptr) {
+        result.state = kNoticeBinary;
+        result.message = "Binary file, not shown.";
+        return result;
+    }
+    result.state = kNoticeShown;
+    result.text = SanitizeDisplayText(read.bytes);
+    return result;
+}
+
+const char* NoticeStateWord(int32_t state) {
+    switch (state) {
+        case kNoticeShown: return "shown";
+        case kNoticeTooLarge: return "too_large";
+        case kNoticeBinary: return "binary";
+        case kNoticeUnreadable: return "unreadable";
+        case kNoticeRefused: return "refused";
+        default: return "none";
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The licence notices shipped beside the program: finding their folder,
+// listing its files and reading one for display, refusing anything that is not
+// a plain file of that folder.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kNoticesMainFile = "THIRD_PARTY_LICENSES.md";
+inline constexpr uint64_t kNoticeReadLimit = 2097152;
+
+struct NoticesLookup {
+    std::string folder;               // empty when nothing was found
+    std::vector<std::string> files;   // sorted by NoticeFilesOrder
+};
+
+// Not empty, no leading ".", no "..", no control byte, "/", ":", "\" or DEL.
+bool IsPlainNoticeName(const std::string& name);
+// The main file first, then case-blind byte order (a prefix first), then bytes.
+bool NoticeFilesOrder(const std::string& a, const std::string& b);
+// Looks beside the program (`program_folder`/licenses), under an installation
+// prefix (../share/dovrane-review/licenses) and in a source tree up to three
+// folders above.
+NoticesLookup FindThirdPartyNotices(const std::string& program_folder);
+
+enum NoticeState : int32_t { kNoticeNone = 0, kNoticeShown, kNoticeTooLarge, kNoticeBinary, kNoticeUnreadable, kNoticeRefused };
+
+struct NoticeFileResult {
+    int32_t state = kNoticeNone;
+    std::string text;
+    uint64_t bytes = 0;
+    std::string message;  // shown in place of the text; empty when shown
+};
+
+NoticeFileResult ReadNoticeFile(const std::string& folder, const std::string& name, uint64_t limit);
+// "shown", "too_large", "binary", "unreadable", "refused", else "none".
+const char* NoticeStateWord(int32_t state);

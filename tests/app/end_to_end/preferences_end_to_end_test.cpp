@@ -1,0 +1,313 @@
+// A new user's first minutes on the real player under the test display,
+// driven with the pointer and the keyboard: the welcome is answered with a
+// name, the level is switched from the bar, a setting is found by the
+// Preferences search and changed (in force at once, written to
+// session_config.json, still there after a restart), a key is remapped and
+// the mapping reset, and What's New, the
+// notices and About open from the Help menu. The log never holds the name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// Places in the 1280 x 720 window at scale 1: menus and their entries.
+constexpr int kMenuY = 11;
+constexpr int kEditMenuX = 97, kPreferencesItemY = 106, kKeyboardMappingItemY = 132;
+constexpr int kHelpMenuX = 492, kWhatsNewItemY = 106, kNoticesItemY = 194, kAboutItemY = 220;
+constexpr const char* kTypedName = "Ada Quillfeather";
+
+void PointerTo(PlayerProcess& player, int x, int y) {
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+void ClickOn(PlayerProcess& player, int x, int y) {
+    PointerTo(player, x, y);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// The centre of a {"x0","y0","x1","y1"} rectangle of the status answer.
+bool ClickRect(PlayerProcess& player, const json& rect) {
+    if (!rect.is_object() || !rect.value("valid", false)) return false;
+    ClickOn(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
+            static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+    return true;
+}
+
+// The centre of a [left, top, right, bottom] rectangle.
+bool ClickCorners(PlayerProcess& player, const json& corners) {
+    if (!corners.is_array() || corners.size() != 4) return false;
+    ClickOn(player, static_cast<int>((corners[0].get<double>() + corners[2].get<double>()) / 2),
+            static_cast<int>((corners[1].get<double>() + corners[3].get<double>()) / 2));
+    return true;
+}
+
+void TypeText(PlayerProcess& player, const std::string& text) {
+    testsupport::RunProgram({"xdotool", "type", "--delay", "40", text});
+    testsupport::WaitForDrawnFrames(player, 3);
+}
+
+void Key(PlayerProcess& player, const std::string& key) {
+    testsupport::RunProgram({"xdotool", "key", key});
+    testsupport::WaitForDrawnFrames(player, 3);
+}
+
+std::string OutputOf(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The sizes of the window's icon as the window manager reads them.
+std::string WindowIconSizes() {
+    const std::string id = OutputOf("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
+    if (id.empty()) return {};
+    const std::string icon = OutputOf("xprop -id " + id.substr(0, id.find('\n')) + " -len 1000000 _NET_WM_ICON");
+    std::string sizes;
+    for (size_t at = icon.find("Icon ("); at != std::string::npos; at = icon.find("Icon (", at + 1))
+        sizes += icon.substr(at + 6, icon.find(')', at) - at - 6) + ";";
+    return sizes;
+}
+
+json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+json SettingsFileNamed(const std::filesystem::path& profile, const std::string& name) {
+    std::ifstream in(profile / name);
+    return json::parse(in, nullptr, false);
+}
+
+json SettingsFile(const std::filesystem::path& profile) { return SettingsFileNamed(profile, "session_config.json"); }
+
+void ChooseFromMenu(PlayerProcess& player, int menu_x, int item_y) {
+    ClickOn(player, menu_x, kMenuY);
+    ClickOn(player, menu_x + 40, item_y);
+}
+
+class PreferencesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    }
+    std::filesystem::path Profile() const { return dir.Path() / "profile" / "DovraneReview"; }
+    // A zenity that answers a save dialog with exported.json and an open
+    // dialog with imported.json, both in the test's folder.
+    std::string FakeZenityFolder() const {
+        const std::filesystem::path bin = dir.Path() / "bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "zenity") << "#!/bin/sh\n"
+                                         "case \"$*\" in *--save*) echo '" << (dir.Path() / "exported.json").string()
+                                      << "' ;; *) echo '" << (dir.Path() / "imported.json").string() << "' ;; esac\n";
+        std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+        return bin.string();
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    {
+        PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)},
+                             {"DOVRANE_SHOW_WELCOME=1", "PATH=" + FakeZenityFolder() + ":" + std::getenv("PATH")});
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+
+        // The welcome on the fresh profile: a name typed, then "I mostly review".
+        json welcome;
+        // Its size settles over its first frames: the places are read once they stay put.
+        json last;
+        ASSERT_TRUE(WaitFor([&] {
+            last = welcome;
+            welcome = Status(player)["ui_level_ui"]["question"];
+            return welcome.is_object() && welcome == last;
+        }, 30s)) << player.Log();
+        EXPECT_TRUE(Status(player)["ui_level_ui"]["question_pending"].get<bool>());
+        ASSERT_TRUE(ClickCorners(player, welcome["name"]));
+        TypeText(player, kTypedName);
+        ASSERT_TRUE(ClickCorners(player, Status(player)["ui_level_ui"]["question"]["review"]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["ui_level"] == "essential"; }, 20s)) << player.Log();
+        EXPECT_NE(player.Log().find("[UI] first launch: I mostly review -> essential, a name given"), std::string::npos)
+            << player.Log();
+        EXPECT_EQ(SettingsFile(Profile()).value("user_name", ""), kTypedName);
+
+        // The bar's switch back to Complete.
+        json level_switch;
+        ASSERT_TRUE(WaitFor([&] {
+            level_switch = Status(player)["ui_level_ui"]["switch"];
+            return level_switch.is_object() && level_switch["complete"].is_array();
+        }, 20s));
+        EXPECT_EQ(Status(player)["ui_level_ui"]["changes"], 1) << "the welcome's answer";
+        ASSERT_TRUE(ClickCorners(player, level_switch["complete"]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["ui_level"] == "complete"; }, 20s)) << player.Log();
+        EXPECT_NE(player.Log().find("[UI] interface level: complete"), std::string::npos);
+        EXPECT_EQ(Status(player)["ui_level_ui"]["changes"], 2);
+        EXPECT_TRUE(Status(player)["ui_level_ui"]["question"].is_null());
+        EXPECT_EQ(SettingsFile(Profile()).value("ui_level", ""), "complete");
+
+        // Preferences: the search finds the default start frame on the Playback page.
+        ChooseFromMenu(player, kEditMenuX, kPreferencesItemY);
+        json prefs;
+        ASSERT_TRUE(WaitFor([&] {
+            prefs = Status(player)["windows"]["preferences"];
+            return prefs.contains("search");
+        }, 20s)) << "the Preferences window did not open\n" << player.Log();
+        ASSERT_TRUE(ClickRect(player, prefs["search"]));
+        TypeText(player, "default start");
+        json match;
+        ASSERT_TRUE(WaitFor([&] {
+            prefs = Status(player)["windows"]["preferences"];
+            for (const json& m : prefs.value("matched", json::array()))
+                if (m["label"] == "Default Start Frame") match = m;
+            return prefs["section"] == "playback" && !match.is_null();
+        }, 20s)) << prefs.dump();
+        // Ctrl+click makes the slider a number field.
+        const json& rect = match["rect"];
+        PointerTo(player, static_cast<int>(rect["x0"].get<double>() + 40), static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+        testsupport::RunProgram({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+        testsupport::WaitForDrawnFrames(player, 3);
+        Key(player, "ctrl+a");
+        TypeText(player, "1234");
+        Key(player, "Return");
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["playback"]["defaultStartFrame"] == 1234; }, 20s))
+            << "the change is not in force\n" << player.Log();
+        EXPECT_TRUE(WaitFor([&] { return SettingsFile(Profile()).value("default_start_number", 0) == 1234; }, 20s))
+            << "the change is not in session_config.json";
+        // "Browse..." beside the Flash exporter takes the dialog's answer into the setting.
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["search"]));
+        Key(player, "ctrl+a");
+        TypeText(player, "browse");
+        json browse;
+        ASSERT_TRUE(WaitFor([&] {
+            prefs = Status(player)["windows"]["preferences"];
+            for (const json& m : prefs.value("matched", json::array()))
+                if (m["label"] == "Browse...") browse = m;
+            return prefs["section"] == "general" && !browse.is_null();
+        }, 20s)) << prefs.dump();
+        ASSERT_TRUE(ClickRect(player, browse["rect"]));
+        EXPECT_TRUE(WaitFor([&] {
+            return SettingsFile(Profile()).value("ruffle_exporter_path", "") == (dir.Path() / "imported.json").string();
+        }, 20s)) << player.Log();
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["close"]));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["preferences"].contains("search"); }, 20s));
+
+        // Keyboard Mapping: Play/Pause takes Redo's Ctrl+Y, which Redo gives up;
+        // a reset brings the built-in keys back and keeps the mapping beside them.
+        ChooseFromMenu(player, kEditMenuX, kKeyboardMappingItemY);
+        json keys;
+        ASSERT_TRUE(WaitFor([&] {
+            keys = Status(player)["windows"]["keyboard_mapping"];
+            return keys.contains("chords") && keys["chords"].contains("0/0");
+        }, 20s)) << "the Keyboard Mapping window did not open\n" << player.Log();
+        ASSERT_TRUE(ClickRect(player, keys["chords"]["0/0"]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["waiting"] == 0; }, 20s));
+        Key(player, "ctrl+y");
+        EXPECT_TRUE(WaitFor([&] {
+            return Status(player)["windows"]["keyboard_mapping"].value("notice", "") == "Ctrl+Y was taken from Redo.";
+        }, 20s)) << Status(player)["windows"]["keyboard_mapping"].dump();
+        json keymap = SettingsFileNamed(Profile(), "keymap.json");
+        EXPECT_EQ(keymap["0"].value("ctrl", false), true) << keymap.dump();
+        EXPECT_EQ(keymap["47"].value("key", -1), 0) << "Redo keeps no chord";
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["reset"]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["chords"].contains("yes_reset"); }, 20s));
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["yes_reset"]));
+        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(Profile() / "keymap.json.before-reset"); }, 20s));
+        EXPECT_EQ(SettingsFileNamed(Profile(), "keymap.json.before-reset")["0"].value("ctrl", false), true);
+        EXPECT_TRUE(WaitFor([&] { return SettingsFileNamed(Profile(), "keymap.json")["47"].value("key", 0) != 0; }, 20s));
+        // Export through the dialog (a zenity stand-in answers with a path), then
+        // an import of a file that Play/Pause is on F9 in.
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["export"]));
+        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.Path() / "exported.json"); }, 20s)) << player.Log();
+        EXPECT_EQ(SettingsFileNamed(dir.Path(), "exported.json")["47"].value("ctrl", false), true);
+        json imported = SettingsFileNamed(dir.Path(), "exported.json");
+        imported["0"]["key"] = 580;  // F9
+        imported["0"]["ctrl"] = false;
+        std::ofstream(dir.Path() / "imported.json") << imported.dump();
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["import"]));
+        EXPECT_TRUE(WaitFor([&] {
+            return Status(player)["windows"]["keyboard_mapping"].value("notice", "") == "The keymap was imported.";
+        }, 20s)) << player.Log();
+        EXPECT_EQ(SettingsFileNamed(Profile(), "keymap.json")["0"].value("key", 0), 580);
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["close"]));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["keyboard_mapping"].contains("chords"); }, 20s));
+
+        // Help: What's New, the notices and About.
+        ChooseFromMenu(player, kHelpMenuX, kWhatsNewItemY);
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["release_notes"].value("drawn", false); }, 20s));
+        const json notes = Status(player)["release_notes"];
+        EXPECT_EQ(notes["title"], "What's new in Dovrane Review 1.0");
+        EXPECT_GT(notes["lines"].get<int>(), 0);
+        EXPECT_FALSE(notes["opened_by_itself"].get<bool>());
+        ASSERT_TRUE(ClickCorners(player, notes["close"]));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["release_notes"].value("window_open", true); }, 20s));
+
+        ChooseFromMenu(player, kHelpMenuX, kNoticesItemY);
+        json notices;
+        EXPECT_TRUE(WaitFor([&] {
+            notices = Status(player)["windows"]["notices"];
+            return notices.value("drawn", false);
+        }, 20s)) << notices.dump();
+        EXPECT_TRUE(notices.value("found", false)) << notices.dump();
+        EXPECT_EQ(notices.value("selected", ""), "THIRD_PARTY_LICENSES.md");
+        EXPECT_EQ(notices.value("text", ""), "shown");
+        EXPECT_FALSE(notices.contains("body"));
+
+        ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
+        json about = Status(player)["windows"]["about"];
+        // "Copy System Info" puts the player's description on the clipboard, without the user's names.
+        ASSERT_TRUE(about["copy"].is_array());
+        ASSERT_TRUE(ClickCorners(player, about["copy"]));
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("copied", false); }, 20s));
+        const std::string clipboard = OutputOf("xclip -o -selection clipboard 2>/dev/null");
+        EXPECT_NE(clipboard.find("Dovrane Review"), std::string::npos) << clipboard;
+        EXPECT_EQ(clipboard.find(kTypedName), std::string::npos);
+        about = Status(player)["windows"]["about"];
+        ASSERT_TRUE(about["close"].is_array());
+        ASSERT_TRUE(ClickCorners(player, about["close"]));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
+
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+        const std::string log = player.Log();
+        EXPECT_EQ(log.find("Ada"), std::string::npos) << "the typed name is in the log";
+        EXPECT_EQ(log.find("Quillfeather"), std::string::npos);
+    }
+
+    // A restart finds everything as it was left, and asks nothing.
+    PlayerProcess again(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(again.Connect(port, 60s)) << again.Log();
+    const json status = Status(again);
+    EXPECT_EQ(status["ui_level"], "complete");
+    EXPECT_EQ(status["playback"]["defaultStartFrame"], 1234);
+    EXPECT_FALSE(status["ui_level_ui"].value("question_pending", true));
+    // The window carries the icon made from logo.png, in its four sizes.
+    std::string sizes;
+    EXPECT_TRUE(WaitFor([&] { return !(sizes = WindowIconSizes()).empty(); }, 20s));
+    EXPECT_EQ(sizes, "16 x 16;32 x 32;48 x 48;256 x 256;");
+    EXPECT_NE(again.Log().find("[Brand] window icon: 16 px (logo.png), 32 px (logo.png), 48 px (logo.png), 256 px (logo.png)"),
+              std::string::npos);
+    AskOk(again, {{"cmd", "quit"}});
+    again.WaitForExit(30s);
+}
+
+}  // namespace

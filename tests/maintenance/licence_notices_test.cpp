@@ -1,0 +1,105 @@
+// The licence notices beside the program: finding them and reading one for
+// display, refusing names, links, FIFOs, big and binary files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "maintenance/licence_notices.h"
+#include "maintenance/whats_new.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+void WriteNotice(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class LicenceNoticesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = dir.Path() / "licenses";
+        std::filesystem::create_directories(folder);
+        WriteNotice(folder / kNoticesMainFile, "# Notices\r\n\tlist\n");
+        WriteNotice(folder / "zlib.md", "zlib");
+        WriteNotice(folder / "Alpha.md", "alpha");
+    }
+    testsupport::TempDir dir;
+    std::filesystem::path folder;
+};
+
+TEST_F(LicenceNoticesTest, FindsTheFolderBesideTheProgramMainFileFirst) {
+    std::filesystem::create_symlink("/etc/passwd", folder / "passwd.md");
+    std::filesystem::create_directories(folder / "sub");
+    const NoticesLookup lookup = FindThirdPartyNotices(dir.Path().string());
+    EXPECT_EQ(lookup.folder, folder.string());
+    EXPECT_EQ(lookup.files, (std::vector<std::string>{kNoticesMainFile, "Alpha.md", "zlib.md"}));
+    EXPECT_TRUE(FindThirdPartyNotices((dir.Path() / "nowhere").string()).folder.empty());
+}
+
+TEST_F(LicenceNoticesTest, ShowsTextCleanedAndRefusesWhatIsNotAPlainFileOfTheFolder) {
+    const NoticeFileResult main = ReadNoticeFile(folder.string(), kNoticesMainFile, kNoticeReadLimit);
+    EXPECT_EQ(main.state, kNoticeShown);
+    EXPECT_EQ(main.text, "# Notices\n    list\n");
+    for (const char* name : {"../licenses/zlib.md", ".hidden", "a/b", ""}) {
+        const NoticeFileResult refused = ReadNoticeFile(folder.string(), name, kNoticeReadLimit);
+        EXPECT_EQ(refused.state, kNoticeRefused) << name;
+        EXPECT_EQ(refused.message, "Not shown: this name is not a file of the notices folder.");
+    }
+    std::filesystem::create_symlink("/etc/passwd", folder / "link.md");
+    EXPECT_EQ(ReadNoticeFile(folder.string(), "link.md", kNoticeReadLimit).state, kNoticeRefused);
+    // A FIFO swapped in never blocks the reader.
+    ASSERT_EQ(::mkfifo((folder / "fifo.md").c_str(), 0600), 0);
+    const NoticeFileResult fifo = ReadNoticeFile(folder.string(), "fifo.md", kNoticeReadLimit);
+    EXPECT_EQ(fifo.state, kNoticeUnreadable);
+    EXPECT_EQ(fifo.message, "This file can no longer be read.");
+    EXPECT_EQ(ReadNoticeFile((dir.Path() / "gone").string(), "zlib.md", kNoticeReadLimit).message,
+              "The notices' folder can no longer be read.");
+}
+
+TEST_F(LicenceNoticesTest, SizeAndBinaryLimits) {
+    WriteNotice(folder / "exact.md", std::string(100, 'a'));
+    WriteNotice(folder / "big.md", std::string(101, 'a'));
+    EXPECT_EQ(ReadNoticeFile(folder.string(), "exact.md", 100).state, kNoticeShown);
+    const NoticeFileResult big = ReadNoticeFile(folder.string(), "big.md", 100);
+    EXPECT_EQ(big.state, kNoticeTooLarge);
+    EXPECT_EQ(big.message, "File too large: 101 bytes. The viewer shows files of up to 100 bytes.");
+    std::string early(9000, 'a');
+    early[8191] = '\0';
+    std::string late(9000, 'a');
+    late[8192] = '\0';
+    WriteNotice(folder / "early.md", early);
+    WriteNotice(folder / "late.md", late);
+    EXPECT_EQ(ReadNoticeFile(folder.string(), "early.md", kNoticeReadLimit).state, kNoticeBinary);
+    EXPECT_EQ(ReadNoticeFile(folder.string(), "late.md", kNoticeReadLimit).state, kNoticeShown);
+}
+
+TEST(NoticeNamesTest, OrderAndPlainNames) {
+    EXPECT_TRUE(NoticeFilesOrder(kNoticesMainFile, "a.md"));
+    EXPECT_FALSE(NoticeFilesOrder("a.md", kNoticesMainFile));
+    EXPECT_TRUE(NoticeFilesOrder("abc.md", "ABD.md"));
+    EXPECT_TRUE(NoticeFilesOrder("ab", "abc"));
+    EXPECT_TRUE(NoticeFilesOrder("AB", "ab")) << "equal without case: by bytes";
+    EXPECT_FALSE(IsPlainNoticeName("a\x7f"));
+    EXPECT_FALSE(IsPlainNoticeName("c:x"));
+    EXPECT_TRUE(IsPlainNoticeName("libssl3.md"));
+}
+
+TEST(WhatsNewTest, NotesTextVersionLineAndTitles) {
+    WhatsNewList notes;
+    notes.fixed_items = {"One."};
+    EXPECT_EQ(ComposeReleaseNotesText(notes), "Fixed\n- One.\n");
+    notes.new_items = {"A.", "B."};
+    EXPECT_EQ(ComposeReleaseNotesText(notes), "New\n- A.\n- B.\n\nFixed\n- One.\n");
+    EXPECT_EQ(ComposeReleaseNotesText(WhatsNewList{}), "");
+    EXPECT_EQ(WhatsNewItems().new_items.size() + WhatsNewItems().improved_items.size() + WhatsNewItems().fixed_items.size(), 7u);
+    EXPECT_EQ(VersionLine("1.0", "1.0.0630"), "Version 1.0 (build 630)");
+    for (const char* bad : {"", "1.0", "1.0.0.1", "1..0", "1.0.a"}) EXPECT_EQ(BuildNumberOf(bad), "") << bad;
+    EXPECT_EQ(BuildNumberOf("1.0.000"), "0");
+    EXPECT_EQ(InstalledNotesTitle("1.0"), "What's new in Dovrane Review 1.0###InstalledNotes");
+    EXPECT_EQ(InstalledNotesTitle(""), "What's new in Dovrane Review###InstalledNotes");
+}
+
+}  // namespace

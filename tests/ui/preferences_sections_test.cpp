@@ -1,0 +1,83 @@
+// The Preferences search and page reset, and the interface level switch's
+// measures: the pure parts of the Preferences window and the bar.
+#include <gtest/gtest.h>
+
+#include "ui/level_switch.h"
+#include "ui/preferences/preferences_save_pacer.h"
+#include "ui/preferences/preferences_sections.h"
+
+namespace {
+
+TEST(PreferencesSearchTest, FindsSectionsByTitleControlOrSynonym) {
+    struct Case {
+        const char* query;
+        std::vector<int32_t> sections;
+    };
+    const std::vector<Case> cases = {
+        {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"   ", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"scene-linear", {kPrefsColor}},
+        {"  Drop-Frame ", {kPrefsPlayback}},
+        {"cache", {kPrefsCache}},
+        {"shortcut", {kPrefsKeyboard}},  // only through the synonym
+        {"memory", {kPrefsCache}},
+        {"browse", {kPrefsGeneral, kPrefsWatermark}},
+        {"nothing holds this", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FilterPreferencesSections(c.query, kPreferencesPlatform), c.sections) << c.query;
+}
+
+TEST(PreferencesSearchTest, AControlOfAnotherSystemIsNotFound) {
+    EXPECT_TRUE(FilterPreferencesSections("DWM", "linux").empty());
+    EXPECT_EQ(FilterPreferencesSections("DWM", "windows"), std::vector<int32_t>{kPrefsPlayback});
+}
+
+TEST(PreferencesSearchTest, TheVisibleLabelLeavesTheHiddenPartOut) {
+    EXPECT_EQ(StripImGuiId("Updates##check"), "Updates");
+    EXPECT_EQ(StripImGuiId("Close  ##x"), "Close");
+    EXPECT_EQ(StripImGuiId("##only_id"), "##only_id");
+    EXPECT_EQ(StripImGuiId("#"), "#");
+    EXPECT_FALSE(TextMatchesQuery("Anything", ""));
+    EXPECT_TRUE(TextMatchesQuery("Real-Time Playback (Drop Frames)", "drop FRAMES"));
+}
+
+TEST(PreferencesResetTest, PutsBackOnlyThePagesOwnSettings) {
+    const PreferenceValues defaults;
+    PreferenceValues values;
+    values.timecode_drop_frame = true;
+    values.sequence_default_fps = 30.0f;
+    values.ram_limit_gb = 4;
+    values.user_name = "Kept";
+    values.essential_level = true;
+    EXPECT_TRUE(ResetPreferencesSection(kPrefsPlayback, values, defaults));
+    EXPECT_FALSE(values.timecode_drop_frame);
+    EXPECT_EQ(values.sequence_default_fps, 24.0f);
+    EXPECT_EQ(values.ram_limit_gb, 4) << "another page";
+    EXPECT_FALSE(ResetPreferencesSection(kPrefsPlayback, values, defaults)) << "nothing left to put back";
+    EXPECT_FALSE(ResetPreferencesSection(kPrefsKeyboard, values, defaults));
+    EXPECT_TRUE(ResetPreferencesSection(kPrefsCache, values, defaults));
+    EXPECT_EQ(values.user_name, "Kept");
+    EXPECT_TRUE(values.essential_level) << "the level is never reset";
+}
+
+TEST(PreferencesSavePacerTest, WritesAtMostEveryHalfSecondAndNeverLosesTheLastChange) {
+    PreferencesSavePacer pacer;
+    EXPECT_TRUE(pacer.Changed(10.0)) << "the first change is written at once";
+    EXPECT_FALSE(pacer.Changed(10.1));
+    EXPECT_FALSE(pacer.Changed(10.3));
+    EXPECT_FALSE(pacer.Due(10.45));
+    EXPECT_TRUE(pacer.Due(10.5)) << "the held change, half a second on";
+    EXPECT_FALSE(pacer.Due(10.9)) << "nothing held";
+    EXPECT_FALSE(pacer.Changed(10.7));
+    EXPECT_TRUE(pacer.Flush(10.8)) << "closing writes what is held";
+    EXPECT_FALSE(pacer.Flush(10.9));
+}
+
+TEST(LevelSwitchTest, WidthFollowsTheLabelsAndTheScale) {
+    EXPECT_FLOAT_EQ(LevelSwitchWidth(1.0f, 60.0f, 70.0f), 186.0f);
+    EXPECT_FLOAT_EQ(LevelSwitchWidth(0.0f, 60.0f, 70.0f), 186.0f) << "no scale counts as 1";
+    EXPECT_FLOAT_EQ(LevelSwitchWidth(2.0f, 60.0f, 70.0f), 4.0f + 130.0f + 96.0f + 12.0f);
+    EXPECT_NE(LevelSwitchTooltip("Ctrl+E").find("[Ctrl+E]"), std::string::npos);
+}
+
+}  // namespace

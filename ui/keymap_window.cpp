@@ -1,0 +1,210 @@
+#include "ui/keymap_window.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "foundation/debug_log.h"
+#include "ui/command_pressed.h"
+#include "ui/command_table.h"
+#include "ui/keymap_editing.h"
+#include "ui/keyboard_layout.h"
+#include "ui/keymap_file.h"
+#include "ui/named_key_state.h"
+#include "ui/preferences/preferences_sections.h"
+#include "ui/shell/dialog_works.h"
+#include "ui/shortcut_label.h"
+
+namespace {
+
+constexpr int32_t kKeyBackspace = 523;  // the named-key number (Tab 512 ... Escape 526)
+
+struct KeymapWindowRun {
+    bool open = false;
+    bool focus = false;
+    std::array<char, 128> filter{};
+    int32_t capture_command = -1;  // waiting for a key for this command
+    int32_t capture_slot = 0;
+    bool confirm_reset = false;
+    std::string notice;  // the last change's consequence ("Ctrl+K was taken from ...")
+    int frame = -1;
+    std::map<std::string, std::array<float, 4>> chord_rects;  // "<command>/<slot>" and the footer's buttons
+    std::array<float, 4> window{};
+};
+
+KeymapWindowRun& KeymapRun() {
+    static KeymapWindowRun run;
+    return run;
+}
+
+std::string ChordText(const KeyBinding& chord) {
+    return FormatShortcut(chord, KeyboardLayoutTable(), ShortcutModifierNames());
+}
+
+// The key pressed in this frame with the modifiers held; key 0 when none.
+KeyBinding PressedChord() {
+    for (int key = kKeyTab; key <= 631; ++key) {
+        if (!IsBindableKey(key) || !IsNamedKeyPressed(key, false)) continue;
+        const ImGuiIO& io = ImGui::GetIO();
+        return KeyBinding{key, io.KeyCtrl, io.KeyShift, io.KeyAlt};
+    }
+    return {};
+}
+
+void SaveAndNote(KeymapWindowRun& run, int32_t command, int32_t slot, const KeyBinding& chord) {
+    const ChordTaken taken = AssignChord(PrimaryKeymap(), SecondaryKeymap(), command, slot, chord);
+    run.notice = taken.command >= 0 ? ChordText(chord) + " was taken from " + CommandName(taken.command) + "." : "";
+    WriteDebugLog("[Keymap] " + CommandName(command) + (slot == 1 ? " (second chord)" : "") + ": " + ChordText(chord) +
+                  (taken.command >= 0 ? ", taken from " + CommandName(taken.command) : ""));
+    if (!SaveKeymap("")) run.notice = "The keymap could not be saved.";
+}
+
+void TakeCapturedKey(KeymapWindowRun& run) {
+    if (run.capture_command < 0) return;
+    const KeyBinding chord = PressedChord();
+    if (chord.key == 0) return;
+    const int32_t command = run.capture_command;
+    run.capture_command = -1;
+    if (chord.key == kKeyEscape && !chord.ctrl && !chord.shift && !chord.alt) return;
+    if (chord.key == kKeyBackspace && !chord.ctrl && !chord.shift && !chord.alt) {
+        SaveAndNote(run, command, run.capture_slot, KeyBinding{});
+        return;
+    }
+    SaveAndNote(run, command, run.capture_slot, chord);
+}
+
+void ChordButton(KeymapWindowRun& run, int32_t command, int32_t slot, float width) {
+    const KeyBinding chord = BindingOf(slot == 0 ? PrimaryKeymap() : SecondaryKeymap(), command);
+    const bool waiting = run.capture_command == command && run.capture_slot == slot;
+    const std::string label = (waiting ? std::string("Press a key...") : ChordText(chord)) + "##chord" +
+                              std::to_string(command) + "_" + std::to_string(slot);
+    if (ImGui::Button(label.c_str(), ImVec2(width, 0.0f))) {
+        run.capture_command = command;
+        run.capture_slot = slot;
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Click, then press the new keys (Escape cancels, Backspace clears).");
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    run.chord_rects[std::to_string(command) + "/" + std::to_string(slot)] = {a.x, a.y, b.x, b.y};
+}
+
+void NoteButton(KeymapWindowRun& run, const char* name) {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    run.chord_rects[name] = {a.x, a.y, b.x, b.y};
+}
+
+void DrawFooter(KeymapWindowRun& run, float s) {
+    if (run.confirm_reset) {
+        ImGui::TextUnformatted("Put every shortcut back to the built-in keys? Your mapping is kept as keymap.json.before-reset.");
+        if (ImGui::Button("Yes, Reset##keymap")) {
+            std::string why;
+            run.notice = ResetKeymapKeepingCopy(ProfileKeymapPath(), why) ? "The built-in keys are back." : "Not reset: " + why + ".";
+            run.confirm_reset = false;
+        }
+        NoteButton(run, "yes_reset");
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel##keymap_reset")) run.confirm_reset = false;
+        return;
+    }
+    if (ImGui::Button("Reset to Defaults")) run.confirm_reset = true;
+    NoteButton(run, "reset");
+    ImGui::SameLine();
+    if (ImGui::Button("Import...")) {
+        StartDialogOffRenderThread("Select Keymap File", MakeDialogWork(KeymapFileDialogRequest()),
+                                   [](const DialogPaths& paths) {
+                                       if (paths.empty()) return;
+                                       std::string why;
+                                       KeymapRun().notice = ImportKeymap(paths[0], why) ? "The keymap was imported."
+                                                                                        : "Not imported: " + why;
+                                   });
+    }
+    NoteButton(run, "import");
+    ImGui::SameLine();
+    if (ImGui::Button("Export...")) {
+        DialogRequest request{DialogKind::SaveFile, "Export Keymap", {{"JSON Files", "*.json"}}, false, "keymap.json"};
+        StartDialogOffRenderThread("Export Keymap", MakeDialogWork(request), [](const DialogPaths& paths) {
+            if (paths.empty()) return;
+            KeymapRun().notice = SaveKeymap(paths[0]) ? "The keymap was exported." : "The keymap could not be exported.";
+        });
+    }
+    NoteButton(run, "export");
+    ImGui::SameLine();
+    const float close = std::round(80.0f * s);
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close));
+    if (ImGui::Button("Close##keymap", ImVec2(close, 0.0f))) run.open = false;
+    NoteButton(run, "close");
+}
+
+}  // namespace
+
+void OpenKeymapWindow() {
+    KeymapWindowRun& run = KeymapRun();
+    run.open = true;
+    run.focus = true;
+}
+
+bool KeymapWindowOpen() { return KeymapRun().open; }
+
+void DrawKeymapWindow(float ui_scale) {
+    KeymapWindowRun& run = KeymapRun();
+    SetKeyboardTakenByWindow(run.open);
+    run.chord_rects.clear();
+    if (!run.open) return;
+    const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
+    TakeCapturedKey(run);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowSize(ImVec2(std::round(760 * s), std::min(std::round(620 * s), viewport->WorkSize.y * 0.94f)),
+                             ImGuiCond_Appearing);
+    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
+                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
+                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (run.focus) {
+        ImGui::SetNextWindowFocus();
+        run.focus = false;
+    }
+    if (ImGui::Begin("Keyboard Mapping", &run.open, ImGuiWindowFlags_NoCollapse)) {
+        run.frame = ImGui::GetFrameCount();
+        const ImVec2 pos = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        run.window = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+        ImGui::SetNextItemWidth(-1.0f);
+        ImGui::InputTextWithHint("##keymap_filter", "Filter commands or keys", run.filter.data(), run.filter.size());
+        if (!run.notice.empty()) ImGui::TextWrapped("%s", run.notice.c_str());
+        const float footer = ImGui::GetFrameHeightWithSpacing() * (run.confirm_reset ? 2.2f : 1.3f);
+        ImGui::BeginChild("##keymap_rows", ImVec2(0, -footer), true);
+        const float chord_width = std::round(180 * s);
+        for (const auto& [command, name] : CommandTable()) {
+            const std::string keys = ShortcutLabelForCommand(command);
+            if (run.filter[0] != '\0' && !TextMatchesQuery(name, run.filter.data()) &&
+                !TextMatchesQuery(keys, run.filter.data()))
+                continue;
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(name.c_str());
+            ImGui::SameLine(ImGui::GetContentRegionMax().x - 2 * chord_width - ImGui::GetStyle().ItemSpacing.x);
+            ChordButton(run, command, 0, chord_width);
+            ImGui::SameLine();
+            ChordButton(run, command, 1, chord_width);
+        }
+        ImGui::EndChild();
+        DrawFooter(run, s);
+    }
+    ImGui::End();
+    if (!run.open) run.capture_command = -1;
+}
+
+std::string KeymapWindowJson() {
+    const KeymapWindowRun& run = KeymapRun();
+    if (!run.open || run.frame < 0) return "{}";
+    nlohmann::json chords = nlohmann::json::object();
+    for (const auto& [key, r] : run.chord_rects) chords[key] = {{"valid", true}, {"x0", r[0]}, {"y0", r[1]}, {"x1", r[2]}, {"y1", r[3]}};
+    return nlohmann::json{{"frame", run.frame},
+                          {"waiting", run.capture_command},
+                          {"notice", run.notice},
+                          {"filter", std::string(run.filter.data())},
+                          {"chords", chords}}
+        .dump();
+}

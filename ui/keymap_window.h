@@ -1,0 +1,14 @@
+#pragma once
+// The Keyboard Mapping window: every command with its two chords, a filter,
+// a click on a chord that waits for the next key pressed (Escape cancels,
+// Backspace clears), and Reset to Defaults, Import and Export. Each change is
+// in force at once and saved to keymap.json. While the window is open the
+// keys go to it, not to the commands.
+#include <string>
+
+void OpenKeymapWindow();
+bool KeymapWindowOpen();
+// Interface frame.
+void DrawKeymapWindow(float ui_scale);
+// The window as last drawn, for a script's listing ("{}" while closed).
+std::string KeymapWindowJson();

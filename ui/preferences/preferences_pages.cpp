@@ -1,0 +1,340 @@
+// The cards of each Preferences page. Every labelled control is marked for
+// the search right after it is drawn, and any edit asks for a save.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <imgui.h>
+
+#include "settings/burn_in_slots.h"
+#include "ui/preferences/preferences_sections.h"
+#include "ui/preferences/preferences_window.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/cards.h"
+#include "ui/toolkit/themed_buttons.h"
+
+namespace {
+
+template <size_t N>
+void SyncBuffer(std::array<char, N>& buffer, std::string& taken, const std::string& value) {
+    if (value == taken) return;
+    const size_t length = std::min(value.size(), N - 1);
+    std::memcpy(buffer.data(), value.data(), length);
+    buffer[length] = '\0';
+    taken = value;
+}
+
+std::string HumanBytes(uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
+    return text;
+}
+
+class Page {
+public:
+    Page(PreferencesWindowState& state, const PreferencesFacts& facts, PreferencesRequests& requests)
+        : state_(state), facts_(facts), requests_(requests), s_(facts.scale > 0 ? facts.scale : 1.0f) {}
+
+    void BeginCardWith(const char* id, const char* title, const char* subtitle) {
+        state_.last_card_top = ImGui::GetCursorScreenPos().y;
+        BeginCard(id, s_);
+        ImGui::Dummy(ImVec2(0, std::round(6 * s_)));
+        ImGui::TextUnformatted(title);
+        if (subtitle != nullptr) DrawWrappedHintText(subtitle, kThemeDimText, 0.0f);
+        ImGui::Dummy(ImVec2(0, std::round(4 * s_)));
+        ImGui::PushItemWidth(std::round(260 * s_));
+    }
+    void EndCardHere() {
+        ImGui::PopItemWidth();
+        ImGui::Dummy(ImVec2(0, std::round(6 * s_)));
+        EndCard(s_);
+        ImGui::Dummy(ImVec2(0, std::round(12 * s_)));
+    }
+    void Mark(const char* label) { MarkPreferenceItem(state_, label, s_); }
+    void Edited(bool edited) { requests_.changed |= edited; }
+
+    void Check(const char* label, bool& value) {
+        Edited(ImGui::Checkbox(label, &value));
+        Mark(label);
+    }
+    // A switch whose subsystem is absent: grey, with the reason.
+    void AbsentCheck(const char* label, bool value, const char* reason) {
+        ImGui::BeginDisabled();
+        ImGui::Checkbox(label, &value);
+        ImGui::EndDisabled();
+        Mark(label);
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", reason);
+    }
+    void Int(const char* label, int32_t& value, int32_t low, int32_t high) {
+        Edited(ImGui::SliderInt(label, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp));
+        Mark(label);
+    }
+    void Float(const char* label, float& value, float low, float high, const char* format) {
+        Edited(ImGui::SliderFloat(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp));
+        Mark(label);
+    }
+    void Choice(const char* label, int32_t& value, const std::vector<const char*>& items) {
+        int current = std::clamp<int>(value, 0, static_cast<int>(items.size()) - 1);
+        if (ImGui::Combo(label, &current, items.data(), static_cast<int>(items.size()))) {
+            value = current;
+            Edited(true);
+        }
+        Mark(label);
+    }
+    template <size_t N>
+    void Text(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value,
+              const char* hint = "") {
+        SyncBuffer(buffer, taken, value);
+        if (ImGui::InputTextWithHint(label, hint, buffer.data(), N)) {
+            value = buffer.data();
+            taken = value;
+            Edited(true);
+        }
+        Mark(label);
+    }
+    bool Button(const char* label, bool enabled = true, const char* reason = nullptr) {
+        const ImVec2 size(ImGui::CalcTextSize(label, nullptr, true).x + std::round(28 * s_), std::round(30 * s_));
+        ImGui::BeginDisabled(!enabled);
+        const bool pressed = OutlineButton(label, size);
+        ImGui::EndDisabled();
+        Mark(label);
+        if (!enabled && reason != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("%s", reason);
+        return pressed && enabled;
+    }
+    void Hint(const char* text) { DrawWrappedHintText(text, kThemeDimText, 0.0f); }
+
+    PreferencesWindowState& state_;
+    const PreferencesFacts& facts_;
+    PreferencesRequests& requests_;
+    float s_;
+};
+
+void GeneralPage(Page& p, PreferenceValues& v) {
+    p.BeginCardWith("##card_start", "Start and updates", nullptr);
+    int32_t startup = v.startup_behavior == 2 ? 1 : 0;
+    p.Choice("Startup Behavior", startup, {"Offer to reopen the last session", "Start empty"});
+    v.startup_behavior = startup == 1 ? 2 : 0;
+    p.Check("Open files in the running player", v.open_in_running_player);
+    p.Check("Updates##check", v.check_for_updates);
+    p.EndCardHere();
+    p.BeginCardWith("##card_flash", "Flash", "The Ruffle exporter renders Flash animations into frames.");
+    p.Text("Ruffle exporter", p.state_.ruffle_path, p.state_.ruffle_taken, v.ruffle_exporter_path, "Not set");
+    ImGui::SameLine();
+    if (p.Button("Browse...##ruffle")) p.requests_.browse_ruffle_exporter = true;
+    p.EndCardHere();
+    p.BeginCardWith("##card_dictation", "Dictated notes", nullptr);
+    p.Check("Dictated notes (local AI)", v.dictation_on);
+    p.Choice("Dictation language", v.dictation_language_pos, {"Auto", "English", "French", "Spanish", "German"});
+    p.EndCardHere();
+    p.BeginCardWith("##card_identity", "You", "Your name and e-mail, for the watermark and your session guests.");
+    p.Text("Name", p.state_.user_name, p.state_.user_name_taken, v.user_name, "Your account's name");
+    p.Text("E-mail", p.state_.user_email, p.state_.user_email_taken, v.user_email, "E-mail (optional)");
+    p.EndCardHere();
+}
+
+void PlaybackPage(Page& p, PreferenceValues& v) {
+    p.BeginCardWith("##card_play", "Playing", nullptr);
+    p.Check("Resume playback from previous position", v.resume_playback_by_default);
+    p.Check("Start playback when a file is opened", v.start_playback_on_open);
+    p.Check("Real-Time Playback (Drop Frames)", v.realtime_playback);
+    p.Check("VSync (no tearing on fast camera moves)", v.vsync_enabled);
+    p.Check("Pre-load B's previous and next versions", v.preload_b_versions);
+    p.EndCardHere();
+    p.BeginCardWith("##card_numbers", "Frames and sequences", nullptr);
+    p.Int("Default Start Frame", v.default_start_number, 0, 100000);
+    p.Float("Frame rate for image sequences without one", v.sequence_default_fps, 1.0f, 240.0f, "%.3f fps");
+    p.Check("Auto-Detect Sequence", v.auto_detect_sequence);
+    p.Int("Still duration when playing a playlist", v.still_seconds, 0, 10);
+    p.Check("Drop-frame timecode at 29.97 and 59.94", v.timecode_drop_frame);
+    p.EndCardHere();
+}
+
+void AppearancePage(Page& p, PreferenceValues& v) {
+    p.BeginCardWith("##card_look", "Look", nullptr);
+    std::vector<const char*> themes;
+    for (const std::string& name : p.facts_.theme_names) themes.push_back(name.c_str());
+    if (!themes.empty()) p.Choice("Display mode", v.theme_pos, themes);
+    int32_t level = v.essential_level ? 0 : 1;
+    p.Choice("Interface", level, {"Essential", "Complete"});
+    v.essential_level = level == 0;
+    p.Hint("Essential: the shots, the picture, notes, paint-overs and the session. Complete: every panel.");
+    p.EndCardHere();
+    p.BeginCardWith("##card_panels", "Panels and picture", nullptr);
+    p.Check("Show panel edge hover indicators", v.show_hover_indicators);
+    p.Check("Auto-Hide Panels (Fullscreen)", v.auto_hide_panels);
+    p.Check("Double-click on the picture: fullscreen", v.double_click_fullscreen);
+    p.Check("Bilinear Image Filtering (Smooth)", v.bilinear_filtering);
+    p.Float("Global UI Scale", v.dpi_scale, 0.5f, 3.0f, "%.2f");
+    ImGui::SameLine();
+    if (p.Button("Reset##ui_scale")) {
+        v.dpi_scale = 1.0f;
+        p.Edited(true);
+    }
+    p.Hint("The interface scale takes effect at the next start.");
+    p.EndCardHere();
+}
+
+void InfoBarPage(Page& p, PreferenceValues& v) {
+    p.BeginCardWith("##card_info_bar", "Info bar", "Tokens such as {clip}, {frame}, {timecode} are filled in.");
+    p.Check("Show the info bar under the image", v.info_bar_enabled);
+    static const char* kSlots[6] = {"Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center", "Bottom Right"};
+    for (int i = 0; i < 6; ++i)
+        p.Text(kSlots[i], p.state_.info_bar_texts[static_cast<size_t>(i)],
+               p.state_.info_bar_taken[static_cast<size_t>(i)], v.info_bar_texts[static_cast<size_t>(i)]);
+    if (p.Button("Reset to the Dailies Layout")) {
+        v.info_bar_texts = BurnInSpec{}.slots;  // the built-in slots are the dailies layout
+        p.Edited(true);
+    }
+    p.Float("Text size", v.info_bar_scale, 0.5f, 3.0f, "%.2f");
+    p.Check("Dark band behind the text", v.info_bar_background);
+    int32_t place = v.info_bar_on_top ? 1 : 0;
+    if (ImGui::RadioButton("Under the image", place == 0)) place = 0;
+    p.Mark("Under the image");
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Above the image", place == 1)) place = 1;
+    p.Mark("Above the image");
+    if ((place == 1) != v.info_bar_on_top) {
+        v.info_bar_on_top = place == 1;
+        p.Edited(true);
+    }
+    p.EndCardHere();
+    p.BeginCardWith("##card_ab", "A/B labels", nullptr);
+    p.Choice("A/B labels", v.ab_label_mode, {"Always", "On interaction", "Never"});
+    p.Check("Show the clip name beside the A/B labels", v.ab_label_show_clip_name);
+    p.EndCardHere();
+}
+
+void ColorPage(Page& p, PreferenceValues& v) {
+    p.BeginCardWith("##card_color", "Default input spaces", "Used when a clip states no color space.");
+    std::vector<const char*> names;
+    for (const std::string& name : p.facts_.input_space_names) names.push_back(name.c_str());
+    if (!names.empty()) {
+        p.Choice("Scene-linear sources", v.default_space_scene_linear, names);
+        p.Choice("Everything else", v.default_space_display, names);
+    }
+    p.EndCardHere();
+}
+
+void WatermarkPage(Page& p, PreferenceValues& v) {
+    p.BeginCardWith("##card_watermark", "Watermark Overlay", "The viewer's identity over the picture.");
+    p.Check("Enable Watermark Overlay", v.show_watermark);
+    p.Choice("Watermark Type", v.watermark_type, {"Text", "Picture logo"});
+    p.Choice("Content Source", v.watermark_source, {"Your information", "Custom text"});
+    p.Check("Show Name", v.watermark_show_name);
+    p.Check("Show E-mail", v.watermark_show_email);
+    p.Check("Show IP Address", v.watermark_show_ip);
+    p.Check("Show Date/Time", v.watermark_show_time);
+    p.Text("Custom Label", p.state_.watermark_text, p.state_.watermark_text_taken, v.watermark_custom_text);
+    p.Choice("Position Mode", v.watermark_pos_mode, {"Fixed", "Floating", "Tiled"});
+    p.Choice("Fixed Position", v.watermark_fixed_pos, {"Top left", "Top right", "Bottom left", "Bottom right", "Centre"});
+    p.Float("Scale##watermark", v.watermark_scale, 0.25f, 4.0f, "%.2f");
+    p.Float("Opacity", v.watermark_opacity, 0.0f, 1.0f, "%.2f");
+    p.Float("Tile Angle", v.watermark_tile_angle, -90.0f, 90.0f, "%.0f deg");
+    p.Float("Tile Spacing", v.watermark_tile_spacing, 1.0f, 6.0f, "%.1f");
+    p.Choice("Legibility", v.watermark_legibility, {"Off", "Outline", "Shadow"});
+    p.EndCardHere();
+}
+
+void CachePage(Page& p, PreferenceValues& v) {
+    const PreferencesFacts& f = p.facts_;
+    p.BeginCardWith("##card_memory", "Memory", nullptr);
+    ImGui::Text("In the RAM cache: %s", HumanBytes(f.ram_cache_bytes).c_str());
+    p.Mark("Player RAM");
+    p.Int("RAM Limit (GB)", v.ram_limit_gb, 1, std::max(f.machine_ram_gb, 1));
+    p.Check("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", v.preload_all_to_ram);
+    p.Int("Look-ahead (frames, paused)", v.video_lookahead_frames, 0, 240);
+    p.Int("VRAM Ring Limit", v.vram_ring_manual_gb, 0, 64);
+    p.Hint("VRAM Ring (Instant Scrub Cache): 0 sizes it automatically.");
+    p.Mark("VRAM Ring (Instant Scrub Cache)");
+    p.EndCardHere();
+    p.BeginCardWith("##card_disk", "NVMe Scratch Disk", f.disk_cache_folder.empty() ? nullptr : f.disk_cache_folder.c_str());
+    p.Mark("NVMe Scratch Disk");
+    ImGui::Text("In use: %s", HumanBytes(f.disk_cache_bytes).c_str());
+    p.Check("Enable L2 NVMe Disk Cache", v.disk_cache_enabled);
+    p.Int("Disk Quota (GB)", v.disk_cache_max_gb, 1, 4096);
+    p.Check("Clear disk cache on exit", v.disk_cache_keep_across_sessions);
+    if (p.Button("Clear Disk Cache Now")) p.requests_.clear_disk_cache = true;
+    p.EndCardHere();
+    p.BeginCardWith("##card_decoding", "Decoding", nullptr);
+    p.Check("Enable Hardware Decode (Beta)", v.hardware_decode_enabled);
+    p.Check("Load Alpha Channel", v.load_alpha);
+    int32_t slow = v.slow_decode_auto ? 1 : 0;
+    p.Choice("When Decoding Is Too Slow", slow, {"Keep full quality", "Step down one proxy tier"});
+    v.slow_decode_auto = slow == 1;
+    p.EndCardHere();
+    p.BeginCardWith("##card_gpu", "GPU", "Beta switches of the graphics card's decoders.");
+    // Switches whose decoders this build does not have stay grey, with the reason.
+    p.AbsentCheck("KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
+                  "Not in this build: .kvbx pictures are decoded on the processor.");
+    p.AbsentCheck("GPU decode for KVOR (beta)", v.kvor_gpu_decode,
+                  "Not in this build: .kvbx pictures are decoded on the processor.");
+    p.AbsentCheck("GPU YUV upload for movies (beta)", v.gpu_yuv_upload,
+                  "Not in this build: movie frames are converted on the processor.");
+    p.Check("GPU video decode (beta)", v.gpu_video_decode);
+    p.AbsentCheck("GPU ProRes decode (beta)", v.gpu_prores_decode, "Not in this build: ProRes is decoded by FFmpeg.");
+    p.EndCardHere();
+    p.BeginCardWith("##card_precision", "Precision", nullptr);
+    int32_t depth = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
+    p.Choice("Cache Precision", depth, {"8-bit", "16-bit half float", "32-bit float"});
+    v.cache_bit_depth = depth == 2 ? 32 : depth == 1 ? 16 : 8;
+    p.Check("Force 32-bit Decode", v.cache_float);
+    p.Check("Cache 8-bit to save RAM when not grading", v.cache_8bit_save_ram);
+    p.EndCardHere();
+}
+
+void KeyboardPage(Page& p) {
+    p.BeginCardWith("##card_keyboard", "Keyboard Mapping", "Every shortcut, in its own window.");
+    if (p.Button("Open Keyboard Mapping...", p.facts_.keyboard_mapping_built, "The Keyboard Mapping window is not in this build yet."))
+        p.requests_.open_keyboard_mapping = true;
+    p.EndCardHere();
+}
+
+void SessionsPage(Page& p) {
+    p.BeginCardWith("##card_sessions", "Review Sessions", "Reviewing together, online or on the studio's network.");
+    p.Button("Open Session Review", false, "Review sessions are not in this build yet.");
+    p.EndCardHere();
+}
+
+void TrackersPage(Page& p, PreferenceValues& v) {
+    p.BeginCardWith("##card_trackers", "Trackers", "Kitsu, ftrack and Flow, and the previews they download.");
+    if (p.Button("Open Tracker...")) p.requests_.open_tracker = true;
+    p.Int("Keep downloaded previews (days)", v.tracker_cache_days, 1, 365);
+    p.EndCardHere();
+}
+
+void NotificationsPage(Page& p, PreferenceValues& v) {
+    p.BeginCardWith("##card_notifications", "Notifications", nullptr);
+    p.Check("Notifications##all", v.enable_chat_notifications);
+    ImGui::BeginDisabled(!v.enable_chat_notifications);
+    p.Check("Chat Messages", v.notify_chat_messages);
+    p.Check("Hand Raises", v.notify_hand_raises);
+    p.Check("User Connections & Presence", v.notify_presence);
+    p.Check("Pilot Changes", v.notify_driver_changes);
+    p.Check("Emoji Reactions", v.notify_reactions);
+    ImGui::EndDisabled();
+    if (p.Button("Reset Dismissed Notices")) p.requests_.reset_dismissed_notices = true;
+    p.EndCardHere();
+}
+
+}  // namespace
+
+void DrawPreferencesPage(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+                         PreferencesRequests& requests) {
+    Page page(state, facts, requests);
+    switch (PreferencesSectionAt(state.section).id) {
+        case kPrefsGeneral: GeneralPage(page, values); break;
+        case kPrefsPlayback: PlaybackPage(page, values); break;
+        case kPrefsAppearance: AppearancePage(page, values); break;
+        case kPrefsInfoBar: InfoBarPage(page, values); break;
+        case kPrefsColor: ColorPage(page, values); break;
+        case kPrefsWatermark: WatermarkPage(page, values); break;
+        case kPrefsCache: CachePage(page, values); break;
+        case kPrefsKeyboard: KeyboardPage(page); break;
+        case kPrefsSessions: SessionsPage(page); break;
+        case kPrefsTrackers: TrackersPage(page, values); break;
+        default: NotificationsPage(page, values); break;
+    }
+}

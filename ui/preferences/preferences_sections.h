@@ -1,0 +1,50 @@
+#pragma once
+// The Preferences window's sections, its search index and the search over
+// them, and the reset of one page: plain data and functions, no drawing.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/preference_values.h"
+
+struct PreferencesSection {
+    int32_t id = 0;
+    const char* key = "";
+    const char* title = "";
+    const char* group = "";
+    const char* subtitle = "";
+    bool has_settings = true;
+};
+
+struct PreferencesSearchEntry {
+    int32_t section = 0;
+    const char* label = "";
+    const char* platform = nullptr;  // null: every platform
+};
+
+inline constexpr int32_t kPreferencesSectionCount = 11;
+inline constexpr int32_t kPrefsGeneral = 0, kPrefsPlayback = 1, kPrefsAppearance = 2, kPrefsInfoBar = 3,
+                         kPrefsColor = 4, kPrefsWatermark = 5, kPrefsCache = 6, kPrefsKeyboard = 7,
+                         kPrefsSessions = 8, kPrefsTrackers = 9, kPrefsNotifications = 10;
+inline constexpr const char* kPreferencesGroups[3] = {"Player", "Image", "Work"};
+// The platform the search runs for: controls only another system has are not found.
+inline constexpr const char* kPreferencesPlatform = "linux";
+
+std::span<const PreferencesSection> PreferencesSections();
+std::span<const PreferencesSearchEntry> PreferencesSearchIndex();
+const PreferencesSection& PreferencesSectionAt(int32_t id);  // clamped into 0..10
+
+// Lower-cased and trimmed, `text` contains the whole query or one of the
+// expansions of a query equal to a known phrase; an empty query matches nothing.
+bool TextMatchesQuery(std::string_view text, std::string_view query);
+// The visible part of a label: what stands before "##", trailing blanks removed.
+std::string StripImGuiId(std::string_view label);
+// The sections to list for a query: all for a blank one, else those whose
+// title or one of whose controls (for `platform`) matches, in table order.
+std::vector<int32_t> FilterPreferencesSections(std::string_view query, std::string_view platform);
+
+// Puts one page's settings back to `defaults`; true when any differed. The
+// name, the e-mail, the level, the theme and the watermark presets are never reset.
+bool ResetPreferencesSection(int32_t section, PreferenceValues& values, const PreferenceValues& defaults);
