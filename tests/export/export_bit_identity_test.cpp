@@ -106,30 +106,32 @@ struct BitIdentityCase {
 };
 
 // Digests of the files the export wrote before its frame path was reworked
-// (on one core, from the same sample clips).
+// (on one core, from the same sample clips). Sources of 8 bits a sample were
+// taken again when their samples became exactly byte / 255: with the byte
+// path switched off, the reworked path still writes the earlier digests.
 const BitIdentityCase kBitIdentityCases[] = {
-    {"prores_proxy", GrainClip, kExportMov, kCodecProresProxy, "", 0, "f716758a5f0f2c135ce35098436d2225"},
-    {"prores_lt", GrainClip, kExportMov, kCodecProresLt, "", 0, "f08a520490b416e4e89c0e5c74db5ddf"},
-    {"prores_422", GrainClip, kExportMov, kCodecProres422, "", 0, "f1f46bffeb17e6d3e2de249611fcf6eb"},
-    {"prores_hq", GrainClip, kExportMov, kCodecProresHq, "", 0, "c407e144e9c8e4ef950963705530dfdc"},
-    {"prores_4444", GrainClip, kExportMov, kCodecProres4444, "", 0, "66b2b595ad0e9829a5c10dc7b16c9c95"},
-    {"dnxhr_lb", GrainClip, kExportMov, kCodecDnxhrLb, "", 0, "a0b9eb3c17728c845f3146a07422cbda"},
-    {"dnxhr_sq", GrainClip, kExportMov, kCodecDnxhrSq, "", 0, "aa294202859eb59963e6935139981815"},
-    {"dnxhr_hq", GrainClip, kExportMov, kCodecDnxhrHq, "", 0, "5d536eb8ddf4dbc6c9d120662b693376"},
-    {"dnxhr_hqx", GrainClip, kExportMov, kCodecDnxhrHqx, "", 0, "18bf7fc85f5b765672978d8b6332c986"},
-    {"dnxhr_444", GrainClip, kExportMov, kCodecDnxhr444, "", 0, "4ee6365c28fadaab921905d47fcc4412"},
-    {"h264", GrainClip, kExportMp4, kCodecH264, "", 0, "8143234c82ee55ca107b0faddc430557"},
-    {"h265", GrainClip, kExportMp4, kCodecH265, "", 0, "193a7a28e715c48e339f68da54202396"},
-    {"mjpeg", GrainClip, kExportMov, kCodecMjpeg, "", 0, "692965b08238e12516cd7d32a74c29f4"},
-    {"h264_444_mov", GrainClip, kExportMov, kCodecH264, "444", 0, "e485f98ceb6748b8dcf89696e78efcbf"},
-    {"mjpeg_420", GrainClip, kExportMov, kCodecMjpeg, "420", 0, "bbc329660432ca6a2de69d48734dabff"},
-    {"prores_hq_smaller", GrainClip, kExportMov, kCodecProresHq, "", 176, "9e1ec1bb7bb9336168dccc802442b209"},
+    {"prores_proxy", GrainClip, kExportMov, kCodecProresProxy, "", 0, "155bfb4125c18b0ffad992ec59383c5a"},
+    {"prores_lt", GrainClip, kExportMov, kCodecProresLt, "", 0, "b658efbd78b267ead8cb9faf59a6ecfd"},
+    {"prores_422", GrainClip, kExportMov, kCodecProres422, "", 0, "0dace7f93793b40191b9a54a5803f191"},
+    {"prores_hq", GrainClip, kExportMov, kCodecProresHq, "", 0, "4891423d4fda4f2a34912babe18dc97b"},
+    {"prores_4444", GrainClip, kExportMov, kCodecProres4444, "", 0, "819c11189bedf9e72b63a6e7de262234"},
+    {"dnxhr_lb", GrainClip, kExportMov, kCodecDnxhrLb, "", 0, "5d132bd4e29432759db50cc57f401577"},
+    {"dnxhr_sq", GrainClip, kExportMov, kCodecDnxhrSq, "", 0, "ed0055019ffdfda073c93071390348d6"},
+    {"dnxhr_hq", GrainClip, kExportMov, kCodecDnxhrHq, "", 0, "09dc66fa90a7102b0fab4fc0937f5391"},
+    {"dnxhr_hqx", GrainClip, kExportMov, kCodecDnxhrHqx, "", 0, "533225bf83724ab4fc422624cb07fbed"},
+    {"dnxhr_444", GrainClip, kExportMov, kCodecDnxhr444, "", 0, "39447450348fbcdf388698bd67c689fe"},
+    {"h264", GrainClip, kExportMp4, kCodecH264, "", 0, "8c37d07f518d16c64b0182e9a809df0d"},
+    {"h265", GrainClip, kExportMp4, kCodecH265, "", 0, "a502d1ddf222da2a76306cf549703c73"},
+    {"mjpeg", GrainClip, kExportMov, kCodecMjpeg, "", 0, "039e50af2242596a61d97422d7f390e4"},
+    {"h264_444_mov", GrainClip, kExportMov, kCodecH264, "444", 0, "2e4488d1c955fa861e5f63bc42fd2579"},
+    {"mjpeg_420", GrainClip, kExportMov, kCodecMjpeg, "420", 0, "70800b4da6cfbf7e89cb161eab18b360"},
+    {"prores_hq_smaller", GrainClip, kExportMov, kCodecProresHq, "", 176, "787f76a75b90be2a9e05afbcb58444fb"},
     {"alpha_prores_4444", AlphaClip, kExportMov, kCodecProres4444, "", 0, "add91cc0143336f9efe175d89a499f10"},
-    {"jpeg_range_prores_hq", JpegRangeClip, kExportMov, kCodecProresHq, "", 0, "eb4f4e81f719784cc69f69d8c27c3092"},
-    {"jpeg_range_exr", JpegRangeClip, kExportExr, 0, "", 0, "93754e9e7746ed487ae86bccf623451f"},
+    {"jpeg_range_prores_hq", JpegRangeClip, kExportMov, kCodecProresHq, "", 0, "8b67e050532a445444014ce38416659f"},
+    {"jpeg_range_exr", JpegRangeClip, kExportExr, 0, "", 0, "74457e0f41c0cfeb462ca9a677000dde"},
     {"ten_bit_h264", TenBitClip, kExportMp4, kCodecH264, "", 0, "50e9bd9e6479d80e4400a6fe82154bd3"},
     {"ten_bit_exr", TenBitClip, kExportExr, 0, "", 0, "46f20db10623eae6e21e1d20bded9f32"},
-    {"exr", GrainClip, kExportExr, 0, "", 0, "04de496c923f412edd418296c29e9564"},
+    {"exr", GrainClip, kExportExr, 0, "", 0, "b4c1d9de15354b140e4658b44d6fe046"},
     {"alpha_exr", AlphaClip, kExportExr, 0, "", 0, "36a87ca010eb2e90d44f3dc3954de9a3"},
     {"alpha_exr_smaller", AlphaClip, kExportExr, 0, "", 120, "f37d39989b40ec18d2473d3551824bea"},
 };
