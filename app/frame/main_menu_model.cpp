@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/grading_params.h"
+#include "ui/toolkit/not_built.h"
 
 namespace {
 
@@ -47,12 +48,16 @@ public:
         entry.checked = checked;
         return entry;
     }
-    // An entry whose feature comes in a later build.
-    MenuEntry& Later(std::string label, int32_t command = -1) {
+    // An entry whose feature comes in a later build: drawn disabled, and its
+    // tooltip (what it will do, when given) says so.
+    MenuEntry& Later(std::string label, int32_t command = -1, const std::string& what = {}) {
         MenuEntry& entry = Item(std::move(label), MenuAction::kNone, command);
         entry.enabled = false;
+        entry.tooltip = what.empty() ? kNotInThisBuildYet : what + ". " + kNotInThisBuildYet;
         return entry;
     }
+    // A line that only informs, never a command.
+    void Note(std::string text) { Item(std::move(text), MenuAction::kNone).enabled = false; }
     void Separator() {
         MenuEntry entry;
         entry.separator = true;
@@ -117,7 +122,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item(facts.open_tracker_playlist_label, MenuAction::kOpenTrackerPlaylist);
     w.Separator();
     w.Item("Open Terminal at Current Media", MenuAction::kOpenTerminal).enabled = has_rows;
-    w.Item("Reveal Current Media in Explorer", MenuAction::kRevealMedia).enabled = has_rows;
+    w.Item("Reveal Current Media in File Manager", MenuAction::kRevealMedia).enabled = has_rows;
     w.Separator();
     w.Item("Quit", MenuAction::kQuit).shortcut = "Alt+F4";
     return menu;
@@ -233,7 +238,7 @@ void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<Me
         entries.push_back(OcioViewSubmenu(ocio));
         if (!ocio.looks.empty()) entries.push_back(OcioLookSubmenu(ocio));
     }
-    if (!ocio.status.empty()) w.Later(ocio.status);
+    if (!ocio.status.empty()) w.Note(ocio.status);
 }
 
 MenuEntry EditTrackSubmenu(const GradeMenuFacts& grade) {
@@ -277,15 +282,16 @@ MenuEntry StagesSubmenu(const GradeMenuFacts& grade) {
 void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuEntry>& entries) {
     w.Separator();
     entries.push_back(EditTrackSubmenu(grade));
-    w.Later("Before / After").tooltip = "Cut the whole grade on screen, without losing it (Complete)";
+    w.Later("Before / After", -1, "Cut the whole grade on screen, without losing it (Complete)");
     MenuEntry& balance = w.Later("White Balance & Offset");
     balance.enabled = static_cast<bool>(grade.draw_white_balance);
+    if (balance.enabled) balance.tooltip.clear();
     balance.draw_body = grade.draw_white_balance;
     entries.push_back(StagesSubmenu(grade));
     w.Later("Grade & Presets");
-    w.Later("Curves...").tooltip = "Master and R, G, B curves, on the ACEScct axis (the Curves window)";
-    w.Later("Hue Ranges...").tooltip =
-        "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)";
+    w.Later("Curves...", -1, "Master and R, G, B curves, on the ACEScct axis (the Curves window)");
+    w.Later("Hue Ranges...", -1,
+            "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)");
 }
 
 MenuColumn ColorMenu(const MainMenuFacts& facts) {
