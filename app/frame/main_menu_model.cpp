@@ -13,8 +13,6 @@ namespace {
 constexpr int32_t kCommandPlayPause = 0;
 constexpr int32_t kCommandNextFrame = 1;
 constexpr int32_t kCommandPreviousFrame = 2;
-constexpr int32_t kCommandGoToIn = 3;
-constexpr int32_t kCommandGoToOut = 4;
 constexpr int32_t kCommandFullScreen = 5;
 constexpr int32_t kCommandPaintTools = 9;
 constexpr int32_t kCommandPlayReverse = 40;
@@ -172,8 +170,10 @@ MenuColumn PlaybackMenu(const MainMenuFacts& facts) {
     w.Item("Play Reverse", MenuAction::kPlayReverse, kCommandPlayReverse).enabled = has_rows;
     w.Item("Previous Frame", MenuAction::kPreviousFrame, kCommandPreviousFrame).enabled = has_rows;
     w.Item("Next Frame", MenuAction::kNextFrame, kCommandNextFrame).enabled = has_rows;
-    w.Item("Go to In Point", MenuAction::kGoToInPoint, kCommandGoToIn).enabled = has_rows;
-    w.Item("Go to Out Point", MenuAction::kGoToOutPoint, kCommandGoToOut).enabled = has_rows;
+    // No key goes to a mark directly (the set-in and set-out keys set them), so
+    // these two show none.
+    w.Item("Go to In Point", MenuAction::kGoToInPoint).enabled = has_rows;
+    w.Item("Go to Out Point", MenuAction::kGoToOutPoint).enabled = has_rows;
     w.Separator();
     w.Checked("Loop Playback", MenuAction::kToggleLoop, facts.loop_on, kCommandLoop);
     w.Checked("Continuous Playback", MenuAction::kToggleContinuous, facts.continuous);

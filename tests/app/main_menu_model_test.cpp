@@ -105,6 +105,9 @@ TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     std::vector<MenuColumn> menus = BuildMainMenus(facts);
     EXPECT_EQ(Find(menus, "File", "Save Playlist")->shortcut, "Ctrl+S");
     EXPECT_EQ(Find(menus, "File", "Quit")->shortcut, "Alt+F4");
+    // No key goes to a mark: the set-in keys would be a wrong promise.
+    EXPECT_EQ(Find(menus, "Playback", "Go to In Point")->shortcut, "");
+    EXPECT_EQ(Find(menus, "Playback", "Go to Out Point")->shortcut, "");
     EXPECT_TRUE(Find(menus, "View", "1:1 Scale")->checked);
     EXPECT_FALSE(Find(menus, "View", "Fit to Window")->checked);
     EXPECT_TRUE(Find(menus, "View", "Fullscreen")->checked);
