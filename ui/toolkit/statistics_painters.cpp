@@ -21,7 +21,7 @@ uint32_t FillColourOf(int32_t kind) {
     }
 }
 
-ImVec4 PainterStyleColour(int slot) {
+ImVec4 StatisticsStyleColour(int slot) {
     const ThemeColour c = ThemeStyleColor(slot);
     return ImVec4(c.r, c.g, c.b, c.a);
 }
@@ -30,7 +30,7 @@ ImVec4 PainterStyleColour(int slot) {
 
 void StatValuePainter::DrawStatValueLine(const char* text, int colour_slot) const {
     PushFontScaled(font_, 0.86f);
-    ImGui::PushStyleColor(ImGuiCol_Text, PainterStyleColour(colour_slot));
+    ImGui::PushStyleColor(ImGuiCol_Text, StatisticsStyleColour(colour_slot));
     ImGui::TextUnformatted(text != nullptr ? text : "");
     ImGui::PopStyleColor();
     PopFontScaled();
