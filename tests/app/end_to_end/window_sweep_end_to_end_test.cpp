@@ -177,8 +177,11 @@ protected:
                 left = SweepChangedBox(before, Grab(opening.name + " closed"));
                 return BoxArea(left) * 4 < BoxArea(changed);
             };
+            // Closed again while it stays: a busy machine can fold a click into
+            // the frame of the move before it.
             EXPECT_TRUE(closed() || WaitFor([&] {
-                testsupport::WaitForDrawnFrames(player, 2);
+                opening.close(player);
+                SweepPointerTo(player, kRestX, kMenuY);
                 return closed();
             }, 20s)) << opening.name << " did not close: " << box_text(left) << " still differs, opened " << box_text(changed);
         }
@@ -242,6 +245,23 @@ protected:
         return at;
     }
 
+    // Chooses the first row's menu entry until `done` holds: on a busy machine
+    // a click can come before the menu takes clicks.
+    bool ChooseRowMenuEntry(const std::string& words, const std::function<bool()>& done) {
+        const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
+        return WaitFor([&] {
+            if (done()) return true;
+            SweepPress("Escape");
+            SweepClick(*player_, row_x, row_y, "3");
+            const auto entry = RowMenuEntry(words);
+            if (!entry) return false;
+            // A menu takes clicks from its second frame on, once it has its size.
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            SweepClick(*player_, entry->first, entry->second);
+            return WaitFor(done, 5s);
+        }, 40s);
+    }
+
     void SweepAll(const std::vector<SweepOpening>& openings) {
         for (const SweepOpening& opening : openings) Sweep(opening);
     }
@@ -303,22 +323,14 @@ TEST_F(DarkPanelSweep, EveryTabReadsCleanlyAndTheRowMenuActs) {
                SweepClick(player, 150, 542);  // "Reveal Current Media in File Manager"
            }, nullptr, "file manager"});
 
-    // Chosen again while B stays empty: on a busy machine the first click can
-    // come before the menu takes clicks.
-    const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
-    const auto track_b_holds_the_clip = [&] {
+    EXPECT_TRUE(ChooseRowMenuEntry("Compare as B", [&] {
         return testsupport::AskOk(*player_, {{"cmd", "status"}})["track_b"].value("path", "") == Media("sweep.mp4");
-    };
-    EXPECT_TRUE(WaitFor([&] {
-        if (track_b_holds_the_clip()) return true;
-        SweepPress("Escape");
-        SweepClick(*player_, row_x, row_y, "3");
-        const auto compare = RowMenuEntry("Compare as B");
-        if (!compare) return false;
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        SweepClick(*player_, compare->first, compare->second);
-        return WaitFor(track_b_holds_the_clip, 5s);
-    }, 40s)) << player_->Log();
+    })) << player_->Log();
+    // Export Whole Playlist opens the Export window on the whole playlist.
+    EXPECT_TRUE(ChooseRowMenuEntry("Export Whole Playlist...", [&] {
+        const json window = testsupport::AskOk(*player_, {{"cmd", "status"}})["export_ui"]["export_window"];
+        return window.is_object() && window.value("main_label", "") == "Export 1 clip";
+    })) << player_->Log();
     ExpectNoMissingGlyph();
     Quit();
 }
