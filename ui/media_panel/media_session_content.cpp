@@ -509,11 +509,9 @@ void DrawMediaSessionContent(PlayerContext& context, MediaPanelHooks& hooks) {
                 hooks.draw_chat_host();
             } else {
                 // An empty page would read as a fault: say what comes here.
-                ImGui::PushTextWrapPos(0.0f);
-                ImGui::TextDisabled("Messages with the people of a review session (start or join one from Sessions "
-                                    "at the top). %s",
-                                    kNotInThisBuildYet);
-                ImGui::PopTextWrapPos();
+                ImGui::TextWrapped("Messages with the people of a review session (start or join one from Sessions "
+                                   "at the top). %s",
+                                   kNotInThisBuildYet);
             }
             ClosePanelTabBody();
             EndThemedTabItem();

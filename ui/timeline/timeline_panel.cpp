@@ -268,9 +268,8 @@ void DrawCallableTab(const std::function<void()>& draw, const EmptyTabText& text
     if (draw) {
         draw();
     } else {
-        ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextDisabled("%s %s %s", text.what, kNotInThisBuildYet, text.meanwhile);
-        ImGui::PopTextWrapPos();
+        // Plain text, not the disabled colour: it has to read in the light theme too.
+        ImGui::TextWrapped("%s %s %s", text.what, kNotInThisBuildYet, text.meanwhile);
     }
     ClosePanelTabBody();
 }

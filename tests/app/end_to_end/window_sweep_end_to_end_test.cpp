@@ -242,7 +242,7 @@ protected:
             for (const json& entry : menu["entries"])
                 if (entry.value("words", "") == words && entry["rect"].is_array()) at = RectCentre(entry["rect"]);
             return at.has_value();
-        }, 20s);
+        }, 5s);
         return at;
     }
 
