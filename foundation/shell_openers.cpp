@@ -6,6 +6,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/redaction.h"
+#include "foundation/toasts.h"
 #include "platform/desktop.h"
 
 namespace {
@@ -28,6 +29,13 @@ std::string FolderToOpen(const std::string& path) {
 // The system's error number of a failed start, as the failure lines show it.
 std::string FailureDetail(const DesktopLaunch& launch) {
     return "(" + std::to_string(launch.error_number) + ")";
+}
+
+// A failure the user asked for: a line of the log for whoever reads it later,
+// and a notice now, since nothing else on screen would show it.
+void ReportOpenerFailure(const std::string& log_line, const std::string& notice) {
+    WriteDebugLog(log_line);
+    PushToast(notice, kToastFailureColour);
 }
 
 }  // namespace
@@ -62,16 +70,19 @@ void OpenURLInBrowser(const std::string& text) {
     std::error_code error;
     const bool is_existing_file = std::filesystem::is_regular_file(text, error);
     if (!IsBrowserOpenable(text, is_existing_file)) {
-        WriteDebugLog(
+        ReportOpenerFailure(
             "[OpenURLInBrowser] Refused: expected an http/https/mailto URL or an absolute path to an existing "
             ".html/.htm file: " +
-            UrlForLog(text));
+                UrlForLog(text),
+            "The browser was not asked to open " + UrlForLog(text) +
+                ": only web and mail addresses and existing .html files open there.");
         return;
     }
     const DesktopLaunch launch = IsBrowserAddress(text) ? OpenAddressWithDesktop(text) : OpenWithDesktop(text);
     if (!launch.started) {
-        WriteDebugLog("[OpenURLInBrowser] xdg-open failed " + FailureDetail(launch) + ": " + UrlForLog(text) + " - " +
-                      launch.error);
+        ReportOpenerFailure("[OpenURLInBrowser] xdg-open failed " + FailureDetail(launch) + ": " + UrlForLog(text) +
+                                " - " + launch.error,
+                            "Could not open the address in the browser: " + launch.error);
     }
 }
 
@@ -80,7 +91,10 @@ void OpenExplorerAt(const std::string& path) {
     // A bare file name lies in the current folder, which OpenWithDesktop
     // gives for an empty path.
     const DesktopLaunch launch = OpenWithDesktop(FolderToOpen(path));
-    if (!launch.started) WriteDebugLog("[OpenExplorerAt] xdg-open failed " + FailureDetail(launch) + " - " + launch.error);
+    if (!launch.started) {
+        ReportOpenerFailure("[OpenExplorerAt] xdg-open failed " + FailureDetail(launch) + " - " + launch.error,
+                            "Could not show the folder in the file manager: " + launch.error);
+    }
 }
 
 void OpenTerminalAt(const std::string& path) {
@@ -90,17 +104,25 @@ void OpenTerminalAt(const std::string& path) {
     // of a command; names full of shell metacharacters are refused all the
     // same, since the commands typed in that terminal would trip over them.
     if (!IsShellSafeText(folder, false)) {
-        WriteDebugLog("[OpenTerminalAt] Refused: path contains unsafe characters: " + folder);
+        ReportOpenerFailure("[OpenTerminalAt] Refused: path contains unsafe characters: " + folder,
+                            "No terminal was opened in " + folder +
+                                ": its name holds a quote, a control character or one of $ % & ; < > ^ |, which "
+                                "the commands typed there would trip over.");
         return;
     }
     const DesktopLaunch launch = StartTerminalIn(folder);
     if (!launch.started) {
-        WriteDebugLog("[OpenTerminalAt] no terminal could be started " + FailureDetail(launch) + " - " + launch.error);
+        ReportOpenerFailure(
+            "[OpenTerminalAt] no terminal could be started " + FailureDetail(launch) + " - " + launch.error,
+            "Could not open a terminal: " + launch.error);
     }
 }
 
 void OpenExportedNotesFile(const std::string& path) {
     if (!IsAbsoluteNotesExportPath(path)) return;
     const DesktopLaunch launch = OpenWithDesktop(path);
-    if (!launch.started) WriteDebugLog("[NotesExport] no application opens " + path + " - " + launch.error);
+    if (!launch.started) {
+        ReportOpenerFailure("[NotesExport] no application opens " + path + " - " + launch.error,
+                            "Could not open the exported notes: " + launch.error);
+    }
 }

@@ -4,7 +4,8 @@
 //
 // Each opener checks what it was given first, never throws and returns
 // nothing: refusals and failures to start a program are lines of the debug
-// log, tagged with the opener's name. Main thread; no state is kept.
+// log, tagged with the opener's name, and the user sees them as a notice
+// saying what could not be opened and why. Main thread; no state is kept.
 #include <string>
 #include <string_view>
 

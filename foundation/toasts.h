@@ -39,6 +39,9 @@ private:
     std::vector<ToastEntry> entries_;
 };
 
+// The colour of a notice that says something the user asked for failed.
+inline constexpr ToastColour kToastFailureColour{0.95f, 0.35f, 0.35f, 1.0f};
+
 // The process's one queue, never destroyed.
 ToastQueue& Toasts();
 

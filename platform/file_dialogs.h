@@ -28,5 +28,6 @@ FileDialogResult OpenFileDialog(const std::string& title, const std::vector<File
 // Asks for one existing folder.
 FileDialogResult ChooseFolderDialog(const std::string& title);
 
-// zenity's form of a filter: "Label | *.a *.b".
+// zenity's form of a filter: "Label | *.a *.b", each extension matched in
+// either letter case ("*.[aA] *.[bB]").
 std::string ZenityFileFilterText(const FileDialogFilter& filter);

@@ -88,6 +88,9 @@ struct PlaylistRowMenuModel {
     int32_t folders = 0;
     int32_t paths = 0;
     PlaylistRowMenuTexts labels;
+    // Actions nobody above the menu carries out in this build: drawn disabled,
+    // saying so, never as an entry that takes a click and does nothing.
+    std::vector<int32_t> actions_not_built;
 };
 
 // What the caller knows when the menu opens on `row`.

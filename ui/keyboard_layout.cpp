@@ -278,7 +278,9 @@ std::string NamedKeyName(int32_t key) {
 }
 
 std::string KeyLabelOnLayout(const KeyboardLayout& layout, int32_t key) {
-    const std::string own = NamedKeyName(key);
+    // Key caps say "Left", not the library's "LeftArrow".
+    std::string own = NamedKeyName(key);
+    if (own.size() > 5 && own.compare(own.size() - 5, 5, "Arrow") == 0) own.resize(own.size() - 5);
     const std::string fallback = own.empty() ? "Unknown" : own;
     const std::vector<int32_t> candidates = PhysicalKeysForKey(layout, key);
     if (candidates.empty()) return fallback;

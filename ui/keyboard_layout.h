@@ -99,5 +99,5 @@ std::string PhysicalKeyLabel(const KeyboardLayout& layout, int32_t physical);
 std::string NamedKeyName(int32_t key);
 
 // The key's label on the layout: the label of the key that types it, else
-// its own name, else "Unknown".
+// its own name (the arrows without "Arrow": "Left"), else "Unknown".
 std::string KeyLabelOnLayout(const KeyboardLayout& layout, int32_t key);

@@ -16,30 +16,31 @@ namespace {
 
 constexpr float kWindowButtonWidth = 40.0f;
 
+void ShowEntryTooltip(const MenuEntry& entry) {
+    if (!entry.tooltip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", entry.tooltip.c_str());
+}
+
 void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice) {
     for (const MenuEntry& entry : entries) {
         if (entry.separator) {
             ImGui::Separator();
             continue;
         }
-        if (entry.draw_body) {
-            if (ImGui::BeginMenu(entry.label.c_str(), entry.enabled)) {
-                entry.draw_body();
-                ImGui::EndMenu();
-            }
-            continue;
-        }
-        if (!entry.children.empty()) {
-            if (ImGui::BeginMenu(entry.label.c_str(), entry.enabled)) {
-                DrawEntries(entry.children, choice);
-                ImGui::EndMenu();
-            }
+        if (entry.draw_body || !entry.children.empty()) {
+            const bool open = ImGui::BeginMenu(entry.label.c_str(), entry.enabled);
+            // A closed submenu's own tooltip; an open one shows its entries instead.
+            if (!open) ShowEntryTooltip(entry);
+            if (!open) continue;
+            if (entry.draw_body) entry.draw_body();
+            else DrawEntries(entry.children, choice);
+            ImGui::EndMenu();
             continue;
         }
         const char* shortcut = entry.shortcut.empty() ? nullptr : entry.shortcut.c_str();
         if (ImGui::MenuItem(entry.label.c_str(), shortcut, entry.checked, entry.enabled))
             choice = MenuChoice{entry.action, entry.index};
-        if (!entry.tooltip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", entry.tooltip.c_str());
+        ShowEntryTooltip(entry);
     }
 }
 

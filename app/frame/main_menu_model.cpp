@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/grading_params.h"
+#include "ui/toolkit/not_built.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ namespace {
 constexpr int32_t kCommandPlayPause = 0;
 constexpr int32_t kCommandNextFrame = 1;
 constexpr int32_t kCommandPreviousFrame = 2;
-constexpr int32_t kCommandGoToIn = 3;
-constexpr int32_t kCommandGoToOut = 4;
 constexpr int32_t kCommandFullScreen = 5;
 constexpr int32_t kCommandPaintTools = 9;
 constexpr int32_t kCommandPlayReverse = 40;
@@ -46,14 +45,18 @@ public:
         entry.checked = checked;
         return entry;
     }
-    // An entry whose feature comes in a later build.
-    MenuEntry& Later(std::string label, int32_t command = -1) {
+    // An entry whose feature comes in a later build: drawn disabled, and its
+    // tooltip (what it will do, when given) says so.
+    MenuEntry& Later(std::string label, int32_t command = -1, const std::string& what = {}) {
         MenuEntry& entry = Item(std::move(label), MenuAction::kNone, command);
         entry.enabled = false;
+        entry.tooltip = what.empty() ? kNotInThisBuildYet : what + ". " + kNotInThisBuildYet;
         return entry;
     }
     MenuEntry& Last() { return entries_.back(); }
     MenuEntry& Before(size_t back) { return entries_[entries_.size() - 1 - back]; }
+    // A line that only informs, never a command.
+    void Note(std::string text) { Item(std::move(text), MenuAction::kNone).enabled = false; }
     void Separator() {
         MenuEntry entry;
         entry.separator = true;
@@ -118,7 +121,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item(facts.open_tracker_playlist_label, MenuAction::kOpenTrackerPlaylist);
     w.Separator();
     w.Item("Open Terminal at Current Media", MenuAction::kOpenTerminal).enabled = has_rows;
-    w.Item("Reveal Current Media in Explorer", MenuAction::kRevealMedia).enabled = has_rows;
+    w.Item("Reveal Current Media in File Manager", MenuAction::kRevealMedia).enabled = has_rows;
     w.Separator();
     w.Item("Quit", MenuAction::kQuit).shortcut = "Alt+F4";
     return menu;
@@ -198,8 +201,10 @@ MenuColumn PlaybackMenu(const MainMenuFacts& facts) {
     w.Item("Play Reverse", MenuAction::kPlayReverse, kCommandPlayReverse).enabled = has_rows;
     w.Item("Previous Frame", MenuAction::kPreviousFrame, kCommandPreviousFrame).enabled = has_rows;
     w.Item("Next Frame", MenuAction::kNextFrame, kCommandNextFrame).enabled = has_rows;
-    w.Item("Go to In Point", MenuAction::kGoToInPoint, kCommandGoToIn).enabled = has_rows;
-    w.Item("Go to Out Point", MenuAction::kGoToOutPoint, kCommandGoToOut).enabled = has_rows;
+    // No key goes to a mark directly (the set-in and set-out keys set them), so
+    // these two show none.
+    w.Item("Go to In Point", MenuAction::kGoToInPoint).enabled = has_rows;
+    w.Item("Go to Out Point", MenuAction::kGoToOutPoint).enabled = has_rows;
     w.Separator();
     w.Checked("Loop Playback", MenuAction::kToggleLoop, facts.loop_on, kCommandLoop);
     w.Checked("Continuous Playback", MenuAction::kToggleContinuous, facts.continuous);
@@ -264,7 +269,7 @@ void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<Me
         entries.push_back(OcioViewSubmenu(ocio));
         if (!ocio.looks.empty()) entries.push_back(OcioLookSubmenu(ocio));
     }
-    if (!ocio.status.empty()) w.Later(ocio.status);
+    if (!ocio.status.empty()) w.Note(ocio.status);
 }
 
 MenuEntry EditTrackSubmenu(const GradeMenuFacts& grade) {
@@ -308,15 +313,16 @@ MenuEntry StagesSubmenu(const GradeMenuFacts& grade) {
 void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuEntry>& entries) {
     w.Separator();
     entries.push_back(EditTrackSubmenu(grade));
-    w.Later("Before / After").tooltip = "Cut the whole grade on screen, without losing it (Complete)";
+    w.Later("Before / After", -1, "Cut the whole grade on screen, without losing it (Complete)");
     MenuEntry& balance = w.Later("White Balance & Offset");
     balance.enabled = static_cast<bool>(grade.draw_white_balance);
+    if (balance.enabled) balance.tooltip.clear();
     balance.draw_body = grade.draw_white_balance;
     entries.push_back(StagesSubmenu(grade));
     w.Later("Grade & Presets");
-    w.Later("Curves...").tooltip = "Master and R, G, B curves, on the ACEScct axis (the Curves window)";
-    w.Later("Hue Ranges...").tooltip =
-        "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)";
+    w.Later("Curves...", -1, "Master and R, G, B curves, on the ACEScct axis (the Curves window)");
+    w.Later("Hue Ranges...", -1,
+            "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)");
 }
 
 MenuColumn ColorMenu(const MainMenuFacts& facts) {

@@ -181,6 +181,12 @@ void OpenExportWindowForClip(const std::string& media_path) {
     state.form.job.source = media_path;
 }
 
+void OpenExportWindowForPlaylist() {
+    ExportWindowsState& state = State();
+    state.export_open = true;
+    state.form.whole_playlist = true;
+}
+
 void DrawExportWindows(const PlayerLoop& loop) {
     ExportWindowsState& state = State();
     const int frame = ImGui::GetFrameCount();

@@ -12,6 +12,8 @@ struct PlayerLoop;
 void OpenExportWindow();
 // A playlist row's "Export This Clip...": that clip, whatever is on screen.
 void OpenExportWindowForClip(const std::string& media_path);
+// The row menu's "Export Whole Playlist...": every row, one job each.
+void OpenExportWindowForPlaylist();
 
 // Once per interface frame: the Exports window, then the Export window when
 // open, told the size, frames, range and numbering of the clip on screen.

@@ -10,6 +10,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "ui/theme_palette.h"
+#include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void BeginInterfaceFrame() {
     ImGui_ImplGlfw_NewFrame();
     ApplyAutomationPointer();
     ImGui::NewFrame();
+    CloseMenusOnEscape();
 }
 
 void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float left_column_width,

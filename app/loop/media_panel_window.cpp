@@ -8,11 +8,13 @@
 #include <imgui_internal.h>
 
 #include "app/frame/chrome_commands.h"
+#include "app/loop/compare_commands.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/window_drop.h"
+#include "foundation/debug_log.h"
 #include "playback/player_context.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
@@ -92,6 +94,15 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     panel.menu_hooks = PlaylistRowMenuHooksForPlaylist();
     panel.menu_hooks.shortcut_of_command = ShortcutLabelForCommand;
     panel.menu_hooks.export_clip = OpenExportWindowForClip;
+    panel.menu_hooks.export_playlist = OpenExportWindowForPlaylist;
+    panel.menu_hooks.compare_as_b = [&loop](int32_t row, const std::string& how) {
+        const std::string path = Playlist().CopyItemAt(static_cast<uint64_t>(row)).path;
+        std::string reason;
+        if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason)) return;
+        WriteDebugLog("[Playlist] Compare as B (" + how + ") refused " + path + ": " + reason);
+        ShowPlaylistNotice(reason);
+    };
+    panel.menu_hooks.share_row_decision = [](int32_t row) { ShareRowDecision(Playlist(), row); };
     panel.menu_hooks.start_playlist_file_dialog = [&panel](int32_t kind) {
         StartPlaylistFileDialog(panel.dialogs, kind);
     };

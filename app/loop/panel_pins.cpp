@@ -7,6 +7,7 @@
 #include "settings/preference_effects.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/toolkit/not_built.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void DrawDisabledCopyButton(ImGuiWindow& window, const ImRect& box) {
     window.DrawList->AddRect(ImVec2(back_min.x - shift, back_min.y + shift), ImVec2(back_max.x - shift, back_max.y + shift),
                              colour, 0.0f, 0, 1.0f);
     if (ImGui::IsMouseHoveringRect(box.Min, box.Max) && ImGui::IsWindowHovered())
-        ImGui::SetTooltip("New Window: open a copy of this panel");
+        ImGui::SetTooltip("New Window: a copy of this panel in a window of its own. %s", kNotInThisBuildYet);
 }
 
 void SetPin(PanelSlot slot, bool pinned, int32_t playhead) {

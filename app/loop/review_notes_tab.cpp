@@ -789,7 +789,10 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
     json rows = json::array();
     for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts())
         for (const PlaylistPanelRowLayout& row : layout.rows)
-            rows.push_back({{"row", row.row_index}, {"rect", ItemRectJson(row.row_rect)}, {"in_view", row.in_view}});
+            rows.push_back({{"row", row.row_index},
+                            {"rect", ItemRectJson(row.row_rect)},
+                            {"in_view", row.in_view},
+                            {"pill", ItemRectJson(row.pill_rect)}});
     report["playlist_rows"] = rows;
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();

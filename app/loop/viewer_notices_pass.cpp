@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "foundation/debug_log.h"
+#include "foundation/toasts.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "ui/theme.h"
@@ -24,9 +25,23 @@ NoticesPass& Pass() {
     return pass;
 }
 
+// The notices raised on the shared queue from any thread (a folder or a
+// terminal that could not be opened, an export refused) become the posted
+// notice, the newest last, so that each is seen where every notice is.
+void PostWaitingToasts() {
+    static double posted_up_to = -1.0;
+    for (const ToastEntry& entry : Toasts().Entries()) {
+        if (entry.shown_at <= posted_up_to) continue;
+        ShowViewerNotice(entry.text);
+        posted_up_to = entry.shown_at;
+    }
+    Toasts().RemoveExpired(ToastClockSeconds());
+}
+
 }  // namespace
 
 void DrawViewerNoticesPass(float ui_scale) {
+    PostWaitingToasts();
     // The cache, alpha and layer notices come with the overlay pass; the
     // posted notice is the one every part of the player uses.
     ViewerNoticesInputs inputs;

@@ -17,6 +17,10 @@ namespace {
 constexpr double kIdleBeforeFade = 1.5;
 constexpr double kHintDuringPress = 2.0;  // seconds the hint stays after a press
 constexpr float kRotateAfter = 3.0f;  // pixels the pointer moves before a right press turns
+// What the divider answers to. A right press that does not move turns
+// nothing: the divider has no menu of its own in this build.
+constexpr const char* kWipeHint =
+    "Double-click: Change split angle\nRight-click + drag: Rotate divider\nLeft-click + drag: Move divider";
 
 struct DividerState {
     WipeHandleState handle;
@@ -127,8 +131,7 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right))
             divider.press_time = glfwGetTime();
         if (!held || glfwGetTime() - divider.press_time < kHintDuringPress)
-            ImGui::SetTooltip("Double-click: Change split angle\nRight-click: Rotate divider or open context menu\n"
-                              "Left-click + drag: Move divider");
+            ImGui::SetTooltip("%s", kWipeHint);
     }
     return divider.near || gesture || divider.right_pressed;
 }

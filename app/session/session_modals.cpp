@@ -21,6 +21,7 @@
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/not_built.h"
 #include "ui/toolkit/themed_buttons.h"
 
 // The session modals: "New review session" and "Join a session", each a view
@@ -347,11 +348,17 @@ CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form,
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawInviteInput(form);
     ImGui::Dummy(ImVec2(0, Px(2, s)));
+    // A disclosure line inside the modal: it must not close the modal it sits in.
     if (ImGui::Selectable(form.advanced_open ? "v Advanced: proxies for the online stream (experimental)"
                                              : "> Advanced: proxies for the online stream (experimental)",
-                          false))
+                          false, ImGuiSelectableFlags_DontClosePopups))
         form.advanced_open = !form.advanced_open;
     out.advanced = LastItemRect();
+    if (form.advanced_open) {
+        ImGui::Indent(Px(18, s));
+        ImGui::TextDisabled("Transcoding proxies for the online stream: %s", kNotInThisBuildYet);
+        ImGui::Unindent(Px(18, s));
+    }
     if (!notice.empty()) {
         ImGui::Dummy(ImVec2(0, Px(2, s)));
         ImGui::BeginGroup();

@@ -42,9 +42,17 @@ bool PathExists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::path(path), error);
 }
 
-void ReportMissing(const std::string& path) {
-    WriteDebugLog("[Startup] launch file not found: " + path);
-    ShowPlaylistNotice("The file given on the command line does not exist: " + path);
+// One notice for all of them: the notice shows one text at a time, and
+// one per file would leave only the last in sight.
+void ReportMissing(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    std::string listed;
+    for (const std::string& path : paths) {
+        WriteDebugLog("[Startup] launch file not found: " + path);
+        listed += (listed.empty() ? "" : ", ") + path;
+    }
+    ShowPlaylistNotice(paths.size() == 1 ? "The file given on the command line does not exist: " + listed
+                                         : "The files given on the command line do not exist: " + listed);
 }
 
 bool OpenPlaylistOrEditFile(const std::string& path) {
@@ -96,7 +104,6 @@ void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& input
             OpenLaunchFolder(inputs, path, result);
         } else if (!PathExists(path)) {
             result.missing.push_back(path);
-            ReportMissing(path);
         } else if (IsPlaylistOrEditFile(path)) {
             if (!OpenPlaylistOrEditFile(path)) result.refused.push_back(path);
         } else {
@@ -104,6 +111,7 @@ void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& input
             AddLaunchMedia(playlist, path);
         }
     }
+    ReportMissing(result.missing);
     if (!playlist.empty() && inputs.load_row) {
         inputs.load_row(0);
         result.first_row_loaded = true;

@@ -114,7 +114,7 @@ std::string FormatOptionsSummary(const ExportJob& job) {
 }
 
 std::string ExportOutputPlaceholder(int32_t format) {
-    return IsMovieExportFormat(format) ? "D:/exports/<clip>_<version>.mov" : "a folder, or D:/exports/<clip>.####.exr";
+    return IsMovieExportFormat(format) ? "~/exports/<clip>_<version>.mov" : "a folder, or ~/exports/<clip>.####.exr";
 }
 
 std::string ExportColourModeLabel(int32_t mode) {

@@ -27,16 +27,32 @@ void ExpectNoDeadClicks(const std::vector<MenuEntry>& entries) {
     }
 }
 
+// A disabled entry that stands for a feature of a later build says so.
+void ExpectLaterEntriesSaySo(const std::vector<MenuEntry>& entries, int& later) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.separator || entry.enabled || entry.action != MenuAction::kNone) continue;
+        if (entry.label == "No recent media" || entry.label == "No recent playlists") continue;
+        if (entry.label == "ACES 2.0 (OCIO Built-in)") continue;  // says which library it needs
+        EXPECT_NE(entry.tooltip.find("Not in this build yet."), std::string::npos) << entry.label;
+        ++later;
+    }
+}
+
 TEST(MainMenuModelTest, SevenMenusInOrderWithoutDeadClicks) {
     MainMenuFacts facts;
     facts.row_count = 2;
     facts.recent_media = {"/shots/a.mov"};
     const std::vector<MenuColumn> menus = BuildMainMenus(facts);
     std::vector<std::string> titles;
+    int later = 0;
     for (const MenuColumn& menu : menus) {
         titles.push_back(menu.title);
         ExpectNoDeadClicks(menu.entries);
+        ExpectLaterEntriesSaySo(menu.entries, later);
     }
+    EXPECT_GT(later, 0);
+    EXPECT_EQ(Find(menus, "Color", "Curves...")->tooltip,
+              "Master and R, G, B curves, on the ACEScct axis (the Curves window). Not in this build yet.");
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Playback", "Color", "Window", "Help"}));
     EXPECT_TRUE(Find(menus, "File", "Export Frames / Movie...")->enabled);
     EXPECT_TRUE(Find(menus, "File", "Export Notes as PDF...")->enabled);
@@ -89,6 +105,9 @@ TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     std::vector<MenuColumn> menus = BuildMainMenus(facts);
     EXPECT_EQ(Find(menus, "File", "Save Playlist")->shortcut, "Ctrl+S");
     EXPECT_EQ(Find(menus, "File", "Quit")->shortcut, "Alt+F4");
+    // No key goes to a mark: the set-in keys would be a wrong promise.
+    EXPECT_EQ(Find(menus, "Playback", "Go to In Point")->shortcut, "");
+    EXPECT_EQ(Find(menus, "Playback", "Go to Out Point")->shortcut, "");
     EXPECT_TRUE(Find(menus, "View", "1:1 Scale")->checked);
     EXPECT_FALSE(Find(menus, "View", "Fit to Window")->checked);
     EXPECT_TRUE(Find(menus, "View", "Fullscreen")->checked);
@@ -98,7 +117,7 @@ TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     // Without rows nothing can be cleared, played or revealed.
     EXPECT_FALSE(Find(menus, "File", "Clear Playlist")->enabled);
     EXPECT_FALSE(Find(menus, "Playback", "Play/Pause")->enabled);
-    EXPECT_FALSE(Find(menus, "File", "Reveal Current Media in Explorer")->enabled);
+    EXPECT_FALSE(Find(menus, "File", "Reveal Current Media in File Manager")->enabled);
     EXPECT_FALSE(Find(menus, "File", "Relink Missing Media...")->enabled);
     EXPECT_EQ(Find(menus, "Edit", "Undo")->shortcut, "Ctrl+Z");
 

@@ -97,14 +97,14 @@ protected:
 
 TEST_F(PlayerServicesStart, LaunchFilesBecomeTheFirstPlaylistAndPlay) {
     const std::string a = Media("a.png"), b = Media("b.png");
-    const std::string missing = (home / "gone.png").string();
-    options.launch.files = {a, b, a, missing};
+    const std::string missing = (home / "gone.png").string(), also_missing = (home / "lost.mov").string();
+    options.launch.files = {a, b, a, missing, also_missing};
     PlayerServicesOwner owner;
     Start(owner);
 
-    EXPECT_EQ(owner.facts.launch_files, (std::vector<std::string>{a, b, missing}));
+    EXPECT_EQ(owner.facts.launch_files, (std::vector<std::string>{a, b, missing, also_missing}));
     EXPECT_EQ(owner.facts.first_playlist.choice, StartupOpen::LaunchFiles);
-    EXPECT_EQ(owner.facts.first_playlist.missing, std::vector<std::string>{missing});
+    EXPECT_EQ(owner.facts.first_playlist.missing, (std::vector<std::string>{missing, also_missing}));
     ASSERT_EQ(Playlist().size(), 2u);
     EXPECT_EQ(Playlist().at(0).path, a);
     EXPECT_EQ(Playlist().at(1).path, b);
@@ -128,7 +128,11 @@ TEST_F(PlayerServicesStart, LaunchFilesBecomeTheFirstPlaylistAndPlay) {
     ASSERT_TRUE(FindProfileFolder(folder, error));
     const std::string log = ReadWholeFile(std::filesystem::path(folder) / "player_debug.log");
     EXPECT_NE(log.find("[Startup] launch file not found: " + missing), std::string::npos);
-    EXPECT_NE(log.find("[Session] 3 file(s) on the command line"), std::string::npos);
+    // One notice names every missing file, not only the last.
+    EXPECT_NE(log.find("The files given on the command line do not exist: " + missing + ", " + also_missing),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[Session] 4 file(s) on the command line"), std::string::npos);
 }
 
 TEST_F(PlayerServicesStart, StartPlaybackOnOpenOffStartsPausedAtTheAskedFrame) {

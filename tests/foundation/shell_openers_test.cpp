@@ -8,6 +8,7 @@
 
 #include "foundation/console_store.h"
 #include "foundation/debug_log.h"
+#include "foundation/toasts.h"
 #include "tests/platform/fake_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -190,6 +191,25 @@ TEST_F(ShellOpeners, TerminalRefusesUnsafeFoldersAndOpensInTheFolder) {
     EXPECT_EQ(run.program, "x-terminal-emulator");
     EXPECT_EQ(run.folder, accented.string());
     EXPECT_TRUE(run.arguments.empty());
+}
+
+// A failure the user caused by a click is shown, not only logged.
+TEST_F(ShellOpeners, FailuresToOpenAreNoticesForTheUser) {
+    testsupport::ScopedEnv no_programs("PATH", (temp_ / "empty").string());
+    Toasts().RemoveExpired(1e300);
+    fs::create_directories(shots_ / "100%");
+    OpenExplorerAt(shots_.string());
+    OpenTerminalAt(shots_.string());
+    OpenTerminalAt((shots_ / "100%").string());
+    std::vector<std::string> notices;
+    for (const ToastEntry& entry : Toasts().Entries()) notices.push_back(entry.text);
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[0].rfind("Could not show the folder in the file manager: xdg-open was not found on PATH", 0), 0u)
+        << notices[0];
+    EXPECT_EQ(notices[1].rfind("Could not open a terminal: No terminal program was found on PATH", 0), 0u) << notices[1];
+    EXPECT_EQ(notices[2].rfind("No terminal was opened in " + (shots_ / "100%").string(), 0), 0u) << notices[2];
+    EXPECT_EQ(LogLines().size(), 3u);
+    Toasts().RemoveExpired(1e300);
 }
 
 TEST_F(ShellOpeners, NotesFileOpensOnlyAnAbsoluteExportPath) {

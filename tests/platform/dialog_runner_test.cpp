@@ -29,11 +29,11 @@ TEST(ZenityDialogArgumentsTest, BuildsOneArgumentPerOptionWithANewlineSeparator)
     const std::vector<ArgumentCase> cases = {
         {"open with filters",
          {DialogKind::OpenFile, "Select Keymap File", filters},
-         {"--file-selection", "--title=Select Keymap File", "--separator=\n", "--file-filter=JSON Files | *.json",
+         {"--file-selection", "--title=Select Keymap File", "--separator=\n", "--file-filter=JSON Files | *.[jJ][sS][oO][nN]",
           "--file-filter=All Files | *"}},
         {"save",
          {DialogKind::SaveFile, "Save Keymap", {{"JSON Files", "*.json"}}},
-         {"--file-selection", "--title=Save Keymap", "--separator=\n", "--save", "--file-filter=JSON Files | *.json"}},
+         {"--file-selection", "--title=Save Keymap", "--separator=\n", "--save", "--file-filter=JSON Files | *.[jJ][sS][oO][nN]"}},
         {"folder ignores filters",
          {DialogKind::ChooseFolder, "Select Export Folder", filters},
          {"--file-selection", "--title=Select Export Folder", "--separator=\n", "--directory"}},
@@ -77,7 +77,7 @@ TEST_F(ZenityRunnerTest, ReturnsTheChosenPathWithABarInItsName) {
     EXPECT_EQ(answer.paths, std::vector<std::string>{"/shots/take|2.exr"});
     const std::vector<std::string> arguments = zenity.Arguments();
     EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--title=Select media"), arguments.end());
-    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--file-filter=Images | *.exr"), arguments.end());
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--file-filter=Images | *.[eE][xX][rR]"), arguments.end());
 }
 
 TEST_F(ZenityRunnerTest, TellsCancelFromFailure) {

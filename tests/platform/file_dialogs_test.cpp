@@ -34,7 +34,7 @@ TEST_F(FileDialogs, OpenFileHandsZenityTitleAndFiltersAndReturnsTheChosenPath) {
     // The fake prints one argument a line, so the newline separator reads as "--separator=" and "".
     EXPECT_EQ(zenity.Arguments(), (std::vector<std::string>{"--file-selection", "--title=Select Version B",
                                                             "--separator=", "",
-                                                            "--file-filter=Media Files | *.png *.mov",
+                                                            "--file-filter=Media Files | *.[pP][nN][gG] *.[mM][oO][vV]",
                                                             "--file-filter=All Files | *"}));
 }
 
@@ -88,6 +88,15 @@ TEST_F(FileDialogs, WithoutADisplayTheChooserFailsRatherThanReadingAsCancelled) 
 
 TEST(ZenityFileFilterText, JoinsLabelAndPatternsWithABar) {
     EXPECT_EQ(ZenityFileFilterText({"All Files", "*"}), "All Files | *");
+}
+
+// "CLIP.MOV" from a camera card is listed with "clip.mov"; the name before
+// the extension keeps its case.
+TEST(ZenityFileFilterText, ExtensionsMatchInEitherCase) {
+    EXPECT_EQ(ZenityFileFilterText({"Media Files", "*.mov *.MXF  *.mp4 *.3gp"}),
+              "Media Files | *.[mM][oO][vV] *.[mM][xX][fF] *.[mM][pP]4 *.3[gG][pP]");
+    EXPECT_EQ(ZenityFileFilterText({"Plates", "Plate_*.exr"}), "Plates | Plate_*.[eE][xX][rR]");
+    EXPECT_EQ(ZenityFileFilterText({"Own", "*.[eE]xr"}), "Own | *.[eE]xr") << "a pattern with its own classes is kept";
 }
 
 }  // namespace

@@ -81,9 +81,15 @@ TEST_F(VersionBChooserTest, TheFileChooserHandsTheChosenFileToTheMainThread) {
     const std::vector<std::string> arguments = zenity.Arguments();
     ASSERT_EQ(arguments.size(), 6u);
     EXPECT_EQ(arguments[1], "--title=Select Version B");
-    EXPECT_EQ(arguments[4], "--file-filter=Media Files | *.png *.jpg *.jpeg *.exr *.kvbx *.dpx *.r3d *.braw *.ari "
-                            "*.tiff *.tif *.mp4 *.mov *.avi *.mkv *.webm *.mpg *.mpeg *.wmv *.flv *.ts *.m4v *.mxf "
-                            "*.vob *.3gp *.ogv *.swf");
+    // Each extension in either letter case.
+    EXPECT_EQ(arguments[4], "--file-filter=Media Files | "
+                            "*.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[eE][xX][rR] "
+                            "*.[kK][vV][bB][xX] *.[dD][pP][xX] *.[rR]3[dD] *.[bB][rR][aA][wW] "
+                            "*.[aA][rR][iI] *.[tT][iI][fF][fF] *.[tT][iI][fF] *.[mM][pP]4 "
+                            "*.[mM][oO][vV] *.[aA][vV][iI] *.[mM][kK][vV] *.[wW][eE][bB][mM] "
+                            "*.[mM][pP][gG] *.[mM][pP][eE][gG] *.[wW][mM][vV] *.[fF][lL][vV] "
+                            "*.[tT][sS] *.[mM]4[vV] *.[mM][xX][fF] *.[vV][oO][bB] *.3[gG][pP] "
+                            "*.[oO][gG][vV] *.[sS][wW][fF]");
     EXPECT_EQ(arguments[5], "--file-filter=All Files | *");
 }
 

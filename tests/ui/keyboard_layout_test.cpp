@@ -67,6 +67,8 @@ TEST(KeyboardLayoutXkb, ShortcutsReadAsEachKeyboardIsPrinted) {
     EXPECT_EQ(PhysicalKeysForKey(british, kKeyBackslash), (std::vector<int32_t>{kKeyBackslash, kKeyOem102}));
     EXPECT_EQ(KeyLabelOnLayout(british, kKeyBackslash), "\\");
     EXPECT_EQ(KeyLabelOnLayout(german, kKeyF1 + 10), "F11");
+    EXPECT_EQ(KeyLabelOnLayout(german, kKeyTab + 1), "Left") << "menus show the key cap's word, not LeftArrow";
+    EXPECT_EQ(KeyLabelOnLayout(german, kKeyTab + 4), "Down");
     EXPECT_TRUE(IsIsoLayout(french));
     EXPECT_TRUE(IsIsoLayout(british));
     EXPECT_FALSE(IsIsoLayout(*XkbLayoutFromNames("us")));

@@ -24,6 +24,7 @@
 #include "ui/media_panel/playlist_tab_styles.h"
 #include "ui/media_panel/status_filter_radios.h"
 #include "ui/media_panel/summary_segment.h"
+#include "ui/toolkit/not_built.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
@@ -504,7 +505,14 @@ void DrawMediaSessionContent(PlayerContext& context, MediaPanelHooks& hooks) {
         Run(hooks.draw_review_notes_tab);
         if (BeginThemedTabItem("Chat", nullptr, 0)) {
             PanelTabBarHeader("##TabBody");
-            Run(hooks.draw_chat_host);
+            if (hooks.draw_chat_host) {
+                hooks.draw_chat_host();
+            } else {
+                // An empty page would read as a fault: say what comes here.
+                ImGui::TextWrapped("Messages with the people of a review session (start or join one from Sessions "
+                                   "at the top). %s",
+                                   kNotInThisBuildYet);
+            }
             ClosePanelTabBody();
             EndThemedTabItem();
         }

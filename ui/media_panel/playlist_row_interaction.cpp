@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
@@ -34,6 +35,10 @@ bool PressStayedPut() {
     return io.MouseDragMaxDistanceSqr[0] <= io.MouseDragThreshold * io.MouseDragThreshold;
 }
 
+// The row's own button is under the pointer, not only its rectangle: a
+// control drawn over the row before it (the decision pill) keeps its presses.
+bool RowButtonUnderPointer() { return ImGui::IsItemHovered() && ImGui::GetHoveredID() == ImGui::GetItemID(); }
+
 ItemRect LastRect() {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
@@ -43,14 +48,14 @@ ItemRect LastRect() {
 void RunPressSteps(const PlaylistRowInteractionArgs& args, PlaylistRowInteractionHooks& hooks,
                    PlaylistRowInteractionState& state, PlaylistRowInteractionOutput& out) {
     const int32_t row = args.row;
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0)) {
+    if (RowButtonUnderPointer() && ImGui::IsMouseDoubleClicked(0)) {
         out.double_clicked = true;
         if (hooks.load_row) {
             hooks.load_row(row);
             out.loaded = true;
         }
     }
-    if (ImGui::IsItemClicked(0)) {
+    if (RowButtonUnderPointer() && ImGui::IsMouseClicked(0)) {
         out.clicked = true;
         const ImGuiIO& io = ImGui::GetIO();
         if (IsPicked(hooks, row)) {

@@ -1,5 +1,6 @@
 #include "ui/media_panel/playlist_row_menu.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <imgui.h>
@@ -11,6 +12,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/not_built.h"
 
 namespace {
 
@@ -32,13 +34,19 @@ ItemRect MenuLastRect() {
 // Draws the menu's items in order, recording each.
 class MenuDrawer {
 public:
-    explicit MenuDrawer(PlaylistRowMenuChoice& choice) : choice_(choice) {}
+    MenuDrawer(PlaylistRowMenuChoice& choice, const std::vector<int32_t>& not_built)
+        : choice_(choice), not_built_(not_built) {}
 
     bool Item(const std::string& label, int32_t action, bool enabled = true, const char* shortcut = nullptr) {
-        const bool chosen = ImGui::MenuItem(label.c_str(), shortcut, false, enabled);
+        const bool built = std::find(not_built_.begin(), not_built_.end(), action) == not_built_.end();
+        const bool chosen = ImGui::MenuItem(label.c_str(), shortcut, false, enabled && built);
         choice_.entries.push_back({label, MenuLastRect()});
+        if (!built) Tooltip(kNotInThisBuildYet);
         if (chosen) choice_.action = action;
         return chosen;
+    }
+    bool Built(int32_t action) const {
+        return std::find(not_built_.begin(), not_built_.end(), action) == not_built_.end();
     }
     void Tooltip(const std::string& text) {
         if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
@@ -48,6 +56,7 @@ public:
 
 private:
     PlaylistRowMenuChoice& choice_;
+    const std::vector<int32_t>& not_built_;
 };
 
 std::string Text(const std::function<std::string()>& read) { return read ? read() : std::string(); }
@@ -64,7 +73,7 @@ void Call(const std::function<void()>& step) {
 
 PlaylistRowMenuChoice DrawPlaylistRowMenu(const PlaylistRowMenuModel& model) {
     PlaylistRowMenuChoice choice;
-    MenuDrawer menu(choice);
+    MenuDrawer menu(choice, model.actions_not_built);
     const PlaylistRowMenuTexts& labels = model.labels;
 
     menu.Item("Open File or Sequence...", kRowMenuOpenFile);
@@ -80,7 +89,8 @@ PlaylistRowMenuChoice DrawPlaylistRowMenu(const PlaylistRowMenuModel& model) {
     menu.Item("Compare Selection", kRowMenuCompareSelection, model.compare_selection_possible,
               model.compare_selection_possible ? model.compare_selection_count_text.c_str() : nullptr);
     choice.compare_selection = choice.entries.back().rect;
-    menu.Tooltip(model.compare_selection_possible ? model.compare_selection_tooltip : kCompareNeedsPicksTip);
+    if (menu.Built(kRowMenuCompareSelection))
+        menu.Tooltip(model.compare_selection_possible ? model.compare_selection_tooltip : kCompareNeedsPicksTip);
     ImGui::Separator();
     const bool ask_first = model.folders > kOpenFoldersWithoutAsking;
     menu.Item(labels.folders_label + (ask_first ? "..." : ""), kRowMenuOpenFolders, model.folders >= 1);
@@ -170,6 +180,27 @@ PlaylistRowMenuHooks PlaylistRowMenuHooksForPlaylist() {
 
 namespace {
 
+// The entries whose hook nobody filled: the file dialogs, the export, track B,
+// the terminal, the notes. The entries the playlist carries out itself
+// (decisions, deleting, copying paths) are always built.
+std::vector<int32_t> RowMenuActionsNotBuilt(const PlaylistRowMenuHooks& hooks) {
+    std::vector<int32_t> actions;
+    const auto need = [&actions](bool filled, std::initializer_list<int32_t> of) {
+        if (!filled) actions.insert(actions.end(), of);
+    };
+    need(static_cast<bool>(hooks.start_playlist_file_dialog), {kRowMenuOpenFile, kRowMenuAddMedia, kRowMenuAddFolder});
+    need(static_cast<bool>(hooks.export_clip), {kRowMenuExportClip});
+    need(static_cast<bool>(hooks.export_playlist), {kRowMenuExportPlaylist});
+    need(static_cast<bool>(hooks.compare_as_b), {kRowMenuCompareAsB});
+    need(static_cast<bool>(hooks.compare_selection), {kRowMenuCompareSelection});
+    need(static_cast<bool>(hooks.open_folder), {kRowMenuOpenFolders});
+    need(static_cast<bool>(hooks.set_clipboard), {kRowMenuCopyPaths});
+    need(static_cast<bool>(hooks.open_terminal), {kRowMenuOpenTerminal});
+    need(static_cast<bool>(hooks.delete_notes), {kRowMenuDeleteNotes});
+    need(static_cast<bool>(hooks.clear_playlist), {kRowMenuClearPlaylist});
+    return actions;
+}
+
 struct RowMenuFrame {
     PlaylistRowMenuChoice choice;
     PlaylistRowMenuPlan plan;
@@ -190,6 +221,7 @@ RowMenuFrame DrawAndRecordRowMenu(int32_t row, PlaylistManager& playlist, Playli
     inputs.delete_key_label = Text(hooks.delete_key_label);
     RowMenuFrame out;
     out.plan = PlanPlaylistRowMenu(inputs);
+    out.plan.model.actions_not_built = RowMenuActionsNotBuilt(hooks);
 
     out.choice = DrawPlaylistRowMenu(out.plan.model);
     if (hooks.draw_step_submenu) hooks.draw_step_submenu(out.plan.target_rows);

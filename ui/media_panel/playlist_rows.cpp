@@ -365,8 +365,10 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
     args.row_max = max;
     args.hovered = hovered;
     args.current = current;
-    if (pass.hooks.interact_row) pass.hooks.interact_row(args);
 
+    // The pill's button comes before the row's: the first item under the
+    // pointer takes the press, so a click on the pill opens its choices
+    // instead of loading the row.
     const int32_t number = position + 1;
     const int32_t decision = row.status;
     float thumb_left = 0.0f;
@@ -375,6 +377,7 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
     if (pass.model.classic) {
         DrawClassicRowNumber(draw_list, min, pass.row_height, number, current);
         DrawClassicPill(pass, r, decision, current, min, args);
+        if (pass.hooks.interact_row) pass.hooks.interact_row(args);
         thumb_left = min.x + 90.0f * pass.s;
         thumb_width = pass.classic.thumb_width;
         thumb_height = pass.classic.thumb_height;
@@ -393,6 +396,7 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
         layout.pill_rect = RowRectOf(args.pill_min, args.pill_max);
         layout.full_pill = g.full_pill;
         if (pass.hooks.interact_pill) pass.hooks.interact_pill(args);
+        if (pass.hooks.interact_row) pass.hooks.interact_row(args);
         thumb_left = min.x + g.pad + g.number_width + g.gap;
         thumb_width = g.thumb_width;
         thumb_height = g.thumb_height;

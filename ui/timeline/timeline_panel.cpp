@@ -27,6 +27,7 @@
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/timeline_panel_detail.h"
 #include "ui/timeline/timeline_panel_hooks.h"
+#include "ui/toolkit/not_built.h"
 
 namespace {
 
@@ -255,11 +256,31 @@ void DrawTimelineTab(PlayerContext& context) {
     ClosePanelTabBody();
 }
 
-void DrawCallableTab(const std::function<void()>& draw) {
+// A tab whose view nobody draws says what will be there, that it is not in
+// this build, and what to use meanwhile, never an empty page.
+struct EmptyTabText {
+    const char* what;
+    const char* meanwhile;
+};
+
+void DrawCallableTab(const std::function<void()>& draw, const EmptyTabText& text) {
     PanelTabBarHeader("##TabBody");
-    if (draw) draw();
+    if (draw) {
+        draw();
+    } else {
+        // Plain text, not the disabled colour: it has to read in the light theme too.
+        ImGui::TextWrapped("%s %s %s", text.what, kNotInThisBuildYet, text.meanwhile);
+    }
     ClosePanelTabBody();
 }
+
+constexpr EmptyTabText kContactSheetTabText = {
+    "The playlist's shots as a sheet of cards, to compare and decide at a glance.",
+    "Open or drop media to fill the playlist; its rows are on the Playlist tab."};
+constexpr EmptyTabText kVersionBoardTabText = {"The versions of each shot, by department.", ""};
+constexpr EmptyTabText kExportTabText = {
+    "The exports of the clip or the playlist.",
+    "Set one up with File > Export Frames / Movie... or a row's Export This Clip..."};
 
 int TabFlags(bool& request) {
     const int flags = request ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
@@ -296,7 +317,7 @@ void DrawTimelineContent(PlayerContext& context) {
         EndThemedTabItem();
     }
     if (BeginThemedTabItem("Contact Sheet", nullptr, ImGuiTabItemFlags_None)) {
-        DrawCallableTab(context.draw_contact_sheet);
+        DrawCallableTab(context.draw_contact_sheet, kContactSheetTabText);
         EndThemedTabItem();
     }
     const bool board_open = BeginThemedTabItem("Version Board", nullptr, TabFlags(kept.select_version_board));
@@ -308,7 +329,7 @@ void DrawTimelineContent(PlayerContext& context) {
     if (board_open) {
         if (!TimelineFullScreen() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows))
             kept.focused_tab = 1;
-        DrawCallableTab(context.draw_version_board);
+        DrawCallableTab(context.draw_version_board, kVersionBoardTabText);
         EndThemedTabItem();
     }
     const bool export_open = BeginThemedTabItem("Export", nullptr, ImGuiTabItemFlags_None);
@@ -318,7 +339,7 @@ void DrawTimelineContent(PlayerContext& context) {
     snapshot.export_tab = TimelineRect{tab_min.x, tab_min.y, tab_max.x, tab_max.y, true};
     snapshot.export_tab_frame = ImGui::GetFrameCount();
     if (export_open) {
-        DrawCallableTab(Hooks().export_tab);
+        DrawCallableTab(Hooks().export_tab, kExportTabText);
         EndThemedTabItem();
     }
     EndThemedTabBar();

@@ -18,9 +18,25 @@ std::string OkAnswer(int32_t theme_id) {
     return JsonText(json{{"cmd", "set-theme"}, {"status", "ok"}, {"value", ThemeConfigName(theme_id)}});
 }
 
+// A member the command does not take (a misspelt "value", "theme": "light")
+// would otherwise read as a question and answer ok with nothing changed.
+std::string UnknownMember(const json& request) {
+    if (!request.is_object()) return {};
+    for (auto it = request.begin(); it != request.end(); ++it)
+        if (it.key() != "cmd" && it.key() != "value") return it.key();
+    return {};
+}
+
 }  // namespace
 
 std::string AnswerSetTheme(const json& request, const std::function<void()>& save_settings) {
+    const std::string unknown = UnknownMember(request);
+    if (!unknown.empty()) {
+        return json{{"cmd", "set-theme"},
+                    {"reason", "unknown member \"" + unknown + "\": set-theme takes \"value\": " + OfferedThemeListLower()},
+                    {"status", "error"}}
+            .dump();
+    }
     const bool has_value = request.is_object() && request.contains("value");
     if (!has_value) return OkAnswer(ChosenThemeId());
 

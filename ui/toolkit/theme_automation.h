@@ -11,7 +11,9 @@
 // theme choice: on success the theme becomes the requested one, `save_settings`
 // runs, and the answer is {"cmd","status":"ok","value": settings name}; on
 // failure the answer carries "status":"error" and the "reason" and nothing
-// changes. Without "value" the answer names the requested theme. Compact
+// changes. Without "value" the answer names the requested theme. A member
+// other than "cmd" and "value" is refused ("unknown member"), changing
+// nothing. Compact
 // JSON, keys in alphabetical order. Main thread.
 std::string AnswerSetTheme(const nlohmann::json& request, const std::function<void()>& save_settings);
 

@@ -243,3 +243,42 @@ TEST_F(DeleteKeyTest, BackspaceInATextFieldEditsTextNotRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry nobody carries out is drawn disabled and takes no click; filled in,
+// the same click reaches its hook.
+TEST_F(RowMenuChoiceTest, EntriesWithoutAHookTakeNoClick) {
+    AddRowsInFolders(2);
+    testsupport::HeadlessFrames frames;
+    PlaylistRowMenuRecord record;
+    std::vector<int32_t> compared;
+    const auto click_compare_as_b = [&] {
+        record = {};
+        ItemRect target;
+        for (int frame = 0; frame < 6; ++frame) {
+            const ImVec2 at = target.drawn ? ImVec2((target.min_x + target.max_x) / 2, (target.min_y + target.max_y) / 2)
+                                           : ImVec2(-1.0f, -1.0f);
+            frames.Step(at, frame == 3, [&] {
+                if (frame == 0) ImGui::OpenPopup("menu");
+                if (ImGui::BeginPopup("menu")) {
+                    const PlaylistRowMenuChoice choice = RunPlaylistRowMenu(1, playlist_, hooks_, record, frame);
+                    if (!target.drawn) target = choice.compare_as_b;
+                    ImGui::EndPopup();
+                }
+            });
+        }
+    };
+    click_compare_as_b();
+    EXPECT_TRUE(compared.empty());
+    EXPECT_EQ(record.action, kRowMenuNone);
+
+    hooks_.compare_as_b = [&](int32_t row, const std::string& how) {
+        compared.push_back(row);
+        EXPECT_EQ(how, "menu");
+    };
+    click_compare_as_b();
+    EXPECT_EQ(compared, (std::vector<int32_t>{1}));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "playlist/playlist_row_geometry.h"
+#include "ui/media_panel/playlist_row_interaction.h"
 #include "tests/ui/headless_frame.h"
 
 namespace {
@@ -68,6 +69,66 @@ TEST(DrawPlaylistRowsTest, FilteredRowsAreLaidOutAtThePitchAndDrawn) {
     EXPECT_EQ(run.interactions[1].row, 2);
     EXPECT_FLOAT_EQ(run.interactions[1].row_min.y, second.row_rect.min_y);
     EXPECT_FLOAT_EQ(run.interactions[1].row_max.x, second.row_rect.max_x);
+}
+
+// A click on a row's decision pill opens the decision choices; the row under
+// it is neither loaded nor picked. A click beside the pill still loads.
+TEST(DrawPlaylistRowsTest, ClickOnThePillOpensItsChoicesNotTheRow) {
+    const std::vector<PlaylistItem> rows = ThreeRows("/rows_test/pill");
+    PlaylistRowsModel model;
+    model.rows = &rows;
+    model.current_row = 2;
+    for (const bool classic : {false, true}) {
+        model.classic = classic;
+        testsupport::HeadlessFrames host(ImVec2(600.0f, 700.0f));
+        std::vector<int32_t> loaded, clicked;
+        bool popup_open = false;
+        PlaylistRowInteractionHooks row_hooks;
+        row_hooks.load_row = [&](int32_t row) { loaded.push_back(row); };
+        row_hooks.apply_row_click = [&](const PlaylistRowInteractionArgs& args, bool, bool) { clicked.push_back(args.row); };
+        PlaylistRowInteractionState state;
+        PlaylistRowsHooks hooks;
+        hooks.interact_row = [&](const PlaylistRowDrawnArgs& drawn) {
+            PlaylistRowInteractionArgs args;
+            args.row = drawn.row;
+            args.rect = ItemRect{drawn.row_min.x, drawn.row_min.y, drawn.row_max.x, drawn.row_max.y, true};
+            args.current_row = model.current_row;
+            RunPlaylistRowInteraction(args, row_hooks, state);
+        };
+        hooks.interact_pill = [&](const PlaylistRowDrawnArgs& drawn) {
+            PlaylistRowInteractionArgs args;
+            args.row = drawn.row;
+            args.decision = rows[static_cast<size_t>(drawn.row)].status;
+            popup_open = RunRowStatusPill(args, row_hooks, state).popup_open || popup_open;
+        };
+        PlaylistRowsOutput out;
+        const auto frame = [&](ImVec2 mouse, bool down) {
+            popup_open = false;
+            host.Step(mouse, down, [&] {
+                BeginPlaylistRowFrame(state);
+                out = DrawPlaylistRows(model, hooks);
+                EndPlaylistRowFrame(state);
+            });
+        };
+        frame(ImVec2(-100.0f, -100.0f), false);
+        ASSERT_FALSE(out.rows.empty());
+        // The classic row keeps no pill record: its pill sits 48 pixels in, 34 by 24.
+        const ItemRect first = out.rows[0].row_rect;
+        const ItemRect pill = classic ? ItemRect{first.min_x + 48.0f, first.min_y, first.min_x + 82.0f, first.max_y, true}
+                                      : out.rows[0].pill_rect;
+        const ImVec2 on_pill((pill.min_x + pill.max_x) / 2.0f, (pill.min_y + pill.max_y) / 2.0f);
+        for (const bool down : {false, true, false, false}) frame(on_pill, down);
+        EXPECT_TRUE(popup_open) << (classic ? "classic" : "skinned");
+        EXPECT_TRUE(loaded.empty()) << (classic ? "classic" : "skinned");
+        EXPECT_TRUE(clicked.empty()) << (classic ? "classic" : "skinned");
+
+        // Beside the pill the row takes the click, once a first click has closed the choices.
+        const ItemRect row = out.rows[1].row_rect;
+        const ImVec2 on_row((row.min_x + row.max_x) / 2.0f, (row.min_y + row.max_y) / 2.0f);
+        for (const bool down : {true, false}) frame(ImVec2(590.0f, 690.0f), down);
+        for (const bool down : {false, true, false, false}) frame(on_row, down);
+        EXPECT_EQ(loaded, (std::vector<int32_t>{1})) << (classic ? "classic" : "skinned");
+    }
 }
 
 TEST(DrawPlaylistRowsTest, EachFrameThumbnailIsRequestedOnce) {

@@ -75,6 +75,27 @@ TEST_F(SetThemeCommand, RefusedChoicesChangeNothing) {
     EXPECT_EQ(saves_, 0);
 }
 
+// A misspelt or unknown member is refused, never read as a question answered ok.
+TEST_F(SetThemeCommand, UnknownMembersAreRefusedAndChangeNothing) {
+    SetThemeIfOffered(kThemeNeon);
+    const std::string list = ": dark, light, neon or system";
+    const json requests[] = {
+        {{"cmd", "set-theme"}, {"theme", "light"}},
+        {{"cmd", "set-theme"}, {"Value", "light"}},
+        {{"cmd", "set-theme"}, {"value", "light"}, {"mode", "now"}},
+    };
+    const std::string reasons[] = {"unknown member \"theme\": set-theme takes \"value\"" + list,
+                                   "unknown member \"Value\": set-theme takes \"value\"" + list,
+                                   "unknown member \"mode\": set-theme takes \"value\"" + list};
+    for (size_t i = 0; i < std::size(requests); ++i) {
+        EXPECT_EQ(json::parse(Answer(requests[i])),
+                  (json{{"cmd", "set-theme"}, {"reason", reasons[i]}, {"status", "error"}}))
+            << requests[i].dump();
+    }
+    EXPECT_EQ(ChosenThemeId(), kThemeNeon);
+    EXPECT_EQ(saves_, 0);
+}
+
 TEST_F(SetThemeCommand, WithoutAValueItNamesTheRequestedTheme) {
     SetThemeIfOffered(kThemeSystem);
     EXPECT_EQ(Answer(json{{"cmd", "set-theme"}}), R"({"cmd":"set-theme","status":"ok","value":"systeme"})");

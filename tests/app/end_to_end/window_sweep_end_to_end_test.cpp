@@ -1,0 +1,371 @@
+// Every menu, popup, tab and window of the player as a user opens them, in
+// each theme: each opening changes the screen, the text tesseract reads
+// there holds no widget id ("##"), Escape closes what it opened, and the
+// log names no missing glyph. A few of the openings check what the control
+// does: the decision pill shows the decisions, Compare as B puts the row on
+// track B, a folder that cannot be shown says so, and the New review
+// session dialog's Advanced line stays inside the dialog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::Box;
+using testsupport::PlayerProcess;
+using testsupport::Rgb8Picture;
+using testsupport::WaitFor;
+
+// Places in the first window (1280 x 720, interface scale 1).
+constexpr int kMenuY = 11, kRestX = 900;
+constexpr int kMenuX[] = {52, 97, 148, 215, 296, 363, 428, 492};  // File ... Help
+constexpr int kThemeButtonX = 1113;
+constexpr int kSessionsX = 673, kSessionsY = 46;
+constexpr int kPanelTabY = 76, kReviewNotesTabX = 128, kChatTabX = 207, kPlaylistTabX = 42;
+constexpr int kBottomTabY = 530, kContactSheetTabX = 140, kVersionsTabX = 234, kExportTabX = 301, kTimelineTabX = 47;
+constexpr int kHeaderY = 153, kAddX = 123, kMoreX = 226;
+
+void SweepPointerTo(PlayerProcess& player, int x, int y) {
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+void SweepClick(PlayerProcess& player, int x, int y, const char* button = "1") {
+    SweepPointerTo(player, x, y);
+    testsupport::RunProgram({"xdotool", "click", button});
+}
+
+void SweepPress(const char* key) { testsupport::RunProgram({"xdotool", "key", key}); }
+
+// The smallest box holding every pixel that differs by more than a faint
+// amount between the two pictures, widened a little; empty when none does.
+Box SweepChangedBox(const Rgb8Picture& before, const Rgb8Picture& after) {
+    if (before.width != after.width || before.height != after.height) return {0, 0, after.width, after.height};
+    int x0 = after.width, y0 = after.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * after.width + x) * 3;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c) difference = std::max(difference, std::abs(before.pixels[at + c] - after.pixels[at + c]));
+            if (difference <= 24) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return {};
+    x0 = std::max(x0 - 4, 0), y0 = std::max(y0 - 4, 0);
+    x1 = std::min(x1 + 5, after.width), y1 = std::min(y1 + 5, after.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int BoxArea(const Box& box) { return box.w * box.h; }
+
+// One thing a user opens: how, how it is closed, and what its text must hold.
+struct SweepOpening {
+    std::string name;
+    std::function<void(PlayerProcess&)> open;
+    std::function<void(PlayerProcess&)> close;
+    std::string must_read;  // a word of its text, empty for none
+};
+
+std::function<void(PlayerProcess&)> OpenByClick(int x, int y, const char* button = "1") {
+    return [=](PlayerProcess& player) { SweepClick(player, x, y, button); };
+}
+void CloseByEscape(PlayerProcess&) { SweepPress("Escape"); }
+
+// The rectangle's centre in a status answer's [x0, y0, x1, y1].
+std::pair<int, int> RectCentre(const json& rect) {
+    return {static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+            static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2)};
+}
+
+class WindowSweep : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override { SetUpWithClip("sweep.mp4"); }
+
+    // Starts the player on the clip, paused, in `theme` (a set-theme value);
+    // `environment` as PlayerProcess takes it.
+    void Start(const std::string& theme, const std::vector<std::string>& environment = {}) {
+        theme_ = theme;
+        player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{Media("sweep.mp4"), "--ipc-port", std::to_string(port_)},
+                                                  environment);
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        ASSERT_TRUE(WaitFor([&] { return player_->Log().find("path=" + Media("sweep.mp4")) != std::string::npos; }, 30s))
+            << player_->Log();
+        testsupport::AskOk(*player_, {{"cmd", "pause"}});
+        testsupport::AskOk(*player_, {{"cmd", "set-theme"}, {"value", theme}});
+    }
+
+    // The screen without the pointer, which would otherwise count as a change
+    // wherever it moved.
+    Rgb8Picture Grab(const std::string& keep_as = {}) {
+        Rgb8Picture screen;
+        const std::filesystem::path grab = dir_.Path() / "sweep.ppm";
+        EXPECT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
+                                           std::getenv("DISPLAY"), "-frames:v", "1", "-c:v", "ppm", "-f", "image2",
+                                           grab.string()}),
+                  0);
+        EXPECT_TRUE(testsupport::ReadPpm(grab, screen));
+        // With SWEEP_PICTURES naming a folder, each opening's screen is kept
+        // there to be looked at.
+        const char* keep = std::getenv("SWEEP_PICTURES");
+        if (keep != nullptr && !keep_as.empty()) {
+            std::string name = keep_as;
+            std::replace(name.begin(), name.end(), ' ', '_');
+            std::filesystem::copy_file(grab, std::filesystem::path(keep) / (Theme() + "_" + name + ".ppm"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return screen;
+    }
+
+    // The words tesseract reads in the box of the last screen grabbed, read at
+    // twice the size as sparse text (menus and panels are no page), joined by
+    // single spaces.
+    std::string ReadText(const Box& box) {
+        const std::filesystem::path big = dir_.Path() / "sweep_words.png";
+        const std::string crop = "crop=" + std::to_string(box.w) + ":" + std::to_string(box.h) + ":" +
+                                 std::to_string(box.x) + ":" + std::to_string(box.y) + ",scale=iw*2:ih*2";
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_.Path() / "sweep.ppm").string(), "-vf",
+                                     crop, big.string()}) != 0)
+            return {};
+        std::string words;
+        std::istringstream lines(testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - --psm 11 2>/dev/null"));
+        for (std::string word; lines >> word;) words += (words.empty() ? "" : " ") + word;
+        return words;
+    }
+
+    std::string Theme() const { return theme_; }
+    std::string theme_;
+
+    // Opens, reads and closes one opening; the text read.
+    std::string Sweep(const SweepOpening& opening) {
+        PlayerProcess& player = *player_;
+        // From the title bar's empty middle, where nothing shows a hover.
+        SweepPointerTo(player, kRestX, kMenuY);
+        const Rgb8Picture before = Grab(opening.name + " before");
+        opening.open(player);
+        Box changed;
+        const bool drawn = WaitFor([&] {
+            testsupport::WaitForDrawnFrames(player, 2);
+            changed = SweepChangedBox(before, Grab(opening.name));
+            return BoxArea(changed) > 400;
+        }, 20s);
+        EXPECT_TRUE(drawn) << opening.name << ": nothing changed on screen";
+        const auto box_text = [](const Box& box) {
+            return std::to_string(box.x) + "," + std::to_string(box.y) + " " + std::to_string(box.w) + "x" + std::to_string(box.h);
+        };
+        const std::string text = ReadText(changed);
+        EXPECT_EQ(text.find("##"), std::string::npos) << opening.name << " shows a widget id: " << text;
+        if (!opening.must_read.empty())
+            EXPECT_NE(text.find(opening.must_read), std::string::npos) << opening.name << " reads: " << text;
+        if (opening.close) {
+            opening.close(player);
+            // Back at rest, so that the hover and tooltip of the place clicked go too.
+            SweepPointerTo(player, kRestX, kMenuY);
+            Box left;
+            const auto closed = [&] {
+                left = SweepChangedBox(before, Grab(opening.name + " closed"));
+                return BoxArea(left) * 4 < BoxArea(changed);
+            };
+            // Closed again while it stays: a busy machine can fold a click into
+            // the frame of the move before it.
+            EXPECT_TRUE(closed() || WaitFor([&] {
+                opening.close(player);
+                SweepPointerTo(player, kRestX, kMenuY);
+                return closed();
+            }, 20s)) << opening.name << " did not close: " << box_text(left) << " still differs, opened " << box_text(changed);
+        }
+        return text;
+    }
+
+    // Every menu, the theme button, the session strip's dropdown, the panel's
+    // header menus, the row menu and the decision pill, each closed by Escape.
+    std::vector<SweepOpening> MenuOpenings() {
+        std::vector<SweepOpening> openings;
+        const char* menus[] = {"File", "Edit", "View", "Playback", "Versions", "Color", "Window", "Help"};
+        for (size_t i = 0; i < std::size(menus); ++i)
+            openings.push_back({std::string(menus[i]) + " menu", OpenByClick(kMenuX[i], kMenuY), CloseByEscape, ""});
+        openings.push_back({"theme menu", OpenByClick(kThemeButtonX, kMenuY), CloseByEscape, "Neon"});
+        openings.push_back({"Sessions dropdown", OpenByClick(kSessionsX, kSessionsY), CloseByEscape, "Session"});
+        openings.push_back({"Add menu", OpenByClick(kAddX, kHeaderY), CloseByEscape, ""});
+        openings.push_back({"panel menu", OpenByClick(kMoreX, kHeaderY), CloseByEscape, ""});
+        openings.push_back({"row menu", [this](PlayerProcess& player) {
+                                const auto [x, y] = RectCentre(FirstRow()["rect"]);
+                                SweepClick(player, x, y, "3");
+                            }, CloseByEscape, "Compare"});
+        // The decision pill opens the decisions, not the row.
+        openings.push_back({"decision pill", [this](PlayerProcess& player) {
+                                const auto [x, y] = RectCentre(FirstRow()["pill"]);
+                                SweepClick(player, x, y);
+                            }, CloseByEscape, "Approved"});
+        return openings;
+    }
+
+    // The tabs, each closed by going back to the first tab of its row; an
+    // empty one says what comes there.
+    std::vector<SweepOpening> TabOpenings() {
+        std::vector<SweepOpening> openings;
+        const auto back_to = [](int x, int y) { return OpenByClick(x, y); };
+        openings.push_back({"Review Notes tab", OpenByClick(kReviewNotesTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), ""});
+        openings.push_back({"Chat tab", OpenByClick(kChatTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), "this build"});
+        openings.push_back({"Contact Sheet tab", OpenByClick(kContactSheetTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), "this build"});
+        openings.push_back({"Versions tab", OpenByClick(kVersionsTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), ""});
+        openings.push_back({"Export tab", OpenByClick(kExportTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), "this build"});
+        return openings;
+    }
+
+    json FirstRow() {
+        json rows;
+        EXPECT_TRUE(WaitFor([&] {
+            rows = testsupport::AskOk(*player_, {{"cmd", "status"}})["review_notes_ui"]["playlist_rows"];
+            return rows.is_array() && !rows.empty() && rows[0]["pill"].is_array();
+        }, 20s)) << rows.dump();
+        return rows.is_array() && !rows.empty() ? rows[0] : json{{"rect", {0, 0, 0, 0}}, {"pill", {0, 0, 0, 0}}};
+    }
+
+    // A row menu entry's place once the menu shows it.
+    std::optional<std::pair<int, int>> RowMenuEntry(const std::string& words) {
+        std::optional<std::pair<int, int>> at;
+        WaitFor([&] {
+            const json menu = testsupport::AskOk(*player_, {{"cmd", "status"}})["review_notes_ui"]["row_menu"];
+            if (!menu.is_object()) return false;
+            for (const json& entry : menu["entries"])
+                if (entry.value("words", "") == words && entry["rect"].is_array()) at = RectCentre(entry["rect"]);
+            return at.has_value();
+        }, 5s);
+        return at;
+    }
+
+    // Chooses the first row's menu entry until `done` holds: on a busy machine
+    // a click can come before the menu takes clicks.
+    bool ChooseRowMenuEntry(const std::string& words, const std::function<bool()>& done) {
+        const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
+        return WaitFor([&] {
+            if (done()) return true;
+            SweepPress("Escape");
+            SweepClick(*player_, row_x, row_y, "3");
+            const auto entry = RowMenuEntry(words);
+            if (!entry) return false;
+            // A menu takes clicks from its second frame on, once it has its size.
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            SweepClick(*player_, entry->first, entry->second);
+            return WaitFor(done, 5s);
+        }, 40s);
+    }
+
+    void SweepAll(const std::vector<SweepOpening>& openings) {
+        for (const SweepOpening& opening : openings) Sweep(opening);
+    }
+
+    void ExpectNoMissingGlyph() {
+        const std::string log = player_->Log();
+        EXPECT_EQ(log.find("missing glyph"), std::string::npos) << log.substr(log.find("missing glyph"), 200);
+    }
+
+    void Quit() {
+        testsupport::AskOk(*player_, {{"cmd", "quit"}});
+        EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+    }
+
+    std::unique_ptr<PlayerProcess> player_;
+};
+
+// Two suites per theme, each with its own player, so that each stays short:
+// the menus and popups, then the tabs and a window or dialog with what its
+// controls do.
+class DarkMenuSweep : public WindowSweep {};
+class LightMenuSweep : public WindowSweep {};
+class NeonMenuSweep : public WindowSweep {};
+class DarkPanelSweep : public WindowSweep {};
+class LightPanelSweep : public WindowSweep {};
+class NeonPanelSweep : public WindowSweep {};
+
+TEST_F(DarkMenuSweep, EveryMenuReadsCleanlyAndEscapeClosesIt) {
+    Start("dark");
+    SweepAll(MenuOpenings());
+    ExpectNoMissingGlyph();
+    Quit();
+}
+
+TEST_F(LightMenuSweep, EveryMenuReadsCleanlyAndEscapeClosesIt) {
+    Start("light");
+    SweepAll(MenuOpenings());
+    ExpectNoMissingGlyph();
+    Quit();
+}
+
+TEST_F(NeonMenuSweep, EveryMenuReadsCleanlyAndEscapeClosesIt) {
+    Start("neon");
+    SweepAll(MenuOpenings());
+    ExpectNoMissingGlyph();
+    Quit();
+}
+
+// Dark, with no desktop programs on PATH: File > Reveal says why nothing
+// opened, and the row menu's Compare as B puts the row on track B.
+TEST_F(DarkPanelSweep, EveryTabReadsCleanlyAndTheRowMenuActs) {
+    const std::filesystem::path no_programs = dir_.Path() / "no_programs";
+    std::filesystem::create_directories(no_programs);
+    Start("dark", {"PATH=" + no_programs.string()});
+    SweepAll(TabOpenings());
+    Sweep({"Reveal in File Manager", [](PlayerProcess& player) {
+               SweepClick(player, kMenuX[0], kMenuY);
+               testsupport::WaitForDrawnFrames(player, 2);
+               SweepClick(player, 150, 542);  // "Reveal Current Media in File Manager"
+           }, nullptr, "file manager"});
+
+    EXPECT_TRUE(ChooseRowMenuEntry("Compare as B", [&] {
+        return testsupport::AskOk(*player_, {{"cmd", "status"}})["track_b"].value("path", "") == Media("sweep.mp4");
+    })) << player_->Log();
+    // Export Whole Playlist opens the Export window on the whole playlist.
+    EXPECT_TRUE(ChooseRowMenuEntry("Export Whole Playlist...", [&] {
+        const json window = testsupport::AskOk(*player_, {{"cmd", "status"}})["export_ui"]["export_window"];
+        return window.is_object() && window.value("main_label", "") == "Export 1 clip";
+    })) << player_->Log();
+    ExpectNoMissingGlyph();
+    Quit();
+}
+
+// Light: the New review session dialog's Advanced line opens its body and
+// leaves the dialog open.
+TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
+    Start("light");
+    SweepAll(TabOpenings());
+    Sweep({"New review session", [](PlayerProcess& player) {
+               SweepClick(player, kSessionsX, kSessionsY);
+               testsupport::WaitForDrawnFrames(player, 2);
+               SweepClick(player, 770, 87);  // "Create New Session..."
+           }, nullptr, "review"});
+    const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", 1280, 720);
+    ASSERT_TRUE(found.has_value()) << "no Advanced line";
+    Sweep({"Advanced line", OpenByClick(found->first, found->second), nullptr, "Not in this build yet"});
+    Grab();
+    EXPECT_NE(ReadText(Box{0, 0, 1280, 720}).find("Cancel"), std::string::npos) << "the dialog closed";
+    ExpectNoMissingGlyph();
+    Quit();
+}
+
+// Neon, with the Export window opened from the File menu at the end.
+TEST_F(NeonPanelSweep, EveryTabAndTheExportWindowReadCleanly) {
+    Start("neon");
+    SweepAll(TabOpenings());
+    Sweep({"Export window", [](PlayerProcess& player) {
+               SweepClick(player, kMenuX[0], kMenuY);
+               testsupport::WaitForDrawnFrames(player, 2);
+               SweepClick(player, 125, 298);  // "Export Frames / Movie..."
+           }, nullptr, "Export"});
+    ExpectNoMissingGlyph();
+    Quit();
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "ui/toolkit/escape_closes_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "tests/ui/headless_frame.h"
+
+namespace {
+
+constexpr int kEscapeIndex = 256;
+
+// Frames with a menu "menu" opened in the first; with `in_modal` the menu opens
+// inside the modal "Dialog". Escape is held in the frame numbered `escape_at`
+// (-1: never); what is open after eight frames.
+struct PopupRun {
+    bool menu_open = false;
+    bool modal_open = false;
+};
+
+PopupRun RunPopupFrames(bool in_modal, int escape_at) {
+    testsupport::HeadlessFrames frames;
+    ImGuiIO& io = frames.Io();
+    io.KeyMap[ImGuiKey_Escape] = kEscapeIndex;
+    PopupRun run;
+    for (int frame = 0; frame < 8; ++frame) {
+        io.KeysDown[kEscapeIndex] = frame == escape_at;
+        frames.Step(ImVec2(-1.0f, -1.0f), false, [&] {
+            CloseMenusOnEscape();
+            const auto menu = [&] {
+                if (frame == 1) ImGui::OpenPopup("menu");
+                run.menu_open = ImGui::BeginPopup("menu");
+                if (run.menu_open) {
+                    ImGui::TextUnformatted("entry");
+                    ImGui::EndPopup();
+                }
+            };
+            if (!in_modal) return menu();
+            if (frame == 0) ImGui::OpenPopup("Dialog");
+            run.modal_open = ImGui::BeginPopupModal("Dialog");
+            if (!run.modal_open) return;
+            menu();
+            ImGui::EndPopup();
+        });
+    }
+    return run;
+}
+
+TEST(CloseMenusOnEscape, EscapeClosesAMenuAndKeepsTheModalItSitsIn) {
+    EXPECT_TRUE(RunPopupFrames(false, -1).menu_open) << "without Escape the menu stays";
+    EXPECT_FALSE(RunPopupFrames(false, 4).menu_open);
+    const PopupRun in_modal = RunPopupFrames(true, 4);
+    EXPECT_FALSE(in_modal.menu_open);
+    EXPECT_TRUE(in_modal.modal_open);
+    EXPECT_TRUE(RunPopupFrames(true, -1).menu_open);
+}
+
+}  // namespace
