@@ -8,6 +8,7 @@
 
 #include "app/decoder_hand_over_slot.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
 #include "media/cache/memory_shortage.h"
 #include "media/decode/clip_list_hooks.h"
@@ -216,6 +217,7 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallDecodeWorkerHooks(playlist);
     InstallSequenceHooks();
     InstallClipProbeServices();
+    InstallCameraRawBackends();
     SetMemoryRulesCache(ram_cache);
 }
 
