@@ -112,38 +112,47 @@ public:
 
 // ---- ARRI -------------------------------------------------------------------------
 
-// The decoder's description of a clip after the metadata check.
-struct ArriClipLayout {
-    bool arriCore = false;
-    bool monochrome = false;
-    uint64_t fullWidth = 0;
-    uint64_t fullHeight = 0;
-    int64_t frameCount = -1;  // below 0: the reader does not know it
-    int64_t firstFrameNumber = 0;
-    std::string transferCurve;
+enum class ArriPlatform { Cpu, OpenCl };
+
+// The MXF library's start-up configuration, six 32-bit fields in order.
+struct ArriMxfConfig {
+    uint32_t fields[6] = {0x4000000, 0x10000, 0x400000, 0, 64, 1000000};
 };
 
+// One clip through the clip-reader kit and the SDK's transforms.
 class ArriSdkClip {
 public:
     virtual ~ArriSdkClip() = default;
-    virtual const ArriClipLayout& Layout() const = 0;
-    // Sets the decoded size (a reduced picture); false when refused.
+    virtual bool HasPictureTrack() const = 0;  // at least one track, track 0 a picture
+    virtual bool HasTrackMetadata() const = 0;
+    virtual int64_t FrameCount() const = 0;  // below 0: the reader does not know it
+    virtual int64_t FirstFrameNumber() const = 0;
+    virtual bool IsArriCore() const = 0;
+    // The decoder factory's check of the track metadata.
+    virtual bool DecoderAcceptsMetadata() = 0;
+    // The decoder's unscaled output size; false when it cannot be described.
+    virtual bool FullSize(uint64_t& width, uint64_t& height) = 0;
     virtual bool ScaleTo(uint64_t width, uint64_t height) = 0;
-    virtual uint64_t OutputWidth() const = 0;
-    virtual uint64_t OutputHeight() const = 0;
-    // Reads and decodes frame number `frame` to 16-bit samples (1 or 3 a
-    // pixel, little-endian); an empty block when any step failed. The
-    // duration of the frame in seconds comes back (0 when unknown).
-    virtual std::vector<uint8_t> DecodeFrame(int64_t frame, double& durationSeconds) = 0;
+    // Makes the decoder and the 16-bit converter on the platforms given:
+    // false when any step is refused, else the converter's output.
+    virtual bool MakeTransforms(ArriPlatform decodePlatform, bool& monochrome, uint64_t& width, uint64_t& height,
+                                std::string& transferCurve) = 0;
+    // Reads and decodes frame number `frame` into 16-bit little-endian samples
+    // (1 or 3 a pixel); empty when a step failed. The duration of the frame
+    // comes back as a fraction of seconds (0/0 when unknown).
+    virtual std::vector<uint8_t> DecodeFrame(int64_t frame, int64_t& durationNumerator,
+                                             int64_t& durationDenominator) = 0;
 };
 
 class ArriSdk {
 public:
     virtual ~ArriSdk() = default;
-    // Start-up with the plug-in folder; "" on success, else the line to log.
-    virtual std::string Start(const std::string& pluginFolder) = 0;
-    // "opencl" or "cpu" after a successful start.
-    virtual std::string DeviceName() const = 0;
-    // Null with `error` ("" when the file is simply not ARRI's).
-    virtual std::unique_ptr<ArriSdkClip> OpenClip(const std::string& path, std::string& error) = 0;
+    virtual bool Initialize(const std::string& pluginFolder, std::string& message) = 0;
+    virtual int InitMxf(const ArriMxfConfig& config) = 0;  // 0 is success
+    // A compute device of the platform with a memory allocator of `bytes`.
+    virtual bool MakeDevice(ArriPlatform platform, uint64_t bytes) = 0;
+    virtual bool MakeCommandQueue(ArriPlatform platform) = 0;
+    // The reader of the ARRI frame or MXF file; null when neither reader
+    // accepts it. `containerKind` becomes "ari" or "mxf".
+    virtual std::unique_ptr<ArriSdkClip> OpenClip(const std::string& path, std::string& containerKind) = 0;
 };

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "media/decode/arri_backend.h"
 #include "media/decode/braw_backend.h"
 #include "media/decode/camera_raw_backends.h"
 #include "media/decode/r3d_backend.h"
 #include "platform/camera_raw_adapters.h"
 #include "platform/folders.h"
+#include "playlist/ari_sequence_range.h"
 #include "session/gl_device_identity.h"
 
 namespace {
@@ -27,6 +29,17 @@ R3dProcess& PlayerR3dProcess() {
     return *process;
 }
 
+ArriSdkContext& PlayerArriContext() {
+    static ArriSdkContext* const context = [] {
+        auto* made = new ArriSdkContext;  // decode threads may still use it at exit
+        made->sdk = ProgramFolderArriSdk();
+        made->programFolder = ExecutableFolder();
+        made->sequenceRange = [](const std::string& path, uint64_t& first) { return AriSequenceRange(path, first); };
+        return made;
+    }();
+    return *context;
+}
+
 }  // namespace
 
 void InstallCameraRawBackends() {
@@ -35,6 +48,8 @@ void InstallCameraRawBackends() {
     BrawSdk* braw = ProgramFolderBrawSdk();
     SetCameraRawBackendMaker(CameraRawKind::BlackmagicRaw,
                              [braw] { return std::make_unique<BRawDecoderBackend>(braw); });
+    ArriSdkContext& arri = PlayerArriContext();
+    SetCameraRawBackendMaker(CameraRawKind::Arri, [&arri] { return std::make_unique<ArriDecoderHandles>(arri); });
 }
 
 nlohmann::json R3dGpuStatusJson() {

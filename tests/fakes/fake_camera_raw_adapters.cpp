@@ -11,3 +11,8 @@ extern "C" __attribute__((visibility("default"))) void* dovrane_braw_sdk() {
     static fakesdk::FakeBrawSdk sdk;
     return static_cast<BrawSdk*>(&sdk);
 }
+
+extern "C" __attribute__((visibility("default"))) void* dovrane_arri_sdk() {
+    static fakesdk::FakeArriSdk sdk;
+    return static_cast<ArriSdk*>(&sdk);
+}

@@ -10,7 +10,9 @@ struct ClipText {
     bool loaded = false;
     uint64_t width = 0, height = 0, frames = 0;
     float rate = 0.0f;
-    std::string camera;
+    int64_t signedFrames = 0;
+    bool core = false, mono = false, refuse = false, noMetadata = false;
+    std::string camera, curve;
     std::vector<std::pair<std::string, std::string>> metadata;
 };
 
@@ -25,7 +27,12 @@ ClipText ReadClipText(const std::string& path) {
         const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
         if (key == "width") clip.width = std::stoull(value), sawWidth = true;
         else if (key == "height") clip.height = std::stoull(value);
-        else if (key == "frames") clip.frames = std::stoull(value);
+        else if (key == "frames") clip.signedFrames = std::stoll(value), clip.frames = clip.signedFrames < 0 ? 0 : clip.signedFrames;
+        else if (key == "core") clip.core = value == "1";
+        else if (key == "mono") clip.mono = value == "1";
+        else if (key == "refuse") clip.refuse = value == "1";
+        else if (key == "no_metadata") clip.noMetadata = value == "1";
+        else if (key == "curve") clip.curve = value;
         else if (key == "rate") clip.rate = std::stof(value);
         else if (key == "camera") clip.camera = value;
         else if (key.rfind("meta.", 0) == 0) clip.metadata.emplace_back(key.substr(5), value);
@@ -153,7 +160,75 @@ private:
     CompletionThread completions_;
 };
 
+class FakeArriClip : public ArriSdkClip {
+public:
+    FakeArriClip(ClipText text, FakeArriSdk& sdk) : text_(std::move(text)), sdk_(sdk) {}
+    bool HasPictureTrack() const override { return true; }
+    bool HasTrackMetadata() const override { return !text_.noMetadata; }
+    int64_t FrameCount() const override { return text_.signedFrames; }
+    int64_t FirstFrameNumber() const override { return 100; }
+    bool IsArriCore() const override { return text_.core; }
+    bool DecoderAcceptsMetadata() override { return !text_.refuse; }
+    bool FullSize(uint64_t& width, uint64_t& height) override {
+        width = text_.width, height = text_.height;
+        return true;
+    }
+    bool ScaleTo(uint64_t width, uint64_t height) override {
+        sdk_.scaledTo = {width, height};
+        width_ = width, height_ = height;
+        return true;
+    }
+    bool MakeTransforms(ArriPlatform, bool& monochrome, uint64_t& width, uint64_t& height,
+                        std::string& curve) override {
+        monochrome = text_.mono;
+        width = width_ ? width_ : text_.width;
+        height = height_ ? height_ : text_.height;
+        curve = text_.curve;
+        return true;
+    }
+    std::vector<uint8_t> DecodeFrame(int64_t frame, int64_t& numerator, int64_t& denominator) override {
+        sdk_.decodedFrameNumbers.push_back(frame);
+        numerator = 1, denominator = 25;
+        const uint64_t w = width_ ? width_ : text_.width, h = height_ ? height_ : text_.height;
+        const int channels = text_.mono ? 1 : 3;
+        std::vector<uint8_t> samples(w * h * channels * 2);
+        const uint64_t index = static_cast<uint64_t>(frame - 100);
+        for (uint64_t y = 0; y < h; ++y)
+            for (uint64_t x = 0; x < w; ++x) {
+                uint8_t* p = samples.data() + (y * w + x) * channels * 2;
+                const uint8_t values[3] = {FrameRed(index), FrameGreen(x), FrameBlue(y)};
+                for (int c = 0; c < channels; ++c) p[c * 2] = 0x7F, p[c * 2 + 1] = values[c];
+            }
+        return samples;
+    }
+
+private:
+    ClipText text_;
+    FakeArriSdk& sdk_;
+    uint64_t width_ = 0, height_ = 0;
+};
+
 }  // namespace
+
+bool FakeArriSdk::Initialize(const std::string& folder, std::string& message) {
+    pluginFolder = folder;
+    message = initializeMessage;
+    return initializeMessage.empty();
+}
+
+bool FakeArriSdk::MakeDevice(ArriPlatform platform, uint64_t) {
+    return platform == ArriPlatform::Cpu || openCl;
+}
+
+std::unique_ptr<ArriSdkClip> FakeArriSdk::OpenClip(const std::string& path, std::string& containerKind) {
+    const std::size_t dot = path.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+    if (extension != "ari" && extension != "mxf") return nullptr;
+    ClipText text = ReadClipText(path);
+    if (!text.loaded) return nullptr;
+    containerKind = extension;
+    return std::make_unique<FakeArriClip>(std::move(text), *this);
+}
 
 uint8_t FrameRed(uint64_t frame) { return static_cast<uint8_t>((frame * 40) & 255); }
 

@@ -84,4 +84,24 @@ public:
     std::thread::id lastCallbackThread;
 };
 
+class FakeArriSdk : public ArriSdk {
+public:
+    std::string initializeMessage;  // non-empty: initialize fails with it
+    int mxfStatus = 0;
+    bool openCl = false;
+    bool queueFails = false;
+    std::string pluginFolder;
+    std::pair<uint64_t, uint64_t> scaledTo{0, 0};
+    std::vector<int64_t> decodedFrameNumbers;
+
+    bool Initialize(const std::string& folder, std::string& message) override;
+    int InitMxf(const ArriMxfConfig&) override { return mxfStatus; }
+    bool MakeDevice(ArriPlatform platform, uint64_t bytes) override;
+    bool MakeCommandQueue(ArriPlatform) override { return !queueFails; }
+    // ".ari" and ".mxf" files with a clip text; "frames=-1" for an unknown
+    // count, "core=1", "mono=1", "refuse=1", "no_metadata=1", "curve=...".
+    // The clip's first frame number is 100.
+    std::unique_ptr<ArriSdkClip> OpenClip(const std::string& path, std::string& containerKind) override;
+};
+
 }  // namespace fakesdk
