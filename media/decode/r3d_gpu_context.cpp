@@ -125,7 +125,7 @@ std::string R3dKernelFolder(const std::string& cacheFolder, std::string& problem
         problem = "no user cache folder";
         return {};
     }
-    const std::string folder = cacheFolder + "/dovrane/r3d-kernels";
+    const std::string folder = cacheFolder + "/DovraneReview/R3dKernels";
     const PrivateFolderCheck check = EnsurePrivateFolder(folder);
     if (!check.usable) {
         problem = folder + ": " + check.problem;

@@ -36,7 +36,7 @@ struct R3dDeviceChoice {
 R3dDeviceChoice ChooseR3dOpenClDevice(const std::vector<OpenClGpuDevice>& devices, const DisplayIdentity& display,
                                       const std::string& variable);
 
-// The folder for compiled kernels: "dovrane/r3d-kernels" in the user's cache
+// The folder for compiled kernels: "DovraneReview/R3dKernels" in the user's cache
 // folder ($XDG_CACHE_HOME, else ~/.cache), private (0700, checked without
 // following links). Empty, with `problem`, when no such folder can be had:
 // kernels then recompile every launch.

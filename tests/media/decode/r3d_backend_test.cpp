@@ -140,7 +140,7 @@ TEST_F(R3dBackendTest, GpuFramesPrefetchTheNextOneAndMatchTheCpu) {
     EXPECT_EQ(status.frames_gpu, 5u);
     EXPECT_EQ(status.frames_cpu, 0u);
 
-    const std::filesystem::path kernels = dir / "cache" / "dovrane" / "r3d-kernels";
+    const std::filesystem::path kernels = dir / "cache" / "DovraneReview" / "R3dKernels";
     EXPECT_EQ(sdk.kernelFolder, kernels.string());
     struct stat info {};
     ASSERT_EQ(lstat(kernels.c_str(), &info), 0);
@@ -199,9 +199,9 @@ TEST_F(R3dBackendTest, KernelFolderIsPrivateAndAPlantedLinkIsRefused) {
     std::string problem;
     EXPECT_EQ(R3dKernelFolder("", problem), "");
     EXPECT_EQ(R3dKernelFolder("relative/cache", problem), "");
-    std::filesystem::create_directories(dir / "planted" / "dovrane");
+    std::filesystem::create_directories(dir / "planted" / "DovraneReview");
     std::filesystem::create_directories(dir / "elsewhere");
-    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "planted" / "dovrane" / "r3d-kernels");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "planted" / "DovraneReview" / "R3dKernels");
     EXPECT_EQ(R3dKernelFolder((dir / "planted").string(), problem), "");
     EXPECT_FALSE(problem.empty());
 }
