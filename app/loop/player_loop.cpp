@@ -52,6 +52,7 @@
 #include "app/loop/update_restart_step.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/handed_over_files.h"
+#include "app/startup/flash_start_up.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
 #include "app/online/online_review_wiring.h"
@@ -826,6 +827,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TickTracker();
     TickViewportStream();
     OpenHandedOverFiles(loop);
+    TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
