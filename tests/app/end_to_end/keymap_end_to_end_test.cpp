@@ -20,12 +20,12 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 
-bool TypeKeys(const std::string& keys) { return testsupport::RunProgram({"xdotool", "key", keys}) == 0; }
+bool PressKeysWithXdotool(const std::string& keys) { return testsupport::RunProgram({"xdotool", "key", keys}) == 0; }
 
 // Presses one chord and lets the player take it before the next: chords sent
 // back to back reach it in one poll, as no hand types them.
 bool Press(PlayerProcess& player, const std::string& chord) {
-    const bool sent = TypeKeys(chord);
+    const bool sent = PressKeysWithXdotool(chord);
     AskOk(player, {{"cmd", "status"}});
     return sent;
 }
