@@ -1,8 +1,9 @@
 // Camera-raw clips in the running player: with the SDK adapters next to the
-// program (the tests' fake SDKs, beside a copy of the player) R3D and
-// Blackmagic RAW clips open and play their frames and "r3d_gpu" tells how
+// program (the tests' fake SDKs, beside a copy of the player) R3D,
+// Blackmagic RAW and ARRI clips open and play their frames and "r3d_gpu" tells how
 // they were decoded; without them the opens fail with their explanations.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,12 +28,12 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     }
 
-    void Start(const std::string& program) {
+    void Start(const std::string& program, std::vector<std::string> environment = {}) {
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
+        environment.push_back("XDG_CACHE_HOME=" + (dir_ / "cache").string());
         player_ = std::make_unique<PlayerProcess>(dir_ / "home", std::vector<std::string>{"--ipc-port", std::to_string(port_)},
-                                                  std::vector<std::string>{"XDG_CACHE_HOME=" + (dir_ / "cache").string()},
-                                                  program);
+                                                  environment, program);
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     }
 
@@ -96,6 +97,44 @@ TEST_F(CameraRawEndToEnd, FakeSdkClipsPlayTheirFramesAndTheStatusTellsHow) {
         << player_->Log();
     Ask({{"cmd", "pause"}});
     EXPECT_EQ(player_->Log().find("Could not open BRAW file"), std::string::npos) << player_->Log();
+
+    WriteClip(dir_ / "C001.mxf", 30);
+    ASSERT_EQ(Ask({{"cmd", "open"}, {"path", (dir_ / "C001.mxf").string()}}).value("status", ""), "ok");
+    Ask({{"cmd", "seek"}, {"frame", 0}});
+    Ask({{"cmd", "play"}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= 10; }, 30s))
+        << player_->Log();
+    Ask({{"cmd", "pause"}});
+    EXPECT_TRUE(LogShows("[ArriSdk] ready, decoding on cpu"));
+    EXPECT_TRUE(LogShows("[ArriSdk] 320x180 30 frames, curve=(none), device=cpu"));
+}
+
+TEST_F(CameraRawEndToEnd, WithHardwareDecodeR3dFramesComeFromTheChosenGpu) {
+    const std::filesystem::path profile = dir_ / "home" / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "session_config.json") << json{{"hardware_decode_enabled", true}}.dump();
+    Start(PlayerWithFakeSdks(), {"DOVRANE_FAKE_R3D_GPU=Fake RTX"});
+    WriteClip(dir_ / "A001_C001.R3D", 48);
+    ASSERT_EQ(Ask({{"cmd", "open"}, {"path", (dir_ / "A001_C001.R3D").string()}}).value("status", ""), "ok");
+    Ask({{"cmd", "play"}});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return R3dGpu().value("frames_gpu", 0) >= 12; }, 30s))
+        << R3dGpu().dump() << player_->Log();
+    Ask({{"cmd", "pause"}});
+    const json r3d = R3dGpu();
+    EXPECT_TRUE(r3d.value("tried", false));
+    EXPECT_TRUE(r3d.value("available", false));
+    EXPECT_EQ(r3d.value("device", ""), "Fake RTX");
+    EXPECT_EQ(r3d.value("platform", ""), "Fake OpenCL");
+    // The display is Xvfb's software renderer, which the GL identity names.
+    const std::string why = r3d.value("why", "");
+    EXPECT_EQ(why.rfind("discrete, not the display's card (", 0), 0u) << why;
+    EXPECT_NE(why.find("), NVIDIA"), std::string::npos) << why;
+    EXPECT_EQ(r3d.value("reason", "x"), "");
+    EXPECT_EQ(r3d["devices"], json::array({"Fake RTX (Fake OpenCL; discrete, 8192 MB, 40 CU)"}));
+    struct stat kernels {};
+    ASSERT_EQ(lstat((dir_ / "cache" / "DovraneReview" / "R3dKernels").c_str(), &kernels), 0);
+    EXPECT_EQ(kernels.st_mode & 0777, 0700u);
 }
 
 TEST_F(CameraRawEndToEnd, WithoutSdksTheOpensExplainThemselves) {
