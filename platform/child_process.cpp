@@ -27,14 +27,9 @@ RunningGroups& Groups() {
     return *groups;
 }
 
-}  // namespace
-
-ChildRun RunChildAndWait(const std::vector<std::string>& arguments) {
-    ChildRun run;
-    if (arguments.empty()) {
-        run.error = "no program given";
-        return run;
-    }
+// Starts the program of `arguments` with no input and its output thrown
+// away; the posix_spawn error number (0 on success).
+int SpawnSilent(const std::vector<std::string>& arguments, const posix_spawnattr_t* attributes, pid_t& pid) {
     std::vector<std::string> texts = arguments;
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());
@@ -44,9 +39,21 @@ ChildRun RunChildAndWait(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
+}  // namespace
+
+ChildRun RunChildAndWait(const std::vector<std::string>& arguments) {
+    ChildRun run;
+    if (arguments.empty()) {
+        run.error = "no program given";
+        return run;
+    }
+    pid_t pid = -1;
+    const int spawned = SpawnSilent(arguments, nullptr, pid);
     if (spawned != 0) {
         run.error = std::generic_category().message(spawned);
         return run;
@@ -65,15 +72,6 @@ ChildRunWithDeadline RunChildWithDeadline(const std::vector<std::string>& argume
         result.run.error = "no program given";
         return result;
     }
-    std::vector<std::string> texts = arguments;
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -82,11 +80,10 @@ ChildRunWithDeadline RunChildWithDeadline(const std::vector<std::string>& argume
     int spawned = 0;
     {
         std::lock_guard lock(Groups().mutex);  // a quit meanwhile sees the group
-        spawned = Groups().quitting ? ECANCELED : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        spawned = Groups().quitting ? ECANCELED : SpawnSilent(arguments, &attributes, pid);
         if (spawned == 0) Groups().groups.insert(pid);
     }
     posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         result.run.error = std::generic_category().message(spawned);
         return result;

@@ -62,6 +62,17 @@ protected:
         return (folder / "DovraneReview").string();
     }
 
+    // Opens the clip, plays it from its start until `frames` frames went by.
+    bool PlaysFrames(const std::filesystem::path& clip, int frames) {
+        if (Ask({{"cmd", "open"}, {"path", clip.string()}}).value("status", "") != "ok") return false;
+        Ask({{"cmd", "seek"}, {"frame", 0}});
+        Ask({{"cmd", "play"}});
+        const bool played = testsupport::WaitFor(
+            [&] { return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= frames; }, 30s);
+        Ask({{"cmd", "pause"}});
+        return played;
+    }
+
     bool LogShows(const std::string& text) {
         return testsupport::WaitFor([&] { return player_->Log().find(text) != std::string::npos; }, 20s);
     }
@@ -75,12 +86,7 @@ TEST_F(CameraRawEndToEnd, FakeSdkClipsPlayTheirFramesAndTheStatusTellsHow) {
     Start(PlayerWithFakeSdks());
     EXPECT_EQ(R3dGpu().value("reason", ""), "not tried yet: no .r3d was opened");
     WriteClip(dir_ / "A001_C001.R3D", 48);
-    ASSERT_EQ(Ask({{"cmd", "open"}, {"path", (dir_ / "A001_C001.R3D").string()}}).value("status", ""), "ok");
-    Ask({{"cmd", "play"}});
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= 12; }, 30s))
-        << player_->Log();
-    Ask({{"cmd", "pause"}});
+    ASSERT_TRUE(PlaysFrames(dir_ / "A001_C001.R3D", 12)) << player_->Log();
     const json r3d = R3dGpu();
     EXPECT_TRUE(r3d.value("sdk_ready", false)) << r3d.dump();
     EXPECT_EQ(r3d.value("sdk_status", ""), "ISInitializeOK (0)");
@@ -89,23 +95,11 @@ TEST_F(CameraRawEndToEnd, FakeSdkClipsPlayTheirFramesAndTheStatusTellsHow) {
     EXPECT_TRUE(LogShows("[R3D] InitializeSdk(" + (dir_ / "program").string() + ", OPTION_RED_OPENCL): ISInitializeOK (0)"));
 
     WriteClip(dir_ / "B001.braw", 30);
-    ASSERT_EQ(Ask({{"cmd", "open"}, {"path", (dir_ / "B001.braw").string()}}).value("status", ""), "ok");
-    Ask({{"cmd", "seek"}, {"frame", 0}});
-    Ask({{"cmd", "play"}});
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= 10; }, 30s))
-        << player_->Log();
-    Ask({{"cmd", "pause"}});
+    EXPECT_TRUE(PlaysFrames(dir_ / "B001.braw", 10)) << player_->Log();
     EXPECT_EQ(player_->Log().find("Could not open BRAW file"), std::string::npos) << player_->Log();
 
     WriteClip(dir_ / "C001.mxf", 30);
-    ASSERT_EQ(Ask({{"cmd", "open"}, {"path", (dir_ / "C001.mxf").string()}}).value("status", ""), "ok");
-    Ask({{"cmd", "seek"}, {"frame", 0}});
-    Ask({{"cmd", "play"}});
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= 10; }, 30s))
-        << player_->Log();
-    Ask({{"cmd", "pause"}});
+    EXPECT_TRUE(PlaysFrames(dir_ / "C001.mxf", 10)) << player_->Log();
     EXPECT_TRUE(LogShows("[ArriSdk] ready, decoding on cpu"));
     EXPECT_TRUE(LogShows("[ArriSdk] 320x180 30 frames, curve=(none), device=cpu"));
 }
