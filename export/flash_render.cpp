@@ -264,10 +264,10 @@ std::vector<std::string> FlashExporterCandidates(const std::string& configured, 
     std::size_t start = 0;
     while (start < path_variable.size()) {
         const std::size_t end = std::min(path_variable.find(':', start), path_variable.size());
-        const std::string piece = path_variable.substr(start, end - start);
+        const std::string entry = path_variable.substr(start, end - start);
         // Relative entries would run whatever lies in the current folder.
-        if (!piece.empty() && piece.front() == '/')
-            for (const char* name : kNames) candidates.push_back(piece + "/" + name);
+        if (!entry.empty() && entry.front() == '/')
+            for (const char* name : kNames) candidates.push_back(entry + "/" + name);
         start = end + 1;
     }
     return candidates;
