@@ -1,6 +1,7 @@
 #pragma once
 // Runs an outside program to its end: started from an argument vector (never
 // a shell string), with no input and its output thrown away.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,3 +12,16 @@ struct ChildRun {
 };
 
 ChildRun RunChildAndWait(const std::vector<std::string>& arguments);
+
+// The same in a process group of its own, ended (the whole group killed) when
+// it runs past `deadline_ms`: `timed_out` says so. Groups that run are kept in
+// a list so that KillRunningChildGroups can end them at quit.
+struct ChildRunWithDeadline {
+    ChildRun run;
+    bool timed_out = false;
+};
+ChildRunWithDeadline RunChildWithDeadline(const std::vector<std::string>& arguments, int64_t deadline_ms);
+
+// Kills every group RunChildWithDeadline has running and starts none from
+// then on (quit).
+void KillRunningChildGroups();

@@ -14,7 +14,7 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
   libsdl2-dev libsndfile1-dev
-  libopencolorio-dev libzstd-dev libopenjph-dev libpcre2-dev
+  libopencolorio-dev libzstd-dev zlib1g-dev libopenjph-dev libpcre2-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data libxi-dev
   libsecret-1-dev libcpp-httplib-dev
   # Ogg pages of the companion's voices

@@ -7,6 +7,7 @@
 #include "app/automation/version_board_status.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/main_loop_state.h"
+#include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
 #include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
@@ -194,10 +195,11 @@ void AddAbsentAreas(json& answer) {
          {"annotations", "classique_mode_button", "console_ui", "contact_sheet_ui", "decode",
           "density_ui", "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
-          "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window", "r3d_gpu",
+          "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_context", "review_notes_ui", "scopes", "session_bar_node", "steps",
           "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
         answer[key] = json::object();
+    answer["r3d_gpu"] = R3dGpuStatusJson();
     // The viewer's view-mode control is not drawn in this build.
     answer["view_control"] = {{"rect", nullptr}};
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},

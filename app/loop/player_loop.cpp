@@ -63,6 +63,7 @@
 #include "app/loop/update_restart_step.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/handed_over_files.h"
+#include "app/startup/flash_start_up.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/clip_sound.h"
 #include "app/online/online_review_wiring.h"
@@ -754,7 +755,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     RunPaintCanvas(loop);
-    DrawViewerNoticesPass(loop.state.ui_scale);
+    DrawViewerNoticesPass(loop.state);
     RunResumeOffer(loop);
     EndViewportWindow();
 }
@@ -862,6 +863,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TickTracker();
     TickViewportStream();
     OpenHandedOverFiles(loop);
+    TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "app/loop/active_layer.h"
+#include "app/loop/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "settings/interface_state_level.h"
@@ -13,11 +15,13 @@
 
 namespace {
 
+constexpr int32_t kDismissLayersNotice = 5;
 constexpr int32_t kDismissPostedNotice = 6;
 
 struct NoticesPass {
     ViewerNoticesState state;
     std::string report;
+    bool layers_dismissed = false;  // for the rest of the run
 };
 
 NoticesPass& Pass() {
@@ -40,8 +44,10 @@ void PostWaitingToasts() {
 
 }  // namespace
 
-void DrawViewerNoticesPass(float ui_scale) {
+void DrawViewerNoticesPass(const MainLoopState& loop_state) {
+    const float ui_scale = loop_state.ui_scale;
     PostWaitingToasts();
+    NoticesPass& pass = Pass();
     // The cache, alpha and layer notices come with the overlay pass; the
     // posted notice is the one every part of the player uses.
     ViewerNoticesInputs inputs;
@@ -50,6 +56,9 @@ void DrawViewerNoticesPass(float ui_scale) {
     const ViewerNoticeNow notice = CurrentViewerNotice();
     inputs.notice_text = notice.text;
     inputs.notice_age = SecondsSinceStart() - notice.shown_at;
+    inputs.layers_detected = ShownPictureHasLayers();
+    inputs.layers_dismissed = pass.layers_dismissed;
+    if (inputs.layers_detected) inputs.layer_name = ActiveLayerName(loop_state);
 
     ViewerNoticesModel model;
     model.scale = ui_scale;
@@ -58,9 +67,9 @@ void DrawViewerNoticesPass(float ui_scale) {
     model.viewer = SessionUiRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
     model.notices = BuildViewerNotices(inputs);
 
-    NoticesPass& pass = Pass();
     const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
     if (out.action == kDismissPostedNotice) DismissViewerNotice();
+    if (out.action == kDismissLayersNotice) pass.layers_dismissed = true;
     pass.report = ViewerNoticesReportJson(model, pass.state, out, static_cast<uint64_t>(ImGui::GetFrameCount()));
 }
 

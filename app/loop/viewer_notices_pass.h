@@ -3,7 +3,9 @@
 // window, and what they looked like for the automation's report. Main thread.
 #include <string>
 
-void DrawViewerNoticesPass(float ui_scale);
+struct MainLoopState;
+
+void DrawViewerNoticesPass(const MainLoopState& state);
 
 // The "viewer_notices" report of the last frame, as JSON text; empty before one was drawn.
 std::string ViewerNoticesReportText();

@@ -9,6 +9,8 @@
 #include "app/decoder_hand_over_slot.h"
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/track_b_keeping.h"
+#include "app/startup/camera_raw_start_up.h"
+#include "app/startup/flash_start_up.h"
 #include "colour/grade_json.h"
 #include "media/cache/memory_shortage.h"
 #include "media/decode/clip_list_hooks.h"
@@ -218,10 +220,13 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallDecodeWorkerHooks(playlist);
     InstallSequenceHooks();
     InstallClipProbeServices();
+    InstallCameraRawBackends();
+    InstallFlashRendering();
     SetMemoryRulesCache(ram_cache);
 }
 
 void RemoveServiceHooks() {
+    StopFlashRendering();
     SetMemoryRulesCache(nullptr);
     SetFilmThreadHooks({});
     SetDecodeWorkerHooks({});

@@ -11,7 +11,7 @@ extern "C" {
 #include "media/gpu/gpu_prores_state.h"
 
 namespace {
-constexpr std::size_t kSpareBytes = 256;
+constexpr std::size_t kDirectSpareBytes = 256;
 }  // namespace
 
 bool FFmpegDecoder::DecodePacketDirect(AVPacket* source, std::vector<uint8_t>& out, int32_t& width,
@@ -39,7 +39,7 @@ bool FFmpegDecoder::DecodePacketDirect(AVPacket* source, std::vector<uint8_t>& o
         return false;
     }
     const std::size_t bytes = static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 3;
-    ResizeFrameBuffer(bytes + kSpareBytes);
+    ResizeFrameBuffer(bytes + kDirectSpareBytes);
     if (!jpeg.DecodeInto(source->data, static_cast<std::size_t>(source->size), sourceWidth, sourceHeight,
                          jpegScaleNumerator, outWidth, outHeight, pixels.data(), pixels.size())) {
         return false;

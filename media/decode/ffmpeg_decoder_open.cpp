@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kTag = "[FFmpegDecoder] ";
 constexpr int64_t kMaxCountedPackets = 200000;
 constexpr int32_t kMaxFrameThreads = 8;
-constexpr int kAudioRate = 48000;
+constexpr int kOpenAudioRate = 48000;
 // Keeps a duration that is a whole number of frames from losing its last
 // frame to floating-point error when multiplied out.
 constexpr double kWholeFrameTolerance = 1e-6;
@@ -228,7 +228,7 @@ void FFmpegDecoder::OpenAudioDecoder() {
     const int inputRate = audioCodec->sample_rate > 0 ? audioCodec->sample_rate : parameters->sample_rate;
     AVChannelLayout stereo;
     av_channel_layout_default(&stereo, 2);
-    const int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate, &inputLayout,
+    const int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kOpenAudioRate, &inputLayout,
                                          inputFormat, inputRate, 0, nullptr);
     if (made < 0 || !resampler || swr_init(resampler) < 0) swr_free(&resampler);  // silently without sound
     av_channel_layout_uninit(&inputLayout);

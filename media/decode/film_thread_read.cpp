@@ -24,7 +24,7 @@ namespace {
 // frame: dropping ends there.
 constexpr int32_t kMostDroppedFrames = 99;
 
-int64_t SteadyNs() {
+int64_t ReadSteadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -60,7 +60,7 @@ void FilmThreadCore::ReadDropPublish() {
     const bool timed = policy_.keeps_decode_history && !dropping_ && IsTimedFrame(key_path_, next_frame_to_read_);
     if (timed) MarkTimedDecodeStart();
 
-    const int64_t start_ns = SteadyNs();
+    const int64_t start_ns = ReadSteadyNs();
     int32_t width = 0;
     int32_t height = 0;
     int32_t decoded = -1;
@@ -122,7 +122,7 @@ void FilmThreadCore::PublishDecodedFrame(int32_t width, int32_t height, int64_t 
     frame->spill_allowed = true;
     EvaluateGpuPath(*frame, *decoder_);
 
-    const int64_t end_ns = SteadyNs();
+    const int64_t end_ns = ReadSteadyNs();
     const double decode_ms = static_cast<double>(end_ns - start_ns) / 1e6;
     frame->decode_ms = static_cast<float>(decode_ms);
     if (policy_.keeps_decode_history) {

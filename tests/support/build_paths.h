@@ -18,5 +18,6 @@ extern const char* const kFakeKitsuScript;
 extern const char* const kFakeFlowScript;
 extern const char* const kFakeFtrackScript;
 extern const char* const kFakeMediaRoomScript;
+extern const char* const kFakeCameraRawAdapterDir;  // the fake camera-raw SDK adapters
 
 }  // namespace testsupport

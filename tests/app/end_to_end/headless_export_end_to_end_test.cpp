@@ -215,9 +215,9 @@ TEST_F(HeadlessExport, AFlashSourceIsRenderedPrivatelyAndExported) {
     // five pictures whose red rises 0.1 a frame; "fail" in the name writes none.
     const std::filesystem::path renderer = dir_ / "exporter";
     testsupport::WriteWholeFile(renderer, R"(#!/bin/sh
-[ "$3" = "--frames" ] && [ "$4" = "all" ] && [ "$5" = "--silent" ] || exit 4
+[ "$3" = "--frames" ] && [ "$5" = "--silent" ] || exit 4
 case "$1" in *fail*) exit 3;; esac
-for i in 1 2 3 4 5; do oiiotool --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d uint8 -o "$2/frame_000$i.png" || exit 5; done
+for i in 1 2 3 4 5; do oiiotool --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d uint8 -o "$2/$i.png" || exit 5; done
 )");
     std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
     testsupport::WriteWholeFile(dir_ / "intro.swf", "FWS not a movie FFmpeg can read");
@@ -229,7 +229,7 @@ for i in 1 2 3 4 5; do oiiotool --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testsupport::LastJsonLine(run.out)["frames_written"], 5);
     EXPECT_EQ(testsupport::OiiotoolFirstPixel(out + "/intro.1003.tif", {}, dir_.Path()), (std::array<int, 3>{77, 51, 77}));
-    const std::filesystem::path renders = dir_ / "home" / "cache" / "DovraneReview" / "flash";
+    const std::filesystem::path renders = dir_ / "home" / "cache" / "DovraneReview" / "swf_cache";
     ASSERT_TRUE(std::filesystem::is_directory(renders));
     for (const auto& entry : std::filesystem::directory_iterator(renders))
         EXPECT_EQ(std::filesystem::status(entry).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);

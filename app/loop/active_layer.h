@@ -1,0 +1,22 @@
+#pragma once
+// Which layer of a multi-layer picture the edited track shows, and whether
+// the shown picture has several layers (the viewer's layer notice).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MainLoopState;
+
+struct TrackLayerList {
+    std::vector<std::string> names;
+    int32_t selected = 0;
+};
+
+// The selected name of the edited track ("Track B" is edit target 1 without
+// "Tracks A+B"); "Beauty" when its index is outside its list.
+std::string ActiveLayerName(const TrackLayerList& a, const TrackLayerList& b, int32_t edit_target, bool edit_both);
+// The same from the tracks as they are now (main thread).
+std::string ActiveLayerName(const MainLoopState& state);
+
+// The picture on track A has more than one layer, as its clip record says.
+bool ShownPictureHasLayers();

@@ -1,0 +1,67 @@
+#pragma once
+// ARRIRAW and ARRICORE clips through the ARRI SDK seam: a process-wide SDK
+// context started once, and one clip record per decoder. Lines go to
+// standard output with the tag "[ArriSdk] ".
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/readers/camera_raw_backend.h"
+#include "platform/camera_raw_sdk.h"
+
+struct ArriSdkContext {
+    ArriSdk* sdk = nullptr;  // null: no adapter next to the program
+    std::string programFolder;
+    // The count and first number of a numbered ".ari" sequence (0: none).
+    std::function<uint64_t(const std::string& path, uint64_t& first)> sequenceRange;
+
+    std::once_flag startOnce;
+    bool ready = false;
+    std::string deviceName = "cpu";
+    ArriPlatform decodePlatform = ArriPlatform::Cpu;
+    std::mutex decodeMutex;  // every ARRI frame decode of the process
+
+    // Runs the start-up once; true when the context is ready.
+    bool EnsureStarted();
+};
+
+class ArriDecoderHandles : public CameraRawBackend {
+public:
+    explicit ArriDecoderHandles(ArriSdkContext& context) : context_(context) {}
+    ~ArriDecoderHandles() override;
+    bool Open(const std::string& path, float proxyScale, bool hardwareDecode) override;
+    int32_t OutputWidth() const override { return static_cast<int32_t>(width_); }
+    int32_t OutputHeight() const override { return static_cast<int32_t>(height_); }
+    int64_t FrameCount() const override { return frameCount_; }
+    double FrameRate() const override { return frameRate_; }
+    std::map<std::string, std::string> ClipInformation() const override { return clipInfo_; }
+    bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override;
+    void Release() override;
+
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    bool Fail(const std::string& text);
+    void FillClipInfo(const std::string& path, uint64_t fullWidth, uint64_t fullHeight);
+
+    ArriSdkContext& context_;
+    uint64_t width_ = 0;
+    uint64_t height_ = 0;
+    int64_t frameCount_ = 0;
+    float frameRate_ = 24.0f;
+    std::map<std::string, std::string> clipInfo_;
+    std::unique_ptr<ArriSdkClip> clip_;
+    std::string containerKind_;
+    bool isArriCore_ = false;
+    int64_t firstFrameNumber_ = 0;
+    int channels_ = 3;
+    bool monochrome_ = false;
+    double frameDuration_ = 0.0;
+    std::string transferCurve_;
+    std::string lastError_;
+    std::string path_;
+};

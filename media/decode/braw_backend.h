@@ -1,0 +1,58 @@
+#pragma once
+// Blackmagic RAW clips through the SDK seam: a codec per clip, frames read
+// and processed on the SDK's threads into packed RGB, handed over after the
+// codec's flush.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/readers/camera_raw_backend.h"
+#include "platform/camera_raw_sdk.h"
+
+inline constexpr uint32_t kBrawScaleFull = 0x66756C6C;
+inline constexpr uint32_t kBrawScaleHalf = 0x68616C66;
+inline constexpr uint32_t kBrawScaleQuarter = 0x71727472;
+inline constexpr uint32_t kBrawScaleEighth = 0x65697468;
+
+uint32_t BrawResolutionScale(float proxyScale);
+
+class BRawDecoderBackend : public CameraRawBackend {
+public:
+    // `sdk` null: no adapter next to the program, every open fails.
+    explicit BRawDecoderBackend(BrawSdk* sdk) : sdk_(sdk) {}
+    ~BRawDecoderBackend() override;
+    bool Open(const std::string& path, float proxyScale, bool hardwareDecode) override;
+    int32_t OutputWidth() const override { return static_cast<int32_t>(width_); }
+    int32_t OutputHeight() const override { return static_cast<int32_t>(height_); }
+    int64_t FrameCount() const override { return static_cast<int64_t>(frameCount_); }
+    double FrameRate() const override { return frameRate_; }
+    std::map<std::string, std::string> ClipInformation() const override { return clipInfo_; }
+    bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override;
+    void Release() override;
+
+    uint32_t ResolutionScale() const { return resolutionScale_; }
+
+private:
+    void FillClipInfo();
+    void TakeProcessedFrame(const BrawFrameResult& result);
+
+    BrawSdk* sdk_;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    uint64_t frameCount_ = 0;
+    float frameRate_ = 24.0f;
+    std::map<std::string, std::string> clipInfo_;
+    std::unique_ptr<BrawSdkCodec> codec_;
+    std::unique_ptr<BrawSdkClip> clip_;
+    uint32_t resolutionScale_ = kBrawScaleFull;
+    std::string path_;
+    int32_t decodingFrame_ = -1;
+    // Written by the SDK's threads, read after the flush.
+    std::mutex frameMutex_;
+    std::vector<uint8_t> pixels_;
+    uint32_t decodedWidth_ = 0;
+    uint32_t decodedHeight_ = 0;
+    bool frameReady_ = false;
+};

@@ -1,0 +1,115 @@
+#pragma once
+// RED R3D clips through the R3D SDK seam: the process-wide SDK start-up and
+// its status, one back end per decoder, frames decoded on the CPU or
+// decompressed in the background and debayered on the OpenCL device.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/decode/r3d_gpu_context.h"
+#include "media/readers/camera_raw_backend.h"
+#include "platform/camera_raw_sdk.h"
+
+inline constexpr uint32_t kR3dModeFullPremium = 0x44465250;
+inline constexpr uint32_t kR3dModeHalfGood = 0x44485247;
+inline constexpr uint32_t kR3dModeHalfPremium = 0x44485250;
+inline constexpr uint32_t kR3dModeQuarterGood = 0x44515247;
+inline constexpr uint32_t kR3dModeEighthGood = 0x44455247;
+inline constexpr uint32_t kR3dModeSixteenthGood = 0x44535247;
+
+// What one process knows of the R3D SDK.
+struct R3dProcess {
+    R3dSdk* sdk = nullptr;  // null: no adapter next to the program
+    std::string programFolder;
+    std::string cacheFolder;  // the user's cache folder, for compiled kernels
+    std::function<DisplayIdentity()> display;
+    std::string deviceVariable;  // DOVRANE_R3D_OPENCL_DEVICE
+    std::once_flag initOnce;
+    std::atomic<int32_t> initStatus{-1};
+    std::atomic<uint64_t> framesGpu{0};
+    std::atomic<uint64_t> framesCpu{0};
+    std::atomic<uint64_t> framesGpuFailed{0};
+    R3dGpuContext gpu;
+};
+
+struct R3dSdkStatus {
+    bool sdk = false;
+    bool sdk_ready = false;
+    std::string sdk_status;
+    R3dGpuSnapshot gpu;
+    uint64_t frames_gpu = 0;
+    uint64_t frames_cpu = 0;
+    uint64_t frames_gpu_failed = 0;
+};
+
+std::string InitializeSdkStatusText(int status);
+void InitializeR3dSdkOnce(R3dProcess& process);
+R3dSdkStatus R3dSdkStatusNow(R3dProcess& process);
+uint32_t R3dDecodeModeForScale(float proxyScale);
+int R3dModeShift(uint32_t mode);
+
+// One background decompression. The completion routine holds the shared
+// part, so a buffer the SDK may still write outlives a wait that gave up.
+struct R3dAsyncDecode {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool done = false;
+        int status = 8;
+        std::vector<uint8_t> buffer;
+    };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    uint8_t* data = nullptr;
+    std::size_t dataSize = 0;
+    const R3dSdkClip* clip = nullptr;
+    int64_t frameNumber = -1;
+    uint32_t mode = kR3dModeFullPremium;
+    bool pending = false;
+    bool valid = false;
+
+    // Waits for a pending job, at most `limitMs`; a lost completion is logged
+    // and the slot takes a fresh buffer. False when the wait gave up.
+    bool Wait(int64_t limitMs = 5000);
+    ~R3dAsyncDecode();
+};
+
+class R3dDecoderBackend : public CameraRawBackend {
+public:
+    explicit R3dDecoderBackend(R3dProcess& process) : process_(process) {}
+    ~R3dDecoderBackend() override;
+    bool Open(const std::string& path, float proxyScale, bool hardwareDecode) override;
+    int32_t OutputWidth() const override { return static_cast<int32_t>(width_); }
+    int32_t OutputHeight() const override { return static_cast<int32_t>(height_); }
+    int64_t FrameCount() const override { return static_cast<int64_t>(frameCount_); }
+    double FrameRate() const override { return frameRate_; }
+    std::map<std::string, std::string> ClipInformation() const override { return clipInfo_; }
+    bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override;
+    void Release() override;
+
+    uint32_t DecodeMode() const { return decodeMode_; }
+
+private:
+    bool DecodeFrameOnGpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height);
+    bool DecodeFrameOnCpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height);
+    bool StartGpuDecompress(R3dAsyncDecode& slot, int64_t frame);
+    void WaitIdle();
+
+    R3dProcess& process_;
+    uint64_t width_ = 0;
+    uint64_t height_ = 0;
+    uint64_t frameCount_ = 0;
+    float frameRate_ = 24.0f;
+    std::map<std::string, std::string> clipInfo_;
+    R3dAsyncDecode slots_[2];
+    int nextSlot_ = 0;
+    std::unique_ptr<R3dSdkClip> clip_;
+    std::string path_;
+    uint32_t decodeMode_ = kR3dModeFullPremium;
+    std::vector<uint8_t> cpuBuffer_;
+    bool hardwareDecode_ = false;
+};

@@ -1,0 +1,56 @@
+// A multi-layer OpenEXR in the running player: the viewer says the picture
+// is shown one layer at a time and names the layer; a one-layer picture
+// brings no such notice.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+json LayerCard(testsupport::PlayerProcess& player) {
+    const auto status = player.Ask({{"cmd", "status"}}, 20s);
+    if (!status) return json();
+    for (const json& card : status->value("viewer_notices", json::object()).value("cards", json::array()))
+        if (card.value("kind", "") == "layers") return card;
+    return json();
+}
+
+TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames",
+                                       "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames",
+                                       "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o", layered}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
+                                       "-o", plain}),
+              0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+
+    ASSERT_EQ(testsupport::AskOk(player, {{"cmd", "open"}, {"path", plain}}).value("status", ""), "ok");
+    ASSERT_TRUE(testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}}).value("status", "") == "ok");
+    json card;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(card = LayerCard(player)).is_null(); }, 30s)) << player.Log();
+    const std::string text = card.value("text", "");
+    EXPECT_EQ(text.rfind("Multi-layer detected. Active layer: '", 0), 0u) << text;
+    EXPECT_NE(text.find("' (memory optimized). Change via Timeline."), std::string::npos) << text;
+    ASSERT_EQ(card["buttons"].size(), 1u);
+    EXPECT_EQ(card["buttons"][0].value("label", ""), "Dismiss");
+
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", plain}});
+    EXPECT_TRUE(testsupport::WaitFor([&] { return LayerCard(player).is_null(); }, 30s)) << "the plain picture has one layer";
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "export/flash_render.h"
+#include "export/flash_render_queue.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
+
+// The stand-in exporter: takes the exact arguments and writes N numbered
+// PNGs ("all": 5). A name with "fail" writes none and exits 3; "vulkan"
+// writes only when asked for OpenGL; "hang" starts a helper that would
+// outlive it, notes its id, and never ends.
+constexpr const char* kFakeExporter = R"(#!/bin/sh
+[ "$3" = "--frames" ] && [ "$5" = "--silent" ] || exit 4
+case "$1" in /*) ;; *) exit 6;; esac
+echo "$@" >> "$2/../../arguments.txt"
+case "$1" in *fail*) exit 3;; esac
+case "$1" in *hang*) sleep 60 & echo $! > "$2/../../helper.pid"; sleep 60; exit 0;; esac
+case "$1" in *vulkan*) [ "$7" = "gl" ] || exit 1;; esac
+n=$4; [ "$n" = all ] && n=5
+i=1; while [ $i -le $n ]; do printf 'PNG' > "$2/$((i * 10)).png"; i=$((i + 1)); done
+)";
+
+std::vector<unsigned char> FwsHeader(unsigned char rateLow, unsigned char rateHigh) {
+    // nbits 15; 0, 11000, 0, 8000 twips; then the rate and a count of 300.
+    std::vector<unsigned char> bytes = {'F', 'W', 'S', 8, 0, 0, 0, 0};
+    uint64_t bits = 15;
+    int used = 5;
+    std::vector<unsigned char> rect;
+    auto put = [&](uint64_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            if (used % 8 == 0 && used / 8 >= static_cast<int>(rect.size())) rect.push_back(0);
+            if ((value >> i) & 1) rect[used / 8] |= static_cast<unsigned char>(0x80 >> (used % 8));
+            ++used;
+        }
+    };
+    rect.push_back(static_cast<unsigned char>(bits << 3));
+    for (const uint64_t value : {0ull, 11000ull, 0ull, 8000ull}) put(value, 15);
+    bytes.insert(bytes.end(), rect.begin(), rect.end());
+    for (const unsigned char b : {rateLow, rateHigh, static_cast<unsigned char>(0x2C), static_cast<unsigned char>(0x01)})
+        bytes.push_back(b);
+    return bytes;
+}
+
+TEST(SwfHeader, ReadsStageRateAndCountAndNamesItsErrors) {
+    std::vector<unsigned char> fws = FwsHeader(0x00, 0x18);
+    SwfHeaderInfo info = ParseSwfHeader(fws.data(), fws.size());
+    ASSERT_TRUE(info.ok) << info.error;
+    EXPECT_EQ(info.width, 550);
+    EXPECT_EQ(info.height, 400);
+    EXPECT_DOUBLE_EQ(info.fps, 24.0);
+    EXPECT_EQ(info.frameCount, 300);
+    fws = FwsHeader(0x80, 0x1D);
+    EXPECT_DOUBLE_EQ(ParseSwfHeader(fws.data(), fws.size()).fps, 29.5);
+    fws = FwsHeader(0x00, 0x00);
+    EXPECT_DOUBLE_EQ(ParseSwfHeader(fws.data(), fws.size()).fps, 24.0);
+
+    // The same body compressed.
+    std::vector<unsigned char> body(fws.begin() + 8, fws.end());
+    uLongf size = compressBound(body.size());
+    std::vector<unsigned char> cws = {'C', 'W', 'S', 10, 0, 0, 0, 0};
+    std::vector<unsigned char> packed(size);
+    ASSERT_EQ(compress(packed.data(), &size, body.data(), body.size()), Z_OK);
+    cws.insert(cws.end(), packed.begin(), packed.begin() + static_cast<long>(size));
+    info = ParseSwfHeader(cws.data(), cws.size());
+    EXPECT_TRUE(info.ok && info.compressed && info.width == 550 && info.frameCount == 300) << info.error;
+
+    const std::vector<unsigned char> damaged = {'C', 'W', 'S', 10, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(ParseSwfHeader(damaged.data(), damaged.size()).error, "cannot inflate the compressed SWF header");
+    EXPECT_EQ(ParseSwfHeader(fws.data(), 7).error, "file too short for a SWF header");
+    std::vector<unsigned char> truncated(20, 0);
+    truncated[0] = 'F', truncated[1] = 'W', truncated[2] = 'S', truncated[8] = 31 << 3;
+    EXPECT_EQ(ParseSwfHeader(truncated.data(), truncated.size()).error, "SWF header truncated");
+    const std::vector<unsigned char> zws = {'Z', 'W', 'S', 13, 0, 0, 0, 0, 9, 9};
+    info = ParseSwfHeader(zws.data(), zws.size());
+    EXPECT_TRUE(info.ok && info.lzma && info.frameCount == 0 && info.fps == 24.0);
+    const std::vector<unsigned char> other = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+    EXPECT_EQ(ParseSwfHeader(other.data(), other.size()).error, "not a SWF file (no FWS/CWS/ZWS signature)");
+}
+
+class FlashRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exporter = (dir / "exporter").string();
+        WriteWholeFile(exporter, kFakeExporter);
+        fs::permissions(exporter, fs::perms::owner_all);
+        fs::create_directories(dir / "profile");
+        fs::permissions(dir / "profile", fs::perms::owner_all);
+    }
+
+    SwfRenderRequest Request(const std::string& name) {
+        const fs::path swf = dir / name;
+        if (!fs::exists(swf)) {
+            const std::vector<unsigned char> header = FwsHeader(0x00, 0x19);
+            std::ofstream(swf, std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 8);  // no count
+        }
+        SwfRenderRequest request;
+        request.swf = swf.string();
+        request.exporter = exporter;
+        request.cacheRoot = (dir / "profile").string();
+        request.freeSpaceBytes = 0;
+        return request;
+    }
+
+    std::string Arguments() {
+        std::ifstream in(dir / "profile" / "arguments.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    TempDir dir;
+    std::string exporter;
+};
+
+TEST_F(FlashRenderTest, ExporterCandidatesFollowTheSearchOrder) {
+    const ScopedEnv variable("DOVRANE_RUFFLE_EXPORTER", exporter);
+    const std::vector<std::string> candidates = FlashExporterCandidates("/conf/x", "/opt/p", "/a::relative:/b");
+    const std::vector<std::string> expected = {"/conf/x", exporter, "/opt/p/tools/ruffle/exporter",
+                                               "/opt/p/tools/ruffle/ruffle-exporter", "/opt/p/tools/ruffle/ruffle_exporter",
+                                               "/a/exporter", "/a/ruffle-exporter", "/a/ruffle_exporter",
+                                               "/b/exporter", "/b/ruffle-exporter", "/b/ruffle_exporter"};
+    EXPECT_EQ(candidates, expected);
+    // A configured folder is no program: the variable's exporter is the one used.
+    const std::vector<std::string> found = FindFlashExporter(dir.Path().string(), "");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front(), exporter);
+    EXPECT_EQ(ExporterArguments("/e", "/s.swf", "/o", 0),
+              (std::vector<std::string>{"/e", "/s.swf", "/o", "--frames", "all", "--silent"}));
+}
+
+TEST_F(FlashRenderTest, CacheFoldersAreKeyedByTheWholePath) {
+    EXPECT_EQ(SwfCacheFolder("/p", "/Show/Intro.SWF"), SwfCacheFolder("/p", "\\show\\intro.swf"));
+    EXPECT_NE(SwfCacheFolder("/p", "/a/intro.swf"), SwfCacheFolder("/p", "/b/intro.swf"));
+    const std::string folder = SwfCacheFolder("/p", "/a/intro.swf");
+    EXPECT_EQ(folder.rfind("/p/swf_cache/intro_", 0), 0u) << folder;
+    EXPECT_EQ(folder.size(), std::string("/p/swf_cache/intro_").size() + 8);
+}
+
+TEST_F(FlashRenderTest, RendersRenumbersRecordsAndReusesTheCache) {
+    SwfRenderRequest request = Request("Intro.swf");
+    std::vector<std::string> lines;
+    request.log = [&](const std::string& line) { lines.push_back(line); };
+    const SwfRenderResult first = RenderSwfToFrames(request);
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_FALSE(first.fromCache);
+    EXPECT_EQ(first.frames, 5);
+    const std::string folder = SwfCacheFolder(request.cacheRoot, request.swf);
+    EXPECT_EQ(first.firstFrame, folder + "/Intro.0001.png");
+    EXPECT_TRUE(fs::exists(folder + "/Intro.0005.png"));
+    EXPECT_EQ(CountPngFiles(folder), 5);
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    std::ifstream record(folder + "/render.json");
+    const nlohmann::json json = nlohmann::json::parse(record);
+    EXPECT_EQ(json["frames"], 5);
+    EXPECT_EQ(json["exporter"], exporter);
+    EXPECT_EQ(Arguments(), request.swf + " " + folder + " --frames all --silent\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "[SWF] 5 frames at 24.000000 fps -> " + folder);
+
+    // Reused without the exporter; a changed file renders again.
+    request.exporter.clear();
+    const SwfRenderResult cached = RenderSwfToFrames(request);
+    EXPECT_TRUE(cached.ok && cached.fromCache && cached.frames == 5);
+    EXPECT_TRUE(IsSwfRenderCached(request.swf, request.cacheRoot));
+    std::ofstream(request.swf, std::ios::app) << "more";
+    EXPECT_FALSE(IsSwfRenderCached(request.swf, request.cacheRoot));
+    const SwfRenderResult missing = RenderSwfToFrames(request);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error.rfind("no Flash renderer: this SWF is vector animation", 0), 0u) << missing.error;
+}
+
+TEST_F(FlashRenderTest, RetriesWithOpenGlAndNamesFailures) {
+    const SwfRenderResult vulkan = RenderSwfToFrames(Request("vulkan.swf"));
+    EXPECT_TRUE(vulkan.ok) << vulkan.error;
+    EXPECT_NE(Arguments().find("--silent -g gl"), std::string::npos);
+
+    const SwfRenderResult failed = RenderSwfToFrames(Request("fail.swf"));
+    EXPECT_EQ(failed.error, "the Flash renderer wrote no frames (exit code 3)");
+    SwfRenderRequest missing = Request("any.swf");
+    missing.exporter = (dir / "no-such-exporter").string();
+    EXPECT_EQ(RenderSwfToFrames(missing).error, "the Flash renderer could not be started: " + missing.exporter);
+    SwfRenderRequest absent = Request("any.swf");
+    absent.swf = (dir / "absent.swf").string();
+    EXPECT_EQ(RenderSwfToFrames(absent).error, "cannot open " + absent.swf);
+}
+
+TEST_F(FlashRenderTest, AHungExporterIsKilledWithItsGroupAtTheDeadline) {
+    SwfRenderRequest request = Request("hang.swf");
+    request.deadlineMs = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    const SwfRenderResult result = RenderSwfToFrames(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(result.error, "the Flash renderer did not finish in 1 s");
+    std::ifstream in(dir / "profile" / "helper.pid");
+    pid_t helper = 0;
+    ASSERT_TRUE(in >> helper);
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        gone = text.empty() || text.find(") Z ") != std::string::npos;
+    }
+    EXPECT_TRUE(gone) << "the helper outlived the exporter";
+    EXPECT_EQ(kFlashRenderDeadlineMs, 600000);
+}
+
+TEST_F(FlashRenderTest, PlantedFoldersFullDisksAndTheCapAreRespected) {
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "profile" / "swf_cache");
+    const SwfRenderResult planted = RenderSwfToFrames(Request("a.swf"));
+    EXPECT_FALSE(planted.ok);
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+    fs::remove(dir / "profile" / "swf_cache");
+
+    SwfRenderRequest full = Request("a.swf");
+    full.freeSpaceBytes = ~uint64_t{0};
+    EXPECT_EQ(RenderSwfToFrames(full).error.rfind("not enough free disk space for the Flash render", 0), 0u);
+
+    SwfRenderRequest older = Request("older.swf");
+    ASSERT_TRUE(RenderSwfToFrames(older).ok);
+    const std::string olderFolder = SwfCacheFolder(older.cacheRoot, older.swf);
+    fs::last_write_time(olderFolder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    SwfRenderRequest newer = Request("newer.swf");
+    newer.cacheCapBytes = 20;  // less than two renders: the older one goes
+    ASSERT_TRUE(RenderSwfToFrames(newer).ok);
+    EXPECT_FALSE(fs::exists(olderFolder));
+    EXPECT_TRUE(fs::exists(SwfCacheFolder(newer.cacheRoot, newer.swf)));
+}
+
+TEST(FlashRenderQueue, RunsAtMostTwoAndOneRenderPerFile) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0, most = 0, calls = 0;
+    bool release = false;
+    std::vector<std::string> notices;
+    {
+        FlashRenderQueue queue(
+            [&](const std::string& swf, int32_t& frames) {
+                std::unique_lock lock(mutex);
+                ++calls;
+                most = std::max(most, ++running);
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                --running;
+                frames = 7;
+                return swf.find("bad") == std::string::npos;
+            },
+            [&](const std::string& text) {
+                std::lock_guard lock(mutex);
+                notices.push_back(text);
+            },
+            "/nonexistent");
+        for (const char* path : {"/m/a.swf", "/m/b.swf", "/m/a.swf", "/m/bad.swf", "/m/d.swf"}) queue.Start(path, 0);
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return running == 2; });
+            release = true;
+            changed.notify_all();
+        }
+        std::vector<FinishedSwfRender> finished;
+        for (int i = 0; i < 500 && finished.size() < 3; ++i) {
+            for (const FinishedSwfRender& one : queue.TakeFinished()) finished.push_back(one);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(finished.size(), 3u);
+        for (int i = 0; i < 500 && queue.RunningForTest() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        queue.Start("/m/bad.swf", 1);  // a failed render may be tried again at once
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return calls == 5; }));
+    }
+    EXPECT_EQ(most, 2);
+    EXPECT_EQ(calls, 5);
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "a.swf: rendering Flash frames..."), notices.end());
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "a.swf: 7 Flash frames rendered"), notices.end());
+    SwfHeaderInfo header;
+    header.ok = true;
+    header.frameCount = 300;
+    EXPECT_EQ(FlashProgressNotice("intro.swf", 12, header), "intro.swf: rendering Flash frames 12 / 300...");
+    header.lzma = true;
+    header.frameCount = 0;
+    EXPECT_EQ(FlashProgressNotice("intro.swf", 12, header), "intro.swf: rendering Flash frames 12...");
+}
+
+}  // namespace
