@@ -73,7 +73,11 @@ void DrawPenQuickMenu(const TabletPen& pen, bool picture_hovered, bool local_dri
         menu.rect = {position.x, position.y, position.x + size.x, position.y + size.y};
         ImGui::EndPopup();
     } else if (MenuOpenRecently(menu) && menu.closed_by.empty() && ImGui::GetFrameCount() != menu.open_frame) {
-        menu.closed_by = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && picture_hovered ? "stroke" : "elsewhere";
+        // Escape closes every open menu as the frame starts, before this one is drawn.
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+            menu.closed_by = "escape";
+        else
+            menu.closed_by = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && picture_hovered ? "stroke" : "elsewhere";
     }
 }
 
