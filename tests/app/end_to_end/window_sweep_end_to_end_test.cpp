@@ -28,12 +28,12 @@ using testsupport::Rgb8Picture;
 using testsupport::WaitFor;
 
 // Places in the first window (1280 x 720, interface scale 1).
-constexpr int kMenuY = 11, kRestX = 900;
+constexpr int kMenuY = 11, kRestX = 800;  // the bar's empty middle
 constexpr int kMenuX[] = {52, 97, 148, 215, 296, 363, 428, 492};  // File ... Help
 constexpr int kThemeButtonX = 1113;
 constexpr int kSessionsX = 673, kSessionsY = 46;
 constexpr int kPanelTabY = 76, kReviewNotesTabX = 128, kChatTabX = 207, kPlaylistTabX = 42;
-constexpr int kBottomTabY = 530, kContactSheetTabX = 140, kVersionsTabX = 234, kExportTabX = 301, kTimelineTabX = 47;
+constexpr int kBottomTabY = 530, kContactSheetTabX = 396, kVersionsTabX = 490, kExportTabX = 557, kTimelineTabX = 303;
 constexpr int kHeaderY = 153, kAddX = 123, kMoreX = 226;
 
 void SweepPointerTo(PlayerProcess& player, int x, int y) {
