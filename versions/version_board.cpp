@@ -11,6 +11,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "versions/pending_version_requests.h"
+#include "versions/version_card_pictures.h"
 #include "versions/pipeline_version_request.h"
 #include "versions/version_board_model.h"
 #include "versions/version_matrix.h"
@@ -33,11 +34,17 @@ struct BoardLayout {
     std::vector<BoardRect> headers;
     std::vector<BoardRect> departments;
     std::vector<BoardRect> cells;
+    std::vector<std::string> pictures;  // per cell: "picture", the text drawn in its place, or "" absent
 };
 
 BoardLayout& KeptLayout() {
     static BoardLayout layout;
     return layout;
+}
+
+VersionCardPictures& KeptCardPictures() {
+    static VersionCardPictures pictures;
+    return pictures;
 }
 
 BoardRect LastItemRect() {
@@ -59,7 +66,8 @@ ImU32 DecisionColour(int32_t status) {
 // The card's caption; a long name is shortened to the card by the fitting below.
 std::string Caption(const VersionBoardCell& cell) { return cell.display_name + " (" + cell.label + ")"; }
 
-void DrawCellBox(const VersionBoardCell& cell, uint32_t texture) {
+void DrawCellBox(const VersionBoardCell& cell, const CardPictureLook& look) {
+    const uint32_t texture = look.texture;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 o = ImGui::GetCursorScreenPos();
     const ImVec2 end(o.x + kCellWidth, o.y + kCellHeight);
@@ -72,7 +80,7 @@ void DrawCellBox(const VersionBoardCell& cell, uint32_t texture) {
         // "Not here" cells get their own shade, so that they read apart from pictures still loading.
         draw->AddRectFilled(picture, picture_end,
                             cell.available ? IM_COL32(24, 26, 30, 255) : IM_COL32(70, 40, 90, 255), 2.0f);
-        const std::string text = cell.placeholder.empty() ? "Loading..." : cell.placeholder;
+        const std::string text = cell.placeholder.empty() ? look.text : cell.placeholder;
         DrawFittedCaption(draw, nullptr, ImGui::GetFontSize(), CaptionBox{picture, picture_end, 0.5f},
                           IM_COL32(200, 200, 200, 255), text);
     }
@@ -142,6 +150,26 @@ void OnCell(const VersionBoardHooks& hooks, const VersionBoardCell& cell, Versio
     CellMenu(hooks, cell, department, row_paths);
 }
 
+// The path of the version a cell shows; empty when the matrix no longer has it.
+std::string CellVersionPath(const VersionBoardCell& cell, const VersionMatrix::Sequence& sequence) {
+    const auto shot = sequence.shots.find(cell.shot);
+    if (shot == sequence.shots.end()) return {};
+    const auto department = shot->second.departments.find(cell.department);
+    if (department == shot->second.departments.end() ||
+        cell.active >= static_cast<int32_t>(department->second.versions.size()))
+        return {};
+    return department->second.versions[static_cast<size_t>(cell.active)].item.path;
+}
+
+// A version not here has its placeholder text and no picture to wait for.
+CardPictureLook CardLook(const VersionBoardHooks& hooks, const VersionBoardCell& cell,
+                         const VersionMatrix::Sequence& sequence) {
+    if (!cell.available) return {};
+    const uint32_t thumbnail = cell.row >= 0 && hooks.row_texture ? hooks.row_texture(cell.row) : 0;
+    const double now = hooks.now_seconds ? hooks.now_seconds() : 0.0;
+    return KeptCardPictures().Look(CellVersionPath(cell, sequence), thumbnail, now, hooks.read_picture);
+}
+
 void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, const std::vector<std::string>& row_paths) {
     BoardLayout layout;
     layout.frame = ImGui::GetFrameCount();
@@ -169,11 +197,13 @@ void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, con
             ImGui::TableSetColumnIndex(static_cast<int>(s) + 1);
             if (!cell.present) {
                 layout.cells.emplace_back();
+                layout.pictures.emplace_back();
                 continue;
             }
-            const uint32_t texture = cell.row >= 0 && hooks.row_texture ? hooks.row_texture(cell.row) : 0;
             const ImVec2 origin = ImGui::GetCursorScreenPos();
-            DrawCellBox(cell, texture);
+            const CardPictureLook look = CardLook(hooks, cell, sequence);
+            DrawCellBox(cell, look);
+            layout.pictures.push_back(look.texture != 0 ? "picture" : cell.placeholder.empty() ? look.text : cell.placeholder);
             ImGui::SetCursorScreenPos(origin);
             const std::string id = "##btn_matrix_" + cell.shot + "_" + cell.department;
             const bool pressed = ImGui::InvisibleButton(id.c_str(), ImVec2(kCellWidth, kCellHeight));
@@ -225,5 +255,6 @@ json VersionBoardUiJson() {
     return {{"frozen", {1, 1}},
             {"headers", RectsJson(layout.headers)},
             {"depts", RectsJson(layout.departments)},
-            {"cells", RectsJson(layout.cells)}};
+            {"cells", RectsJson(layout.cells)},
+            {"pictures", layout.pictures}};
 }

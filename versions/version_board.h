@@ -16,6 +16,10 @@ struct VersionBoardHooks {
     std::function<std::vector<std::string>()> row_paths;  // the playlist's paths in row order
     std::function<int32_t()> current_row;                 // the row on screen, -1 none
     std::function<uint32_t(int32_t row)> row_texture;     // the row's thumbnail texture, 0 none
+    // Reads a version's own picture into a texture (0 when it cannot), for a
+    // card whose row thumbnail does not come.
+    std::function<uint32_t(const std::string& path)> read_picture;
+    std::function<double()> now_seconds;  // a steady clock for the cards' wait
     std::function<void(int32_t row)> load_row;
     // Adds the path as a row and loads it; false when the playlist refused it.
     std::function<bool(const std::string& path)> add_and_load_path;
@@ -32,5 +36,7 @@ void DrawVersionBoard(const VersionBoardHooks& hooks);
 
 // The board's rectangles as last drawn, for scripts that click its cells:
 // null unless drawn in the last two interface frames; else {"frozen": [1, 1],
-// "headers", "depts", "cells": [[left, top, right, bottom] or null, ...]}.
+// "headers", "depts", "cells": [[left, top, right, bottom] or null, ...],
+// "pictures": per cell "picture" (one is drawn), the text drawn in its place
+// ("Loading...", "No picture", "Not here" ...) or "" for no cell}.
 nlohmann::json VersionBoardUiJson();

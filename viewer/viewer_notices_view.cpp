@@ -191,6 +191,18 @@ void DrawCards(const ViewerNoticesModel& model, const NoticeStackLayout& layout,
     }
 }
 
+void DrawTrackBEmptyCard(const TrackBEmptyCard& card, float scale) {
+    if (!card.box.drawn) return;
+    if (BeginNoticeWindow("##TrackBEmptyNotice", card.box)) {
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(Min(card.box), Max(card.box), Style(2, 0.93f), Px(10, scale));
+        draw->AddRect(Min(card.box), Max(card.box), Packed(4), Px(10, scale));
+        draw->AddText(ImGui::GetFont(), ImGui::GetFontSize() * 0.8125f, Min(card.text_box), Packed(7), kTrackBEmptyText,
+                      nullptr, card.text_box.x1 - card.text_box.x0);
+    }
+    ImGui::End();
+}
+
 nlohmann::json CornerRectJson(const SessionUiRect& r) {
     if (Empty(r)) return nullptr;
     return nlohmann::json::array({r.x0, r.y0, r.x1, r.y1});
@@ -307,6 +319,21 @@ NoticeStackLayout LayoutViewerNotices(const ViewerNoticesModel& model, const Vie
     return layout;
 }
 
+TrackBEmptyCard LayoutTrackBEmptyCard(const SessionUiRect& side, float text_width, float scale,
+                                      const ViewerNoticeMeasure& measure) {
+    TrackBEmptyCard card;
+    const float margin = Px(16, scale), inner = Px(12, scale), pad = Px(10, scale);
+    const float room = side.x1 - side.x0 - 2 * margin;
+    if (!side.drawn || Empty(side) || room < 4 * inner) return card;
+    const float width = std::min(std::ceil(text_width) + 2 * inner, room);
+    const float text_height = measure.text_height(kTrackBEmptyText, width - 2 * inner);
+    const float height = std::min(text_height + 2 * pad, side.y1 - side.y0);
+    const float left = std::round((side.x0 + side.x1 - width) / 2), top = std::round(side.y0 + (side.y1 - side.y0 - height) / 3);
+    card.box = Rect(left, top, left + width, top + height);
+    card.text_box = Rect(left + inner, top + pad, left + width - inner, top + pad + text_height);
+    return card;
+}
+
 ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNoticesState& state) {
     ViewerNoticesOutput out;
     out.unfolded_by_new = UpdateViewerNoticesState(state, model.notices);
@@ -322,6 +349,9 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
     measure.button_width = [font, scale](const std::string& label) {
         return std::round(2 * Px(10, scale) + ImGui::GetFont()->CalcTextSizeA(font * 0.75f, FLT_MAX, 0.0f, label.c_str()).x);
     };
+    const float b_text_width = ImGui::GetFont()->CalcTextSizeA(font * 0.8125f, FLT_MAX, 0.0f, kTrackBEmptyText).x;
+    out.track_b_card = LayoutTrackBEmptyCard(model.track_b_empty_side, b_text_width, scale, measure);
+    DrawTrackBEmptyCard(out.track_b_card, scale);
     out.layout = LayoutViewerNotices(model, state, measure);
     if (!out.layout.shown) return out;
     const bool unseen = state.unseen;
@@ -370,7 +400,12 @@ std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const Viewe
                    {"header", CornerRectJson(layout.header)},
                    {"collapse", CornerRectJson(layout.collapse)},
                    {"pill_box", CornerRectJson(layout.pill_box)},
-                   {"cards", json::array()}};
+                   {"cards", json::array()},
+                   {"track_b_empty", nullptr}};
+    if (output.track_b_card.box.drawn)
+        report["track_b_empty"] = {{"text", kTrackBEmptyText},
+                                   {"side", CornerRectJson(model.track_b_empty_side)},
+                                   {"box", CornerRectJson(output.track_b_card.box)}};
     for (const ViewerNotice& n : model.notices) report["notices"].push_back(NoticeKindName(n.kind));
     for (std::size_t i = 0; i < layout.cards.size() && i < model.notices.size(); ++i) {
         const ViewerNotice& n = model.notices[i];

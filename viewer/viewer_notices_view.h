@@ -52,9 +52,13 @@ struct ViewerNoticesInputs {
 // The frame's notices in their fixed order; the posted one for 30 seconds.
 std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& inputs);
 
+// The card in B's part of the viewer while compare is on and track B holds nothing.
+inline constexpr const char* kTrackBEmptyText = "Track B is empty: drop a clip here or use Compare as B";
+
 struct ViewerNoticesModel {
     float scale = 1.0f;
     SessionUiRect viewer;
+    SessionUiRect track_b_empty_side;  // B's part of the picture while its card shows; not drawn otherwise
     std::vector<SessionUiRect> obstacles;  // overlays the notices keep clear of
     std::vector<ViewerNotice> notices;
 };
@@ -96,8 +100,21 @@ struct NoticeStackLayout {
     std::vector<NoticeCardLayout> cards;
 };
 
+struct TrackBEmptyCard {
+    SessionUiRect box;       // not drawn when there is no card
+    SessionUiRect text_box;  // the text wraps at its width
+};
+
+// The track-B card in `side`, centred across and a third of the way down (clear
+// of the wipe handle at the line's middle): as wide as the text of natural width
+// `text_width` needs, narrowed to the side less its margins; its height from
+// the measure's wrapped text height.
+TrackBEmptyCard LayoutTrackBEmptyCard(const SessionUiRect& side, float text_width, float scale,
+                                      const ViewerNoticeMeasure& measure);
+
 struct ViewerNoticesOutput {
     int32_t action = 0;
+    TrackBEmptyCard track_b_card;
     bool collapse_clicked = false;
     bool pill_clicked = false;
     bool unfolded_by_new = false;

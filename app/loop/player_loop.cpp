@@ -755,7 +755,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     RunPaintCanvas(loop);
-    DrawViewerNoticesPass(loop.state);
+    DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunResumeOffer(loop);
     EndViewportWindow();
 }

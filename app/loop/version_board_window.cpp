@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/thumbnail_textures.h"
+#include "media/readers/picture_reader.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
@@ -32,6 +34,18 @@ uint32_t RowTexture(int32_t row) {
     std::lock_guard lock(rows.RowMutex);
     if (row < 0 || static_cast<uint64_t>(row) >= rows.size()) return 0;
     return rows.at(static_cast<uint64_t>(row)).thumb_texture;
+}
+
+// The version's own picture, 8-bit and reduced to about a card's width, as a
+// texture; 0 when the reader cannot read it (a movie, a missing file).
+uint32_t ReadVersionPicture(const std::string& path) {
+    constexpr float kCardPictureWidth = 280.0f;
+    std::vector<uint8_t> pixels;
+    DecodeResult picture = DecodeImage(path, pixels, -1, 1.0f, 8, true, false, nullptr);
+    if (!picture.ok || picture.width <= 0 || picture.height <= 0) return 0;
+    if (picture.width > kCardPictureWidth) ReduceDecodedPicture(picture, pixels, kCardPictureWidth / picture.width);
+    ThumbnailPicture upload{picture.width, picture.height, kGlUnsignedByte, pixels.data(), pixels.size()};
+    return GlThumbnailTextureHooks().upload(upload);
 }
 
 bool AddAndLoadPath(PlayerLoop& loop, const std::string& path) {
@@ -100,6 +114,10 @@ std::function<void()> VersionBoardDrawer(PlayerLoop& loop) {
         hooks.row_paths = PlaylistPaths;
         hooks.current_row = [] { return CurrentRowIndex(); };
         hooks.row_texture = RowTexture;
+        hooks.read_picture = ReadVersionPicture;
+        hooks.now_seconds = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
         hooks.load_row = RowLoader(loop, false);
         hooks.add_and_load_path = [&loop](const std::string& path) { return AddAndLoadPath(loop, path); };
         hooks.set_playing = [&loop](bool playing, bool) { loop.state.playing = playing; };

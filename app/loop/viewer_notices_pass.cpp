@@ -1,9 +1,14 @@
 #include "app/loop/viewer_notices_pass.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "app/loop/active_layer.h"
 #include "app/loop/main_loop_state.h"
+#include "review/annotations/wipe_divider.h"
+#include "viewer/viewer_draw_state.h"
+
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "settings/interface_state_level.h"
@@ -42,9 +47,40 @@ void PostWaitingToasts() {
     Toasts().RemoveExpired(ToastClockSeconds());
 }
 
+// The bounds of the rectangle's part inside the half plane: its corners
+// inside and the points where its edges cross the plane's line.
+SessionUiRect BoundsInside(const SessionUiRect& r, const HalfPlane& side) {
+    const float xs[] = {r.x0, r.x1, r.x1, r.x0}, ys[] = {r.y0, r.y0, r.y1, r.y1};
+    SessionUiRect box{r.x1, r.y1, r.x0, r.y0, false};
+    auto take = [&box](float x, float y) {
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y), true};
+    };
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        const float di = side.a * xs[i] + side.b * ys[i] + side.c, dj = side.a * xs[j] + side.b * ys[j] + side.c;
+        if (di >= 0.0f) take(xs[i], ys[i]);
+        if ((di < 0.0f) != (dj < 0.0f)) {
+            const float t = di / (di - dj);
+            take(xs[i] + t * (xs[j] - xs[i]), ys[i] + t * (ys[j] - ys[i]));
+        }
+    }
+    return box.drawn && box.x1 > box.x0 && box.y1 > box.y0 ? box : SessionUiRect{};
+}
+
 }  // namespace
 
-void DrawViewerNoticesPass(const MainLoopState& loop_state) {
+SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty) {
+    const PictureRect& p = state.picture_rect;
+    if (!state.ab_compare_on || !track_b_empty || state.ab_view == 0 || p.width <= 1.0f || p.height <= 1.0f) return {};
+    const SessionUiRect picture{p.x, p.y, p.x + p.width, p.y + p.height, true};
+    if (state.ab_view == 2) return picture;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    const WipeViewGeometry view{p.x, p.y, p.width, p.height, viewer.flip_h, viewer.flip_v, viewer.rotation};
+    const WipeHalfPlanes sides = WipeSides(view, state.wipe_angle, state.wipe_position);
+    return BoundsInside(picture, sides.b);
+}
+
+void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect& track_b_empty_side) {
     const float ui_scale = loop_state.ui_scale;
     PostWaitingToasts();
     NoticesPass& pass = Pass();
@@ -66,6 +102,7 @@ void DrawViewerNoticesPass(const MainLoopState& loop_state) {
     const ImVec2 size = ImGui::GetWindowSize();
     model.viewer = SessionUiRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
     model.notices = BuildViewerNotices(inputs);
+    model.track_b_empty_side = track_b_empty_side;
 
     const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
     if (out.action == kDismissPostedNotice) DismissViewerNotice();

@@ -61,6 +61,9 @@ void DrawSessionsDropdown(float bar_height) {
     ImGui::SameLine();
     ImGui::TextUnformatted(label.c_str());
     ui.menu_create = ui.menu_join = Rect{};
+    // The menu hangs under its button, its left edge on the button's, so that
+    // its first line never covers the button (a popup opens at the pointer).
+    ImGui::SetNextWindowPos(ImVec2(ui.sessions_button.x1, ui.sessions_button.y2 + style.ItemSpacing.y));
     if (ImGui::BeginPopup(kSessionsPopup)) {
         ImGui::TextDisabled("No active sessions");
         ImGui::Separator();

@@ -84,3 +84,24 @@ TEST(ViewerNotices, ANewNoticeUnfoldsTheStackAndANarrowViewerFoldsItIntoAPill) {
 }
 
 }  // namespace
+
+// The track-B card fits its side: the text's own width where there is room,
+// the side less its margins where not, and none in a side too narrow or absent.
+TEST(ViewerNotices, TheTrackBCardFitsBsSide) {
+    const ViewerNoticeMeasure measure = FixedMeasure();
+    const TrackBEmptyCard wide = LayoutTrackBEmptyCard(SessionUiRect{600, 100, 1200, 400, true}, 300.0f, 1.0f, measure);
+    ASSERT_TRUE(wide.box.drawn);
+    EXPECT_FLOAT_EQ(wide.box.x1 - wide.box.x0, 324.0f);
+    EXPECT_FLOAT_EQ((wide.box.x0 + wide.box.x1) / 2, 900.0f);
+    EXPECT_LT(wide.box.y1, 400.0f);
+    EXPECT_GT(wide.box.y0, 100.0f);
+    EXPECT_FLOAT_EQ(wide.text_box.x1 - wide.text_box.x0, 300.0f);
+
+    const TrackBEmptyCard narrow = LayoutTrackBEmptyCard(SessionUiRect{600, 100, 800, 400, true}, 300.0f, 1.0f, measure);
+    ASSERT_TRUE(narrow.box.drawn);
+    EXPECT_FLOAT_EQ(narrow.box.x0, 616.0f);
+    EXPECT_FLOAT_EQ(narrow.box.x1, 784.0f);
+
+    EXPECT_FALSE(LayoutTrackBEmptyCard(SessionUiRect{600, 100, 650, 400, true}, 300.0f, 1.0f, measure).box.drawn);
+    EXPECT_FALSE(LayoutTrackBEmptyCard(SessionUiRect{}, 300.0f, 1.0f, measure).box.drawn);
+}

@@ -114,3 +114,76 @@ TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme
                                        std::filesystem::path(keep) / (std::string("window_") + name + ".png"),
                                        std::filesystem::copy_options::overwrite_existing);
 }
+
+namespace {
+
+// A rectangle [x0, y0, x1, y1] of a status answer as a screen box.
+testsupport::Box BoxOfRect(const json& rect) {
+    const int x0 = static_cast<int>(rect[0].get<double>()), y0 = static_cast<int>(rect[1].get<double>());
+    return {x0, y0, static_cast<int>(rect[2].get<double>()) - x0, static_cast<int>(rect[3].get<double>()) - y0};
+}
+
+void KeepScreen(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path kept = folder / (name + ".png");
+    testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (folder / "screen.ppm").string(), kept.string()});
+    if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS"))
+        std::filesystem::copy_file(kept, std::filesystem::path(keep) / (name + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+// Compare on with nothing on track B: B's side of the viewer says so, in the
+// wipe and in B alone. The Sessions menu opens under its button.
+TEST_F(DefaultWindowEndToEnd, EmptyTrackBSaysSoAndTheSessionsMenuHangsUnderItsButton) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "shots.qjl").string()}});
+    AskOk(player, {{"cmd", "pause"}});
+    // Status rectangles are in window pixels; the screen grabs and clicks in screen pixels.
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    for (const char* view : {"wipe", "b"}) {
+        SCOPED_TRACE(view);
+        AskOk(player, {{"cmd", "set-ab-view"}, {"value", view}});
+        json card;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                card = AskOk(player, {{"cmd", "status"}})["viewer_notices"].value("track_b_empty", json());
+                return card.is_object();
+            },
+            30s))
+            << player.Log();
+        const testsupport::Box side = BoxOfRect(card["side"]), box = BoxOfRect(card["box"]);
+        EXPECT_GE(box.x, side.x);
+        EXPECT_LE(box.x + box.w, side.x + side.w);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        const testsupport::Box read{window->x + box.x - 8, window->y + box.y - 8, box.w + 16, box.h + 16};
+        const std::string text = testsupport::ReadScreenText(dir_.Path(), read);
+        EXPECT_NE(text.find("Track B is empty"), std::string::npos) << text;
+        KeepScreen(dir_.Path(), std::string("track_b_empty_") + view);
+    }
+    AskOk(player, {{"cmd", "toggle-ab"}});
+    ASSERT_TRUE(WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}})["viewer_notices"].value("track_b_empty", json(0)).is_null(); },
+        30s));
+
+    json bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = AskOk(player, {{"cmd", "status"}})["session_bar_node"]).is_object() &&
+                                     bar["sessions_button"].is_array(); },
+                        30s));
+    const testsupport::Box button = BoxOfRect(bar["sessions_button"]);
+    ASSERT_TRUE(testsupport::ClickAt(window->x + button.x + button.w / 2, window->y + button.y + button.h / 2));
+    ASSERT_TRUE(WaitFor([&] { return (bar = AskOk(player, {{"cmd", "status"}})["session_bar_node"])["menu"]["create"].is_array(); },
+                        30s));
+    // The menu's first line sits below the button, not over it.
+    EXPECT_GT(bar["menu"]["create"][1].get<double>(), button.y + button.h);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    const std::string menu_text = testsupport::ReadScreenText(dir_.Path(), *window);
+    EXPECT_NE(menu_text.find("Create New Session"), std::string::npos) << menu_text;
+    KeepScreen(dir_.Path(), "sessions_menu");
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_TRUE(player.WaitForExit(30s).has_value());
+}

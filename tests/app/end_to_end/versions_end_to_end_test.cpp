@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -188,6 +189,24 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
         << status.dump();
     const json cells = status["version_board_ui"]["cells"];
     EXPECT_TRUE(cells[3].is_null());  // sh010 has no comp
+    // No card stays "Loading...": with no thumbnail coming, sh030's readable
+    // picture is read for its card; the versions not here say so.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = AskOk(player, {{"cmd", "status"}});
+            const json pictures = status["version_board_ui"].value("pictures", json::array());
+            return pictures.size() == 6 && pictures[1] == "picture" && pictures[0] != "Loading...";
+        },
+        30s))
+        << status["version_board_ui"].dump();
+    EXPECT_EQ(status["version_board_ui"]["pictures"][2], "Not here");
+    // With DOVRANE_KEEP_SCREENS naming a folder, the board is kept there to be looked at.
+    if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
+        testsupport::WaitForDrawnFrames(player, 3);
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
+                                 std::getenv("DISPLAY"), "-frames:v", "1",
+                                 (std::filesystem::path(keep) / "version_board.png").string()});
+    }
     ClickRect(cells[2]);              // anim of sh020: not here
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "asked.json"); }, 60s))
         << player.Log();

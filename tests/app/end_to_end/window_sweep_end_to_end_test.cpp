@@ -344,7 +344,7 @@ TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
     Sweep({"New review session", [](PlayerProcess& player) {
                SweepClick(player, kSessionsX, kSessionsY);
                testsupport::WaitForDrawnFrames(player, 2);
-               SweepClick(player, 770, 87);  // "Create New Session..."
+               SweepClick(player, 680, 123);  // "Create New Session...", under the button
            }, nullptr, "review"});
     const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", 1280, 720);
     ASSERT_TRUE(found.has_value()) << "no Advanced line";
