@@ -786,6 +786,13 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
+    // B holds a clip of its own, as in a review: an empty B says so on its side,
+    // which would count as drawn pixels there.
+    const std::filesystem::path other = dir_ / "grey_b.mp4";
+    std::filesystem::copy_file(dir_ / "grey.mp4", other, std::filesystem::copy_options::overwrite_existing);
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", other.string()}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["track_b"].value("path", "") == other.string(); }, 30s))
+        << Status(*player)["track_b"].dump();
     AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
     AskOk(*player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
