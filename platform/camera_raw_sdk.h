@@ -13,7 +13,8 @@
 
 // ---- RED R3D ----------------------------------------------------------------
 
-// One OpenCL GPU device as the set-up sees it.
+// One OpenCL GPU device as the set-up sees it. The handles are the loader's
+// cl_platform_id and cl_device_id, for the adapter to make its context on.
 struct OpenClGpuDevice {
     std::string platformName;
     std::string deviceName;
@@ -22,6 +23,8 @@ struct OpenClGpuDevice {
     bool integrated = false;
     uint32_t computeUnits = 0;
     uint64_t globalMemoryBytes = 0;
+    uintptr_t platformHandle = 0;
+    uintptr_t deviceHandle = 0;
 };
 
 class R3dSdkClip {
@@ -49,14 +52,11 @@ public:
     // Starts the SDK with its library folder and options; 0 is success.
     virtual int InitializeSdk(const std::string& folder, int options) = 0;
     virtual std::unique_ptr<R3dSdkClip> OpenClip(const std::string& path) = 0;
-    // OpenCL: the number of platforms (an OpenCL error code, below 0, on failure)
-    // and the GPU devices of all of them in the loader's order.
-    virtual int OpenClPlatformCount() = 0;
-    virtual std::vector<OpenClGpuDevice> OpenClGpuDevices() = 0;
-    // Makes a context, a queue and the debayer object on device `index`;
-    // false with `error` when any of them is refused. `kernelFolder` is where
-    // compiled kernels may be kept.
-    virtual bool AcceptGpuDevice(std::size_t index, const std::string& kernelFolder, std::string& error) = 0;
+    // Makes a context, a queue and the debayer object on `device` (one the
+    // player listed through the OpenCL loader); false with `error` when any of
+    // them is refused. `kernelFolder` is where compiled kernels may be kept.
+    virtual bool AcceptGpuDevice(const OpenClGpuDevice& device, const std::string& kernelFolder,
+                                 std::string& error) = 0;
     // Bytes a GPU decompression of `frame` needs; 0 when the mode cannot be.
     virtual std::size_t GpuBufferSize(R3dSdkClip& clip, uint64_t frame, uint32_t mode) = 0;
     // Submits the decompression into `out`; 0 when submitted. `done` runs once.

@@ -17,6 +17,8 @@ packages=(
   libopencolorio-dev libzstd-dev zlib1g-dev libopenjph-dev libpcre2-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data libxi-dev
   libsecret-1-dev libcpp-httplib-dev
+  # the OpenCL loader and headers; tests list devices through POCL's CPU driver
+  ocl-icd-opencl-dev opencl-headers pocl-opencl-icd
   # Ogg pages of the companion's voices
   libogg-dev
   # notes files: PDF through libharu; fonts of burn-ins by fc-match; opening a page

@@ -158,8 +158,11 @@ bool R3dDecoderBackend::Open(const std::string& path, float proxyScale, bool har
     if (hardwareDecode_) {
         std::call_once(process_.gpu.setupOnce, [this] {
             const DisplayIdentity display = process_.display ? process_.display() : DisplayIdentity{};
+            const OpenClListing listing = process_.listOpenCl ? process_.listOpenCl() : ListOpenClGpuDevices();
             process_.gpu.ready =
-                process_.gpu.SetUp(*process_.sdk, display, process_.deviceVariable, process_.cacheFolder) ? 1 : 0;
+                process_.gpu.SetUp(*process_.sdk, listing, display, process_.deviceVariable, process_.cacheFolder)
+                    ? 1
+                    : 0;
         });
     }
     std::unique_ptr<R3dSdkClip> clip = process_.sdk->OpenClip(path);

@@ -29,6 +29,8 @@ struct R3dProcess {
     std::string cacheFolder;  // the user's cache folder, for compiled kernels
     std::function<DisplayIdentity()> display;
     std::string deviceVariable;  // DOVRANE_R3D_OPENCL_DEVICE
+    // The OpenCL GPU devices; empty: the system's, through the ICD loader.
+    std::function<OpenClListing()> listOpenCl;
     std::once_flag initOnce;
     std::atomic<int32_t> initStatus{-1};
     std::atomic<uint64_t> framesGpu{0};

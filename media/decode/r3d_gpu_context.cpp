@@ -143,19 +143,19 @@ bool R3dGpuContext::GiveUp(const std::string& text) {
     return false;
 }
 
-bool R3dGpuContext::SetUp(R3dSdk& sdk, const DisplayIdentity& display, const std::string& variable,
-                          const std::string& cacheFolder) {
+bool R3dGpuContext::SetUp(R3dSdk& sdk, const OpenClListing& listing, const DisplayIdentity& display,
+                          const std::string& variable, const std::string& cacheFolder) {
     {
         std::lock_guard lock(stateMutex);
         tried = true;
         reason = kSettingUp;
     }
-    const int platforms = sdk.OpenClPlatformCount();
-    if (platforms <= 0) {
-        return GiveUp("no OpenCL platform (clGetPlatformIDs: " + std::to_string(platforms < 0 ? platforms : 0) +
+    if (listing.countError != 0 || listing.platformCount == 0) {
+        return GiveUp("no OpenCL platform (clGetPlatformIDs: " + OpenClErrorText(listing.countError) +
                       "): no graphics driver with OpenCL is installed");
     }
-    const std::vector<OpenClGpuDevice> found = sdk.OpenClGpuDevices();
+    if (listing.listError != 0) return GiveUp("clGetPlatformIDs failed: " + OpenClErrorText(listing.listError));
+    const std::vector<OpenClGpuDevice>& found = listing.devices;
     {
         std::lock_guard lock(stateMutex);
         devices.clear();
@@ -164,7 +164,7 @@ bool R3dGpuContext::SetUp(R3dSdk& sdk, const DisplayIdentity& display, const std
     for (std::size_t i = 0; i < found.size(); ++i)
         WriteDebugLog("[R3D GPU] OpenCL GPU device " + std::to_string(i) + ": " + DescribeOpenClDevice(found[i]));
     if (found.empty())
-        return GiveUp("no OpenCL GPU device on " + std::to_string(platforms) + " OpenCL platform(s)");
+        return GiveUp("no OpenCL GPU device on " + std::to_string(listing.platformCount) + " OpenCL platform(s)");
 
     const R3dDeviceChoice choice = ChooseR3dOpenClDevice(found, display, variable);
     WriteDebugLog("[R3D GPU] display: " +
@@ -179,7 +179,7 @@ bool R3dGpuContext::SetUp(R3dSdk& sdk, const DisplayIdentity& display, const std
     for (const std::size_t index : choice.order) {
         const OpenClGpuDevice& device = found[index];
         std::string error;
-        if (sdk.AcceptGpuDevice(index, kernels, error)) {
+        if (sdk.AcceptGpuDevice(device, kernels, error)) {
             {
                 std::lock_guard lock(stateMutex);
                 platformName = device.platformName;

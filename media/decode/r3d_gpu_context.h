@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/camera_raw_sdk.h"
+#include "platform/opencl_devices.h"
 
 struct DisplayIdentity {
     std::string vendor;
@@ -70,8 +71,8 @@ struct R3dGpuContext {
     std::string lastFailure;
     std::vector<std::string> devices;
 
-    // Lists, orders and tries the devices; true when one was accepted.
-    bool SetUp(R3dSdk& sdk, const DisplayIdentity& display, const std::string& variable,
+    // Orders and tries the listed devices; true when one was accepted.
+    bool SetUp(R3dSdk& sdk, const OpenClListing& listing, const DisplayIdentity& display, const std::string& variable,
                const std::string& cacheFolder);
     bool GiveUp(const std::string& text);
     R3dGpuSnapshot Snapshot() const;

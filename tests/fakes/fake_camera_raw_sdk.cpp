@@ -286,9 +286,9 @@ std::unique_ptr<R3dSdkClip> FakeR3dSdk::OpenClip(const std::string& path) {
     return std::make_unique<FakeR3dClip>(ReadClipText(path));
 }
 
-bool FakeR3dSdk::AcceptGpuDevice(std::size_t index, const std::string& folder, std::string& error) {
+bool FakeR3dSdk::AcceptGpuDevice(const OpenClGpuDevice& device, const std::string& folder, std::string& error) {
     kernelFolder = folder;
-    const auto refused = refusedDevices.find(devices[index].deviceName);
+    const auto refused = refusedDevices.find(device.deviceName);
     if (refused == refusedDevices.end()) return true;
     error = refused->second;
     return false;

@@ -48,8 +48,6 @@ private:
 class FakeR3dSdk : public R3dSdk {
 public:
     int initStatus = 0;
-    int platformCount = 1;
-    std::vector<OpenClGpuDevice> devices;
     std::map<std::string, std::string> refusedDevices;  // device name -> error
     bool loseCompletions = false;                      // GPU jobs never complete
     std::string failingDebayerStep;                    // non-empty: every debayer fails there
@@ -60,9 +58,7 @@ public:
 
     int InitializeSdk(const std::string& folder, int options) override;
     std::unique_ptr<R3dSdkClip> OpenClip(const std::string& path) override;
-    int OpenClPlatformCount() override { return platformCount; }
-    std::vector<OpenClGpuDevice> OpenClGpuDevices() override { return devices; }
-    bool AcceptGpuDevice(std::size_t index, const std::string& folder, std::string& error) override;
+    bool AcceptGpuDevice(const OpenClGpuDevice& device, const std::string& folder, std::string& error) override;
     std::size_t GpuBufferSize(R3dSdkClip& clip, uint64_t frame, uint32_t mode) override;
     int SubmitGpuDecompress(R3dSdkClip& clip, uint64_t frame, uint32_t mode, uint8_t* out, std::size_t bytes,
                             R3dCompletion done) override;

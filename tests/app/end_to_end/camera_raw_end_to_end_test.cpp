@@ -3,7 +3,6 @@
 // Blackmagic RAW and ARRI clips open and play their frames and "r3d_gpu" tells how
 // they were decoded; without them the opens fail with their explanations.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,31 +103,45 @@ TEST_F(CameraRawEndToEnd, FakeSdkClipsPlayTheirFramesAndTheStatusTellsHow) {
     EXPECT_TRUE(LogShows("[ArriSdk] 320x180 30 frames, curve=(none), device=cpu"));
 }
 
-TEST_F(CameraRawEndToEnd, WithHardwareDecodeR3dFramesComeFromTheChosenGpu) {
+// With Hardware Decode on the player lists the machine's OpenCL GPUs itself,
+// through the loader's vendor folder the test gives it.
+TEST_F(CameraRawEndToEnd, WithHardwareDecodeR3dStatusTellsWhyNoGpuDebayers) {
     const std::filesystem::path profile = dir_ / "home" / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
     std::ofstream(profile / "session_config.json") << json{{"hardware_decode_enabled", true}}.dump();
-    Start(PlayerWithFakeSdks(), {"DOVRANE_FAKE_R3D_GPU=Fake RTX"});
+    const std::filesystem::path vendors = dir_ / "vendors";
+    std::filesystem::create_directories(vendors);
+    const std::filesystem::path pocl = "/etc/OpenCL/vendors/pocl.icd";
+    if (!std::filesystem::exists(pocl)) GTEST_SKIP() << "needs pocl-opencl-icd";
+    std::filesystem::copy_file(pocl, vendors / "pocl.icd");
+    Start(PlayerWithFakeSdks(), {"OCL_ICD_VENDORS=" + vendors.string()});
     WriteClip(dir_ / "A001_C001.R3D", 48);
-    ASSERT_EQ(Ask({{"cmd", "open"}, {"path", (dir_ / "A001_C001.R3D").string()}}).value("status", ""), "ok");
-    Ask({{"cmd", "play"}});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return R3dGpu().value("frames_gpu", 0) >= 12; }, 30s))
-        << R3dGpu().dump() << player_->Log();
-    Ask({{"cmd", "pause"}});
+    ASSERT_TRUE(PlaysFrames(dir_ / "A001_C001.R3D", 12)) << player_->Log();
     const json r3d = R3dGpu();
-    EXPECT_TRUE(r3d.value("tried", false));
-    EXPECT_TRUE(r3d.value("available", false));
-    EXPECT_EQ(r3d.value("device", ""), "Fake RTX");
-    EXPECT_EQ(r3d.value("platform", ""), "Fake OpenCL");
-    // The display is Xvfb's software renderer, which the GL identity names.
-    const std::string why = r3d.value("why", "");
-    EXPECT_EQ(why.rfind("discrete, not the display's card (", 0), 0u) << why;
-    EXPECT_NE(why.find("), NVIDIA"), std::string::npos) << why;
-    EXPECT_EQ(r3d.value("reason", "x"), "");
-    EXPECT_EQ(r3d["devices"], json::array({"Fake RTX (Fake OpenCL; discrete, 8192 MB, 40 CU)"}));
-    struct stat kernels {};
-    ASSERT_EQ(lstat((dir_ / "cache" / "DovraneReview" / "R3dKernels").c_str(), &kernels), 0);
-    EXPECT_EQ(kernels.st_mode & 0777, 0700u);
+    EXPECT_TRUE(r3d.value("tried", false)) << r3d.dump();
+    EXPECT_FALSE(r3d.value("available", true));
+    EXPECT_EQ(r3d.value("reason", ""), "no OpenCL GPU device on 1 OpenCL platform(s)");
+    EXPECT_EQ(r3d["devices"], json::array());
+    EXPECT_GE(r3d.value("frames_cpu", 0), 12);
+    EXPECT_EQ(r3d.value("frames_gpu", -1), 0);
+    EXPECT_TRUE(LogShows("[R3D GPU] debayer unavailable, R3D frames decode on the CPU this session: no OpenCL GPU "
+                         "device on 1 OpenCL platform(s)"));
+}
+
+TEST_F(CameraRawEndToEnd, WithoutAnOpenClDriverTheStatusSaysSo) {
+    const std::filesystem::path profile = dir_ / "home" / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "session_config.json") << json{{"hardware_decode_enabled", true}}.dump();
+    std::filesystem::create_directories(dir_ / "no_vendors");
+    Start(PlayerWithFakeSdks(), {"OCL_ICD_VENDORS=" + (dir_ / "no_vendors").string()});
+    WriteClip(dir_ / "A001_C001.R3D", 48);
+    ASSERT_TRUE(PlaysFrames(dir_ / "A001_C001.R3D", 6)) << player_->Log();
+    const json r3d = R3dGpu();
+    EXPECT_EQ(r3d.value("reason", ""),
+              "no OpenCL platform (clGetPlatformIDs: CL_PLATFORM_NOT_FOUND_KHR (-1001)): no graphics driver with "
+              "OpenCL is installed")
+        << r3d.dump();
+    EXPECT_GE(r3d.value("frames_cpu", 0), 6);
 }
 
 TEST_F(CameraRawEndToEnd, WithoutSdksTheOpensExplainThemselves) {

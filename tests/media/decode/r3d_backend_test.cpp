@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "media/decode/r3d_backend.h"
@@ -21,6 +23,16 @@ OpenClGpuDevice NamedGpu(const char* name) {
     device.vendorId = 0x10DE;
     device.globalMemoryBytes = 8ull << 30;
     return device;
+}
+
+// A loader that lists one platform with these GPUs.
+std::function<OpenClListing()> ListingOf(std::vector<OpenClGpuDevice> devices) {
+    return [devices] {
+        OpenClListing listing;
+        listing.platformCount = 1;
+        listing.devices = devices;
+        return listing;
+    };
 }
 
 class R3dBackendTest : public ::testing::Test {
@@ -115,7 +127,7 @@ TEST_F(R3dBackendTest, DamagedClipsAreRefused) {
 }
 
 TEST_F(R3dBackendTest, GpuFramesPrefetchTheNextOneAndMatchTheCpu) {
-    sdk.devices = {NamedGpu("Refuser"), NamedGpu("Taker")};
+    process.listOpenCl = ListingOf({NamedGpu("Refuser"), NamedGpu("Taker")});
     sdk.refusedDevices["Refuser"] = "clCreateContext failed: -6";
     R3dDecoderBackend backend(process);
     ASSERT_TRUE(backend.Open(clipPath, 1.0f, true));
@@ -148,7 +160,7 @@ TEST_F(R3dBackendTest, GpuFramesPrefetchTheNextOneAndMatchTheCpu) {
 }
 
 TEST_F(R3dBackendTest, AFailedDebayerFallsBackToTheCpuAndIsRecorded) {
-    sdk.devices = {NamedGpu("Small")};
+    process.listOpenCl = ListingOf({NamedGpu("Small")});
     sdk.failingDebayerStep = "clCreateBuffer(output) -- out of GPU memory at this tier?";
     R3dDecoderBackend backend(process);
     ASSERT_TRUE(backend.Open(clipPath, 1.0f, true));
@@ -170,24 +182,33 @@ TEST_F(R3dBackendTest, AFailedDebayerFallsBackToTheCpuAndIsRecorded) {
 
 TEST_F(R3dBackendTest, SetUpFailuresLeaveTheirCause) {
     struct Case {
-        int platforms;
+        int32_t countError;
+        uint32_t platforms;
+        int32_t listError;
         std::vector<OpenClGpuDevice> devices;
         std::map<std::string, std::string> refused;
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {0, {}, {}, "no OpenCL platform (clGetPlatformIDs: 0): no graphics driver with OpenCL is installed"},
-        {-1001, {}, {}, "no OpenCL platform (clGetPlatformIDs: -1001): no graphics driver with OpenCL is installed"},
-        {2, {}, {}, "no OpenCL GPU device on 2 OpenCL platform(s)"},
-        {1, {NamedGpu("A"), NamedGpu("B")}, {{"A", "old driver"}, {"B", "too small"}}, "A: old driver; B: too small"},
+        {0, 0, 0, {}, {}, "no OpenCL platform (clGetPlatformIDs: CL_SUCCESS (0)): no graphics driver with OpenCL is installed"},
+        {-1001, 0, 0, {}, {},
+         "no OpenCL platform (clGetPlatformIDs: CL_PLATFORM_NOT_FOUND_KHR (-1001)): no graphics driver with OpenCL is "
+         "installed"},
+        {0, 2, -6, {}, {}, "clGetPlatformIDs failed: CL_OUT_OF_HOST_MEMORY (-6)"},
+        {0, 2, -9999, {}, {}, "clGetPlatformIDs failed: OpenCL error -9999"},
+        {0, 2, 0, {}, {}, "no OpenCL GPU device on 2 OpenCL platform(s)"},
+        {0, 1, 0, {NamedGpu("A"), NamedGpu("B")}, {{"A", "old driver"}, {"B", "too small"}}, "A: old driver; B: too small"},
     };
     for (const Case& c : cases) {
         FakeR3dSdk fake;
-        fake.platformCount = c.platforms;
-        fake.devices = c.devices;
         fake.refusedDevices = c.refused;
+        OpenClListing listing;
+        listing.countError = c.countError;
+        listing.platformCount = c.platforms;
+        listing.listError = c.listError;
+        listing.devices = c.devices;
         R3dGpuContext context;
-        EXPECT_FALSE(context.SetUp(fake, {}, "", process.cacheFolder));
+        EXPECT_FALSE(context.SetUp(fake, listing, {}, "", process.cacheFolder));
         const R3dGpuSnapshot snapshot = context.Snapshot();
         EXPECT_TRUE(snapshot.tried);
         EXPECT_FALSE(snapshot.available);
@@ -222,7 +243,7 @@ TEST_F(R3dBackendTest, ALostCompletionEndsTheWaitAndKeepsItsBuffer) {
 }
 
 TEST_F(R3dBackendTest, APlayerWhoseGpuNeverCompletesStillGetsTheFrameFromTheCpu) {
-    sdk.devices = {NamedGpu("Hung")};
+    process.listOpenCl = ListingOf({NamedGpu("Hung")});
     sdk.loseCompletions = true;
     R3dDecoderBackend backend(process);
     ASSERT_TRUE(backend.Open(clipPath, 1.0f, true));
