@@ -165,6 +165,8 @@ public:
     std::unique_ptr<CameraRawBackend> arri;
     int32_t arriLastFrame = -1;
     int32_t brawLastFrame = -1;
+    // Camera-raw decodes serve playback; only the film threads set it.
+    bool cameraRawPlaybackDecode = false;
 
     // ---- Timing and formats -------------------------------------------------------------
     double startSeconds = 0.0;

@@ -54,6 +54,7 @@ bool FFmpegDecoder::DecodeCameraRawFrame(std::vector<uint8_t>& out, int32_t& wid
         lastReadStatus = kReadEndOfClip;
         return false;
     }
+    backend->SetPlaybackDecode(cameraRawPlaybackDecode);
     if (!backend->DecodeFrame(index, out, width, height)) {
         lastReadStatus = kReadFailed;
         return false;

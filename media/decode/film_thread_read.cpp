@@ -64,6 +64,7 @@ void FilmThreadCore::ReadDropPublish() {
     int32_t width = 0;
     int32_t height = 0;
     int32_t decoded = -1;
+    decoder_->cameraRawPlaybackDecode = playing_;
     if (!decoder_->ReadNextFrame(scratch_, width, height, decoded)) {
         Verbose("[VideoThread] ReadNextFrame returned false");
         RunFailureStep();

@@ -189,7 +189,7 @@ bool R3dDecoderBackend::Open(const std::string& path, float proxyScale, bool har
 
 bool R3dDecoderBackend::DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
     if (!clip_ || index < 0 || static_cast<uint64_t>(index) >= frameCount_) return false;
-    const PlaybackDecodeMark mark(process_.gpu, false);
+    const PlaybackDecodeMark mark(process_.gpu, playbackDecode_);
     if (hardwareDecode_ && process_.gpu.ready.load() != 0) {
         if (DecodeFrameOnGpu(index, pixels, width, height)) {
             ++process_.framesGpu;
@@ -227,7 +227,7 @@ bool R3dDecoderBackend::StartGpuDecompress(R3dAsyncDecode& slot, int64_t frame) 
     if (context.ready.load() == 0 || !clip_) return false;
     slot.Wait();
     slot.valid = false;
-    const std::unique_lock lock = context.AcquireWorkLock(false);
+    const std::unique_lock lock = context.AcquireWorkLock(playbackDecode_);
     const std::size_t size = process_.sdk->GpuBufferSize(*clip_, static_cast<uint64_t>(frame), decodeMode_);
     if (size == 0) {
         ReportR3dGpuFailure(context, "AsyncDecoder::GetSizeBufferNeeded (mode not decompressible for GPU?)",
@@ -299,7 +299,7 @@ bool R3dDecoderBackend::DecodeFrameOnGpu(int32_t index, std::vector<uint8_t>& pi
         std::vector<uint16_t> rgb;
         std::string step;
         int code = 0;
-        const std::unique_lock lock = process_.gpu.AcquireWorkLock(false);
+        const std::unique_lock lock = process_.gpu.AcquireWorkLock(playbackDecode_);
         if (!process_.sdk->DebayerOnGpu(*clip_, decodeMode_, slot.data, slot.dataSize, rgb, step, code)) {
             ReportR3dGpuFailure(process_.gpu, step, code);
         } else if (ResizeCameraRawBuffer(pixels, bytes, "[R3D GPU]", index, path_)) {

@@ -92,6 +92,7 @@ public:
     std::map<std::string, std::string> ClipInformation() const override { return clipInfo_; }
     bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override;
     void Release() override;
+    void SetPlaybackDecode(bool playback) override { playbackDecode_ = playback; }
 
     uint32_t DecodeMode() const { return decodeMode_; }
 
@@ -114,4 +115,5 @@ private:
     uint32_t decodeMode_ = kR3dModeFullPremium;
     std::vector<uint8_t> cpuBuffer_;
     bool hardwareDecode_ = false;
+    bool playbackDecode_ = false;
 };

@@ -22,4 +22,8 @@ public:
     virtual bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) = 0;
     // Frees the clip; the back end may be opened again.
     virtual void Release() = 0;
+    // Whether the decodes that follow serve playback (a track's film thread
+    // while playing); a back end that shares a device with other decoders
+    // lets them go first. Kept across Release.
+    virtual void SetPlaybackDecode(bool playback) { (void)playback; }
 };

@@ -127,16 +127,20 @@ public:
     double FrameRate() const override { return 25.0; }
     std::map<std::string, std::string> ClipInformation() const override { return {{"camera", "fake"}}; }
     bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override {
+        playbackOfDecodes.push_back(playback_);
         pixels.assign(8 * 4 * 3, static_cast<uint8_t>(index));
         width = 8;
         height = 4;
         return true;
     }
     void Release() override {}
+    void SetPlaybackDecode(bool playback) override { playback_ = playback; }
     std::string openedPath;
+    std::vector<bool> playbackOfDecodes;
 
 private:
     bool opens_;
+    bool playback_ = false;
 };
 
 class CameraRawRouting : public testing::Test {
@@ -182,6 +186,26 @@ TEST_F(CameraRawRouting, ARedClipDecodesThroughItsBackEndAndSeeksExactly) {
     EXPECT_EQ(number, 8);
     EXPECT_FALSE(decoder.ReadFrameAt(10, pixels, width, height, number, nullptr));  // past the end
     EXPECT_EQ(decoder.lastReadStatus, kReadEndOfClip);
+}
+
+TEST_F(CameraRawRouting, TheBackEndHearsWhetherEachDecodeServesPlayback) {
+    FakeCameraRaw* backend = nullptr;
+    SetCameraRawBackendMaker(CameraRawKind::Red, [&backend] {
+        auto made = std::make_unique<FakeCameraRaw>(true);
+        backend = made.get();
+        return made;
+    });
+    FFmpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open("/nowhere/A001.R3D", 0, 1.0f, false));
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0, number = -1;
+    ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
+    decoder.cameraRawPlaybackDecode = true;
+    ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
+    decoder.cameraRawPlaybackDecode = false;
+    ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->playbackOfDecodes, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(CameraRawRouting, ARefusedBrawIsNeverTriedWithFFmpeg) {

@@ -159,6 +159,31 @@ TEST_F(R3dBackendTest, GpuFramesPrefetchTheNextOneAndMatchTheCpu) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+TEST_F(R3dBackendTest, PlaybackDecodesGoFirstAndOtherGpuWorkWaitsForTheQuiet) {
+    process.listOpenCl = ListingOf({NamedGpu("Shared")});
+    R3dDecoderBackend playback(process), thumbnails(process);
+    ASSERT_TRUE(playback.Open(clipPath, 1.0f, true));
+    ASSERT_TRUE(thumbnails.Open(clipPath, 1.0f, true));
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(thumbnails.DecodeFrame(0, pixels, width, height));
+    EXPECT_EQ(process.gpu.lastPlaybackEndMs.load(), 0) << "not a playback decode";
+
+    playback.SetPlaybackDecode(true);
+    playback.Release();  // the flag outlives the clip
+    ASSERT_TRUE(playback.Open(clipPath, 1.0f, true));
+    ASSERT_TRUE(playback.DecodeFrame(1, pixels, width, height));
+    ExpectSyntheticFrame(pixels, width, height, 1);
+    const int64_t playbackEnd = process.gpu.lastPlaybackEndMs.load();
+    EXPECT_GT(playbackEnd, 0);
+    EXPECT_EQ(process.gpu.playbackInFlight.load(), 0);
+
+    ASSERT_TRUE(thumbnails.DecodeFrame(2, pixels, width, height));
+    ExpectSyntheticFrame(pixels, width, height, 2);
+    EXPECT_GE(SteadyClockMs() - playbackEnd, 300) << "other GPU work waits 300 ms after playback";
+    EXPECT_EQ(R3dSdkStatusNow(process).frames_gpu, 3u);
+}
+
 TEST_F(R3dBackendTest, AFailedDebayerFallsBackToTheCpuAndIsRecorded) {
     process.listOpenCl = ListingOf({NamedGpu("Small")});
     sdk.failingDebayerStep = "clCreateBuffer(output) -- out of GPU memory at this tier?";
