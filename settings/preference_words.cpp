@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::array<std::pair<int, const char*>, 3> kNoticeNames{
-    {{kNoticeAlpha, "alpha"}, {kNoticeLayers, "layers"}, {kNoticeRamFit, "ram_fit"}}};
+    {{kDismissedAlphaBit, "alpha"}, {kDismissedLayersBit, "layers"}, {kDismissedRamFitBit, "ram_fit"}}};
 
 }  // namespace
 

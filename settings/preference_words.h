@@ -10,9 +10,9 @@
 bool ParseAutoOffMode(std::string_view text, int32_t& mode);
 
 // The memory notices a user may dismiss for good, as bits of one 32-bit set.
-inline constexpr int kNoticeAlpha = 3;
-inline constexpr int kNoticeLayers = 4;
-inline constexpr int kNoticeRamFit = 7;
+inline constexpr int kDismissedAlphaBit = 3;
+inline constexpr int kDismissedLayersBit = 4;
+inline constexpr int kDismissedRamFitBit = 7;
 
 // The names of the set bits in bit order: "alpha", "layers" and "ram_fit";
 // other bits have no name and give nothing.

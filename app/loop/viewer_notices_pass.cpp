@@ -13,6 +13,8 @@
 #include "foundation/toasts.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
+#include "settings/preference_words.h"
+#include "settings/session_config.h"
 #include "ui/theme.h"
 #include "viewer/cache_inspector_report.h"
 #include "viewer/viewer_notice.h"
@@ -26,8 +28,16 @@ constexpr int32_t kDismissPostedNotice = 6;
 struct NoticesPass {
     ViewerNoticesState state;
     std::string report;
-    bool layers_dismissed = false;  // for the rest of the run
 };
+
+// The multi-layer notice once dismissed stays away, in this run and the
+// next ones, until the preferences' Reset Dismissed Notices.
+bool LayersNoticeDismissed() { return (Preferences().dismissed_notices.Load() & (1u << kDismissedLayersBit)) != 0; }
+
+void DismissLayersNotice(int32_t playhead) {
+    Preferences().dismissed_notices = Preferences().dismissed_notices.Load() | (1u << kDismissedLayersBit);
+    SaveSessionConfig(playhead);
+}
 
 NoticesPass& Pass() {
     static NoticesPass pass;
@@ -93,7 +103,7 @@ void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect&
     inputs.notice_text = notice.text;
     inputs.notice_age = SecondsSinceStart() - notice.shown_at;
     inputs.layers_detected = ShownPictureHasLayers();
-    inputs.layers_dismissed = pass.layers_dismissed;
+    inputs.layers_dismissed = LayersNoticeDismissed();
     if (inputs.layers_detected) inputs.layer_name = ActiveLayerName(loop_state);
 
     ViewerNoticesModel model;
@@ -106,7 +116,7 @@ void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect&
 
     const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
     if (out.action == kDismissPostedNotice) DismissViewerNotice();
-    if (out.action == kDismissLayersNotice) pass.layers_dismissed = true;
+    if (out.action == kDismissLayersNotice) DismissLayersNotice(loop_state.current_frame);
     pass.report = ViewerNoticesReportJson(model, pass.state, out, static_cast<uint64_t>(ImGui::GetFrameCount()));
 }
 

@@ -1,11 +1,13 @@
 // A multi-layer OpenEXR in the running player: the viewer says the picture
 // is shown one layer at a time and names the layer; a one-layer picture
-// brings no such notice.
+// brings no such notice; a dismissed notice stays away in the next run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,8 +51,42 @@ TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
 
     testsupport::AskOk(player, {{"cmd", "open"}, {"path", plain}});
     EXPECT_TRUE(testsupport::WaitFor([&] { return LayerCard(player).is_null(); }, 30s)) << "the plain picture has one layer";
+
+    // Dismiss: the choice is saved and holds in the next run.
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(card = LayerCard(player)).is_null(); }, 30s)) << player.Log();
+    const json rect = card["buttons"][0]["rect"];
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value() && rect.is_array());
+    ASSERT_TRUE(testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                     window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return LayerCard(player).is_null(); }, 30s)) << "Dismiss hides the notice";
+    const std::filesystem::path config = dir / "home" / "profile" / "DovraneReview" / "session_config.json";
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            std::ifstream in(config);
+            const json saved = json::parse(in, nullptr, false);
+            return saved.is_object() && saved.value("dismissed_notices", json::array()) == json::array({"layers"});
+        },
+        20s));
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+
+    testsupport::PlayerProcess again(dir / "home", {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(again.Connect(port, 60s)) << again.Log();
+    testsupport::AskOk(again, {{"cmd", "open"}, {"path", layered}});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            for (const json& group : testsupport::AskOk(again, {{"cmd", "ram-info"}}).value("breakdown", json::array()))
+                if (group.value("clip_id", "").ends_with("layered.exr") && !group.value("placeholder", true)) return true;
+            return false;
+        },
+        30s))
+        << again.Log();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(again, 5));
+    EXPECT_TRUE(LayerCard(again).is_null()) << "dismissed in the earlier run";
+    again.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(again.WaitForExit(30s), std::optional<int>(0)) << again.Log();
 }
 
 }  // namespace
