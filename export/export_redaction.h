@@ -6,8 +6,8 @@
 struct ExportIdentity;
 struct ExportResult;
 
-// Every occurrence of the recipient, then of its file-name-safe form, becomes
-// "<recipient>".
+// Every occurrence of the recipient, then of its form in output file names,
+// becomes "<recipient>".
 std::string ScrubRecipient(const std::string& text, const std::string& recipient);
 // The result's error, warnings and outputs scrubbed; nothing without a recipient.
 void ScrubExportResult(ExportResult& result, const ExportIdentity& identity);

@@ -77,7 +77,11 @@ std::string ExpandOutputNamePattern(const std::string& pattern, const std::strin
 }
 
 std::string ReplaceRecipientToken(const std::string& pattern, const std::string& recipient) {
-    return ReplaceEvery(pattern, "<recipient>", NeutralisedInsert(SanitizeFileName(recipient)));
+    return ReplaceEvery(pattern, "<recipient>", RecipientFileNameForm(recipient));
+}
+
+std::string RecipientFileNameForm(const std::string& recipient) {
+    return NeutralisedInsert(SanitizeFileName(recipient));
 }
 
 std::string NumberFramePlaceholder(const std::string& text, int32_t frame_number) {

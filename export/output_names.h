@@ -22,6 +22,8 @@ std::string ExpandOutputNamePattern(const std::string& pattern, const std::strin
 
 // Every "<recipient>" replaced by the file-name-safe recipient.
 std::string ReplaceRecipientToken(const std::string& pattern, const std::string& recipient);
+// The recipient's name as output file names carry it.
+std::string RecipientFileNameForm(const std::string& recipient);
 
 // The path of one frame of an image sequence: the pattern's first "#" run or
 // "%0Nd" field numbered, or, for a pattern without one (a folder),

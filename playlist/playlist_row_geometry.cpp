@@ -100,9 +100,10 @@ int32_t RestingThumbnailFrame(std::optional<int32_t> scrubbed, bool current, int
     return ClampFrame(count / 2, count);
 }
 
-int32_t SnapVideoThumbnailFrame(int32_t frame, int32_t count) {
-    const int32_t step = std::max(3, count / 100);
-    return ClampFrame(int64_t{frame} / step * step, count);
+int32_t SnapMovieFrame(int32_t frame, bool is_movie, int32_t frame_count) {
+    if (!is_movie || frame_count <= 0) return frame;
+    const int32_t step = std::max(3, frame_count / 100);
+    return std::min(frame - frame % step, frame_count - 1);
 }
 
 void BuildShownRows(const std::vector<ShownRowFacts>& rows, std::string_view search_lower, int32_t status_filter,

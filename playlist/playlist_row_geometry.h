@@ -81,8 +81,11 @@ int32_t ScrubFrameAtPointer(float pointer_x, float left, float width, int32_t co
 int32_t RestingThumbnailFrame(std::optional<int32_t> scrubbed, bool current, int32_t playhead,
                               int32_t current_clip_frames, int32_t count);
 
-// Video rows ask for frames in steps of max(3, count / 100), snapped down.
-int32_t SnapVideoThumbnailFrame(int32_t frame, int32_t count);
+// The frame a movie row shows (its thumbnail, the notes tab's pictures):
+// snapped down to steps of count / 100, at least 3, and at most the last
+// frame. Image sequences (`is_movie` false) and rows of unknown length keep
+// `frame`.
+int32_t SnapMovieFrame(int32_t frame, bool is_movie, int32_t frame_count);
 
 // A row as the list filters see it.
 struct ShownRowFacts {

@@ -310,7 +310,7 @@ uint32_t PictureOfRowFrame(int32_t row, int32_t frame) {
     const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
     const auto layer = item.timeline_textures.find(0);
     if (layer == item.timeline_textures.end() || item.duration <= 0) return 0;
-    const int32_t shown = item.is_video ? SnapVideoThumbnailFrame(frame, item.duration) : frame;
+    const int32_t shown = SnapMovieFrame(frame, item.is_video, item.duration);
     return layer->second.Nearest(shown, 0);
 }
 

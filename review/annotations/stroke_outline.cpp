@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
 constexpr float kSampleSpacing = 2.0f;
 constexpr float kPi = 3.14159265358979f;
 
-// The segment's points after its start, at most `spacing` apart, the last on its end.
-void AppendSegmentSamples(std::vector<PixelPoint>& out, PixelPoint a, PixelPoint b, float spacing) {
-    const float length = std::hypot(b.x - a.x, b.y - a.y);
-    const float step = std::max(spacing, 0.5f);
-    const int count = std::clamp(static_cast<int>(std::ceil(length / step)), 1, 4096);
-    for (int i = 1; i <= count; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(count);
-        out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-    }
+// ceil(length / step) as an int, 1 to 4096; a count that is not a number
+// or lies outside the int range gives 1.
+int SegmentSampleCount(float length, float step) {
+    const double count = std::ceil(static_cast<double>(length) / static_cast<double>(step));
+    if (!std::isfinite(count) || count < static_cast<double>(std::numeric_limits<int>::min()) ||
+        count > static_cast<double>(std::numeric_limits<int>::max()))
+        return 1;
+    return std::clamp(static_cast<int>(count), 1, 4096);
 }
 
 void AppendClosed(std::vector<PixelPoint>& out, const std::vector<PixelPoint>& corners, float spacing) {
@@ -26,6 +26,20 @@ void AppendClosed(std::vector<PixelPoint>& out, const std::vector<PixelPoint>& c
     for (std::size_t i = 1; i <= corners.size(); ++i)
         AppendSegmentSamples(out, corners[i - 1], corners[i % corners.size()], spacing);
 }
+
+}  // namespace
+
+void AppendSegmentSamples(std::vector<PixelPoint>& out, PixelPoint a, PixelPoint b, float spacing) {
+    const float length = std::hypot(b.x - a.x, b.y - a.y);
+    const float step = spacing >= 0.5f ? spacing : 0.5f;  // a NaN spacing counts as 0.5 too
+    const int count = SegmentSampleCount(length, step);
+    for (int i = 1; i <= count; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(count);
+        out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    }
+}
+
+namespace {
 
 bool InsidePolygon(const std::vector<PixelPoint>& polygon, PixelPoint p) {
     bool inside = false;

@@ -7,6 +7,10 @@
 
 #include "review/annotations/stroke_geometry.h"
 
+// The points of the segment from `a` to `b` after `a`, at most `spacing`
+// apart (a spacing below 0.5 counts as 0.5), the last one `b`: 1 to 4096.
+void AppendSegmentSamples(std::vector<PixelPoint>& out, PixelPoint a, PixelPoint b, float spacing);
+
 // Points along the drawing's outline on the target, at most `spacing` apart.
 // A text drawing gives its box's edges and centre (`text_box` valid), a
 // brush its stored points, others their placed shape.

@@ -95,11 +95,31 @@ TEST(PlaylistRowGeometryTest, SmallerClassicThumbnailShrinksTheSkinnedOne) {
 }
 
 TEST(ThumbnailFrameTest, ScrubbingAndSnapping) {
-    EXPECT_EQ(SnapVideoThumbnailFrame(ScrubFrameAtPointer(50.0f, 0.0f, 100.0f, 90), 90), 45);
-    EXPECT_EQ(SnapVideoThumbnailFrame(ScrubFrameAtPointer(55.5f, 0.0f, 100.0f, 1000), 1000), 550);
+    EXPECT_EQ(SnapMovieFrame(ScrubFrameAtPointer(50.0f, 0.0f, 100.0f, 90), true, 90), 45);
+    EXPECT_EQ(SnapMovieFrame(ScrubFrameAtPointer(55.5f, 0.0f, 100.0f, 1000), true, 1000), 550);
     EXPECT_EQ(ScrubFrameAtPointer(-5.0f, 0.0f, 100.0f, 90), 0);
     EXPECT_EQ(ScrubFrameAtPointer(100.0f, 0.0f, 100.0f, 90), 89);
-    EXPECT_EQ(SnapVideoThumbnailFrame(1000, 1000), 999);
+    EXPECT_EQ(SnapMovieFrame(1000, true, 1000), 999);
+}
+
+TEST(ThumbnailFrameTest, MovieFramesSnapToAGridOfTheClipsLength) {
+    struct SnapCase {
+        int32_t frame;
+        bool movie;
+        int32_t count;
+        int32_t snapped;
+    };
+    const SnapCase cases[] = {
+        {100, true, 250, 99},   {249, true, 250, 249},  // step 3
+        {537, true, 1000, 530},                          // step 10
+        {398, true, 399, 396},  {399, true, 400, 396},  // 399 / 100 is 3, still step 3; 400 gives step 4
+        {5, true, 400, 4},      {7, true, 399, 6},
+        {537, false, 1000, 537},                         // an image sequence keeps every frame
+        {537, true, 0, 537},    {12, true, -1, 12},      // unknown length
+        {2, true, 1, 0},        {0, true, 1, 0},
+    };
+    for (const SnapCase& c : cases)
+        EXPECT_EQ(SnapMovieFrame(c.frame, c.movie, c.count), c.snapped) << c.frame << " of " << c.count;
 }
 
 TEST(ThumbnailFrameTest, RestingFrameKeepsTheScrubFollowsThePlayheadOrShowsTheMiddle) {

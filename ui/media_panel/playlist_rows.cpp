@@ -169,7 +169,7 @@ int32_t ThumbnailFrame(const RowPass& pass, const PlaylistItem& row, bool curren
             found == ScrubFrames().end() ? std::nullopt : std::optional<int32_t>(found->second);
         frame = RestingThumbnailFrame(kept, current, pass.model.playhead, pass.model.current_clip_frames, count);
     }
-    return row.is_video ? SnapVideoThumbnailFrame(frame, count) : frame;
+    return SnapMovieFrame(frame, row.is_video, count);
 }
 
 void DrawThumbnail(RowPass& pass, const PlaylistItem& row, int32_t r, bool current, ImVec2 min, ImVec2 max,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "review/annotations/stroke_outline.h"
@@ -8,6 +9,40 @@
 namespace {
 
 const PictureMapping kPicture{0.0f, 0.0f, 800.0f, 600.0f, false, false, 0};
+
+TEST(AppendSegmentSamples, PointsAfterTheStartAtMostTheSpacingApart) {
+    struct SegmentCase {
+        const char* what;
+        PixelPoint to;
+        float spacing;
+        std::size_t points;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const SegmentCase cases[] = {
+        {"length 10, spacing 2", {6.0f, 8.0f}, 2.0f, 5},
+        {"spacing below 0.5 counts as 0.5", {6.0f, 8.0f}, 0.1f, 20},
+        {"NaN spacing counts as 0.5", {6.0f, 8.0f}, nan, 20},
+        {"zero length", {0.0f, 0.0f}, 2.0f, 1},
+        {"very long", {1.0e6f, 0.0f}, 1.0f, 4096},
+        {"infinitely long", {inf, 0.0f}, 1.0f, 1},
+        {"a NaN end", {nan, 1.0f}, 1.0f, 1},
+        {"beyond the int range", {3.0e9f, 0.0f}, 0.5f, 1},
+    };
+    for (const SegmentCase& c : cases) {
+        std::vector<PixelPoint> points{{-1.0f, -1.0f}};
+        AppendSegmentSamples(points, {0.0f, 0.0f}, c.to, c.spacing);
+        ASSERT_EQ(points.size(), c.points + 1) << c.what;
+        EXPECT_EQ(points.front().x, -1.0f) << "what was there stays";
+        if (std::isfinite(c.to.x)) {
+            EXPECT_EQ(points.back().x, c.to.x) << c.what;
+            EXPECT_EQ(points.back().y, c.to.y) << c.what;
+        }
+    }
+    std::vector<PixelPoint> points;
+    AppendSegmentSamples(points, {0.0f, 0.0f}, {6.0f, 8.0f}, 2.0f);
+    EXPECT_FLOAT_EQ(points[0].x, 1.2f);
+    EXPECT_FLOAT_EQ(points[0].y, 1.6f);
+}
 
 Stroke Drawing(StrokeKind type, std::vector<StrokePoint> points, int32_t shape = 0) {
     Stroke stroke;
