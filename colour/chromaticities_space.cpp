@@ -26,7 +26,8 @@ std::size_t SkipBlanks(std::string_view text, std::size_t at) {
 }
 
 // Exactly eight finite numbers; between two of them blanks and tabs with at
-// most one comma among them. Blanks may lead and trail.
+// most one comma among them. Blanks may lead and trail, and one comma may
+// follow the last number. from_chars reads them whatever the locale.
 std::optional<Chromaticities> ReadEightNumbers(std::string_view text) {
     Chromaticities values{};
     std::size_t at = SkipBlanks(text, 0);
@@ -41,7 +42,9 @@ std::optional<Chromaticities> ReadEightNumbers(std::string_view text) {
         if (error != std::errc() || !std::isfinite(values[i])) return std::nullopt;
         at = static_cast<std::size_t>(end - text.data());
     }
-    if (SkipBlanks(text, at) != text.size()) return std::nullopt;
+    at = SkipBlanks(text, at);
+    if (at < text.size() && text[at] == ',') at = SkipBlanks(text, at + 1);
+    if (at != text.size()) return std::nullopt;
     return values;
 }
 
