@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "export/frame_operations.h"
 #include "export/source_reader.h"
 #include "tests/support/run_program.h"
@@ -43,6 +45,87 @@ TEST(ExportSourceReader, APictureLayerIsReadByName) {
     EXPECT_EQ(error, "layer 'diffuse' not in this sequence");
     EXPECT_FALSE(OpenExportSource((dir / "missing.mov").string(), {}, error));
     EXPECT_EQ(error, "cannot open " + (dir / "missing.mov").string());
+}
+
+// A movie whose every frame differs (the test pattern's counter moves).
+std::string PatternMovie(const testsupport::TempDir& dir) {
+    const std::string movie = (dir / "pattern.mov").string();
+    EXPECT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=24",
+                                       "-frames:v", "16", "-pix_fmt", "yuv420p", "-c:v", "mpeg4", "-q:v", "2", movie}),
+              0);
+    return movie;
+}
+
+TEST(ExportSourceReader, MovieFramesAreTheSameReadInOrderOrAfterGoingBack) {
+    testsupport::TempDir dir;
+    const std::string movie = PatternMovie(dir);
+    std::string error;
+    const auto in_order = OpenExportSource(movie, {}, error);
+    ASSERT_TRUE(in_order) << error;
+    EXPECT_TRUE(in_order->is_movie);
+    ExportFrame f10, f11, f12;
+    ASSERT_TRUE(in_order->DecodeFrame(10, f10));
+    ASSERT_TRUE(in_order->DecodeFrame(11, f11));
+    ASSERT_TRUE(in_order->DecodeFrame(12, f12));
+    EXPECT_NE(f10.pixels, f12.pixels);
+
+    const auto back = OpenExportSource(movie, {}, error);
+    ASSERT_TRUE(back) << error;
+    ExportFrame again12, again10;
+    ASSERT_TRUE(back->DecodeFrame(12, again12));
+    ASSERT_TRUE(back->DecodeFrame(10, again10));  // an earlier frame: read again from the start
+    EXPECT_EQ(again12.pixels, f12.pixels);
+    EXPECT_EQ(again10.pixels, f10.pixels);
+
+    // No alpha in the movie: every pixel is opaque.
+    ASSERT_EQ(f10.pixels.size(), static_cast<std::size_t>(f10.width) * f10.height * 4);
+    for (std::size_t i = 3; i < f10.pixels.size(); i += 4) ASSERT_EQ(f10.pixels[i], 1.0f) << i;
+
+    // A movie has no picture layers, and no frame past its end.
+    ExportFrame untouched;
+    untouched.width = 7;
+    EXPECT_FALSE(back->DecodeLayer(10, 0, untouched));
+    EXPECT_FALSE(back->DecodeFrame(back->frame_count + 5, untouched));
+    EXPECT_EQ(untouched.width, 7);
+}
+
+TEST(ExportSourceReader, SequenceFramesOutsideTheListOrGoneLeaveThePictureAsItWas) {
+    testsupport::TempDir dir;
+    for (const char* frame : {"0001", "0002"}) {
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.25,0.5,0.75", "8x4", "3",
+                                           "--chnames", "R,G,B", "--pattern", "constant:color=0.9,0.8,0.7", "8x4", "3",
+                                           "--chnames", "spec.R,spec.G,spec.B", "--chappend", "--attrib", "shot",
+                                           std::string("s") + frame, "-d", "half", "-o",
+                                           (dir / (std::string("lit.") + frame + ".exr")).string()}),
+                  0);
+    }
+    std::string error;
+    const auto sequence = OpenExportSource((dir / "lit.0001.exr").string(), {}, error);
+    ASSERT_TRUE(sequence) << error;
+    ASSERT_EQ(sequence->frame_count, 2);
+    ASSERT_EQ(sequence->layer_names.size(), 2u);
+
+    ExportFrame kept;
+    kept.width = 3;
+    kept.pixels = {1.0f, 2.0f};
+    for (const int32_t outside : {2, -1}) {
+        EXPECT_FALSE(sequence->DecodeFrame(outside, kept)) << outside;
+        EXPECT_FALSE(sequence->DecodeLayer(outside, 1, kept)) << outside;
+    }
+    EXPECT_FALSE(sequence->DecodeLayer(0, 2, kept)) << "no third layer";
+    EXPECT_EQ(kept.width, 3);
+    EXPECT_EQ(kept.pixels, (std::vector<float>{1.0f, 2.0f}));
+
+    ExportFrame frame;
+    ASSERT_TRUE(sequence->DecodeFrame(1, frame));
+    EXPECT_EQ(sequence->picture_metadata.at("shot"), "s0002");
+    ASSERT_TRUE(sequence->DecodeLayer(0, 1, frame));
+    EXPECT_NEAR(frame.pixels[0], 0.9f, 1e-3f);
+    EXPECT_EQ(sequence->picture_metadata.at("shot"), "s0002") << "a layer read keeps the frame's metadata";
+
+    std::filesystem::remove(dir / "lit.0002.exr");
+    EXPECT_FALSE(sequence->DecodeFrame(1, kept));
+    EXPECT_EQ(kept.width, 3);
 }
 
 TEST(ExportSourceReader, TheSmartTierDecodesNoLargerThanTheOutputNeeds) {
