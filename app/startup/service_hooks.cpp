@@ -15,6 +15,8 @@
 #include "media/cache/memory_shortage.h"
 #include "media/decode/clip_list_hooks.h"
 #include "media/decode/decode_workers_hooks.h"
+#include "media/decode/kvbx_cpu_twin.h"
+#include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/decode/track_movie_state.h"
 #include "media/decode/film_thread_hooks.h"
 #include "media/readers/flash_render_hooks.h"
@@ -222,11 +224,13 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallClipProbeServices();
     InstallCameraRawBackends();
     InstallFlashRendering();
+    SetOwnFormatCpuTwinSource([](const FrameDataPtr& frame) { return KvorGpuCpuTwinOf(frame, KvorCpuTwinSlot()); });
     SetMemoryRulesCache(ram_cache);
 }
 
 void RemoveServiceHooks() {
     StopFlashRendering();
+    SetOwnFormatCpuTwinSource({});
     SetMemoryRulesCache(nullptr);
     SetFilmThreadHooks({});
     SetDecodeWorkerHooks({});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "media/gpu/plane_layout.h"
@@ -106,10 +107,35 @@ PixelBuffer ConvertPlanarYuv(const std::vector<uint8_t>& buffer, const PlaneLayo
     return pixels;
 }
 
+struct OwnFormatTwinSource {
+    std::mutex mutex;
+    std::function<FrameDataPtr(const FrameDataPtr&)> source;
+};
+
+OwnFormatTwinSource& TwinSource() {
+    static OwnFormatTwinSource source;
+    return source;
+}
+
+FrameDataPtr OwnFormatTwin(const FrameDataPtr& frame) {
+    std::function<FrameDataPtr(const FrameDataPtr&)> source;
+    {
+        std::lock_guard lock(TwinSource().mutex);
+        source = TwinSource().source;
+    }
+    return source ? source(frame) : nullptr;
+}
+
 }  // namespace
+
+void SetOwnFormatCpuTwinSource(std::function<FrameDataPtr(const FrameDataPtr&)> source) {
+    std::lock_guard lock(TwinSource().mutex);
+    TwinSource().source = std::move(source);
+}
 
 FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame) {
     if (!frame || frame->kind == kFrameKindCpuPixels) return frame;
+    if (frame->kind == kFrameKindGpuOwnFormat) return OwnFormatTwin(frame);
     if (frame->kind != kFrameKindGpuYuv || !frame->pixels) return nullptr;
     PlaneLayout layout;
     if (!ReadLayout(*frame->pixels, layout)) return nullptr;

@@ -3,9 +3,16 @@
 // code that reads pixels on the processor (the A/B difference band).
 #include "model/frame_data.h"
 
+#include <functional>
+
 // A frame still holding a planar YUV packet ("GYU1") comes back as a new
 // record with its picture converted to 8-bit RGBA (BT.601, BT.709 or BT.2020,
-// full or limited range, as its header says). A packet with a damaged header,
-// and the packets only a GPU decoder can open (GPU ProRes, the program's own
-// GPU pictures), give null. Any other frame comes back unchanged.
+// full or limited range, as its header says). One of the program's own GPU
+// pictures ("KVG1") comes back as its CPU twin from the installed source, or
+// null while the twin is being made. A packet with a damaged header and GPU
+// ProRes packets give null. Any other frame comes back unchanged.
 FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame);
+
+// Where twins of "KVG1" frames come from (their reader lies above this
+// floor); installed at start-up, empty removes it.
+void SetOwnFormatCpuTwinSource(std::function<FrameDataPtr(const FrameDataPtr&)> source);

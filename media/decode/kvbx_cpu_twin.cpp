@@ -1,0 +1,76 @@
+#include "media/decode/kvbx_cpu_twin.h"
+
+#include <cstring>
+#include <memory>
+
+#include "foundation/main_loop_wake.h"
+#include "media/readers/picture_reader.h"
+
+namespace {
+
+constexpr std::size_t kKvbxGpuHeaderBytes = 128;
+constexpr uint32_t kWakeCpuTwinReady = 0x40;
+
+template <typename T>
+T ReadAt(const std::vector<uint8_t>& blob, std::size_t offset) {
+    T value{};
+    std::memcpy(&value, blob.data() + offset, sizeof(T));
+    return value;
+}
+
+std::string TwinKey(const FrameData& frame, const KvbxGpuJobFacts& facts) {
+    return facts.path + "|" + std::to_string(facts.layer) + "|" + std::to_string(facts.scale) + "|" +
+           (facts.withAlpha ? "a" : "o") + "|" + frame.id.path + "|" + std::to_string(frame.id.frame) + "|" +
+           std::to_string(frame.id.layer);
+}
+
+}  // namespace
+
+bool ReadKvbxGpuJob(const std::vector<uint8_t>& blob, KvbxGpuJobFacts& facts) {
+    if (blob.size() < kKvbxGpuHeaderBytes || std::memcmp(blob.data(), "KVG1", 4) != 0) return false;
+    const int64_t pathAt = ReadAt<int64_t>(blob, 104), pathSize = ReadAt<int64_t>(blob, 112);
+    if (pathAt < static_cast<int64_t>(kKvbxGpuHeaderBytes) || pathSize <= 0 ||
+        pathSize > static_cast<int64_t>(blob.size()) || pathAt > static_cast<int64_t>(blob.size()) - pathSize)
+        return false;
+    const float scale = ReadAt<float>(blob, 28);
+    facts.path.assign(reinterpret_cast<const char*>(blob.data() + pathAt), static_cast<std::size_t>(pathSize));
+    facts.layer = ReadAt<int32_t>(blob, 32);
+    facts.scale = scale > 0.0f && scale <= 1.0f ? scale : 1.0f;
+    facts.withAlpha = ReadAt<uint32_t>(blob, 24) != 0;
+    return true;
+}
+
+std::function<FrameDataPtr()> KvorTwinMaker(const FrameData& gpuFrame, const KvbxGpuJobFacts& facts) {
+    return [facts, id = gpuFrame.id, proxyScale = gpuFrame.scale]() -> FrameDataPtr {
+        auto pixels = std::make_shared<std::vector<uint8_t>>();
+        const DecodeResult result =
+            DecodeImage(facts.path, *pixels, facts.layer, facts.scale, 16, facts.withAlpha, false, nullptr);
+        if (!result.ok) return nullptr;
+        FrameDataPtr twin = MakeFrameData();
+        twin->id = id;
+        twin->scale = proxyScale;
+        twin->state = kFrameStateReady;
+        twin->width = result.width;
+        twin->height = result.height;
+        twin->gl_type = result.gl_type;
+        twin->has_alpha = result.channels == 4;
+        twin->byte_size = static_cast<int64_t>(pixels->size());
+        twin->pixels = std::move(pixels);
+        twin->filled = true;
+        return twin;
+    };
+}
+
+FrameDataPtr KvorGpuCpuTwinOf(const FrameDataPtr& frame, CpuTwinSlot& slot) {
+    KvbxGpuJobFacts facts;
+    if (!frame || frame->kind != kFrameKindGpuOwnFormat || !frame->pixels || !ReadKvbxGpuJob(*frame->pixels, facts))
+        return nullptr;
+    CpuTwinJob job{TwinKey(*frame, facts), KvorTwinMaker(*frame, facts),
+                   [] { RequestMainLoopWakeBits(kWakeCpuTwinReady); }};
+    return RequestCpuTwin(slot, std::move(job));
+}
+
+CpuTwinSlot& KvorCpuTwinSlot() {
+    static CpuTwinSlot* const slot = new CpuTwinSlot("qj-kvor-cpu-twin");  // a worker may outlive static teardown
+    return *slot;
+}
