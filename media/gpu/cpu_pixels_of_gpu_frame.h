@@ -3,6 +3,8 @@
 // code that reads pixels on the processor (the A/B difference band).
 #include "model/frame_data.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 // A frame still holding a planar YUV packet ("GYU1") comes back as a new
@@ -12,6 +14,11 @@
 // null while the twin is being made. A packet with a damaged header and GPU
 // ProRes packets give null. Any other frame comes back unchanged.
 FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame);
+
+// The whole size of a valid planar YUV packet ("GYU1": header, planes and
+// tail), 0 when the buffer is not one: a header field out of its range, an
+// odd side under subsampled chroma, or a buffer shorter than its planes.
+uint64_t GpuYuvPacketSize(const uint8_t* buffer, std::size_t length);
 
 // Where twins of "KVG1" frames come from (their reader lies above this
 // floor); installed at start-up, empty removes it.
