@@ -49,6 +49,7 @@ TEST(InputSpaceFromMetadata, PrimariesCountOnlyWithoutAStrongName) {
     const GuessCase cases[] = {
         {"AP0 over rank 5", {{"oiio:ColorSpace", "sRGB"}, {"chromaticities", kAp0}}, 2},
         {"AP1 alone", {{"chromaticities", kAp1}}, 0},
+        {"AP1 over a rank 5 Linear", {{"oiio:colorspace", "Linear"}, {"chromaticities", kAp1}}, 0},
         {"AP1 over rank 6", {{"Chromaticities", kAp1}, {"space", "srgb"}}, 0},
         {"rank 1 over AP0", {{"colorspace", "sRGB"}, {"chromaticities", kAp0}}, 1},
         {"rank 4 over AP0", {{"my colorspace", "sRGB"}, {"chromaticities", kAp0}}, 1},
@@ -88,6 +89,8 @@ TEST(InputSpaceFromMetadata, WordsOfTheValueInTableOrder) {
         {"g22_ap1", 1},
         {"G24_rec2020", 1},
         {"lin_rec2020", 5},
+        {"lin_rec709", 1},  // "rec709" is tried before the "lin_" prefix
+        {"lin_ap1", 5},
         {"lin_p3d65", 5},
         {"raw", -1},
         {"", -1},
