@@ -90,6 +90,16 @@ R3dSdkStatus R3dSdkStatusNow(R3dProcess& process) {
     return status;
 }
 
+std::string R3dCpuDecodeNotice(uint64_t width, uint64_t height, bool full, bool hardwareDecode,
+                               const std::string& reason) {
+    std::string notice = "[R3D] the viewer decodes " + std::to_string(width) + "x" + std::to_string(height) + " at " +
+                         (full ? "full" : "half") + " resolution on the CPU: expect seconds per frame. ";
+    if (hardwareDecode)
+        return notice + "Hardware Decode is on but the GPU debayer is not used: " +
+               (reason.empty() ? std::string("no reason recorded") : reason) + ". Pick a lower proxy tier.";
+    return notice + "Enable Hardware Decode or pick a lower proxy tier.";
+}
+
 uint32_t R3dDecodeModeForScale(float proxyScale) {
     if (proxyScale >= 0.999f) return kR3dModeFullPremium;
     if (proxyScale > 0.25f) return kR3dModeHalfGood;
@@ -148,6 +158,7 @@ void R3dDecoderBackend::Release() {
     decodeMode_ = kR3dModeFullPremium;
     clipInfo_.clear();
     hardwareDecode_ = false;
+    cpuNoticeLogged_ = false;
 }
 
 bool R3dDecoderBackend::Open(const std::string& path, float proxyScale, bool hardwareDecode) {
@@ -190,6 +201,7 @@ bool R3dDecoderBackend::Open(const std::string& path, float proxyScale, bool har
 bool R3dDecoderBackend::DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
     if (!clip_ || index < 0 || static_cast<uint64_t>(index) >= frameCount_) return false;
     const PlaybackDecodeMark mark(process_.gpu, playbackDecode_);
+    bool gpuFailed = false;
     if (hardwareDecode_ && process_.gpu.ready.load() != 0) {
         if (DecodeFrameOnGpu(index, pixels, width, height)) {
             ++process_.framesGpu;
@@ -197,8 +209,24 @@ bool R3dDecoderBackend::DecodeFrame(int32_t index, std::vector<uint8_t>& pixels,
         }
         WaitIdle();
         ++process_.framesGpuFailed;
+        gpuFailed = true;
     }
+    if (playbackDecode_ && !gpuFailed) TellOfSlowCpuPlayback();
     return DecodeFrameOnCpu(index, pixels, width, height);
+}
+
+void R3dDecoderBackend::TellOfSlowCpuPlayback() {
+    constexpr uint64_t kLargestQuickPicture = 4096ull * 2160ull;
+    const bool fullOrHalf =
+        decodeMode_ == kR3dModeFullPremium || decodeMode_ == kR3dModeHalfGood || decodeMode_ == kR3dModeHalfPremium;
+    if (cpuNoticeLogged_ || !fullOrHalf || width_ * height_ <= kLargestQuickPicture) return;
+    cpuNoticeLogged_ = true;
+    std::string reason;
+    {
+        std::lock_guard lock(process_.gpu.stateMutex);
+        reason = process_.gpu.reason;
+    }
+    WriteDebugLog(R3dCpuDecodeNotice(width_, height_, decodeMode_ == kR3dModeFullPremium, hardwareDecode_, reason));
 }
 
 bool R3dDecoderBackend::DecodeFrameOnCpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width,

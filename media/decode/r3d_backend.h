@@ -53,6 +53,9 @@ std::string InitializeSdkStatusText(int status);
 void InitializeR3dSdkOnce(R3dProcess& process);
 R3dSdkStatus R3dSdkStatusNow(R3dProcess& process);
 uint32_t R3dDecodeModeForScale(float proxyScale);
+// The log line of a playback that decodes large R3D pictures on the CPU.
+std::string R3dCpuDecodeNotice(uint64_t width, uint64_t height, bool full, bool hardwareDecode,
+                               const std::string& reason);
 int R3dModeShift(uint32_t mode);
 
 // One background decompression. The completion routine holds the shared
@@ -101,6 +104,9 @@ private:
     bool DecodeFrameOnCpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height);
     bool StartGpuDecompress(R3dAsyncDecode& slot, int64_t frame);
     void WaitIdle();
+    // Once per clip: playback decodes a picture above 4096 x 2160 at full or
+    // half resolution on the CPU.
+    void TellOfSlowCpuPlayback();
 
     R3dProcess& process_;
     uint64_t width_ = 0;
@@ -116,4 +122,5 @@ private:
     std::vector<uint8_t> cpuBuffer_;
     bool hardwareDecode_ = false;
     bool playbackDecode_ = false;
+    bool cpuNoticeLogged_ = false;
 };

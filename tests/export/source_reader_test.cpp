@@ -94,7 +94,7 @@ TEST(ExportSourceReader, SequenceFramesOutsideTheListOrGoneLeaveThePictureAsItWa
     for (const char* frame : {"0001", "0002"}) {
         ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.25,0.5,0.75", "8x4", "3",
                                            "--chnames", "R,G,B", "--pattern", "constant:color=0.9,0.8,0.7", "8x4", "3",
-                                           "--chnames", "spec.R,spec.G,spec.B", "--chappend", "--attrib", "shot",
+                                           "--chnames", "gloss.R,gloss.G,gloss.B", "--chappend", "--attrib", "shot",
                                            std::string("s") + frame, "-d", "half", "-o",
                                            (dir / (std::string("lit.") + frame + ".exr")).string()}),
                   0);

@@ -184,6 +184,39 @@ TEST_F(R3dBackendTest, PlaybackDecodesGoFirstAndOtherGpuWorkWaitsForTheQuiet) {
     EXPECT_EQ(R3dSdkStatusNow(process).frames_gpu, 3u);
 }
 
+TEST_F(R3dBackendTest, PlayingALargeClipOnTheCpuIsToldOncePerClip) {
+    EXPECT_EQ(R3dCpuDecodeNotice(6144, 3160, true, false, ""),
+              "[R3D] the viewer decodes 6144x3160 at full resolution on the CPU: expect seconds per frame. Enable "
+              "Hardware Decode or pick a lower proxy tier.");
+    EXPECT_EQ(R3dCpuDecodeNotice(6144, 3160, false, true, ""),
+              "[R3D] the viewer decodes 6144x3160 at half resolution on the CPU: expect seconds per frame. Hardware "
+              "Decode is on but the GPU debayer is not used: no reason recorded. Pick a lower proxy tier.");
+
+    const std::string large = (dir / "large.R3D").string();
+    fakesdk::WriteFakeClip(large, 4097, 2160, 3, 24.0f);
+    R3dDecoderBackend backend(process);
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    const auto noticesWhile = [&](bool playback, float scale, int frames) {
+        backend.SetPlaybackDecode(playback);
+        EXPECT_TRUE(backend.Open(large, scale, false));
+        testing::internal::CaptureStdout();
+        for (int32_t frame = 0; frame < frames; ++frame) EXPECT_TRUE(backend.DecodeFrame(frame, pixels, width, height));
+        const std::string log = testing::internal::GetCapturedStdout();
+        std::size_t count = 0;
+        for (std::size_t at = log.find("[R3D] the viewer decodes"); at != std::string::npos;
+             at = log.find("[R3D] the viewer decodes", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(noticesWhile(true, 1.0f, 3), 1u) << "once per clip";
+    EXPECT_EQ(noticesWhile(true, 0.5f, 1), 1u) << "told again for the clip opened again";
+    EXPECT_EQ(noticesWhile(false, 1.0f, 1), 0u) << "not a playback decode";
+    EXPECT_EQ(noticesWhile(true, 0.25f, 1), 0u) << "a quarter picture decodes fast enough";
+    fakesdk::WriteFakeClip(large, 4096, 2160, 3, 24.0f);
+    EXPECT_EQ(noticesWhile(true, 1.0f, 1), 0u) << "4096 x 2160 itself is not large";
+}
+
 TEST_F(R3dBackendTest, AFailedDebayerFallsBackToTheCpuAndIsRecorded) {
     process.listOpenCl = ListingOf({NamedGpu("Small")});
     sdk.failingDebayerStep = "clCreateBuffer(output) -- out of GPU memory at this tier?";
