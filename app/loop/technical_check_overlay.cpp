@@ -101,8 +101,9 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     const size_t shown = std::min(kShownLines, copy.lines.lines.size());
     const std::string more = TechnicalCheckMoreText(copy.lines.lines.size(), copy.lines.omitted, kShownLines);
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float rows = static_cast<float>(1 + shown + (more.empty() ? 0 : 1));
-    const float height = rows * ImGui::GetFrameHeightWithSpacing() + 2.0f * style.WindowPadding.y;
+    const float rows = static_cast<float>(shown + (more.empty() ? 0 : 1));
+    const float height = ImGui::GetFrameHeightWithSpacing() + rows * ImGui::GetTextLineHeightWithSpacing() +
+                         2.0f * style.WindowPadding.y;
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(at);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ThemeColorU32(kThemeRaisedSurface));
@@ -120,16 +121,12 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
         for (size_t i = 0; i < shown; ++i) {
             const TechnicalCheckLine& line = copy.lines.lines[i];
             ImGui::PushID(static_cast<int>(i));
-            ImGui::AlignTextToFramePadding();
-            if (ImGui::Selectable(line.text.c_str(), false, 0, ImVec2(0.0f, ImGui::GetFrameHeight())))
+            if (ImGui::Selectable(line.text.c_str(), false))
                 go_to = std::min(line.first_index, facts.frame_count - 1);
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("Go to this frame");
             ImGui::PopID();
         }
-        if (!more.empty()) {
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextDisabled("%s", more.c_str());
-        }
+        if (!more.empty()) ImGui::TextDisabled("%s", more.c_str());
     }
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
