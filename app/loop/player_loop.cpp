@@ -54,6 +54,7 @@
 #include "app/loop/grade_cuts.h"
 #include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
+#include "app/loop/scopes_probe.h"
 #include "app/loop/scopes_window.h"
 #include "app/loop/technical_check_overlay.h"
 #include "app/loop/tracker_wiring.h"
@@ -901,6 +902,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunPaintKeys(loop, keys);
     RunEscapeKey(state, loop.keys, keys);
+    if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false))) loop.keys.escape_taken = true;
     RunPresentationStep(loop, keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop, keys);

@@ -293,10 +293,9 @@ void ProbeStateJson(json& object, bool long_form) {
     object["block"] = ScopesBlockStateJson();
 }
 
-bool ProbeConsumesEscape() {
-    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+bool ProbeConsumesEscape(bool escape) {
     for (const ProbeHost& host : g_hosts) {
-        if (host.escape_frame == FrameNow()) return true;
+        if (escape && host.escape_frame >= FrameNow() - 1) return true;
         if (escape && host.frozen && host.window_hovered && RanLately(host.last_run)) return true;
     }
     return false;

@@ -72,7 +72,10 @@ void ApplyProbeFreeze(ProbeHost& host, const ProbeFreezeStep& step, ScopeReadout
 
 nlohmann::json ProbeReadingJson(bool frozen, const ProbeReading& reading);
 void ProbeStateJson(nlohmann::json& object, bool long_form);
-bool ProbeConsumesEscape();
+// True when this Escape is the probe's: a host is frozen with its window
+// hovered or focused at its last run (the main loop then leaves full screen
+// and presentation mode alone).
+bool ProbeConsumesEscape(bool escape_pressed);
 
 // The pipette's text of a sampled value; empty when the read failed.
 std::string PipetteText(float red, float green, float blue, float picture_scale, bool read_ok);

@@ -133,6 +133,35 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
                                                plot[3].get<int>()),
               20);
 
+    // Pointing at the plot reads it; a click freezes the reading; "Copy Value" copies it.
+    const int px = (plot[0].get<int>() + plot[2].get<int>()) / 2, py = (plot[1].get<int>() + plot[3].get<int>()) / 2;
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py)});
+    json window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = Status()["scopes"]["readout"]["window"];
+        return window.value("hovered", false) && window["label"].is_string();
+    }, 20s)) << window.dump();
+    EXPECT_EQ(window["label"].get<std::string>().rfind("level ", 0), 0u);
+    ASSERT_TRUE(testsupport::ClickAt(px, py));
+    json frozen;
+    ASSERT_TRUE(WaitFor([&] {
+        frozen = Status()["scopes"];
+        return frozen.value("probe_host", "") == "window";
+    }, 20s)) << frozen.dump();
+    const std::string label = frozen["probe"].value("label", "");
+    EXPECT_EQ(frozen["probe"].value("scope", ""), "histogram");
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
+    // The menu opens at the pointer, its one entry just below and right of it.
+    ASSERT_TRUE(WaitFor([&] { return Status()["scopes"]["readout"]["window"].value("menu_open", false); }, 20s));
+    ASSERT_TRUE(testsupport::ClickAt(px + 50, py + 16));
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ShellOutput("xclip -selection clipboard -o 2>/dev/null") == label; }, 20s))
+        << label;
+    // A second click on the plot unfreezes.
+    testsupport::WaitForDrawnFrames(*player_, 3);
+    ASSERT_TRUE(testsupport::ClickAt(px, py));
+    EXPECT_TRUE(WaitFor([&] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+
     // Another scope through the command; a wrong word is refused and changes nothing.
     AskOk(*player_, {{"cmd", "scopes"}, {"kind", "vectorscope"}});
     const std::optional<json> refused = player_->Ask({{"cmd", "scopes"}, {"kind", "Histogram"}}, 20s);
