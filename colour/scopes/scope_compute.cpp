@@ -126,6 +126,108 @@ struct PixelVisitor {
     }
 };
 
+// The per-byte tables of an 8-bit picture: every per-channel step of the
+// visit becomes a look-up (luma and the colour differences are sums of
+// per-channel terms), so the pass costs a few loads and increments a pixel.
+struct ByteTables {
+    uint16_t bin[256];
+    uint16_t parade_row[256];
+    uint8_t black[256], white[256];
+    float luma_r[256], luma_g[256], luma_b[256];
+    float u_r[256], u_g[256], u_b[256];
+    float w_r[256], w_g[256], w_b[256];
+};
+
+void FillByteTables(ByteTables& t, const PixelVisitor& v, int32_t bins) {
+    const std::array<float, 256>& value = ByteToFloat();
+    for (int k = 0; k < 256; ++k) {
+        const float c = value[static_cast<size_t>(k)];
+        t.bin[k] = static_cast<uint16_t>(BinOf(c, bins));
+        t.parade_row[k] = static_cast<uint16_t>(v.parade_rows.Row(c));
+        t.black[k] = c <= v.params.black_clip ? 1 : 0;
+        t.white[k] = c >= v.params.white_clip ? 1 : 0;
+        t.luma_r[k] = 0.2126f * c;
+        t.luma_g[k] = 0.7152f * c;
+        t.luma_b[k] = 0.0722f * c;
+        t.u_r[k] = -0.2126f * 0.53890926f * c * v.vector_k;
+        t.u_g[k] = -0.7152f * 0.53890926f * c * v.vector_k;
+        t.u_b[k] = (0.7152f + 0.2126f) * 0.53890926f * c * v.vector_k;
+        t.w_r[k] = (0.7152f + 0.0722f) * 0.63500124f * c * v.vector_k;
+        t.w_g[k] = -0.7152f * 0.63500124f * c * v.vector_k;
+        t.w_b[k] = -0.0722f * 0.63500124f * c * v.vector_k;
+    }
+}
+
+void VisitBytes(const ScopeImage& image, int64_t stride, int32_t bpp, int32_t step, PixelVisitor& v) {
+    static thread_local ByteTables t;
+    ScopeResults& out = v.out;
+    const int32_t bins = std::max(out.histogram.bins, 1);
+    FillByteTables(t, v, bins);
+    // Per-channel byte counts: the channel histograms and the per-channel clip
+    // counts follow from them after the pass.
+    uint32_t count[3][256] = {};
+    uint64_t samples = 0, black = 0, white = 0, outside = 0;
+    uint32_t* h_y = v.histogram ? out.histogram.luma.data() : nullptr;
+    uint32_t* wave = v.waveform ? out.waveform.counts.data() : nullptr;
+    const int32_t* wave_column = v.waveform ? out.waveform_column_of_x.data() : nullptr;
+    const int32_t wave_columns = out.waveform.columns;
+    const RowMap wave_rows = v.wave_rows;
+    uint32_t* parade = v.parade ? out.parade[0].counts.data() : nullptr;
+    uint32_t* parade_g = v.parade ? out.parade[1].counts.data() : nullptr;
+    uint32_t* parade_b = v.parade ? out.parade[2].counts.data() : nullptr;
+    const int32_t* parade_column = v.parade ? out.parade_column_of_x.data() : nullptr;
+    const int32_t parade_columns = out.parade[0].columns;
+    uint32_t* vector = v.vectorscope ? out.vectorscope.counts.data() : nullptr;
+    const int32_t vector_size = v.vector_size;
+    const float size = static_cast<float>(vector_size), centre = v.vector_c;
+    for (int32_t y = 0; y < image.height; y += step) {
+        const uint8_t* row = image.pixels + y * stride;
+        for (int32_t x = 0; x < image.width; x += step) {
+            const uint8_t* p = row + int64_t{x} * bpp;
+            const uint8_t r = p[0], g = p[1], b = p[2];
+            ++count[0][r];
+            ++count[1][g];
+            ++count[2][b];
+            black += t.black[r] & t.black[g] & t.black[b];
+            white += t.white[r] | t.white[g] | t.white[b];
+            const float luma = t.luma_r[r] + t.luma_g[g] + t.luma_b[b];
+            if (h_y != nullptr) ++h_y[BinOf(luma, bins)];
+            if (wave != nullptr) ++wave[wave_columns * wave_rows.Row(luma) + wave_column[x]];
+            if (parade != nullptr) {
+                const int32_t column = parade_column[x];
+                ++parade[parade_columns * t.parade_row[r] + column];
+                ++parade_g[parade_columns * t.parade_row[g] + column];
+                ++parade_b[parade_columns * t.parade_row[b] + column];
+            }
+            if (vector != nullptr) {
+                const float u = t.u_r[r] + t.u_g[g] + t.u_b[b] + centre;
+                const float w = t.w_r[r] + t.w_g[g] + t.w_b[b] + centre;
+                if (u >= 0.0f && u < size && w >= 0.0f && w < size)
+                    ++vector[vector_size * static_cast<int32_t>(w) + static_cast<int32_t>(u)];
+                else
+                    ++outside;
+            }
+            ++samples;
+        }
+    }
+    out.samples += samples;
+    out.vectorscope_outside += outside;
+    ScopeClipStats& clip = out.clip;
+    clip.black += black;
+    clip.white += white;
+    uint64_t* black_c[3] = {&clip.black_red, &clip.black_green, &clip.black_blue};
+    uint64_t* white_c[3] = {&clip.white_red, &clip.white_green, &clip.white_blue};
+    std::vector<uint32_t>* channel_bins[3] = {&out.histogram.red, &out.histogram.green, &out.histogram.blue};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 256; ++k) {
+            const uint32_t n = count[c][k];
+            if (n == 0) continue;
+            if (t.black[k]) *black_c[c] += n;
+            if (t.white[k]) *white_c[c] += n;
+            if (v.histogram) (*channel_bins[c])[t.bin[k]] += n;
+        }
+}
+
 float FloatChannel(const uint8_t* at) {
     float v;
     std::copy(at, at + sizeof v, reinterpret_cast<uint8_t*>(&v));
@@ -208,15 +310,13 @@ void ComputeScopes(const ScopeImage& image, const ScopeComputeParams& params, Sc
                        size};
     const int32_t bpp = BytesPerPixel(image.format);
     const int64_t stride = image.stride > 0 ? image.stride : int64_t{image.width} * bpp;
-    const bool bytes = image.format == kScopeRgba8 || image.format == kScopeRgb8;
-    const std::array<float, 256>& table = ByteToFloat();
-    for (int32_t y = 0; y < image.height; y += step) {
-        const uint8_t* row = image.pixels + y * stride;
-        for (int32_t x = 0; x < image.width; x += step) {
-            const uint8_t* p = row + int64_t{x} * bpp;
-            if (bytes) {
-                visit.Visit(x, table[p[0]], table[p[1]], table[p[2]]);
-            } else {
+    if (image.format == kScopeRgba8 || image.format == kScopeRgb8) {
+        VisitBytes(image, stride, bpp, step, visit);
+    } else {
+        for (int32_t y = 0; y < image.height; y += step) {
+            const uint8_t* row = image.pixels + y * stride;
+            for (int32_t x = 0; x < image.width; x += step) {
+                const uint8_t* p = row + int64_t{x} * bpp;
                 visit.Visit(x, FloatChannel(p), FloatChannel(p + 4), FloatChannel(p + 8));
             }
         }
