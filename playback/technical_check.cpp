@@ -103,13 +103,15 @@ TechnicalChecker::TechnicalChecker(Reader reader, std::function<void()> notify, 
     : reader_(std::move(reader)), notify_(std::move(notify)), thread_start_(std::move(thread_start)),
       held_(std::move(held)) {}
 
-TechnicalChecker::~TechnicalChecker() {
+TechnicalChecker::~TechnicalChecker() { Stop(); }
+
+void TechnicalChecker::Stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
 
 void TechnicalChecker::Start(const TechnicalCheckRequest& request) {

@@ -88,6 +88,9 @@ public:
     void Start(const TechnicalCheckRequest& request);
     void SetPaused(bool paused);
     void Dismiss();
+    // Ends the worker (a close step, before the RAM cache goes away); later
+    // requests start nothing.
+    void Stop();
 
     struct Snapshot {
         int32_t analysed = 0;

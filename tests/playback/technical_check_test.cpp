@@ -159,6 +159,12 @@ TEST(TechnicalChecker, MeasuresOnlyHeldFramesOfAHostileCount) {
     checker.Dismiss();
     EXPECT_TRUE(checker.Read(0, changed).dismissed);
     EXPECT_GE(notified.load(), 1);
+
+    // Stopped at the close, it starts no worker again.
+    checker.Stop();
+    EXPECT_FALSE(checker.WorkerStarted());
+    checker.Start({"other.mov", 10, {}, 0});
+    EXPECT_FALSE(checker.WorkerStarted());
 }
 
 }  // namespace
