@@ -101,11 +101,6 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
         return scopes.value("open", false) && scopes.value("visible", false) && scopes.value("results", 0) > 0 &&
                scopes.value("worker", false);
     }, 30s)) << scopes.dump();
-    if (const char* keep = std::getenv("SCOPES_TEST_SCREEN")) {
-        testsupport::Rgb8Picture grab;
-        testsupport::GrabScreen(Dir(), grab);
-        std::filesystem::copy_file(Dir() / "screen.ppm", keep, std::filesystem::copy_options::overwrite_existing);
-    }
     EXPECT_FALSE(scopes.value("placeholder", true));
     ASSERT_TRUE(scopes["plot"].is_array());
     // The card's linear shrink mixes the one column where the halves meet.
