@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
+#include "app/loop/main_loop_state.h"
+
 #include "app/automation/scopes_commands.h"
 #include "app/frame/scopes_capture.h"
 #include "app/loop/scopes_probe.h"
@@ -122,6 +126,30 @@ TEST(TechnicalCheckOverlayText, RequestAndMoreLines) {
     EXPECT_TRUE(TechnicalCheckRequestOf(facts, {"/s/a.1001.exr", "/s/plate.exr"}).frame_numbers.empty());
     EXPECT_EQ(TechnicalCheckMoreText(5, 0, 5), "");
     EXPECT_EQ(TechnicalCheckMoreText(1000, 40, 5), "+1035 more");
+}
+
+}  // namespace
+
+namespace {
+
+// The probe marks the colour the viewer shows: a pixel with an infinite
+// channel is drawn black, so it is read as black.
+TEST(ScopesCapture, NonFinitePixelsReadAsTheViewerDrawsThem) {
+    FrameDataPtr frame = MakeFrameData();
+    frame->width = 1;
+    frame->height = 1;
+    frame->gl_type = kGlFloat;
+    frame->has_alpha = false;
+    const float pixel[3] = {std::numeric_limits<float>::infinity(), 0.5f, 0.5f};
+    frame->byte_size = sizeof pixel;
+    frame->pixels = std::make_shared<std::vector<uint8_t>>(reinterpret_cast<const uint8_t*>(pixel),
+                                                           reinterpret_cast<const uint8_t*>(pixel) + sizeof pixel);
+    MainLoopState state;
+    float rgb[3] = {-1, -1, -1};
+    ASSERT_TRUE(ReadDisplayedPixel(state, frame, nullptr, 0.5f, 0.5f, rgb));
+    EXPECT_EQ(rgb[0], 0.0f);
+    EXPECT_EQ(rgb[1], 0.0f);
+    EXPECT_EQ(rgb[2], 0.0f);
 }
 
 }  // namespace

@@ -91,3 +91,23 @@ TEST(ScopeGeometry, BlockHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScopeGeometry, ProbeMarkersOfAPixel) {
+    const ScopePlotLayout layout = ComputeScopePlotLayout({0, 0, 258, 130}, 1.0f);
+    ScopePlotScale sizes;
+    const ProbeMarkers histogram = ComputeProbeMarkers(layout, sizes, kScopeHistogram, 0, 1.0f, 0.0f, 2.0f);
+    ASSERT_EQ(histogram.line_count, 4);
+    EXPECT_FLOAT_EQ(histogram.lines[0], layout.inner.x1);
+    EXPECT_FLOAT_EQ(histogram.lines[1], layout.inner.x0);
+    EXPECT_FLOAT_EQ(histogram.lines[2], layout.inner.x1);  // clamped to the plot
+    // A colour beyond the vectorscope's range is pulled onto its edge.
+    const ProbeMarkers far = ComputeProbeMarkers(layout, sizes, kScopeVectorscope, 0, 4.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(far.clamped);
+    EXPECT_EQ(far.point_count, 1);
+    EXPECT_LE(far.points[0].y, layout.square.y1);
+    EXPECT_GE(far.points[0].y, layout.square.y0 - 1.0f);
+}
+
+}  // namespace
