@@ -139,14 +139,9 @@ ScopesBlockView DrawScopesBody(const ScopesViewParams& params) {
     ScopesBlockView view;
     view.kind = params.kind;
     const float width = params.width > 0.0f ? params.width : std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    float height = params.height > 0.0f ? params.height : std::round(168.0f * s);
+    const float height = params.height > 0.0f ? params.height : std::round(168.0f * s);
     ImGui::PushID("scopes");
     if (params.show_chooser) DrawChooser(view, s);
-    if (params.height <= 0.0f) {
-        // The window's plot takes the room its footer leaves.
-        const float footer = params.show_footer ? ImGui::GetFontSize() + std::round(10.0f * s) + 4.0f : 0.0f;
-        height = std::max(height, ImGui::GetContentRegionAvail().y - footer);
-    }
     ImGui::InvisibleButton("##scope_plot", ScopesVec(width, height));
     view.plot = RectOfItem();
     view.plot_present = true;
