@@ -48,6 +48,8 @@
 #include "settings/recent_lists.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "settings/session_config.h"
+#include "playback/technical_check.h"
+#include "viewer/scopes_engine.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/dialog_service.h"
 
@@ -240,6 +242,9 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 break;
             case CloseStep::Services:
                 TheViewportShmWriter().Shutdown();
+                ScopesShutdown(TheScopesEngine());
+                // The check reads the RAM cache, which the services' stop frees.
+                TechnicalCheckInstance().Stop();
                 TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);
                 // A log upload still running gets 2 s, then finishes on its own.
                 TheSendLogSender().Stop(2000);

@@ -23,11 +23,15 @@
 #include <vector>
 
 #include "bench/bench_media.h"
+#include "bench/bench_player.h"
 #include "platform/tcp_socket.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchplayer::FreePort;
+using benchplayer::LineClient;
+using benchplayer::StartPlayer;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPipelined = 1000;
@@ -40,45 +44,6 @@ constexpr const char* kIdlePlayer = "idle_request/player";
 constexpr const char* kIdleEcho = "idle_request/loopback_echo";
 constexpr const char* kNextPlayer = "request_after_answer/player";
 constexpr const char* kNextEcho = "request_after_answer/loopback_echo";
-
-// One connected client that counts the lines coming back.
-class LineClient {
-public:
-    bool Connect(uint16_t port, std::chrono::seconds patience) {
-        std::string error;
-        for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
-            if (ConnectToLoopback(port, socket_, error)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    bool Send(const std::string& bytes) { return WriteToSocketWithin(socket_, bytes, 5000); }
-    // Reads until `count` lines other than events came back; false on a close or after 10 s.
-    bool AwaitAnswers(int count) {
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (count > 0) {
-            for (std::size_t newline; count > 0 && (newline = buffer_.find('\n')) != std::string::npos;) {
-                if (buffer_.compare(0, 9, "{\"event\":") != 0) --count;
-                buffer_.erase(0, newline + 1);
-            }
-            if (count == 0) return true;
-            std::vector<bool> readable;
-            if (Clock::now() > deadline) return false;
-            WaitForReadableSockets({&socket_}, wake_, 100, readable);
-            if (!readable[0]) continue;
-            char chunk[65536];
-            std::size_t got = 0;
-            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
-            buffer_.append(chunk, got);
-        }
-        return true;
-    }
-
-private:
-    TcpSocket socket_;
-    SocketWakePipe wake_;
-    std::string buffer_;
-};
 
 // The reference: a thread that writes back every line it reads, as the least
 // a server on this loopback can do.
@@ -118,7 +83,6 @@ private:
     std::thread thread_;
 };
 
-pid_t gPlayer = -1;
 LineClient gPlayerClient;
 LineClient gEchoClient;
 std::unique_ptr<EchoServer> gEcho;
@@ -170,36 +134,6 @@ void PrintLine(const char* ours, const char* reference, double goal) {
     std::printf("%-28s %9.3f ms  echo %8.3f ms  ratio %7.1f", ours, a * 1e3, b * 1e3, a / b);
     if (goal > 0) std::printf("  goal <= %.0f ms: %s", goal * 1e3, a <= goal ? "met" : "NOT met");
     std::printf("\n");
-}
-
-bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t port) {
-    // DOVRANE_BENCH_PLAYER names another build of the player, to compare two side by side.
-    const char* chosen = std::getenv("DOVRANE_BENCH_PLAYER");
-    const fs::path program = chosen != nullptr && *chosen != '\0'
-                                 ? fs::path(chosen)
-                                 : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
-    gPlayer = fork();
-    if (gPlayer < 0) return false;
-    if (gPlayer == 0) {
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / ".local").c_str(), 1);
-        const std::string log = (home / "player.log").string();
-        if (std::freopen(log.c_str(), "w", stdout) == nullptr || std::freopen(log.c_str(), "a", stderr) == nullptr)
-            _exit(127);
-        const std::string port_text = std::to_string(port);
-        execl(program.c_str(), program.c_str(), clip.c_str(), "--ipc-port", port_text.c_str(), nullptr);
-        _exit(127);
-    }
-    return true;
-}
-
-uint16_t FreePort() {
-    TcpSocket listener;
-    uint16_t port = 0;
-    std::string error;
-    ListenOnLoopback(0, listener, port, error);
-    return port;
 }
 
 }  // namespace
@@ -256,8 +190,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     gEcho.reset();
-    kill(gPlayer, SIGTERM);
-    waitpid(gPlayer, nullptr, 0);
+    benchplayer::StopPlayer();
     std::error_code ignored;
     fs::remove_all(home, ignored);
     return 0;

@@ -1,5 +1,7 @@
 #include "app/automation/interface_commands.h"
 
+#include "app/automation/scopes_commands.h"
+
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -188,6 +190,7 @@ void RegisterMissing(CommandTable& table, const char* name, const char* reason) 
 
 void RegisterInterfaceCommands(CommandTable& table) {
     RegisterCommand(table, "view", IpcView);
+    RegisterScopesCommand(table);
     RegisterCommand(table, "set-guides", IpcSetGuides);
     RegisterCommand(table, "get-guides", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
         return GuidesAnswer("get-guides");
@@ -201,7 +204,6 @@ void RegisterInterfaceCommands(CommandTable& table) {
     RegisterMissing(table, "set-stage", "the grade stage command is not in this build");
     RegisterMissing(table, "set-curve", "the grade curve command is not in this build");
     RegisterMissing(table, "set-hue-range", "the hue range command is not in this build");
-    RegisterMissing(table, "scopes", "the scopes command is not in this build");
     RegisterMissing(table, "dictation", "dictation is not in this build");
     RegisterMissing(table, "dictation-inject", "dictation is not in this build");
 }

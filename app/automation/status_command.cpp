@@ -5,6 +5,8 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/interface_commands.h"
+#include "app/automation/scopes_commands.h"
+#include "app/loop/technical_check_overlay.h"
 #include "app/automation/status_snapshot.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/clip_facts.h"
@@ -138,6 +140,8 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.ui_level_ui_json = InterfaceLevelUiJson();
     figures.release_notes_json = ReleaseNotesWindowJson();
     figures.windows_json = PreferenceWindowsJson();
+    figures.scopes_json = ScopesStatusJson().dump();
+    figures.technical_check_json = TechnicalCheckJson().dump();
     figures.now = glfwGetTime();
     return figures;
 }

@@ -196,8 +196,8 @@ void AddAbsentAreas(json& answer) {
           "density_ui", "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
-          "release_notes", "review_context", "review_notes_ui", "scopes", "session_bar_node", "steps",
-          "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
+          "release_notes", "review_context", "review_notes_ui", "session_bar_node", "steps",
+          "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     // The viewer's view-mode control is not drawn in this build.
@@ -273,6 +273,9 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.ui_level_ui_json.empty()) answer["ui_level_ui"] = json::parse(figures.ui_level_ui_json);
     if (!figures.release_notes_json.empty()) answer["release_notes"] = json::parse(figures.release_notes_json);
     if (!figures.windows_json.empty()) answer["windows"] = json::parse(figures.windows_json);
+    answer["scopes"] = figures.scopes_json.empty() ? json::object() : json::parse(figures.scopes_json);
+    answer["technical_check"] =
+        figures.technical_check_json.empty() ? json::object() : json::parse(figures.technical_check_json);
     if (!figures.earlier_full_picture_json.empty())
         answer["ui_level_ui"]["earlier_full_picture"] = json::parse(figures.earlier_full_picture_json);
     answer["tracker"] = Tracker().StatusJson();

@@ -30,6 +30,8 @@ struct StatusFigures {
     std::string ui_level_ui_json;       // the level switch and the welcome, inside "ui_level_ui"
     std::string release_notes_json;     // "release_notes": the What's New window
     std::string windows_json;           // "windows": the Preferences, About and notices windows
+    std::string scopes_json;            // "scopes": the scopes' state, the window and the probe
+    std::string technical_check_json;   // "technical_check": the check of the clip on screen
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;

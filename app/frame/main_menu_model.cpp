@@ -338,7 +338,7 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
                               "Color Space"})
         w.Later(label);
     w.Separator();
-    w.Later("Scopes");
+    w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     AddGradeItems(facts.grade, w, menu.entries);
     return menu;
 }
@@ -356,7 +356,7 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     for (const char* label : {"Contact Sheet 2D", "Review Session", "Version Board", "Session Review", "Chat & Comms"})
         w.Later(label);
     w.Later("Console", kCommandConsole);
-    w.Later("Scopes");
+    w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     w.Separator();
     for (const char* label : {"New Window", "Open Copies", "Open Dovrane Review CLI in a Terminal", "A/B Mode",
                               "Layouts"})

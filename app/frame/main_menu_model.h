@@ -33,6 +33,7 @@ enum class MenuAction : int32_t {
     kChooseTheme,        // `index`: the theme id
     kOpenPreferences, kOpenKeyboardMapping,
     kWhatsNew, kThirdPartyNotices, kAbout,
+    kToggleScopes,  // Window > Scopes and Color > Scopes
 };
 
 struct MenuEntry {
@@ -119,6 +120,7 @@ struct MainMenuFacts {
     std::vector<std::pair<int32_t, std::string>> themes;
     int32_t chosen_theme = 1;
     bool keyboard_mapping_built = false;  // the Keyboard Mapping window is in this build
+    bool scopes_open = false;             // the Scopes window is open
 };
 
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),

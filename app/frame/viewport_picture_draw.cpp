@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "app/frame/scopes_capture.h"
 #include "app/frame/viewport_picture.h"
 #include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
@@ -87,6 +88,8 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
     if (programmed) list->AddCallback(DrawViewerPicture, &draw);
     ImGui::Image(AsTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);
     if (programmed) list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    const ImVec2 drawn_min = ImGui::GetItemRectMin(), drawn_max = ImGui::GetItemRectMax();
+    ScheduleScopesReadback(drawn_min.x, drawn_min.y, drawn_max.x, drawn_max.y, true);
     picture.picture_drawn = true;
     if (picture.present_kind == PresentKind::HeldPicture) {
         picture.presented = {shown.has_picture_a, -1, false};
@@ -119,6 +122,7 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     if (inputs.playable_frame_count <= 0) {
         picture.present_kind = PresentKind::BackgroundOnly;
         picture.presented = {};
+        ScheduleScopesReadback(0.0f, 0.0f, 0.0f, 0.0f, false);
         return;  // the empty viewer takes the window
     }
     picture.display_size = DisplaySizeForShownA(state, shown, inputs);
@@ -144,6 +148,7 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     picture.present_kind = ChoosePresentKind(facts);
     if (picture.present_kind == PresentKind::BackgroundOnly) {
         DrawBackgroundOnly(shown, picture, facts.no_picture);
+        if (facts.no_picture) ScheduleScopesReadback(0.0f, 0.0f, 0.0f, 0.0f, false);
     } else {
         DrawPicture(state, shown, picture);
     }
@@ -152,4 +157,5 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     picture.picture_hovered_through_popups = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup);
     const ImVec2 item = ImGui::GetItemRectMin();
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
+    UpdateScopesProbe(state, picture.picture_hovered, shown.choice.picture_a, shown.choice.picture_b);
 }

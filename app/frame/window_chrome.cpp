@@ -20,6 +20,7 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
+#include "app/loop/scopes_window.h"
 #include "app/loop/tracker_wiring.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -35,6 +36,7 @@
 #include "playlist/playlist_manager.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_level.h"
+#include "settings/interface_state_store.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
 #include "ui/keymap_window.h"
@@ -72,6 +74,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     facts.auto_hide_panels = chrome.auto_hide_panels;
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
+    facts.scopes_open = InterfaceState().scopes.open;
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
@@ -197,6 +200,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kWhatsNew: OpenWhatsNewWindow(); break;
         case MenuAction::kThirdPartyNotices: OpenThirdPartyNoticesWindow(); break;
         case MenuAction::kAbout: OpenAboutWindow(); break;
+        case MenuAction::kToggleScopes: SetScopesOpen(!InterfaceState().scopes.open, loop.state.current_frame); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

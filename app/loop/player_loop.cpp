@@ -54,6 +54,9 @@
 #include "app/loop/grade_cuts.h"
 #include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
+#include "app/loop/scopes_probe.h"
+#include "app/loop/scopes_window.h"
+#include "app/loop/technical_check_overlay.h"
 #include "app/loop/tracker_wiring.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/first_launch_question.h"
@@ -749,6 +752,27 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     RunFullScreenTestHook(loop);
 }
 
+// The check of the clip on screen; a chosen finding moves the playhead.
+void RunTechnicalCheckOverlay(PlayerLoop& loop) {
+    const MainLoopState& state = loop.state;
+    const SharedFileList files = TrackClipFiles(0).Get();
+    TechnicalCheckOverlayFacts facts;
+    facts.cache = loop.owner.ram_cache.get();
+    facts.layer = loop.facts.layer_a;
+    facts.path = loop.facts.key_path_a;
+    facts.frame_count = loop.facts.frame_count_a;
+    facts.first_number = CurrentFirstFrameNumber();
+    facts.movie = !files || files->empty();
+    facts.busy = state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
+    facts.scale = state.ui_scale;
+    static const std::vector<std::string> kNoFiles;
+    const int32_t go_to = DrawTechnicalCheckOverlay(facts, files ? *files : kNoFiles);
+    if (go_to < 0) return;
+    loop.state.playing = false;
+    loop.state.current_frame = go_to;
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(go_to);
+}
+
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip) {
     BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip);
     ViewportPictureInputs inputs;
@@ -756,6 +780,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     RunPaintCanvas(loop);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+    RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
     EndViewportWindow();
 }
@@ -877,6 +902,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunPaintKeys(loop, keys);
     RunEscapeKey(state, loop.keys, keys);
+    if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false))) loop.keys.escape_taken = true;
     RunPresentationStep(loop, keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop, keys);
@@ -915,6 +941,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
     DrawKeymapWindow(loop.state.ui_scale);
+    DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);

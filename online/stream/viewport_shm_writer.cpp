@@ -10,6 +10,7 @@
 
 #include "platform/process_alive.h"
 #include "platform/threads.h"
+#include "viewer/framebuffer_readback.h"
 #include "viewer/gl_functions.h"
 
 namespace vs = viewport_shm;
@@ -89,81 +90,6 @@ private:
 };
 
 namespace {
-
-// Entry points the read-back needs beyond the viewer's table.
-struct ReadbackGl {
-    decltype(&::glReadPixels) ReadPixels = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
-    void(APIENTRY* Enable)(GLenum) = nullptr;
-    void(APIENTRY* Disable)(GLenum) = nullptr;
-    GLboolean(APIENTRY* IsEnabled)(GLenum) = nullptr;
-    void(APIENTRY* GetFloatv)(GLenum, GLfloat*) = nullptr;
-    bool loaded = false;
-};
-
-ReadbackGl& Extra() {
-    static ReadbackGl gl;
-    return gl;
-}
-
-bool LoadReadbackGlFunctions() {
-    ReadbackGl& x = Extra();
-    if (x.loaded) return true;
-    const GlFunctions& g = Gl();
-    if (!g.glGenBuffers || !g.glDeleteBuffers || !g.glBindBuffer || !g.glBufferData || !g.glMapBufferRange ||
-        !g.glUnmapBuffer || !g.glFenceSync || !g.glClientWaitSync || !g.glDeleteSync || !g.glGenFramebuffers ||
-        !g.glDeleteFramebuffers || !g.glBindFramebuffer || !g.glFramebufferTexture2D || !g.glGenTextures ||
-        !g.glBindTexture || !g.glTexImage2D || !g.glTexParameteri || !g.glDeleteTextures || !g.glGetIntegerv ||
-        !g.glPixelStorei || !g.glClearColor || !g.glClear || !g.glViewport)
-        return false;
-    x.ReadPixels = reinterpret_cast<decltype(x.ReadPixels)>(LookUpGlFunction("glReadPixels"));
-    x.CheckFramebufferStatus =
-        reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(LookUpGlFunction("glCheckFramebufferStatus"));
-    x.Enable = reinterpret_cast<decltype(x.Enable)>(LookUpGlFunction("glEnable"));
-    x.Disable = reinterpret_cast<decltype(x.Disable)>(LookUpGlFunction("glDisable"));
-    x.IsEnabled = reinterpret_cast<decltype(x.IsEnabled)>(LookUpGlFunction("glIsEnabled"));
-    x.GetFloatv = reinterpret_cast<decltype(x.GetFloatv)>(LookUpGlFunction("glGetFloatv"));
-    x.loaded = x.ReadPixels && x.CheckFramebufferStatus && x.Enable && x.Disable && x.IsEnabled && x.GetFloatv;
-    return x.loaded;
-}
-
-// The bindings and pack state the capture changes, put back afterwards.
-struct SavedGlState {
-    GLint read_fb = 0, draw_fb = 0, pack_buffer = 0, alignment = 4, row_length = 0, skip_rows = 0,
-          skip_pixels = 0, texture = 0, viewport[4] = {0, 0, 0, 0};
-    bool scissor = false;
-    bool saved = false;
-
-    void Save() {
-        const GlFunctions& g = Gl();
-        g.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fb);
-        g.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fb);
-        g.glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack_buffer);
-        g.glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-        g.glGetIntegerv(GL_PACK_ROW_LENGTH, &row_length);
-        g.glGetIntegerv(GL_PACK_SKIP_ROWS, &skip_rows);
-        g.glGetIntegerv(GL_PACK_SKIP_PIXELS, &skip_pixels);
-        g.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        g.glGetIntegerv(GL_VIEWPORT, viewport);
-        scissor = Extra().IsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-        saved = true;
-    }
-    void Restore() const {
-        if (!saved) return;
-        const GlFunctions& g = Gl();
-        g.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fb));
-        g.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_fb));
-        g.glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(pack_buffer));
-        g.glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-        g.glPixelStorei(GL_PACK_ROW_LENGTH, row_length);
-        g.glPixelStorei(GL_PACK_SKIP_ROWS, skip_rows);
-        g.glPixelStorei(GL_PACK_SKIP_PIXELS, skip_pixels);
-        g.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-        g.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        if (scissor) Extra().Enable(GL_SCISSOR_TEST);
-        else Extra().Disable(GL_SCISSOR_TEST);
-    }
-};
 
 // The status text for a failed creation, from the platform layer's reason.
 std::string CreateFailureText(const std::string& reason, int error_number) {
@@ -358,33 +284,13 @@ bool ViewportShmWriter::PrepareReadback() {
         SetError("OpenGL entry points for the readback are missing");
         return false;
     }
-    const GlFunctions& gl = Gl();
-    GLint old_texture = 0, old_draw = 0, old_read = 0, old_pack = 0;
-    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &old_texture);
-    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &old_draw);
-    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &old_read);
-    gl.glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &old_pack);
-    const auto w = static_cast<GLsizei>(g.width), h = static_cast<GLsizei>(g.height);
-    gl.glGenTextures(1, &texture_);
-    gl.glBindTexture(GL_TEXTURE_2D, texture_);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.glGenFramebuffers(1, &framebuffer_);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-    gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    const bool complete = Extra().CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const auto w = static_cast<int32_t>(g.width), h = static_cast<int32_t>(g.height);
+    const bool complete = CreateRgba8Target(w, h, texture_, framebuffer_);
     for (ReadbackBuffer& b : buffers_) {
-        gl.glGenBuffers(1, &b.pbo);
-        gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, b.pbo);
-        gl.glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr{w} * h * 4, nullptr, GL_STREAM_READ);
+        b.pbo = CreatePackBuffer(w, h);
         b.state = 0;
         b.fence = nullptr;
     }
-    gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(old_texture));
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(old_draw));
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(old_read));
-    gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(old_pack));
     gl_width_ = g.width;
     gl_height_ = g.height;
     if (complete) return true;
@@ -470,11 +376,11 @@ void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ViewportCaptureRe
                                                      request.source_width, request.source_height, request.zoom,
                                                      request.pan_x, request.pan_y)
                                 : StreamRect{};
-    Extra().Disable(GL_SCISSOR_TEST);
+    ReadbackGlExtra().Disable(GL_SCISSOR_TEST);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
     gl.glViewport(0, 0, fw, fh);
     GLfloat old_clear[4] = {0, 0, 0, 0};
-    Extra().GetFloatv(GL_COLOR_CLEAR_VALUE, old_clear);
+    ReadbackGlExtra().GetFloatv(GL_COLOR_CLEAR_VALUE, old_clear);
     gl.glClearColor(0, 0, 0, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT);
     gl.glClearColor(old_clear[0], old_clear[1], old_clear[2], old_clear[3]);
@@ -486,13 +392,7 @@ void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ViewportCaptureRe
     }
 
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, b.pbo);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    gl.glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    gl.glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    Extra().ReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    b.fence = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    b.fence = ReadIntoPackBuffer(b.pbo, fw, fh);
 
     const auto now = Clock::now();
     FrameRecord& rec = b.record;
@@ -530,8 +430,7 @@ void ViewportShmWriter::CollectReadback() {
     }
     if (pick < 0) return;
     ReadbackBuffer& b = buffers_[pick];
-    const GLenum wait = gl.glClientWaitSync(static_cast<GLsync>(b.fence), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
-    if (wait != GL_ALREADY_SIGNALED && wait != GL_CONDITION_SATISFIED) return;
+    if (!FenceSignalled(static_cast<GLsync>(b.fence))) return;
     gl.glDeleteSync(static_cast<GLsync>(b.fence));
     b.fence = nullptr;
     const GLsizeiptr bytes = GLsizeiptr{gl_width_} * gl_height_ * 4;

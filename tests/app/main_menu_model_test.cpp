@@ -129,6 +129,16 @@ TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     EXPECT_FALSE(Find(menus, "Edit", "Undo")->enabled);
     EXPECT_TRUE(Find(menus, "Edit", "Redo")->enabled);
     EXPECT_EQ(Find(menus, "Edit", "Redo")->action, MenuAction::kRedoDrawings);
+
+    // Both Scopes entries open and close the one Scopes window, checked while it is open.
+    facts.scopes_open = true;
+    menus = BuildMainMenus(facts);
+    for (const char* menu : {"Window", "Color"}) {
+        const MenuEntry* scopes = Find(menus, menu, "Scopes");
+        ASSERT_NE(scopes, nullptr) << menu;
+        EXPECT_TRUE(scopes->enabled && scopes->checked) << menu;
+        EXPECT_EQ(scopes->action, MenuAction::kToggleScopes) << menu;
+    }
 }
 
 TEST(MainMenuModelTest, EditTrackAndStagesFollowTheGradeFacts) {

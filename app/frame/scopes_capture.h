@@ -1,0 +1,34 @@
+#pragma once
+// What the viewer feeds the scopes each frame: the read-back of the picture,
+// queued as a draw callback right after the picture's own so overlays stay
+// out of it, the columns of the picture that are visible, and the pixel under
+// the pointer as the viewer shows it.
+#include <cstdint>
+
+#include "model/frame_data.h"
+
+struct MainLoopState;
+
+// The picture's rectangle on screen (top-left origin, interface units) cut by
+// the clip rectangle, in framebuffer pixels counted from the bottom. False
+// when nothing of it is left.
+struct FramebufferCut {
+    float left = 0, top = 0, right = 0, bottom = 0;  // relative to the main viewport
+    float scale_x = 1, scale_y = 1;
+    int32_t framebuffer_width = 0, framebuffer_height = 0;
+};
+bool FramebufferRectOf(const FramebufferCut& cut, int32_t rect[4]);
+
+// The draw list step: adds the capture callback and the render-state reset.
+void ScheduleScopesReadback(float x0, float y0, float x1, float y1, bool viewer_visible);
+
+// After the viewer is drawn: the visible columns and the pixel under the pointer.
+void UpdateScopesProbe(const MainLoopState& state, bool mouse_over_viewer, const FrameDataPtr& frame_a,
+                       const FrameDataPtr& frame_b);
+
+// The colour the viewer shows for a point of the picture (u, v in 0..1 of the
+// displayed picture, after the flips): the side of an A/B wipe, the grade and
+// CDL as shown, non-finite values black as the viewer draws them, and the
+// channel view.
+bool ReadDisplayedPixel(const MainLoopState& state, const FrameDataPtr& frame_a, const FrameDataPtr& frame_b,
+                        float u, float v, float rgb[3]);

@@ -1,0 +1,84 @@
+#pragma once
+// The Scopes window and the parts of the colour panel's scopes block: one
+// scope at a time, chosen by the shared setting, drawn from the engine's held
+// results with the probe over it. The engine measures only while one of them
+// draws a plot, so a folded block and a closed window cost nothing.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+
+#include "settings/interface_state_panels.h"
+#include "ui/scopes/scope_plots.h"
+
+struct ScopesBlockView {
+    int32_t kind = 0;
+    bool changed = false;
+    ScopeRect tabs[4];
+    bool tab_present[4] = {false, false, false, false};
+    ScopeRect plot;
+    bool plot_present = false;
+    bool hovered = false;
+    bool placeholder = false;
+    std::string black_label, white_label;
+    int32_t frame = -1000;  // the interface frame it was drawn in
+};
+
+// The block's facts the colour panel writes each frame it draws it.
+struct ScopesBlockMetrics {
+    int32_t frame = -1000;
+    int32_t window_lines = 0;
+    float panel_height = 0.0f;
+    float plot_height = 0.0f;  // 0 while folded
+};
+
+// When it differs from the setting: stores it and saves at once.
+void SetScopesOpen(bool open, int32_t playhead);
+
+struct ScopesWindowFacts {
+    int32_t playhead = 0;
+    bool presentation = false;
+    bool playlist_empty = false;
+    float scale = 1.0f;
+};
+// Once per interface frame after the panels; always ends by switching the
+// engine on or off.
+void DrawScopesWindow(const ScopesWindowFacts& facts);
+
+ScopesBlockView DrawScopesBody(const ScopesViewParams& params);
+const ScopesBlockView& ScopesWindowView();
+
+// "Black clip %.1f%%" and "White clip %.1f%%" of held results (0 without).
+std::string ScopesClipLabel(const ScopeResults* results, bool white);
+// The block footer's percentage: "%.1f %%", or "\xE2\x80\x94" without results.
+std::string ScopesBlockPercent(const ScopeResults* results, bool white);
+// The description under a plot of a kind.
+const char* ScopeKindDescription(int32_t kind);
+
+// The block's parts, placed by the colour panel.
+bool DrawScopesFoldButton(bool folded, float size, float scale, ScopeRect* item);
+bool DrawScopesOpenInWindowButton(float size, float scale, ScopeRect* item);
+struct ScopesHeightHandle {
+    bool dragging = false;
+    float new_height = 0.0f;
+    bool double_clicked = false, hovered = false, active = false;
+    ScopeRect rect;
+};
+ScopesHeightHandle DrawScopesHeightHandle(float width, float current_height, float& start_height, float scale);
+
+// What the colour panel does with the block's outputs; the answer says how
+// many times the session configuration is saved.
+enum class ScopesBlockAction { kFold, kOpenInWindow, kDrag, kDragEnd, kDoubleClick };
+struct ScopesBlockChange {
+    ColorPanelScopesState block;
+    bool window_open = false;
+    int32_t saves = 0;
+};
+ScopesBlockChange ApplyScopesBlockAction(ScopesBlockAction action, ColorPanelScopesState block, bool window_open,
+                                         float new_height, float scale, float panel_height);
+bool ScopesBlockFolded(const ColorPanelScopesState& block, bool window_open);
+
+// The colour panel notes the frame in which it drew the block's plot.
+void NoteScopesBlockDrawn(const ScopesBlockMetrics& metrics);
+nlohmann::json ScopesBlockStateJson();
+int32_t ScopesInterfaceFrame();

@@ -1,0 +1,38 @@
+#pragma once
+// The technical check's box over the viewer, near its top: it starts the
+// check when the clip on screen changes, pauses it while the player plays or
+// switches, and lists the first five findings ("Go to this frame"), "+N more"
+// and a close button. Main thread, inside the viewer's window.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+
+#include "playback/technical_check.h"
+
+class RAMCache;
+
+struct TechnicalCheckOverlayFacts {
+    const RAMCache* cache = nullptr;
+    int32_t layer = 0;
+    std::string path;
+    int32_t frame_count = 0;
+    int32_t first_number = 0;
+    bool movie = true;
+    bool busy = false;  // playing, switching clips, or loading
+    float scale = 1.0f;
+};
+
+// The request of a clip: the frame numbers of a sequence's files in order,
+// empty for a movie or when any file has no number.
+TechnicalCheckRequest TechnicalCheckRequestOf(const TechnicalCheckOverlayFacts& facts,
+                                              const std::vector<std::string>& files);
+
+// Draws the box; the answer is the frame index to go to, or -1.
+int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const std::vector<std::string>& files);
+
+// The "+N more" text under the shown lines; "" when all are shown.
+std::string TechnicalCheckMoreText(size_t kept, uint64_t omitted, size_t shown);
+
+// The "technical_check" member of "status".
+nlohmann::json TechnicalCheckJson();

@@ -1,0 +1,131 @@
+#pragma once
+// The running player as the benchmarks drive it: started from the build
+// beside the benchmark (DOVRANE_BENCH_PLAYER names another) with a private
+// profile, and one automation client that counts answers and events.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/tcp_socket.h"
+
+namespace benchplayer {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline pid_t gPlayer = -1;
+
+// One connected client that counts the lines coming back.
+class LineClient {
+public:
+    bool Connect(uint16_t port, std::chrono::seconds patience) {
+        std::string error;
+        for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+            if (ConnectToLoopback(port, socket_, error)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool Send(const std::string& bytes) { return WriteToSocketWithin(socket_, bytes, 5000); }
+    // Reads until `count` lines other than events came back; false on a close or after 10 s.
+    bool AwaitAnswers(int count) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (count > 0) {
+            for (std::size_t newline; count > 0 && (newline = buffer_.find('\n')) != std::string::npos;) {
+                if (buffer_.compare(0, 9, "{\"event\":") != 0) --count;
+                buffer_.erase(0, newline + 1);
+            }
+            if (count == 0) return true;
+            std::vector<bool> readable;
+            if (Clock::now() > deadline) return false;
+            WaitForReadableSockets({&socket_}, wake_, 100, readable);
+            if (!readable[0]) continue;
+            char chunk[65536];
+            std::size_t got = 0;
+            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
+            buffer_.append(chunk, got);
+        }
+        return true;
+    }
+
+    // Reads for `span` and counts the events named `event` ("frame_changed").
+    int CountEvents(std::string_view event, std::chrono::milliseconds span) {
+        wanted_ = "{\"event\":\"" + std::string(event) + "\"";
+        int seen = 0;
+        const auto end = Clock::now() + span;
+        while (Clock::now() < end) {
+            for (std::size_t newline; (newline = buffer_.find('\n')) != std::string::npos;) {
+                if (IsWantedEvent(newline)) ++seen;
+                buffer_.erase(0, newline + 1);
+            }
+            std::vector<bool> readable;
+            WaitForReadableSockets({&socket_}, wake_, 20, readable);
+            if (!readable[0]) continue;
+            char chunk[65536];
+            std::size_t got = 0;
+            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) break;
+            buffer_.append(chunk, got);
+        }
+        return seen;
+    }
+
+private:
+    bool IsWantedEvent(std::size_t line_end) const {
+        return !wanted_.empty() && buffer_.compare(0, std::min(wanted_.size(), line_end), wanted_) == 0;
+    }
+
+    std::string wanted_;
+    TcpSocket socket_;
+    SocketWakePipe wake_;
+    std::string buffer_;
+};
+
+// Starts the player on `clip` (may be empty) with its automation port.
+inline bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t port) {
+    // DOVRANE_BENCH_PLAYER names another build of the player, to compare two side by side.
+    const char* chosen = std::getenv("DOVRANE_BENCH_PLAYER");
+    const fs::path program = chosen != nullptr && *chosen != '\0'
+                                 ? fs::path(chosen)
+                                 : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
+    gPlayer = fork();
+    if (gPlayer < 0) return false;
+    if (gPlayer == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / ".local").c_str(), 1);
+        const std::string log = (home / "player.log").string();
+        if (std::freopen(log.c_str(), "w", stdout) == nullptr || std::freopen(log.c_str(), "a", stderr) == nullptr)
+            _exit(127);
+        const std::string port_text = std::to_string(port);
+        execl(program.c_str(), program.c_str(), clip.c_str(), "--ipc-port", port_text.c_str(), nullptr);
+        _exit(127);
+    }
+    return true;
+}
+
+inline uint16_t FreePort() {
+    TcpSocket listener;
+    uint16_t port = 0;
+    std::string error;
+    ListenOnLoopback(0, listener, port, error);
+    return port;
+}
+
+
+inline void StopPlayer() {
+    if (gPlayer <= 0) return;
+    kill(gPlayer, SIGTERM);
+    waitpid(gPlayer, nullptr, 0);
+    gPlayer = -1;
+}
+
+}  // namespace benchplayer

@@ -1,0 +1,285 @@
+#include "playback/technical_check.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/main_loop_wake.h"
+#include "foundation/pixel_helpers.h"
+#include "foundation/running_flag.h"
+#include "foundation/thread_names.h"
+#include "media/cache/ram_cache.h"
+#include "platform/thread_priority.h"
+#include "playback/ab_difference_frame_reader.h"
+
+namespace {
+
+int32_t SampleBytes(int32_t type) {
+    switch (type) {
+        case kAbSamplesHalf:
+        case kAbSamples16Bit: return 2;
+        case kAbSamplesFloat: return 4;
+        default: return 1;
+    }
+}
+
+float SampleAt(const uint8_t* p, int32_t type) {
+    switch (type) {
+        case kAbSamplesHalf: {
+            uint16_t h;
+            std::memcpy(&h, p, 2);
+            return HalfToFloat(h);
+        }
+        case kAbSamplesFloat: {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
+        }
+        case kAbSamples16Bit: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return static_cast<float>(v) / 65535.0f;
+        }
+        default: return static_cast<float>(*p) / 255.0f;
+    }
+}
+
+constexpr int kMaxIdleRounds = 30;
+
+std::atomic<const RAMCache*> g_check_cache{nullptr};
+std::atomic<int32_t> g_check_layer{0};
+
+}  // namespace
+
+int64_t TcRequiredBytes(const TcFrameRead& f) {
+    const auto factor = [](int64_t v) { return v < 0 ? 0 : v; };
+    return factor(f.width) * factor(f.height) * factor(f.channels) * SampleBytes(f.type);
+}
+
+FrameCheckStats ComputeFrameCheckStats(const TcFrameRead& frame) {
+    FrameCheckStats stats;
+    if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || (frame.channels != 3 && frame.channels != 4) ||
+        static_cast<int64_t>(frame.pixels->size()) < TcRequiredBytes(frame))
+        return stats;
+    const uint8_t* data = frame.pixels->data();
+    const int32_t rows = std::min(frame.height, 64), columns = std::min(frame.width, 64);
+    const int32_t bytes = SampleBytes(frame.type);
+    const bool integer = frame.type == kAbSamples8Bit || frame.type == kAbSamples16Bit;
+    const float black_threshold = integer ? 1.0f / 255.0f : 0.0f;
+    int64_t white = 0, black = 0;
+    double sums[64] = {};
+    int32_t counts[64] = {};
+    for (int32_t k = 0; k < rows; ++k) {
+        const int64_t row = (int64_t{2} * k + 1) * frame.height / (int64_t{2} * rows);
+        for (int32_t i = 0; i < columns; ++i) {
+            const int64_t column = (int64_t{2} * i + 1) * frame.width / (int64_t{2} * columns);
+            const uint8_t* p = data + (frame.channels * (row * frame.width + column)) * bytes;
+            const float r = SampleAt(p, frame.type), g = SampleAt(p + bytes, frame.type),
+                        b = SampleAt(p + 2 * bytes, frame.type);
+            if (!std::isfinite(r) || !std::isfinite(g) || !std::isfinite(b)) {
+                ++stats.non_finite;
+                continue;
+            }
+            const float y = 0.7152f * g + 0.2126f * r + 0.0722f * b;
+            stats.max_luma = std::max(stats.max_luma, y);
+            if (integer && (r >= 1.0f || g >= 1.0f || b >= 1.0f)) ++white;
+            if (y <= black_threshold) ++black;
+            const int32_t cell = (8 * k / rows) * 8 + 8 * i / columns;
+            ++counts[cell];
+            sums[cell] += std::clamp(y, 0.0f, 1.0f);
+        }
+    }
+    const int64_t total = int64_t{rows} * columns;
+    stats.white_percent = total > 0 ? static_cast<float>(white * 100.0 / total) : 0.0f;
+    stats.black_percent = total > 0 ? static_cast<float>(black * 100.0 / total) : 0.0f;
+    for (int c = 0; c < 64; ++c) stats.cells[c] = counts[c] > 0 ? static_cast<float>(sums[c] / counts[c]) : 0.0f;
+    stats.valid = 1;
+    return stats;
+}
+
+TechnicalChecker::TechnicalChecker(Reader reader, std::function<void()> notify, std::function<void()> thread_start,
+                                   HeldFrames held)
+    : reader_(std::move(reader)), notify_(std::move(notify)), thread_start_(std::move(thread_start)),
+      held_(std::move(held)) {}
+
+TechnicalChecker::~TechnicalChecker() { Stop(); }
+
+void TechnicalChecker::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+void TechnicalChecker::Start(const TechnicalCheckRequest& request) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (request.path == request_.path && request.frame_count == request_.frame_count) return;
+        request_ = request;
+        request_.frame_count = std::max(request.frame_count, 0);
+        measured_.clear();
+        claimed_.clear();
+        lines_ = {};
+        ++generation_;
+        idle_rounds_ = 0;
+        dismissed_ = false;
+        if (!worker_.joinable() && !quit_) {
+            try {
+                worker_ = StartNamedThread("qj-tech-check", [this] { WorkerLoop(); });
+            } catch (const std::system_error&) {
+                // Without a worker the check simply finds nothing; the next request tries again.
+            }
+        }
+    }
+    wake_.notify_all();
+}
+
+void TechnicalChecker::SetPaused(bool paused) {
+    const bool was = paused_.exchange(paused);
+    if (was && !paused) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        wake_.notify_all();
+    }
+}
+
+void TechnicalChecker::Dismiss() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dismissed_ = true;
+    ++generation_;
+}
+
+bool TechnicalChecker::WorkerStarted() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return worker_.joinable();
+}
+
+TechnicalChecker::Snapshot TechnicalChecker::Read(uint64_t seen, bool& changed) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Snapshot snapshot;
+    snapshot.analysed = static_cast<int32_t>(measured_.size());
+    snapshot.frames = request_.frame_count;
+    snapshot.idle = waiting_;
+    snapshot.dismissed = dismissed_;
+    snapshot.generation = generation_;
+    changed = generation_ != seen;
+    if (changed) snapshot.lines = lines_;
+    return snapshot;
+}
+
+bool TechnicalChecker::AllMeasured() const {
+    return measured_.size() >= static_cast<size_t>(request_.frame_count) || measured_.size() >= kMaxCheckRecords;
+}
+
+bool TechnicalChecker::NextFrame(int32_t& frame) {
+    const auto usable = [this](int32_t f) {
+        return f >= 0 && f < request_.frame_count && measured_.count(f) == 0 && claimed_.count(f) == 0;
+    };
+    if (held_) {
+        while (round_cursor_ < round_frames_.size()) {
+            const int32_t f = round_frames_[round_cursor_++];
+            if (usable(f)) {
+                frame = f;
+                return true;
+            }
+        }
+        return false;
+    }
+    while (walk_next_ < request_.frame_count) {
+        const int32_t f = walk_next_++;
+        if (usable(f)) {
+            frame = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TechnicalChecker::WorkerLoop() {
+    if (thread_start_) thread_start_();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!quit_) {
+        const bool paused = paused_.load();
+        if (request_.path.empty() || AllMeasured() || paused || idle_rounds_ >= kMaxIdleRounds) {
+            waiting_ = true;
+            const uint64_t seen = generation_;
+            wake_.wait(lock, [&] {
+                const bool blocked = paused_.load() || AllMeasured() || request_.path.empty() ||
+                                     idle_rounds_ >= kMaxIdleRounds;
+                return quit_ || !((generation_ == seen || request_.path.empty()) && blocked);
+            });
+            waiting_ = false;
+            continue;
+        }
+        claimed_.clear();
+        round_cursor_ = 0;
+        walk_next_ = 0;
+        round_frames_.clear();
+        if (held_) {
+            const std::string path = request_.path;
+            lock.unlock();
+            std::vector<int32_t> held = held_(path);
+            lock.lock();
+            round_frames_ = std::move(held);
+        }
+        bool found = false;
+        const uint64_t round_generation = generation_;
+        int32_t frame = 0;
+        while (!paused_.load() && !quit_ && generation_ == round_generation && !AllMeasured() && NextFrame(frame)) {
+            claimed_.insert(frame);
+            const std::string path = request_.path;
+            const uint64_t generation = generation_;
+            lock.unlock();
+            const TcFrameRead read = reader_ ? reader_(path, frame) : TcFrameRead{};
+            const FrameCheckStats stats = read.pixels ? ComputeFrameCheckStats(read) : FrameCheckStats{};
+            lock.lock();
+            if (generation_ != generation) break;
+            if (stats.valid) {
+                measured_[frame] = stats;
+                found = true;
+            }
+        }
+        if (quit_) break;
+        if (found) {
+            idle_rounds_ = 0;
+            TechnicalCheckLines lines = BuildTechnicalCheckLines(measured_, request_.frame_numbers, request_.first_number);
+            if (!(lines == lines_)) {
+                lines_ = std::move(lines);
+                ++generation_;
+                lock.unlock();
+                if (notify_) notify_();
+                lock.lock();
+            }
+        } else if (!paused_.load()) {
+            ++idle_rounds_;
+        }
+        if (!AllMeasured() && !paused_.load() && idle_rounds_ < kMaxIdleRounds) {
+            const uint64_t seen = generation_;
+            wake_.wait_for(lock, std::chrono::milliseconds(2000), [&] { return quit_ || generation_ != seen; });
+        }
+    }
+}
+
+TechnicalChecker& TechnicalCheckInstance() {
+    static TechnicalChecker checker(
+        ReadFrameForTechnicalCheck, [] { RequestMainLoopWakeBits(0x40); }, [] { SetCurrentThreadBackground(); },
+        [](const std::string& path) {
+            const RAMCache* cache = g_check_cache.load(std::memory_order_acquire);
+            if (cache == nullptr || !RunningFlag().load(std::memory_order_acquire)) return std::vector<int32_t>{};
+            std::vector<int32_t> frames = cache->CachedFrameList(path, g_check_layer.load());
+            std::sort(frames.begin(), frames.end());
+            return frames;
+        });
+    return checker;
+}
+
+void PublishTechnicalCheckSource(const RAMCache* cache, int32_t layer) {
+    g_check_cache.store(cache, std::memory_order_release);
+    g_check_layer.store(layer);
+}
+
+TcFrameRead ReadFrameForTechnicalCheck(const std::string& path, int32_t frame) {
+    return ReadRamCacheFrame(g_check_cache.load(std::memory_order_acquire), path, frame, g_check_layer.load());
+}

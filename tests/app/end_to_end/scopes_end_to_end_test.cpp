@@ -1,0 +1,215 @@
+// The scopes and the technical check in the running player: Window > Scopes
+// opens the Scopes window, whose figures come from the picture on screen (a
+// half black, half white still, checked on screen with a grab first), the
+// "scopes" command and "status" read the same figures, and the technical
+// check lists the missing, black and 16-bit frames of a sequence over the
+// viewer, where a click on a finding moves the playhead to it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class ScopesEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) return;
+        dir_ = new testsupport::TempDir();
+        player_ = testsupport::StartPlayerWithSettings(dir_->Path(), json::object()).release();
+    }
+
+    static void TearDownTestSuite() {
+        if (player_ != nullptr) {
+            player_->Ask({{"cmd", "quit"}}, 20s);
+            EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+        }
+        delete player_;
+        delete dir_;
+        player_ = nullptr;
+        dir_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (player_ == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    }
+
+    static std::filesystem::path Dir() { return dir_->Path(); }
+
+    static bool Oiiotool(std::vector<std::string> command) {
+        command.insert(command.begin(), "oiiotool");
+        return testsupport::RunProgram(command) == 0;
+    }
+
+    static json Status() {
+        const std::optional<json> answer = player_->Ask({{"cmd", "status"}}, 20s);
+        return answer ? *answer : json::object();
+    }
+
+    // Chooses an entry of a menu of the bar by a word of its label, read on screen.
+    static bool ChooseInMenu(const std::string& menu_word, const std::string& word) {
+        std::optional<std::pair<int, int>> menu, entry;
+        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), menu_word, {0, 0, 700, 24})).has_value(); },
+                     20s))
+            return false;
+        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
+        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
+        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), word, column)).has_value(); }, 20s))
+            return false;
+        const bool clicked = testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
+        testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+        return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
+    }
+
+    static testsupport::TempDir* dir_;
+    static PlayerProcess* player_;
+};
+
+testsupport::TempDir* ScopesEndToEnd::dir_ = nullptr;
+PlayerProcess* ScopesEndToEnd::player_ = nullptr;
+
+TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
+    // Left half black, right half white.
+    const std::filesystem::path still = Dir() / "halves.png";
+    ASSERT_TRUE(Oiiotool({"--create", "320x240", "3", "--fill:color=1,1,1", "160x240+160+0", "-d", "uint8", "-o",
+                          still.string()}));
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    // The screen shows both codes before the figures are compared.
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        return testsupport::GrabScreen(Dir(), screen) && testsupport::CountPixelsNear(screen, {255, 255, 255}, 0) > 4000 &&
+               testsupport::CountPixelsNear(screen, {0, 0, 0}, 0) > 4000;
+    }, 30s));
+
+    ASSERT_TRUE(ChooseInMenu("Window", "Scopes")) << player_->Log();
+    json scopes;
+    ASSERT_TRUE(WaitFor([&] {
+        scopes = Status()["scopes"];
+        return scopes.value("open", false) && scopes.value("visible", false) && scopes.value("results", 0) > 0 &&
+               scopes.value("worker", false);
+    }, 30s)) << scopes.dump();
+    EXPECT_FALSE(scopes.value("placeholder", true));
+    ASSERT_TRUE(scopes["plot"].is_array());
+    // The card's linear shrink mixes the one column where the halves meet.
+    const std::string black = scopes.value("black_label", ""), white = scopes.value("white_label", "");
+    ASSERT_EQ(black.rfind("Black clip ", 0), 0u) << black;
+    ASSERT_EQ(white.rfind("White clip ", 0), 0u) << white;
+    EXPECT_NEAR(std::stod(black.substr(11)), 50.0, 1.0) << black;
+    EXPECT_NEAR(std::stod(white.substr(11)), 50.0, 1.0) << white;
+
+    const json answer = AskOk(*player_, {{"cmd", "scopes"}});
+    EXPECT_EQ(answer.value("kind", ""), "histogram");
+    EXPECT_NEAR(answer["clip"].value("black_pct", 0.0), 50.0, 1.0);
+    EXPECT_NEAR(answer["clip"].value("white_pct", 0.0), 50.0, 1.0);
+    const json& luma = answer["histogram"]["luma"];
+    ASSERT_EQ(luma.size(), 256u);
+    const uint64_t samples = answer.value("samples", uint64_t{0});
+    ASSERT_GT(samples, 0u);
+    EXPECT_GT(luma[0].get<uint64_t>() + luma[255].get<uint64_t>(), samples * 98 / 100);
+
+    // The plot shows the histogram's bars, not an empty box.
+    const json plot = scopes["plot"];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(Dir(), screen));
+    EXPECT_GT(testsupport::CountBrightPixelsIn(screen, plot[0].get<int>(), plot[1].get<int>(), plot[2].get<int>(),
+                                               plot[3].get<int>()),
+              20);
+
+    // Pointing at the plot reads it; a click freezes the reading; "Copy Value" copies it.
+    const int px = (plot[0].get<int>() + plot[2].get<int>()) / 2, py = (plot[1].get<int>() + plot[3].get<int>()) / 2;
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py)});
+    json window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = Status()["scopes"]["readout"]["window"];
+        return window.value("hovered", false) && window["label"].is_string();
+    }, 20s)) << window.dump();
+    EXPECT_EQ(window["label"].get<std::string>().rfind("level ", 0), 0u);
+    ASSERT_TRUE(testsupport::ClickAt(px, py));
+    json frozen;
+    ASSERT_TRUE(WaitFor([&] {
+        frozen = Status()["scopes"];
+        return frozen.value("probe_host", "") == "window";
+    }, 20s)) << frozen.dump();
+    const std::string label = frozen["probe"].value("label", "");
+    EXPECT_EQ(frozen["probe"].value("scope", ""), "histogram");
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
+    // The menu opens at the pointer, its one entry just below and right of it.
+    ASSERT_TRUE(WaitFor([&] { return Status()["scopes"]["readout"]["window"].value("menu_open", false); }, 20s));
+    ASSERT_TRUE(testsupport::ClickAt(px + 50, py + 16));
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ShellOutput("xclip -selection clipboard -o 2>/dev/null") == label; }, 20s))
+        << label;
+    // A second click on the plot unfreezes.
+    testsupport::WaitForDrawnFrames(*player_, 3);
+    ASSERT_TRUE(testsupport::ClickAt(px, py));
+    EXPECT_TRUE(WaitFor([&] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+
+    // Another scope through the command; a wrong word is refused and changes nothing.
+    AskOk(*player_, {{"cmd", "scopes"}, {"kind", "vectorscope"}});
+    const std::optional<json> refused = player_->Ask({{"cmd", "scopes"}, {"kind", "Histogram"}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("reason", ""), "'kind' must be histogram, parade, waveform or vectorscope");
+    const std::optional<json> bad_open = player_->Ask({{"cmd", "scopes"}, {"open", 1}}, 20s);
+    ASSERT_TRUE(bad_open.has_value());
+    EXPECT_EQ(bad_open->value("reason", ""), "'open' must be true or false");
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "scopes"}}).value("kind", ""), "vectorscope");
+
+    // Closing through the command switches the engine off at the next frame.
+    AskOk(*player_, {{"cmd", "scopes"}, {"open", false}});
+    EXPECT_TRUE(WaitFor([&] {
+        const json now = Status()["scopes"];
+        return !now.value("visible", true) && !now.value("worker", true);
+    }, 20s));
+}
+
+TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverTheViewer) {
+    const std::filesystem::path folder = Dir() / "seq";
+    std::filesystem::create_directories(folder);
+    // 1001, 1002 grey; 1003 black; 1004 missing; 1005 grey; 1006 a near-black 16-bit frame
+    // whose low bytes are 255 (read as bytes it would be clipped white).
+    const std::vector<std::pair<int, std::string>> frames = {
+        {1001, "0.5,0.5,0.5"}, {1002, "0.5,0.5,0.5"}, {1003, "0,0,0"}, {1005, "0.5,0.5,0.5"},
+        {1006, "0.00389105,0.00389105,0.00389105"}};
+    for (const auto& [number, colour] : frames)
+        ASSERT_TRUE(Oiiotool({"--pattern", "constant:color=" + colour, "128x96", "3", "-d", "uint16", "-o",
+                              (folder / ("shot." + std::to_string(number) + ".png")).string()}));
+    AskOk(*player_, {{"cmd", "open"}, {"path", (folder / "shot.1001.png").string()}});
+
+    json check;
+    const auto has_line = [&check](const std::string& text) {
+        for (const json& line : check["lines"])
+            if (line.value("text", "") == text) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        check = Status()["technical_check"];
+        return has_line("Frame 1004 missing") && has_line("Frame 1003: black or empty") &&
+               has_line("Frame 1006: black or empty");
+    }, 40s)) << check.dump() << player_->Log();
+    EXPECT_EQ(check.value("frames", 0), 5);
+    EXPECT_FALSE(check.value("dismissed", true));
+    for (const json& line : check["lines"]) EXPECT_NE(line.value("kind", -1), 4) << line.dump();
+
+    // The box lies over the viewer; its line goes to the frame.
+    std::optional<std::pair<int, int>> word;
+    ASSERT_TRUE(WaitFor([&] { return (word = testsupport::FindWordOnScreen(Dir(), "missing", {0, 0, 1280, 360})).has_value(); },
+                        20s));
+    ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
+    EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 3; }, 20s));
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+}
+
+}  // namespace

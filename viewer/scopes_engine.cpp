@@ -1,0 +1,263 @@
+#include "viewer/scopes_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "foundation/thread_names.h"
+#include "viewer/framebuffer_readback.h"
+#include "viewer/gl_functions.h"
+
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Averaged(double average, double value) { return average <= 0.0 ? value : 0.9 * average + 0.1 * value; }
+
+}  // namespace
+
+ScopeReadbackSize ScopeReadbackSizeOf(int32_t width, int32_t height, int32_t max_side) {
+    const int32_t longer = std::max(width, height);
+    if (longer <= max_side) return {width, height};
+    const double f = static_cast<double>(max_side) / longer;
+    ScopeReadbackSize size{std::max(1, static_cast<int32_t>(f * width + 0.5)),
+                           std::max(1, static_cast<int32_t>(f * height + 0.5))};
+    if (height > width) size.height = max_side;
+    else size.width = max_side;
+    return size;
+}
+
+ScopesEngine::~ScopesEngine() { StopWorker(); }
+
+void ScopesEngine::CaptureViewport(const int32_t rect[4], double now) {
+    if (!enabled_) return;
+    const double t0 = SteadySeconds();
+    if (!LoadReadbackGlFunctions()) {
+        gl_failed_ = true;
+        return;
+    }
+    SavedGlState saved;
+    saved.Save();
+    CollectReadback();
+    const bool occupied = pending_ == 1 || busy_.load(std::memory_order_acquire);
+    const bool due = now - last_capture_time_ >= 1.0 / kHzMax - 1e-9;
+    if (!occupied && rect[2] > 0 && rect[3] > 0 && due) IssueReadback(rect, now, t0);
+    saved.Restore();
+    const double cost = (SteadySeconds() - t0) * 1e6;
+    std::lock_guard<std::mutex> lock(stats_mutex_);
+    avg_capture_us_ = Averaged(avg_capture_us_, cost);
+}
+
+void ScopesEngine::CollectReadback() {
+    if (pending_ != 1 || fence_ == nullptr || busy_.load(std::memory_order_acquire)) return;
+    if (!FenceSignalled(static_cast<GLsync>(fence_))) return;
+    const GlFunctions& gl = Gl();
+    gl.glDeleteSync(static_cast<GLsync>(fence_));
+    fence_ = nullptr;
+    gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, pack_buffer_);
+    const GLsizeiptr bytes = GLsizeiptr{pending_width_} * pending_height_ * 4;
+    const void* mapped = gl.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
+    if (mapped != nullptr) {
+        Submit(static_cast<const uint8_t*>(mapped), pending_width_, pending_height_, pending_time_);
+        gl.glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    pending_ = 0;
+}
+
+void ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
+    const ScopeReadbackSize size = ScopeReadbackSizeOf(rect[2], rect[3], kMaxSide);
+    if (framebuffer_ == 0 || fb_width_ != size.width || fb_height_ != size.height) {
+        if (gl_failed_) return;
+        if (framebuffer_ != 0 || pack_buffer_ != 0) ReleaseGl();
+        GLuint texture = 0, framebuffer = 0;
+        const bool complete = CreateRgba8Target(size.width, size.height, texture, framebuffer);
+        texture_ = texture;
+        framebuffer_ = framebuffer;
+        pack_buffer_ = CreatePackBuffer(size.width, size.height);
+        fb_width_ = size.width;
+        fb_height_ = size.height;
+        pending_ = 0;
+        if (!complete) {
+            ReleaseGl();
+            gl_failed_ = true;
+            return;
+        }
+    }
+    const GlFunctions& gl = Gl();
+    const ReadbackGl& x = ReadbackGlExtra();
+    GLint drawn_into = 0;
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn_into);
+    x.Disable(GL_SCISSOR_TEST);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawn_into));
+    x.BlitFramebuffer(rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3], 0, 0, size.width, size.height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    GLsync fence = ReadIntoPackBuffer(pack_buffer_, size.width, size.height);
+    if (fence == nullptr) return;
+    fence_ = fence;
+    pending_time_ = t0;
+    last_capture_time_ = now;
+    pending_ = 1;
+    pending_width_ = size.width;
+    pending_height_ = size.height;
+    captures_.fetch_add(1);
+    source_width_ = rect[2];
+    source_height_ = rect[3];
+}
+
+bool ScopesEngine::StartWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = false;
+        has_work_ = false;
+    }
+    try {
+        if (start_thread) {
+            worker_ = start_thread([this] { WorkerLoop(); });
+        } else {
+            worker_ = StartNamedThread("qj-scopes", [this] { WorkerLoop(); });
+        }
+    } catch (const std::system_error& error) {
+        // A refused start leaves the scopes off until they are switched on again.
+        if (!start_failed_logged_) WriteDebugLog(std::string("[Scopes] worker not started: ") + error.what());
+        start_failed_logged_ = true;
+        enabled_ = false;
+        return false;
+    }
+    return true;
+}
+
+bool ScopesEngine::Submit(const uint8_t* pixels, int32_t width, int32_t height, double capture_time) {
+    if (busy_.load(std::memory_order_acquire) || width < 1 || height < 1) return false;
+    if (!worker_.joinable() && !StartWorker()) return false;
+    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    std::memcpy(pixels_.data(), pixels, pixels_.size());
+    work_mask_ = scope_mask_ | kScopeHistogramBit;
+    work_time_ = capture_time;
+    work_width_ = width;
+    work_height_ = height;
+    busy_.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        has_work_ = true;
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void ScopesEngine::WorkerLoop() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || has_work_; });
+            if (stop_) return;
+            has_work_ = false;
+        }
+        const ScopeImage image{pixels_.data(), work_width_, work_height_, 0, kScopeRgba8};
+        const double t1 = SteadySeconds();
+        Compute(image, WorkerScopeParams(work_mask_), work_);
+        const double t2 = SteadySeconds();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            SwapScopeResults(work_, published_);
+            ++published_generation_;
+        }
+        {
+            std::lock_guard<std::mutex> lock(stats_mutex_);
+            last_compute_ms_ = (t2 - t1) * 1000.0;
+            avg_compute_ms_ = Averaged(avg_compute_ms_, last_compute_ms_);
+            avg_latency_ms_ = Averaged(avg_latency_ms_, (t2 - work_time_) * 1000.0);
+        }
+        computed_width_.store(work_width_);
+        computed_height_.store(work_height_);
+        computes_.fetch_add(1);
+        busy_.store(false, std::memory_order_release);
+    }
+}
+
+bool ScopesEngine::TakeResults() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (published_generation_ == held_generation_) return false;
+    SwapScopeResults(published_, held_);
+    held_generation_ = published_generation_;
+    held_present_ = true;
+    return true;
+}
+
+void ScopesEngine::SetEnabled(bool on, uint32_t mask) {
+    scope_mask_ = mask;
+    if (on == enabled_) return;
+    if (on) {
+        enabled_ = true;
+        gl_failed_ = false;
+        return;
+    }
+    enabled_ = false;
+    StopWorker();
+    ReleaseGl();
+    last_capture_time_ = -1e30;
+}
+
+void ScopesEngine::StopWorker() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+    worker_ = std::thread();
+    has_work_ = false;
+    busy_.store(false);
+}
+
+void ScopesEngine::ReleaseGl() {
+    const GlFunctions& gl = Gl();
+    if (fence_ != nullptr && gl.glDeleteSync) gl.glDeleteSync(static_cast<GLsync>(fence_));
+    if (pack_buffer_ != 0 && gl.glDeleteBuffers) gl.glDeleteBuffers(1, &pack_buffer_);
+    if (framebuffer_ != 0 && gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(1, &framebuffer_);
+    if (texture_ != 0 && gl.glDeleteTextures) gl.glDeleteTextures(1, &texture_);
+    fence_ = nullptr;
+    pending_ = 0;
+    pack_buffer_ = framebuffer_ = texture_ = 0;
+    fb_width_ = fb_height_ = 0;
+}
+
+ScopesStatus ScopesEngine::GetStatus() const {
+    ScopesStatus status;
+    status.enabled = enabled_;
+    status.gl_resources = framebuffer_ != 0 || pack_buffer_ != 0;
+    status.worker = worker_.joinable();
+    status.hz_max = kHzMax;
+    status.captures = captures_.load();
+    status.computes = computes_.load();
+    status.source_width = source_width_;
+    status.source_height = source_height_;
+    status.computed_width = computed_width_.load();
+    status.computed_height = computed_height_.load();
+    std::lock_guard<std::mutex> lock(stats_mutex_);
+    status.last_compute_ms = last_compute_ms_;
+    status.avg_compute_ms = avg_compute_ms_;
+    status.latency_ms = avg_latency_ms_;
+    status.render_cost_us = avg_capture_us_;
+    return status;
+}
+
+ScopesEngine& TheScopesEngine() {
+    static ScopesEngine engine;
+    return engine;
+}
+
+void SetScopesEnabled(ScopesEngine& engine, bool on, uint32_t mask) { engine.SetEnabled(on, mask); }
+
+void ScopesShutdown(ScopesEngine& engine) {
+    engine.SetEnabled(false, 0);
+    engine.StopWorker();
+    engine.ReleaseGl();
+}
