@@ -33,6 +33,9 @@ enum class MenuAction : int32_t {
     kChooseTheme,        // `index`: the theme id
     kOpenPreferences, kOpenKeyboardMapping,
     kWhatsNew, kThirdPartyNotices, kAbout,
+    kNewPanelCopy,          // `index`: the panel kind
+    kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
+    kCloseAllPanelCopies, kOpenProgramTerminal,
 };
 
 struct MenuEntry {
@@ -119,6 +122,9 @@ struct MainMenuFacts {
     std::vector<std::pair<int32_t, std::string>> themes;
     int32_t chosen_theme = 1;
     bool keyboard_mapping_built = false;  // the Keyboard Mapping window is in this build
+    // The Window menu from "New Window" on (copies, terminal, layouts); null:
+    // those entries are not in this build.
+    std::function<std::vector<MenuEntry>()> window_copies_and_layouts;
 };
 
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),

@@ -65,6 +65,7 @@
 #include "app/loop/handed_over_files.h"
 #include "app/startup/flash_start_up.h"
 #include "app/loop/window_drop.h"
+#include "app/loop/window_layout.h"
 #include "app/loop/clip_sound.h"
 #include "app/online/online_review_wiring.h"
 #include "app/startup/first_playlist.h"
@@ -743,7 +744,15 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
         TimelinePanelKept().select_timeline = true;
     }
     if (timeline_reveal > 0.0f)
-        DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, full_screen ? 0.0f : left.column);
+        DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, full_screen ? 0.0f : left.column,
+                           [&loop](bool copy) {
+                               if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
+                               RunPanelMenu(loop, PanelKind::Timeline);
+                           });
+    // Copies of the timeline act on the playhead as the panel does, so they
+    // draw before its toolbar's clicks are carried out.
+    DrawPanelCopies(loop, context);
+    KeepEnlargementValid(full_screen);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
     RunFullScreenTestHook(loop);
@@ -835,6 +844,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
     loop.audio_device = AudioDeviceStateAtStart(loop.owner.audio.get(), glfwGetTime());
     ApplySavedTimelineShown(loop.chrome.panels);
+    ConnectWindowLayout(loop);
     if (options.self_crash) {
         WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
         FlushDebugLog();
@@ -903,6 +913,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
+    ApplyWaitingLayout();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateBanner(loop);
@@ -922,4 +933,5 @@ void RunPlayerTick(PlayerLoop& loop) {
     WriteBackShownRow(loop);
     CaptureViewportForStream(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
+    KeepLayoutFile();
 }
