@@ -10,6 +10,18 @@
 
 namespace {
 
+ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side, int32_t position) {
+    const bool titled = (window.Flags & ImGuiWindowFlags_NoTitleBar) == 0;
+    const ImRect row = titled ? window.TitleBarRect()
+                              : ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x,
+                                                          window.Pos.y + style.WindowPadding.y * 2.0f + side));
+    const float x = row.Max.x - style.FramePadding.x - side * static_cast<float>(position) -
+                    style.ItemInnerSpacing.x * static_cast<float>(position - 1);
+    const float y = titled ? row.Min.y + (row.GetHeight() - side) * 0.5f : row.Min.y + style.WindowPadding.y;
+    return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
+}
+
+
 bool* PinOf(PanelSlot slot) {
     LivePreferences& preferences = Preferences();
     switch (slot) {
@@ -30,16 +42,6 @@ const char* PanelName(PanelSlot slot) {
 
 // The square of the button at `position` (1 the rightmost) along the right
 // end of the window's top row.
-ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side, int32_t position) {
-    const bool titled = (window.Flags & ImGuiWindowFlags_NoTitleBar) == 0;
-    const ImRect row = titled ? window.TitleBarRect()
-                              : ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x,
-                                                          window.Pos.y + style.WindowPadding.y * 2.0f + side));
-    const float x = row.Max.x - style.FramePadding.x - side * static_cast<float>(position) -
-                    style.ItemInnerSpacing.x * static_cast<float>(position - 1);
-    const float y = titled ? row.Min.y + (row.GetHeight() - side) * 0.5f : row.Min.y + style.WindowPadding.y;
-    return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
-}
 
 // A pushpin: a head and a needle; filled while pinned.
 void DrawPinGlyph(ImDrawList& draw, const ImRect& box, bool pinned, bool hovered) {
@@ -94,6 +96,14 @@ void ShowPinnedPanel(FullScreenPanels& panels, PinnedPanel panel) {
 }
 
 }  // namespace
+
+
+PanelRect CurrentTitleButtonBox(int32_t position) {
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr) return {};
+    const ImRect box = TitleButtonRect(*window, ImGui::GetStyle(), ImGui::GetFrameHeight(), position);
+    return {box.Min.x, box.Min.y, box.GetWidth(), box.GetHeight()};
+}
 
 void InstallPanelPinEffect(FullScreenPanels& panels) {
     PreferenceEffects effects = CurrentPreferenceEffects();

@@ -7,6 +7,12 @@
 #include <array>
 
 #include "app/loop/panel_auto_hide.h"
+#include "ui/layout/factory_layout.h"
+
+// The square of the `position`-th button from the right end of the current
+// window's top row (its title bar when it has one): 1 the copy, 2 the pin,
+// 3 the panel menu.
+PanelRect CurrentTitleButtonBox(int32_t position);
 
 // Installs the settings' "show a pinned panel" effect on `panels`; before the
 // settings are read.

@@ -320,14 +320,12 @@ void ResetLayoutToFactory(PlayerLoop& loop) {
 void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr) return;
-    const float side = ImGui::GetFrameHeight();
-    const float gap = std::round(2.0f * (loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f));
+    const PanelRect box = CurrentTitleButtonBox(3);
     PanelMenuChipFacts facts;
     facts.window_name = PanelKindInfoFor(kind).window_name;
-    facts.side = std::max(1.0f, side - 2.0f * gap);
-    // Left of the copy and pin buttons at the top row's right end.
-    facts.left = window->Pos.x + window->Size.x - ImGui::GetStyle().WindowPadding.x - 3.0f * side - 2.0f * gap;
-    facts.top = window->Pos.y + gap + std::max(0.0f, (window->TitleBarHeight() > 0.0f ? 0.0f : ImGui::GetStyle().WindowPadding.y));
+    facts.left = box.x;
+    facts.top = box.y;
+    facts.side = box.w;
     facts.enlarge_allowed = EnlargeAllowed();
     facts.scale = loop.state.ui_scale;
     const PanelMenuChoice choice = DrawPanelMenu(facts);
