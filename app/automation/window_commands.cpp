@@ -23,6 +23,7 @@
 #include "ui/layout/panel_table.h"
 #include "ui/layout/panel_titles.h"
 #include "ui/theme_style.h"
+#include "ui/window_placement_glfw.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -47,28 +48,9 @@ json AreaJson(const Area& area) { return json::array({area.x, area.y, area.width
 // The work area of the monitor whose rectangle holds the window's centre,
 // else of the primary monitor.
 std::optional<Area> WorkAreaOfWindow(GLFWwindow* window) {
-    int x = 0, y = 0, w = 0, h = 0;
-    glfwGetWindowPos(window, &x, &y);
-    glfwGetWindowSize(window, &w, &h);
-    const int cx = x + w / 2;
-    const int cy = y + h / 2;
-    int count = 0;
-    GLFWmonitor** monitors = glfwGetMonitors(&count);
-    GLFWmonitor* chosen = glfwGetPrimaryMonitor();
-    for (int i = 0; i < count; ++i) {
-        int mx = 0, my = 0;
-        glfwGetMonitorPos(monitors[i], &mx, &my);
-        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
-        if (mode != nullptr && cx >= mx && cx < mx + mode->width && cy >= my && cy < my + mode->height) {
-            chosen = monitors[i];
-            break;
-        }
-    }
-    if (chosen == nullptr) return std::nullopt;
-    Area area;
-    glfwGetMonitorWorkarea(chosen, &area.x, &area.y, &area.width, &area.height);
-    if (area.width < 1 || area.height < 1) return std::nullopt;
-    return area;
+    const std::optional<MonitorArea> area = WindowMonitorWorkArea(window);
+    if (!area) return std::nullopt;
+    return Area{area->x, area->y, area->w, area->h};
 }
 
 // The window's width or height, checked against the least window and the work area.

@@ -545,11 +545,6 @@ void RequestDecodeAhead(PlayerLoop& loop) {
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip);
 
-// The window's full screen, entered and left when the toolbar or a command asks.
-FullScreenState& WindowFullScreen() {
-    static FullScreenState state;
-    return state;
-}
 
 constexpr int32_t kCommandToggleTimeline = 6;
 constexpr int32_t kCommandToggleMediaPanel = 7;
@@ -784,6 +779,12 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
 }
 
 }  // namespace
+
+// The window's full screen, entered and left when the toolbar or a command asks.
+FullScreenState& WindowFullScreen() {
+    static FullScreenState state;
+    return state;
+}
 
 PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window) : state(loop_state), window(main_window) {}
 
