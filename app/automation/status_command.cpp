@@ -147,7 +147,9 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["session_ui"] = SessionUiSnapshotJson();
-                        answer["session_bar_node"] = SessionBarNodeJson();
+                        // The sessions strip's own rectangles beside the band's sizing.
+                        if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
+                            answer["session_bar_node"].update(strip);
                         return JsonText(answer);
                     });
 }

@@ -107,7 +107,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 4));
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     ui.strip = {at.x, at.y, at.x + size.x, at.y + size.y, true};
-    const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+    const ImRect clip = ImGui::GetCurrentWindow()->OuterRectClipped;
     RecordSessionBarNode({at.x, at.y, size.x, size.y}, {clip.Min.x, clip.Min.y, clip.GetWidth(), clip.GetHeight()},
                          bar_height);
     ui.strip_frame = ImGui::GetFrameCount();

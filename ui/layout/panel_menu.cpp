@@ -17,6 +17,7 @@ namespace {
 
 struct EnlargementState {
     std::string enlarged;
+    bool fronted = false;  // brought above the other panels once
     int32_t enlarges = 0;
     int32_t restores = 0;
 };
@@ -130,6 +131,7 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
     }
     if (!allowed || blocked || window_name.empty()) return;
     state.enlarged = window_name;
+    state.fronted = false;
     ++state.enlarges;
     WriteDebugLog("[UI] panel enlarged: " + window_name);
     RequestMainLoopWake(WakeReason::Input);
@@ -144,7 +146,10 @@ bool PlaceEnlargedPanel(const char* window_name) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(main->WorkPos);
     ImGui::SetNextWindowSize(ImVec2(std::max(main->WorkSize.x, 1.0f), std::max(main->WorkSize.y, 1.0f)));
-    return true;
+    // Once only: brought up every frame it would cover its own menu's popup.
+    const bool bring_up = !Enlargement().fronted;
+    Enlargement().fronted = true;
+    return bring_up;
 }
 
 void AddPanelMenuSnapshot(nlohmann::json& density, int frame) {

@@ -41,7 +41,8 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
 void KeepPanelEnlargementValid(bool allowed, bool blocked);
 
 // Before the panel's window is begun: when it is the enlarged one, gives it
-// the whole work area and returns true (the caller brings it to the front).
+// the whole work area; true in the first frame of the enlargement, when the
+// caller brings the window to the front.
 bool PlaceEnlargedPanel(const char* window_name);
 
 // The "chip", "enlarged", "enlarges" and "restores" members of "density_ui".
