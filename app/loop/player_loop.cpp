@@ -746,7 +746,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
                            });
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
-    DrawPanelCopies(loop, context);
+    // In full screen the picture has the window: copies wait for its end.
+    if (!full_screen) DrawPanelCopies(loop, context);
     KeepEnlargementValid(full_screen);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
