@@ -16,6 +16,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/folders.h"
 #include "settings/interface_state_level.h"
+#include "ui/layout/full_screen.h"
 #include "ui/layout/layout_files.h"
 #include "ui/layout/layout_text.h"
 #include "ui/layout/panel_copies.h"
@@ -36,6 +37,9 @@ using saved_layout::View;
 
 constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
 
+// Auto-hide acts in full screen only: outside it a panel switched on shows.
+bool PanelsAutoHideNow(const PlayerLoop& loop) { return loop.chrome.auto_hide_panels && WindowFullScreen().on; }
+
 int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
 
 SavedViews CaptureViews(const PlayerLoop& loop) {
@@ -51,7 +55,7 @@ SavedViews CaptureViews(const PlayerLoop& loop) {
 
 void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     const int32_t media_off = views.views[static_cast<int32_t>(View::MediaSessionOff)];
-    if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, loop.chrome.auto_hide_panels);
+    if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, PanelsAutoHideNow(loop));
     const int32_t inspector_off = views.views[static_cast<int32_t>(View::InspectorOff)];
     if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
     if (!views.copies_listed) return;
@@ -310,7 +314,7 @@ void ResetLayoutToFactory(PlayerLoop& loop) {
     RemoveLayoutFilesForReset(ProfileFolder());
     RequestFactoryPanelLayout();
     FullScreenPanels& panels = loop.chrome.panels;
-    ChooseMediaPanelClosed(panels, false, loop.chrome.auto_hide_panels);
+    ChooseMediaPanelClosed(panels, false, PanelsAutoHideNow(loop));
     panels.choices.inspector_closed = false;
     CloseAllPanelCopies();
     if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);
@@ -332,7 +336,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);
     if (choice.close) {
         if (EnlargedPanel() == facts.window_name) TogglePanelEnlargement(facts.window_name, true, false);
-        if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, loop.chrome.auto_hide_panels);
+        if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideNow(loop));
         if (kind == PanelKind::Timeline) SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
         WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
     }

@@ -26,7 +26,7 @@ using testsupport::WaitFor;
 
 // Places in the first window (1280 x 720, interface scale 1, Complete level).
 constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
-constexpr int kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
+constexpr int kLayoutMediaSessionY = 143, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
 constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
 constexpr int kLayoutSaveY = 547, kLayoutLoadY = 573;
 
@@ -148,6 +148,20 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
         const json density = LayoutStatus(*player)["density_ui"];
         return density["enlarged"].is_null() && density.value("restores", 0) == 1;
     }, 20s)) << player->Log();
+
+    // "Close" in the media panel's menu hides it; Window › Media & Session brings it back.
+    AskOk(*player, {{"cmd", "close-window"}, {"all", true}});
+    ASSERT_TRUE(WaitFor([&] {
+        LayoutPointerTo(*player, 120, 400);
+        chip = LayoutStatus(*player)["density_ui"]["chip"];
+        return chip.is_object() && chip.value("window", "") == "Media & Session";
+    }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 56)) << "the second entry, Close";
+    const auto media_shown = [&] { return AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", true); };
+    ASSERT_TRUE(WaitFor([&] { return !media_shown(); }, 20s)) << player->Log();
+    ChooseWindowMenu(*player, kLayoutMediaSessionY);
+    EXPECT_TRUE(WaitFor(media_shown, 20s)) << player->Log();
 
     // Window › Open Dovrane Review CLI in a Terminal: in the program's folder.
     ChooseWindowMenu(*player, kLayoutTerminalY);
