@@ -1,12 +1,14 @@
 #include "app/automation/status_command.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/interface_commands.h"
 #include "app/automation/status_snapshot.h"
 #include "app/automation/window_snapshot.h"
+#include "app/frame/appearance_button.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/chrome_snapshot.h"
 #include "app/loop/clip_facts.h"
@@ -147,6 +149,9 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["session_ui"] = SessionUiSnapshotJson();
+                        answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
+                        if (answer["view_control"].is_object())
+                            answer["theme_button_rect"] = answer["view_control"]["rect"];
                         // The sessions strip's own rectangles beside the band's sizing.
                         if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
                             answer["session_bar_node"].update(strip);

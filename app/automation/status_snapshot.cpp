@@ -200,8 +200,6 @@ void AddAbsentAreas(json& answer) {
           "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
-    // The viewer's view-mode control is not drawn in this build.
-    answer["view_control"] = {{"rect", nullptr}};
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
                             {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
 }
@@ -250,7 +248,9 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["theme_system"] = figures.system_theme_known ? json(SystemThemeName(figures.system_theme)) : json(nullptr);
     answer["theme_rebuilds"] = figures.theme_rebuilds;
     answer["theme_font_builds"] = figures.theme_font_builds;
+    // Null until the title bar's appearance button was drawn (status_command.cpp fills both).
     answer["theme_button_rect"] = nullptr;
+    answer["view_control"] = nullptr;
     answer["ui_level"] = InterfaceLevelName(figures.ui_level);
     answer["playlist_playback"] = PlaylistPlaybackObject();
     answer["playlist_row_menu"] = nullptr;

@@ -180,7 +180,13 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     EXPECT_FALSE(status["density_ui"]["panels"][1].value("drawn", true)) << "no inspector in this build";
     EXPECT_EQ(status["session_bar_node"].value("bar_px", 0.0), 42.0);
     EXPECT_FALSE(status["session_bar_node"].value("cut", true));
-    EXPECT_TRUE(status["view_control"]["rect"].is_null()) << "the view switch is not drawn";
+    const json appearance = status["view_control"];
+    ASSERT_TRUE(appearance.is_object()) << status.dump();
+    EXPECT_EQ(appearance["window_buttons"], json::array({1150, 1280}));
+    EXPECT_EQ(appearance.value("label", ""), "Dark");
+    EXPECT_GT(appearance.value("margin_to_window_buttons", 0.0), 0.0);
+    EXPECT_TRUE(appearance["popover"].is_null());
+    EXPECT_EQ(status["theme_button_rect"], appearance["rect"]);
 }
 
 TEST_F(WindowLayoutEndToEnd, TheWindowAndItsCopiesAreWhereTheyWereLeftAfterARestart) {
