@@ -117,12 +117,8 @@ void LoadSavedLayout(const std::filesystem::path& file) {
     if (ReadLayoutFile(file, text) && !text.empty()) PendingLayoutText() = MigrateLayoutWindowNames(std::move(text));
 }
 
-void SetLayoutAsDefault(const std::filesystem::path& file) {
-    const std::filesystem::path profile = ProfileFolder();
-    std::string text, error;
-    if (ReadLayoutFile(file, text)) WriteLayoutFile(profile / kLayoutFileName, text, error);
-    WriteLayoutFile(profile / kDefaultLayoutChoiceFileName, file.string(), error);
-    LoadSavedLayout(file);
+void ChooseDefaultLayout(const std::filesystem::path& file) {
+    SetLayoutAsDefault(ProfileFolder(), file);
     ShowNotice("Default Layout Set: the selected layout is applied now. It opens at startup whenever no layout is "
                "saved; the layout you arrange from now on is kept from one start to the next.");
 }
@@ -138,7 +134,7 @@ void DrawLayoutsBody(PlayerLoop& loop) {
     for (const std::string& name : names) {
         if (!ImGui::BeginMenu(name.substr(0, name.size() - 4).c_str())) continue;
         if (ImGui::MenuItem("Load Layout")) LoadSavedLayout(folder / name);
-        if (ImGui::MenuItem("Set as Default")) SetLayoutAsDefault(folder / name);
+        if (ImGui::MenuItem("Set as Default")) ChooseDefaultLayout(folder / name);
         ImGui::EndMenu();
     }
     if (names.empty()) {

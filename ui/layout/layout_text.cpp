@@ -177,6 +177,14 @@ std::string FinishLoadLayout(const std::vector<std::string>& paths) {
     return {};
 }
 
+void SetLayoutAsDefault(const std::filesystem::path& profile_folder, const std::filesystem::path& file) {
+    std::string text, error;
+    if (ReadLayoutFile(file, text)) WriteLayoutFile(profile_folder / kLayoutFileName, text, error);
+    WriteLayoutFile(profile_folder / kDefaultLayoutChoiceFileName, file.string(), error);
+    if (ReadLayoutFile(file, text) && !text.empty()) PendingLayoutText() = MigrateLayoutWindowNames(std::move(text));
+    WriteDebugLog("[Window] default layout set: " + file.string());
+}
+
 void SaveInterfaceLayoutIfWanted(const std::filesystem::path& path) {
     ImGuiIO& io = ImGui::GetIO();
     if (!io.WantSaveIniSettings || path.empty()) return;

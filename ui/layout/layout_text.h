@@ -51,6 +51,12 @@ std::string FinishSaveLayout(const std::vector<std::string>& paths, const std::s
 // pending layout. The notice to show, empty for none.
 std::string FinishLoadLayout(const std::vector<std::string>& paths);
 
+// "Set as Default": the layout file becomes "imgui.ini" and its path is kept
+// in "default_layout.txt" of the profile folder, then it is made the pending
+// layout. A failed copy still keeps the choice (the file then serves at a
+// start with no layout).
+void SetLayoutAsDefault(const std::filesystem::path& profile_folder, const std::filesystem::path& file);
+
 // The interface's own saving: while its settings changed and the interface
 // asks for a save, they are written to `path` through a temporary file.
 // Once per frame after the frame was ended.

@@ -208,6 +208,13 @@ TEST_F(WindowLayoutEndToEnd, TheWindowAndItsCopiesAreWhereTheyWereLeftAfterARest
     EXPECT_EQ(window["pos"], json::array({120, 70}));
     EXPECT_EQ(window["size"], json::array({1000, 600}));
     EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << "the copy comes back with the layout";
+
+    // "reset-layout": the factory layout, no copy, no default layout kept.
+    testsupport::WriteWholeFile(dir_.Path() / "profile" / "DovraneReview" / "default_layout.txt", "/nowhere.ini");
+    AskOk(*player, {{"cmd", "reset-layout"}});
+    EXPECT_TRUE(Copies(*player).empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "profile" / "DovraneReview" / "default_layout.txt"));
+    EXPECT_TRUE(AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", false));
 }
 
 }  // namespace

@@ -95,4 +95,18 @@ TEST_F(LayoutFileTest, SaveAndLoadCompletionsSayWhatHappened) {
     EXPECT_TRUE(PendingLayoutText().empty());
 }
 
+TEST_F(LayoutFileTest, SetAsDefaultCopiesTheLayoutKeepsItsPathAndAppliesIt) {
+    const fs::path profile = dir_ / "profile";
+    fs::create_directories(profile);
+    testsupport::WriteWholeFile(profile / kLayoutFileName, "[Window][Old]\n");
+    const fs::path chosen = dir_ / "Team.ini";
+    testsupport::WriteWholeFile(chosen, "[Window][Timeline]\nPos=1,2\n");
+    PendingLayoutText().clear();
+    SetLayoutAsDefault(profile, chosen);
+    EXPECT_EQ(testsupport::ReadWholeFile(profile / kLayoutFileName), "[Window][Timeline]\nPos=1,2\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(profile / kDefaultLayoutChoiceFileName), chosen.string()) << "no line end";
+    EXPECT_EQ(PendingLayoutText(), "[Window][Timeline & Version Board]\nPos=1,2\n");
+    PendingLayoutText().clear();
+}
+
 }  // namespace
