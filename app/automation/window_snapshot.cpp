@@ -7,22 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/layout/full_screen.h"
+#include "ui/layout/present_decision.h"
 #include "ui/theme_style.h"
 #include "ui/window_placement_glfw.h"
 
 namespace {
 
 using nlohmann::json;
-
-const char* PresentReasonWord(DwmPresentReason reason) {
-    switch (reason) {
-        case DwmPresentReason::Setting: return "setting";
-        case DwmPresentReason::RemoteSession: return "remote_session";
-        case DwmPresentReason::RemoteTool: return "remote_tool";
-        case DwmPresentReason::Off: break;
-    }
-    return "off";
-}
 
 int WindowScalePercent(float scale) { return static_cast<int>(std::lround(scale * 100.0f)); }
 
@@ -53,7 +44,7 @@ json WindowStateJson(GLFWwindow* window, const FullScreenState& full_screen) {
             {"fullscreen_monitor", monitor},
             {"present_through_dwm",
              {{"on", full_screen.decision.on},
-              {"reason", PresentReasonWord(full_screen.decision.reason)},
+              {"reason", DwmPresentReasonName(full_screen.decision.reason)},
               {"tool", full_screen.decision.tool}}},
             {"work_area", work_area},
             {"ui_scale", UiScale()},

@@ -90,23 +90,25 @@ void ShowNotice(const std::string& text) {
     if (!text.empty()) ShowViewerNotice(text);
 }
 
-void StartSaveLayoutDialog() {
+// The layout dialogs start in the layouts folder and offer ".ini" files.
+DialogRequest LayoutDialogRequest(DialogKind kind, const char* title) {
     DialogRequest request;
-    request.kind = DialogKind::SaveFile;
-    request.title = "Save Layout";
+    request.kind = kind;
+    request.title = title;
     request.filters = {{kLayoutFilter, "*.ini"}};
     request.proposed_path = LayoutsFolder() + "/";
+    return request;
+}
+
+void StartSaveLayoutDialog() {
+    const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
         ShowNotice(FinishSaveLayout(paths, CurrentLayoutIniText(), LayoutsFolder()));
     });
 }
 
 void StartLoadLayoutDialog() {
-    DialogRequest request;
-    request.kind = DialogKind::OpenFile;
-    request.title = "Load Layout";
-    request.filters = {{kLayoutFilter, "*.ini"}};
-    request.proposed_path = LayoutsFolder() + "/";
+    const DialogRequest request = LayoutDialogRequest(DialogKind::OpenFile, "Load Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
         ShowNotice(FinishLoadLayout(NonEmptyDialogPaths(paths)));
     });
