@@ -1,6 +1,6 @@
 #include "app/loop/window_layout.h"
 
-#include <GLFW/glfw3.h>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -22,6 +22,7 @@
 #include "ui/layout/panel_copies.h"
 #include "ui/layout/panel_menu.h"
 #include "ui/layout/panel_titles.h"
+#include "ui/layout/panel_window_rect.h"
 #include "ui/layout/saved_views.h"
 #include "playback/player_context.h"
 #include "ui/shell/dialog_service.h"
@@ -70,18 +71,10 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     }
 }
 
-// The window of a main panel, found by its name or by its "###" identity.
-ImGuiWindow* PanelWindow(PanelKind kind) {
-    const std::string name = PanelKindInfoFor(kind).window_name;
-    ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
-    return window != nullptr ? window : ImGui::FindWindowByName(("###" + name).c_str());
-}
-
 std::optional<PanelRect> ShownPanelRect(PanelKind kind) {
-    const ImGuiWindow* window = PanelWindow(kind);
-    if (window == nullptr || !(window->Active || window->WasActive) || window->Hidden || window->Collapsed)
-        return std::nullopt;
-    return PanelRect{window->Pos.x, window->Pos.y, window->Size.x, window->Size.y};
+    PanelRect rect;
+    if (!PanelWindowRect(kind, rect)) return std::nullopt;
+    return rect;
 }
 
 std::string LayoutsFolder() { return SavedLayoutsFolder(ProfileFolder()).string(); }
