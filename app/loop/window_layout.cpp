@@ -1,6 +1,5 @@
 #include "app/loop/window_layout.h"
 
-
 #include <imgui.h>
 #include <imgui_internal.h>
 
