@@ -33,11 +33,11 @@ ImGuiWindow* PanelWindowNamed(const std::string& name) {
     return window != nullptr ? window : ImGui::FindWindowByName(("###" + name).c_str());
 }
 
-bool DrawnLately(const ImGuiWindow* window) {
+bool PanelDrawnLately(const ImGuiWindow* window) {
     return window != nullptr && (window->Active || window->WasActive) && !window->Hidden;
 }
 
-json CornersOf(const ImRect& r) { return {r.Min.x, r.Min.y, r.Max.x, r.Max.y}; }
+json TabBarCornersOf(const ImRect& r) { return {r.Min.x, r.Min.y, r.Max.x, r.Max.y}; }
 
 json TabBarJson(const ImGuiTabBar& bar, float under) {
     json tabs = json::array();
@@ -49,7 +49,7 @@ json TabBarJson(const ImGuiTabBar& bar, float under) {
                         {"id", ids == std::string::npos ? name : name.substr(ids + 3)},
                         {"rect", {x0, bar.BarRect.Min.y, x0 + tab.Width, bar.BarRect.Max.y}}});
     }
-    return {{"rect", CornersOf(bar.BarRect)}, {"under", under}, {"tabs", tabs}};
+    return {{"rect", TabBarCornersOf(bar.BarRect)}, {"under", under}, {"tabs", tabs}};
 }
 
 json PanelJson(const TabbedPanel& panel, float under) {
@@ -57,7 +57,7 @@ json PanelJson(const TabbedPanel& panel, float under) {
                 {"window", panel.window},
                 {"title", VisibleLabel(ShortPanelLabel(panel.window, true).c_str())}};
     ImGuiWindow* window = PanelWindowNamed(panel.window);
-    out["drawn"] = DrawnLately(window);
+    out["drawn"] = PanelDrawnLately(window);
     if (!out["drawn"].get<bool>()) return out;
     // Panels are placed windows with their own title rows, never docked.
     out["docked"] = false;

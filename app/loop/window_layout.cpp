@@ -78,7 +78,7 @@ std::optional<PanelRect> ShownPanelRect(PanelKind kind) {
 
 std::string LayoutsFolder() { return SavedLayoutsFolder(ProfileFolder()).string(); }
 
-void ShowNotice(const std::string& text) {
+void ShowLayoutNotice(const std::string& text) {
     if (!text.empty()) ShowViewerNotice(text);
 }
 
@@ -95,14 +95,14 @@ DialogRequest LayoutDialogRequest(DialogKind kind, const char* title) {
 void StartSaveLayoutDialog() {
     const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
-        ShowNotice(FinishSaveLayout(paths, CurrentLayoutIniText(), LayoutsFolder()));
+        ShowLayoutNotice(FinishSaveLayout(paths, CurrentLayoutIniText(), LayoutsFolder()));
     });
 }
 
 void StartLoadLayoutDialog() {
     const DialogRequest request = LayoutDialogRequest(DialogKind::OpenFile, "Load Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
-        ShowNotice(FinishLoadLayout(NonEmptyDialogPaths(paths)));
+        ShowLayoutNotice(FinishLoadLayout(NonEmptyDialogPaths(paths)));
     });
 }
 
@@ -113,7 +113,7 @@ void LoadSavedLayout(const std::filesystem::path& file) {
 
 void ChooseDefaultLayout(const std::filesystem::path& file) {
     SetLayoutAsDefault(ProfileFolder(), file);
-    ShowNotice("Default Layout Set: the selected layout is applied now. It opens at startup whenever no layout is "
+    ShowLayoutNotice("Default Layout Set: the selected layout is applied now. It opens at startup whenever no layout is "
                "saved; the layout you arrange from now on is kept from one start to the next.");
 }
 
@@ -139,7 +139,7 @@ void DrawLayoutsBody(PlayerLoop& loop) {
     if (ImGui::MenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(loop);
 }
 
-MenuEntry Entry(std::string label, MenuAction action, int32_t index = -1) {
+MenuEntry LayoutMenuEntry(std::string label, MenuAction action, int32_t index = -1) {
     MenuEntry entry;
     entry.label = std::move(label);
     entry.action = action;
@@ -147,17 +147,17 @@ MenuEntry Entry(std::string label, MenuAction action, int32_t index = -1) {
     return entry;
 }
 
-MenuEntry SeparatorEntry() {
+MenuEntry LayoutMenuSeparator() {
     MenuEntry entry;
     entry.separator = true;
     return entry;
 }
 
 MenuEntry NewWindowMenu() {
-    MenuEntry menu = Entry("New Window", MenuAction::kNone);
+    MenuEntry menu = LayoutMenuEntry("New Window", MenuAction::kNone);
     for (const PanelKindInfo& row : PanelKindTable()) {
         if (!row.copyable) continue;
-        MenuEntry item = Entry(VisibleLabel(ShortPanelLabel(row.window_name, true).c_str()), MenuAction::kNewPanelCopy,
+        MenuEntry item = LayoutMenuEntry(VisibleLabel(ShortPanelLabel(row.window_name, true).c_str()), MenuAction::kNewPanelCopy,
                                static_cast<int32_t>(row.kind));
         const int32_t open = OpenCopyCount(row.kind);
         if (open > 0) item.shortcut = std::to_string(open) + " open";
@@ -169,24 +169,24 @@ MenuEntry NewWindowMenu() {
 }
 
 MenuEntry OpenCopiesMenu() {
-    MenuEntry menu = Entry("Open Copies", MenuAction::kNone);
+    MenuEntry menu = LayoutMenuEntry("Open Copies", MenuAction::kNone);
     const std::vector<PanelCopy>& copies = OpenPanelCopies();
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const std::string title = PanelCopyTitle(copies[i].kind, copies[i].number);
-        MenuEntry copy = Entry(VisibleLabel(PanelWindowTitle(title, PanelKindInfoFor(copies[i].kind).window_name, true).c_str()) +
+        MenuEntry copy = LayoutMenuEntry(VisibleLabel(PanelWindowTitle(title, PanelKindInfoFor(copies[i].kind).window_name, true).c_str()) +
                                    "##copy" + std::to_string(i),
                                MenuAction::kNone);
-        copy.children = {Entry("Bring to Front", MenuAction::kBringPanelCopyToFront, static_cast<int32_t>(i)),
-                         Entry("Close", MenuAction::kClosePanelCopy, static_cast<int32_t>(i))};
+        copy.children = {LayoutMenuEntry("Bring to Front", MenuAction::kBringPanelCopyToFront, static_cast<int32_t>(i)),
+                         LayoutMenuEntry("Close", MenuAction::kClosePanelCopy, static_cast<int32_t>(i))};
         menu.children.push_back(std::move(copy));
     }
     if (copies.empty()) {
-        menu.children.push_back(Entry("No copy is open", MenuAction::kNone));
+        menu.children.push_back(LayoutMenuEntry("No copy is open", MenuAction::kNone));
         menu.enabled = false;
         return menu;
     }
-    menu.children.push_back(SeparatorEntry());
-    menu.children.push_back(Entry("Close All Copies", MenuAction::kCloseAllPanelCopies));
+    menu.children.push_back(LayoutMenuSeparator());
+    menu.children.push_back(LayoutMenuEntry("Close All Copies", MenuAction::kCloseAllPanelCopies));
     return menu;
 }
 
@@ -265,18 +265,18 @@ std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop) {
     std::vector<MenuEntry> entries;
     entries.push_back(NewWindowMenu());
     entries.push_back(OpenCopiesMenu());
-    entries.push_back(SeparatorEntry());
-    MenuEntry terminal = Entry("Open Dovrane Review CLI in a Terminal", MenuAction::kOpenProgramTerminal);
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry terminal = LayoutMenuEntry("Open Dovrane Review CLI in a Terminal", MenuAction::kOpenProgramTerminal);
     terminal.tooltip = "The system's terminal in the program's folder.\nWindow > Console sends the player's commands "
                        "from inside it.";
     entries.push_back(std::move(terminal));
-    entries.push_back(SeparatorEntry());
-    MenuEntry ab_mode = Entry("A/B Mode", MenuAction::kNone);
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kNone);
     ab_mode.enabled = false;
     ab_mode.tooltip = kNotInThisBuildYet;
     entries.push_back(std::move(ab_mode));
-    entries.push_back(SeparatorEntry());
-    MenuEntry layouts = Entry("Layouts", MenuAction::kNone);
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry layouts = LayoutMenuEntry("Layouts", MenuAction::kNone);
     layouts.draw_body = [&loop] { DrawLayoutsBody(loop); };
     entries.push_back(std::move(layouts));
     return entries;

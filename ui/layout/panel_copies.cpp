@@ -14,7 +14,7 @@ float CopyScale(float scale) {
     return std::clamp(scale, 0.5f, 4.0f);
 }
 
-bool IsFiniteRect(const PanelRect& r) {
+bool IsFiniteCopyRect(const PanelRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
 }
 
@@ -32,11 +32,11 @@ float CascadeAxis(float base, float count, float step, float start, float end) {
     return std::round(std::min(end, std::max(start, p)));
 }
 
-bool AllDigits(const std::string& text) {
+bool AllCopyDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string Whole(float v) { return std::to_string(static_cast<int64_t>(v)); }
+std::string WholePixels(float v) { return std::to_string(static_cast<int64_t>(v)); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ std::optional<PanelCopyName> ParsePanelCopyTitle(const std::string& title) {
         if (title.size() < head.size() + 2 || title.compare(0, head.size(), head) != 0 || title.back() != ')')
             continue;
         const std::string digits = title.substr(head.size(), title.size() - head.size() - 1);
-        if (digits.size() > 2 || !AllDigits(digits)) continue;
+        if (digits.size() > 2 || !AllCopyDigits(digits)) continue;
         const int32_t number = std::stoi(digits);
         if (number < 1 || number > kMostCopiesPerPanel) continue;
         if (PanelCopyTitle(row.kind, number) == title) return PanelCopyName{row.kind, number};
@@ -73,7 +73,7 @@ PanelRect PlacePanelCopyWindow(const PanelKindInfo& row, const std::optional<Pan
                                const PanelRect& work_in, float scale, int32_t copy_index) {
     const float v = CopyScale(scale);
     PanelRect work = work_in;
-    if (!IsFiniteRect(work) || work.w <= 0.0f || work.h <= 0.0f)
+    if (!IsFiniteCopyRect(work) || work.w <= 0.0f || work.h <= 0.0f)
         work = {0.0f, 0.0f, std::round(1280.0f * v), std::round(720.0f * v)};
     const float margin = std::min(std::floor(std::min(work.w, work.h) * 0.125f), std::round(24.0f * v));
     const float step = std::max(std::round(30.0f * v), 1.0f);
@@ -81,7 +81,7 @@ PanelRect PlacePanelCopyWindow(const PanelKindInfo& row, const std::optional<Pan
     const float avail_h = std::max(work.h - 2.0f * margin, 1.0f);
 
     bool use_original = false;
-    if (original && IsFiniteRect(*original) && original->w > 0.0f && original->h > 0.0f) {
+    if (original && IsFiniteCopyRect(*original) && original->w > 0.0f && original->h > 0.0f) {
         const float cx = original->x + original->w / 2.0f, cy = original->y + original->h / 2.0f;
         use_original = cx >= work.x && cx <= work.x + work.w && cy >= work.y && cy <= work.y + work.h;
     }
@@ -121,8 +121,8 @@ int32_t OpenPanelCopyWindow(PanelKind kind, const PanelCopyPlaceFacts& facts) {
     copy.place_pending = true;
     copy.rect = PlacePanelCopyWindow(row, facts.original, facts.work, facts.scale, number);
     copies.push_back(copy);
-    WriteDebugLog("[Window] New window " + PanelCopyTitle(kind, number) + " at " + Whole(copy.rect.x) + "," +
-                  Whole(copy.rect.y) + " " + Whole(copy.rect.w) + "x" + Whole(copy.rect.h) +
+    WriteDebugLog("[Window] New window " + PanelCopyTitle(kind, number) + " at " + WholePixels(copy.rect.x) + "," +
+                  WholePixels(copy.rect.y) + " " + WholePixels(copy.rect.w) + "x" + WholePixels(copy.rect.h) +
                   (facts.original ? " (from the original)" : " (default size)"));
     return number;
 }

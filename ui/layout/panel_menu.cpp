@@ -42,19 +42,19 @@ ChipRecord& LastChip() {
     return chip;
 }
 
-float Px(float value, float scale) { return std::round(value * (scale > 0.0f ? scale : 1.0f)); }
+float ChipPx(float value, float scale) { return std::round(value * (scale > 0.0f ? scale : 1.0f)); }
 
 void DrawChip(ImDrawList& list, const ImRect& box, bool lit, float scale) {
     const float s = scale > 0.0f ? scale : 1.0f;
-    list.AddRectFilled(box.Min, box.Max, ThemeColorU32(lit ? 29 : 2), Px(4.0f, s));
-    list.AddRect(box.Min, box.Max, ThemeColorU32(6), Px(4.0f, s), 0, std::max(1.0f, Px(1.0f, s)));
+    list.AddRectFilled(box.Min, box.Max, ThemeColorU32(lit ? 29 : 2), ChipPx(4.0f, s));
+    list.AddRect(box.Min, box.Max, ThemeColorU32(6), ChipPx(4.0f, s), 0, std::max(1.0f, ChipPx(1.0f, s)));
     const ImVec2 centre = box.GetCenter();
     const float radius = std::max(1.0f, 1.3f * s);
-    for (const float dx : {-Px(4.0f, s), 0.0f, Px(4.0f, s)})
+    for (const float dx : {-ChipPx(4.0f, s), 0.0f, ChipPx(4.0f, s)})
         list.AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, ThemeColorU32(lit ? 7 : 17), 8);
 }
 
-void PutBack() {
+void PutEnlargedPanelBack() {
     EnlargementState& state = Enlargement();
     if (state.enlarged.empty()) return;
     WriteDebugLog("[UI] panel put back: " + state.enlarged);
@@ -107,7 +107,7 @@ PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts) {
     chip.enlarged = enlarged;
     chip.menu_open = open;
 
-    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + Px(2.0f, facts.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, facts.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopupEx(popup, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                        ImGuiWindowFlags_AlwaysAutoResize)) {
         if (chip.enlarge) {
@@ -126,7 +126,7 @@ const std::string& EnlargedPanel() { return Enlargement().enlarged; }
 void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool blocked) {
     EnlargementState& state = Enlargement();
     if (!state.enlarged.empty()) {
-        PutBack();
+        PutEnlargedPanelBack();
         return;
     }
     if (!allowed || blocked || window_name.empty()) return;
@@ -138,7 +138,7 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
 }
 
 void KeepPanelEnlargementValid(bool allowed, bool blocked) {
-    if (!allowed || blocked) PutBack();
+    if (!allowed || blocked) PutEnlargedPanelBack();
 }
 
 bool PlaceEnlargedPanel(const char* window_name) {

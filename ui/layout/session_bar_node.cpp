@@ -7,7 +7,7 @@
 
 namespace {
 
-nlohmann::json CornersJson(const PanelRect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+nlohmann::json BandCornersJson(const PanelRect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 }  // namespace
 
@@ -49,8 +49,8 @@ nlohmann::json SessionBarNodeSnapshot() {
             {"due", state.due},
             {"applied", state.applied},
             {"set_px", state.set_px},
-            {"bar_rect", state.drawn ? CornersJson(state.bar) : nlohmann::json(nullptr)},
-            {"bar_shown", state.drawn ? CornersJson(state.shown) : nlohmann::json(nullptr)},
+            {"bar_rect", state.drawn ? BandCornersJson(state.bar) : nlohmann::json(nullptr)},
+            {"bar_shown", state.drawn ? BandCornersJson(state.shown) : nlohmann::json(nullptr)},
             {"cut", state.drawn && bar_bottom - shown_bottom > 0.5f},
             {"cut_px", state.drawn ? std::max(0.0f, bar_bottom - shown_bottom) : 0.0f},
             // The bar carries no copy or pin button of its own.
