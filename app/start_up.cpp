@@ -151,10 +151,10 @@ void SaveProfileSessionAndLayout(int32_t current_frame) {
     SaveSettingsAtClose(current_frame);
     // Replaced whole (".tmp", fsync, rename): a kill during the close never
     // leaves an empty layout file.
-    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr) {
+    if (ImGui::GetCurrentContext() != nullptr && !InterfaceLayoutFilePath().empty()) {
         std::size_t size = 0;
         const char* text = ImGui::SaveIniSettingsToMemory(&size);
-        ReplaceFileDurably(ImGui::GetIO().IniFilename, std::string_view(text, size));
+        ReplaceFileDurably(InterfaceLayoutFilePath(), std::string_view(text, size));
         ImGui::GetIO().WantSaveIniSettings = false;
     }
 }

@@ -40,6 +40,8 @@ packages=(
   xdotool
   # a window manager under the test display, so the window can be maximized
   openbox
+  # window ids and geometry of the test display (xwininfo)
+  x11-utils
   # the clipboard's pictures pasted into notes, and the test relay's certificates
   xclip openssl
 )

@@ -87,3 +87,29 @@ std::optional<PrimaryMonitorFacts> GlfwMainWindow::PrimaryMonitor() {
     facts.video_height = mode->height;
     return facts;
 }
+
+std::optional<MonitorArea> WindowMonitorWorkArea(GLFWwindow* window) {
+    if (window == nullptr) return std::nullopt;
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &w, &h);
+    const int cx = x + w / 2;
+    const int cy = y + h / 2;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    GLFWmonitor* chosen = glfwGetPrimaryMonitor();
+    for (int i = 0; i < count; ++i) {
+        int mx = 0, my = 0;
+        glfwGetMonitorPos(monitors[i], &mx, &my);
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (mode != nullptr && cx >= mx && cx < mx + mode->width && cy >= my && cy < my + mode->height) {
+            chosen = monitors[i];
+            break;
+        }
+    }
+    if (chosen == nullptr) return std::nullopt;
+    MonitorArea area;
+    glfwGetMonitorWorkarea(chosen, &area.x, &area.y, &area.w, &area.h);
+    if (area.w < 1 || area.h < 1) return std::nullopt;
+    return area;
+}

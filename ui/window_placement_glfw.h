@@ -38,3 +38,11 @@ private:
     std::function<bool()> player_full_screen_;
     std::optional<Rect> normal_;
 };
+
+struct MonitorArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+// The work area of the monitor holding the window's centre (the primary
+// monitor when none does); nothing without a monitor or when the area is
+// less than 1 pixel wide or high.
+std::optional<MonitorArea> WindowMonitorWorkArea(GLFWwindow* window);

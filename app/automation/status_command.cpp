@@ -1,6 +1,7 @@
 #include "app/automation/status_command.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
@@ -8,7 +9,10 @@
 #include "app/automation/scopes_commands.h"
 #include "app/loop/technical_check_overlay.h"
 #include "app/automation/status_snapshot.h"
+#include "app/automation/window_snapshot.h"
+#include "app/frame/appearance_button.h"
 #include "app/loop/about_windows.h"
+#include "app/loop/chrome_snapshot.h"
 #include "app/loop/clip_facts.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/paint_layer.h"
@@ -33,6 +37,7 @@
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
+#include "ui/layout/session_bar_node.h"
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
 #include "viewer/viewer_draw_state.h"
@@ -96,19 +101,6 @@ void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
     if (!loop.media.last_pinned_b_switch.empty()) figures.track_b_last_switch = loop.media.last_pinned_b_switch;
 }
 
-nlohmann::json WindowJson(GLFWwindow* window) {
-    if (window == nullptr) return nlohmann::json::object();
-    int x = 0, y = 0, w = 0, h = 0, fw = 0, fh = 0;
-    glfwGetWindowPos(window, &x, &y);
-    glfwGetWindowSize(window, &w, &h);
-    glfwGetFramebufferSize(window, &fw, &fh);
-    return {{"pos", {x, y}},
-            {"size", {w, h}},
-            {"framebuffer", {fw, fh}},
-            {"maximized", glfwGetWindowAttrib(window, GLFW_MAXIMIZED) == GLFW_TRUE},
-            {"focused", glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE}};
-}
-
 nlohmann::json MemoryJson() {
     return {{"machine_ram_bytes", MachineRam()},
             {"hard_ceiling_bytes", HardCeiling()},
@@ -134,7 +126,9 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.note_attachments_json = NoteAttachmentsReportText();
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
     figures.view_layouts_json = JsonText(ViewLayoutsJson());
-    figures.window_json = JsonText(WindowJson(loop.window));
+    figures.window_json = JsonText(WindowStateJson(loop.window, WindowFullScreen()));
+    figures.density_ui_json = JsonText(DensitySnapshot(loop));
+    figures.session_bar_node_json = JsonText(SessionBarNodeSnapshot());
     figures.memory_json = JsonText(MemoryJson());
     figures.send_log_json = SendLogStateJsonText();
     figures.ui_level_ui_json = InterfaceLevelUiJson();
@@ -159,7 +153,12 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["session_ui"] = SessionUiSnapshotJson();
-                        answer["session_bar_node"] = SessionBarNodeJson();
+                        answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
+                        if (answer["view_control"].is_object())
+                            answer["theme_button_rect"] = answer["view_control"]["rect"];
+                        // The sessions strip's own rectangles beside the band's sizing.
+                        if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
+                            answer["session_bar_node"].update(strip);
                         return JsonText(answer);
                     });
 }

@@ -193,15 +193,13 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
 void AddAbsentAreas(json& answer) {
     for (const char* key :
          {"annotations", "classique_mode_button", "console_ui", "contact_sheet_ui", "decode",
-          "density_ui", "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
+          "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
-          "release_notes", "review_context", "review_notes_ui", "session_bar_node", "steps",
+          "release_notes", "review_context", "review_notes_ui", "steps",
           "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
-    // The viewer's view-mode control is not drawn in this build.
-    answer["view_control"] = {{"rect", nullptr}};
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
                             {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
 }
@@ -250,7 +248,9 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["theme_system"] = figures.system_theme_known ? json(SystemThemeName(figures.system_theme)) : json(nullptr);
     answer["theme_rebuilds"] = figures.theme_rebuilds;
     answer["theme_font_builds"] = figures.theme_font_builds;
+    // Null until the title bar's appearance button was drawn (status_command.cpp fills both).
     answer["theme_button_rect"] = nullptr;
+    answer["view_control"] = nullptr;
     answer["ui_level"] = InterfaceLevelName(figures.ui_level);
     answer["playlist_playback"] = PlaylistPlaybackObject();
     answer["playlist_row_menu"] = nullptr;
@@ -263,6 +263,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
     for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"view", &figures.view_layouts_json},
                                     {"window", &figures.window_json},
+                                    {"density_ui", &figures.density_ui_json},
+                                    {"session_bar_node", &figures.session_bar_node_json},
                                     {"memory", &figures.memory_json},
                                     {"send_log", &figures.send_log_json}})
         answer[key] = text->empty() ? json::object() : json::parse(*text);

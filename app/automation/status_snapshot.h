@@ -24,6 +24,8 @@ struct StatusFigures {
     std::string note_attachments_json;  // and for "note_attachments"
     std::string view_layouts_json;    // "view": the layouts and the one shown
     std::string window_json;          // "window": the main window on the screen
+    std::string density_ui_json;      // "density_ui": the panel chrome
+    std::string session_bar_node_json;  // "session_bar_node": the top bar's band
     std::string memory_json;          // "memory": the memory budget
     std::string send_log_json;        // "send_log": the send-log window
     std::string earlier_full_picture_json;  // "earlier_full_picture" inside "ui_level_ui"

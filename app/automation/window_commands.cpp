@@ -14,12 +14,16 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/window_layout.h"
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/layout/panel_copies.h"
 #include "ui/layout/panel_table.h"
+#include "ui/layout/panel_titles.h"
 #include "ui/theme_style.h"
+#include "ui/window_placement_glfw.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -30,7 +34,7 @@ constexpr int kLeastWidth = 640;
 constexpr int kLeastHeight = 480;
 constexpr int kUiScaleSteps[] = {100, 125, 150, 200};
 constexpr const char* kUiScaleStepsText = "100, 125, 150 or 200";
-constexpr int kMostCopiesPerView = 4;
+constexpr int kMostCopiesPerView = kMostCopiesPerPanel;
 // A window manager applies a size asynchronously: the answer waits this long
 // at most for the server to report the asked size.
 constexpr std::chrono::milliseconds kResizePatience{500};
@@ -44,28 +48,9 @@ json AreaJson(const Area& area) { return json::array({area.x, area.y, area.width
 // The work area of the monitor whose rectangle holds the window's centre,
 // else of the primary monitor.
 std::optional<Area> WorkAreaOfWindow(GLFWwindow* window) {
-    int x = 0, y = 0, w = 0, h = 0;
-    glfwGetWindowPos(window, &x, &y);
-    glfwGetWindowSize(window, &w, &h);
-    const int cx = x + w / 2;
-    const int cy = y + h / 2;
-    int count = 0;
-    GLFWmonitor** monitors = glfwGetMonitors(&count);
-    GLFWmonitor* chosen = glfwGetPrimaryMonitor();
-    for (int i = 0; i < count; ++i) {
-        int mx = 0, my = 0;
-        glfwGetMonitorPos(monitors[i], &mx, &my);
-        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
-        if (mode != nullptr && cx >= mx && cx < mx + mode->width && cy >= my && cy < my + mode->height) {
-            chosen = monitors[i];
-            break;
-        }
-    }
-    if (chosen == nullptr) return std::nullopt;
-    Area area;
-    glfwGetMonitorWorkarea(chosen, &area.x, &area.y, &area.width, &area.height);
-    if (area.width < 1 || area.height < 1) return std::nullopt;
-    return area;
+    const std::optional<MonitorArea> area = WindowMonitorWorkArea(window);
+    if (!area) return std::nullopt;
+    return Area{area->x, area->y, area->w, area->h};
 }
 
 // The window's width or height, checked against the least window and the work area.
@@ -193,22 +178,37 @@ std::string ViewKeysList() {
     return keys;
 }
 
-// Panel copies come with the copy windows, which this build does not have
-// yet: the view is checked as the copies' command checks it, then refused.
-std::string IpcNewWindow(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+json CopyRectJson(const PanelRect& rect) { return {{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}}; }
+
+std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
     const auto view = request.Json().find("view");
     const std::string key = view != request.Json().end() && view->is_string() ? view->get<std::string>() : "";
     PanelKind kind = PanelKind::MediaSession;
     if (!PanelKindFromId(key, kind)) return CommandRefusal("new-window", "view must be one of: " + ViewKeysList());
     if (std::string refusal = PanelCopyRefusal(kind); !refusal.empty()) return CommandRefusal("new-window", refusal);
-    return CommandRefusal("new-window", "panel copy windows are not in this build");
+    if (!PanelCopyDrawn(kind))
+        return CommandRefusal("new-window", std::string("copies of ") + PanelKindInfoFor(kind).window_name +
+                                                " are not in this build yet");
+    const int32_t number = OpenPanelCopyOf(loop, kind);
+    if (number == 0)
+        return CommandRefusal("new-window", "this view already has " + std::to_string(kMostCopiesPerView) + " copies open");
+    const PanelCopy& copy = OpenPanelCopies().back();
+    return CommandOk("new-window", {{"view", key},
+                                    {"number", number},
+                                    {"title", PanelCopyTitle(kind, number)},
+                                    {"rect", CopyRectJson(copy.rect)}});
 }
 
-std::string IpcCloseWindow(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcCloseWindow(IpcRequest& request) {
     const auto all = request.Json().find("all");
-    if (all != request.Json().end() && all->is_boolean() && all->get<bool>())
-        return CommandOk("close-window", {{"closed", 0}});
-    // No copy is ever open in this build, so no name names one.
+    if (all != request.Json().end() && all->is_boolean() && all->get<bool>()) {
+        const auto closed = static_cast<int32_t>(OpenPanelCopies().size());
+        CloseAllPanelCopies();
+        return CommandOk("close-window", {{"closed", closed}});
+    }
+    const auto title = request.Json().find("title");
+    if (title != request.Json().end() && title->is_string() && ClosePanelCopy(title->get<std::string>()))
+        return CommandOk("close-window", {{"closed", 1}});
     return CommandRefusal("close-window", "no copy open by that name (windows lists them)");
 }
 
@@ -220,19 +220,44 @@ bool DrawnLately(const ImGuiWindow* window) {
     return window != nullptr && (window->Active || window->WasActive) && !window->Hidden && !window->Collapsed;
 }
 
+// A window by its name, or by the "###" identity a shortened title keeps.
+const ImGuiWindow* PanelWindowOf(const std::string& name) {
+    const ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
+    if (window != nullptr) return window;
+    const std::size_t mark = name.find("###");
+    return ImGui::FindWindowByName(mark == std::string::npos ? ("###" + name).c_str() : name.substr(mark).c_str());
+}
+
 json ViewsReport() {
     json views = json::array();
     for (const PanelKindInfo& info : PanelKindTable()) {
-        const ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::FindWindowByName(info.window_name) : nullptr;
+        const ImGuiWindow* window = ImGui::GetCurrentContext() ? PanelWindowOf(info.window_name) : nullptr;
         const bool on_screen = DrawnLately(window);
         views.push_back({{"view", info.short_id},
                          {"title", info.window_name},
                          {"duplicable", info.copyable},
                          {"on_screen", on_screen},
                          {"rect", on_screen ? RectJson(window->Pos, window->Size) : json(nullptr)},
-                         {"copies", 0}});
+                         {"copies", OpenCopyCount(info.kind)}});
     }
     return views;
+}
+
+json CopiesReport() {
+    json copies = json::array();
+    for (const PanelCopy& copy : OpenPanelCopies()) {
+        const std::string title = PanelCopyTitle(copy.kind, copy.number);
+        const ImGuiWindow* window =
+            ImGui::GetCurrentContext() ? PanelWindowOf(PanelWindowTitle(title, PanelKindInfoFor(copy.kind).window_name, true))
+                                       : nullptr;
+        const bool on_screen = DrawnLately(window);
+        copies.push_back({{"view", PanelKindInfoFor(copy.kind).short_id},
+                          {"number", copy.number},
+                          {"title", title},
+                          {"on_screen", on_screen},
+                          {"rect", on_screen ? RectJson(window->Pos, window->Size) : json(nullptr)}});
+    }
+    return copies;
 }
 
 json PopupsReport() {
@@ -265,7 +290,7 @@ std::string IpcWindows(GLFWwindow* window) {
                                  {"monitor", monitor},
                                  {"max_copies_per_view", kMostCopiesPerView},
                                  {"views", ViewsReport()},
-                                 {"copies", json::array()},
+                                 {"copies", CopiesReport()},
                                  {"popups", PopupsReport()},
                                  {"window", {{"x", x}, {"y", y}, {"w", w}, {"h", h}}},
                                  {"hovered", hovered},
@@ -281,12 +306,17 @@ void RegisterWindowCommands(CommandTable& table, PlayerLoop& loop, std::function
                     });
     RegisterCommand(table, "set-ui-scale", IpcSetUiScale);
     RegisterCommand(table, "set-ui-level", IpcSetUiLevel);
-    RegisterCommand(table, "new-window", IpcNewWindow);
-    RegisterCommand(table, "close-window", IpcCloseWindow);
+    RegisterCommand(table, "new-window", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return IpcNewWindow(request, loop);
+    });
+    RegisterCommand(table, "close-window", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return IpcCloseWindow(request);
+    });
     RegisterCommand(table, "windows", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
         return IpcWindows(loop.window);
     });
-    RegisterCommand(table, "reset-layout", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
-        return CommandRefusal("reset-layout", "resetting the window layout is not in this build");
+    RegisterCommand(table, "reset-layout", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        ResetLayoutToFactory(loop);
+        return CommandOk("reset-layout", json::object());
     });
 }

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "app/frame/appearance_button.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_names.h"
@@ -52,8 +53,15 @@ void DrawBrand(float scale) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + size + 6.0f * scale);
 }
 
-// The theme button left of the window buttons; returns its left edge.
+AppearanceRect LastItemRect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y, true};
+}
+
+// The theme button left of the window buttons; returns its left edge. What
+// it drew goes into the appearance button's record.
 float DrawThemeButton(const MainMenuBarModel& model, float width, float bar_height, MainMenuBarOutput& out) {
+    AppearanceButtonState& record = AppearanceButton();
     const float gap = std::round(8.0f * model.scale);
     const std::string label = ThemeButtonLabel(model.chosen_theme, model.applied_theme);
     const float control = std::round(std::max(bar_height - 8.0f * model.scale, ImGui::GetFontSize() + 2.0f));
@@ -65,20 +73,45 @@ float DrawThemeButton(const MainMenuBarModel& model, float width, float bar_heig
     if (ImGui::Button((label + "##ThemeModeButton").c_str(), ImVec2(button, control)))
         ImGui::OpenPopup("##ThemeModeMenu");
     ImGui::PopStyleVar();
-    if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##ThemeModeMenu"))
-        ImGui::SetTooltip("Interface: %s\nTheme: %s\nClick to choose the interface and the theme (also in View > "
-                          "Interface and View > Theme).",
-                          model.interface_level == 0 ? "Essential" : "Complete", label.c_str());
+    const std::string tooltip = std::string("Interface: ") + (model.interface_level == 0 ? "Essential" : "Complete") +
+                                "\nTheme: " + label +
+                                "\nClick to choose the interface and the theme (also in View > Interface and View > "
+                                "Theme).";
+    record.label = label;
+    record.tooltip = tooltip;
+    record.button = LastItemRect();
+    record.hovered = ImGui::IsItemHovered();
+    record.interface_level = model.interface_level;
+    record.chosen_theme = model.chosen_theme;
+    record.frame = ImGui::GetFrameCount();
+    record.bar_left = ImGui::GetWindowPos().x;
+    record.bar_width = width;
+    record.popover_open = false;
+    if (record.hovered && !ImGui::IsPopupOpen("##ThemeModeMenu")) ImGui::SetTooltip("%s", tooltip.c_str());
     const ImVec2 max = ImGui::GetItemRectMax();
     ImGui::SetNextWindowPos(ImVec2(max.x, max.y + std::round(2.0f * model.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopup("##ThemeModeMenu")) {
+        record.popover_open = true;
         ImGui::TextDisabled("Interface");
         if (ImGui::MenuItem("Essential##button", nullptr, model.interface_level == 0)) out.level = 0;
+        record.levels[0] = LastItemRect();
         if (ImGui::MenuItem("Complete##button", nullptr, model.interface_level != 0)) out.level = 1;
+        record.levels[1] = LastItemRect();
+        ImGui::TextDisabled("%s", model.interface_level != 0 ? "Every panel and tool."
+                                                             : "The picture, the session and what a review needs.");
         ImGui::Separator();
         ImGui::TextDisabled("Theme");
-        for (const int32_t id : OfferedThemeIds())
+        record.theme_ids.fill(0);
+        std::size_t slot = 0;
+        for (const int32_t id : OfferedThemeIds()) {
             if (ImGui::MenuItem(ThemeDisplayName(id), nullptr, id == model.chosen_theme)) out.theme = id;
+            if (slot < record.themes.size()) {
+                record.themes[slot] = LastItemRect();
+                record.theme_ids[slot++] = id;
+            }
+        }
+        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        record.popover = {at.x, at.y, at.x + size.x, at.y + size.y, true};
         ImGui::EndPopup();
     }
     return left;

@@ -358,9 +358,13 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Later("Console", kCommandConsole);
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     w.Separator();
-    for (const char* label : {"New Window", "Open Copies", "Open Dovrane Review CLI in a Terminal", "A/B Mode",
-                              "Layouts"})
-        w.Later(label);
+    if (!facts.window_copies_and_layouts) {
+        for (const char* label : {"New Window", "Open Copies", "Open Dovrane Review CLI in a Terminal", "A/B Mode",
+                                  "Layouts"})
+            w.Later(label);
+        return menu;
+    }
+    for (MenuEntry& entry : facts.window_copies_and_layouts()) menu.entries.push_back(std::move(entry));
     return menu;
 }
 

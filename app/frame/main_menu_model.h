@@ -34,6 +34,9 @@ enum class MenuAction : int32_t {
     kOpenPreferences, kOpenKeyboardMapping,
     kWhatsNew, kThirdPartyNotices, kAbout,
     kToggleScopes,  // Window > Scopes and Color > Scopes
+    kNewPanelCopy,          // `index`: the panel kind
+    kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
+    kCloseAllPanelCopies, kOpenProgramTerminal,
 };
 
 struct MenuEntry {
@@ -121,6 +124,9 @@ struct MainMenuFacts {
     int32_t chosen_theme = 1;
     bool keyboard_mapping_built = false;  // the Keyboard Mapping window is in this build
     bool scopes_open = false;             // the Scopes window is open
+    // The Window menu from "New Window" on (copies, terminal, layouts); null:
+    // those entries are not in this build.
+    std::function<std::vector<MenuEntry>()> window_copies_and_layouts;
 };
 
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),

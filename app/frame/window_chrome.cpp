@@ -22,6 +22,7 @@
 #include "app/loop/presentation_step.h"
 #include "app/loop/scopes_window.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/loop/window_layout.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
@@ -56,7 +57,7 @@ std::string MenuShortcut(int32_t command) {
     return label == "Unbound" ? std::string() : label;
 }
 
-MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrome, bool full_screen) {
+MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, bool full_screen) {
     MainMenuFacts facts;
     const PlaylistManager& playlist = Playlist();
     facts.row_count = static_cast<int32_t>(playlist.size());
@@ -90,6 +91,7 @@ MainMenuFacts MenuFactsOf(const PlayerLoop& loop, const WindowChromeState& chrom
     for (const int32_t id : OfferedThemeIds()) facts.themes.emplace_back(id, ThemeDisplayName(id));
     facts.chosen_theme = ChosenThemeId();
     facts.keyboard_mapping_built = true;
+    facts.window_copies_and_layouts = [&loop] { return WindowMenuCopiesAndLayouts(loop); };
     return facts;
 }
 
@@ -215,7 +217,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kExportNotesPdf: AskNotesFileExport(NotesFileFormat::Pdf, loop.state.current_frame); break;
         case MenuAction::kExportNotesCsv: AskNotesFileExport(NotesFileFormat::Csv, loop.state.current_frame); break;
         case MenuAction::kExportNotesHtml: AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame); break;
-        default: CarryOutFileChoice(loop, choice); break;
+        default:
+            if (!CarryOutWindowLayoutChoice(loop, choice)) CarryOutFileChoice(loop, choice);
+            break;
     }
 }
 

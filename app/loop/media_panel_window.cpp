@@ -14,8 +14,10 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/window_drop.h"
+#include "app/loop/window_layout.h"
 #include "foundation/debug_log.h"
 #include "playback/player_context.h"
+#include "ui/layout/panel_menu.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -239,6 +241,11 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectReviewNotes(loop);
 }
 
+void DrawMediaPanelCopyContent(PlayerLoop& loop) {
+    PlayerContext context = PanelContext(loop);
+    DrawMediaSessionContent(context, loop.media_panel.window.hooks);
+}
+
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal) {
     MediaPanelWindowState& panel = loop.media_panel.window;
     panel.hooks.scale = loop.state.ui_scale;
@@ -251,14 +258,16 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
+        const bool enlarged = PlaceEnlargedPanel("Media & Session");
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
         // Sliding in over the full-screen viewer, the panel goes above it.
-        if (reveal < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-        DrawPanelPinButton(kPanelMedia, loop.state.current_frame);
+        if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::MediaSession);
         if (shown) {
             PlayerContext context = PanelContext(loop);
             DrawMediaSessionContent(context, panel.hooks);
         }
+        RunPanelMenu(loop, PanelKind::MediaSession);
         ImGui::End();
     }
     RunPanelQuestions(panel, loop.state.ui_scale);

@@ -39,3 +39,5 @@ void ConnectMediaPanelWindow(PlayerLoop& loop);
 // `reveal` slides the panel in from the left edge (1: in place, 0: hidden).
 // Also carries out the "Save Playlist" command when it fires this frame.
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal);
+// The panel's content in the current window (a copy of the panel).
+void DrawMediaPanelCopyContent(PlayerLoop& loop);

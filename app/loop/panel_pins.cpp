@@ -7,9 +7,20 @@
 #include "settings/preference_effects.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
-#include "ui/toolkit/not_built.h"
 
 namespace {
+
+ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side, int32_t position) {
+    const bool titled = (window.Flags & ImGuiWindowFlags_NoTitleBar) == 0;
+    const ImRect row = titled ? window.TitleBarRect()
+                              : ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x,
+                                                          window.Pos.y + style.WindowPadding.y * 2.0f + side));
+    const float x = row.Max.x - style.FramePadding.x - side * static_cast<float>(position) -
+                    style.ItemInnerSpacing.x * static_cast<float>(position - 1);
+    const float y = titled ? row.Min.y + (row.GetHeight() - side) * 0.5f : row.Min.y + style.WindowPadding.y;
+    return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
+}
+
 
 bool* PinOf(PanelSlot slot) {
     LivePreferences& preferences = Preferences();
@@ -31,16 +42,6 @@ const char* PanelName(PanelSlot slot) {
 
 // The square of the button at `position` (1 the rightmost) along the right
 // end of the window's top row.
-ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side, int32_t position) {
-    const bool titled = (window.Flags & ImGuiWindowFlags_NoTitleBar) == 0;
-    const ImRect row = titled ? window.TitleBarRect()
-                              : ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x,
-                                                          window.Pos.y + style.WindowPadding.y * 2.0f + side));
-    const float x = row.Max.x - style.FramePadding.x - side * static_cast<float>(position) -
-                    style.ItemInnerSpacing.x * static_cast<float>(position - 1);
-    const float y = titled ? row.Min.y + (row.GetHeight() - side) * 0.5f : row.Min.y + style.WindowPadding.y;
-    return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
-}
 
 // A pushpin: a head and a needle; filled while pinned.
 void DrawPinGlyph(ImDrawList& draw, const ImRect& box, bool pinned, bool hovered) {
@@ -58,8 +59,16 @@ void DrawPinGlyph(ImDrawList& draw, const ImRect& box, bool pinned, bool hovered
 
 // Two overlapping sheets, greyed: panel copy windows are not in this build,
 // so the button shows where it belongs but takes no click.
-void DrawDisabledCopyButton(ImGuiWindow& window, const ImRect& box) {
-    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+// The copy button: two overlapping frames; true when it was clicked.
+bool DrawCopyButton(ImGuiWindow& window, const ImRect& box, PanelSlot slot) {
+    const ImGuiID id = window.GetID(slot == kPanelTimeline ? "##CopyTimeline" : "##CopyPanel");
+    bool hovered = false, held = false;
+    const bool pressed = ImGui::ItemAdd(box, id) && ImGui::ButtonBehavior(box, id, &hovered, &held);
+    if (hovered || held)
+        window.DrawList->AddRectFilled(box.Min, box.Max,
+                                       ImGui::GetColorU32(held ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
+                                       ImGui::GetStyle().FrameRounding);
+    const ImU32 colour = ImGui::GetColorU32(hovered ? ImGuiCol_Text : ImGuiCol_TextDisabled);
     const float inset = box.GetWidth() * 0.22f;
     const float shift = box.GetWidth() * 0.14f;
     const ImVec2 back_min(box.Min.x + inset + shift, box.Min.y + inset);
@@ -67,8 +76,8 @@ void DrawDisabledCopyButton(ImGuiWindow& window, const ImRect& box) {
     window.DrawList->AddRect(back_min, back_max, colour, 0.0f, 0, 1.0f);
     window.DrawList->AddRect(ImVec2(back_min.x - shift, back_min.y + shift), ImVec2(back_max.x - shift, back_max.y + shift),
                              colour, 0.0f, 0, 1.0f);
-    if (ImGui::IsMouseHoveringRect(box.Min, box.Max) && ImGui::IsWindowHovered())
-        ImGui::SetTooltip("New Window: a copy of this panel in a window of its own. %s", kNotInThisBuildYet);
+    if (hovered) ImGui::SetTooltip("New Window: open a copy of this panel");
+    return pressed;
 }
 
 void SetPin(PanelSlot slot, bool pinned, int32_t playhead) {
@@ -88,6 +97,14 @@ void ShowPinnedPanel(FullScreenPanels& panels, PinnedPanel panel) {
 
 }  // namespace
 
+
+PanelRect CurrentTitleButtonBox(int32_t position) {
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr) return {};
+    const ImRect box = TitleButtonRect(*window, ImGui::GetStyle(), ImGui::GetFrameHeight(), position);
+    return {box.Min.x, box.Min.y, box.GetWidth(), box.GetHeight()};
+}
+
 void InstallPanelPinEffect(FullScreenPanels& panels) {
     PreferenceEffects effects = CurrentPreferenceEffects();
     effects.show_pinned_panel = [&panels](PinnedPanel panel) { ShowPinnedPanel(panels, panel); };
@@ -102,16 +119,16 @@ std::array<bool, 3> PanelPins() {
     return {preferences.timeline_pinned, preferences.left_panel_pinned, preferences.right_panel_pinned};
 }
 
-void DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
+bool DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
     bool* pin = PinOf(slot);
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    if (pin == nullptr || window == nullptr || window->SkipItems) return;
+    if (pin == nullptr || window == nullptr || window->SkipItems) return false;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float side = ImGui::GetFrameHeight();
     const ImRect box = TitleButtonRect(*window, style, side, 2);
     // The title bar lies outside the content's clipping.
     ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
-    DrawDisabledCopyButton(*window, TitleButtonRect(*window, style, side, 1));
+    const bool copy = DrawCopyButton(*window, TitleButtonRect(*window, style, side, 1), slot);
     const ImGuiID id = window->GetID(PinId(slot));
     bool hovered = false, held = false;
     const bool pressed = ImGui::ItemAdd(box, id) && ImGui::ButtonBehavior(box, id, &hovered, &held);
@@ -122,6 +139,7 @@ void DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
     ImGui::PopClipRect();
     if (hovered) ImGui::SetTooltip("Keep window open");
     if (pressed) SetPin(slot, !*pin, playhead);
+    return copy;
 }
 
 void RunPanelCommand(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, double now, int32_t playhead) {

@@ -7,6 +7,12 @@
 #include <array>
 
 #include "app/loop/panel_auto_hide.h"
+#include "ui/layout/factory_layout.h"
+
+// The square of the `position`-th button from the right end of the current
+// window's top row (its title bar when it has one): 1 the copy, 2 the pin,
+// 3 the panel menu.
+PanelRect CurrentTitleButtonBox(int32_t position);
 
 // Installs the settings' "show a pinned panel" effect on `panels`; before the
 // settings are read.
@@ -16,9 +22,10 @@ void InstallPanelPinEffect(FullScreenPanels& panels);
 std::array<bool, 3> PanelPins();
 
 // Draws the pin button of `slot`'s panel second from the right end of the
-// current window's top row (its title bar when it has one), beside a greyed
-// copy-window button; a click flips the pin and saves the settings at once.
-void DrawPanelPinButton(PanelSlot slot, int32_t playhead);
+// current window's top row (its title bar when it has one), beside the
+// copy-window button; a click on the pin flips it and saves the settings at
+// once. True when the copy button was clicked.
+bool DrawPanelPinButton(PanelSlot slot, int32_t playhead);
 
 // "Toggle Timeline (Fullscreen)" and "Toggle Media & Session Panel". While
 // the panels auto-hide, a hidden panel peeks and a shown one goes. Otherwise

@@ -68,6 +68,7 @@
 #include "app/loop/handed_over_files.h"
 #include "app/startup/flash_start_up.h"
 #include "app/loop/window_drop.h"
+#include "app/loop/window_layout.h"
 #include "app/loop/clip_sound.h"
 #include "app/online/online_review_wiring.h"
 #include "app/startup/first_playlist.h"
@@ -547,11 +548,6 @@ void RequestDecodeAhead(PlayerLoop& loop) {
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip);
 
-// The window's full screen, entered and left when the toolbar or a command asks.
-FullScreenState& WindowFullScreen() {
-    static FullScreenState state;
-    return state;
-}
 
 constexpr int32_t kCommandToggleTimeline = 6;
 constexpr int32_t kCommandToggleMediaPanel = 7;
@@ -746,7 +742,16 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
         TimelinePanelKept().select_timeline = true;
     }
     if (timeline_reveal > 0.0f)
-        DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, full_screen ? 0.0f : left.column);
+        DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, full_screen ? 0.0f : left.column,
+                           [&loop](bool copy) {
+                               if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
+                               RunPanelMenu(loop, PanelKind::Timeline);
+                           });
+    // Copies of the timeline act on the playhead as the panel does, so they
+    // draw before its toolbar's clicks are carried out.
+    // In full screen the picture has the window: copies wait for its end.
+    if (!full_screen) DrawPanelCopies(loop, context);
+    KeepEnlargementValid(full_screen);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
     RunFullScreenTestHook(loop);
@@ -800,6 +805,12 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
 }
 
 }  // namespace
+
+// The window's full screen, entered and left when the toolbar or a command asks.
+FullScreenState& WindowFullScreen() {
+    static FullScreenState state;
+    return state;
+}
 
 PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window) : state(loop_state), window(main_window) {}
 
@@ -860,6 +871,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
     loop.audio_device = AudioDeviceStateAtStart(loop.owner.audio.get(), glfwGetTime());
     ApplySavedTimelineShown(loop.chrome.panels);
+    ConnectWindowLayout(loop);
     if (options.self_crash) {
         WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
         FlushDebugLog();
@@ -929,6 +941,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
+    ApplyWaitingLayout();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateBanner(loop);
@@ -949,4 +962,5 @@ void RunPlayerTick(PlayerLoop& loop) {
     WriteBackShownRow(loop);
     CaptureViewportForStream(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
+    KeepLayoutFile();
 }

@@ -89,6 +89,10 @@ void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force);
 // The row switch as the panels, commands and clock ask for it.
 std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force);
 
+// The main window's full screen. Main thread.
+struct FullScreenState;
+FullScreenState& WindowFullScreen();
+
 // Starts the services, joins every area to them and opens the first
 // playlist. False with a sentence when a worker could not start.
 bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error);

@@ -10,6 +10,7 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/review_notes_tab.h"
 #include "playback/playback_range.h"
+#include "ui/layout/panel_menu.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/strip_scrub.h"
 #include "ui/timeline/timeline_panel.h"
@@ -74,7 +75,8 @@ void TakeTimelineRange(MainLoopState& state, const PlaybackRange& before, const 
     state.out_point = after.out_point;
 }
 
-void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height, float reveal, float left_edge) {
+void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height, float reveal, float left_edge,
+                        const std::function<void(bool copy_pressed)>& in_window) {
     PlaybackRange& range = CurrentPlaybackRange();
     range = TimelineRangeOf(state, context.frame_count);
     const PlaybackRange before = range;
@@ -89,11 +91,13 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+    const bool enlarged = PlaceEnlargedPanel("Timeline & Version Board");
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     // Sliding over the full-screen picture, the timeline must lie above the viewer.
-    if (reveal < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown) DrawTimelineContent(context);
-    DrawPanelPinButton(kPanelTimeline, state.current_frame);
+    const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
+    if (in_window) in_window(copy);
     ImGui::End();
 
     TakeTimelineRange(state, before, range);

@@ -7,6 +7,7 @@
 // toolbar's controls are the toolbar row's skin; what the user clicks there
 // is reported in the tick record and carried out by the caller. Main thread.
 #include <cstdint>
+#include <functional>
 
 #include "app/loop/main_loop_state.h"
 #include "playback/player_context.h"
@@ -30,9 +31,10 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
 // `left_edge` (the media panel's column) to the right, `reveal` of it showing
 // (it slides down out of the window as reveal falls to 0). The
 // timeline's in and out points start from the state's, and a change the
-// timeline makes goes back into the state.
+// timeline makes goes back into the state. `in_window` runs inside the
+// window after its content, told whether the copy button was clicked.
 void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float height, float reveal = 1.0f,
-                        float left_edge = 0.0f);
+                        float left_edge = 0.0f, const std::function<void(bool copy_pressed)>& in_window = {});
 
 // The in and out points as the timeline shows them, for a clip of `frame_count`
 // frames, and the state after the timeline moved them from `before` to `after`.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
@@ -12,6 +13,7 @@
 #include "app/session/session_ui_parts.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "ui/layout/session_bar_node.h"
 #include "ui/theme_colour_lookup.h"
 
 namespace {
@@ -105,6 +107,9 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 4));
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     ui.strip = {at.x, at.y, at.x + size.x, at.y + size.y, true};
+    const ImRect clip = ImGui::GetCurrentWindow()->OuterRectClipped;
+    RecordSessionBarNode({at.x, at.y, size.x, size.y}, {clip.Min.x, clip.Min.y, clip.GetWidth(), clip.GetHeight()},
+                         bar_height);
     ui.strip_frame = ImGui::GetFrameCount();
     ui.sessions_button = ui.menu_create = ui.menu_join = Rect{};
     if (in_session) {

@@ -76,8 +76,10 @@ void CreateInterfaceContext(GLFWwindow* window) {
     if (has_profile && PrepareLayoutFiles(profile).factory_layout_wanted) RequestFactoryPanelLayout();
     ImGuiContext* context = ImGui::CreateContext();
     if (has_profile) {
+        // The library would rewrite the file in place; the player writes it
+        // itself, whole, through a temporary file (KeepLayoutFile).
         g_layout_path = InterfaceLayoutPath(profile);
-        ImGui::GetIO().IniFilename = g_layout_path.c_str();
+        ImGui::GetIO().IniFilename = nullptr;
     } else {
         // No usable profile folder: the layout is not written anywhere else.
         WriteDebugLog("[Startup] the interface layout is not kept: " + error);
@@ -94,6 +96,8 @@ void CreateInterfaceContext(GLFWwindow* window) {
 }
 
 }  // namespace
+
+const std::string& InterfaceLayoutFilePath() { return g_layout_path; }
 
 std::string InterfaceLayoutPath(const std::string& profile_folder) {
     return profile_folder + "/" + kInterfaceLayoutFileName;

@@ -26,6 +26,8 @@ struct MainWindow {
 
 // "<profile folder>/imgui.ini".
 std::string InterfaceLayoutPath(const std::string& profile_folder);
+// The layout file of this run; empty without a usable profile folder.
+const std::string& InterfaceLayoutFilePath();
 
 // Starts the window library, creates and places the window, shows it, makes
 // its context current, loads the GL functions, compiles the viewer program

@@ -63,12 +63,13 @@ TEST(WindowFrameTest, TitleStripDragMovesTheWindowByTheCursor) {
 }
 
 TEST(WindowFrameTest, TitleStripLeavesOutItemsButtonsTopGripAndFullScreen) {
-    // The rightmost 120 pixels hold the window buttons; items and the top grip do not start a move.
+    // The rightmost 130 pixels hold the window buttons; items and the top grip do not start a move.
     struct Case {
         double x, y;
         bool item_hovered, maximised, full_screen;
     };
     const Case cases[] = {{1200, 12, false, false, false},
+                          {1155, 12, false, false, false},
                           {600, 12, true, false, false},
                           {600, 4, false, false, false},
                           {600, 30, false, false, false},

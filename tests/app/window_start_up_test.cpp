@@ -24,10 +24,9 @@ TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
     MainWindow main;
     std::string error;
     ASSERT_TRUE(StartMainWindow(main, error)) << error;
-    ImGuiIO& io = ImGui::GetIO();
-    ASSERT_NE(io.IniFilename, nullptr);
-    EXPECT_EQ(std::string(io.IniFilename), (profile / "imgui.ini").string());
-    io.IniFilename = nullptr;  // the test writes no layout
+    // The player writes the layout itself, whole: the library is given no file.
+    EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
+    EXPECT_EQ(InterfaceLayoutFilePath(), (profile / "imgui.ini").string());
 
     EXPECT_EQ(glfwGetWindowAttrib(main.window, GLFW_DECORATED), GLFW_FALSE);
     EXPECT_EQ(glfwGetWindowAttrib(main.window, GLFW_VISIBLE), GLFW_TRUE);

@@ -3,9 +3,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <string>
+
 bool PanelWindowRect(PanelKind kind, PanelRect& rect) {
     if (ImGui::GetCurrentContext() == nullptr) return false;
-    const ImGuiWindow* window = ImGui::FindWindowByName(PanelKindInfoFor(kind).window_name);
+    const std::string name = PanelKindInfoFor(kind).window_name;
+    // A panel drawn under a short title keeps its name after "###".
+    const ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
+    if (window == nullptr) window = ImGui::FindWindowByName(("###" + name).c_str());
     if (window == nullptr || !(window->Active || window->WasActive) || window->Hidden || window->Collapsed) {
         return false;
     }

@@ -1,0 +1,335 @@
+#include "app/loop/window_layout.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/loop/media_panel_window.h"
+#include "app/loop/panel_auto_hide.h"
+#include "app/loop/panel_pins.h"
+#include "app/loop/player_loop.h"
+#include "app/startup/window_start_up.h"
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "foundation/shell_openers.h"
+#include "platform/dialogs/dialog_runner.h"
+#include "platform/file_dialogs.h"
+#include "platform/folders.h"
+#include "settings/interface_state_level.h"
+#include "ui/layout/full_screen.h"
+#include "ui/layout/layout_files.h"
+#include "ui/layout/layout_text.h"
+#include "ui/layout/panel_copies.h"
+#include "ui/layout/panel_menu.h"
+#include "ui/layout/panel_titles.h"
+#include "ui/layout/panel_window_rect.h"
+#include "ui/layout/saved_views.h"
+#include "playback/player_context.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/dialog_works.h"
+#include "ui/timeline/timeline_panel.h"
+#include "ui/toolkit/not_built.h"
+#include "viewer/viewer_notice.h"
+
+namespace {
+
+using saved_layout::SavedViews;
+using saved_layout::View;
+
+constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
+
+// Auto-hide acts in full screen only: outside it a panel switched on shows.
+bool PanelsAutoHideNow(const PlayerLoop& loop) { return loop.chrome.auto_hide_panels && WindowFullScreen().on; }
+
+int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
+
+SavedViews CaptureViews(const PlayerLoop& loop) {
+    SavedViews views;
+    // Windows this build does not have are off.
+    for (View view : {View::ContactSheet, View::SessionReview, View::Chat, View::Console, View::VersionBoard})
+        ViewValue(views, view) = 0;
+    ViewValue(views, View::MediaSessionOff) = loop.chrome.panels.choices.media_closed ? 1 : 0;
+    ViewValue(views, View::InspectorOff) = loop.chrome.panels.choices.inspector_closed ? 1 : 0;
+    for (const PanelCopy& copy : OpenPanelCopies()) views.copies.emplace_back(copy.kind, copy.number);
+    return views;
+}
+
+void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
+    const int32_t media_off = views.views[static_cast<int32_t>(View::MediaSessionOff)];
+    if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, PanelsAutoHideNow(loop));
+    const int32_t inspector_off = views.views[static_cast<int32_t>(View::InspectorOff)];
+    if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
+    if (!views.copies_listed) return;
+    std::vector<PanelCopy>& copies = OpenPanelCopies();
+    copies.clear();
+    for (const auto& [kind, number] : views.copies) {
+        if (!PanelCopyDrawn(kind)) continue;
+        PanelCopy copy;
+        copy.kind = kind;
+        copy.number = number;
+        copies.push_back(copy);
+    }
+}
+
+std::optional<PanelRect> ShownPanelRect(PanelKind kind) {
+    PanelRect rect;
+    if (!PanelWindowRect(kind, rect)) return std::nullopt;
+    return rect;
+}
+
+std::string LayoutsFolder() { return SavedLayoutsFolder(ProfileFolder()).string(); }
+
+void ShowLayoutNotice(const std::string& text) {
+    if (!text.empty()) ShowViewerNotice(text);
+}
+
+// The layout dialogs start in the layouts folder and offer ".ini" files.
+DialogRequest LayoutDialogRequest(DialogKind kind, const char* title) {
+    DialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.filters = {{kLayoutFilter, "*.ini"}};
+    request.proposed_path = LayoutsFolder() + "/";
+    return request;
+}
+
+void StartSaveLayoutDialog() {
+    const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
+    StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
+        ShowLayoutNotice(FinishSaveLayout(paths, CurrentLayoutIniText(), LayoutsFolder()));
+    });
+}
+
+void StartLoadLayoutDialog() {
+    const DialogRequest request = LayoutDialogRequest(DialogKind::OpenFile, "Load Layout");
+    StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
+        ShowLayoutNotice(FinishLoadLayout(NonEmptyDialogPaths(paths)));
+    });
+}
+
+void LoadSavedLayout(const std::filesystem::path& file) {
+    std::string text;
+    if (ReadLayoutFile(file, text) && !text.empty()) PendingLayoutText() = MigrateLayoutWindowNames(std::move(text));
+}
+
+void ChooseDefaultLayout(const std::filesystem::path& file) {
+    SetLayoutAsDefault(ProfileFolder(), file);
+    ShowLayoutNotice("Default Layout Set: the selected layout is applied now. It opens at startup whenever no layout is "
+               "saved; the layout you arrange from now on is kept from one start to the next.");
+}
+
+void DrawLayoutsBody(PlayerLoop& loop) {
+    const std::filesystem::path folder = LayoutsFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    if (ImGui::MenuItem("Save Current Layout...")) StartSaveLayoutDialog();
+    if (ImGui::MenuItem("Load Layout from File...")) StartLoadLayoutDialog();
+    ImGui::Separator();
+    const std::vector<std::string> names = SavedLayoutNames(folder);
+    for (const std::string& name : names) {
+        if (!ImGui::BeginMenu(name.substr(0, name.size() - 4).c_str())) continue;
+        if (ImGui::MenuItem("Load Layout")) LoadSavedLayout(folder / name);
+        if (ImGui::MenuItem("Set as Default")) ChooseDefaultLayout(folder / name);
+        ImGui::EndMenu();
+    }
+    if (names.empty()) {
+        ImGui::MenuItem("(No saved layouts)", nullptr, false, false);
+        ImGui::MenuItem(("Looked for in " + folder.string()).c_str(), nullptr, false, false);
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(loop);
+}
+
+MenuEntry LayoutMenuEntry(std::string label, MenuAction action, int32_t index = -1) {
+    MenuEntry entry;
+    entry.label = std::move(label);
+    entry.action = action;
+    entry.index = index;
+    return entry;
+}
+
+MenuEntry LayoutMenuSeparator() {
+    MenuEntry entry;
+    entry.separator = true;
+    return entry;
+}
+
+MenuEntry NewWindowMenu() {
+    MenuEntry menu = LayoutMenuEntry("New Window", MenuAction::kNone);
+    for (const PanelKindInfo& row : PanelKindTable()) {
+        if (!row.copyable) continue;
+        MenuEntry item = LayoutMenuEntry(VisibleLabel(ShortPanelLabel(row.window_name, true).c_str()), MenuAction::kNewPanelCopy,
+                               static_cast<int32_t>(row.kind));
+        const int32_t open = OpenCopyCount(row.kind);
+        if (open > 0) item.shortcut = std::to_string(open) + " open";
+        item.enabled = open < kMostCopiesPerPanel && PanelCopyDrawn(row.kind);
+        if (!PanelCopyDrawn(row.kind)) item.tooltip = "This panel is not in this build yet.";
+        menu.children.push_back(std::move(item));
+    }
+    return menu;
+}
+
+MenuEntry OpenCopiesMenu() {
+    MenuEntry menu = LayoutMenuEntry("Open Copies", MenuAction::kNone);
+    const std::vector<PanelCopy>& copies = OpenPanelCopies();
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const std::string title = PanelCopyTitle(copies[i].kind, copies[i].number);
+        MenuEntry copy = LayoutMenuEntry(VisibleLabel(PanelWindowTitle(title, PanelKindInfoFor(copies[i].kind).window_name, true).c_str()) +
+                                   "##copy" + std::to_string(i),
+                               MenuAction::kNone);
+        copy.children = {LayoutMenuEntry("Bring to Front", MenuAction::kBringPanelCopyToFront, static_cast<int32_t>(i)),
+                         LayoutMenuEntry("Close", MenuAction::kClosePanelCopy, static_cast<int32_t>(i))};
+        menu.children.push_back(std::move(copy));
+    }
+    if (copies.empty()) {
+        menu.children.push_back(LayoutMenuEntry("No copy is open", MenuAction::kNone));
+        menu.enabled = false;
+        return menu;
+    }
+    menu.children.push_back(LayoutMenuSeparator());
+    menu.children.push_back(LayoutMenuEntry("Close All Copies", MenuAction::kCloseAllPanelCopies));
+    return menu;
+}
+
+void DrawCopyContent(PlayerLoop& loop, PanelKind kind, PlayerContext& timeline) {
+    switch (kind) {
+        case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
+        case PanelKind::Timeline: DrawTimelineContent(timeline); break;
+        default: break;
+    }
+}
+
+bool EnlargeAllowed() { return InterfaceLevel() == 1; }
+
+}  // namespace
+
+void ConnectWindowLayout(PlayerLoop& loop) {
+    InstallSavedViewsHooks([&loop] { return CaptureViews(loop); },
+                           [&loop](const SavedViews& views) { ApplyViews(loop, views); });
+    LoadInterfaceLayoutAtStart(InterfaceLayoutFilePath());
+}
+
+void ApplyWaitingLayout() {
+    if (ApplyPendingLayout()) WriteDebugLog("[Window] layout applied");
+}
+
+void KeepLayoutFile() { SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath()); }
+
+bool PanelCopyDrawn(PanelKind kind) { return kind == PanelKind::MediaSession || kind == PanelKind::Timeline; }
+
+int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
+    if (!PanelCopyDrawn(kind)) return 0;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    PanelCopyPlaceFacts facts;
+    facts.original = ShownPanelRect(kind);
+    facts.work = {main->WorkPos.x, main->WorkPos.y, main->WorkSize.x, main->WorkSize.y};
+    facts.scale = loop.state.ui_scale;
+    return OpenPanelCopyWindow(kind, facts);
+}
+
+void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline) {
+    std::vector<PanelCopy>& copies = OpenPanelCopies();
+    std::string& front = PanelCopyFrontRequest();
+    for (std::size_t i = 0; i < copies.size();) {
+        PanelCopy& copy = copies[i];
+        const char* name = PanelKindInfoFor(copy.kind).window_name;
+        const std::string title = PanelCopyTitle(copy.kind, copy.number);
+        if (copy.place_pending) {
+            ImGui::SetNextWindowPos(ImVec2(copy.rect.x, copy.rect.y));
+            ImGui::SetNextWindowSize(ImVec2(copy.rect.w, copy.rect.h));
+            copy.place_pending = false;
+        } else {
+            const PanelKindInfo& row = PanelKindInfoFor(copy.kind);
+            const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+            ImGui::SetNextWindowSize(ImVec2(row.default_width * s, row.default_height * s), ImGuiCond_FirstUseEver);
+        }
+        if (front == title) {
+            ImGui::SetNextWindowFocus();
+            front.clear();
+        }
+        bool open = true;
+        ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
+        if (copy.kind == PanelKind::Timeline) flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+        const PanelKind kind = copy.kind;
+        if (ImGui::Begin(PanelWindowTitle(title, name, true).c_str(), &open, flags)) DrawCopyContent(loop, kind, timeline);
+        ImGui::End();
+        if (open) {
+            ++i;
+        } else {
+            WriteDebugLog("[Window] closed " + title);
+            copies.erase(copies.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop) {
+    std::vector<MenuEntry> entries;
+    entries.push_back(NewWindowMenu());
+    entries.push_back(OpenCopiesMenu());
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry terminal = LayoutMenuEntry("Open Dovrane Review CLI in a Terminal", MenuAction::kOpenProgramTerminal);
+    terminal.tooltip = "The system's terminal in the program's folder.\nWindow > Console sends the player's commands "
+                       "from inside it.";
+    entries.push_back(std::move(terminal));
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kNone);
+    ab_mode.enabled = false;
+    ab_mode.tooltip = kNotInThisBuildYet;
+    entries.push_back(std::move(ab_mode));
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry layouts = LayoutMenuEntry("Layouts", MenuAction::kNone);
+    layouts.draw_body = [&loop] { DrawLayoutsBody(loop); };
+    entries.push_back(std::move(layouts));
+    return entries;
+}
+
+bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
+    std::vector<PanelCopy>& copies = OpenPanelCopies();
+    const bool copy_index = choice.index >= 0 && static_cast<std::size_t>(choice.index) < copies.size();
+    switch (choice.action) {
+        case MenuAction::kNewPanelCopy: OpenPanelCopyOf(loop, static_cast<PanelKind>(choice.index)); return true;
+        case MenuAction::kBringPanelCopyToFront:
+            if (copy_index) PanelCopyFrontRequest() = PanelCopyTitle(copies[choice.index].kind, copies[choice.index].number);
+            return true;
+        case MenuAction::kClosePanelCopy:
+            if (copy_index) copies.erase(copies.begin() + choice.index);
+            return true;
+        case MenuAction::kCloseAllPanelCopies: CloseAllPanelCopies(); return true;
+        case MenuAction::kOpenProgramTerminal: OpenTerminalAt(ExecutableFolder()); return true;
+        default: return false;
+    }
+}
+
+void ResetLayoutToFactory(PlayerLoop& loop) {
+    ImGui::ClearIniSettings();
+    RemoveLayoutFilesForReset(ProfileFolder());
+    RequestFactoryPanelLayout();
+    FullScreenPanels& panels = loop.chrome.panels;
+    ChooseMediaPanelClosed(panels, false, PanelsAutoHideNow(loop));
+    panels.choices.inspector_closed = false;
+    CloseAllPanelCopies();
+    if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);
+    WriteDebugLog("[Window] layout reset to the factory layout");
+}
+
+void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr) return;
+    const PanelRect box = CurrentTitleButtonBox(3);
+    PanelMenuChipFacts facts;
+    facts.window_name = PanelKindInfoFor(kind).window_name;
+    facts.left = box.x;
+    facts.top = box.y;
+    facts.side = box.w;
+    facts.enlarge_allowed = EnlargeAllowed();
+    facts.scale = loop.state.ui_scale;
+    const PanelMenuChoice choice = DrawPanelMenu(facts);
+    if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);
+    if (choice.close) {
+        if (EnlargedPanel() == facts.window_name) TogglePanelEnlargement(facts.window_name, true, false);
+        if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideNow(loop));
+        if (kind == PanelKind::Timeline) SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
+        WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
+    }
+}
+
+void KeepEnlargementValid(bool full_screen) { KeepPanelEnlargementValid(EnlargeAllowed(), full_screen); }

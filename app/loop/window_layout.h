@@ -1,0 +1,46 @@
+#pragma once
+// The window layout in the running player: the views kept in the layout
+// text, the copies of panels (drawn here each frame), the Window menu's
+// copies, terminal and layouts entries, the layout waiting to be applied and
+// the layout file kept through a temporary file. Main thread.
+#include <string>
+#include <vector>
+
+#include "app/frame/main_menu_model.h"
+#include "ui/layout/panel_table.h"
+
+struct PlayerLoop;
+struct PlayerContext;
+
+// At start, before the first frame: the views hooks, then the layout file.
+void ConnectWindowLayout(PlayerLoop& loop);
+
+// Before the interface frame begins: a layout waiting from a menu or a dialog.
+void ApplyWaitingLayout();
+// After the frame: the layout file is rewritten when the interface asks.
+void KeepLayoutFile();
+
+// Opens a copy of `kind` placed from its original; the number, 0 when refused.
+int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind);
+
+// Whether this build draws copies of `kind`.
+bool PanelCopyDrawn(PanelKind kind);
+
+// The copies' windows; `timeline` is the context the timeline panel draws with.
+void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline);
+
+// The Window menu from "New Window" on.
+std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop);
+// Carries out a choice of those entries; false for any other choice.
+bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice);
+
+// "Reset Layout (Factory Default)" and "reset-layout".
+void ResetLayoutToFactory(PlayerLoop& loop);
+
+// The panel menu of a main panel's window (the current window): its chip left
+// of the pin and copy buttons; "Close" hides the panel, "Enlarge" lets it
+// take the whole window. Once per frame after the panel's content.
+void RunPanelMenu(PlayerLoop& loop, PanelKind kind);
+// Once per frame after the panels: an enlargement the level or full screen no
+// longer allows is put back.
+void KeepEnlargementValid(bool full_screen);

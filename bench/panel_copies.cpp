@@ -1,0 +1,108 @@
+// The cost of panel copies: one interface frame of the Media & Session panel
+// with 1,000 rows, alone and with two copies drawn beside it (three windows
+// drawing the same content). The copies should cost about what two more
+// panels cost: the summary prints the ratio with two copies / alone, which
+// should be within 3.3.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include <imgui.h>
+
+#include "bench/bench_rates.h"
+#include "playback/player_context.h"
+#include "playlist/playlist_manager.h"
+#include "ui/media_panel/media_session_content.h"
+#include "ui/media_panel/playlist_panel_layout.h"
+#include "ui/media_panel/playlist_rows.h"
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr float kGoal = 3.3f;
+
+class PanelFrames {
+public:
+    PanelFrames() {
+        context_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        for (int i = 0; i < kRows; ++i) {
+            PlaylistItem row = PlaylistItemForPath("/show/seq/shot_" + std::to_string(i) + "/plate_v001.mov");
+            row.display_name = "Shot " + std::to_string(i);
+            playlist_.AppendRowAsIs(row);
+        }
+        hooks_.playlist = &playlist_;
+        hooks_.draw_rows = [this](const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout) {
+            PlaylistRowsModel model;
+            model.rows = &playlist_.rows();
+            model.search_lower = facts.search_text;
+            model.status_filter = facts.status_filter;
+            model.font_size = ImGui::GetFontSize();
+            layout.rows = DrawPlaylistRows(model, PlaylistRowsHooks{}).rows;
+        };
+    }
+    ~PanelFrames() { ImGui::DestroyContext(context_); }
+
+    // One frame with the panel and `copies` copies, each a window of its own.
+    void Frame(int copies) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        for (int window = 0; window <= copies; ++window) {
+            ImGui::SetNextWindowPos(ImVec2(20.0f + 440.0f * static_cast<float>(window), 20.0f));
+            ImGui::SetNextWindowSize(ImVec2(420.0f, 1000.0f));
+            const std::string name = window == 0 ? "Media & Session" : "Media & Session (Copy " + std::to_string(window) + ")";
+            if (ImGui::Begin(name.c_str())) DrawMediaSessionContent(context_player_, hooks_);
+            ImGui::End();
+        }
+        ImGui::Render();
+    }
+
+private:
+    ImGuiContext* context_ = nullptr;
+    PlaylistManager playlist_;
+    PlayerContext context_player_;
+    MediaPanelHooks hooks_;
+};
+
+PanelFrames& Frames() {
+    static PanelFrames frames;
+    return frames;
+}
+
+void RunFrames(benchmark::State& state, int copies) {
+    PanelFrames& frames = Frames();
+    for (int i = 0; i < 3; ++i) frames.Frame(copies);  // the windows settle their sizes
+    for (auto _ : state) frames.Frame(copies);
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_MediaPanelAlone(benchmark::State& state) { RunFrames(state, 0); }
+void BM_MediaPanelWithTwoCopies(benchmark::State& state) { RunFrames(state, 2); }
+
+BENCHMARK(BM_MediaPanelAlone)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MediaPanelWithTwoCopies)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double alone = reporter.RateOf("BM_MediaPanelAlone");
+    const double copies = reporter.RateOf("BM_MediaPanelWithTwoCopies");
+    if (alone > 0.0 && copies > 0.0) {
+        const double ratio = alone / copies;
+        std::printf("\nPanel copies: a frame with two copies takes %.2fx the panel alone (goal: within %.1fx) %s\n", ratio,
+                    kGoal, ratio <= kGoal ? "MET" : "NOT MET");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

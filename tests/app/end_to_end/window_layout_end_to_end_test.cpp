@@ -1,0 +1,220 @@
+// The window layout as a new user meets it: a copy of a panel from
+// Window › New Window, the layout saved to a file and loaded back with its
+// copies, a panel enlarged and put back from its panel menu, the terminal
+// opened in the program's folder, and the window found where it was left
+// after a restart. A zenity stand-in answers the layout dialogs and a
+// recording terminal stands first on PATH.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/build_paths.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// Places in the first window (1280 x 720, interface scale 1, Complete level).
+constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
+constexpr int kLayoutMediaSessionY = 143, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
+constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
+constexpr int kLayoutSaveY = 547, kLayoutLoadY = 573;
+
+void LayoutPointerTo(PlayerProcess& player, int x, int y) {
+    // Two moves: a submenu opens on a hover seen in a frame of its own.
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x - 4), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+void LayoutClick(PlayerProcess& player, int x, int y) {
+    LayoutPointerTo(player, x, y);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// Opens the Window menu, hovers the entry at `entry_y` and, when given,
+// clicks the entry of its submenu at `sub_y`.
+void ChooseWindowMenu(PlayerProcess& player, int entry_y, int sub_y = -1) {
+    LayoutClick(player, kLayoutWindowMenuX, kLayoutMenuY);
+    if (sub_y < 0) {
+        LayoutClick(player, kLayoutWindowMenuX + 40, entry_y);
+        return;
+    }
+    LayoutPointerTo(player, kLayoutWindowMenuX + 40, entry_y);
+    LayoutPointerTo(player, kLayoutSubmenuX - 20, entry_y);
+    LayoutClick(player, kLayoutSubmenuX, sub_y);
+}
+
+json LayoutStatus(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+json Copies(PlayerProcess& player) { return AskOk(player, {{"cmd", "windows"}})["copies"]; }
+
+bool ClickCornersCentre(PlayerProcess& player, const json& corners, int dy = 0) {
+    if (!corners.is_array() || corners.size() != 4) return false;
+    LayoutClick(player, static_cast<int>((corners[0].get<double>() + corners[2].get<double>()) / 2),
+                static_cast<int>((corners[1].get<double>() + corners[3].get<double>()) / 2) + dy);
+    return true;
+}
+
+class WindowLayoutEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        const std::filesystem::path bin = dir_.Path() / "bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "zenity") << "#!/bin/sh\ncase \"$*\" in *--save*) echo '" << (dir_.Path() / "mine").string()
+                                      << "' ;; *) echo '" << (dir_.Path() / "mine.ini").string() << "' ;; esac\n";
+        std::ofstream(bin / "x-terminal-emulator") << "#!/bin/sh\npwd > '" << (dir_.Path() / "terminal.txt").string()
+                                                   << "'\n";
+        for (const char* name : {"zenity", "x-terminal-emulator"})
+            std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+        path_ = "PATH=" + bin.string() + ":" + std::getenv("PATH");
+    }
+
+    std::unique_ptr<PlayerProcess> Start() {
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
+                                                      std::vector<std::string>{path_});
+        EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+        return player;
+    }
+
+    testsupport::TempDir dir_;
+    std::string path_;
+};
+
+TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserMeetsThem) {
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+
+    // Window › New Window › Media & Session.
+    ChooseWindowMenu(*player, kLayoutNewWindowY, kLayoutNewWindowY);
+    ASSERT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << player->Log();
+    EXPECT_EQ(Copies(*player)[0].value("title", ""), "Media & Session (Copy 1)");
+    EXPECT_TRUE(WaitFor([&] { return Copies(*player)[0].value("on_screen", false); }, 20s));
+
+    // Window › Layouts › Save Current Layout...: the stand-in answers "mine".
+    ChooseWindowMenu(*player, kLayoutLayoutsY, kLayoutSaveY);
+    const std::filesystem::path saved = dir_.Path() / "mine.ini";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(saved); }, 20s)) << player->Log();
+    EXPECT_NE(testsupport::ReadWholeFile(saved).find("Copy=media-session,1\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "mine.ini.tmp"));
+    EXPECT_TRUE(WaitFor([&] {
+        const json notices = LayoutStatus(*player)["viewer_notices"];
+        return notices.dump().find("Layout saved to " + saved.string()) != std::string::npos;
+    }, 20s)) << "a layout saved outside the layouts folder says where it went";
+
+    // The copy closed, then the saved layout loaded back brings it again.
+    AskOk(*player, {{"cmd", "close-window"}, {"all", true}});
+    ASSERT_TRUE(Copies(*player).empty());
+    ChooseWindowMenu(*player, kLayoutLayoutsY, kLayoutLoadY);
+    EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << player->Log();
+
+    // The timeline's panel menu: Enlarge, then Put back.
+    json chip;
+    ASSERT_TRUE(WaitFor([&] {
+        LayoutPointerTo(*player, 900, 640);
+        chip = LayoutStatus(*player)["density_ui"]["chip"];
+        return chip.is_object() && chip.value("window", "") == "Timeline & Version Board";
+    }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "the menu's first entry, Enlarge";
+    ASSERT_TRUE(WaitFor([&] {
+        return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board";
+    }, 20s)) << player->Log();
+    const json enlarged = LayoutStatus(*player)["density_ui"]["panels"][2]["window_rect"];
+    EXPECT_EQ(enlarged[3].get<double>() - enlarged[1].get<double>(), 720.0 - 28.0) << "the whole work area";
+    ASSERT_TRUE(WaitFor([&] {
+        LayoutPointerTo(*player, 900, 400);
+        chip = LayoutStatus(*player)["density_ui"]["chip"];
+        return chip.is_object() && chip.value("enlarged", false);
+    }, 20s));
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "Put back";
+    EXPECT_TRUE(WaitFor([&] {
+        const json density = LayoutStatus(*player)["density_ui"];
+        return density["enlarged"].is_null() && density.value("restores", 0) == 1;
+    }, 20s)) << player->Log();
+
+    // "Close" in the media panel's menu hides it; Window › Media & Session brings it back.
+    AskOk(*player, {{"cmd", "close-window"}, {"all", true}});
+    ASSERT_TRUE(WaitFor([&] {
+        LayoutPointerTo(*player, 120, 400);
+        chip = LayoutStatus(*player)["density_ui"]["chip"];
+        return chip.is_object() && chip.value("window", "") == "Media & Session";
+    }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 56)) << "the second entry, Close";
+    const auto media_shown = [&] { return AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", true); };
+    ASSERT_TRUE(WaitFor([&] { return !media_shown(); }, 20s)) << player->Log();
+    ChooseWindowMenu(*player, kLayoutMediaSessionY);
+    EXPECT_TRUE(WaitFor(media_shown, 20s)) << player->Log();
+
+    // Window › Open Dovrane Review CLI in a Terminal: in the program's folder.
+    ChooseWindowMenu(*player, kLayoutTerminalY);
+    const std::filesystem::path terminal = dir_.Path() / "terminal.txt";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(terminal) && std::filesystem::file_size(terminal) > 0; }, 20s))
+        << player->Log();
+    EXPECT_EQ(testsupport::ReadWholeFile(terminal),
+              std::filesystem::path(testsupport::kPlayerPath).parent_path().string() + "\n");
+
+    // The snapshot's chrome as the screen shows it.
+    const json status = LayoutStatus(*player);
+    EXPECT_EQ(status["window"]["size"], json::array({1280, 720}));
+    EXPECT_TRUE(status["window"]["fullscreen_monitor"].is_null());
+    EXPECT_EQ(status["window"].value("ui_scale_percent", 0), 100);
+    EXPECT_EQ(status["density_ui"]["panels"][0]["tab_bar"]["tabs"][0].value("label", ""), "Playlist");
+    EXPECT_FALSE(status["density_ui"]["panels"][1].value("drawn", true)) << "no inspector in this build";
+    EXPECT_EQ(status["session_bar_node"].value("bar_px", 0.0), 42.0);
+    EXPECT_FALSE(status["session_bar_node"].value("cut", true));
+    const json appearance = status["view_control"];
+    ASSERT_TRUE(appearance.is_object()) << status.dump();
+    EXPECT_EQ(appearance["window_buttons"], json::array({1150, 1280}));
+    EXPECT_EQ(appearance.value("label", ""), "Dark");
+    EXPECT_GT(appearance.value("margin_to_window_buttons", 0.0), 0.0);
+    EXPECT_TRUE(appearance["popover"].is_null());
+    EXPECT_EQ(status["theme_button_rect"], appearance["rect"]);
+}
+
+TEST_F(WindowLayoutEndToEnd, TheWindowAndItsCopiesAreWhereTheyWereLeftAfterARestart) {
+    {
+        auto player = Start();
+        ASSERT_FALSE(HasFailure());
+        AskOk(*player, {{"cmd", "set-window-size"}, {"width", 1000}, {"height", 600}});
+        const std::string id = testsupport::ShellOutput("xdotool search --name 'Dovrane Review'");
+        ASSERT_FALSE(id.empty());
+        testsupport::RunProgram({"xdotool", "windowmove", id.substr(0, id.find('\n')), "120", "70"});
+        ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["window"]["pos"] == json::array({120, 70}); }, 20s));
+        AskOk(*player, {{"cmd", "new-window"}, {"view", "timeline"}});
+        AskOk(*player, {{"cmd", "quit"}});
+        EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    }
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    const json window = LayoutStatus(*player)["window"];
+    EXPECT_EQ(window["pos"], json::array({120, 70}));
+    EXPECT_EQ(window["size"], json::array({1000, 600}));
+    EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << "the copy comes back with the layout";
+
+    // "reset-layout": the factory layout, no copy, no default layout kept.
+    testsupport::WriteWholeFile(dir_.Path() / "profile" / "DovraneReview" / "default_layout.txt", "/nowhere.ini");
+    AskOk(*player, {{"cmd", "reset-layout"}});
+    EXPECT_TRUE(Copies(*player).empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "profile" / "DovraneReview" / "default_layout.txt"));
+    EXPECT_TRUE(AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", false));
+}
+
+}  // namespace

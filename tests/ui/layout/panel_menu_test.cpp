@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ui/layout/panel_menu.h"
+
+namespace {
+
+void PutBackAny() {
+    if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);
+}
+
+TEST(PanelMenuTooltip, NamesEachEntryAndTheShortcut) {
+    EXPECT_EQ(PanelMenuTooltip(0, false, ""), "Float the panel; its title bar then moves it to another place");
+    EXPECT_EQ(PanelMenuTooltip(1, false, "Ctrl+E"), "Enlarge the panel to the whole window [Ctrl+E]");
+    EXPECT_EQ(PanelMenuTooltip(1, true, ""), "Put the panel back in its place");
+    EXPECT_EQ(PanelMenuTooltip(2, true, "x"), "Close the panel (the Window menu brings it back)");
+    EXPECT_EQ(PanelMenuTooltip(3, false, ""), "");
+}
+
+TEST(PanelEnlargement, TogglesAndIsPutBackWhenTheLevelOrFullScreenNoLongerAllowIt) {
+    PutBackAny();
+    nlohmann::json before;
+    AddPanelMenuSnapshot(before, 100);
+    const int enlarges = before["enlarges"].get<int>();
+    const int restores = before["restores"].get<int>();
+
+    TogglePanelEnlargement("Timeline & Version Board", false, false);
+    EXPECT_EQ(EnlargedPanel(), "") << "the Essential level does not enlarge";
+    TogglePanelEnlargement("Timeline & Version Board", true, true);
+    EXPECT_EQ(EnlargedPanel(), "") << "nor does full screen";
+
+    TogglePanelEnlargement("Timeline & Version Board", true, false);
+    EXPECT_EQ(EnlargedPanel(), "Timeline & Version Board");
+    KeepPanelEnlargementValid(true, false);
+    EXPECT_EQ(EnlargedPanel(), "Timeline & Version Board");
+    TogglePanelEnlargement("Media & Session", true, false);
+    EXPECT_EQ(EnlargedPanel(), "") << "a request while one is enlarged puts it back";
+
+    TogglePanelEnlargement("Media & Session", true, false);
+    KeepPanelEnlargementValid(false, false);
+    EXPECT_EQ(EnlargedPanel(), "") << "switching to Essential puts it back at once";
+
+    nlohmann::json after;
+    AddPanelMenuSnapshot(after, 100);
+    EXPECT_EQ(after["enlarges"].get<int>(), enlarges + 2);
+    EXPECT_EQ(after["restores"].get<int>(), restores + 2);
+    EXPECT_TRUE(after["enlarged"].is_null());
+    EXPECT_TRUE(after["chip"].is_null()) << "no chip drawn in the last two frames";
+}
+
+}  // namespace

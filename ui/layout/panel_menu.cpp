@@ -1,0 +1,174 @@
+#include "ui/layout/panel_menu.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "ui/layout/panel_titles.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+struct EnlargementState {
+    std::string enlarged;
+    bool fronted = false;  // brought above the other panels once
+    int32_t enlarges = 0;
+    int32_t restores = 0;
+};
+
+EnlargementState& Enlargement() {
+    static EnlargementState state;
+    return state;
+}
+
+struct ChipRecord {
+    std::string window;
+    std::string name;
+    int frame = -1000;
+    float rect[4] = {0, 0, 0, 0};
+    bool enlarge = false;
+    bool enlarged = false;
+    bool menu_open = false;
+};
+
+ChipRecord& LastChip() {
+    static ChipRecord chip;
+    return chip;
+}
+
+float ChipPx(float value, float scale) { return std::round(value * (scale > 0.0f ? scale : 1.0f)); }
+
+void DrawChip(ImDrawList& list, const ImRect& box, bool lit, float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    list.AddRectFilled(box.Min, box.Max, ThemeColorU32(lit ? 29 : 2), ChipPx(4.0f, s));
+    list.AddRect(box.Min, box.Max, ThemeColorU32(6), ChipPx(4.0f, s), 0, std::max(1.0f, ChipPx(1.0f, s)));
+    const ImVec2 centre = box.GetCenter();
+    const float radius = std::max(1.0f, 1.3f * s);
+    for (const float dx : {-ChipPx(4.0f, s), 0.0f, ChipPx(4.0f, s)})
+        list.AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, ThemeColorU32(lit ? 7 : 17), 8);
+}
+
+void PutEnlargedPanelBack() {
+    EnlargementState& state = Enlargement();
+    if (state.enlarged.empty()) return;
+    WriteDebugLog("[UI] panel put back: " + state.enlarged);
+    state.enlarged.clear();
+    ++state.restores;
+    RequestMainLoopWake(WakeReason::Input);
+}
+
+}  // namespace
+
+std::string PanelMenuTooltip(int32_t entry, bool enlarged, const std::string& shortcut) {
+    switch (entry) {
+        case 0: return "Float the panel; its title bar then moves it to another place";
+        case 1: {
+            std::string text = enlarged ? "Put the panel back in its place" : "Enlarge the panel to the whole window";
+            if (!shortcut.empty()) text += " [" + shortcut + "]";
+            return text;
+        }
+        case 2: return "Close the panel (the Window menu brings it back)";
+        default: return {};
+    }
+}
+
+PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts) {
+    PanelMenuChoice choice;
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr || window->SkipItems || facts.window_name == nullptr || facts.side < 1.0f) return choice;
+    const ImGuiID popup = window->GetID("##PanelMenu");
+    const ImGuiID button = window->GetID("##PanelMenuButton");
+    const bool open = ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None);
+    const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    if (!hovered && !open && ImGui::GetActiveID() != button) return choice;
+    const bool enlarged = Enlargement().enlarged == facts.window_name;
+    const ImRect box(facts.left, facts.top, facts.left + facts.side, facts.top + facts.side);
+    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
+    bool over = false, held = false;
+    const bool pressed = ImGui::ItemAdd(box, button) &&
+                         ImGui::ButtonBehavior(box, button, &over, &held, ImGuiButtonFlags_FlattenChildren);
+    DrawChip(*window->DrawList, box, over || open, facts.scale);
+    ImGui::PopClipRect();
+    if (pressed) ImGui::OpenPopupEx(popup, ImGuiPopupFlags_None);
+    if (over && !open) ImGui::SetTooltip("Panel menu");
+
+    ChipRecord& chip = LastChip();
+    chip.window = facts.window_name;
+    chip.name = VisibleLabel(ShortPanelLabel(facts.window_name, true).c_str());
+    chip.frame = ImGui::GetFrameCount();
+    chip.rect[0] = box.Min.x, chip.rect[1] = box.Min.y, chip.rect[2] = box.Max.x, chip.rect[3] = box.Max.y;
+    chip.enlarge = facts.enlarge_allowed || enlarged;
+    chip.enlarged = enlarged;
+    chip.menu_open = open;
+
+    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, facts.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    if (ImGui::BeginPopupEx(popup, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_AlwaysAutoResize)) {
+        if (chip.enlarge) {
+            if (ImGui::MenuItem(enlarged ? "Put back" : "Enlarge")) choice.enlarge = true;
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(1, enlarged, "").c_str());
+        }
+        if (ImGui::MenuItem("Close")) choice.close = true;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(2, enlarged, "").c_str());
+        ImGui::EndPopup();
+    }
+    return choice;
+}
+
+const std::string& EnlargedPanel() { return Enlargement().enlarged; }
+
+void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool blocked) {
+    EnlargementState& state = Enlargement();
+    if (!state.enlarged.empty()) {
+        PutEnlargedPanelBack();
+        return;
+    }
+    if (!allowed || blocked || window_name.empty()) return;
+    state.enlarged = window_name;
+    state.fronted = false;
+    ++state.enlarges;
+    WriteDebugLog("[UI] panel enlarged: " + window_name);
+    RequestMainLoopWake(WakeReason::Input);
+}
+
+void KeepPanelEnlargementValid(bool allowed, bool blocked) {
+    if (!allowed || blocked) PutEnlargedPanelBack();
+}
+
+bool PlaceEnlargedPanel(const char* window_name) {
+    if (window_name == nullptr || Enlargement().enlarged != window_name) return false;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(main->WorkPos);
+    ImGui::SetNextWindowSize(ImVec2(std::max(main->WorkSize.x, 1.0f), std::max(main->WorkSize.y, 1.0f)));
+    // Once only: brought up every frame it would cover its own menu's popup.
+    const bool bring_up = !Enlargement().fronted;
+    Enlargement().fronted = true;
+    return bring_up;
+}
+
+void AddPanelMenuSnapshot(nlohmann::json& density, int frame) {
+    const ChipRecord& chip = LastChip();
+    if (frame - chip.frame <= 2) {
+        density["chip"] = {{"window", chip.window},
+                           {"name", chip.name},
+                           {"rect", {chip.rect[0], chip.rect[1], chip.rect[2], chip.rect[3]}},
+                           {"menu_open", chip.menu_open},
+                           {"move", false},
+                           {"enlarge", chip.enlarge},
+                           {"close", true},
+                           {"enlarged", chip.enlarged}};
+    } else {
+        density["chip"] = nullptr;
+    }
+    const EnlargementState& state = Enlargement();
+    density["enlarged"] = state.enlarged.empty() ? nlohmann::json(nullptr) : nlohmann::json(state.enlarged);
+    density["enlarges"] = state.enlarges;
+    density["restores"] = state.restores;
+    density["splitter_resets"] = 0;
+}

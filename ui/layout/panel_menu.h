@@ -1,0 +1,49 @@
+#pragma once
+// The panel menu: a small "more" chip in a panel's top row, shown while the
+// mouse is over the panel, opening "Enlarge" (or "Put back") and "Close";
+// and the enlargement itself, which lets one panel take the main window's
+// whole work area until it is put back. An enlargement is never saved in a
+// layout. Main thread.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PanelMenuChipFacts {
+    const char* window_name = nullptr;  // the panel's window (the current window)
+    float left = 0.0f, top = 0.0f, side = 0.0f;  // the chip's square
+    bool enlarge_allowed = true;
+    float scale = 1.0f;
+};
+
+// What the panel menu chose this frame.
+struct PanelMenuChoice {
+    bool close = false;
+    bool enlarge = false;  // "Enlarge" or "Put back"
+};
+
+// Draws the chip in the current window while the mouse is over it (or its
+// menu is open) and the menu when open.
+PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts);
+
+// Help text of an entry: 0 move, 1 enlarge, 2 close; "" for other indexes.
+std::string PanelMenuTooltip(int32_t entry, bool enlarged, const std::string& shortcut);
+
+// The enlarged panel's window name, "" for none.
+const std::string& EnlargedPanel();
+
+// "Enlarge" on a panel that is not enlarged enlarges it (when allowed and
+// not blocked); on the enlarged one, or any request while one is enlarged,
+// puts it back. Counted for the snapshot.
+void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool blocked);
+// Puts an enlarged panel back when the level no longer allows it or full
+// screen blocks it. Once per frame.
+void KeepPanelEnlargementValid(bool allowed, bool blocked);
+
+// Before the panel's window is begun: when it is the enlarged one, gives it
+// the whole work area; true in the first frame of the enlargement, when the
+// caller brings the window to the front.
+bool PlaceEnlargedPanel(const char* window_name);
+
+// The "chip", "enlarged", "enlarges" and "restores" members of "density_ui".
+void AddPanelMenuSnapshot(nlohmann::json& density, int frame);

@@ -1,0 +1,58 @@
+#include "ui/layout/session_bar_node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+nlohmann::json BandCornersJson(const PanelRect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+}  // namespace
+
+TopSessionBarNodeState& TopSessionBarNode() {
+    static TopSessionBarNodeState state;
+    return state;
+}
+
+void RequestSessionBarRefit() { TopSessionBarNode().forced = true; }
+
+void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float bar_height) {
+    TopSessionBarNodeState& state = TopSessionBarNode();
+    state.docked = false;
+    state.header_px = 0.0f;
+    state.bar_px = bar_height;
+    state.below_px = 0.0f;
+    state.required_px = std::ceil(std::max(0.0f, state.header_px) + std::max(0.0f, bar_height) + std::max(0.0f, state.below_px));
+    state.node_px = bar.h;
+    // The band is given the bar's height every frame: a refit is never due.
+    if (state.forced || state.set_px != bar_height) ++state.applied;
+    state.forced = false;
+    state.due = false;
+    state.set_px = bar_height;
+    state.bar = bar;
+    state.shown = shown;
+    state.drawn = true;
+}
+
+nlohmann::json SessionBarNodeSnapshot() {
+    const TopSessionBarNodeState& state = TopSessionBarNode();
+    const float bar_bottom = state.bar.y + state.bar.h;
+    const float shown_bottom = state.shown.y + state.shown.h;
+    return {{"docked", state.docked},
+            {"header_px", state.header_px},
+            {"bar_px", state.bar_px},
+            {"below_px", state.below_px},
+            {"required_px", state.required_px},
+            {"node_px", state.node_px},
+            {"due", state.due},
+            {"applied", state.applied},
+            {"set_px", state.set_px},
+            {"bar_rect", state.drawn ? BandCornersJson(state.bar) : nlohmann::json(nullptr)},
+            {"bar_shown", state.drawn ? BandCornersJson(state.shown) : nlohmann::json(nullptr)},
+            {"cut", state.drawn && bar_bottom - shown_bottom > 0.5f},
+            {"cut_px", state.drawn ? std::max(0.0f, bar_bottom - shown_bottom) : 0.0f},
+            // The bar carries no copy or pin button of its own.
+            {"end_buttons", {{"copy", nullptr}, {"pin", nullptr}}}};
+}
