@@ -914,7 +914,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
-    DrawKeymapWindow(loop.state.ui_scale);
+    if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfig(loop.state.current_frame);
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
