@@ -249,14 +249,14 @@ void ModifierAndRowBoxes(VisualKeyboardState& state, int32_t& row_setting, int32
 
 void AssignPopup(VisualKeyboardState& state, float s, VisualKeyboardRequests& requests) {
     if (state.open_assign) {
-        ImGui::OpenPopup("VK_Assign_Popup");
+        ImGui::OpenPopup("Assign a Key###VK_Assign_Popup");
         state.open_assign = false;
     }
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
                                    viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal("VK_Assign_Popup", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!ImGui::BeginPopupModal("Assign a Key###VK_Assign_Popup", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     state.assign_shown = true;
     const KeyBinding chord{state.picked_key, state.ctrl, state.shift, state.alt};
     ImGui::Text("Assign Action to: %s", VkChordText(chord).c_str());

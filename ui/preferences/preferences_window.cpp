@@ -286,6 +286,8 @@ void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& 
     state.window = {};
     state.search_field = {};
     state.close_button = {};
+    state.proxy_segments = {};
+    state.proxy_tier_shown = -1;
     if (!open) return;
     const float s = facts.scale;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
