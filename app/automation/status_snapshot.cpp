@@ -6,6 +6,7 @@
 
 #include "app/automation/version_board_status.h"
 #include "app/loop/export_windows.h"
+#include "app/loop/skip_tally_tick.h"
 #include "app/loop/main_loop_state.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
@@ -92,6 +93,7 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
             {"frames", wait.total_frames},
             {"last_wake", WakeReasonName(wait.last_wake)},
             {"safety_s", kLongestWaitSeconds},
+            {"skipped_frames", SkippedFramesTotal()},
             {"state", RedrawStateName(DecideFrameWaitMode(inputs, figures.now))},
             {"ui_ms", ui_ms},
             {"wakes", wakes}};

@@ -92,6 +92,7 @@
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "app/loop/skip_tally_tick.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
@@ -921,5 +922,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     MirrorGradeEdits(loop);
     WriteBackShownRow(loop);
     CaptureViewportForStream(loop);
+    UpdateSkipTallyAtFrameEnd(loop);
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
 }

@@ -44,6 +44,10 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["playback"]["state"] == "playing"; }, 30s));
     AskOk(player, {{"cmd", "pause"}});
+    // The skipped-frame tally reads with the redraw figures.
+    const json redraw = AskOk(player, {{"cmd", "status"}})["redraw"];
+    ASSERT_TRUE(redraw["skipped_frames"].is_number_integer()) << redraw.dump();
+    EXPECT_GE(redraw["skipped_frames"].get<int64_t>(), 0);
     CpClickAt(player, kCpEditMenuX, kCpMenuY);
     CpClickAt(player, kCpEditMenuX + 40, kCpPreferencesItemY);
     json prefs;
