@@ -45,6 +45,9 @@ struct PreferencesWindowState {
     std::vector<std::pair<std::string, ItemRect>> matched;   // labels the query matched
     std::array<ItemRect, 5> proxy_segments{};                // the proxy selector's tiers, when drawn
     int32_t proxy_tier_shown = -1;                           // the segment drawn as current; -1 none
+    // The tabs layout: the selected tab and every labelled control drawn.
+    int32_t tab = 0;
+    std::vector<std::pair<std::string, ItemRect>> controls;
 };
 
 struct PreferencesRequests {
