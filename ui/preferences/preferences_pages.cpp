@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "model/watermark_preset_values.h"
 #include "settings/burn_in_slots.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
@@ -126,10 +127,69 @@ void ColorPage(Page& p, PreferenceValues& v) {
     p.EndCardHere();
 }
 
+// The picture logo's rows: the viewer draws only the text watermark in this
+// build, so the path and its buttons stay grey with the reason.
+void WatermarkPictureRows(Page& p, const PreferenceValues& v) {
+    constexpr const char* kReason = "Picture logos are not drawn in this build: the watermark shows as text.";
+    ImGui::BeginDisabled();
+    std::string path = v.watermark_image_path.empty() ? std::string("No picture chosen") : v.watermark_image_path;
+    ImGui::TextUnformatted(("Picture: " + path).c_str());
+    p.Button("Browse...##watermark_image", false, kReason);
+    ImGui::SameLine();
+    p.Button("Clear##watermark_image", false, kReason);
+    ImGui::EndDisabled();
+    p.Hint(kReason);
+}
+
+void WatermarkPresetsCard(Page& p, PreferenceValues& v) {
+    PreferencesWindowState& state = p.state_;
+    p.BeginCardWith("##card_watermark_presets", "Presets", "Named sets of the watermark's settings, to switch between clients.");
+    std::vector<const char*> names;
+    for (const WatermarkPreset& preset : v.watermark_presets) names.push_back(preset.name.c_str());
+    if (state.preset_index >= static_cast<int32_t>(names.size())) state.preset_index = -1;
+    const char* shown = state.preset_index >= 0 ? names[static_cast<size_t>(state.preset_index)] : "Choose a preset";
+    if (ImGui::BeginCombo("Presets", shown)) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (ImGui::Selectable(names[i], state.preset_index == static_cast<int32_t>(i))) state.preset_index = static_cast<int32_t>(i);
+        ImGui::EndCombo();
+    }
+    p.Mark("Presets");
+    const auto report = [&](WatermarkPresetResult result) {
+        state.preset_message = WatermarkPresetMessage(result);
+        if (result == WatermarkPresetResult::Done) p.Edited(true);
+    };
+    const bool chosen = state.preset_index >= 0;
+    if (p.Button("Apply Preset", chosen, "Choose a preset first.")) {
+        ApplyWatermarkPreset(v, v.watermark_presets[static_cast<size_t>(state.preset_index)].settings);
+        report(WatermarkPresetResult::Done);
+    }
+    ImGui::SameLine();
+    if (p.Button("Update Preset", chosen, "Choose a preset first."))
+        report(UpdateWatermarkPreset(v.watermark_presets, state.preset_index, WatermarkSettingsOf(v)));
+    ImGui::SameLine();
+    if (p.Button("Delete Preset", chosen, "Choose a preset first.")) {
+        report(DeleteWatermarkPreset(v.watermark_presets, state.preset_index));
+        state.preset_index = -1;
+    }
+    ImGui::InputTextWithHint("Preset Name", "A name for the settings above", state.preset_name.data(), state.preset_name.size());
+    p.Mark("Preset Name");
+    if (p.Button("Save as New Preset")) {
+        const WatermarkPresetResult result = AddWatermarkPreset(v.watermark_presets, state.preset_name.data(), WatermarkSettingsOf(v));
+        if (result == WatermarkPresetResult::Done) state.preset_index = static_cast<int32_t>(v.watermark_presets.size()) - 1;
+        report(result);
+    }
+    ImGui::SameLine();
+    if (p.Button("Rename Preset", chosen, "Choose a preset first."))
+        report(RenameWatermarkPreset(v.watermark_presets, state.preset_index, state.preset_name.data()));
+    if (!state.preset_message.empty()) p.Hint(state.preset_message.c_str());
+    p.EndCardHere();
+}
+
 void WatermarkPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_watermark", "Watermark Overlay", "The viewer's identity over the picture.");
     p.Check("Enable Watermark Overlay", v.show_watermark);
     p.Choice("Watermark Type", v.watermark_type, {"Text", "Picture logo"});
+    WatermarkPictureRows(p, v);
     p.Choice("Content Source", v.watermark_source, {"Your information", "Custom text"});
     p.Check("Show Name", v.watermark_show_name);
     p.Check("Show E-mail", v.watermark_show_email);
@@ -144,6 +204,7 @@ void WatermarkPage(Page& p, PreferenceValues& v) {
     p.Float("Tile Spacing", v.watermark_tile_spacing, 1.0f, 6.0f, "%.1f");
     p.Choice("Legibility", v.watermark_legibility, {"Off", "Outline", "Shadow"});
     p.EndCardHere();
+    WatermarkPresetsCard(p, v);
 }
 
 void KeyboardPage(Page& p) {
