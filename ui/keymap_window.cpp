@@ -36,6 +36,7 @@ struct KeymapWindowRun {
     std::map<std::string, std::array<float, 4>> chord_rects;  // "<command>/<slot>" and the footer's buttons
     std::array<float, 4> window{};
     bool visual_tab = false;
+    int32_t select_tab = -1;  // 0 list, 1 visual keyboard: chosen at the next drawing
     VisualKeyboardState keyboard;
 };
 
@@ -195,10 +196,11 @@ nlohmann::json VisualKeyboardJson(const VisualKeyboardState& keyboard) {
 
 }  // namespace
 
-void OpenKeymapWindow() {
+void OpenKeymapWindow(bool visual_keyboard) {
     KeymapWindowRun& run = KeymapRun();
     run.open = true;
     run.focus = true;
+    run.select_tab = visual_keyboard ? 1 : 0;
 }
 
 bool KeymapWindowOpen() { return KeymapRun().open; }
@@ -229,7 +231,8 @@ bool DrawKeymapWindow(float ui_scale) {
         run.window = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
         bool row_changed = false;
         if (ImGui::BeginTabBar("##keymap_tabs")) {
-            const bool list = ImGui::BeginTabItem("Shortcuts");
+            const auto flags = [&](int32_t tab) { return run.select_tab == tab ? ImGuiTabItemFlags_SetSelected : 0; };
+            const bool list = ImGui::BeginTabItem("Shortcuts", nullptr, flags(0));
             NoteButton(run, "tab_list");
             if (list) {
                 run.visual_tab = false;
@@ -239,7 +242,8 @@ bool DrawKeymapWindow(float ui_scale) {
                 DrawListView(run, s);
                 ImGui::EndTabItem();
             }
-            const bool visual = ImGui::BeginTabItem("Visual Keyboard");
+            const bool visual = ImGui::BeginTabItem("Visual Keyboard", nullptr, flags(1));
+            run.select_tab = -1;
             NoteButton(run, "tab_visual");
             if (visual) {
                 run.visual_tab = true;

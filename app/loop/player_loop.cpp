@@ -93,6 +93,7 @@
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
 #include "app/loop/skip_tally_tick.h"
+#include "app/loop/interface_build_time.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
@@ -904,6 +905,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
+    NoteInterfaceBuildStart();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateBanner(loop);
@@ -923,5 +925,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     WriteBackShownRow(loop);
     CaptureViewportForStream(loop);
     UpdateSkipTallyAtFrameEnd(loop);
+    NoteInterfaceBuildEnd();
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
 }
