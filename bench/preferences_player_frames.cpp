@@ -152,7 +152,7 @@ int main() {
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path home = pattern;
     const std::string clip = (home / "clip.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=8", "-c:v",
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=60", "-c:v",
                                 "libx264", "-pix_fmt", "yuv420p", clip},
                                benchmedia::ErrorOutput::Show) != 0) {
         std::fprintf(stderr, "ffmpeg could not make the clip.\n");
