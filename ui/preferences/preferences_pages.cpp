@@ -7,7 +7,6 @@
 
 #include <imgui.h>
 
-#include "model/watermark_preset_values.h"
 #include "settings/burn_in_slots.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
@@ -142,46 +141,32 @@ void WatermarkPictureRows(Page& p, const PreferenceValues& v) {
 }
 
 void WatermarkPresetsCard(Page& p, PreferenceValues& v) {
-    PreferencesWindowState& state = p.state_;
+    WatermarkPresetBlock& block = p.state_.presets;
     p.BeginCardWith("##card_watermark_presets", "Presets", "Named sets of the watermark's settings, to switch between clients.");
-    std::vector<const char*> names;
-    for (const WatermarkPreset& preset : v.watermark_presets) names.push_back(preset.name.c_str());
-    if (state.preset_index >= static_cast<int32_t>(names.size())) state.preset_index = -1;
-    const char* shown = state.preset_index >= 0 ? names[static_cast<size_t>(state.preset_index)] : "Choose a preset";
-    if (ImGui::BeginCombo("Presets", shown)) {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (ImGui::Selectable(names[i], state.preset_index == static_cast<int32_t>(i))) state.preset_index = static_cast<int32_t>(i);
+    if (FindWatermarkPreset(v.watermark_presets, block.selected) < 0) block.selected.clear();
+    if (ImGui::BeginCombo("Presets", block.selected.empty() ? "Choose a preset" : block.selected.c_str())) {
+        for (const WatermarkPreset& preset : v.watermark_presets)
+            if (ImGui::Selectable(preset.name.c_str(), preset.name == block.selected)) block.selected = preset.name;
         ImGui::EndCombo();
     }
     p.Mark("Presets");
-    const auto report = [&](WatermarkPresetResult result) {
-        state.preset_message = WatermarkPresetMessage(result);
-        if (result == WatermarkPresetResult::Done) p.Edited(true);
-    };
-    const bool chosen = state.preset_index >= 0;
-    if (p.Button("Apply Preset", chosen, "Choose a preset first.")) {
-        ApplyWatermarkPreset(v, v.watermark_presets[static_cast<size_t>(state.preset_index)].settings);
-        report(WatermarkPresetResult::Done);
-    }
+    const PreferenceValues was = v;
+    const bool chosen = !block.selected.empty();
+    if (p.Button("Apply Preset", chosen, "Choose a preset first.")) ApplySelectedWatermarkPreset(v, block);
     ImGui::SameLine();
-    if (p.Button("Update Preset", chosen, "Choose a preset first."))
-        report(UpdateWatermarkPreset(v.watermark_presets, state.preset_index, WatermarkSettingsOf(v)));
+    if (p.Button("Update Preset", chosen, "Choose a preset first.")) UpdateSelectedWatermarkPreset(v, block);
     ImGui::SameLine();
-    if (p.Button("Delete Preset", chosen, "Choose a preset first.")) {
-        report(DeleteWatermarkPreset(v.watermark_presets, state.preset_index));
-        state.preset_index = -1;
-    }
-    ImGui::InputTextWithHint("Preset Name", "A name for the settings above", state.preset_name.data(), state.preset_name.size());
+    if (p.Button("Delete Preset", chosen, "Choose a preset first.")) DeleteSelectedWatermarkPreset(v, block);
+    ImGui::InputTextWithHint("Preset Name", "A name for the settings above", p.state_.preset_name.data(),
+                             p.state_.preset_name.size());
     p.Mark("Preset Name");
-    if (p.Button("Save as New Preset")) {
-        const WatermarkPresetResult result = AddWatermarkPreset(v.watermark_presets, state.preset_name.data(), WatermarkSettingsOf(v));
-        if (result == WatermarkPresetResult::Done) state.preset_index = static_cast<int32_t>(v.watermark_presets.size()) - 1;
-        report(result);
-    }
+    block.name_field = p.state_.preset_name.data();
+    if (p.Button("Save as New Preset")) SaveNewWatermarkPreset(v, block);
     ImGui::SameLine();
-    if (p.Button("Rename Preset", chosen, "Choose a preset first."))
-        report(RenameWatermarkPreset(v.watermark_presets, state.preset_index, state.preset_name.data()));
-    if (!state.preset_message.empty()) p.Hint(state.preset_message.c_str());
+    if (p.Button("Rename Preset", chosen, "Choose a preset first.")) RenameSelectedWatermarkPreset(v, block);
+    if (block.name_field.empty()) p.state_.preset_name[0] = '\0';  // a saved or renamed preset takes the typed name
+    if (!block.message.empty()) p.Hint(block.message.c_str());
+    p.Edited(!(v == was));
     p.EndCardHere();
 }
 

@@ -10,6 +10,7 @@
 
 #include "model/item_rect.h"
 #include "model/preference_values.h"
+#include "settings/watermark_preset_actions.h"
 
 struct ImFont;
 
@@ -36,9 +37,8 @@ struct PreferencesWindowState {
     std::array<std::array<char, 256>, 6> info_bar_texts{};
     std::array<std::string, 6> info_bar_taken;
     double disk_cleared_at = -1.0;
-    int32_t preset_index = -1;  // the watermark preset chosen in the list
+    WatermarkPresetBlock presets;  // the chosen watermark preset, the typed name, the last sentence
     std::array<char, 128> preset_name{};
-    std::string preset_message;
     std::map<std::string, float> child_heights;  // blocks side by side, as tall as in the last frame  // "Disk cache cleared!" stands for 3 s after this
     // Where things were drawn this frame, for a script's listing.
     ItemRect window;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 
 namespace {
@@ -17,20 +18,6 @@ using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 constexpr int kCpEditMenuX = 97, kCpMenuY = 11, kCpPreferencesItemY = 106;
-
-void CpClickAt(PlayerProcess& player, int x, int y) {
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "click", "1"});
-    testsupport::WaitForDrawnFrames(player, 2);
-}
-
-bool CpClick(PlayerProcess& player, const json& rect) {
-    if (!rect.is_object() || !rect.value("valid", false)) return false;
-    CpClickAt(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
-              static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
-    return true;
-}
 
 json CpPreferences(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["preferences"]; }
 
@@ -48,18 +35,18 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     const json redraw = AskOk(player, {{"cmd", "status"}})["redraw"];
     ASSERT_TRUE(redraw["skipped_frames"].is_number_integer()) << redraw.dump();
     EXPECT_GE(redraw["skipped_frames"].get<int64_t>(), 0);
-    CpClickAt(player, kCpEditMenuX, kCpMenuY);
-    CpClickAt(player, kCpEditMenuX + 40, kCpPreferencesItemY);
+    testsupport::HoverAndClick(player, kCpEditMenuX, kCpMenuY);
+    testsupport::HoverAndClick(player, kCpEditMenuX + 40, kCpPreferencesItemY);
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = CpPreferences(player))["rows"].contains("Cache & Performance"); }, 20s));
-    ASSERT_TRUE(CpClick(player, prefs["rows"]["Cache & Performance"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["rows"]["Cache & Performance"]));
     ASSERT_TRUE(WaitFor([&] {
         prefs = CpPreferences(player);
         return prefs["section"] == "cache" && prefs["proxy_tiers"].size() == 5 && prefs["proxy_tiers"][2]["valid"] == true &&
                prefs["proxy_tier"] == 4;
     }, 20s)) << prefs.dump();
     // The selector is below the fold: the query "proxy" brings it into view.
-    ASSERT_TRUE(CpClick(player, prefs["search"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "proxy"});
     json last;
     ASSERT_TRUE(WaitFor([&] {
@@ -68,12 +55,12 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
         return prefs["query"] == "proxy" && prefs["matched"].size() == 1 && prefs["proxy_tiers"][2] == last &&
                prefs["proxy_tiers"][2]["y1"].get<double>() < prefs["window"]["y1"].get<double>() - 62;
     }, 20s)) << prefs.dump();
-    ASSERT_TRUE(CpClick(player, prefs["proxy_tiers"][2]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["proxy_tiers"][2]));
     EXPECT_TRUE(WaitFor([&] { return CpPreferences(player)["proxy_tier"] == 2; }, 20s));
     EXPECT_NE(player.Log().find("[Preferences] proxy resolution of the clip on screen: tier 2"), std::string::npos);
 
     // The query "cache" finds the cache rows on the page it leaves open.
-    ASSERT_TRUE(CpClick(player, prefs["search"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));
     for (const char* key : {"ctrl+a", "BackSpace"}) {
         testsupport::RunProgram({"xdotool", "key", key});
         testsupport::WaitForDrawnFrames(player, 3);

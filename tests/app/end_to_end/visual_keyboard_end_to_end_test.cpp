@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,23 +22,7 @@ using testsupport::WaitFor;
 
 constexpr int kVkEditMenuX = 97, kVkMenuY = 11, kVkKeyboardMappingItemY = 132;
 
-// The pointer moved first and left for two frames, then the click: a menu
-// answers only a pointer it has seen hover.
-void VkClickAt(PlayerProcess& player, int x, int y) {
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "click", "1"});
-    testsupport::WaitForDrawnFrames(player, 2);
-}
-
 json VkWindow(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["keyboard_mapping"]; }
-
-bool VkClick(PlayerProcess& player, const json& rect) {
-    if (!rect.is_object() || !rect.value("valid", false)) return false;
-    VkClickAt(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
-              static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
-    return true;
-}
 
 class VisualKeyboardEndToEnd : public ::testing::Test {
 protected:
@@ -53,12 +38,12 @@ protected:
                                                       std::vector<std::string>{"DOVRANE_KEYBOARD_LAYOUT=" + layout});
         if (!player->Connect(port, 60s)) return nullptr;
         testsupport::WaitForDrawnFrames(*player, 3);
-        VkClickAt(*player, kVkEditMenuX, kVkMenuY);
-        VkClickAt(*player, kVkEditMenuX + 40, kVkKeyboardMappingItemY);
+        testsupport::HoverAndClick(*player, kVkEditMenuX, kVkMenuY);
+        testsupport::HoverAndClick(*player, kVkEditMenuX + 40, kVkKeyboardMappingItemY);
         json window;
         if (!WaitFor([&] { return (window = VkWindow(*player)).contains("chords") && window["chords"].contains("tab_visual"); }, 20s))
             return nullptr;
-        VkClick(*player, window["chords"]["tab_visual"]);
+        testsupport::HoverAndClickRect(*player, window["chords"]["tab_visual"]);
         if (!WaitFor([&] {
                 keyboard = VkWindow(*player)["visual_keyboard"];
                 return keyboard.contains("keys") && keyboard["keys"].contains("Enter");
@@ -83,12 +68,12 @@ TEST_F(VisualKeyboardEndToEnd, AnIsoLayoutDrawsTheTallEnterAndTheExtraKeyAndACtr
     EXPECT_GE(keyboard["unit"].get<double>(), 22.0);
     EXPECT_LE(keyboard["unit"].get<double>(), 46.0);
 
-    ASSERT_TRUE(VkClick(*player, keyboard["keys"]["LeftCtrl"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, keyboard["keys"]["LeftCtrl"]));
     EXPECT_TRUE(WaitFor([&] { return VkWindow(*player)["visual_keyboard"]["ticks"][0] == true; }, 20s));
-    ASSERT_TRUE(VkClick(*player, VkWindow(*player)["visual_keyboard"]["keys"]["RightCtrl"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, VkWindow(*player)["visual_keyboard"]["keys"]["RightCtrl"]));
     EXPECT_TRUE(WaitFor([&] { return VkWindow(*player)["visual_keyboard"]["ticks"][0] == false; }, 20s));
     // A Super key neither ticks anything nor offers commands.
-    ASSERT_TRUE(VkClick(*player, VkWindow(*player)["visual_keyboard"]["keys"]["LeftSuper"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, VkWindow(*player)["visual_keyboard"]["keys"]["LeftSuper"]));
     const json after = VkWindow(*player)["visual_keyboard"];
     EXPECT_EQ(after["ticks"], json::array({false, false, false}));
     EXPECT_FALSE(after["assign_open"].get<bool>());
@@ -105,14 +90,14 @@ TEST_F(VisualKeyboardEndToEnd, AnAnsiLayoutDrawsTheWideEnterAndUnbindingSpaceFre
     EXPECT_DOUBLE_EQ(Top(keyboard, "Enter"), Top(keyboard, "A")) << "the wide Enter is on the A row";
     EXPECT_DOUBLE_EQ(Top(keyboard, "Backslash"), Top(keyboard, "Q"));
 
-    ASSERT_TRUE(VkClick(*player, keyboard["keys"]["Space"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, keyboard["keys"]["Space"]));
     json controls;
     ASSERT_TRUE(WaitFor([&] {
         const json now = VkWindow(*player)["visual_keyboard"];
         controls = now["controls"];
         return now["assign_open"] == true && controls.contains("assign_unbind");
     }, 20s));
-    ASSERT_TRUE(VkClick(*player, controls["assign_unbind"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, controls["assign_unbind"]));
     json written;
     EXPECT_TRUE(WaitFor([&] {
         std::ifstream in(Profile() / "keymap.json");

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,20 +18,6 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
-
-void WpClickAt(PlayerProcess& player, int x, int y) {
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "click", "1"});
-    testsupport::WaitForDrawnFrames(player, 2);
-}
-
-bool WpClick(PlayerProcess& player, const json& rect) {
-    if (!rect.is_object() || !rect.value("valid", false)) return false;
-    WpClickAt(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
-              static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
-    return true;
-}
 
 json WpPreferences(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["preferences"]; }
 
@@ -48,11 +35,11 @@ TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) 
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     testsupport::WaitForDrawnFrames(player, 3);
-    WpClickAt(player, 97, 11);
-    WpClickAt(player, 137, 106);
+    testsupport::HoverAndClick(player, 97, 11);
+    testsupport::HoverAndClick(player, 137, 106);
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = WpPreferences(player))["search"].value("valid", false); }, 20s));
-    ASSERT_TRUE(WpClick(player, prefs["search"]));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "preset"});
     json last;
     ASSERT_TRUE(WaitFor([&] {
@@ -61,10 +48,10 @@ TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) 
         return prefs["section"] == "watermark" && MatchedRect(prefs, "Save as New Preset").is_object() &&
                MatchedRect(prefs, "Save as New Preset") == last;
     }, 20s)) << prefs.dump();
-    ASSERT_TRUE(WpClick(player, MatchedRect(prefs, "Preset Name")));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, MatchedRect(prefs, "Preset Name")));
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Client A"});
     testsupport::WaitForDrawnFrames(player, 3);
-    ASSERT_TRUE(WpClick(player, MatchedRect(WpPreferences(player), "Save as New Preset")));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, MatchedRect(WpPreferences(player), "Save as New Preset")));
     const auto settings_file = dir.Path() / "profile" / "DovraneReview" / "session_config.json";
     json presets;
     EXPECT_TRUE(WaitFor([&] {
@@ -74,7 +61,7 @@ TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) 
         return presets.size() == 1 && presets[0].value("name", "") == "Client A";
     }, 20s)) << presets.dump();
     // The same name again is refused and the list keeps one preset.
-    ASSERT_TRUE(WpClick(player, MatchedRect(WpPreferences(player), "Save as New Preset")));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, MatchedRect(WpPreferences(player), "Save as New Preset")));
     testsupport::WaitForDrawnFrames(player, 3);
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
