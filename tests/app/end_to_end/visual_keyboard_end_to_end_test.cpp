@@ -1,8 +1,9 @@
 // The Keyboard Mapping window's drawn keyboard on the real player under the
 // test display, for an ISO layout (German) and an ANSI one (US) chosen with
 // DOVRANE_KEYBOARD_LAYOUT: the keys sit where the layout has them, a click
-// on a Ctrl key ticks Ctrl, and a click on Space offers the commands, whose
-// "Unbind Key" frees the chord in keymap.json.
+// on a Ctrl key ticks Ctrl, the F13-F24 row shows on demand and the choice
+// is kept, and a click on Space offers the commands, whose "Unbind Key"
+// frees the chord in keymap.json.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -77,6 +78,18 @@ TEST_F(VisualKeyboardEndToEnd, AnIsoLayoutDrawsTheTallEnterAndTheExtraKeyAndACtr
     const json after = VkWindow(*player)["visual_keyboard"];
     EXPECT_EQ(after["ticks"], json::array({false, false, false}));
     EXPECT_FALSE(after["assign_open"].get<bool>());
+    // "Show F13-F24" draws the row and keeps the choice in session_config.json.
+    EXPECT_FALSE(after["top_row"].get<bool>());
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, after["controls"]["top_row"]));
+    EXPECT_TRUE(WaitFor([&] {
+        const json now = VkWindow(*player)["visual_keyboard"];
+        return now["top_row"] == true && now["keys"].contains("F13");
+    }, 20s));
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(Profile() / "session_config.json");
+        const json settings = json::parse(in, nullptr, false);
+        return settings.is_object() && settings.value("keymap_f13_f24_row", "") == "shown";
+    }, 20s));
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
