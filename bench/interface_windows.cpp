@@ -1,8 +1,9 @@
 // Interface frame times of two windows, each held against its reference in
-// the same run: the Preferences window open on Cache & Performance with the
-// query "cache" against the same frame with it closed (goal at most 1.3x),
-// and the Keyboard Mapping window's Visual Keyboard tab against its list view
-// (goal at most 1.5x). A frame is the interface library's whole frame, from
+// the same run: the Keyboard Mapping window's Visual Keyboard tab against its
+// list view (goal at most 1.5x), and the Preferences window open on Cache &
+// Performance with the query "cache" against the same frame with it closed
+// (the window's own cost; its 1.3x goal is measured in the running player by
+// bench_preferences_player_frames). A frame is the interface library's whole frame, from
 // NewFrame to the draw lists of Render, on a headless context at 1920x1080;
 // the frame's base is the player's playback toolbar window. No GPU work: the
 // draw lists are built, not drawn.
@@ -27,7 +28,6 @@ constexpr const char* kPrefsClosed = "preferences/closed";
 constexpr const char* kPrefsOpen = "preferences/cache_page_query_cache";
 constexpr const char* kKeymapList = "keyboard_mapping/list_view";
 constexpr const char* kKeymapVisual = "keyboard_mapping/visual_keyboard";
-constexpr double kPrefsGoal = 1.3;
 constexpr double kKeyboardGoal = 1.5;
 
 class HeadlessInterface {
@@ -106,8 +106,9 @@ void PrintRatio(const benchmedia::RateCollector& rates, const char* measure, con
     }
     // Frame time ratio: the reference's rate over ours.
     const double ratio = base / ours;
-    std::printf("%-40s %8.3f ms a frame, %-30s %8.3f ms: %.2fx (goal at most %.1fx: %s)\n", measure, 1000.0 / ours,
-                reference, 1000.0 / base, ratio, goal, ratio <= goal ? "met" : "NOT met");
+    std::printf("%-40s %8.3f ms a frame, %-30s %8.3f ms: %.2fx", measure, 1000.0 / ours, reference, 1000.0 / base, ratio);
+    if (goal > 0.0) std::printf(" (goal at most %.1fx: %s)", goal, ratio <= goal ? "met" : "NOT met");
+    std::printf("\n");
 }
 
 }  // namespace
@@ -119,7 +120,9 @@ int main(int argc, char** argv) {
     benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), "frames_per_s");
     benchmark::RunSpecifiedBenchmarks(&rates);
     std::printf("\nInterface frame time, ours against the reference:\n");
-    PrintRatio(rates, kPrefsOpen, kPrefsClosed, kPrefsGoal);
+    // The window's own cost over a small base; its goal is measured in the running player
+    // (bench_preferences_player_frames).
+    PrintRatio(rates, kPrefsOpen, kPrefsClosed, 0.0);
     PrintRatio(rates, kKeymapVisual, kKeymapList, kKeyboardGoal);
     benchmark::Shutdown();
     return 0;

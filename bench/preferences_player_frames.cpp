@@ -3,7 +3,7 @@
 // with the window closed (goal at most 1.3x). The player plays a looping clip
 // so that it draws continuously; its own "status" answer gives the build
 // time of every interface frame ("redraw" "ui_ms"). The window is opened,
-// searched and closed with the pointer and keys (xdotool), twice each way;
+// searched and closed with the pointer and keys (xdotool), three times each way;
 // the medians are compared. Needs a display: run it under
 // xvfb-run -s "-screen 0 1280x720x24" (the menu places are those of 1280x720).
 #include <signal.h>
@@ -152,7 +152,7 @@ int main() {
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path home = pattern;
     const std::string clip = (home / "clip.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=60", "-c:v",
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=90", "-c:v",
                                 "libx264", "-pix_fmt", "yuv420p", clip},
                                benchmedia::ErrorOutput::Show) != 0) {
         std::fprintf(stderr, "ffmpeg could not make the clip.\n");
@@ -168,7 +168,7 @@ int main() {
     std::this_thread::sleep_for(std::chrono::seconds(3));  // playing, first pictures up
     std::vector<double> closed, open;
     bool opened = true;
-    for (int round = 0; round < 2 && opened; ++round) {
+    for (int round = 0; round < 3 && opened; ++round) {
         closed.push_back(MeasureFrames(player));
         opened = OpenOnCachePage(player, round == 0);
         if (opened) open.push_back(MeasureFrames(player));
