@@ -17,6 +17,8 @@
 #include "ui/preferences/preferences_sections.h"
 #include "ui/shell/dialog_works.h"
 #include "ui/shortcut_label.h"
+#include "ui/visual_keyboard_view.h"
+#include "settings/interface_state_store.h"
 
 namespace {
 
@@ -33,6 +35,9 @@ struct KeymapWindowRun {
     int frame = -1;
     std::map<std::string, std::array<float, 4>> chord_rects;  // "<command>/<slot>" and the footer's buttons
     std::array<float, 4> window{};
+    bool visual_tab = false;
+    int32_t select_tab = -1;  // 0 list, 1 visual keyboard: chosen at the next drawing
+    VisualKeyboardState keyboard;
 };
 
 KeymapWindowRun& KeymapRun() {
@@ -62,6 +67,22 @@ void SaveAndNote(KeymapWindowRun& run, int32_t command, int32_t slot, const KeyB
     if (!SaveKeymap("")) run.notice = "The keymap could not be saved.";
 }
 
+void UnbindEverywhere(KeymapWindowRun& run, const KeyBinding& chord) {
+    for (Keymap* keymap : {&PrimaryKeymap(), &SecondaryKeymap()})
+        for (auto& [command, binding] : *keymap)
+            if (binding == chord) binding = KeyBinding{};
+    run.notice = ChordText(chord) + " does nothing now.";
+    WriteDebugLog("[Keymap] " + ChordText(chord) + " unbound");
+    if (!SaveKeymap("")) run.notice = "The keymap could not be saved.";
+}
+
+// The visual keyboard's choices; true when the F13-F24 row setting changed.
+bool CarryOutKeyboardRequests(KeymapWindowRun& run, const VisualKeyboardRequests& requests) {
+    if (requests.assign_command >= 0) SaveAndNote(run, requests.assign_command, 0, requests.chord);
+    if (requests.unbind) UnbindEverywhere(run, requests.chord);
+    return requests.row_setting_changed;
+}
+
 void TakeCapturedKey(KeymapWindowRun& run) {
     if (run.capture_command < 0) return;
     const KeyBinding chord = PressedChord();
@@ -89,6 +110,25 @@ void ChordButton(KeymapWindowRun& run, int32_t command, int32_t slot, float widt
     const ImVec2 a = ImGui::GetItemRectMin();
     const ImVec2 b = ImGui::GetItemRectMax();
     run.chord_rects[std::to_string(command) + "/" + std::to_string(slot)] = {a.x, a.y, b.x, b.y};
+}
+
+void DrawListView(KeymapWindowRun& run, float s) {
+    const float footer = ImGui::GetFrameHeightWithSpacing() * (run.confirm_reset ? 2.2f : 1.3f);
+    ImGui::BeginChild("##keymap_rows", ImVec2(0, -footer), true);
+    const float chord_width = std::round(180 * s);
+    for (const auto& [command, name] : CommandTable()) {
+        const std::string keys = ShortcutLabelForCommand(command);
+        if (run.filter[0] != '\0' && !TextMatchesQuery(name, run.filter.data()) &&
+            !TextMatchesQuery(keys, run.filter.data()))
+            continue;
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(name.c_str());
+        ImGui::SameLine(ImGui::GetContentRegionMax().x - 2 * chord_width - ImGui::GetStyle().ItemSpacing.x);
+        ChordButton(run, command, 0, chord_width);
+        ImGui::SameLine();
+        ChordButton(run, command, 1, chord_width);
+    }
+    ImGui::EndChild();
 }
 
 void NoteButton(KeymapWindowRun& run, const char* name) {
@@ -139,21 +179,39 @@ void DrawFooter(KeymapWindowRun& run, float s) {
     NoteButton(run, "close");
 }
 
+nlohmann::json CornersJson(const std::array<float, 4>& r) {
+    return {{"valid", true}, {"x0", r[0]}, {"y0", r[1]}, {"x1", r[2]}, {"y1", r[3]}};
+}
+
+nlohmann::json VisualKeyboardJson(const VisualKeyboardState& keyboard) {
+    if (!keyboard.drawn) return nlohmann::json::object();
+    nlohmann::json keys = nlohmann::json::object();
+    for (const auto& [key, r] : keyboard.key_rects) keys[NamedKeyName(key)] = CornersJson(r);
+    nlohmann::json controls = nlohmann::json::object();
+    for (const auto& [name, r] : keyboard.controls) controls[name] = CornersJson(r);
+    return {{"iso", keyboard.iso},     {"top_row", keyboard.top_row}, {"unit", keyboard.unit},
+            {"ticks", {keyboard.ctrl, keyboard.shift, keyboard.alt}},
+            {"assign_open", keyboard.assign_shown}, {"keys", keys}, {"controls", controls}};
+}
+
 }  // namespace
 
-void OpenKeymapWindow() {
+void OpenKeymapWindow(bool visual_keyboard) {
     KeymapWindowRun& run = KeymapRun();
     run.open = true;
     run.focus = true;
+    run.select_tab = visual_keyboard ? 1 : 0;
 }
 
 bool KeymapWindowOpen() { return KeymapRun().open; }
 
-void DrawKeymapWindow(float ui_scale) {
+bool DrawKeymapWindow(float ui_scale) {
     KeymapWindowRun& run = KeymapRun();
     SetKeyboardTakenByWindow(run.open);
     run.chord_rects.clear();
-    if (!run.open) return;
+    run.keyboard.drawn = false;
+    bool settings_changed = false;
+    if (!run.open) return false;
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     TakeCapturedKey(run);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -171,29 +229,41 @@ void DrawKeymapWindow(float ui_scale) {
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         run.window = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
-        ImGui::SetNextItemWidth(-1.0f);
-        ImGui::InputTextWithHint("##keymap_filter", "Filter commands or keys", run.filter.data(), run.filter.size());
-        if (!run.notice.empty()) ImGui::TextWrapped("%s", run.notice.c_str());
-        const float footer = ImGui::GetFrameHeightWithSpacing() * (run.confirm_reset ? 2.2f : 1.3f);
-        ImGui::BeginChild("##keymap_rows", ImVec2(0, -footer), true);
-        const float chord_width = std::round(180 * s);
-        for (const auto& [command, name] : CommandTable()) {
-            const std::string keys = ShortcutLabelForCommand(command);
-            if (run.filter[0] != '\0' && !TextMatchesQuery(name, run.filter.data()) &&
-                !TextMatchesQuery(keys, run.filter.data()))
-                continue;
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(name.c_str());
-            ImGui::SameLine(ImGui::GetContentRegionMax().x - 2 * chord_width - ImGui::GetStyle().ItemSpacing.x);
-            ChordButton(run, command, 0, chord_width);
-            ImGui::SameLine();
-            ChordButton(run, command, 1, chord_width);
+        bool row_changed = false;
+        if (ImGui::BeginTabBar("##keymap_tabs")) {
+            const auto flags = [&](int32_t tab) { return run.select_tab == tab ? ImGuiTabItemFlags_SetSelected : 0; };
+            const bool list = ImGui::BeginTabItem("Shortcuts", nullptr, flags(0));
+            NoteButton(run, "tab_list");
+            if (list) {
+                run.visual_tab = false;
+                ImGui::SetNextItemWidth(-1.0f);
+                ImGui::InputTextWithHint("##keymap_filter", "Filter commands or keys", run.filter.data(), run.filter.size());
+                if (!run.notice.empty()) ImGui::TextWrapped("%s", run.notice.c_str());
+                DrawListView(run, s);
+                ImGui::EndTabItem();
+            }
+            const bool visual = ImGui::BeginTabItem("Visual Keyboard", nullptr, flags(1));
+            run.select_tab = -1;
+            NoteButton(run, "tab_visual");
+            if (visual) {
+                run.visual_tab = true;
+                if (!run.notice.empty()) ImGui::TextWrapped("%s", run.notice.c_str());
+                const float footer = ImGui::GetFrameHeightWithSpacing() * (run.confirm_reset ? 2.2f : 1.3f);
+                ImGui::BeginChild("##keymap_visual", ImVec2(0, -footer), false);
+                VisualKeyboardRequests requests;
+                DrawVisualKeyboard(run.keyboard, InterfaceState().keymap_f13_f24_row, 0, s, requests);
+                ImGui::EndChild();
+                row_changed = CarryOutKeyboardRequests(run, requests);
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
         }
-        ImGui::EndChild();
+        settings_changed = row_changed;
         DrawFooter(run, s);
     }
     ImGui::End();
     if (!run.open) run.capture_command = -1;
+    return settings_changed;
 }
 
 std::string KeymapWindowJson() {
@@ -205,6 +275,8 @@ std::string KeymapWindowJson() {
                           {"waiting", run.capture_command},
                           {"notice", run.notice},
                           {"filter", std::string(run.filter.data())},
-                          {"chords", chords}}
+                          {"chords", chords},
+                          {"tab", run.visual_tab ? "visual" : "list"},
+                          {"visual_keyboard", VisualKeyboardJson(run.keyboard)}}
         .dump();
 }

@@ -6,9 +6,11 @@
 // keys go to it, not to the commands.
 #include <string>
 
-void OpenKeymapWindow();
+// Opens the window, on the Visual Keyboard tab when asked.
+void OpenKeymapWindow(bool visual_keyboard = false);
 bool KeymapWindowOpen();
-// Interface frame.
-void DrawKeymapWindow(float ui_scale);
+// Interface frame. True when a setting of session_config.json changed (the
+// visual keyboard's F13-F24 row), for the caller to save.
+bool DrawKeymapWindow(float ui_scale);
 // The window as last drawn, for a script's listing ("{}" while closed).
 std::string KeymapWindowJson();

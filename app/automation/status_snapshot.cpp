@@ -6,6 +6,8 @@
 
 #include "app/automation/version_board_status.h"
 #include "app/loop/export_windows.h"
+#include "app/loop/interface_build_time.h"
+#include "app/loop/skip_tally_tick.h"
 #include "app/loop/main_loop_state.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
@@ -85,13 +87,13 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
     json wakes = json::object();
     for (int reason = 1; reason < FrameWaitState::kReasonCount; ++reason)
         wakes[WakeReasonName(reason)] = wait.wake_counts[static_cast<std::size_t>(reason)];
-    // The interface build times are not measured in this build: nothing measured yet.
-    const json ui_ms = {{"count", 0}, {"last", 0.0}, {"recent_max", 0.0}, {"total", 0.0}};
+    const json ui_ms = InterfaceBuildTimesJson();
     return {{"animation", wait.animation_name},
             {"fps", RedrawsInLastSecond(state, figures.now)},
             {"frames", wait.total_frames},
             {"last_wake", WakeReasonName(wait.last_wake)},
             {"safety_s", kLongestWaitSeconds},
+            {"skipped_frames", SkippedFramesTotal()},
             {"state", RedrawStateName(DecideFrameWaitMode(inputs, figures.now))},
             {"ui_ms", ui_ms},
             {"wakes", wakes}};

@@ -22,7 +22,13 @@ void ShowEntryTooltip(const MenuEntry& entry) {
         ImGui::SetTooltip("%s", entry.tooltip.c_str());
 }
 
-void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice) {
+void NoteDrawn(std::map<std::string, ItemRect>& rects, const std::string& label) {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    rects[label] = ItemRect{a.x, a.y, b.x, b.y, true};
+}
+
+void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, std::map<std::string, ItemRect>& rects) {
     for (const MenuEntry& entry : entries) {
         if (entry.separator) {
             ImGui::Separator();
@@ -34,13 +40,14 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice) {
             if (!open) ShowEntryTooltip(entry);
             if (!open) continue;
             if (entry.draw_body) entry.draw_body();
-            else DrawEntries(entry.children, choice);
+            else DrawEntries(entry.children, choice, rects);
             ImGui::EndMenu();
             continue;
         }
         const char* shortcut = entry.shortcut.empty() ? nullptr : entry.shortcut.c_str();
         if (ImGui::MenuItem(entry.label.c_str(), shortcut, entry.checked, entry.enabled))
             choice = MenuChoice{entry.action, entry.index};
+        NoteDrawn(rects, entry.label);
         ShowEntryTooltip(entry);
     }
 }
@@ -194,8 +201,10 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     out.height = ImGui::GetWindowSize().y;
     DrawBrand(model.scale);
     for (const MenuColumn& menu : model.menus) {
-        if (ImGui::BeginMenu(menu.title.c_str())) {
-            DrawEntries(menu.open_entries ? menu.open_entries() : menu.entries, out.choice);
+        const bool open = ImGui::BeginMenu(menu.title.c_str());
+        NoteDrawn(out.drawn_rects, menu.title);
+        if (open) {
+            DrawEntries(menu.open_entries ? menu.open_entries() : menu.entries, out.choice, out.drawn_rects);
             ImGui::EndMenu();
         }
     }

@@ -3,8 +3,11 @@
 // the level switch, the interface and theme button and the minimise, maximise/restore and close buttons. A
 // pure view: it draws the model and reports what was chosen.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "model/item_rect.h"
 
 #include "app/frame/main_menu_model.h"
 #include "ui/level_switch.h"
@@ -30,6 +33,8 @@ struct MainMenuBarOutput {
     LevelSwitchResult level_switch;  // where the switch was drawn
     float height = 0.0f;
     bool title_drawn = false;
+    // Where the menu titles and the items of the open menu were drawn, by label.
+    std::map<std::string, ItemRect> drawn_rects;
 };
 
 // The width the right-hand window buttons take (three of 40 and a margin).

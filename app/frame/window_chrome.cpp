@@ -271,6 +271,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         const MainMenuBarOutput out = DrawMainMenuBar(model);
         chrome.bar_height = out.height;
         RecordLevelSwitch(out.level_switch);
+        RecordWhatsNewMenuPlaces(out.drawn_rects);
         CarryOutChoice(loop, chrome, out.choice);
         CarryOutWindowButtons(loop, out);
     }

@@ -79,6 +79,7 @@ struct WhatsNewState {
     int auto_opens = 0;
     bool drawn = false;
     AboutRect window, close;
+    AboutRect help_menu, menu_item;  // where the menu bar drew them
 };
 
 AboutState& AboutRun() {
@@ -290,8 +291,22 @@ std::string ReleaseNotesWindowJson() {
                           {"lines", notes.new_items.size() + notes.improved_items.size() + notes.fixed_items.size()},
                           {"text", ComposeReleaseNotesText(notes)},
                           {"window", RecentRectJson(w.window)},
-                          {"close", RecentRectJson(w.close)}}
+                          {"close", RecentRectJson(w.close)},
+                          {"help_menu", RecentRectJson(w.help_menu)},
+                          {"menu_item", RecentRectJson(w.menu_item)}}
         .dump();
+}
+
+void RecordWhatsNewMenuPlaces(const std::map<std::string, ItemRect>& drawn) {
+    WhatsNewState& w = WhatsNewRun();
+    const auto record = [](const std::map<std::string, ItemRect>& rects, const char* label, AboutRect& into) {
+        const auto found = rects.find(label);
+        if (found == rects.end()) return;
+        const ItemRect& r = found->second;
+        into = AboutRect{r.min_x, r.min_y, r.max_x, r.max_y, true, ImGui::GetFrameCount()};
+    };
+    record(drawn, "Help", w.help_menu);
+    record(drawn, "What's New...", w.menu_item);
 }
 
 std::string NoticesViewerJson() {

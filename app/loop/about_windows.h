@@ -1,11 +1,17 @@
 #pragma once
 // The About window, the Third-Party Notices window and the What's New window
 // (this version's built-in release notes), with what a script learns of them.
+#include <map>
 #include <string>
+
+#include "model/item_rect.h"
 
 void OpenAboutWindow();
 void OpenThirdPartyNoticesWindow();
 void OpenWhatsNewWindow();
+// The Help menu's title and its "What's New..." item, as the menu bar drew
+// them this frame (the item only while the menu is open).
+void RecordWhatsNewMenuPlaces(const std::map<std::string, ItemRect>& drawn);
 // Once per run: on the first start of a new version the notes open by
 // themselves (not under automation unless DOVRANE_SHOW_RELEASE_NOTES is "1").
 void OpenWhatsNewOnNewVersion(bool automation_port);

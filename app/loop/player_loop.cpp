@@ -96,6 +96,8 @@
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
+#include "app/loop/skip_tally_tick.h"
+#include "app/loop/interface_build_time.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
@@ -942,6 +944,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
     ApplyWaitingLayout();
+    NoteInterfaceBuildStart();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateBanner(loop);
@@ -953,7 +956,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
-    DrawKeymapWindow(loop.state.ui_scale);
+    if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfig(loop.state.current_frame);
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
@@ -961,6 +964,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     MirrorGradeEdits(loop);
     WriteBackShownRow(loop);
     CaptureViewportForStream(loop);
+    UpdateSkipTallyAtFrameEnd(loop);
+    NoteInterfaceBuildEnd();
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
     KeepLayoutFile();
 }

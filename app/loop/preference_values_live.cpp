@@ -8,6 +8,7 @@
 #include "foundation/toasts.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"
+#include "media/cache/ram_cache.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_identity_apply.h"

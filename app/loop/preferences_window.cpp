@@ -1,9 +1,17 @@
 #include "app/loop/preferences_window.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/cache_tables.h"
+#include "foundation/debug_log.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/row_switch_tracks.h"
+#include "media/readers/picture_buffer_pool.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "viewer/gpu_capabilities.h"
 #include "app/loop/preference_values_live.h"
 #include "app/loop/tracker_wiring.h"
 #include "colour/builtin_colour_spaces.h"
@@ -37,6 +45,40 @@ PreferencesWindowRun& PreferencesRun() {
     return run;
 }
 
+// What the Cache & Performance page shows of the memory and the clip on screen.
+void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesFacts& facts) {
+    facts.track_b_present = loop.state.ab_compare_on && !loop.facts.key_path_b.empty();
+    if (facts.track_b_present && loop.owner.ram_cache) facts.track_b_bytes = loop.owner.ram_cache->BytesOfClip(loop.facts.key_path_b);
+    ScratchBufferPool& pool = PictureScratchPool();
+    facts.pool_bytes = ReadScratchPoolFigures(pool).held_bytes;
+    facts.pool_limit_bytes = pool.limit_bytes;
+    facts.ui_fps = ImGui::GetIO().Framerate;
+    facts.bptc_available = BptcAvailable();
+    facts.clip_has_alpha = TrackLoads().flags_a.has_alpha.load();
+    facts.clip_high_bit_depth = TrackLoads().flags_a.precise_source.load();
+    facts.now_seconds = glfwGetTime();
+    const int32_t row = CurrentRowOnScreen();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+    facts.clip_on_screen = true;
+    facts.proxy_tier = playlist.at(static_cast<uint64_t>(row)).proxy_idx;
+    facts.effective_proxy_tier = facts.proxy_tier;
+}
+
+// The proxy selector's choice for the clip on screen, kept with its row.
+void SetProxyTierOfClipOnScreen(int32_t tier) {
+    const int32_t row = CurrentRowOnScreen();
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+        playlist.at(static_cast<uint64_t>(row)).proxy_idx = tier;
+    }
+    PublishClipProxyTiers(Playlist());
+    WriteDebugLog("[Preferences] proxy resolution of the clip on screen: tier " + std::to_string(tier));
+}
+
 PreferencesFacts FactsOf(const PlayerLoop& loop) {
     PreferencesFacts facts;
     facts.scale = loop.state.ui_scale;
@@ -50,6 +92,9 @@ PreferencesFacts FactsOf(const PlayerLoop& loop) {
     DiskCache& disk = ProcessDiskCache();
     facts.disk_cache_bytes = disk.UsedBytes();
     facts.disk_cache_folder = disk.Folder();
+    facts.disk_frames_written = disk.WrittenCount();
+    facts.disk_frames_skipped = disk.SkippedCheapCount();
+    AddClipAndMemoryFacts(loop, facts);
     return facts;
 }
 
@@ -66,10 +111,17 @@ void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
     }
     if (requests.open_tracker) OpenTrackerWindow(false);
     if (requests.open_keyboard_mapping) OpenKeymapWindow();
+    if (requests.proxy_tier >= 0) SetProxyTierOfClipOnScreen(requests.proxy_tier);
 }
 
 nlohmann::json PrefsRectJson(const ItemRect& rect) {
     return {{"valid", rect.drawn}, {"x0", rect.min_x}, {"y0", rect.min_y}, {"x1", rect.max_x}, {"y1", rect.max_y}};
+}
+
+nlohmann::json ProxySegmentsJson(const PreferencesWindowState& state) {
+    nlohmann::json segments = nlohmann::json::array();
+    for (const ItemRect& rect : state.proxy_segments) segments.push_back(PrefsRectJson(rect));
+    return segments;
 }
 
 }  // namespace
@@ -129,6 +181,8 @@ std::string PreferencesWindowJson() {
                           {"search", PrefsRectJson(state.search_field)},
                           {"close", PrefsRectJson(state.close_button)},
                           {"rows", rows},
-                          {"matched", matched}}
+                          {"matched", matched},
+                          {"proxy_tiers", ProxySegmentsJson(state)},
+                          {"proxy_tier", state.proxy_tier_shown}}
         .dump();
 }

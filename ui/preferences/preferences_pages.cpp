@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "settings/burn_in_slots.h"
+#include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_window.h"
 #include "ui/theme_palette.h"
@@ -17,100 +18,7 @@
 
 namespace {
 
-template <size_t N>
-void SyncBuffer(std::array<char, N>& buffer, std::string& taken, const std::string& value) {
-    if (value == taken) return;
-    const size_t length = std::min(value.size(), N - 1);
-    std::memcpy(buffer.data(), value.data(), length);
-    buffer[length] = '\0';
-    taken = value;
-}
-
-std::string HumanBytes(uint64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
-    return text;
-}
-
-class Page {
-public:
-    Page(PreferencesWindowState& state, const PreferencesFacts& facts, PreferencesRequests& requests)
-        : state_(state), facts_(facts), requests_(requests), s_(facts.scale > 0 ? facts.scale : 1.0f) {}
-
-    void BeginCardWith(const char* id, const char* title, const char* subtitle) {
-        state_.last_card_top = ImGui::GetCursorScreenPos().y;
-        BeginCard(id, s_);
-        ImGui::Dummy(ImVec2(0, std::round(6 * s_)));
-        ImGui::TextUnformatted(title);
-        if (subtitle != nullptr) DrawWrappedHintText(subtitle, kThemeDimText, 0.0f);
-        ImGui::Dummy(ImVec2(0, std::round(4 * s_)));
-        ImGui::PushItemWidth(std::round(260 * s_));
-    }
-    void EndCardHere() {
-        ImGui::PopItemWidth();
-        ImGui::Dummy(ImVec2(0, std::round(6 * s_)));
-        EndCard(s_);
-        ImGui::Dummy(ImVec2(0, std::round(12 * s_)));
-    }
-    void Mark(const char* label) { MarkPreferenceItem(state_, label, s_); }
-    void Edited(bool edited) { requests_.changed |= edited; }
-
-    void Check(const char* label, bool& value) {
-        Edited(ImGui::Checkbox(label, &value));
-        Mark(label);
-    }
-    // A switch whose subsystem is absent: grey, with the reason.
-    void AbsentCheck(const char* label, bool value, const char* reason) {
-        ImGui::BeginDisabled();
-        ImGui::Checkbox(label, &value);
-        ImGui::EndDisabled();
-        Mark(label);
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", reason);
-    }
-    void Int(const char* label, int32_t& value, int32_t low, int32_t high) {
-        Edited(ImGui::SliderInt(label, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp));
-        Mark(label);
-    }
-    void Float(const char* label, float& value, float low, float high, const char* format) {
-        Edited(ImGui::SliderFloat(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp));
-        Mark(label);
-    }
-    void Choice(const char* label, int32_t& value, const std::vector<const char*>& items) {
-        int current = std::clamp<int>(value, 0, static_cast<int>(items.size()) - 1);
-        if (ImGui::Combo(label, &current, items.data(), static_cast<int>(items.size()))) {
-            value = current;
-            Edited(true);
-        }
-        Mark(label);
-    }
-    template <size_t N>
-    void Text(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value,
-              const char* hint = "") {
-        SyncBuffer(buffer, taken, value);
-        if (ImGui::InputTextWithHint(label, hint, buffer.data(), N)) {
-            value = buffer.data();
-            taken = value;
-            Edited(true);
-        }
-        Mark(label);
-    }
-    bool Button(const char* label, bool enabled = true, const char* reason = nullptr) {
-        const ImVec2 size(ImGui::CalcTextSize(label, nullptr, true).x + std::round(28 * s_), std::round(30 * s_));
-        ImGui::BeginDisabled(!enabled);
-        const bool pressed = OutlineButton(label, size);
-        ImGui::EndDisabled();
-        Mark(label);
-        if (!enabled && reason != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            ImGui::SetTooltip("%s", reason);
-        return pressed && enabled;
-    }
-    void Hint(const char* text) { DrawWrappedHintText(text, kThemeDimText, 0.0f); }
-
-    PreferencesWindowState& state_;
-    const PreferencesFacts& facts_;
-    PreferencesRequests& requests_;
-    float s_;
-};
+using prefs_page::Page;
 
 void GeneralPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_start", "Start and updates", nullptr);
@@ -218,10 +126,55 @@ void ColorPage(Page& p, PreferenceValues& v) {
     p.EndCardHere();
 }
 
+// The picture logo's rows: the viewer draws only the text watermark in this
+// build, so the path and its buttons stay grey with the reason.
+void WatermarkPictureRows(Page& p, const PreferenceValues& v) {
+    constexpr const char* kReason = "Picture logos are not drawn in this build: the watermark shows as text.";
+    ImGui::BeginDisabled();
+    std::string path = v.watermark_image_path.empty() ? std::string("No picture chosen") : v.watermark_image_path;
+    ImGui::TextUnformatted(("Picture: " + path).c_str());
+    p.Button("Browse...##watermark_image", false, kReason);
+    ImGui::SameLine();
+    p.Button("Clear##watermark_image", false, kReason);
+    ImGui::EndDisabled();
+    p.Hint(kReason);
+}
+
+void WatermarkPresetsCard(Page& p, PreferenceValues& v) {
+    WatermarkPresetBlock& block = p.state_.presets;
+    p.BeginCardWith("##card_watermark_presets", "Presets", "Named sets of the watermark's settings, to switch between clients.");
+    if (FindWatermarkPreset(v.watermark_presets, block.selected) < 0) block.selected.clear();
+    if (ImGui::BeginCombo("Presets", block.selected.empty() ? "Choose a preset" : block.selected.c_str())) {
+        for (const WatermarkPreset& preset : v.watermark_presets)
+            if (ImGui::Selectable(preset.name.c_str(), preset.name == block.selected)) block.selected = preset.name;
+        ImGui::EndCombo();
+    }
+    p.Mark("Presets");
+    const PreferenceValues was = v;
+    const bool chosen = !block.selected.empty();
+    if (p.Button("Apply Preset", chosen, "Choose a preset first.")) ApplySelectedWatermarkPreset(v, block);
+    ImGui::SameLine();
+    if (p.Button("Update Preset", chosen, "Choose a preset first.")) UpdateSelectedWatermarkPreset(v, block);
+    ImGui::SameLine();
+    if (p.Button("Delete Preset", chosen, "Choose a preset first.")) DeleteSelectedWatermarkPreset(v, block);
+    ImGui::InputTextWithHint("Preset Name", "A name for the settings above", p.state_.preset_name.data(),
+                             p.state_.preset_name.size());
+    p.Mark("Preset Name");
+    block.name_field = p.state_.preset_name.data();
+    if (p.Button("Save as New Preset")) SaveNewWatermarkPreset(v, block);
+    ImGui::SameLine();
+    if (p.Button("Rename Preset", chosen, "Choose a preset first.")) RenameSelectedWatermarkPreset(v, block);
+    if (block.name_field.empty()) p.state_.preset_name[0] = '\0';  // a saved or renamed preset takes the typed name
+    if (!block.message.empty()) p.Hint(block.message.c_str());
+    p.Edited(!(v == was));
+    p.EndCardHere();
+}
+
 void WatermarkPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_watermark", "Watermark Overlay", "The viewer's identity over the picture.");
     p.Check("Enable Watermark Overlay", v.show_watermark);
     p.Choice("Watermark Type", v.watermark_type, {"Text", "Picture logo"});
+    WatermarkPictureRows(p, v);
     p.Choice("Content Source", v.watermark_source, {"Your information", "Custom text"});
     p.Check("Show Name", v.watermark_show_name);
     p.Check("Show E-mail", v.watermark_show_email);
@@ -236,53 +189,7 @@ void WatermarkPage(Page& p, PreferenceValues& v) {
     p.Float("Tile Spacing", v.watermark_tile_spacing, 1.0f, 6.0f, "%.1f");
     p.Choice("Legibility", v.watermark_legibility, {"Off", "Outline", "Shadow"});
     p.EndCardHere();
-}
-
-void CachePage(Page& p, PreferenceValues& v) {
-    const PreferencesFacts& f = p.facts_;
-    p.BeginCardWith("##card_memory", "Memory", nullptr);
-    ImGui::Text("In the RAM cache: %s", HumanBytes(f.ram_cache_bytes).c_str());
-    p.Mark("Player RAM");
-    p.Int("RAM Limit (GB)", v.ram_limit_gb, 1, std::max(f.machine_ram_gb, 1));
-    p.Check("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", v.preload_all_to_ram);
-    p.Int("Look-ahead (frames, paused)", v.video_lookahead_frames, 0, 240);
-    p.Int("VRAM Ring Limit", v.vram_ring_manual_gb, 0, 64);
-    p.Hint("VRAM Ring (Instant Scrub Cache): 0 sizes it automatically.");
-    p.Mark("VRAM Ring (Instant Scrub Cache)");
-    p.EndCardHere();
-    p.BeginCardWith("##card_disk", "NVMe Scratch Disk", f.disk_cache_folder.empty() ? nullptr : f.disk_cache_folder.c_str());
-    p.Mark("NVMe Scratch Disk");
-    ImGui::Text("In use: %s", HumanBytes(f.disk_cache_bytes).c_str());
-    p.Check("Enable L2 NVMe Disk Cache", v.disk_cache_enabled);
-    p.Int("Disk Quota (GB)", v.disk_cache_max_gb, 1, 4096);
-    p.Check("Clear disk cache on exit", v.disk_cache_keep_across_sessions);
-    if (p.Button("Clear Disk Cache Now")) p.requests_.clear_disk_cache = true;
-    p.EndCardHere();
-    p.BeginCardWith("##card_decoding", "Decoding", nullptr);
-    p.Check("Enable Hardware Decode (Beta)", v.hardware_decode_enabled);
-    p.Check("Load Alpha Channel", v.load_alpha);
-    int32_t slow = v.slow_decode_auto ? 1 : 0;
-    p.Choice("When Decoding Is Too Slow", slow, {"Keep full quality", "Step down one proxy tier"});
-    v.slow_decode_auto = slow == 1;
-    p.EndCardHere();
-    p.BeginCardWith("##card_gpu", "GPU", "Beta switches of the graphics card's decoders.");
-    // Switches whose decoders this build does not have stay grey, with the reason.
-    p.AbsentCheck("KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
-                  "Not in this build: .kvbx pictures are decoded on the processor.");
-    p.AbsentCheck("GPU decode for KVOR (beta)", v.kvor_gpu_decode,
-                  "Not in this build: .kvbx pictures are decoded on the processor.");
-    p.AbsentCheck("GPU YUV upload for movies (beta)", v.gpu_yuv_upload,
-                  "Not in this build: movie frames are converted on the processor.");
-    p.Check("GPU video decode (beta)", v.gpu_video_decode);
-    p.AbsentCheck("GPU ProRes decode (beta)", v.gpu_prores_decode, "Not in this build: ProRes is decoded by FFmpeg.");
-    p.EndCardHere();
-    p.BeginCardWith("##card_precision", "Precision", nullptr);
-    int32_t depth = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
-    p.Choice("Cache Precision", depth, {"8-bit", "16-bit half float", "32-bit float"});
-    v.cache_bit_depth = depth == 2 ? 32 : depth == 1 ? 16 : 8;
-    p.Check("Force 32-bit Decode", v.cache_float);
-    p.Check("Cache 8-bit to save RAM when not grading", v.cache_8bit_save_ram);
-    p.EndCardHere();
+    WatermarkPresetsCard(p, v);
 }
 
 void KeyboardPage(Page& p) {
@@ -331,7 +238,7 @@ void DrawPreferencesPage(PreferencesWindowState& state, PreferenceValues& values
         case kPrefsInfoBar: InfoBarPage(page, values); break;
         case kPrefsColor: ColorPage(page, values); break;
         case kPrefsWatermark: WatermarkPage(page, values); break;
-        case kPrefsCache: CachePage(page, values); break;
+        case kPrefsCache: DrawCachePage(page, values); break;
         case kPrefsKeyboard: KeyboardPage(page); break;
         case kPrefsSessions: SessionsPage(page); break;
         case kPrefsTrackers: TrackersPage(page, values); break;

@@ -6,7 +6,10 @@
 
 #include <imgui.h>
 
+#include "settings/interface_state_appearance.h"
 #include "ui/preferences/preferences_sections.h"
+#include "ui/preferences/preferences_tabs.h"
+#include "ui/theme.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/themed_buttons.h"
@@ -286,7 +289,14 @@ void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& 
     state.window = {};
     state.search_field = {};
     state.close_button = {};
+    state.proxy_segments = {};
+    state.proxy_tier_shown = -1;
+    state.controls.clear();
     if (!open) return;
+    if (ActiveThemeId() == kThemeClassic) {
+        DrawPreferencesTabs(state, values, facts, requests, open);
+        return;
+    }
     const float s = facts.scale;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 work = viewport->WorkSize;

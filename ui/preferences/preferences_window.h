@@ -3,12 +3,14 @@
 // left, the chosen section's cards on the right, no OK or Cancel (the caller
 // applies the working copy every frame). Main thread.
 #include <array>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/item_rect.h"
 #include "model/preference_values.h"
+#include "settings/watermark_preset_actions.h"
 
 struct ImFont;
 
@@ -34,12 +36,21 @@ struct PreferencesWindowState {
     std::string watermark_text_taken;
     std::array<std::array<char, 256>, 6> info_bar_texts{};
     std::array<std::string, 6> info_bar_taken;
+    double disk_cleared_at = -1.0;
+    WatermarkPresetBlock presets;  // the chosen watermark preset, the typed name, the last sentence
+    std::array<char, 128> preset_name{};
+    std::map<std::string, float> child_heights;  // blocks side by side, as tall as in the last frame  // "Disk cache cleared!" stands for 3 s after this
     // Where things were drawn this frame, for a script's listing.
     ItemRect window;
     ItemRect search_field;
     ItemRect close_button;
     std::vector<std::pair<std::string, ItemRect>> rows;      // section title, row
     std::vector<std::pair<std::string, ItemRect>> matched;   // labels the query matched
+    std::array<ItemRect, 5> proxy_segments{};                // the proxy selector's tiers, when drawn
+    int32_t proxy_tier_shown = -1;                           // the segment drawn as current; -1 none
+    // The tabs layout: the selected tab and every labelled control drawn.
+    int32_t tab = 0;
+    std::vector<std::pair<std::string, ItemRect>> controls;
 };
 
 struct PreferencesRequests {
@@ -50,6 +61,7 @@ struct PreferencesRequests {
     bool open_tracker = false;
     bool reset_dismissed_notices = false;
     bool close = false;
+    int32_t proxy_tier = -1;  // a segment of the proxy selector was clicked
 };
 
 // Read-only facts the pages show.
@@ -64,6 +76,26 @@ struct PreferencesFacts {
     uint64_t disk_cache_bytes = 0;
     std::string disk_cache_folder;
     bool keyboard_mapping_built = false;
+    // The Cache & Performance page's meters and the clip on screen.
+    bool track_b_present = false;
+    uint64_t track_b_bytes = 0;
+    uint64_t disk_frames_written = 0;
+    uint64_t disk_frames_skipped = 0;
+    uint64_t pool_bytes = 0;
+    uint64_t pool_limit_bytes = 0;
+    float ui_fps = 0.0f;
+    uint64_t texture_bytes = 0;
+    bool vram_ring_built = false;  // without a ring its meter and limit are grey with the reason
+    uint64_t vram_ring_bytes = 0;
+    uint64_t vram_ring_budget = 0;
+    uint64_t vram_total_bytes = 0;
+    bool clip_on_screen = false;
+    int32_t proxy_tier = 4;            // the clip's chosen tier
+    int32_t effective_proxy_tier = 4;  // the tier in force
+    bool clip_high_bit_depth = false;
+    bool clip_has_alpha = false;
+    bool bptc_available = false;
+    double now_seconds = 0.0;
 };
 
 // Draws the window while `open`; `open` is cleared by its Close button.

@@ -250,8 +250,17 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["keyboard_mapping"].contains("chords"); }, 20s));
 
-        // Help: What's New, the notices and About.
-        ChooseFromMenu(player, kHelpMenuX, kWhatsNewItemY);
+        // Help: What's New, the notices and About. With the menu open a script
+        // finds the Help menu and its "What's New..." item where they are drawn.
+        ClickOn(player, kHelpMenuX, kMenuY);
+        json opened;
+        ASSERT_TRUE(WaitFor([&] { return (opened = Status(player)["release_notes"])["menu_item"].is_array(); }, 20s))
+            << opened.dump();
+        EXPECT_LE(opened["help_menu"][0].get<double>(), kHelpMenuX);
+        EXPECT_GE(opened["help_menu"][2].get<double>(), kHelpMenuX);
+        EXPECT_LE(opened["menu_item"][1].get<double>(), kWhatsNewItemY);
+        EXPECT_GE(opened["menu_item"][3].get<double>(), kWhatsNewItemY);
+        ClickOn(player, kHelpMenuX + 40, kWhatsNewItemY);
         EXPECT_TRUE(WaitFor([&] { return Status(player)["release_notes"].value("drawn", false); }, 20s));
         const json notes = Status(player)["release_notes"];
         EXPECT_EQ(notes["title"], "What's new in Dovrane Review 1.0");

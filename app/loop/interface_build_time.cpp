@@ -1,0 +1,51 @@
+#include "app/loop/interface_build_time.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using BuildClock = std::chrono::steady_clock;
+
+struct InterfaceBuildTimes {
+    BuildClock::time_point started;
+    bool running = false;
+    uint64_t count = 0;
+    double last_ms = 0.0;
+    double total_ms = 0.0;
+    std::array<double, 120> recent{};  // a ring of the last frames
+};
+
+InterfaceBuildTimes& BuildTimes() {
+    static InterfaceBuildTimes times;
+    return times;
+}
+
+}  // namespace
+
+void NoteInterfaceBuildStart() {
+    BuildTimes().started = BuildClock::now();
+    BuildTimes().running = true;
+}
+
+void NoteInterfaceBuildEnd() {
+    InterfaceBuildTimes& t = BuildTimes();
+    if (!t.running) return;
+    t.running = false;
+    t.last_ms = std::chrono::duration<double, std::milli>(BuildClock::now() - t.started).count();
+    t.total_ms += t.last_ms;
+    t.recent[t.count % t.recent.size()] = t.last_ms;
+    ++t.count;
+}
+
+nlohmann::json InterfaceBuildTimesJson() {
+    const InterfaceBuildTimes& t = BuildTimes();
+    return {{"count", t.count},
+            {"last", t.last_ms},
+            {"recent_max", *std::max_element(t.recent.begin(), t.recent.end())},
+            {"total", t.total_ms}};
+}

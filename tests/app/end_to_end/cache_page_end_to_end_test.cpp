@@ -1,0 +1,83 @@
+// The Preferences window's Cache & Performance page on the real player with
+// a clip on screen: the proxy selector shows the clip's tier, a click on
+// "1/4" gives the clip that tier, and the query "cache" finds the page's
+// cache rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+constexpr int kCpEditMenuX = 97, kCpMenuY = 11, kCpPreferencesItemY = 106;
+
+json CpPreferences(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["preferences"]; }
+
+class CachePageEndToEnd : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override { SetUpWithClip("clip.mp4"); }
+};
+
+TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
+    PlayerProcess player(dir_.Path(), {Media("clip.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["playback"]["state"] == "playing"; }, 30s));
+    AskOk(player, {{"cmd", "pause"}});
+    // The skipped-frame tally reads with the redraw figures.
+    const json redraw = AskOk(player, {{"cmd", "status"}})["redraw"];
+    ASSERT_TRUE(redraw["skipped_frames"].is_number_integer()) << redraw.dump();
+    EXPECT_GE(redraw["skipped_frames"].get<int64_t>(), 0);
+    testsupport::HoverAndClick(player, kCpEditMenuX, kCpMenuY);
+    testsupport::HoverAndClick(player, kCpEditMenuX + 40, kCpPreferencesItemY);
+    json prefs;
+    ASSERT_TRUE(WaitFor([&] { return (prefs = CpPreferences(player))["rows"].contains("Cache & Performance"); }, 20s));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["rows"]["Cache & Performance"]));
+    ASSERT_TRUE(WaitFor([&] {
+        prefs = CpPreferences(player);
+        return prefs["section"] == "cache" && prefs["proxy_tiers"].size() == 5 && prefs["proxy_tiers"][2]["valid"] == true &&
+               prefs["proxy_tier"] == 4;
+    }, 20s)) << prefs.dump();
+    // The selector is below the fold: the query "proxy" brings it into view.
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));
+    testsupport::RunProgram({"xdotool", "type", "--delay", "40", "proxy"});
+    json last;
+    ASSERT_TRUE(WaitFor([&] {
+        last = prefs["proxy_tiers"][2];
+        prefs = CpPreferences(player);
+        return prefs["query"] == "proxy" && prefs["matched"].size() == 1 && prefs["proxy_tiers"][2] == last &&
+               prefs["proxy_tiers"][2]["y1"].get<double>() < prefs["window"]["y1"].get<double>() - 62;
+    }, 20s)) << prefs.dump();
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["proxy_tiers"][2]));
+    EXPECT_TRUE(WaitFor([&] { return CpPreferences(player)["proxy_tier"] == 2; }, 20s));
+    EXPECT_NE(player.Log().find("[Preferences] proxy resolution of the clip on screen: tier 2"), std::string::npos);
+
+    // The query "cache" finds the cache rows on the page it leaves open.
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));
+    for (const char* key : {"ctrl+a", "BackSpace"}) {
+        testsupport::RunProgram({"xdotool", "key", key});
+        testsupport::WaitForDrawnFrames(player, 3);
+    }
+    testsupport::RunProgram({"xdotool", "type", "--delay", "40", "cache"});
+    std::vector<std::string> labels;
+    ASSERT_TRUE(WaitFor([&] {
+        prefs = CpPreferences(player);
+        labels.clear();
+        for (const json& item : prefs["matched"]) labels.push_back(item["label"]);
+        return prefs["query"] == "cache" && !labels.empty();
+    }, 20s)) << prefs["query"];
+    EXPECT_EQ(prefs["section"], "cache");
+    for (const char* wanted : {"VRAM Ring (Instant Scrub Cache)", "Enable L2 NVMe Disk Cache", "Clear Disk Cache Now"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), wanted), labels.end()) << wanted;
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace

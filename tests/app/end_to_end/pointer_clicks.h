@@ -1,0 +1,29 @@
+#pragma once
+// Clicks as a hand makes them: the pointer moves, rests for two drawn frames
+// (a menu or a button answers only a pointer it has seen hover), then clicks.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+
+namespace testsupport {
+
+inline void HoverAndClick(PlayerProcess& player, int x, int y) {
+    RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    WaitForDrawnFrames(player, 2);
+    RunProgram({"xdotool", "click", "1"});
+    WaitForDrawnFrames(player, 2);
+}
+
+// The centre of a {"valid", "x0", "y0", "x1", "y1"} rectangle of a status answer;
+// false when it was not drawn.
+inline bool HoverAndClickRect(PlayerProcess& player, const nlohmann::json& rect) {
+    if (!rect.is_object() || !rect.value("valid", false)) return false;
+    HoverAndClick(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
+                  static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+    return true;
+}
+
+}  // namespace testsupport

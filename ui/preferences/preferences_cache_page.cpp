@@ -1,0 +1,389 @@
+// The Cache & Performance page: three meters of what is held in RAM, in
+// video memory and on the scratch disk, the two cache cards, the proxy
+// resolution of the clip on screen and the decoding switches.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <imgui.h>
+
+#include "ui/preferences/preferences_page.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+using prefs_page::Page;
+
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr const char* kProxyTierNames[5] = {"1/1", "1/2", "1/4", "1/8", "Smart RAM-Fit"};
+constexpr const char* kNoRingReason = "Not in this build: frames are uploaded as they are shown, with no ring kept near the playhead.";
+
+std::string Format(const char* format, double a, double b = 0.0) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+double Gb(uint64_t bytes) { return static_cast<double>(bytes) / kGiB; }
+
+struct MeterBar {
+    float first = 0.0f;  // fractions of the bar
+    float second = 0.0f;
+    int first_colour = 247;
+    int second_colour = 248;
+};
+
+void MeterText(float size, uint32_t colour, const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(colour));
+    PushFontScaled(nullptr, size);
+    ImGui::TextUnformatted(text.c_str());
+    PopFontScaled();
+    ImGui::PopStyleColor();
+}
+
+// A child window as tall as its content was in the last frame, so blocks can
+// stand side by side (the interface library sizes a child only by hand).
+void BeginMeasuredChild(Page& p, const char* id, float width) {
+    const float height = p.state_.child_heights.count(id) != 0 ? p.state_.child_heights[id] : 0.0f;
+    ImGui::BeginChild(id, ImVec2(width, std::max(height, 1.0f)), false,
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+}
+
+void EndMeasuredChild(Page& p, const char* id) {
+    p.state_.child_heights[id] = std::ceil(ImGui::GetCursorPosY());
+    ImGui::EndChild();
+}
+
+// One meter: label, value, a bar with up to two filled parts, a note.
+void DrawMeter(Page& p, const char* id, float width, const char* label, const std::string& value, MeterBar bar,
+               const std::string& note, const char* tooltip, bool enabled) {
+    const float s = p.s_;
+    BeginMeasuredChild(p, id, width);
+    p.state_.last_card_top = ImGui::GetCursorScreenPos().y;
+    ImGui::BeginDisabled(!enabled);
+    ImGui::BeginGroup();
+    MeterText(0.86f, ThemeColorU32(kThemeSecondaryText), label);
+    MeterText(1.15f, ThemeColorU32(kThemeText), value);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float w = ImGui::GetContentRegionAvail().x;
+    const float h = std::round(8 * s);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(at, ImVec2(at.x + w, at.y + h), ThemeColorU32(kThemeSeparator), h * 0.5f);
+    const float first = std::clamp(bar.first, 0.0f, 1.0f);
+    const float second = std::clamp(bar.second, 0.0f, 1.0f - first);
+    if (first > 0.0f)
+        draw->AddRectFilled(at, ImVec2(at.x + w * first, at.y + h), ThemeColorU32(bar.first_colour), h * 0.5f);
+    if (second > 0.0f)
+        draw->AddRectFilled(ImVec2(at.x + w * first, at.y), ImVec2(at.x + w * (first + second), at.y + h),
+                            ThemeColorU32(bar.second_colour), h * 0.5f);
+    ImGui::Dummy(ImVec2(w, h + std::round(4 * s)));
+    MeterText(0.8f, ThemeColorU32(kThemeDimText), note);
+    ImGui::EndGroup();
+    ImGui::EndDisabled();
+    p.Mark(label);
+    if (tooltip != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", tooltip);
+    EndMeasuredChild(p, id);
+}
+
+void MemoryMeters(Page& p, const PreferenceValues& v) {
+    const PreferencesFacts& f = p.facts_;
+    const float width = std::floor((ImGui::GetContentRegionAvail().x - 48 * p.s_) / 3);
+    const double limit = std::max(v.ram_limit_gb, 1);
+    const uint64_t b_bytes = f.track_b_present ? std::min(f.track_b_bytes, f.ram_cache_bytes) : 0;
+    const double a_gb = Gb(f.ram_cache_bytes - b_bytes);
+    MeterBar ram{static_cast<float>(a_gb / limit), static_cast<float>(Gb(b_bytes) / limit), 247, 248};
+    const std::string ram_note = f.track_b_present ? Format("A %.1f GB \xC2\xB7 B %.1f GB", a_gb, Gb(b_bytes))
+                                                   : Format("A %.1f GB", Gb(f.ram_cache_bytes));
+    DrawMeter(p, "##meter_ram", width, "Player RAM", Format("%.1f / %.0f GB", Gb(f.ram_cache_bytes), v.ram_limit_gb), ram,
+              ram_note, "The RAM cache: what track A's playlist holds, and track B's clip in an A/B comparison.", true);
+    ImGui::SameLine(0.0f, std::round(24 * p.s_));
+    const double budget = static_cast<double>(std::max<uint64_t>(f.vram_ring_budget, 1));
+    MeterBar vram{static_cast<float>(static_cast<double>(f.vram_ring_bytes) / budget), 0.0f, 206, 206};
+    const std::string vram_note = !f.vram_ring_built ? std::string("Not in this build")
+                                  : v.vram_ring_manual_gb == 0 ? std::string("Auto")
+                                                               : Format("Capped at %.0f GB", v.vram_ring_manual_gb);
+    DrawMeter(p, "##meter_vram", width, "VRAM Ring (Instant Scrub Cache)",
+              Format("%.1f / %.1f GB", Gb(f.vram_ring_bytes), Gb(f.vram_ring_budget)), vram, vram_note,
+              f.vram_ring_built ? "GPU-resident textures held near the playhead for instant\nscrubbing, on top of the RAM cache."
+                                : kNoRingReason,
+              f.vram_ring_built);
+    ImGui::SameLine(0.0f, std::round(24 * p.s_));
+    const double quota = std::max(v.disk_cache_max_gb, 1);
+    MeterBar disk{v.disk_cache_enabled ? static_cast<float>(Gb(f.disk_cache_bytes) / quota) : 0.0f, 0.0f, 207, 207};
+    DrawMeter(p, "##meter_disk", width, "NVMe Scratch Disk",
+              v.disk_cache_enabled ? Format("%.1f / %.0f GB", Gb(f.disk_cache_bytes), v.disk_cache_max_gb) : "Off", disk,
+              v.disk_cache_enabled ? std::to_string(f.disk_frames_written) + " frames written" : "The L2 disk cache is off",
+              nullptr, true);
+}
+
+void VramRingLimitRow(Page& p, PreferenceValues& v) {
+    const PreferencesFacts& f = p.facts_;
+    const int32_t top = f.vram_total_bytes == 0 ? 16 : static_cast<int32_t>(std::ceil(Gb(f.vram_total_bytes)));
+    ImGui::BeginDisabled(!f.vram_ring_built);
+    p.Edited(ImGui::SliderInt("VRAM Ring Limit", &v.vram_ring_manual_gb, 0, top,
+                              v.vram_ring_manual_gb == 0 ? "Auto" : "%d GB", ImGuiSliderFlags_AlwaysClamp));
+    ImGui::EndDisabled();
+    p.Mark("VRAM Ring Limit");
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", f.vram_ring_built
+                                    ? "How much video memory the instant-scrub ring may use.\nAuto (default): 85% of what "
+                                      "is available to the player, re-evaluated every 5 s.\nA value caps it lower; it never "
+                                      "allows more than Auto would."
+                                    : kNoRingReason);
+}
+
+// The row's hint under a control, dimmed.
+void RowHint(Page& p, const std::string& text) {
+    if (!text.empty()) p.Hint(text.c_str());
+    ImGui::Dummy(ImVec2(0, std::round(4 * p.s_)));
+}
+
+void L1Card(Page& p, PreferenceValues& v) {
+    const int32_t machine = p.facts_.machine_ram_gb < 2 ? 1 : p.facts_.machine_ram_gb;
+    p.Int("RAM Limit (GB)", v.ram_limit_gb, 1, machine);
+    v.ram_limit_gb = std::clamp(v.ram_limit_gb, 1, machine);
+    RowHint(p, Format("of %.0f GB on this machine", machine));
+    p.Check("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", v.preload_all_to_ram);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse "
+                          "playback, real-time FPS scrubbing and zero latency.");
+    RowHint(p, "Reverse playback and scrubbing without waiting.");
+    p.Int("Look-ahead (frames, paused)", v.video_lookahead_frames, 0, 600);
+}
+
+void CacheCard(Page& p, PreferenceValues& v, bool l1, float width) {
+    if (l1) p.BeginCardWith("##card_l1", "RAM Cache (L1)", nullptr);
+    else p.BeginCardWith("##card_l2", "NVMe Scratch Disk Cache (L2)", nullptr);
+    ImGui::PushItemWidth(std::round(std::min(260 * p.s_, 0.5f * width)));
+    if (l1) L1Card(p, v);
+    else DrawDiskCacheSettings(p, v);
+    ImGui::PopItemWidth();
+    p.EndCardHere();
+}
+
+// The two cache cards side by side, or one above the other when half the
+// page cannot hold the longest switch's label.
+void TwoCacheCards(Page& p, PreferenceValues& v) {
+    const float s = p.s_;
+    const float full = ImGui::GetContentRegionAvail().x;
+    const float width = std::floor((full - 20 * s) / 2);
+    const float longest = ImGui::CalcTextSize("Preload Media to RAM (Ultra-smooth Reverse & Scrub)").x +
+                          ImGui::GetFrameHeight() + 48 * s;
+    if (longest > width) {
+        CacheCard(p, v, true, full);
+        CacheCard(p, v, false, full);
+        return;
+    }
+    BeginMeasuredChild(p, "##col_l1", width);
+    CacheCard(p, v, true, width);
+    EndMeasuredChild(p, "##col_l1");
+    ImGui::SameLine(0.0f, std::round(20 * s));
+    BeginMeasuredChild(p, "##col_l2", width);
+    CacheCard(p, v, false, width);
+    EndMeasuredChild(p, "##col_l2");
+}
+
+void ProxySelector(Page& p) {
+    const PreferencesFacts& f = p.facts_;
+    const float s = p.s_;
+    ImGui::BeginDisabled(!f.clip_on_screen);
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted("Proxy Resolution");
+    ImGui::SameLine();
+    ImGui::TextDisabled("the clip on screen");
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float w = ImGui::GetContentRegionAvail().x;
+    const float inset = std::round(4 * s), seg_h = std::round(32 * s), gap = std::round(6 * s);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(at, ImVec2(at.x + w, at.y + seg_h + 2 * inset), ThemeColorU32(3), std::round(10 * s));
+    draw->AddRect(at, ImVec2(at.x + w, at.y + seg_h + 2 * inset), ThemeColorU32(4), std::round(10 * s), 0, std::max(s, 1.0f));
+    const float seg_w = (w - 2 * inset - 4 * gap) / 5;
+    for (int32_t tier = 0; tier < 5; ++tier) {
+        const ImVec2 a(at.x + inset + static_cast<float>(tier) * (seg_w + gap), at.y + inset);
+        const ImVec2 b(a.x + seg_w, a.y + seg_h);
+        ImGui::SetCursorScreenPos(a);
+        ImGui::PushID(tier);
+        const bool clicked = ImGui::InvisibleButton("##proxy_tiers", ImVec2(seg_w, seg_h));
+        ImGui::PopID();
+        const bool current = f.clip_on_screen && std::min(f.proxy_tier, 4) == tier;
+        p.state_.proxy_segments[static_cast<size_t>(tier)] = ItemRect{a.x, a.y, b.x, b.y, true};
+        if (current) p.state_.proxy_tier_shown = tier;
+        if (current) draw->AddRectFilled(a, b, ThemeColorU32(6), std::round(7 * s));
+        else if (ImGui::IsItemHovered()) draw->AddRectFilled(a, b, ThemeColorU32(2), std::round(7 * s));
+        const float size = ImGui::GetFontSize() * 0.9f;
+        const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0.0f, kProxyTierNames[tier]);
+        draw->AddText(ImGui::GetFont(), size, ImVec2(std::round((a.x + b.x - text.x) * 0.5f), std::round((a.y + b.y - text.y) * 0.5f)),
+                      ThemeColorU32(current ? 7 : 8), kProxyTierNames[tier]);
+        if (clicked && f.clip_on_screen) p.requests_.proxy_tier = tier;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + seg_h + 2 * inset + std::round(4 * s)));
+    p.Hint("Per clip, saved with the playlist. Smart RAM-Fit picks each clip's size so the whole playlist fits RAM.");
+    if (f.clip_on_screen && f.effective_proxy_tier != std::min(f.proxy_tier, 4)) {
+        const std::string effect = std::string("In effect now: ") + kProxyTierNames[std::clamp(f.effective_proxy_tier, 0, 4)] + ".";
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeStyleColorU32(45, 1.0f)));
+        ImGui::TextUnformatted(effect.c_str());
+        ImGui::PopStyleColor();
+    }
+    ImGui::EndGroup();
+    ImGui::EndDisabled();
+    p.Mark("Proxy Resolution");
+}
+
+// A choice in a narrow column: its label above it, the box as wide as the column.
+void ColumnChoice(Page& p, const char* label, const char* id, int32_t& value, const std::vector<const char*>& items) {
+    ImGui::TextUnformatted(label);
+    p.Mark(label);
+    ImGui::SetNextItemWidth(-1.0f);
+    int current = std::clamp<int>(value, 0, static_cast<int>(items.size()) - 1);
+    if (ImGui::Combo(id, &current, items.data(), static_cast<int>(items.size()))) {
+        value = current;
+        p.Edited(true);
+    }
+}
+
+void Switch(Page& p, const char* label, bool& value, bool enabled, const std::string& hint) {
+    ImGui::BeginDisabled(!enabled);
+    p.Check(label, value);
+    ImGui::EndDisabled();
+    RowHint(p, hint);
+}
+
+void AbsentSwitch(Page& p, const char* label, bool value, const char* reason) {
+    p.AbsentCheck(label, value, reason);
+    RowHint(p, reason);
+}
+
+void DecodingLeft(Page& p, PreferenceValues& v) {
+    const PreferencesFacts& f = p.facts_;
+    Switch(p, "Enable Hardware Decode (Beta)", v.hardware_decode_enabled, true,
+           "Video through the GPU's decoder; RED RAW debayered through OpenCL.");
+    Switch(p, "Load Alpha Channel", v.load_alpha, f.clip_has_alpha,
+           f.clip_has_alpha ? "The clip on screen has alpha: loading it costs a quarter more RAM."
+                            : "The clip on screen has no alpha.");
+    if (f.bptc_available)
+        AbsentSwitch(p, "KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
+                     "Not in this build: .kvbx pictures are decoded on the processor.");
+    else
+        AbsentSwitch(p, "KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
+                     "This GPU's OpenGL has no BPTC texture compression.");
+    AbsentSwitch(p, "GPU decode for KVOR (beta)", v.kvor_gpu_decode,
+                 "Not in this build: .kvbx pictures are decoded on the processor.");
+    AbsentSwitch(p, "GPU YUV upload for movies (beta)", v.gpu_yuv_upload,
+                 "Not in this build: movie frames are converted on the processor.");
+}
+
+void DecodingRight(Page& p, PreferenceValues& v) {
+    const PreferencesFacts& f = p.facts_;
+    int32_t depth = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
+    ImGui::BeginDisabled(!f.clip_high_bit_depth);
+    const int32_t before = depth;
+    ColumnChoice(p, "Cache Precision", "##cache_precision", depth,
+             {"Auto (half float for EXR/DPX, 8-bit otherwise)", "16-bit Half-Float (everything)", "32-bit Float (Precision)"});
+    if (depth != before) {
+        v.cache_bit_depth = depth == 2 ? 32 : depth == 1 ? 16 : 8;
+        v.cache_float = depth == 2;
+    }
+    ImGui::EndDisabled();
+    RowHint(p, f.clip_high_bit_depth ? "32-bit doubles the memory: for measuring, not for review."
+                                     : "The clip on screen is not high bit depth: its frames are 8-bit.");
+    bool force = v.cache_bit_depth == 32;
+    ImGui::BeginDisabled(!f.clip_high_bit_depth);
+    p.Check("Force 32-bit Decode", force);
+    ImGui::EndDisabled();
+    if (force != (v.cache_bit_depth == 32)) {
+        v.cache_bit_depth = force ? 32 : 8;
+        v.cache_float = force;
+    }
+    RowHint(p, "");
+    Switch(p, "Cache 8-bit to save RAM when not grading", v.cache_8bit_save_ram,
+           f.clip_high_bit_depth && v.cache_bit_depth == 8,
+           "Under Auto: EXR, DPX and KVOR at 8 bits, half the RAM, for a review that will not grade.");
+    int32_t slow = v.slow_decode_auto ? 0 : 1;
+    ColumnChoice(p, "When Decoding Is Too Slow", "##slow_decode_page", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"});
+    v.slow_decode_auto = slow == 0;
+    RowHint(p, "");
+    Switch(p, "GPU video decode (beta)", v.gpu_video_decode, true,
+           "H.264, HEVC and 4:2:0 MJPEG through VAAPI when the card can; anything else stays on the processor.");
+    AbsentSwitch(p, "GPU ProRes decode (beta)", v.gpu_prores_decode, "Not in this build: ProRes is decoded by FFmpeg.");
+}
+
+void DecodingCard(Page& p, PreferenceValues& v) {
+    const float s = p.s_;
+    p.BeginCardWith("##card_decoding", "Decoding", nullptr);
+    ProxySelector(p);
+    ImGui::Dummy(ImVec2(0, std::round(14 * s)));
+    const float width = std::floor((ImGui::GetContentRegionAvail().x - 44 * s) / 2);
+    BeginMeasuredChild(p, "##decoding_left", width);
+    DecodingLeft(p, v);
+    EndMeasuredChild(p, "##decoding_left");
+    ImGui::SameLine(0.0f, std::round(32 * s));
+    BeginMeasuredChild(p, "##decoding_right", width);
+    DecodingRight(p, v);
+    EndMeasuredChild(p, "##decoding_right");
+    p.EndCardHere();
+}
+
+}  // namespace
+
+bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
+    const PreferencesFacts& f = p.facts_;
+    const bool was_changed = p.requests_.changed;
+    p.requests_.changed = false;
+    p.Check("Enable L2 NVMe Disk Cache", v.disk_cache_enabled);
+    RowHint(p, "Fast playlist and frame reloading.");
+    ImGui::BeginDisabled(!v.disk_cache_enabled);
+    p.Int("Disk Quota (GB)", v.disk_cache_max_gb, 5, 250);
+    ImGui::Dummy(ImVec2(0, std::round(4 * p.s_)));
+    ImGui::TextUnformatted("Location: ");
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::TextDisabled("%s", f.disk_cache_folder.c_str());
+    if (p.Button("Clear Disk Cache Now")) {
+        p.requests_.clear_disk_cache = true;
+        p.state_.disk_cleared_at = f.now_seconds;
+    }
+    if (p.state_.disk_cleared_at >= 0.0 && f.now_seconds - p.state_.disk_cleared_at < 3.0) {
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeStyleColorU32(51, 1.0f)));
+        ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
+        ImGui::PopStyleColor();
+    }
+    bool clear_on_exit = !v.disk_cache_keep_across_sessions;
+    p.Check("Clear disk cache on exit", clear_on_exit);
+    v.disk_cache_keep_across_sessions = !clear_on_exit;
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("When enabled (default), temporary cached frames are wiped on quitting.\nWhen disabled "
+                          "(persistent mode), cached frames are preserved across sessions.");
+    RowHint(p, "Keeps the SSD clean; off, cached frames stay for the next session.");
+    ImGui::EndDisabled();
+    char counts[160];
+    std::snprintf(counts, sizeof counts, "Written %llu frames, skipped %llu cheaper to re-decode.",
+                  static_cast<unsigned long long>(f.disk_frames_written), static_cast<unsigned long long>(f.disk_frames_skipped));
+    p.Hint(counts);
+    const bool changed = p.requests_.changed;
+    p.requests_.changed = was_changed || changed;
+    return changed;
+}
+
+void DrawCachePage(prefs_page::Page& p, PreferenceValues& v) {
+    const PreferencesFacts& f = p.facts_;
+    const float s = p.s_;
+    p.BeginCardWith("##card_memory", "Memory", "Playback plays what is in memory: the more there is, the less it waits for the disk.");
+    ImGui::PopItemWidth();
+    MemoryMeters(p, v);
+    ImGui::PushItemWidth(std::round(260 * s));
+    ImGui::Dummy(ImVec2(0, std::round(8 * s)));
+    VramRingLimitRow(p, v);
+    ImGui::Dummy(ImVec2(0, std::round(8 * s)));
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Performance: %.1f FPS (UI)   \xC2\xB7   Active Display Texture: %.1f MB   \xC2\xB7   Recycled Buffer Pool: %.2f GB / %.2f GB",
+                  static_cast<double>(f.ui_fps), static_cast<double>(f.texture_bytes) / kMiB, Gb(f.pool_bytes), Gb(f.pool_limit_bytes));
+    p.Hint(line);
+    p.Mark("Recycled Buffer Pool");
+    p.EndCardHere();
+    TwoCacheCards(p, v);
+    DecodingCard(p, v);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The building blocks of a Preferences page: cards, and labelled controls
+// that are marked for the search and ask for a save when edited. Used by the
+// page files only; the caller is inside the page's child window.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "ui/preferences/preferences_window.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/cards.h"
+#include "ui/toolkit/themed_buttons.h"
+
+namespace prefs_page {
+
+template <size_t N>
+void SyncBuffer(std::array<char, N>& buffer, std::string& taken, const std::string& value) {
+    if (value == taken) return;
+    const size_t length = std::min(value.size(), N - 1);
+    std::memcpy(buffer.data(), value.data(), length);
+    buffer[length] = '\0';
+    taken = value;
+}
+
+inline std::string HumanBytes(uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
+    return text;
+}
+
+class Page {
+public:
+    Page(PreferencesWindowState& state, const PreferencesFacts& facts, PreferencesRequests& requests)
+        : state_(state), facts_(facts), requests_(requests), s_(facts.scale > 0 ? facts.scale : 1.0f) {}
+
+    void BeginCardWith(const char* id, const char* title, const char* subtitle) {
+        state_.last_card_top = ImGui::GetCursorScreenPos().y;
+        BeginCard(id, s_);
+        ImGui::Dummy(ImVec2(0, std::round(6 * s_)));
+        ImGui::TextUnformatted(title);
+        if (subtitle != nullptr) DrawWrappedHintText(subtitle, kThemeDimText, 0.0f);
+        ImGui::Dummy(ImVec2(0, std::round(4 * s_)));
+        ImGui::PushItemWidth(std::round(260 * s_));
+    }
+    void EndCardHere() {
+        ImGui::PopItemWidth();
+        ImGui::Dummy(ImVec2(0, std::round(6 * s_)));
+        EndCard(s_);
+        ImGui::Dummy(ImVec2(0, std::round(12 * s_)));
+    }
+    void Mark(const char* label) { MarkPreferenceItem(state_, label, s_); }
+    void Edited(bool edited) { requests_.changed |= edited; }
+
+    void Check(const char* label, bool& value) {
+        Edited(ImGui::Checkbox(label, &value));
+        Mark(label);
+    }
+    // A switch whose subsystem is absent: grey, with the reason.
+    void AbsentCheck(const char* label, bool value, const char* reason) {
+        ImGui::BeginDisabled();
+        ImGui::Checkbox(label, &value);
+        ImGui::EndDisabled();
+        Mark(label);
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", reason);
+    }
+    void Int(const char* label, int32_t& value, int32_t low, int32_t high) {
+        Edited(ImGui::SliderInt(label, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp));
+        Mark(label);
+    }
+    void Float(const char* label, float& value, float low, float high, const char* format) {
+        Edited(ImGui::SliderFloat(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp));
+        Mark(label);
+    }
+    void Choice(const char* label, int32_t& value, const std::vector<const char*>& items) {
+        int current = std::clamp<int>(value, 0, static_cast<int>(items.size()) - 1);
+        if (ImGui::Combo(label, &current, items.data(), static_cast<int>(items.size()))) {
+            value = current;
+            Edited(true);
+        }
+        Mark(label);
+    }
+    template <size_t N>
+    void Text(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value,
+              const char* hint = "") {
+        SyncBuffer(buffer, taken, value);
+        if (ImGui::InputTextWithHint(label, hint, buffer.data(), N)) {
+            value = buffer.data();
+            taken = value;
+            Edited(true);
+        }
+        Mark(label);
+    }
+    bool Button(const char* label, bool enabled = true, const char* reason = nullptr) {
+        const ImVec2 size(ImGui::CalcTextSize(label, nullptr, true).x + std::round(28 * s_), std::round(30 * s_));
+        ImGui::BeginDisabled(!enabled);
+        const bool pressed = OutlineButton(label, size);
+        ImGui::EndDisabled();
+        Mark(label);
+        if (!enabled && reason != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("%s", reason);
+        return pressed && enabled;
+    }
+    void Hint(const char* text) { DrawWrappedHintText(text, kThemeDimText, 0.0f); }
+
+    PreferencesWindowState& state_;
+    const PreferencesFacts& facts_;
+    PreferencesRequests& requests_;
+    float s_;
+};
+
+
+}  // namespace prefs_page
+
+void DrawCachePage(prefs_page::Page& page, PreferenceValues& values);
+// The scratch disk card's body; true when the switch, the quota or the exit switch changed.
+bool DrawDiskCacheSettings(prefs_page::Page& page, PreferenceValues& values);

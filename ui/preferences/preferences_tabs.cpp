@@ -1,0 +1,321 @@
+// The Preferences window as a plain window with six tabs: the classic
+// theme's layout. Same working copy and requests as the sidebar layout, plain
+// widgets, fewer settings, no search, no page reset and no Close button.
+#include "ui/preferences/preferences_tabs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <imgui.h>
+
+#include "settings/burn_in_slots.h"
+#include "ui/preferences/preferences_page.h"
+
+namespace {
+
+using prefs_page::SyncBuffer;
+
+constexpr const char* kTabNames[kPreferencesTabCount] = {"General", "Color", "Watermark", "Notifications",
+                                                         "Info Bar & Burn-in", "Cache & Performance"};
+
+class Tabs {
+public:
+    Tabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts, PreferencesRequests& requests)
+        : state_(state), v(values), facts_(facts), requests_(requests), s_(facts.scale) {}
+
+    void Note(const char* label) {
+        const ImVec2 a = ImGui::GetItemRectMin();
+        const ImVec2 b = ImGui::GetItemRectMax();
+        state_.controls.emplace_back(StripImGuiId(label), ItemRect{a.x, a.y, b.x, b.y, true});
+    }
+    void Heading(const char* text) {
+        ImGui::Spacing();
+        ImGui::TextDisabled("%s", text);
+        ImGui::Separator();
+    }
+    void Check(const char* label, bool& value, const char* tooltip = nullptr) {
+        requests_.changed |= ImGui::Checkbox(label, &value);
+        Note(label);
+        if (tooltip != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
+    }
+    void Combo(const char* label, int32_t& value, const std::vector<const char*>& items, float width) {
+        int current = std::clamp<int>(value, 0, static_cast<int>(items.size()) - 1);
+        ImGui::SetNextItemWidth(width);
+        if (ImGui::Combo(label, &current, items.data(), static_cast<int>(items.size()))) {
+            value = current;
+            requests_.changed = true;
+        }
+        Note(label);
+    }
+    void Slider(const char* label, float& value, float low, float high, const char* format, float width) {
+        ImGui::SetNextItemWidth(width);
+        requests_.changed |= ImGui::SliderFloat(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
+        Note(label);
+    }
+    void SliderInt(const char* label, int32_t& value, int32_t low, int32_t high, const char* format) {
+        ImGui::SetNextItemWidth(std::round(200 * s_));
+        requests_.changed |= ImGui::SliderInt(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
+        Note(label);
+    }
+    template <size_t N>
+    void Field(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value) {
+        SyncBuffer(buffer, taken, value);
+        ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 140 * s_, 80.0f));
+        if (ImGui::InputText(label, buffer.data(), N)) {
+            value = buffer.data();
+            taken = value;
+            requests_.changed = true;
+        }
+        Note(label);
+    }
+
+    void General();
+    void Color();
+    void Watermark();
+    void Notifications();
+    void InfoBar();
+    void Cache();
+
+    PreferencesWindowState& state_;
+    PreferenceValues& v;
+    const PreferencesFacts& facts_;
+    PreferencesRequests& requests_;
+    float s_;
+};
+
+void Tabs::General() {
+    Heading("Startup Behavior");
+    int32_t startup = v.startup_behavior == 2 ? 1 : 0;
+    Combo("##startup", startup, {"Offer to reopen (default)", "Start empty"}, -1.0f);
+    v.startup_behavior = startup == 1 ? 2 : 0;
+    Check("Open files in the running player", v.open_in_running_player);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Updates");
+    ImGui::SameLine();
+    int32_t updates = v.check_for_updates ? 0 : 1;
+    Combo("##updates_choice", updates, {"Ask", "Never"}, 3 * ImGui::CalcTextSize("Never").x);
+    v.check_for_updates = updates == 0;
+    Heading("Playback Options");
+    Check("Resume playback from previous position", v.resume_playback_by_default);
+    Check("Start playback when a file is opened", v.start_playback_on_open);
+    Check("Real-Time Playback (Drop Frames)", v.realtime_playback);
+    Check("VSync (no tearing on fast camera moves)", v.vsync_enabled,
+          "Waits for the monitor's refresh before showing a frame. Off, fast pans show a sweep\nacross the picture "
+          "(tearing). Leave it on unless you are measuring raw decode speed.");
+    Heading("Flash (SWF)");
+    Field("Ruffle exporter", state_.ruffle_path, state_.ruffle_taken, v.ruffle_exporter_path);
+    ImGui::SameLine();
+    if (ImGui::Button("Browse...##ruffle")) requests_.browse_ruffle_exporter = true;
+    Note("Browse...##ruffle");
+    Heading("Defaults & UI");
+    ImGui::SetNextItemWidth(100.0f);
+    requests_.changed |= ImGui::InputInt("Default Start Frame:##default_start_frame", &v.default_start_number, 1, 100);
+    v.default_start_number = std::clamp(v.default_start_number, 0, 10000000);
+    Note("Default Start Frame:");
+    ImGui::SetNextItemWidth(100.0f);
+    requests_.changed |= ImGui::InputFloat("Frame rate for image sequences without one:##sequence_default_fps",
+                                           &v.sequence_default_fps, 0.0f, 0.0f, "%.3f");
+    if (!std::isfinite(v.sequence_default_fps)) v.sequence_default_fps = 24.0f;
+    v.sequence_default_fps = std::clamp(v.sequence_default_fps, 1.0f, 240.0f);
+    Note("Frame rate for image sequences without one:");
+    Check("Auto-Detect Sequence", v.auto_detect_sequence);
+    Check("Show panel edge hover indicators", v.show_hover_indicators);
+    Combo("A/B labels", v.ab_label_mode, {"Always", "On interaction", "Never"}, std::round(160 * s_));
+    Check("Show the clip name beside the A/B labels", v.ab_label_show_clip_name);
+    Check("Pre-load B's previous and next versions", v.preload_b_versions);
+    Check("Auto-Hide Panels (Fullscreen)", v.auto_hide_panels);
+    Check("Double-click on the picture: fullscreen", v.double_click_fullscreen);
+    Check("Bilinear Image Filtering (Smooth)", v.bilinear_filtering);
+    Heading("Scaling");
+    ImGui::TextUnformatted("Global UI Scale:");
+    Slider("##ui_scale", v.dpi_scale, 1.0f, 4.0f, "%.2fx", 150.0f);
+    ImGui::SameLine();
+    if (ImGui::Button("Reset##ui_scale")) {
+        v.dpi_scale = 1.0f;
+        requests_.changed = true;
+    }
+    ImGui::TextDisabled("(Requires restart to apply correctly to all fonts)");
+    Heading("Appearance");
+    std::vector<const char*> themes;
+    for (const std::string& name : facts_.theme_names) themes.push_back(name.c_str());
+    if (!themes.empty()) Combo("##appearance", v.theme_pos, themes, -1.0f);
+    ImGui::TextUnformatted("Interface");
+    int32_t level = v.essential_level ? 0 : 1;
+    const bool was_changed = requests_.changed;
+    Combo("##ui_level", level, {"Essential", "Complete"}, -1.0f);
+    requests_.changed = was_changed;  // the level keeps itself, as on the card
+    v.essential_level = level == 0;
+    Heading("Identity");
+    Field("Name", state_.user_name, state_.user_name_taken, v.user_name);
+    Field("E-mail", state_.user_email, state_.user_email_taken, v.user_email);
+}
+
+void Tabs::Color() {
+    Heading("Default Input Color Space");
+    ImGui::TextWrapped("Used when a clip states no color space.");
+    ImGui::Spacing();
+    std::vector<const char*> names;
+    for (const std::string& name : facts_.input_space_names) names.push_back(name.c_str());
+    if (!names.empty()) {
+        Combo("Scene-linear sources", v.default_space_scene_linear, names, 240.0f);
+        Combo("Everything else", v.default_space_display, names, 240.0f);
+    }
+    ImGui::Spacing();
+    ImGui::TextDisabled("Takes effect the next time a clip is loaded.");
+}
+
+void Tabs::Watermark() {
+    Heading("Watermark Overlay");
+    Check("Enable Watermark Overlay", v.show_watermark);
+    Combo("Watermark Type", v.watermark_type, {"Text", "Picture logo"}, std::round(200 * s_));
+    Combo("Content Source", v.watermark_source, {"Your information", "Custom text"}, std::round(200 * s_));
+    Field("Custom Label", state_.watermark_text, state_.watermark_text_taken, v.watermark_custom_text);
+    Combo("Position Mode", v.watermark_pos_mode, {"Fixed", "Floating", "Tiled"}, std::round(200 * s_));
+    Slider("Opacity", v.watermark_opacity, 0.0f, 1.0f, "%.2f", std::round(200 * s_));
+}
+
+void Tabs::Notifications() {
+    Heading("Review Session Notifications");
+    Check("Notifications", v.enable_chat_notifications);
+    if (ImGui::Button("Reset Dismissed Notices")) requests_.reset_dismissed_notices = true;
+    Note("Reset Dismissed Notices");
+    if (!v.enable_chat_notifications) return;
+    ImGui::Spacing();
+    ImGui::TextDisabled("Select Events to Notify:");
+    ImGui::Indent(15.0f);
+    Check("Chat Messages", v.notify_chat_messages);
+    Check("Hand Raises", v.notify_hand_raises);
+    Check("User Connections & Presence", v.notify_presence);
+    Check("Pilot Changes", v.notify_driver_changes);
+    Check("Emoji Reactions", v.notify_reactions);
+    ImGui::Unindent(15.0f);
+}
+
+void Tabs::InfoBar() {
+    Heading("Info Bar Under the Image");
+    Check("Show the info bar under the image", v.info_bar_enabled);
+    ImGui::TextDisabled("The same layout is burned into exports when \"Burn-in\" is checked in the Export window.");
+    ImGui::Spacing();
+    static const char* kSlots[6] = {"Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center", "Bottom Right"};
+    for (size_t i = 0; i < 6; ++i) Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar_texts[i]);
+    Slider("Text size", v.info_bar_scale, 0.5f, 2.5f, "%.2fx", std::round(200 * s_));
+    Check("Dark band behind the text", v.info_bar_background);
+    if (ImGui::RadioButton("Under the image", !v.info_bar_on_top) && v.info_bar_on_top) {
+        v.info_bar_on_top = false;
+        requests_.changed = true;
+    }
+    Note("Under the image");
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Above the image", v.info_bar_on_top) && !v.info_bar_on_top) {
+        v.info_bar_on_top = true;
+        requests_.changed = true;
+    }
+    Note("Above the image");
+    ImGui::TextDisabled("In A/B the bar describes the editing track (Track A / Track B in the Inspector).");
+    if (ImGui::Button("Reset to the Dailies Layout")) {
+        v.info_bar_texts = BurnInSpec{}.slots;
+        requests_.changed = true;
+    }
+    Note("Reset to the Dailies Layout");
+}
+
+void Tabs::Cache() {
+    const PreferencesFacts& f = facts_;
+    constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+    Heading("RAM Cache (L1)");
+    const double held = static_cast<double>(f.ram_cache_bytes) / kGiB;
+    ImGui::Text("RAM Cache Usage: %.2f GB / %d GB", held, v.ram_limit_gb);
+    ImGui::ProgressBar(static_cast<float>(held / std::max(v.ram_limit_gb, 1)), ImVec2(-1.0f, std::round(14 * s_)), "");
+    ImGui::Text("Recycled Buffer Pool: %.2f GB / %.2f GB", static_cast<double>(f.pool_bytes) / kGiB,
+                static_cast<double>(f.pool_limit_bytes) / kGiB);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Idle pixel buffers kept warm for reuse. Bounded automatically\nas a fraction of the RAM Cache limit above.");
+    const int32_t machine = std::max(f.machine_ram_gb, 1);
+    ImGui::Text("RAM Limit (GB, %d GB available):", machine);
+    SliderInt("##ram_limit", v.ram_limit_gb, 1, machine, "%d GB");
+    v.ram_limit_gb = std::clamp(v.ram_limit_gb, 1, machine);
+    Check("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", v.preload_all_to_ram,
+          "Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse playback, real-time "
+          "FPS scrubbing and zero latency.");
+    Heading("When Decoding Is Too Slow");
+    int32_t slow = v.slow_decode_auto ? 0 : 1;
+    Combo("##slow_decode_tier", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"}, std::round(300 * s_));
+    v.slow_decode_auto = slow == 0;
+    Heading("NVMe Scratch Disk Cache (L2)");
+    Check("Enable L2 NVMe Disk Cache (Fast Playlist & Frame Reloading)", v.disk_cache_enabled);
+    if (v.disk_cache_enabled) {
+        ImGui::Indent(15.0f);
+        bool clear_on_exit = !v.disk_cache_keep_across_sessions;
+        Check("Clear disk cache on exit (Keep SSD clean)", clear_on_exit);
+        v.disk_cache_keep_across_sessions = !clear_on_exit;
+        ImGui::TextUnformatted("Disk Quota (GB):");
+        SliderInt("##disk_quota", v.disk_cache_max_gb, 5, 250, "%d GB");
+        const double used = static_cast<double>(f.disk_cache_bytes) / kGiB;
+        ImGui::Text("Disk Cache Usage: %.2f GB / %d GB", used, v.disk_cache_max_gb);
+        ImGui::ProgressBar(static_cast<float>(used / std::max(v.disk_cache_max_gb, 1)), ImVec2(-1.0f, 0.0f), "");
+        if (ImGui::Button("Clear Disk Cache Now", ImVec2(std::round(180 * s_), std::round(28 * s_)))) {
+            requests_.clear_disk_cache = true;
+            state_.disk_cleared_at = f.now_seconds;
+        }
+        Note("Clear Disk Cache Now");
+        if (state_.disk_cleared_at >= 0.0 && f.now_seconds - state_.disk_cleared_at < 3.0) {
+            ImGui::SameLine();
+            ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
+        }
+        ImGui::TextDisabled("Location: %s", f.disk_cache_folder.c_str());
+        ImGui::TextDisabled("Written %llu frames, skipped %llu cheaper to re-decode. Persists across sessions unless "
+                            "cleared on exit; a frame is never served for a modified source file.",
+                            static_cast<unsigned long long>(f.disk_frames_written),
+                            static_cast<unsigned long long>(f.disk_frames_skipped));
+        ImGui::Unindent(15.0f);
+    }
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::TextDisabled("Tracker Previews");
+    ImGui::SetNextItemWidth(std::round(120 * s_));
+    requests_.changed |= ImGui::InputInt("Keep downloaded previews (days)", &v.tracker_cache_days, 1, 100);
+    v.tracker_cache_days = std::clamp(v.tracker_cache_days, 1, 365);
+    Note("Keep downloaded previews (days)");
+}
+
+}  // namespace
+
+std::span<const char* const> PreferencesTabNames() { return kTabNames; }
+
+void DrawPreferencesTabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+                         PreferencesRequests& requests, bool& open) {
+    ImGui::SetNextWindowSize(ImVec2(460, 360), ImGuiCond_FirstUseEver);
+    if (state.focus_request) {
+        ImGui::SetNextWindowFocus();
+        state.focus_request = false;
+    }
+    if (ImGui::Begin("Preferences###prefs_tabs", &open, ImGuiWindowFlags_NoCollapse)) {
+        const ImVec2 pos = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        state.window = ItemRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y, true};
+        Tabs tabs(state, values, facts, requests);
+        if (ImGui::BeginTabBar("PreferencesTabs")) {
+            for (int32_t tab = 0; tab < kPreferencesTabCount; ++tab) {
+                const bool selected = ImGui::BeginTabItem(kTabNames[tab]);
+                const ImVec2 a = ImGui::GetItemRectMin();
+                const ImVec2 b = ImGui::GetItemRectMax();
+                state.rows.emplace_back(kTabNames[tab], ItemRect{a.x, a.y, b.x, b.y, true});
+                if (!selected) continue;
+                state.tab = tab;
+                switch (tab) {
+                    case 0: tabs.General(); break;
+                    case 1: tabs.Color(); break;
+                    case 2: tabs.Watermark(); break;
+                    case 3: tabs.Notifications(); break;
+                    case 4: tabs.InfoBar(); break;
+                    default: tabs.Cache(); break;
+                }
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
+        }
+    }
+    ImGui::End();
+}
