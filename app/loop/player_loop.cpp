@@ -101,6 +101,7 @@
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
+#include "ui/keyboard_layout.h"
 #include "ui/keymap_window.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/shell/dialog_service.h"
