@@ -30,6 +30,14 @@ bool ExportGradeAvailable();
 // core, is graded on the calling thread. False when no function is set.
 bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl);
 
+// Runs body(band, first_row, row_count) over bands of `rows` rows on the
+// grade threads ("qj-export-grade-N"), each band's first row a multiple of
+// `align`, and returns when all have run; ExportRowBandCount bands. Under 64
+// rows, or on a machine of one core, the calling thread runs the one band.
+using ExportRowBandBody = std::function<void(std::size_t band, std::size_t first_row, std::size_t row_count)>;
+void RunExportRowBands(std::size_t rows, std::size_t align, const ExportRowBandBody& body);
+std::size_t ExportRowBandCount(std::size_t rows, std::size_t align);
+
 // A colour that is not a number becomes black and then one that is infinite
 // white, so a damaged sample never spreads through the grade.
 void SanitizeVec3(float& r, float& g, float& b);

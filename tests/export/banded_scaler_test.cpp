@@ -1,0 +1,171 @@
+// The export's conversions shared out over bands of rows write exactly the
+// bytes of one whole-frame libswscale call, for the formats exports read and
+// write, at band edges that cut 4:2:0 chroma rows too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include "export/banded_scaler.h"
+#include "export/frame_operations.h"
+
+namespace {
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+FramePtr NewFrame(AVPixelFormat format, int width, int height) {
+    FramePtr frame(av_frame_alloc());
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    return frame;
+}
+
+// Noise within the format's depth in every plane (the plain noise of a
+// 10-bit plane would set bits the format does not have).
+void FillWithNoise(AVFrame* frame, std::mt19937& random) {
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    const int depth = format->comp[0].depth;
+    for (int plane = 0; plane < 4 && frame->data[plane] != nullptr; ++plane) {
+        const int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame->height, format->log2_chroma_h) : frame->height;
+        for (int y = 0; y < rows; ++y) {
+            uint8_t* row = frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane];
+            if (depth > 8) {
+                auto* samples = reinterpret_cast<uint16_t*>(row);
+                const int mask = depth == 16 ? 0xFFFF : (1 << depth) - 1;
+                for (int x = 0; x < frame->linesize[plane] / 2; ++x)
+                    samples[x] = static_cast<uint16_t>(random() & static_cast<unsigned>(mask));
+            } else {
+                for (int x = 0; x < frame->linesize[plane]; ++x) row[x] = static_cast<uint8_t>(random());
+            }
+        }
+    }
+}
+
+SwsContext* MakeContext(AVPixelFormat from, AVPixelFormat to, int width, int height, int out_height, bool full_range) {
+    SwsContext* context = sws_getContext(width, height, from, width, out_height, to,
+                                         SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr,
+                                         nullptr);
+    if (context == nullptr) return nullptr;
+    const int* matrix = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(context, matrix, full_range ? 1 : 0, matrix, full_range ? 0 : 1, 0, 1 << 16, 1 << 16);
+    return context;
+}
+
+// The bytes of every plane's visible rows.
+std::string PlaneBytes(const AVFrame* frame) {
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    std::string bytes;
+    for (int plane = 0; plane < 4 && frame->data[plane] != nullptr; ++plane) {
+        const int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame->height, format->log2_chroma_h) : frame->height;
+        const int row_bytes = av_image_get_linesize(static_cast<AVPixelFormat>(frame->format), frame->width, plane);
+        for (int y = 0; y < rows; ++y)
+            bytes.append(reinterpret_cast<const char*>(frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane]),
+                         static_cast<std::size_t>(row_bytes));
+    }
+    return bytes;
+}
+
+struct ConversionCase {
+    AVPixelFormat from, to;
+    int width, height, out_height;
+    bool full_range;
+};
+
+TEST(BandedScaler, BandsWriteTheBytesOfOneWholeFrameCall) {
+    const ConversionCase cases[] = {
+        {AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGBA, 350, 198, 198, false},         // a source of bytes
+        {AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGBA, 640, 360, 180, false},         // read at half size
+        {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_RGBA, 320, 240, 240, true},         // full range
+        {AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGBA64LE, 352, 200, 200, false}, // deeper sources
+        {AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_RGBA64LE, 320, 130, 130, false},
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 320, 240, 240, false}, // the writers' formats
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P, 350, 198, 198, false},
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV444P12LE, 128, 96, 96, false},
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUVJ422P, 200, 100, 100, true},
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 160, 91, 91, false},   // odd height
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 350, 198, 198, false},     // halved chroma rows: whole
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_NV12, 352, 200, 200, false},
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P10LE, 160, 91, 91, false},
+    };
+    std::mt19937 random(41);
+    for (const ConversionCase& c : cases) {
+        SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.from)) + " to " + av_get_pix_fmt_name(c.to) + " " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height));
+        BandedScaler banded;
+        ASSERT_TRUE(banded.Make([&] { return MakeContext(c.from, c.to, c.width, c.height, c.out_height, c.full_range); },
+                                c.out_height, c.to));
+        SwsContext* whole = MakeContext(c.from, c.to, c.width, c.height, c.out_height, c.full_range);
+        ASSERT_NE(whole, nullptr);
+        for (int frame = 0; frame < 4; ++frame) {
+            const FramePtr source = NewFrame(c.from, c.width, c.height);
+            FillWithNoise(source.get(), random);
+            const FramePtr expected = NewFrame(c.to, c.width, c.out_height);
+            const FramePtr got = NewFrame(c.to, c.width, c.out_height);
+            sws_scale(whole, source->data, source->linesize, 0, c.height, expected->data, expected->linesize);
+            ASSERT_TRUE(banded.Convert(source.get(), got.get()));
+            ASSERT_TRUE(PlaneBytes(expected.get()) == PlaneBytes(got.get())) << "frame " << frame;
+        }
+        sws_freeContext(whole);
+    }
+}
+
+TEST(BandedScaler, WrappedPlanesAreConvertedInPlaceAndNotFreed) {
+    std::vector<uint16_t> samples(64 * 80 * 4);
+    std::mt19937 random(7);
+    for (uint16_t& sample : samples) sample = static_cast<uint16_t>(random());
+    BandedScaler banded;
+    ASSERT_TRUE(banded.Make([] { return MakeContext(AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 64, 80, 80, false); },
+                            80, AV_PIX_FMT_YUV422P10LE));
+    const FramePtr wrapped(av_frame_alloc());
+    ASSERT_TRUE(WrapPlane(wrapped.get(), reinterpret_cast<uint8_t*>(samples.data()), 64 * 8, 64, 80,
+                          AV_PIX_FMT_RGBA64LE));
+    const FramePtr got = NewFrame(AV_PIX_FMT_YUV422P10LE, 64, 80);
+    ASSERT_TRUE(banded.Convert(wrapped.get(), got.get()));
+    av_frame_unref(wrapped.get());  // lets go of the samples without freeing them
+    EXPECT_EQ(samples.size(), 64u * 80u * 4u);
+
+    SwsContext* whole = MakeContext(AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 64, 80, 80, false);
+    const FramePtr expected = NewFrame(AV_PIX_FMT_YUV422P10LE, 64, 80);
+    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(samples.data())};
+    const int strides[1] = {64 * 8};
+    sws_scale(whole, planes, strides, 0, 80, expected->data, expected->linesize);
+    sws_freeContext(whole);
+    EXPECT_TRUE(PlaneBytes(expected.get()) == PlaneBytes(got.get()));
+}
+
+TEST(BandedScaler, BandsStartOnTheAlignmentAndCoverEveryRowOnce) {
+    for (const std::size_t rows : {1u, 63u, 64u, 198u, 1080u, 1081u}) {
+        for (const std::size_t align : {1u, 2u}) {
+            std::vector<int> seen(rows, 0);
+            std::mutex lock;
+            std::size_t bands = 0;
+            RunExportRowBands(rows, align, [&](std::size_t band, std::size_t first, std::size_t count) {
+                const std::lock_guard<std::mutex> guard(lock);
+                bands = std::max(bands, band + 1);
+                EXPECT_EQ(first % align, 0u) << rows;
+                for (std::size_t row = first; row < first + count; ++row) ++seen[row];
+            });
+            EXPECT_EQ(bands, ExportRowBandCount(rows, align)) << rows;
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(rows)) << rows;
+        }
+    }
+}
+
+}  // namespace
