@@ -53,16 +53,13 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
         for (std::size_t i = 0; i < count; ++i) SanitizeVec3(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2]);
         function(pixels, count, grade, cdl);
     };
-    RunExportRowBands(rows, 1, [&](std::size_t, std::size_t first, std::size_t count) {
+    RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
         band_grade(frame.pixels.data() + first * width * 4, count * width);
     });
     return true;
 }
 
-namespace {
-
-// Rows of each band: the rows shared out evenly, rounded up to `align`.
-std::size_t RowsPerBand(std::size_t rows, std::size_t align) {
+std::size_t ExportRowsPerBand(std::size_t rows, std::size_t align) {
     align = std::max<std::size_t>(align, 1);
     const std::size_t threads = std::clamp<std::size_t>(UsableHardwareThreads(), 1, kMostGradeThreads);
     if (threads == 1 || rows < kFewestRowsForThreads) return std::max<std::size_t>(rows, 1);
@@ -70,23 +67,15 @@ std::size_t RowsPerBand(std::size_t rows, std::size_t align) {
     return (band + align - 1) / align * align;
 }
 
-}  // namespace
-
-std::size_t ExportRowBandCount(std::size_t rows, std::size_t align) {
-    const std::size_t band = RowsPerBand(rows, align);
-    return std::max<std::size_t>((rows + band - 1) / band, 1);
-}
-
-void RunExportRowBands(std::size_t rows, std::size_t align, const ExportRowBandBody& body) {
-    const std::size_t band = RowsPerBand(rows, align);
-    if (band >= rows) {
+void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body) {
+    if (band_rows == 0 || band_rows >= rows) {
         body(0, 0, rows);
         return;
     }
     // Equal bands of whole rows, one thread each; the caller only waits.
     std::vector<std::thread> workers;
-    for (std::size_t first = 0, index = 0; first < rows; first += band, ++index) {
-        const std::size_t count = std::min(band, rows - first);
+    for (std::size_t first = 0, index = 0; first < rows; first += band_rows, ++index) {
+        const std::size_t count = std::min(band_rows, rows - first);
         workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)),
                                            [&body, index, first, count] { body(index, first, count); }));
     }

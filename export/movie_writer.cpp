@@ -235,9 +235,9 @@ struct MovieWriter::State {
             return false;
         }
         staging.resize(static_cast<std::size_t>(settings.width) * settings.height * 4);
-        const auto make = [&settings, &job, format = opened.pixel_format] {
-            SwsContext* context = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA64LE, settings.width,
-                                                 settings.height, static_cast<AVPixelFormat>(format),
+        const auto make = [&settings, &job, format = opened.pixel_format](int in_height, int out_height) {
+            SwsContext* context = sws_getContext(settings.width, in_height, AV_PIX_FMT_RGBA64LE, settings.width,
+                                                 out_height, static_cast<AVPixelFormat>(format),
                                                  SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
                                                  nullptr, nullptr);
             if (context == nullptr) return context;
@@ -247,7 +247,7 @@ struct MovieWriter::State {
             return context;
         };
         samples_frame = av_frame_alloc();
-        if (samples_frame == nullptr || !scaler.Make(make, settings.height, opened.pixel_format)) {
+        if (samples_frame == nullptr || !scaler.Make(make, settings.height, settings.height, opened.pixel_format, true)) {
             error = "cannot set up the pixel conversion";
             return false;
         }

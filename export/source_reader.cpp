@@ -243,9 +243,9 @@ private:
         const ScalerKey key{source->width,         source->height,      source->format,    out_width,
                             out_height,            SwsColourSpace(source), IsFullRange(source), HoldsBytes(source)};
         if (scaler_.Ready() && key == scaler_key_) return &scaler_;
-        const auto make = [&key] {
-            SwsContext* context = sws_getContext(key.width, key.height, static_cast<AVPixelFormat>(key.format),
-                                                 key.out_width, key.out_height,
+        const auto make = [&key](int in_height, int scaled_height) {
+            SwsContext* context = sws_getContext(key.width, in_height, static_cast<AVPixelFormat>(key.format),
+                                                 key.out_width, scaled_height,
                                                  key.bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE,
                                                  SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
                                                  nullptr, nullptr);
@@ -255,7 +255,9 @@ private:
                                      1 << 16);
             return context;
         };
-        if (!scaler_.Make(make, out_height, key.bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE)) return nullptr;
+        // A decoded picture has planes: its bands never convert pieces of it.
+        if (!scaler_.Make(make, source->height, out_height, key.bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE, false))
+            return nullptr;
         scaler_key_ = key;
         return &scaler_;
     }

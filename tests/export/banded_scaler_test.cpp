@@ -100,17 +100,22 @@ TEST(BandedScaler, BandsWriteTheBytesOfOneWholeFrameCall) {
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV444P12LE, 128, 96, 96, false},
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUVJ422P, 200, 100, 100, true},
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 160, 91, 91, false},   // odd height
-        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 350, 198, 198, false},     // halved chroma rows: whole
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 350, 198, 198, false},     // halved chroma rows: pieces
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 1920, 1080, 1080, false},
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUVJ420P, 321, 260, 260, true},
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_NV12, 352, 200, 200, false},
-        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P10LE, 160, 91, 91, false},
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P10LE, 320, 144, 144, false},
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 160, 91, 91, false},       // odd height: whole
     };
     std::mt19937 random(41);
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.from)) + " to " + av_get_pix_fmt_name(c.to) + " " +
                      std::to_string(c.width) + "x" + std::to_string(c.height));
         BandedScaler banded;
-        ASSERT_TRUE(banded.Make([&] { return MakeContext(c.from, c.to, c.width, c.height, c.out_height, c.full_range); },
-                                c.out_height, c.to));
+        const bool packed = av_pix_fmt_count_planes(c.from) == 1;
+        ASSERT_TRUE(banded.Make([&](int in_height, int out_height) {
+            return MakeContext(c.from, c.to, c.width, in_height, out_height, c.full_range);
+        }, c.height, c.out_height, c.to, packed));
         SwsContext* whole = MakeContext(c.from, c.to, c.width, c.height, c.out_height, c.full_range);
         ASSERT_NE(whole, nullptr);
         for (int frame = 0; frame < 4; ++frame) {
@@ -131,18 +136,19 @@ TEST(BandedScaler, WrappedPlanesAreConvertedInPlaceAndNotFreed) {
     std::mt19937 random(7);
     for (uint16_t& sample : samples) sample = static_cast<uint16_t>(random());
     BandedScaler banded;
-    ASSERT_TRUE(banded.Make([] { return MakeContext(AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 64, 80, 80, false); },
-                            80, AV_PIX_FMT_YUV422P10LE));
+    ASSERT_TRUE(banded.Make([](int in_height, int out_height) {
+        return MakeContext(AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 64, in_height, out_height, false);
+    }, 80, 80, AV_PIX_FMT_YUV420P, true));
     const FramePtr wrapped(av_frame_alloc());
     ASSERT_TRUE(WrapPlane(wrapped.get(), reinterpret_cast<uint8_t*>(samples.data()), 64 * 8, 64, 80,
                           AV_PIX_FMT_RGBA64LE));
-    const FramePtr got = NewFrame(AV_PIX_FMT_YUV422P10LE, 64, 80);
+    const FramePtr got = NewFrame(AV_PIX_FMT_YUV420P, 64, 80);
     ASSERT_TRUE(banded.Convert(wrapped.get(), got.get()));
     av_frame_unref(wrapped.get());  // lets go of the samples without freeing them
     EXPECT_EQ(samples.size(), 64u * 80u * 4u);
 
-    SwsContext* whole = MakeContext(AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 64, 80, 80, false);
-    const FramePtr expected = NewFrame(AV_PIX_FMT_YUV422P10LE, 64, 80);
+    SwsContext* whole = MakeContext(AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 64, 80, 80, false);
+    const FramePtr expected = NewFrame(AV_PIX_FMT_YUV420P, 64, 80);
     const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(samples.data())};
     const int strides[1] = {64 * 8};
     sws_scale(whole, planes, strides, 0, 80, expected->data, expected->linesize);
@@ -152,17 +158,19 @@ TEST(BandedScaler, WrappedPlanesAreConvertedInPlaceAndNotFreed) {
 
 TEST(BandedScaler, BandsStartOnTheAlignmentAndCoverEveryRowOnce) {
     for (const std::size_t rows : {1u, 63u, 64u, 198u, 1080u, 1081u}) {
-        for (const std::size_t align : {1u, 2u}) {
+        for (const std::size_t align : {1u, 2u, 16u}) {
+            const std::size_t band_rows = ExportRowsPerBand(rows, align);
+            EXPECT_TRUE(band_rows >= rows || band_rows % align == 0) << rows;
             std::vector<int> seen(rows, 0);
             std::mutex lock;
             std::size_t bands = 0;
-            RunExportRowBands(rows, align, [&](std::size_t band, std::size_t first, std::size_t count) {
+            RunExportRowBands(rows, band_rows, [&](std::size_t band, std::size_t first, std::size_t count) {
                 const std::lock_guard<std::mutex> guard(lock);
                 bands = std::max(bands, band + 1);
-                EXPECT_EQ(first % align, 0u) << rows;
+                EXPECT_EQ(first, band * band_rows) << rows;
                 for (std::size_t row = first; row < first + count; ++row) ++seen[row];
             });
-            EXPECT_EQ(bands, ExportRowBandCount(rows, align)) << rows;
+            EXPECT_EQ(bands, (rows + band_rows - 1) / band_rows) << rows;
             EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(rows)) << rows;
         }
     }
