@@ -236,17 +236,26 @@ private:
         int colour_space = -1;
         bool full_range = false;
         bool bytes = false;
+        bool planar = false;
         bool operator==(const ScalerKey&) const = default;
+
+        // The scaler's output: planar GBRA for YUV sources (libswscale's
+        // planar writer gives the samples of its packed RGBA one, much
+        // faster), packed RGBA for the others.
+        int OutFormat() const {
+            if (planar) return bytes ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRAP16LE;
+            return bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE;
+        }
     };
 
     BandedScaler* ScalerFor(const AVFrame* source, int out_width, int out_height) {
         const ScalerKey key{source->width,         source->height,      source->format,    out_width,
-                            out_height,            SwsColourSpace(source), IsFullRange(source), HoldsBytes(source)};
+                            out_height,            SwsColourSpace(source), IsFullRange(source), HoldsBytes(source),
+                            IsYuv(source)};
         if (scaler_.Ready() && key == scaler_key_) return &scaler_;
         const auto make = [&key](int in_height, int scaled_height) {
             SwsContext* context = sws_getContext(key.width, in_height, static_cast<AVPixelFormat>(key.format),
-                                                 key.out_width, scaled_height,
-                                                 key.bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE,
+                                                 key.out_width, scaled_height, static_cast<AVPixelFormat>(key.OutFormat()),
                                                  SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
                                                  nullptr, nullptr);
             if (context == nullptr) return context;
@@ -256,8 +265,7 @@ private:
             return context;
         };
         // A decoded picture has planes: its bands never convert pieces of it.
-        if (!scaler_.Make(make, source->height, out_height, key.bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE, false))
-            return nullptr;
+        if (!scaler_.Make(make, source->height, out_height, key.OutFormat(), false)) return nullptr;
         scaler_key_ = key;
         return &scaler_;
     }
@@ -270,6 +278,40 @@ private:
         return format != nullptr && format->nb_components > 0 && format->comp[0].depth <= 8;
     }
 
+    static bool IsYuv(const AVFrame* frame) {
+        const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        return format != nullptr && format->nb_components >= 3 && (format->flags & AV_PIX_FMT_FLAG_RGB) == 0 &&
+               (format->flags & AV_PIX_FMT_FLAG_PAL) == 0;
+    }
+
+    // The planar output, interleaved into `rgba_`.
+    bool ConvertThroughPlanes(const AVFrame* source, BandedScaler& scaler, int32_t width, int32_t height) {
+        AVFrame* planes = planes_.get();
+        if (planes == nullptr) return false;
+        if (planes->width != width || planes->height != height || planes->format != scaler_key_.OutFormat()) {
+            av_frame_unref(planes);
+            planes->format = scaler_key_.OutFormat();
+            planes->width = width;
+            planes->height = height;
+            if (av_frame_get_buffer(planes, 0) < 0) return false;
+        }
+        if (!scaler.Convert(source, planes)) return false;
+        for (int32_t y = 0; y < height; ++y) {
+            const auto row = [planes, y](int plane) {
+                return planes->data[plane] + static_cast<std::ptrdiff_t>(y) * planes->linesize[plane];
+            };
+            uint16_t* out = rgba_.data() + static_cast<std::size_t>(y) * width * 4;
+            if (scaler_key_.bytes) {
+                InterleaveGbraBytes(row(0), row(1), row(2), row(3), out, static_cast<std::size_t>(width));
+            } else {
+                InterleaveGbraSamples(reinterpret_cast<const uint16_t*>(row(0)), reinterpret_cast<const uint16_t*>(row(1)),
+                                      reinterpret_cast<const uint16_t*>(row(2)), reinterpret_cast<const uint16_t*>(row(3)),
+                                      out, static_cast<std::size_t>(width));
+            }
+        }
+        return true;
+    }
+
     // The decoded frame as 16-bit RGBA at the decode size in `rgba_`. Bytes
     // are widened to byte * 257, whose share of 65535 is exactly byte / 255.
     bool ScaleFrame(int32_t& out_width, int32_t& out_height) {
@@ -280,6 +322,7 @@ private:
         if (scaler == nullptr) return false;
         const std::size_t count = static_cast<std::size_t>(out_width) * out_height * 4;
         rgba_.resize(count);
+        if (scaler_key_.planar) return ConvertThroughPlanes(source, *scaler, out_width, out_height);
         if (!scaler_key_.bytes) {
             return WrapPlane(converted_.get(), reinterpret_cast<uint8_t*>(rgba_.data()), out_width * 8, out_width,
                              out_height, AV_PIX_FMT_RGBA64LE) &&
@@ -305,6 +348,7 @@ private:
     bool draining_ = false;
     BandedScaler scaler_;
     std::unique_ptr<AVFrame, FrameFreer> converted_{av_frame_alloc()};  // wraps rgba_ or bytes_ for the scaler
+    std::unique_ptr<AVFrame, FrameFreer> planes_{av_frame_alloc()};     // the planar output of YUV sources
     ScalerKey scaler_key_;
     std::vector<uint16_t> rgba_;  // the frame's 16-bit samples, kept from frame to frame
     std::vector<uint8_t> bytes_;  // the scaler's output for byte sources
