@@ -9,6 +9,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "export/frame_operations.h"
+
 namespace {
 
 // The planes of a 16-bit planar GBR picture: green, blue, red.
@@ -35,15 +37,14 @@ void CopyPlane(const AVFrame* from, int from_plane, AVFrame* to, int to_plane, i
 
 }  // namespace
 
-void PlanarRgbRoute::ContextFreer::operator()(SwsContext* context) const { sws_freeContext(context); }
 void PlanarRgbRoute::FrameFreer::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 
 PlanarRgbRoute::PlanarRgbRoute() = default;
 PlanarRgbRoute::~PlanarRgbRoute() = default;
 
 void PlanarRgbRoute::Clear() {
-    luma_.reset();
-    chroma_.reset();
+    luma_.Clear();
+    chroma_.Clear();
     planar_.reset();
     pairs_.reset();
     luma_out_.reset();
@@ -90,16 +91,22 @@ bool PlanarRgbRoute::Make(const ContextMaker& maker, int width, int height, int 
         return made;
     };
     planar_ = frame(AV_PIX_FMT_GBRP16LE, width, height);
+    const auto maker_for = [&maker](int in_width, int out_width, int out_format) {
+        return [&maker, in_width, out_width, out_format](int in_height, int out_height) {
+            return maker(in_width, in_height, AV_PIX_FMT_GBRP16LE, out_width, out_height, out_format);
+        };
+    };
+    bool made = planar_ != nullptr;
     if (!halved_) {
-        luma_.reset(maker(width, height, AV_PIX_FMT_GBRP16LE, width, height, out_format));
+        made = made && luma_.Make(maker_for(width, width, out_format), height, height, out_format, false);
     } else {
         pairs_ = frame(AV_PIX_FMT_GBRP16LE, width / 2, height);
         luma_out_ = frame(full, width, height);
         chroma_out_ = frame(full, width / 2, height >> shift_h);
-        luma_.reset(maker(width, height, AV_PIX_FMT_GBRP16LE, width, height, full));
-        chroma_.reset(maker(width / 2, height, AV_PIX_FMT_GBRP16LE, width / 2, height >> shift_h, full));
+        made = made && pairs_ && luma_out_ && chroma_out_ &&
+               luma_.Make(maker_for(width, width, full), height, height, full, false) &&
+               chroma_.Make(maker_for(width / 2, width / 2, full), height, height >> shift_h, full, false);
     }
-    const bool made = planar_ && luma_ && (!halved_ || (pairs_ && luma_out_ && chroma_out_ && chroma_));
     if (!made) {
         Clear();
         return false;
@@ -110,8 +117,8 @@ bool PlanarRgbRoute::Make(const ContextMaker& maker, int width, int height, int 
     return true;
 }
 
-void PlanarRgbRoute::SplitSamples(const uint16_t* rgba) {
-    for (int y = 0; y < height_; ++y) {
+void PlanarRgbRoute::SplitRows(const uint16_t* rgba, int first, int count) {
+    for (int y = first; y < first + count; ++y) {
         const uint16_t* in = rgba + static_cast<std::size_t>(y) * width_ * 4;
         const PlaneRows out = RowsOf(planar_.get(), y);
         for (int x = 0; x < width_; ++x) {
@@ -133,14 +140,12 @@ bool PlanarRgbRoute::Convert(const uint16_t* rgba, AVFrame* destination) {
     if (!Ready() || destination->width != width_ || destination->height != height_ ||
         destination->format != out_format_)
         return false;
-    SplitSamples(rgba);
-    if (!halved_)
-        return sws_scale(luma_.get(), planar_->data, planar_->linesize, 0, height_, destination->data,
-                         destination->linesize) == height_;
-    if (sws_scale(luma_.get(), planar_->data, planar_->linesize, 0, height_, luma_out_->data, luma_out_->linesize) !=
-            height_ ||
-        sws_scale(chroma_.get(), pairs_->data, pairs_->linesize, 0, height_, chroma_out_->data,
-                  chroma_out_->linesize) != chroma_out_->height)
+    const auto rows = static_cast<std::size_t>(height_);
+    RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
+        SplitRows(rgba, static_cast<int>(first), static_cast<int>(count));
+    });
+    if (!halved_) return luma_.Convert(planar_.get(), destination);
+    if (!luma_.Convert(planar_.get(), luma_out_.get()) || !chroma_.Convert(pairs_.get(), chroma_out_.get()))
         return false;
     CopyPlane(luma_out_.get(), 0, destination, 0, height_);
     CopyPlane(chroma_out_.get(), 1, destination, 1, chroma_out_->height);

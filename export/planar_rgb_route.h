@@ -6,11 +6,13 @@
 // picture, and halved chroma from the picture's pixel pairs averaged first,
 // rounding half up, as the packed input does before its chroma filter. Both
 // are converted to the 4:4:4 format of the same depth and range, whose planes
-// are then copied out.
+// are then copied out. The work runs in bands of rows on the grade threads.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "export/banded_scaler.h"
 
 struct AVFrame;
 struct SwsContext;
@@ -32,7 +34,7 @@ public:
     // that size (alpha, packed or semi-planar formats, 4:1:x, odd sizes of
     // halved chroma) or a context cannot be made.
     bool Make(const ContextMaker& maker, int width, int height, int out_format);
-    bool Ready() const { return luma_ != nullptr; }
+    bool Ready() const { return luma_.Ready(); }
     void Clear();
 
     // `rgba` holds width × height × 4 samples; `destination` is a picture of
@@ -44,16 +46,14 @@ public:
     static int FullChromaFormatOf(int format);
 
 private:
-    struct ContextFreer {
-        void operator()(SwsContext* context) const;
-    };
     struct FrameFreer {
         void operator()(AVFrame* frame) const;
     };
     using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-    void SplitSamples(const uint16_t* rgba);
+    void SplitRows(const uint16_t* rgba, int first, int count);
 
-    std::unique_ptr<SwsContext, ContextFreer> luma_, chroma_;
+    // Both in bands of rows on the grade threads, as is the split of the samples.
+    BandedScaler luma_, chroma_;
     FramePtr planar_, pairs_, luma_out_, chroma_out_;
     int width_ = 0, height_ = 0, out_format_ = -1;
     bool halved_ = false;

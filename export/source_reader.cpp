@@ -296,7 +296,15 @@ private:
             if (av_frame_get_buffer(planes, 0) < 0) return false;
         }
         if (!scaler.Convert(source, planes)) return false;
-        for (int32_t y = 0; y < height; ++y) {
+        const auto rows = static_cast<std::size_t>(height);
+        RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
+            InterleaveRows(planes, width, static_cast<int32_t>(first), static_cast<int32_t>(first + count));
+        });
+        return true;
+    }
+
+    void InterleaveRows(const AVFrame* planes, int32_t width, int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
             const auto row = [planes, y](int plane) {
                 return planes->data[plane] + static_cast<std::ptrdiff_t>(y) * planes->linesize[plane];
             };
@@ -309,7 +317,6 @@ private:
                                       out, static_cast<std::size_t>(width));
             }
         }
-        return true;
     }
 
     // The decoded frame as 16-bit RGBA at the decode size in `rgba_`. Bytes
