@@ -11,31 +11,16 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
-
 #include "export/banded_scaler.h"
 #include "export/frame_operations.h"
+#include "tests/export/scaler_test_support.h"
 
 namespace {
 
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using scaler_test::FramePtr;
+using scaler_test::VisibleBytes;
 
-FramePtr NewFrame(AVPixelFormat format, int width, int height) {
-    FramePtr frame(av_frame_alloc());
-    frame->format = format;
-    frame->width = width;
-    frame->height = height;
-    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
-    return frame;
-}
+FramePtr NewFrame(AVPixelFormat format, int width, int height) { return scaler_test::Picture(format, width, height); }
 
 // Noise within the format's depth in every plane (the plain noise of a
 // 10-bit plane would set bits the format does not have).
@@ -59,27 +44,7 @@ void FillWithNoise(AVFrame* frame, std::mt19937& random) {
 }
 
 SwsContext* MakeContext(AVPixelFormat from, AVPixelFormat to, int width, int height, int out_height, bool full_range) {
-    SwsContext* context = sws_getContext(width, height, from, width, out_height, to,
-                                         SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr,
-                                         nullptr);
-    if (context == nullptr) return nullptr;
-    const int* matrix = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(context, matrix, full_range ? 1 : 0, matrix, full_range ? 0 : 1, 0, 1 << 16, 1 << 16);
-    return context;
-}
-
-// The bytes of every plane's visible rows.
-std::string PlaneBytes(const AVFrame* frame) {
-    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
-    std::string bytes;
-    for (int plane = 0; plane < 4 && frame->data[plane] != nullptr; ++plane) {
-        const int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame->height, format->log2_chroma_h) : frame->height;
-        const int row_bytes = av_image_get_linesize(static_cast<AVPixelFormat>(frame->format), frame->width, plane);
-        for (int y = 0; y < rows; ++y)
-            bytes.append(reinterpret_cast<const char*>(frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane]),
-                         static_cast<std::size_t>(row_bytes));
-    }
-    return bytes;
+    return scaler_test::Context(from, width, height, to, width, out_height, full_range, !full_range);
 }
 
 struct ConversionCase {
@@ -125,7 +90,7 @@ TEST(BandedScaler, BandsWriteTheBytesOfOneWholeFrameCall) {
             const FramePtr got = NewFrame(c.to, c.width, c.out_height);
             sws_scale(whole, source->data, source->linesize, 0, c.height, expected->data, expected->linesize);
             ASSERT_TRUE(banded.Convert(source.get(), got.get()));
-            ASSERT_TRUE(PlaneBytes(expected.get()) == PlaneBytes(got.get())) << "frame " << frame;
+            ASSERT_TRUE(VisibleBytes(expected.get()) == VisibleBytes(got.get())) << "frame " << frame;
         }
         sws_freeContext(whole);
     }
@@ -153,7 +118,7 @@ TEST(BandedScaler, WrappedPlanesAreConvertedInPlaceAndNotFreed) {
     const int strides[1] = {64 * 8};
     sws_scale(whole, planes, strides, 0, 80, expected->data, expected->linesize);
     sws_freeContext(whole);
-    EXPECT_TRUE(PlaneBytes(expected.get()) == PlaneBytes(got.get()));
+    EXPECT_TRUE(VisibleBytes(expected.get()) == VisibleBytes(got.get()));
 }
 
 TEST(BandedScaler, BandsStartOnTheAlignmentAndCoverEveryRowOnce) {

@@ -8,53 +8,20 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
-
 #include "export/planar_rgb_route.h"
+#include "tests/export/scaler_test_support.h"
 
 namespace {
 
-struct RouteFrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
+using scaler_test::Picture;
+using scaler_test::VisibleBytes;
 
-std::unique_ptr<AVFrame, RouteFrameDeleter> RoutePicture(AVPixelFormat format, int width, int height) {
-    std::unique_ptr<AVFrame, RouteFrameDeleter> frame(av_frame_alloc());
-    frame->format = format;
-    frame->width = width;
-    frame->height = height;
-    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
-    return frame;
-}
-
+// The writers' colour details: the samples are full range, the output full
+// only for Motion JPEG, which also takes BT.601.
 SwsContext* RouteContext(int in_width, int in_height, int in_format, int out_width, int out_height, int out_format,
                          bool full_range) {
-    SwsContext* context = sws_getContext(in_width, in_height, static_cast<AVPixelFormat>(in_format), out_width,
-                                         out_height, static_cast<AVPixelFormat>(out_format),
-                                         SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    if (context == nullptr) return nullptr;
-    const int* matrix = sws_getCoefficients(full_range ? SWS_CS_ITU601 : SWS_CS_ITU709);
-    sws_setColorspaceDetails(context, matrix, 1, matrix, full_range ? 1 : 0, 0, 1 << 16, 1 << 16);
-    return context;
-}
-
-std::string VisibleBytes(const AVFrame* frame) {
-    const auto format = static_cast<AVPixelFormat>(frame->format);
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
-    std::string bytes;
-    for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {
-        const int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame->height, descriptor->log2_chroma_h) : frame->height;
-        const int row_bytes = av_image_get_linesize(format, frame->width, plane);
-        for (int y = 0; y < rows; ++y)
-            bytes.append(reinterpret_cast<const char*>(frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane]),
-                         static_cast<std::size_t>(row_bytes));
-    }
-    return bytes;
+    return scaler_test::Context(in_format, in_width, in_height, out_format, out_width, out_height, true, full_range,
+                                full_range);
 }
 
 TEST(PlanarRgbRoute, WritesTheBytesOfThePackedConversion) {
@@ -83,8 +50,8 @@ TEST(PlanarRgbRoute, WritesTheBytesOfThePackedConversion) {
         for (int frame = 0; frame < 3; ++frame) {
             // Noise, then a frame of the extremes, where rounding shows most.
             for (uint16_t& sample : samples) sample = static_cast<uint16_t>(frame == 2 ? (random() & 1) * 65535 : random());
-            auto expected = RoutePicture(c.format, c.width, c.height);
-            auto got = RoutePicture(c.format, c.width, c.height);
+            auto expected = Picture(c.format, c.width, c.height);
+            auto got = Picture(c.format, c.width, c.height);
             const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(samples.data())};
             const int strides[1] = {c.width * 8};
             sws_scale(packed, planes, strides, 0, c.height, expected->data, expected->linesize);

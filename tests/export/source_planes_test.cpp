@@ -9,37 +9,17 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
-
 #include "export/sample_conversions.h"
+#include "tests/export/scaler_test_support.h"
 
 namespace {
 
-struct PlanesFrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using PlanesFrame = std::unique_ptr<AVFrame, PlanesFrameDeleter>;
+using scaler_test::Picture;
 
-PlanesFrame PlanesPicture(AVPixelFormat format, int width, int height) {
-    PlanesFrame frame(av_frame_alloc());
-    frame->format = format;
-    frame->width = width;
-    frame->height = height;
-    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
-    return frame;
-}
-
+// The source reader's colour details: the source's range, full-range RGB out.
 SwsContext* PlanesContext(AVPixelFormat from, int width, int height, AVPixelFormat to, int out_width, int out_height,
                           bool full_range) {
-    SwsContext* context = sws_getContext(width, height, from, out_width, out_height, to,
-                                         SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    const int* matrix = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(context, matrix, full_range ? 1 : 0, matrix, 1, 0, 1 << 16, 1 << 16);
-    return context;
+    return scaler_test::Context(from, width, height, to, out_width, out_height, full_range, true);
 }
 
 TEST(SourcePlanes, InterleavedPlanesHoldThePackedConversionsSamples) {
@@ -60,7 +40,7 @@ TEST(SourcePlanes, InterleavedPlanesHoldThePackedConversionsSamples) {
                      std::to_string(c.height));
         const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(c.from);
         const bool bytes = format->comp[0].depth <= 8;
-        PlanesFrame source = PlanesPicture(c.from, c.width, c.height);
+        scaler_test::FramePtr source = Picture(c.from, c.width, c.height);
         for (int plane = 0; plane < 4 && source->data[plane] != nullptr; ++plane) {
             const int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(c.height, format->log2_chroma_h) : c.height;
             for (int y = 0; y < rows; ++y) {
@@ -73,8 +53,8 @@ TEST(SourcePlanes, InterleavedPlanesHoldThePackedConversionsSamples) {
         }
         const AVPixelFormat packed_format = bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE;
         const AVPixelFormat planar_format = bytes ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRAP16LE;
-        PlanesFrame packed = PlanesPicture(packed_format, c.out_width, c.out_height);
-        PlanesFrame planar = PlanesPicture(planar_format, c.out_width, c.out_height);
+        scaler_test::FramePtr packed = Picture(packed_format, c.out_width, c.out_height);
+        scaler_test::FramePtr planar = Picture(planar_format, c.out_width, c.out_height);
         for (const auto& [to, frame] : {std::pair{packed_format, packed.get()}, std::pair{planar_format, planar.get()}}) {
             SwsContext* context = PlanesContext(c.from, c.width, c.height, to, c.out_width, c.out_height, c.full_range);
             ASSERT_NE(context, nullptr);
