@@ -49,26 +49,37 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
     const auto width = static_cast<std::size_t>(std::max(frame.width, 0));
     const auto rows = static_cast<std::size_t>(std::max(frame.height, 0));
     if (frame.pixels.size() < width * rows * 4) return false;
-    const std::size_t threads = std::clamp<std::size_t>(UsableHardwareThreads(), 1, kMostGradeThreads);
     const auto band_grade = [&function, &grade, cdl](float* pixels, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) SanitizeVec3(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2]);
         function(pixels, count, grade, cdl);
     };
-    if (threads == 1 || rows < kFewestRowsForThreads) {
-        band_grade(frame.pixels.data(), width * rows);
-        return true;
+    RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
+        band_grade(frame.pixels.data() + first * width * 4, count * width);
+    });
+    return true;
+}
+
+std::size_t ExportRowsPerBand(std::size_t rows, std::size_t align) {
+    align = std::max<std::size_t>(align, 1);
+    const std::size_t threads = std::clamp<std::size_t>(UsableHardwareThreads(), 1, kMostGradeThreads);
+    if (threads == 1 || rows < kFewestRowsForThreads) return std::max<std::size_t>(rows, 1);
+    const std::size_t band = (rows + threads - 1) / threads;
+    return (band + align - 1) / align * align;
+}
+
+void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body) {
+    if (band_rows == 0 || band_rows >= rows) {
+        body(0, 0, rows);
+        return;
     }
     // Equal bands of whole rows, one thread each; the caller only waits.
-    const std::size_t band = (rows + threads - 1) / threads;
     std::vector<std::thread> workers;
-    for (std::size_t first = 0, index = 0; first < rows; first += band, ++index) {
-        const std::size_t count = std::min(band, rows - first) * width;
-        float* pixels = frame.pixels.data() + first * width * 4;
+    for (std::size_t first = 0, index = 0; first < rows; first += band_rows, ++index) {
+        const std::size_t count = std::min(band_rows, rows - first);
         workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)),
-                                           [&band_grade, pixels, count] { band_grade(pixels, count); }));
+                                           [&body, index, first, count] { body(index, first, count); }));
     }
     for (std::thread& worker : workers) worker.join();
-    return true;
 }
 
 void SanitizeVec3(float& r, float& g, float& b) {

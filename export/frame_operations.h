@@ -30,6 +30,16 @@ bool ExportGradeAvailable();
 // core, is graded on the calling thread. False when no function is set.
 bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl);
 
+// How many rows each band of a picture `rows` rows high takes when it is
+// shared out over the grade threads: a multiple of `align`, or all the rows
+// when the picture is under 64 rows or the machine has one core.
+std::size_t ExportRowsPerBand(std::size_t rows, std::size_t align);
+// Runs body(band, first_row, row_count) over bands of `band_rows` rows, one on
+// each grade thread ("qj-export-grade-N"), and returns when all have run; a
+// single band runs on the calling thread.
+using ExportRowBandBody = std::function<void(std::size_t band, std::size_t first_row, std::size_t row_count)>;
+void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body);
+
 // A colour that is not a number becomes black and then one that is infinite
 // white, so a damaged sample never spreads through the grade.
 void SanitizeVec3(float& r, float& g, float& b);

@@ -16,6 +16,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "export/banded_scaler.h"
+#include "export/planar_rgb_route.h"
 #include "export/export_job.h"
 #include "export/frame_operations.h"
 #include "export/sample_conversions.h"
@@ -39,7 +41,9 @@ struct MovieWriter::State {
     AVStream* audio_stream = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
-    SwsContext* scaler = nullptr;
+    PlanarRgbRoute planar_route;
+    BandedScaler scaler;
+    AVFrame* samples_frame = nullptr;  // wraps the 16-bit samples handed to the scaler
     SwrContext* resampler = nullptr;
     // The pictures handed to the video encoder. An encoder with threads of its
     // own keeps a reference to a picture until it has coded it; the next
@@ -233,15 +237,30 @@ struct MovieWriter::State {
             return false;
         }
         staging.resize(static_cast<std::size_t>(settings.width) * settings.height * 4);
-        scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA64LE, settings.width, settings.height,
-                                static_cast<AVPixelFormat>(opened.pixel_format),
-                                SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-        if (scaler == nullptr) {
+        // The planar route where it serves the encoder's format, else the packed samples in bands.
+        const int matrix_id = job.codec == kCodecMjpeg ? SWS_CS_ITU601 : SWS_CS_ITU709;
+        const int full_range = job.codec == kCodecMjpeg ? 1 : 0;
+        const auto make_any = [matrix_id, full_range](int in_width, int in_height, int in_format, int out_width,
+                                                      int out_height, int out_format) {
+            SwsContext* context = sws_getContext(in_width, in_height, static_cast<AVPixelFormat>(in_format), out_width,
+                                                 out_height, static_cast<AVPixelFormat>(out_format),
+                                                 SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
+                                                 nullptr, nullptr);
+            if (context == nullptr) return context;
+            const int* matrix = sws_getCoefficients(matrix_id);
+            sws_setColorspaceDetails(context, matrix, 1, matrix, full_range, 0, 1 << 16, 1 << 16);
+            return context;
+        };
+        const auto make = [&](int in_height, int out_height) {
+            return make_any(settings.width, in_height, AV_PIX_FMT_RGBA64LE, settings.width, out_height,
+                            opened.pixel_format);
+        };
+        samples_frame = av_frame_alloc();
+        if (!planar_route.Make(make_any, settings.width, settings.height, opened.pixel_format) &&
+            (samples_frame == nullptr || !scaler.Make(make, settings.height, settings.height, opened.pixel_format, true))) {
             error = "cannot set up the pixel conversion";
             return false;
         }
-        const int* matrix = sws_getCoefficients(job.codec == kCodecMjpeg ? SWS_CS_ITU601 : SWS_CS_ITU709);
-        sws_setColorspaceDetails(scaler, matrix, 1, matrix, job.codec == kCodecMjpeg ? 1 : 0, 0, 1 << 16, 1 << 16);
         packet = av_packet_alloc();
         if (packet == nullptr) {
             error = "cannot allocate a frame";
@@ -295,8 +314,9 @@ struct MovieWriter::State {
         bool ok = true;
         std::string failure;
         if (format != nullptr && header_written) ok = Flush(failure);
-        sws_freeContext(scaler);
-        scaler = nullptr;
+        planar_route.Clear();
+        scaler.Clear();
+        av_frame_free(&samples_frame);
         swr_free(&resampler);
         for (AVFrame*& picture : pictures) av_frame_free(&picture);
         pictures.clear();
@@ -366,9 +386,17 @@ bool MovieWriter::WriteVideoSamples(const uint16_t* rgba, int32_t width, int32_t
         error = "frame not writable";
         return false;
     }
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(rgba)};
-    const int strides[1] = {s.width * 8};
-    sws_scale(s.scaler, planes, strides, 0, s.height, frame->data, frame->linesize);
+    if (s.planar_route.Ready()) {
+        if (!s.planar_route.Convert(rgba, frame)) {
+            error = "cannot convert the frame for the encoder";
+            return false;
+        }
+    } else if (!WrapPlane(s.samples_frame, reinterpret_cast<uint8_t*>(const_cast<uint16_t*>(rgba)), s.width * 8, s.width,
+                   s.height, AV_PIX_FMT_RGBA64LE) ||
+               !s.scaler.Convert(s.samples_frame, frame)) {  // the scaler only reads the samples
+        error = "cannot convert the frame for the encoder";
+        return false;
+    }
     frame->pts = s.video_frames_sent++;
     return s.EncodeAndWrite(s.video, s.video_stream, frame, error);
 }

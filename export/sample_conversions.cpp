@@ -58,3 +58,23 @@ void UnitFloatsToSamples(const float* in, uint16_t* out, std::size_t count) {
     }
     for (; i < count; ++i) out[i] = static_cast<uint16_t>(ScalarSampleOf(in[i]));
 }
+
+void InterleaveGbraBytes(const uint8_t* g, const uint8_t* b, const uint8_t* r, const uint8_t* a, uint16_t* out,
+                         std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        out[4 * i] = static_cast<uint16_t>(r[i] * 257u);
+        out[4 * i + 1] = static_cast<uint16_t>(g[i] * 257u);
+        out[4 * i + 2] = static_cast<uint16_t>(b[i] * 257u);
+        out[4 * i + 3] = static_cast<uint16_t>(a[i] * 257u);
+    }
+}
+
+void InterleaveGbraSamples(const uint16_t* g, const uint16_t* b, const uint16_t* r, const uint16_t* a, uint16_t* out,
+                           std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        out[4 * i] = r[i];
+        out[4 * i + 1] = g[i];
+        out[4 * i + 2] = b[i];
+        out[4 * i + 3] = a[i];
+    }
+}

@@ -11,3 +11,10 @@ void SamplesToUnitFloats(const uint16_t* in, float* out, std::size_t count);
 // out[i] = the value clamped to 0..1 (not a number: 0) times 65535, rounded
 // half away from zero: the same samples as std::lround of that product.
 void UnitFloatsToSamples(const float* in, uint16_t* out, std::size_t count);
+
+// One row of planar green, blue, red and alpha into RGBA samples: bytes
+// widened to byte * 257, 16-bit samples as they are.
+void InterleaveGbraBytes(const uint8_t* g, const uint8_t* b, const uint8_t* r, const uint8_t* a, uint16_t* out,
+                         std::size_t pixels);
+void InterleaveGbraSamples(const uint16_t* g, const uint16_t* b, const uint16_t* r, const uint16_t* a, uint16_t* out,
+                           std::size_t pixels);

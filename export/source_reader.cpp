@@ -19,6 +19,7 @@ extern "C" {
 
 #include <OpenImageIO/imageio.h>
 
+#include "export/banded_scaler.h"
 #include "export/flash_render.h"
 #include "export/frame_operations.h"
 #include "export/sample_conversions.h"
@@ -220,9 +221,10 @@ public:
     int32_t FullHeight() const { return full_height_; }
 
 private:
-    // One scaling context serves the whole run. It is made again, with its
-    // colour details, only when the decoded pictures change size, format,
-    // matrix or range: every frame converts as with a context of its own.
+    // One set of scaling contexts (one a band of rows) serves the whole run.
+    // They are made again, with their colour details, only when the decoded
+    // pictures change size, format, matrix or range: every frame converts as
+    // with a context of its own.
     // (sws_getCachedContext would make a new one for every JPEG-range frame,
     // whose format the scaler renames, and keep the details of older frames.)
     struct ScalerKey {
@@ -234,22 +236,38 @@ private:
         int colour_space = -1;
         bool full_range = false;
         bool bytes = false;
+        bool planar = false;
         bool operator==(const ScalerKey&) const = default;
+
+        // The scaler's output: planar GBRA for YUV sources (libswscale's
+        // planar writer gives the samples of its packed RGBA one, much
+        // faster), packed RGBA for the others.
+        int OutFormat() const {
+            if (planar) return bytes ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRAP16LE;
+            return bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE;
+        }
     };
 
-    SwsContext* ScalerFor(const AVFrame* source, int out_width, int out_height) {
+    BandedScaler* ScalerFor(const AVFrame* source, int out_width, int out_height) {
         const ScalerKey key{source->width,         source->height,      source->format,    out_width,
-                            out_height,            SwsColourSpace(source), IsFullRange(source), HoldsBytes(source)};
-        if (scaler_ != nullptr && key == scaler_key_) return scaler_.get();
-        scaler_.reset(sws_getContext(source->width, source->height, static_cast<AVPixelFormat>(source->format),
-                                     out_width, out_height, key.bytes ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64LE,
-                                     SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
-        if (scaler_ == nullptr) return nullptr;
-        const int* coefficients = sws_getCoefficients(key.colour_space);
-        sws_setColorspaceDetails(scaler_.get(), coefficients, key.full_range ? 1 : 0, coefficients, 1, 0, 1 << 16,
-                                 1 << 16);
+                            out_height,            SwsColourSpace(source), IsFullRange(source), HoldsBytes(source),
+                            IsYuv(source)};
+        if (scaler_.Ready() && key == scaler_key_) return &scaler_;
+        const auto make = [&key](int in_height, int scaled_height) {
+            SwsContext* context = sws_getContext(key.width, in_height, static_cast<AVPixelFormat>(key.format),
+                                                 key.out_width, scaled_height, static_cast<AVPixelFormat>(key.OutFormat()),
+                                                 SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
+                                                 nullptr, nullptr);
+            if (context == nullptr) return context;
+            const int* coefficients = sws_getCoefficients(key.colour_space);
+            sws_setColorspaceDetails(context, coefficients, key.full_range ? 1 : 0, coefficients, 1, 0, 1 << 16,
+                                     1 << 16);
+            return context;
+        };
+        // A decoded picture has planes: its bands never convert pieces of it.
+        if (!scaler_.Make(make, source->height, out_height, key.OutFormat(), false)) return nullptr;
         scaler_key_ = key;
-        return scaler_.get();
+        return &scaler_;
     }
 
     // A source of at most 8 bits a sample is converted to bytes, so a byte
@@ -260,26 +278,67 @@ private:
         return format != nullptr && format->nb_components > 0 && format->comp[0].depth <= 8;
     }
 
+    static bool IsYuv(const AVFrame* frame) {
+        const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        return format != nullptr && format->nb_components >= 3 && (format->flags & AV_PIX_FMT_FLAG_RGB) == 0 &&
+               (format->flags & AV_PIX_FMT_FLAG_PAL) == 0;
+    }
+
+    // The planar output, interleaved into `rgba_`.
+    bool ConvertThroughPlanes(const AVFrame* source, BandedScaler& scaler, int32_t width, int32_t height) {
+        AVFrame* planes = planes_.get();
+        if (planes == nullptr) return false;
+        if (planes->width != width || planes->height != height || planes->format != scaler_key_.OutFormat()) {
+            av_frame_unref(planes);
+            planes->format = scaler_key_.OutFormat();
+            planes->width = width;
+            planes->height = height;
+            if (av_frame_get_buffer(planes, 0) < 0) return false;
+        }
+        if (!scaler.Convert(source, planes)) return false;
+        const auto rows = static_cast<std::size_t>(height);
+        RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
+            InterleaveRows(planes, width, static_cast<int32_t>(first), static_cast<int32_t>(first + count));
+        });
+        return true;
+    }
+
+    void InterleaveRows(const AVFrame* planes, int32_t width, int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            const auto row = [planes, y](int plane) {
+                return planes->data[plane] + static_cast<std::ptrdiff_t>(y) * planes->linesize[plane];
+            };
+            uint16_t* out = rgba_.data() + static_cast<std::size_t>(y) * width * 4;
+            if (scaler_key_.bytes) {
+                InterleaveGbraBytes(row(0), row(1), row(2), row(3), out, static_cast<std::size_t>(width));
+            } else {
+                InterleaveGbraSamples(reinterpret_cast<const uint16_t*>(row(0)), reinterpret_cast<const uint16_t*>(row(1)),
+                                      reinterpret_cast<const uint16_t*>(row(2)), reinterpret_cast<const uint16_t*>(row(3)),
+                                      out, static_cast<std::size_t>(width));
+            }
+        }
+    }
+
     // The decoded frame as 16-bit RGBA at the decode size in `rgba_`. Bytes
     // are widened to byte * 257, whose share of 65535 is exactly byte / 255.
     bool ScaleFrame(int32_t& out_width, int32_t& out_height) {
         const AVFrame* source = frame_.get();
         out_width = source->width == full_width_ ? width : source->width;
         out_height = source->height == full_height_ ? height : source->height;
-        SwsContext* scaler = ScalerFor(source, out_width, out_height);
+        BandedScaler* scaler = ScalerFor(source, out_width, out_height);
         if (scaler == nullptr) return false;
         const std::size_t count = static_cast<std::size_t>(out_width) * out_height * 4;
         rgba_.resize(count);
+        if (scaler_key_.planar) return ConvertThroughPlanes(source, *scaler, out_width, out_height);
         if (!scaler_key_.bytes) {
-            uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgba_.data())};
-            const int strides[1] = {out_width * 8};
-            sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
-            return true;
+            return WrapPlane(converted_.get(), reinterpret_cast<uint8_t*>(rgba_.data()), out_width * 8, out_width,
+                             out_height, AV_PIX_FMT_RGBA64LE) &&
+                   scaler->Convert(source, converted_.get());
         }
         bytes_.resize(count);
-        uint8_t* planes[1] = {bytes_.data()};
-        const int strides[1] = {out_width * 4};
-        sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides);
+        if (!WrapPlane(converted_.get(), bytes_.data(), out_width * 4, out_width, out_height, AV_PIX_FMT_RGBA) ||
+            !scaler->Convert(source, converted_.get()))
+            return false;
         for (std::size_t i = 0; i < count; ++i) rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
         return true;
     }
@@ -294,10 +353,9 @@ private:
     int video_index_ = -1;
     int32_t next_index_ = 0;
     bool draining_ = false;
-    struct ScalerFreer {
-        void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-    };
-    std::unique_ptr<SwsContext, ScalerFreer> scaler_;
+    BandedScaler scaler_;
+    std::unique_ptr<AVFrame, FrameFreer> converted_{av_frame_alloc()};  // wraps rgba_ or bytes_ for the scaler
+    std::unique_ptr<AVFrame, FrameFreer> planes_{av_frame_alloc()};     // the planar output of YUV sources
     ScalerKey scaler_key_;
     std::vector<uint16_t> rgba_;  // the frame's 16-bit samples, kept from frame to frame
     std::vector<uint8_t> bytes_;  // the scaler's output for byte sources

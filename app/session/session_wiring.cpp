@@ -200,6 +200,11 @@ json SessionStatusJson(const PlayerLoop& loop) {
     status["local_name"] = session.local.name;
     status["local_initials"] = session.local.initials;
     status["driver_id"] = DriverIdOf(session);
+    // Only the seat that hosts decides shots in this build: a guest sends no
+    // decision, so none waits for the host's answer and none was given up.
+    status["guest_decides"] = false;
+    status["decisions_waiting"] = 0;
+    status["decisions_not_delivered"] = 0;
     return status;
 }
 

@@ -152,21 +152,21 @@ std::string OutputSummary(const ExportJob& job, const std::string& clip_name, co
 }
 
 namespace {
-constexpr const char* kMiddleDot = " \xC2\xB7 ";
+constexpr const char* kSummaryMiddleDot = " \xC2\xB7 ";
 }  // namespace
 
 std::string ExportFooterSummary(const std::string& preset_label, const std::string& size_text, bool whole_playlist,
                                 int32_t clip_count, const ExportFooterRange& range, int32_t step, bool burn_in) {
-    std::string summary = (preset_label.empty() ? std::string("Custom") : preset_label) + kMiddleDot + size_text;
+    std::string summary = (preset_label.empty() ? std::string("Custom") : preset_label) + kSummaryMiddleDot + size_text;
     if (whole_playlist) {
-        summary += kMiddleDot + std::to_string(clip_count) + (clip_count == 1 ? " clip" : " clips");
+        summary += kSummaryMiddleDot + std::to_string(clip_count) + (clip_count == 1 ? " clip" : " clips");
     } else if (range.known) {
         const int64_t frames = range.last < range.first
                                    ? 0
                                    : (static_cast<int64_t>(range.last) - range.first) / std::max(step, 1) + 1;
-        summary += kMiddleDot + std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+        summary += kSummaryMiddleDot + std::to_string(frames) + (frames == 1 ? " frame" : " frames");
     } else {
-        summary += kMiddleDot + std::string("the clip's range");
+        summary += kSummaryMiddleDot + std::string("the clip's range");
     }
-    return summary + kMiddleDot + (burn_in ? "burn-in on" : "no burn-in");
+    return summary + kSummaryMiddleDot + (burn_in ? "burn-in on" : "no burn-in");
 }

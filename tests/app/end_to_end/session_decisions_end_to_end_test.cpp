@@ -85,6 +85,13 @@ TEST(SessionDecisionsEndToEnd, TheHostsDecisionReachesTheGuest) {
     EXPECT_NE(guest->Log().find("[Session] the host decided clip.mp4: approved by Pilot"), std::string::npos)
         << guest->Log();
     EXPECT_NE(shot.dump().find("Pilot"), std::string::npos) << "the guest knows who decided: " << shot.dump() << guest->Log();
+    // The guest only follows: it decides nothing, so nothing of its waits or was lost.
+    for (PlayerProcess* seat : {host.get(), guest.get()}) {
+        const json status = AskOk(*seat, {{"cmd", "session-status"}});
+        EXPECT_EQ(status["guest_decides"], false) << status.dump();
+        EXPECT_EQ(status["decisions_waiting"], 0) << status.dump();
+        EXPECT_EQ(status["decisions_not_delivered"], 0) << status.dump();
+    }
 }
 
 }  // namespace session_decisions_end_to_end_test
