@@ -73,6 +73,21 @@ UpdateCheckSnapshot LatestUpdateCheck();
 // one-click way is offered; false (with the reason logged) otherwise.
 bool StartUpdateDownload();
 DownloadOutcome LatestDownload();
+// One consistent look at the offer and its download.
+struct UpdateDownloadStatus {
+    bool offered = false;      // the one-click way is offered for the found version
+    bool downloading = false;  // the download runs
+    DownloadOutcome outcome;   // the last download's end
+};
+UpdateDownloadStatus CurrentUpdateDownload();
+// Asks a running download to stop (a version set aside).
+void CancelUpdateDownload();
+// True when the manifest is a test one: served from this machine and checked
+// with the key named by DOVRANE_UPDATE_TEST_KEY_FILE.
+bool UpdateTestManifest();
+// The maker's download page.
+inline constexpr char kDownloadPageUrl[] = "https://updates.dovrane.com/download.html";
+
 // The menu entry that starts the one-click update: "Download and Install
 // <version>..." while one is offered and not downloaded yet; "" otherwise.
 std::string InstallUpdateMenuLabel();

@@ -15,6 +15,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/send_log_window.h"
+#include "app/loop/update_interface.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/session/session_window.h"
 #include "media/cache/memory_budget.h"
@@ -135,6 +136,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.window_json = JsonText(WindowJson(loop.window));
     figures.memory_json = JsonText(MemoryJson());
     figures.send_log_json = SendLogStateJsonText();
+    figures.update_json = UpdateStateJsonText();
     figures.ui_level_ui_json = InterfaceLevelUiJson();
     figures.release_notes_json = ReleaseNotesWindowJson();
     figures.windows_json = PreferenceWindowsJson();

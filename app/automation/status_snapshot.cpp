@@ -197,7 +197,7 @@ void AddAbsentAreas(json& answer) {
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_context", "review_notes_ui", "scopes", "session_bar_node", "steps",
-          "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
+          "technical_check", "timeline_ui", "ui_level_ui", "version_board_ui", "viewer_notices", "watermark", "wipe"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     // The viewer's view-mode control is not drawn in this build.
@@ -264,7 +264,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"view", &figures.view_layouts_json},
                                     {"window", &figures.window_json},
                                     {"memory", &figures.memory_json},
-                                    {"send_log", &figures.send_log_json}})
+                                    {"send_log", &figures.send_log_json},
+                                    {"update", &figures.update_json}})
         answer[key] = text->empty() ? json::object() : json::parse(*text);
     if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);

@@ -60,6 +60,7 @@
 #include "app/loop/preferences_window.h"
 #include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
+#include "app/loop/update_interface.h"
 #include "app/loop/update_restart_step.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/handed_over_files.h"
@@ -905,7 +906,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyKeyTapsToInterface();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
-    DrawUpdateBanner(loop);
+    DrawUpdateInterface(loop);
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
