@@ -21,6 +21,7 @@
 #include "maintenance/system_info.h"
 #include "net/httplib_transport.h"
 #include "platform/thread_priority.h"
+#include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "foundation/json_text.h"
 
@@ -199,9 +200,9 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, f
         ImGui::TextDisabled("%zu / %zu characters    Total: %s", Utf8CharacterCount(NoteText()), kSendLogNoteChars,
                             FormatByteSize(ListedTotal(w)).c_str());
         if (!frame.message.empty()) {
-            const ImVec4 colour = r.state == SendLogState::Sent      ? ImVec4(0.45f, 0.85f, 0.45f, 1.0f)
-                                  : r.state == SendLogState::Sending ? ImGui::GetStyleColorVec4(ImGuiCol_Text)
-                                                                     : ImVec4(0.95f, 0.45f, 0.40f, 1.0f);
+            const ImU32 colour = r.state == SendLogState::Sent      ? ThemeColorU32(kThemeGreen)
+                                 : r.state == SendLogState::Sending ? ImGui::GetColorU32(ImGuiCol_Text)
+                                                                    : ThemeColorU32(kThemeNegative);
             ImGui::PushStyleColor(ImGuiCol_Text, colour);
             ImGui::TextWrapped("%s", frame.message.c_str());
             ImGui::PopStyleColor();
@@ -324,7 +325,10 @@ void TickSendLogWindow(float ui_scale) {
     const int64_t frame_number = ImGui::GetFrameCount();
     if (AutomationPointerState().active) w.injected_frame = frame_number;
     const bool injected = frame_number - w.injected_frame <= 4;
+    const bool crash_question = w.reason == SendLogReason::Crash;
     w.frame = DrawSendLogWindow(w, TheSendLogSender().Snapshot(), ui_scale, injected);
+    if (crash_question && w.frame.action != SendLogAction::None && w.frame.action != SendLogAction::OpenFolder)
+        MarkPendingCrashOffered();
     switch (w.frame.action) {
         case SendLogAction::Send: StartSendingLog(); break;
         case SendLogAction::DontSend: WriteDebugLog("[SendLog] crash report not sent (Don't send)"); break;

@@ -150,12 +150,12 @@ int32_t DrawBanner(UpdateUiState& ui, float scale) {
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         ImDrawList* draw = ImGui::GetWindowDrawList();
         const float radius = Px(8.0f, scale), line = std::max(1.0f, Px(1.0f, scale));
-        draw->AddRectFilled(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(2) | IM_COL32_A_MASK, radius);
-        draw->AddRect(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(6), radius, 0, line);
+        draw->AddRectFilled(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(kThemeRaisedSurface) | IM_COL32_A_MASK, radius);
+        draw->AddRect(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(kThemeBorder), radius, 0, line);
         const UpdateRect& t = ui.layout.text;
         const float text_top = std::round(t.top + ((t.bottom - t.top) - message_font) * 0.5f);
         const ImVec4 clip(t.left, t.top, t.right, t.bottom);
-        draw->AddText(ImGui::GetFont(), message_font, ImVec2(t.left, text_top), ThemeColorU32(7), ui.message.c_str(),
+        draw->AddText(ImGui::GetFont(), message_font, ImVec2(t.left, text_top), ThemeColorU32(kThemeText), ui.message.c_str(),
                       nullptr, 0.0f, &clip);
         if (ui.layout.primary.valid &&
             DrawBannerButton("##update_download", ui.primary_label, ui.layout.primary, true, scale, button_font))
@@ -353,14 +353,14 @@ bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect
     const ImVec2 max(min.x + size.x, min.y + size.y);
     const float radius = Px(6, scale), line = std::max(1.0f, Px(1, scale));
     if (primary) {
-        draw->AddRectFilled(min, max, ThemeColorU32(12), radius);
+        draw->AddRectFilled(min, max, ThemeColorU32(kThemeAccentFill), radius);
     } else {
-        if (hovered) draw->AddRectFilled(min, max, ThemeColorU32(91), radius);
-        draw->AddRect(min, max, ThemeColorU32(6), radius, 0, line);
+        if (hovered) draw->AddRectFilled(min, max, ThemeColorU32(kThemeHoveredBackground), radius);
+        draw->AddRect(min, max, ThemeColorU32(kThemeBorder), radius, 0, line);
     }
     const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str());
     const ImVec2 at(std::round(min.x + (size.x - text.x) * 0.5f), std::round(min.y + (size.y - text.y) * 0.5f));
-    draw->AddText(ImGui::GetFont(), font_size, at, ThemeColorU32(primary ? 13 : 8), label.c_str());
+    draw->AddText(ImGui::GetFont(), font_size, at, ThemeColorU32(primary ? kThemeTextOnAccent : kThemeSecondaryText), label.c_str());
     return clicked;
 }
 
