@@ -40,10 +40,11 @@ bool MakeClip(std::string& error) {
         return true;
     }
     benchmedia::PrintProgressLine("Making a 1080p Motion JPEG clip of " + std::to_string(kFrames) + " frames...");
-    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=24 -f lavfi -i "
-                                "nullsrc=s=1920x1080,geq=random(1)*255:128:128 -filter_complex blend=all_opacity=0.08 "
-                                "-frames:v " + std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -pix_fmt yuvj422p '" +
-                                gClip + ".tmp.mov' && mv '" + gClip + ".tmp.mov' '" + gClip + "'";
+    // A test pattern with a little moving grain: flat pictures compress far
+    // better than footage and would flatter every decoder.
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1920x1080:r=24,noise=alls=12:allf=t' "
+                                "-frames:v " + std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -pix_fmt yuvj422p -f mov '" +
+                                gClip + ".tmp' && mv '" + gClip + ".tmp' '" + gClip + "'";
     if (std::system(command.c_str()) != 0) {
         error = "ffmpeg could not make the Motion JPEG clip";
         return false;

@@ -27,8 +27,27 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// The kernel copies within one file system without the bytes passing through
+// here; other pairs of files (or older kernels) fall back to reading and writing.
+bool CopyInKernel(int from, int to, uint64_t& bytes, int& failed_code, bool& unsupported) {
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied < 0) {
+            unsupported = bytes == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP);
+            failed_code = errno;
+            return false;
+        }
+        if (copied == 0) return true;
+        bytes += static_cast<uint64_t>(copied);
+    }
+}
+
 bool CopyBytes(int from, int to, uint64_t& bytes, int& failed_code) {
-    char buffer[1 << 16];
+    bool unsupported = false;
+    if (CopyInKernel(from, to, bytes, failed_code, unsupported)) return true;
+    if (!unsupported) return false;
+    char buffer[1 << 17];
     for (;;) {
         const ssize_t got = ::read(from, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
