@@ -911,7 +911,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
     DrawExportWindows(loop);
-    TickSendLogWindow(loop.state.ui_scale);
+    TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
     DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
