@@ -255,10 +255,7 @@ void CarryOut(PlayerLoop& loop, UpdateUiState& ui, int32_t action, bool injected
     }
     switch (action) {
         case kOpenDownloadPage: OpenDownloadPage(); break;
-        case kOpenNotes:
-            ui.notes_open = true;
-            ui.notes_focus = true;
-            break;
+        case kOpenNotes: OpenUpdateNotesWindow(); break;
         case kSetAside: SetAside(loop, ui); break;
         case kInstallAtClose:
             DeferUpdateToClose();
@@ -362,6 +359,11 @@ bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect
     const ImVec2 at(std::round(min.x + (size.x - text.x) * 0.5f), std::round(min.y + (size.y - text.y) * 0.5f));
     draw->AddText(ImGui::GetFont(), font_size, at, ThemeColorU32(primary ? kThemeTextOnAccent : kThemeSecondaryText), label.c_str());
     return clicked;
+}
+
+void OpenUpdateNotesWindow() {
+    Ui().notes_open = true;
+    Ui().notes_focus = true;
 }
 
 void DrawUpdateInterface(PlayerLoop& loop) {

@@ -35,6 +35,9 @@ std::string WhatsNewWindowTitle(const std::string& version);
 bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect& rect, bool primary, float scale,
                       float font_size);
 
+// Opens the offered version's notes window (Help's entry for them).
+void OpenUpdateNotesWindow();
+
 // Interface frame: the banner and the notes window, and the action pressed.
 void DrawUpdateInterface(PlayerLoop& loop);
 
