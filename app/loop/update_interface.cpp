@@ -361,6 +361,11 @@ bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect
     return clicked;
 }
 
+bool PointOverUpdateBanner(float x, float y) {
+    const UpdateRect& b = Ui().layout.banner;
+    return Ui().banner_drawn && b.valid && x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+}
+
 void OpenUpdateNotesWindow() {
     Ui().notes_open = true;
     Ui().notes_focus = true;

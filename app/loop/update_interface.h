@@ -35,6 +35,9 @@ std::string WhatsNewWindowTitle(const std::string& version);
 bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect& rect, bool primary, float scale,
                       float font_size);
 
+// True when the point (window pixels) lies on the banner drawn last.
+bool PointOverUpdateBanner(float x, float y);
+
 // Opens the offered version's notes window (Help's entry for them).
 void OpenUpdateNotesWindow();
 

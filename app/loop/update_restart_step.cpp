@@ -1,6 +1,7 @@
 #include "app/loop/update_restart_step.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -8,7 +9,9 @@
 #include <mutex>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/update_interface.h"
 #include "app/startup/session_keeping.h"
+#include "export/export_queue.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
@@ -38,7 +41,25 @@ bool ReviewUnsaved() { return false; }
 
 bool DownloadReady() { return LatestDownload().ready; }
 
-bool PlayerIdle(const PlayerLoop& loop) { return !loop.state.playing && !loop.session.session_active; }
+bool ExportRunning() {
+    for (const ExportTask& task : CopyExportTasks())
+        if (task.state == kTaskRunning) return true;
+    return false;
+}
+
+// A person at work: typing into a field, or holding a button anywhere but
+// over the banner (pressing its own buttons does not stop the countdown).
+bool PersonAtWork() {
+    if (ImGui::GetCurrentContext() == nullptr) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.WantTextInput) return true;
+    const bool held = io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
+    return held && !PointOverUpdateBanner(io.MousePos.x, io.MousePos.y);
+}
+
+bool PlayerIdle(const PlayerLoop& loop) {
+    return !loop.state.playing && !loop.session.session_active && !ExportRunning() && !PersonAtWork();
+}
 
 void Defer(OneClickState& one_click) {
     one_click.countdown_running = false;
