@@ -76,10 +76,13 @@ os.replace(folder + "/asked.tmp", folder + "/asked.json")
 # The farm's copy arrives: a pipe is refused, the real file plays where it was asked for.
 import shutil
 refused = ask({"cmd": "media-ready", "version_id": "c1", "path": "/dev/null"})
+os.makedirs(folder + "/not_a_sequence", exist_ok=True)
+open(folder + "/not_a_sequence/readme.txt", "w").write("no pictures here")
+refused_folder = ask({"cmd": "media-ready", "version_id": "c1", "path": folder + "/not_a_sequence"})
 fetched = folder + "/fetched_sh020_anim_v001.mp4"
 shutil.copy(folder + "/SQ.sh010.anim.v003.mp4", fetched)
 ready = ask({"cmd": "media-ready", "version_id": "c1", "path": fetched})
-json.dump({"refused": refused, "ready": ready}, open(folder + "/ready.tmp", "w"))
+json.dump({"refused": refused, "refused_folder": refused_folder, "ready": ready}, open(folder + "/ready.tmp", "w"))
 os.replace(folder + "/ready.tmp", folder + "/ready.json")
 )py";
 
@@ -221,6 +224,8 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
     pipeline.join();
     const json answers = ReadJsonFile(dir_ / "ready.json");
     EXPECT_EQ(answers["refused"]["status"], "error") << answers.dump();
+    EXPECT_EQ(answers["refused_folder"]["reason"], "not a regular file or a folder of a picture sequence")
+        << answers.dump();
     EXPECT_EQ(answers["ready"], json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"A"})"));
     // The fetched version plays on track A in a row of its own, and the board knows it is here.
     ASSERT_TRUE(testsupport::WaitFor([&] {
