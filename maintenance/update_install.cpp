@@ -499,6 +499,13 @@ bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
     return true;
 }
 
+LastUpdateInstall& LastInstallSlot() {
+    static LastUpdateInstall last;
+    return last;
+}
+
+LastUpdateInstall LastUpdateInstallResult() { return LastInstallSlot(); }
+
 void TakeUpdateOutcomeAtStart() {
     std::string error;
     const std::string folder = EnsureUpdatesFolder(error);
@@ -507,6 +514,7 @@ void TakeUpdateOutcomeAtStart() {
     const std::string content = ReadSmallFile(result_path, 512);
     if (!content.empty()) {
         const UpdateResult result = ReadUpdateResult(content);
+        if (result.valid) LastInstallSlot() = {true, result.result, result.exit_code, result.version};
         WriteDebugLog(result.valid ? "[Update] the last install: " + result.result + " (version " + result.version +
                                          ", exit code " + std::to_string(result.exit_code) + ")"
                                    : std::string("[Update] the last install left an unreadable result"));

@@ -101,6 +101,15 @@ std::string InstallUpdateMenuLabel();
 // pending files alone); false when no update is to be installed.
 bool StartUpdateWaiter(const std::vector<std::string>& pending_files);
 
+// What the last install reported, as read at this start.
+struct LastUpdateInstall {
+    bool valid = false;
+    std::string result;
+    uint32_t exit_code = 0;
+    std::string version;
+};
+LastUpdateInstall LastUpdateInstallResult();
+
 // At start: logs and removes the last install's result, takes and removes the
 // restore marker (AfterUpdateRestore), removes leftover downloads and the
 // program folder the last install set aside.

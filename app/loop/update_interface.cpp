@@ -10,6 +10,7 @@
 #include "app/loop/automation_pointer.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/update_restart_step.h"
+#include "app/startup/update_check_start.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
@@ -442,7 +443,14 @@ std::string UpdateStateJsonText() {
         {"session_kept_why", one_click.session_kept_why},
         {"close_unattended", one_click.close_unattended}};
     const std::string& ignored = Preferences().update_ignored_version;
-    return JsonText(json{{"state", CheckStateName(check.state)},
+    const std::string policy = UpdateCheckPolicy();
+    const LastUpdateInstall last = LastUpdateInstallResult();
+    const json last_install = last.valid ? json{{"result", last.result}, {"exit_code", last.exit_code}, {"version", last.version}}
+                                         : json(nullptr);
+    const bool off = policy != "on" && check.state == UpdateCheckState::Idle;
+    return JsonText(json{{"state", off ? "off" : CheckStateName(check.state)},
+                         {"policy", policy},
+                         {"last_install", last_install},
                          {"checked", checked},
                          {"latest", available || check.state == UpdateCheckState::UpToDate
                                         ? NullWhenEmpty(check.manifest.version)

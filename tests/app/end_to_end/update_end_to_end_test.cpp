@@ -136,6 +136,9 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
            ReadSomeFromSocket(restarted, buffer, sizeof(buffer), count) == SocketReadStatus::Data)
         answer.append(buffer, count);
     EXPECT_NE(answer.find("\"currentPlaylistIdx\":0"), std::string::npos) << answer.substr(0, 400);
+    EXPECT_NE(answer.find("\"last_install\":{\"exit_code\":0,\"result\":\"installed\",\"version\":\"2.0.0\"}"),
+              std::string::npos)
+        << answer.substr(answer.find("\"update\""), 600);
     EXPECT_TRUE(WriteToSocketWithin(restarted, "{\"cmd\":\"quit\"}\n", 2000));
     EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Close] the process ends") &&
                                                   testsupport::ReadWholeFile(log).rfind("[Close] the process ends") >
@@ -165,6 +168,8 @@ TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
         EXPECT_EQ(update["banner"]["secondary"], "Later");
         EXPECT_EQ(update["one_click"]["phase"], "offer");
         EXPECT_TRUE(update["test_manifest"].get<bool>());
+        EXPECT_EQ(update["policy"], "on");
+        EXPECT_TRUE(update["last_install"].is_null());
 
         PressAsAScript(player, "banner", "download");
         update = UpdateState(player);
