@@ -1,5 +1,6 @@
 #include "app/startup/single_shot_launcher.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,31 @@ std::string ChildProfileFor(const std::string& config) {
         return std::getenv(name);
     };
     return ResolveProfileRoots(reader).current;
+}
+
+volatile sig_atomic_t g_child_pid = 0;
+
+// A stop asked of the launcher is passed to its player, whose close the
+// launcher then waits for as usual.
+void PassStopToChild(int signal_number) {
+    if (g_child_pid > 0) ::kill(static_cast<pid_t>(g_child_pid), signal_number);
+}
+
+// While the player runs: a Ctrl-C of the terminal reaches the player itself
+// (the whole group gets it), so the launcher only keeps waiting; a stop sent
+// to the launcher alone goes on to the player. Either way the launcher lives
+// to remove the instance.
+void KeepWaitingThroughStops(pid_t child) {
+    g_child_pid = child;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGINT, &ignore, nullptr);
+    ::sigaction(SIGQUIT, &ignore, nullptr);
+    struct sigaction pass {};
+    pass.sa_handler = PassStopToChild;
+    ::sigemptyset(&pass.sa_mask);
+    ::sigaction(SIGTERM, &pass, nullptr);
+    ::sigaction(SIGHUP, &pass, nullptr);
 }
 
 int Refuse(const std::string& reason) {
@@ -78,6 +104,7 @@ int RunSingleShotLauncher(const std::vector<std::string>& arguments) {
         lock.Release();
         return Refuse("the player could not be started");
     }
+    KeepWaitingThroughStops(pid);
     const int status = WaitForChildExit(pid);
     lock.Release();
     return status;

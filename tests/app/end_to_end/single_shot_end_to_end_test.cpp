@@ -83,6 +83,13 @@ TEST_F(SingleShotEndToEnd, AReviewRunsInAPrivateProfileAndEndsWithTheChildsStatu
     EXPECT_TRUE(Instances().empty()) << "the launcher removes its instance";
     EXPECT_EQ(testsupport::ReadWholeFile(Profile() / "keymap.json"), R"({"version": 5})");
 
+    // A stop sent to the launcher closes its player, and the launcher still cleans up.
+    player = Launch();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(player->Signal(SIGTERM));
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    EXPECT_TRUE(Instances().empty());
+
     // A child that dies hands its end to the launcher's status.
     player = Launch();
     ASSERT_FALSE(HasFailure());
