@@ -198,11 +198,15 @@ int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float 
             ui.unavailable_shown = true;
             ImGui::TextUnformatted("Release notes unavailable");
             ImGui::TextWrapped("They are on the download page:");
-            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+            ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeAccent));
             if (ImGui::Selectable(kDownloadPageUrl, false, 0, ImGui::CalcTextSize(kDownloadPageUrl)))
                 action = kOpenDownloadPage;
             ImGui::PopStyleColor();
             ui.notes_link = LastItemRect();
+            // Underlined, as a link is.
+            ImGui::GetWindowDrawList()->AddLine(ImVec2(ui.notes_link.left, ui.notes_link.bottom - 1.0f),
+                                                ImVec2(ui.notes_link.right, ui.notes_link.bottom - 1.0f),
+                                                ThemeColorU32(kThemeAccent), 1.0f);
         }
         ImGui::EndChild();
         const ImGuiStyle& style = ImGui::GetStyle();

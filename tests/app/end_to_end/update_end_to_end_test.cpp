@@ -146,14 +146,16 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
 }
 
 // The banner of an offered version: a scripted click on "Update" downloads
-// nothing, "What's New" shows the offered notes, "Later" sets the version
-// aside, and the next start does not offer it again.
+// nothing, "What's New" shows that the notes could not be had and links the
+// download page, "Later" sets the version aside, and the next start does not
+// offer it again.
 TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     testsupport::SignedUpdateSite site(dir.Path(), "2.0.0", "Faster scrubbing.\n");
     ASSERT_TRUE(site.Ready());
     const std::vector<std::string> environment = site.Environment("e2e-update-later");
+    std::filesystem::remove(dir / "site" / "notes.txt");  // the notes cannot be had
     const fs::path log = dir / "profile" / "DovraneReview" / "player_debug.log";
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     {
@@ -181,8 +183,13 @@ TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
         ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["notes"]["window_open"] == true; }, 10s));
         update = UpdateState(player);
         EXPECT_EQ(update["notes"]["title"], "What's new in Dovrane Review");
-        EXPECT_EQ(update["notes"]["state"], "loaded");
-        EXPECT_FALSE(update["notes"]["unavailable_shown"].get<bool>());
+        EXPECT_EQ(update["notes"]["state"], "unavailable");
+        EXPECT_TRUE(update["notes"]["unavailable_shown"].get<bool>());
+        ASSERT_TRUE(PressAsAPerson(player, "notes", "link"));
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return Contains(log, "[Update] Download (test manifest): the page is not opened, it would be "
+                                 "https://updates.dovrane.com/download.html");
+        }, 10s)) << testsupport::ReadWholeFile(log);
         ASSERT_TRUE(PressAsAPerson(player, "notes", "later"));
         ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["banner"]["show"] == "hidden"; }, 10s));
         update = UpdateState(player);
