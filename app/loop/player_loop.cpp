@@ -545,6 +545,11 @@ void RequestDecodeAhead(PlayerLoop& loop) {
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip);
 
+// The session strip's band above the picture; none in full screen.
+float SessionStripHeight(bool full_screen, float ui_scale) {
+    return full_screen ? 0.0f : std::round(42.0f * (ui_scale > 0.0f ? ui_scale : 1.0f));
+}
+
 // The window's full screen, entered and left when the toolbar or a command asks.
 FullScreenState& WindowFullScreen() {
     static FullScreenState state;
@@ -730,7 +735,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, full_screen);
     // The session strip has its own band above the picture, except in full screen.
-    const float session_strip = full_screen ? 0.0f : std::round(42.0f * (loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f));
+    const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
     DrawViewport(loop, bottom_strip, left.column, session_strip);
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
@@ -906,7 +911,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyKeyTapsToInterface();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
-    DrawUpdateInterface(loop);
+    DrawUpdateInterface(loop, SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();

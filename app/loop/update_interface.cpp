@@ -126,7 +126,7 @@ float LabelWidth(const std::string& label, float font_size) {
     return ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
 }
 
-int32_t DrawBanner(UpdateUiState& ui, float scale) {
+int32_t DrawBanner(UpdateUiState& ui, float scale, float top_band) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const float font = ImGui::GetFontSize();
     const float message_font = font * 13.0f / 16.0f, button_font = font * 12.0f / 16.0f;
@@ -134,7 +134,7 @@ int32_t DrawBanner(UpdateUiState& ui, float scale) {
     const float primary_w = ui.primary_label.empty() ? 0.0f : LabelWidth(ui.primary_label, button_font) + button_pad;
     const float whats_new_w = LabelWidth("What's New", button_font) + button_pad;
     const float later_w = LabelWidth(ui.secondary_label, button_font) + button_pad;
-    ui.layout = LayoutUpdateBanner(viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, scale,
+    ui.layout = LayoutUpdateBanner(viewport->WorkPos.x, viewport->WorkPos.y + top_band, viewport->WorkSize.x, scale,
                                    std::ceil(LabelWidth(ui.message, message_font)), primary_w, whats_new_w, later_w);
     const UpdateRect& b = ui.layout.banner;
     ImGui::SetNextWindowPos(ImVec2(b.left, b.top));
@@ -376,7 +376,7 @@ void OpenUpdateNotesWindow() {
     Ui().notes_focus = true;
 }
 
-void DrawUpdateInterface(PlayerLoop& loop) {
+void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     UpdateUiState& ui = Ui();
     const UpdateCheckSnapshot check = LatestUpdateCheck();
     const UpdateDownloadStatus download = CurrentUpdateDownload();
@@ -391,7 +391,7 @@ void DrawUpdateInterface(PlayerLoop& loop) {
 
     int32_t action = kNoAction;
     if (ui.banner_mode == kShown) {
-        action = DrawBanner(ui, loop.state.ui_scale);
+        action = DrawBanner(ui, loop.state.ui_scale, top_band);
     } else {
         ui.banner_drawn = false;
         ui.layout = {};

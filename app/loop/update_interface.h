@@ -42,7 +42,9 @@ bool PointOverUpdateBanner(float x, float y);
 void OpenUpdateNotesWindow();
 
 // Interface frame: the banner and the notes window, and the action pressed.
-void DrawUpdateInterface(PlayerLoop& loop);
+// The banner stands `top_band` pixels below the work area's top, clear of the
+// strip there.
+void DrawUpdateInterface(PlayerLoop& loop, float top_band);
 
 // "status" "update".
 std::string UpdateStateJsonText();
