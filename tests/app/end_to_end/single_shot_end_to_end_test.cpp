@@ -42,6 +42,7 @@ protected:
         SetUpWithClip("review.mp4");
         // The user's own settings, which the review starts from.
         std::ofstream(Profile() / "keymap.json") << R"({"version": 5})";
+        std::ofstream(Profile() / "session_config.json") << "{}";
     }
 
     fs::path Root() const { return dir_ / "run" / "DovraneReview-singleshot"; }
@@ -77,6 +78,12 @@ TEST_F(SingleShotEndToEnd, AReviewRunsInAPrivateProfileAndEndsWithTheChildsStatu
     EXPECT_FALSE(fs::exists(Profile() / "player_debug.log")) << "the user's own profile is not the child's";
     EXPECT_EQ(fs::status(instance).permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(child_profile / "keymap.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // The paint tools are the one setting the review shares with the user's own player.
+    testsupport::AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::ReadWholeFile(Profile() / "session_config.json").find("paint_tools") != std::string::npos;
+    }, 20s)) << testsupport::ReadWholeFile(Profile() / "session_config.json");
 
     testsupport::AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
