@@ -35,6 +35,7 @@
 #include "foundation/profile_folder.h"
 #include "maintenance/crash_reports.h"
 #include "app/startup/launch_handoff_steps.h"
+#include "app/startup/single_shot_launcher.h"
 #include "app/startup/review_dir_close.h"
 #include "online/review/online_review.h"
 #include "platform/files.h"
@@ -50,19 +51,13 @@
 #include "settings/session_config.h"
 #include "playback/technical_check.h"
 #include "viewer/scopes_engine.h"
+#include "settings/single_shot_home_config.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/dialog_service.h"
 
 namespace {
 
 constexpr const char* kPlayerVersion = "1.0.0630";
-
-// Modes whose engines are not in this build answer a plain refusal, never a
-// success with nothing behind it.
-int RefuseSingleShotLaunch() {
-    std::fputs("Single-shot mode is not available in this build; start the player without \"--singleshot\".\n", stderr);
-    return kExitNotAvailable;
-}
 
 // A launch with "--export" exports without a window and ends with the
 // export's status; it takes no part in the single-instance hand-off.
@@ -267,15 +262,6 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
 
 }  // namespace
 
-bool WantsSingleShotLauncher(const std::vector<std::string>& arguments) {
-    bool single_shot = false;
-    for (const std::string& argument : arguments) {
-        if (argument == "--singleshot-child") return false;
-        if (argument == "--singleshot") single_shot = true;
-    }
-    return single_shot;
-}
-
 PlayerRunSteps PlayerRunStepsForProcess() {
     PlayerRunSteps steps;
     steps.hand_off = HandLaunchOfArguments;
@@ -299,7 +285,8 @@ PlayerRunSteps PlayerRunStepsForProcess() {
 
 int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     const std::vector<std::string> arguments = CollectArguments(argc, argv);
-    if (WantsSingleShotLauncher(arguments)) return RefuseSingleShotLaunch();
+    // The launcher becomes no player: nothing else of a run starts in it.
+    if (IsSingleShotLaunch(arguments)) return RunSingleShotLauncher(arguments);
 
     SetCurrentThreadName("qj-main");
     InstallCrashHandlerWhenWanted();
@@ -316,6 +303,7 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     PrepareLibrariesAndLists();
     LoadSettingsAndLists();
     const LaunchOptions options = ParseLaunchOptions(arguments);
+    SetSingleShotChildLaunch(options.singleshot_child);
     LogLaunchFiles(options.files);
 
     MainWindow window;

@@ -15,7 +15,6 @@ struct PlayerServices;
 // from inside the shutdown order.
 inline constexpr int kExitHandedToRunningPlayer = 0;
 inline constexpr int kExitNoWindow = 1;  // the window library or the window could not start
-inline constexpr int kExitNotAvailable = 2;  // a mode this build does not have yet
 
 // The steps of a run that need a display, another player or the process end.
 // The player uses PlayerRunStepsForProcess(); tests put fakes in their place.
@@ -35,10 +34,6 @@ struct PlayerRunSteps {
 };
 
 PlayerRunSteps PlayerRunStepsForProcess();
-
-// Whether the launch runs the single-shot launcher: "no" at the first
-// "--singleshot-child", otherwise "yes" when any argument is "--singleshot".
-bool WantsSingleShotLauncher(const std::vector<std::string>& arguments);
 
 // The whole run; returns the exit status on the early paths and, when a test
 // stands in for the process end, 0 after the shutdown order.

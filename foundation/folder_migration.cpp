@@ -5,49 +5,13 @@
 
 #include "foundation/text.h"
 #include "platform/files_query.h"
+#include "platform/folder_tree_copy.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kOldFolderLeft = "the old folder is left as it was";
-
-bool CopyOneFile(const std::string& source, const std::string& target, const FolderMigrationPlan& plan,
-                 std::string& error) {
-    std::string reason;
-    bool copied = false;
-    if (plan.copy_file) {
-        copied = plan.copy_file(source, target, reason);
-    } else {
-        std::error_code code;
-        copied = fs::copy_file(source, target, fs::copy_options::none, code);
-        if (code) reason = code.message();
-    }
-    if (copied) return true;
-    error = "cannot copy " + source + ": " + (reason.empty() ? std::string("copy refused") : reason);
-    return false;
-}
-
-bool CopyEntry(const fs::path& entry, const std::string& target, const FolderMigrationPlan& plan,
-               FolderMigrationReport& report, std::string& error) {
-    const std::string entry_path = entry.string();
-    if (IsLinkPath(entry_path)) return true;  // never follow a link out of the folder
-    std::error_code code;
-    fs::file_status status = fs::symlink_status(entry, code);
-    if (code) {
-        error = "cannot read " + entry_path + ": " + code.message();
-        return false;
-    }
-    if (fs::is_directory(status)) {
-        return CopyFolderForMigration(entry_path, target, false, plan, report, error);
-    }
-    if (!fs::is_regular_file(status)) return true;  // sockets, pipes and devices are not data
-    if (!CopyOneFile(entry_path, target, plan, error)) return false;
-    report.files += 1;
-    uintmax_t size = fs::file_size(entry, code);
-    if (!code) report.bytes += size;
-    return true;
-}
 
 // In use: anything there that is not an empty real folder (an unreadable
 // folder counts as in use, so that nothing is replaced on a guess).
@@ -99,29 +63,6 @@ std::string JoinSkippedNames(const FolderMigrationPlan& plan) {
     return joined;
 }
 
-bool CopyFolderForMigration(const std::string& source, const std::string& target, bool top_level,
-                            const FolderMigrationPlan& plan, FolderMigrationReport& report,
-                            std::string& error) {
-    std::error_code code;
-    fs::create_directory(target, code);
-    if (code) {
-        error = "cannot create " + target + ": " + code.message();
-        return false;
-    }
-    fs::directory_iterator listing(source, code);
-    for (; !code && listing != fs::directory_iterator(); listing.increment(code)) {
-        const fs::path& entry = listing->path();
-        const std::string name = entry.filename().string();
-        if (top_level && ContainsString(plan.skipped_names, name)) continue;
-        if (!CopyEntry(entry, (fs::path(target) / name).string(), plan, report, error)) return false;
-    }
-    if (code) {
-        error = "cannot list " + source + ": " + code.message();
-        return false;
-    }
-    return true;
-}
-
 FolderMigrationReport MigrateLegacyProfileFolder(const std::string& legacy, const std::string& current,
                                                  const FolderMigrationPlan& plan) {
     FolderMigrationReport report;
@@ -154,7 +95,11 @@ FolderMigrationReport MigrateLegacyProfileFolder(const std::string& legacy, cons
     fs::create_directories(fs::path(current).parent_path(), code);
 
     std::string error;
-    if (!CopyFolderForMigration(legacy, staging, true, plan, report, error)) {
+    FolderCopyCounters counters;
+    const bool copied = CopyFolderTree(legacy, staging, true, {plan.skipped_names, plan.copy_file}, counters, error);
+    report.files = counters.files;
+    report.bytes = counters.bytes;
+    if (!copied) {
         fs::remove_all(staging, code);
         return Failed(plan.tag + " could not copy the DovranePlayer folder " + legacy + " (" + error +
                       "): starting with a new " + current + ", " + kOldFolderLeft);

@@ -14,7 +14,7 @@ struct FolderMigrationPlan {
     // Opens every report sentence.
     std::string tag = "[Profile]";
     // Copies one regular file (source, target, error out); true on success.
-    // Empty: the file system's plain copy, which never overwrites.
+    // Empty: an owner-only copy of a regular file, which never overwrites.
     std::function<bool(const std::string& source, const std::string& target, std::string& error)> copy_file;
 };
 
@@ -44,14 +44,6 @@ FolderMigrationPlan CompressionCacheMigrationPlan();
 
 // The plan's skipped names joined with ", " (empty when there are none).
 std::string JoinSkippedNames(const FolderMigrationPlan& plan);
-
-// Copies the folder source into target (created when missing), skipping links,
-// entries other than folders and regular files, and, at the top level, the
-// plan's skipped names. Counts copied files and bytes into the report. Stops at
-// the first failure, leaving what was copied, and returns false with the error.
-bool CopyFolderForMigration(const std::string& source, const std::string& target, bool top_level,
-                            const FolderMigrationPlan& plan, FolderMigrationReport& report,
-                            std::string& error);
 
 // Copies the folder legacy to current when current is absent or empty, through
 // current + ".migrating", and reports in one sentence. Never fails itself and

@@ -413,10 +413,27 @@ DownloadOutcome LatestDownload() {
     return State().download;
 }
 
+UpdateDownloadStatus CurrentUpdateDownload() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return {State().one_click_offered, State().downloading, State().download};
+}
+
+// A version set aside is neither downloaded further nor installed at the close.
+void CancelUpdateDownload() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().cancel.store(true);
+    State().download.ready = false;
+}
+
+bool UpdateTestManifest() {
+    const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
+    return test_key != nullptr && *test_key != '\0' && UpdateTestManifestIsLocal(UpdateManifestUrl());
+}
+
 std::string InstallUpdateMenuLabel() {
     std::lock_guard<std::mutex> lock(State().mutex);
     const UpdateState& state = State();
-    if (!state.one_click_offered || state.downloading || state.download.ready) return {};
+    if (!state.one_click_offered || state.downloading || state.download.ready || state.cancel) return {};
     return "Download and Install " + state.check.manifest.version + "...";
 }
 
@@ -432,7 +449,7 @@ bool StartUpdateDownload() {
     }
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        if (state.downloading || state.download.ready) return false;
+        if (state.downloading || state.download.ready || state.cancel) return false;
         state.downloading = true;
     }
     std::thread([check, folder] {
@@ -482,6 +499,13 @@ bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
     return true;
 }
 
+LastUpdateInstall& LastInstallSlot() {
+    static LastUpdateInstall last;
+    return last;
+}
+
+LastUpdateInstall LastUpdateInstallResult() { return LastInstallSlot(); }
+
 void TakeUpdateOutcomeAtStart() {
     std::string error;
     const std::string folder = EnsureUpdatesFolder(error);
@@ -490,6 +514,7 @@ void TakeUpdateOutcomeAtStart() {
     const std::string content = ReadSmallFile(result_path, 512);
     if (!content.empty()) {
         const UpdateResult result = ReadUpdateResult(content);
+        if (result.valid) LastInstallSlot() = {true, result.result, result.exit_code, result.version};
         WriteDebugLog(result.valid ? "[Update] the last install: " + result.result + " (version " + result.version +
                                          ", exit code " + std::to_string(result.exit_code) + ")"
                                    : std::string("[Update] the last install left an unreadable result"));

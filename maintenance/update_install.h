@@ -73,6 +73,21 @@ UpdateCheckSnapshot LatestUpdateCheck();
 // one-click way is offered; false (with the reason logged) otherwise.
 bool StartUpdateDownload();
 DownloadOutcome LatestDownload();
+// One consistent look at the offer and its download.
+struct UpdateDownloadStatus {
+    bool offered = false;      // the one-click way is offered for the found version
+    bool downloading = false;  // the download runs
+    DownloadOutcome outcome;   // the last download's end
+};
+UpdateDownloadStatus CurrentUpdateDownload();
+// Asks a running download to stop (a version set aside).
+void CancelUpdateDownload();
+// True when the manifest is a test one: served from this machine and checked
+// with the key named by DOVRANE_UPDATE_TEST_KEY_FILE.
+bool UpdateTestManifest();
+// The maker's download page.
+inline constexpr char kDownloadPageUrl[] = "https://updates.dovrane.com/download.html";
+
 // The menu entry that starts the one-click update: "Download and Install
 // <version>..." while one is offered and not downloaded yet; "" otherwise.
 std::string InstallUpdateMenuLabel();
@@ -85,6 +100,15 @@ std::string InstallUpdateMenuLabel();
 // True when this close was an update hand-off (the caller then leaves the
 // pending files alone); false when no update is to be installed.
 bool StartUpdateWaiter(const std::vector<std::string>& pending_files);
+
+// What the last install reported, as read at this start.
+struct LastUpdateInstall {
+    bool valid = false;
+    std::string result;
+    uint32_t exit_code = 0;
+    std::string version;
+};
+LastUpdateInstall LastUpdateInstallResult();
 
 // At start: logs and removes the last install's result, takes and removes the
 // restore marker (AfterUpdateRestore), removes leftover downloads and the

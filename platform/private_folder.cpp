@@ -6,6 +6,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/folders.h"
+
 namespace {
 
 PrivateFolderCheck Refuse(std::string problem) { return PrivateFolderCheck{false, std::move(problem)}; }
@@ -58,4 +60,9 @@ PrivateFolderCheck TightenPrivateFolder(const std::string& path) {
         ::close(folder);
     }
     return EnsurePrivateFolder(path);
+}
+
+std::string UserRuntimeFolder() {
+    const std::string runtime = GetEnvironmentValue({}, "XDG_RUNTIME_DIR");
+    return !runtime.empty() && runtime.front() == '/' ? runtime : "/tmp/dovrane-review-" + std::to_string(::geteuid());
 }

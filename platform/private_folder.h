@@ -21,3 +21,8 @@ PrivateFolderCheck EnsurePrivateFolder(const std::string& path);
 // lets others in is first tightened to 0700 instead of being refused. A link,
 // another user's folder or anything else is still refused and left alone.
 PrivateFolderCheck TightenPrivateFolder(const std::string& path);
+
+// The user's private runtime folder: $XDG_RUNTIME_DIR when it is an absolute
+// path, else "/tmp/dovrane-review-<uid>". Only the path; EnsurePrivateFolder
+// makes and checks it.
+std::string UserRuntimeFolder();

@@ -145,10 +145,7 @@ std::string SingleInstanceChannelName(const std::string& test_suffix) {
 }
 
 bool FindSingleInstancePlace(const std::string& channel_name, SingleInstancePlace& place, std::string& error) {
-    const std::string runtime = GetEnvironmentValue({}, "XDG_RUNTIME_DIR");
-    const std::string folder = !runtime.empty() && runtime.front() == '/'
-                                   ? runtime
-                                   : "/tmp/dovrane-review-" + std::to_string(::geteuid());
+    const std::string folder = UserRuntimeFolder();
     const PrivateFolderCheck check = EnsurePrivateFolder(folder);
     if (!check.usable) {
         error = check.problem;

@@ -24,7 +24,7 @@ std::string StringOr(const json& message, const char* key) {
     return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool SessionIdMatches(const json& message, const std::string& session_id) {
+bool MessageSessionIdMatches(const json& message, const std::string& session_id) {
     const auto it = message.find("session_id");
     return it != message.end() && it->is_string() && ConstantTimeEquals(it->get_ref<const std::string&>(), session_id);
 }
@@ -113,7 +113,7 @@ int32_t SessionRoom::ConnectionOfSender(const std::string& sender_id) const {
 GateVerdict SessionRoom::Authenticate(int32_t id, RoomPeer& peer, const json& message, double now) {
     if (now - peer.connected_at > limits_.auth_timeout_s) return Refuse(GateAction::Close, "auth_timeout");
     if (!message.is_object() || StringOr(message, "type") != "presence") return Refuse(GateAction::Close, "auth");
-    if (!session_id_.empty() && !SessionIdMatches(message, session_id_)) return Refuse(GateAction::Close, "session");
+    if (!session_id_.empty() && !MessageSessionIdMatches(message, session_id_)) return Refuse(GateAction::Close, "session");
     if (!password_.empty() && !ConstantTimeEquals(StringOr(message, "password"), password_))
         return Refuse(GateAction::Close, "auth");
     const std::string sender = StringOr(message, "sender_id");
@@ -151,7 +151,7 @@ GateVerdict SessionRoom::CheckMessage(int32_t id, const std::string& text, doubl
     }
     if (!message.is_object() || !message.contains("type") || !message["type"].is_string())
         return Refuse(GateAction::Drop, "json");
-    if (!session_id_.empty() && !SessionIdMatches(message, session_id_)) return Refuse(GateAction::Drop, "session");
+    if (!session_id_.empty() && !MessageSessionIdMatches(message, session_id_)) return Refuse(GateAction::Drop, "session");
     const std::string type = message["type"].get<std::string>();
     const std::string sender = StringOr(message, "sender_id");
     if (type != "presence" && sender != peer.sender_id) return Refuse(GateAction::Drop, "spoof");

@@ -11,7 +11,7 @@ struct VersionMatrix;
 struct PendingVersionRequest {
     int32_t track = 0;          // 0 track A, 1 track B
     double requested_at = 0.0;  // seconds of the steady clock
-    std::string text;           // what the asker gave
+    std::string text;           // the media the track showed when it was asked
 };
 
 struct PendingVersionRequests {

@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "viewer/viewer_notice.h"
 #include "model/tracking_metadata_json.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
@@ -15,6 +18,17 @@
 namespace {
 
 const char* TrackName(int32_t track) { return track == 1 ? "B" : "A"; }
+
+// What track A shows: the current row's media. Track B is asked for by no
+// caller yet, and is recorded as showing nothing.
+std::string ShownPath(int32_t track) {
+    if (track != 0) return {};
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const int32_t row = CurrentRowIndex();
+    return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).path
+                                                                      : std::string();
+}
 
 }  // namespace
 
@@ -34,18 +48,20 @@ bool RequestVersionsFromPipeline(const std::string& version_id, int32_t track, d
                                  const std::function<void(const std::string& line)>& send_event) {
     std::optional<nlohmann::json> event;
     std::string label;
+    const std::string shown = ShownPath(track);
     {
         std::lock_guard lock(VersionMatrixMutex());
         VersionMatrixPlace place;
         const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id, &place);
         if (version == nullptr) return false;
         label = place.shot + " " + version->name;
-        if (ThePendingVersionRequests().Put(version_id, track, now_seconds, version->item.path))
+        if (ThePendingVersionRequests().Put(version_id, track, now_seconds, shown))
             event = MediaRequestEvent(place, *version, track);
     }
     if (event) {
         if (send_event) send_event(JsonText(*event));
         WriteDebugLog("[Versions] " + label + " asked of the pipeline, for track " + TrackName(track));
     }
+    ShowViewerNotice("Downloading " + label + "...");
     return true;
 }

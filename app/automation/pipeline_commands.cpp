@@ -1,5 +1,7 @@
 #include "app/automation/pipeline_commands.h"
 
+#include <cctype>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -13,12 +15,17 @@
 #include "foundation/name_checks.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "versions/media_ready_answer.h"
+#include "versions/pending_version_requests.h"
+#include "versions/pipeline_version_request.h"
 #include "versions/version_matrix.h"
+#include "viewer/viewer_notice.h"
 #include "foundation/json_text.h"
 
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 constexpr size_t kLongestContextText = 200;
 constexpr const char* kContextKeys[] = {"project", "sequence", "shot", "version", "department", "artist"};
@@ -33,32 +40,89 @@ int32_t RowOfPath(const std::string& path) {
     return -1;
 }
 
-// The pipeline's answer to a media request: the version is marked on this
-// computer (or not, with the pipeline's error) and gets a playlist row.
-std::string IpcMediaReady(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks& hooks) {
-    const json& body = request.Json();
-    std::optional<std::string> id, path, error;
-    for (std::string refusal : {ReadText(body, "version_id", id), ReadText(body, "path", path),
-                                ReadText(body, "error", error)}) {
-        if (!refusal.empty()) return CommandRefusal("media-ready", refusal);
+// A folder is media only when it holds a numbered picture sequence.
+bool HoldsNumberedPictures(const std::string& folder) {
+    std::error_code code;
+    for (fs::directory_iterator entry(folder, code), end; !code && entry != end; entry.increment(code)) {
+        if (!entry->is_regular_file(code) || entry->is_symlink(code)) continue;
+        const std::string stem = entry->path().stem().string();
+        if (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) return true;
     }
-    if (!id || (!path && !error)) return CommandRefusal("media-ready", "version_id, and a path or an error, are needed");
-    if (path) {
-        if (std::string refusal = PipelinePathRefusal(*path); !refusal.empty())
-            return Written({{"cmd", "media-ready"}, {"status", "error"}, {"reason", refusal}, {"path", *path}});
-    }
+    return false;
+}
+
+// The pipeline names files it fetched: only a regular file or a sequence folder is taken.
+std::string FetchedMediaRefusal(const std::string& path) {
+    if (std::string refusal = PipelinePathRefusal(path); !refusal.empty()) return refusal;
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);
+    if (fs::is_regular_file(status)) return {};
+    if (fs::is_directory(status) && HoldsNumberedPictures(path)) return {};
+    return "not a regular file or a folder of a picture sequence";
+}
+
+std::string CurrentTrackAPath() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const int32_t row = CurrentRowIndex();
+    return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).path
+                                                                      : std::string();
+}
+
+bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
+    std::lock_guard<std::mutex> lock(VersionMatrixMutex());
+    VersionMatrixPlace place;
+    MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), ready.version_id, &place);
+    if (version == nullptr) return false;
+    label = place.shot + " " + version->name;
+    if (!ready.error.empty()) return true;
+    version->available = true;
+    version->item.path = ready.path;
+    VersionMatrixGeneration().fetch_add(1);
+    return true;
+}
+
+// Plays the version's file on track A: its row, added when the playlist has none.
+bool PlayVersionOnTrackA(const std::string& version_id, CommandHooks& hooks) {
+    std::string path;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
-        MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), *id);
-        if (version == nullptr) return CommandRefusal("media-ready", "no version " + *id + " on the Version Board");
-        version->available = path.has_value();
-        if (path) version->item.path = *path;
-        VersionMatrixGeneration().fetch_add(1);
+        const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id);
+        if (version == nullptr || !version->available) return false;
+        path = version->item.path;
     }
-    if (!path) return Written({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}, {"error", *error}});
-    if (RowOfPath(*path) < 0 && hooks.add_media_to_playlist) hooks.add_media_to_playlist(*path);
-    return Written({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}, {"row", RowOfPath(*path)},
-                    {"view_kept", true}});
+    if (RowOfPath(path) < 0 && hooks.add_media_to_playlist) hooks.add_media_to_playlist(path);
+    const int32_t row = RowOfPath(path);
+    if (row < 0 || !hooks.load_playlist_item) return false;
+    hooks.load_playlist_item(row);
+    return true;
+}
+
+// The pipeline's answer to a media request: the version is recorded on the
+// board and played where it was asked for while the view is unchanged.
+std::string IpcMediaReady(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+    const json& body = request.Json();
+    const MediaReady ready = ReadMediaReady(body);
+    if (ready.complete && ready.error.empty()) {
+        if (std::string refusal = FetchedMediaRefusal(ready.path); !refusal.empty())
+            return Written({{"cmd", "media-ready"}, {"status", "error"}, {"reason", refusal}, {"path", ready.path}});
+    }
+    MediaReadyHandlers handlers;
+    handlers.note_version_media = NoteBoardVersionMedia;
+    // Track B is asked for by no caller yet: its requests record no picture.
+    handlers.current_track_path = [](int32_t track) { return track == 1 ? std::string() : CurrentTrackAPath(); };
+    handlers.notice = ShowViewerNotice;
+    handlers.play = [&hooks](const std::string& version_id, int32_t track) {
+        return track == 0 && PlayVersionOnTrackA(version_id, hooks);
+    };
+    handlers.set_playing = [&state, &hooks](bool playing) {
+        state.playing = playing;
+        if (hooks.playing_commanded) hooks.playing_commanded(playing);
+    };
+    handlers.clock = RequestClockSeconds;
+    const json reply = AnswerMediaReady(body, ThePendingVersionRequests(), handlers);
+    RequestMainLoopWake(WakeReason::Ipc);
+    return Written(reply);
 }
 
 std::string IpcPlayVersion(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks& hooks) {

@@ -21,6 +21,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/send_log_window.h"
+#include "app/loop/update_interface.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/session/session_window.h"
 #include "media/cache/memory_budget.h"
@@ -131,6 +132,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.session_bar_node_json = JsonText(SessionBarNodeSnapshot());
     figures.memory_json = JsonText(MemoryJson());
     figures.send_log_json = SendLogStateJsonText();
+    figures.update_json = UpdateStateJsonText();
     figures.ui_level_ui_json = InterfaceLevelUiJson();
     figures.release_notes_json = ReleaseNotesWindowJson();
     figures.windows_json = PreferenceWindowsJson();

@@ -199,7 +199,7 @@ void AddAbsentAreas(json& answer) {
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_context", "review_notes_ui", "steps",
-          "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
+          "timeline_ui", "ui_level_ui", "version_board_ui", "viewer_notices", "watermark", "wipe"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
@@ -268,7 +268,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
                                     {"density_ui", &figures.density_ui_json},
                                     {"session_bar_node", &figures.session_bar_node_json},
                                     {"memory", &figures.memory_json},
-                                    {"send_log", &figures.send_log_json}})
+                                    {"send_log", &figures.send_log_json},
+                                    {"update", &figures.update_json}})
         answer[key] = text->empty() ? json::object() : json::parse(*text);
     if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);

@@ -28,6 +28,7 @@ struct StatusFigures {
     std::string session_bar_node_json;  // "session_bar_node": the top bar's band
     std::string memory_json;          // "memory": the memory budget
     std::string send_log_json;        // "send_log": the send-log window
+    std::string update_json;          // "update": the update check, banner and install
     std::string earlier_full_picture_json;  // "earlier_full_picture" inside "ui_level_ui"
     std::string ui_level_ui_json;       // the level switch and the welcome, inside "ui_level_ui"
     std::string release_notes_json;     // "release_notes": the What's New window

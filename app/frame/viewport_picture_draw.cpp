@@ -28,7 +28,7 @@ float WipeSplitParameter(const MainLoopState& state) {
 }
 
 // The A/B part of the live draw state, from the compare switches of the loop.
-void FillAbDrawState(const MainLoopState& state, const DisplayedFramesState& shown, ViewerDrawState& draw) {
+void SyncViewerDrawState(const MainLoopState& state, const DisplayedFramesState& shown, ViewerDrawState& draw) {
     draw.ab_mode = state.ab_compare_on ? 1 : 0;
     const bool b_shown = shown.has_picture_b && shown.track_b.texture != 0;
     draw.texture_b = state.ab_compare_on ? (b_shown ? shown.track_b.texture : BlackTexture()) : 0;
@@ -72,7 +72,7 @@ PresentFacts FactsOf(const MainLoopState& state, const DisplayedFramesState& sho
 
 void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, ViewportPictureState& picture) {
     ViewerDrawState& draw = MainViewerDrawState();
-    FillAbDrawState(state, shown, draw);
+    SyncViewerDrawState(state, shown, draw);
     // Without a viewer program (the driver refused it) the picture is a plain
     // image, the flips done by the texture coordinates.
     const bool programmed = draw.program != 0;

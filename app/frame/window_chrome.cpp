@@ -15,6 +15,7 @@
 #include "app/loop/about_windows.h"
 #include "app/loop/preferences_window.h"
 #include "app/loop/release_notes_window.h"
+#include "app/loop/update_interface.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/panel_pins.h"
@@ -192,7 +193,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kFlipGradeStage: FlipGradeStage(loop.state, choice.index); break;
         case MenuAction::kInstallUpdate: StartUpdateDownload(); break;
         case MenuAction::kSendLog: OpenSendLogWindow(SendLogReason::Manual); break;
-        case MenuAction::kReleaseNotes: OpenReleaseNotesWindow(); break;
+        case MenuAction::kReleaseNotes: OpenUpdateNotesWindow(); break;
         case MenuAction::kSetInterfaceLevel: SetInterfaceLevel(choice.index, loop.state.current_frame); break;
         case MenuAction::kChooseTheme:
             if (SetThemeIfOffered(choice.index)) SaveSessionConfig(loop.state.current_frame);

@@ -21,7 +21,7 @@ constexpr double kSlowClipShare = 0.9;        // below this share of the refresh
 constexpr int kFirstCountedReason = static_cast<int>(WakeReason::Ipc);
 constexpr int kLastCountedReason = static_cast<int>(WakeReason::Safety);
 
-int ReasonWeight(int reason, bool playing) {
+int WakeReasonUrgency(int reason, bool playing) {
     switch (static_cast<WakeReason>(reason)) {
         case WakeReason::Ipc:
         case WakeReason::Session:
@@ -110,7 +110,7 @@ FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now) {
 int WakeWeight(uint32_t bits, bool playing) {
     int weight = 0;
     for (int reason = 0; reason < 32; ++reason) {
-        if (bits & (uint32_t{1} << reason)) weight = std::max(weight, ReasonWeight(reason, playing));
+        if (bits & (uint32_t{1} << reason)) weight = std::max(weight, WakeReasonUrgency(reason, playing));
     }
     return weight;
 }

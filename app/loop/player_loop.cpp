@@ -63,6 +63,7 @@
 #include "app/loop/preferences_window.h"
 #include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
+#include "app/loop/update_interface.h"
 #include "app/loop/update_restart_step.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/handed_over_files.h"
@@ -551,6 +552,10 @@ void RequestDecodeAhead(PlayerLoop& loop) {
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip);
 
+// The session strip's band above the picture; none in full screen.
+float SessionStripHeight(bool full_screen, float ui_scale) {
+    return full_screen ? 0.0f : std::round(42.0f * (ui_scale > 0.0f ? ui_scale : 1.0f));
+}
 
 constexpr int32_t kCommandToggleTimeline = 6;
 constexpr int32_t kCommandToggleMediaPanel = 7;
@@ -731,7 +736,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, full_screen);
     // The session strip has its own band above the picture, except in full screen.
-    const float session_strip = full_screen ? 0.0f : std::round(42.0f * (loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f));
+    const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
     DrawViewport(loop, bottom_strip, left.column, session_strip);
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
@@ -948,12 +953,12 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteInterfaceBuildStart();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
-    DrawUpdateBanner(loop);
+    DrawUpdateInterface(loop, SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
     DrawExportWindows(loop);
-    TickSendLogWindow(loop.state.ui_scale);
+    TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
     DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);

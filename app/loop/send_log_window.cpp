@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "app/automation/command_dispatch.h"
@@ -20,7 +21,9 @@
 #include "maintenance/send_log_sender.h"
 #include "maintenance/system_info.h"
 #include "net/httplib_transport.h"
+#include "online/review/online_review.h"
 #include "platform/thread_priority.h"
+#include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "foundation/json_text.h"
 
@@ -59,6 +62,7 @@ struct SendLogWindow {
     std::string system_text;
     std::array<char, kNoteBytes> note{};
     int32_t refused_injected_sends = 0;
+    bool last_token_empty = true;  // the last report went without a sign-in
     SendLogWindowFrame frame;
     int64_t injected_frame = -100;  // the last frame the automation pointer drove the interface
 };
@@ -108,21 +112,29 @@ int LimitNoteOnEdit(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
-void StartSendingLog() {
+// The relay sign-in goes along only to the relay's own address.
+std::string SendLogAccessToken(const std::string& address) {
+    const OnlineReview* online = OnlineReviewIfBuilt();
+    if (online == nullptr) return {};
+    return TokenForRelayOrigin(address, online->RelayBase(), online->CurrentAccessToken(std::time(nullptr)));
+}
+
+void StartSendingLog(const std::string& session_id) {
     FlushDebugLog();
     SendLogWindow& w = Window();
     SendLogRequest request;
     request.address = SendLogUrl(std::getenv("DOVRANE_SEND_LOG_URL"));
-    // No relay sign-in is kept by this player yet: reports go without a token.
-    request.token = {};
+    request.token = SendLogAccessToken(request.address);
     request.metadata.version = kVersion;
     request.metadata.build = "unknown";
     request.metadata.platform = "linux";
     request.metadata.os = w.system_text;
     request.metadata.locale = UserLocaleTag();
+    request.metadata.session_id = session_id;
     request.metadata.reason = w.reason;
     request.files = FilterSendLogFiles(w.files, w.include_crash);
     request.note = NoteText();
+    w.last_token_empty = request.token.empty();
     WriteDebugLog(std::string("[SendLog] sending (") + (w.reason == SendLogReason::Crash ? "crash" : "manual") + ", " +
                   std::to_string(request.files.size()) + " file(s)) to " + request.address);
     TheSendLogSender().Start(
@@ -199,9 +211,9 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, f
         ImGui::TextDisabled("%zu / %zu characters    Total: %s", Utf8CharacterCount(NoteText()), kSendLogNoteChars,
                             FormatByteSize(ListedTotal(w)).c_str());
         if (!frame.message.empty()) {
-            const ImVec4 colour = r.state == SendLogState::Sent      ? ImVec4(0.45f, 0.85f, 0.45f, 1.0f)
-                                  : r.state == SendLogState::Sending ? ImGui::GetStyleColorVec4(ImGuiCol_Text)
-                                                                     : ImVec4(0.95f, 0.45f, 0.40f, 1.0f);
+            const ImU32 colour = r.state == SendLogState::Sent      ? ThemeColorU32(kThemeGreen)
+                                 : r.state == SendLogState::Sending ? ImGui::GetColorU32(ImGuiCol_Text)
+                                                                    : ThemeColorU32(kThemeNegative);
             ImGui::PushStyleColor(ImGuiCol_Text, colour);
             ImGui::TextWrapped("%s", frame.message.c_str());
             ImGui::PopStyleColor();
@@ -265,7 +277,7 @@ json SendLogStateJson() {
             {"injected_sends_refused", w.refused_injected_sends},
             {"bytes", r.bytes},
             {"offers_log_folder", IsFailure(r.state)},
-            {"anonymous", true},
+            {"anonymous", w.last_token_empty},
             {"test_url", test_url != nullptr && *test_url != '\0'},
             {"send", RectJson(w.frame.send)},
             {"send_enabled", w.frame.send_enabled},
@@ -312,7 +324,7 @@ void OpenSendLogWindow(SendLogReason reason) {
     RequestMainLoopWake(WakeReason::Input);
 }
 
-void TickSendLogWindow(float ui_scale) {
+void TickSendLogWindow(float ui_scale, const std::string& session_id) {
     SendLogWindow& w = Window();
     if (CrashReportOfferPending().exchange(false)) OpenSendLogWindow(SendLogReason::Crash);
     if (TheSendLogSender().TakeResultReady())
@@ -324,9 +336,12 @@ void TickSendLogWindow(float ui_scale) {
     const int64_t frame_number = ImGui::GetFrameCount();
     if (AutomationPointerState().active) w.injected_frame = frame_number;
     const bool injected = frame_number - w.injected_frame <= 4;
+    const bool crash_question = w.reason == SendLogReason::Crash;
     w.frame = DrawSendLogWindow(w, TheSendLogSender().Snapshot(), ui_scale, injected);
+    if (crash_question && w.frame.action != SendLogAction::None && w.frame.action != SendLogAction::OpenFolder)
+        MarkPendingCrashOffered();
     switch (w.frame.action) {
-        case SendLogAction::Send: StartSendingLog(); break;
+        case SendLogAction::Send: StartSendingLog(session_id); break;
         case SendLogAction::DontSend: WriteDebugLog("[SendLog] crash report not sent (Don't send)"); break;
         case SendLogAction::OpenFolder: OpenExplorerAt(ProfileFolder()); break;
         default: break;

@@ -13,8 +13,9 @@ struct CommandTable;
 
 void OpenSendLogWindow(SendLogReason reason);
 // Once per interface frame: the crash offer, the result line of a finished
-// upload (also while closed), the window and its action.
-void TickSendLogWindow(float ui_scale);
+// upload (also while closed), the window and its action. `session_id`: the
+// review session's, empty outside one; a report names it.
+void TickSendLogWindow(float ui_scale, const std::string& session_id);
 void RegisterSendLogCommand(CommandTable& table);
 // The send-log window's state as the "send_log" member of the status answer (JSON text).
 std::string SendLogStateJsonText();

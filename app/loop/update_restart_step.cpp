@@ -9,7 +9,9 @@
 #include <mutex>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/update_interface.h"
 #include "app/startup/session_keeping.h"
+#include "export/export_queue.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
@@ -39,7 +41,25 @@ bool ReviewUnsaved() { return false; }
 
 bool DownloadReady() { return LatestDownload().ready; }
 
-bool PlayerIdle(const PlayerLoop& loop) { return !loop.state.playing && !loop.session.session_active; }
+bool ExportRunning() {
+    for (const ExportTask& task : CopyExportTasks())
+        if (task.state == kTaskRunning) return true;
+    return false;
+}
+
+// A person at work: typing into a field, or holding a button anywhere but
+// over the banner (pressing its own buttons does not stop the countdown).
+bool PersonAtWork() {
+    if (ImGui::GetCurrentContext() == nullptr) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.WantTextInput) return true;
+    const bool held = io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
+    return held && !PointOverUpdateBanner(io.MousePos.x, io.MousePos.y);
+}
+
+bool PlayerIdle(const PlayerLoop& loop) {
+    return !loop.state.playing && !loop.session.session_active && !ExportRunning() && !PersonAtWork();
+}
 
 void Defer(OneClickState& one_click) {
     one_click.countdown_running = false;
@@ -222,38 +242,12 @@ void TickUpdateRestart(PlayerLoop& loop) {
     StartOrRunCountdown(loop);
 }
 
-void DrawUpdateBanner(PlayerLoop& loop) {
+OneClickPhase ReadyUpdatePhase(const PlayerLoop& loop) {
     const OneClickState& one_click = OneClick();
-    if (!DownloadReady()) return;
-    OneClickPhase phase = OneClickPhase::Ready;
-    if (one_click.closing) phase = OneClickPhase::Closing;
-    else if (one_click.deferred) phase = OneClickPhase::Deferred;
-    else if (one_click.countdown_running) phase = OneClickPhase::Countdown;
-    else if (!PlayerIdle(loop)) phase = OneClickPhase::Waiting;
-    const UpdateNotice notice =
-        UpdateNoticeContent(true, static_cast<int32_t>(phase), 100, {}, {}, one_click.countdown);
-    const float scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f, viewport->WorkPos.y + 28.0f * scale),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.0f));
-    ImGui::SetNextWindowBgAlpha(0.92f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                   ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##UpdateBanner", nullptr, flags)) {
-        ImGui::TextUnformatted(notice.text.c_str());
-        if (!notice.action_label.empty()) {
-            ImGui::SameLine();
-            if (ImGui::Button(notice.action_label.c_str()) && notice.action == UpdateNoticeAction::RestartNow)
-                BeginUpdateRestartAndInstall(loop, true);
-        }
-        if (notice.second_defers) {
-            ImGui::SameLine();
-            if (ImGui::Button(notice.second_label.c_str())) {
-                Defer(OneClick());
-                WriteDebugLog("[Update] not now: the update installs at the close");
-            }
-        }
-    }
-    ImGui::End();
+    if (one_click.closing) return OneClickPhase::Closing;
+    if (one_click.deferred) return OneClickPhase::Deferred;
+    if (one_click.countdown_running) return OneClickPhase::Countdown;
+    return PlayerIdle(loop) ? OneClickPhase::Ready : OneClickPhase::Waiting;
 }
+
+void DeferUpdateToClose() { Defer(OneClick()); }

@@ -17,5 +17,7 @@ void CloseForInstallIfReady(PlayerLoop& loop);
 
 // Once per tick, after the close request was handled.
 void TickUpdateRestart(PlayerLoop& loop);
-// Interface frame: the banner of a ready update (nothing otherwise).
-void DrawUpdateBanner(PlayerLoop& loop);
+// The restart's phase once the update is downloaded and verified.
+OneClickPhase ReadyUpdatePhase(const PlayerLoop& loop);
+// "Not Now": the install waits for the close.
+void DeferUpdateToClose();

@@ -5,6 +5,20 @@
 #include "maintenance/crash_offer.h"
 #include "viewer/viewer_notice.h"
 
+namespace {
+
+// The report asked about, until the question is answered.
+struct PendingCrash {
+    std::string crashes;
+    std::string name;
+};
+PendingCrash& AskedCrash() {
+    static PendingCrash crash;
+    return crash;
+}
+
+}  // namespace
+
 std::atomic<bool>& CrashReportOfferPending() {
     static std::atomic<bool> pending{false};
     return pending;
@@ -18,8 +32,7 @@ bool OfferCrashReport(const std::string& profile_folder, std::time_t now) {
     WriteDebugLog("[SendLog] the last run closed unexpectedly (" + name + "): asking whether to send it");
     ShowViewerNotice("The player closed unexpectedly last time. Its crash report " + name + " is kept in " + crashes +
                      "; attach it when you report the problem.");
-    if (!RecordOfferedCrash(crashes, name))
-        WriteDebugLog("[SendLog] could not note " + name + " as offered: it may be offered again");
+    AskedCrash() = {crashes, name};
     CrashReportOfferPending().store(true);
     return true;
 }
@@ -28,4 +41,12 @@ bool OfferCrashReport() {
     std::string folder, error;
     if (!FindProfileFolder(folder, error)) return false;
     return OfferCrashReport(folder, std::time(nullptr));
+}
+
+void MarkPendingCrashOffered() {
+    PendingCrash& crash = AskedCrash();
+    if (crash.name.empty()) return;
+    if (!RecordOfferedCrash(crash.crashes, crash.name))
+        WriteDebugLog("[SendLog] could not note " + crash.name + " as offered: it may be offered again");
+    crash = {};
 }

@@ -12,3 +12,8 @@ enum class UpdateCheckStart : int32_t {
 };
 
 UpdateCheckStart StartUpdateCheckAtLaunch(bool automation_port_given);
+
+// Why the check runs or not, as scripts read it: "on", "off_user" (the
+// preference), "off_env" (DOVRANE_NO_UPDATE_CHECK) or "off_scripted" (an
+// automation launch without a manifest); "on" before the launch decided.
+const char* UpdateCheckPolicy();

@@ -708,3 +708,9 @@ void OnlineReview::NotesLinkJob(const std::string& token, const std::string& ses
     view_.error = "The note-taker's link could not be made: " + failure.message;
     view_.error_kind = KindOf(failure) != 0 ? KindOf(failure) : 6;
 }
+
+std::string OnlineReview::CurrentAccessToken(int64_t now_s) const {
+    std::lock_guard lock(mu_);
+    if (sign_in_.access_token.empty() || sign_in_.expires_at <= now_s + 120) return {};
+    return sign_in_.access_token;
+}

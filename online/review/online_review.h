@@ -95,6 +95,9 @@ public:
     bool MakeDeciderLink(const std::string& email);
     bool MakeNotesLink();
     OnlineReviewView Snapshot() const;
+    // The signed-in user's relay access token while it has more than two
+    // minutes left; empty otherwise.
+    std::string CurrentAccessToken(int64_t now_s) const;
 
     // Takes the pending join request; false when none waits.
     bool TakeJoinRequest(OnlineReviewJoinRequest& request);

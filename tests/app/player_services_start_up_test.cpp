@@ -1,6 +1,7 @@
 // The start-up of the player's services and its first playlist, headless:
 // no window, no GL, no sound card (the audio device is left out or fails).
 #include "app/startup/player_services_start_up.h"
+#include "app/startup/crash_report_offer.h"
 
 #include <ctime>
 #include <filesystem>
@@ -306,7 +307,7 @@ std::string ReadLog() {
     return ReadWholeFile(std::filesystem::path(ProfileFolder()) / "player_debug.log");
 }
 
-TEST_F(PlayerServicesStart, AnAutomationLaunchSkipsTheUpdateCheckAndOffersACrashReportOnce) {
+TEST_F(PlayerServicesStart, AnAutomationLaunchSkipsTheUpdateCheckAndOffersACrashReportUntilAnswered) {
     const std::string report = CrashReportName(std::time(nullptr) - 60, "1.0.0630");
     const std::filesystem::path crashes = std::filesystem::path(ProfileFolder()) / "crashes";
     std::filesystem::create_directories(crashes);
@@ -319,9 +320,16 @@ TEST_F(PlayerServicesStart, AnAutomationLaunchSkipsTheUpdateCheckAndOffersACrash
         EXPECT_TRUE(owner.facts.crash_report_offered);
         EXPECT_TRUE(owner.sequence_watcher.joinable());
     }
-    PlayerServicesOwner again;
-    Start(again);
-    EXPECT_FALSE(again.facts.crash_report_offered);
+    {
+        // Not answered yet: the next start asks again.
+        PlayerServicesOwner again;
+        Start(again);
+        EXPECT_TRUE(again.facts.crash_report_offered);
+    }
+    MarkPendingCrashOffered();
+    PlayerServicesOwner answered;
+    Start(answered);
+    EXPECT_FALSE(answered.facts.crash_report_offered);
     const std::string log = ReadLog();
     EXPECT_NE(log.find("[Update] launched with --ipc-port: the update check is skipped"), std::string::npos);
     EXPECT_NE(log.find("[SendLog] the last run closed unexpectedly (" + report + "): asking whether to send it"),

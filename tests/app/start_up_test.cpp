@@ -103,7 +103,6 @@ TEST_F(PlayerRun, EarlyExitsOpenNoWindow) {
     // job file that cannot be read is refused with status 1.
     EXPECT_EQ(Run({"--ipc-port", "6000", "--export", "job.json"}), 1);
     handed_off = false;
-    EXPECT_EQ(Run({"--singleshot", "/shots/a.mov"}), kExitNotAvailable);
     EXPECT_FALSE(window_asked);
     EXPECT_EQ(loop_runs, 0);
     EXPECT_FALSE(process_ended);
@@ -114,14 +113,6 @@ TEST_F(PlayerRun, AWindowThatCannotBeMadeEndsWithOne) {
     EXPECT_EQ(Run(), kExitNoWindow);
     EXPECT_EQ(loop_runs, 0);
     EXPECT_FALSE(process_ended);
-}
-
-TEST(WantsSingleShotLauncher, TheChildSwitchWinsInEitherOrder) {
-    using Args = std::vector<std::string>;
-    EXPECT_TRUE(WantsSingleShotLauncher(Args{"a.mov", "--singleshot"}));
-    EXPECT_FALSE(WantsSingleShotLauncher(Args{"--singleshot", "--singleshot-child"}));
-    EXPECT_FALSE(WantsSingleShotLauncher(Args{"--singleshot-child", "--singleshot"}));
-    EXPECT_FALSE(WantsSingleShotLauncher(Args{"a.mov"}));
 }
 
 }  // namespace

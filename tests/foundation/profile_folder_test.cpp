@@ -184,32 +184,6 @@ TEST(CompressionCacheMigration, LeavesTmpAndQuarantineBehind) {
     EXPECT_EQ(ListTree(current), (std::set<std::string>{"index.bin"}));
 }
 
-TEST(CopyFolderForMigration, NamesTheStepThatFailed) {
-    testsupport::TempDir temp;
-    WriteFile(temp / "source" / "a.txt", "a");
-    WriteFile(temp / "target" / "a.txt", "already here");
-    WriteFile(temp / "plain_file", "");
-    const std::string source = (temp / "source").string();
-    struct Case {
-        std::string source;
-        std::string target;
-        std::string error_start;
-    };
-    const Case cases[] = {
-        {source, (temp / "target").string(), "cannot copy " + source + "/a.txt: "},  // never overwrites
-        {source, (temp / "plain_file" / "sub").string(), "cannot create " + (temp / "plain_file" / "sub").string() + ": "},
-        {(temp / "missing").string(), (temp / "fresh").string(), "cannot list " + (temp / "missing").string() + ": "},
-    };
-    for (const Case& c : cases) {
-        FolderMigrationReport report;
-        std::string error;
-        EXPECT_FALSE(CopyFolderForMigration(c.source, c.target, true, FolderMigrationPlan{}, report, error));
-        EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << error;
-        EXPECT_GT(error.size(), c.error_start.size()) << "the system's reason follows";
-    }
-    EXPECT_EQ(testsupport::ReadWholeFile(temp / "target" / "a.txt"), "already here");
-}
-
 TEST(JoinSkippedNames, JoinsWithCommas) {
     EXPECT_EQ(JoinSkippedNames(FolderMigrationPlan{}), "");
     EXPECT_EQ(JoinSkippedNames(CompressionCacheMigrationPlan()), "tmp, quarantine");

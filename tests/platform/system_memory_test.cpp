@@ -26,7 +26,7 @@ constexpr const char* kDesktopMemInfo =
     "VmallocTotal:   34359738367 kB\n"
     "HugePages_Total:       0\n";
 
-EnvironmentReader ReaderOf(std::map<std::string, std::string> values) {
+EnvironmentReader MemoryReaderOf(std::map<std::string, std::string> values) {
     auto shared = std::make_shared<const std::map<std::string, std::string>>(std::move(values));
     return [shared](const char* name) -> const char* {
         auto found = shared->find(name);
@@ -112,10 +112,10 @@ TEST(ParseSimulatedGigabytes, ReadsLikeAtofAndIgnoresLessThanOne) {
 
 TEST(ReadMemorySimulation, ReadsBothVariablesThroughTheReader) {
     const MemorySimulation simulation =
-        ReadMemorySimulation(ReaderOf({{"QJ_SIMULATED_RAM_GB", "8"}, {"QJ_SIMULATED_COMMIT_GB", "12"}}));
+        ReadMemorySimulation(MemoryReaderOf({{"QJ_SIMULATED_RAM_GB", "8"}, {"QJ_SIMULATED_COMMIT_GB", "12"}}));
     EXPECT_EQ(simulation.ram_bytes, 8 * kGiB);
     EXPECT_EQ(simulation.commit_bytes, 12 * kGiB);
-    const MemorySimulation none = ReadMemorySimulation(ReaderOf({{"QJ_SIMULATED_RAM_GB", "0.5"}}));
+    const MemorySimulation none = ReadMemorySimulation(MemoryReaderOf({{"QJ_SIMULATED_RAM_GB", "0.5"}}));
     EXPECT_EQ(none.ram_bytes, 0u);
     EXPECT_EQ(none.commit_bytes, 0u);
 }

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/signed_update_site.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/local_web_site.h"
 #include "tests/support/run_program.h"
@@ -27,21 +29,35 @@ using namespace std::chrono_literals;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 
-// At 1280 x 720 and interface scale 1: the Help menu, then its last entry
-// (the update's) below "Open Log Folder".
-constexpr int kHelpMenuX = 492, kMenuBarY = 11;
-constexpr int kInstallUpdateY = 184;
-
-void Click(int x, int y) {
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(150ms);
-    testsupport::RunProgram({"xdotool", "click", "1"});
+// The centre of a rectangle of "status" "update" ([left, top, right, bottom]),
+// once it is drawn.
+std::optional<std::pair<int, int>> CentreOf(PlayerProcess& player, const std::string& area, const std::string& key) {
+    const nlohmann::json rect = AskOk(player, {{"cmd", "status"}})["update"][area][key];
+    if (!rect.is_array()) return std::nullopt;
+    return std::make_pair(static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                          static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
 }
 
-std::string Sha256Of(const fs::path& file, const fs::path& work) {
-    const fs::path out = work / "digest.txt";
-    testsupport::RunProgram({"sh", "-c", "sha256sum \"$0\" > \"$1\"", file.string(), out.string()});
-    return testsupport::ReadWholeFile(out).substr(0, 64);
+nlohmann::json UpdateState(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["update"]; }
+
+// A person's click on a drawn control: xdotool moves the real pointer.
+bool PressAsAPerson(PlayerProcess& player, const std::string& area, const std::string& key) {
+    std::optional<std::pair<int, int>> at;
+    if (!testsupport::WaitFor([&] { return (at = CentreOf(player, area, key)).has_value(); }, 30s)) return false;
+    return testsupport::ClickAt(at->first, at->second) && testsupport::WaitForDrawnFrames(player, 3);
+}
+
+// The automation pointer's click, which the player must tell from a person's.
+void PressAsAScript(PlayerProcess& player, const std::string& area, const std::string& key) {
+    std::optional<std::pair<int, int>> at;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (at = CentreOf(player, area, key)).has_value(); }, 30s)) << key;
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", at->first}, {"y", at->second}});
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", at->first}, {"y", at->second}, {"down", true}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    AskOk(player, {{"cmd", "debug-mouse"}, {"x", at->first}, {"y", at->second}, {"down", false}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 8));
 }
 
 bool Contains(const fs::path& file, const std::string& part) {
@@ -52,44 +68,12 @@ bool Contains(const fs::path& file, const std::string& part) {
 TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionComesBack) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    // A per-user install: the program folder is the user's own.
-    const fs::path program = dir / "Apps" / "DovraneReview";
-    fs::create_directories(program);
-    fs::copy_file(testsupport::kPlayerPath, program / "DovraneReview");
-    fs::copy_file(testsupport::kWaiterPath, program / "DovraneUpdateWaiter");
-    testsupport::WriteWholeFile(program / "old-version.txt", "1.0.0630");
-
-    // Version 2.0.0: the same programs and a marker, as one archive.
-    const fs::path staged = dir / "staged";
-    fs::create_directories(staged);
-    fs::copy_file(testsupport::kPlayerPath, staged / "DovraneReview");
-    fs::copy_file(testsupport::kWaiterPath, staged / "DovraneUpdateWaiter");
-    testsupport::WriteWholeFile(staged / "new-version.txt", "2.0.0");
-    const fs::path site = dir / "site";
-    fs::create_directories(site);
-    ASSERT_EQ(testsupport::RunProgram({"tar", "-C", staged.string(), "-cf", (site / "DovraneReview-2.0.0.tar").string(),
-                                       "DovraneReview", "DovraneUpdateWaiter", "new-version.txt"}),
-              0);
-    testsupport::LocalWebSite web(site, dir.Path());
-    ASSERT_TRUE(web.Ready());
-    const std::string key = (dir / "key.pem").string(), public_key = (dir / "key.pub").string();
-    ASSERT_EQ(testsupport::RunProgram({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key}), 0);
-    ASSERT_EQ(testsupport::RunProgram({"openssl", "pkey", "-in", key, "-pubout", "-out", public_key}), 0);
-    testsupport::WriteWholeFile(site / "notes.txt", "What's new\r\n\tFaster scrubbing.\r\n");
-    const std::string manifest = "{\"notes_url\":\"/notes.txt\",\"linux_sh\":{\"version\":\"2.0.0\",\"url\":\"" + web.Url("/DovraneReview-2.0.0.tar") +
-                                 "\",\"sha256\":\"" + Sha256Of(site / "DovraneReview-2.0.0.tar", dir.Path()) +
-                                 "\",\"size\":" + std::to_string(fs::file_size(site / "DovraneReview-2.0.0.tar")) + "}}";
-    testsupport::WriteWholeFile(site / "latest.json", manifest);
-    ASSERT_EQ(testsupport::RunProgram({"openssl", "pkeyutl", "-sign", "-inkey", key, "-rawin", "-in",
-                                       (site / "latest.json").string(), "-out", (site / "latest.json.sig").string()}),
-              0);
-
+    testsupport::SignedUpdateSite site(dir.Path(), "2.0.0", "What's new\r\n\tFaster scrubbing.\r\n");
+    ASSERT_TRUE(site.Ready());
+    const fs::path program = site.ProgramFolder();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    const std::vector<std::string> environment = {"DOVRANE_UPDATE_MANIFEST_URL=" + web.Url("/latest.json"),
-                                                  "DOVRANE_UPDATE_TEST_KEY_FILE=" + public_key,
-                                                  // One-click needs the primary player; a named group lets an
-                                                  // "--ipc-port" launch be one.
-                                                  "QJ_INSTANCE_NAME_SUFFIX=e2e-update"};
+    // One-click needs the primary player; a named group lets an "--ipc-port" launch be one.
+    const std::vector<std::string> environment = site.Environment("e2e-update");
     const fs::path log = dir / "profile" / "DovraneReview" / "player_debug.log";
     const fs::path clip = dir / "shot010.mp4";
     ASSERT_TRUE(testsupport::CopySharedSample(
@@ -110,12 +94,12 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
         ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is available: it can be installed in one click"); }, 60s))
             << testsupport::ReadWholeFile(log);
         EXPECT_TRUE(Contains(log, "[Update] the release notes of 2.0.0: loaded (32 bytes)")) << testsupport::ReadWholeFile(log);
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            Click(kHelpMenuX, kMenuBarY);
-            std::this_thread::sleep_for(300ms);
-            Click(kHelpMenuX + 40, kInstallUpdateY);
-            return testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is downloaded and verified"); }, 10s);
-        }, 60s)) << player.Log();
+        // The banner offers it; a person's click on "Update" downloads it.
+        ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["banner"]["show"] == "shown"; }, 30s));
+        EXPECT_EQ(UpdateState(player)["banner"]["primary"], "Update");
+        ASSERT_TRUE(PressAsAPerson(player, "banner", "download"));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is downloaded and verified"); }, 60s))
+            << player.Log();
         // Idle with a session that can be kept: the banner counts down and the player closes on its own.
         ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] the update is ready: restarting to install in 10 s"); }, 30s))
             << testsupport::ReadWholeFile(log);
@@ -152,10 +136,77 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
            ReadSomeFromSocket(restarted, buffer, sizeof(buffer), count) == SocketReadStatus::Data)
         answer.append(buffer, count);
     EXPECT_NE(answer.find("\"currentPlaylistIdx\":0"), std::string::npos) << answer.substr(0, 400);
+    EXPECT_NE(answer.find("\"last_install\":{\"exit_code\":0,\"result\":\"installed\",\"version\":\"2.0.0\"}"),
+              std::string::npos)
+        << answer.substr(answer.find("\"update\""), 600);
     EXPECT_TRUE(WriteToSocketWithin(restarted, "{\"cmd\":\"quit\"}\n", 2000));
     EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Close] the process ends") &&
                                                   testsupport::ReadWholeFile(log).rfind("[Close] the process ends") >
                                                       testsupport::ReadWholeFile(log).rfind("the last install"); }, 60s));
+}
+
+// The banner of an offered version: a scripted click on "Update" downloads
+// nothing, "What's New" shows that the notes could not be had and links the
+// download page, "Later" sets the version aside, and the next start does not
+// offer it again.
+TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    testsupport::SignedUpdateSite site(dir.Path(), "2.0.0", "Faster scrubbing.\n");
+    ASSERT_TRUE(site.Ready());
+    const std::vector<std::string> environment = site.Environment("e2e-update-later");
+    std::filesystem::remove(dir / "site" / "notes.txt");  // the notes cannot be had
+    const fs::path log = dir / "profile" / "DovraneReview" / "player_debug.log";
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    {
+        PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, environment, site.Program().string());
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["banner"]["show"] == "shown"; }, 60s))
+            << testsupport::ReadWholeFile(log);
+        nlohmann::json update = UpdateState(player);
+        EXPECT_EQ(update["state"], "available");
+        EXPECT_EQ(update["latest"], "2.0.0");
+        EXPECT_EQ(update["banner"]["text"], "Dovrane Review 2.0.0 is available.");
+        EXPECT_EQ(update["banner"]["secondary"], "Later");
+        EXPECT_EQ(update["one_click"]["phase"], "offer");
+        EXPECT_TRUE(update["test_manifest"].get<bool>());
+        EXPECT_EQ(update["policy"], "on");
+        EXPECT_TRUE(update["last_install"].is_null());
+
+        PressAsAScript(player, "banner", "download");
+        update = UpdateState(player);
+        EXPECT_EQ(update["one_click"]["clicks_refused"], 1);
+        EXPECT_EQ(update["one_click"]["download"]["state"], "idle") << update.dump();
+        EXPECT_TRUE(Contains(log, "[Update] an injected click was refused"));
+
+        ASSERT_TRUE(PressAsAPerson(player, "banner", "whats_new"));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["notes"]["window_open"] == true; }, 10s));
+        update = UpdateState(player);
+        EXPECT_EQ(update["notes"]["title"], "What's new in Dovrane Review");
+        EXPECT_EQ(update["notes"]["state"], "unavailable");
+        EXPECT_TRUE(update["notes"]["unavailable_shown"].get<bool>());
+        ASSERT_TRUE(PressAsAPerson(player, "notes", "link"));
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return Contains(log, "[Update] Download (test manifest): the page is not opened, it would be "
+                                 "https://updates.dovrane.com/download.html");
+        }, 10s)) << testsupport::ReadWholeFile(log);
+        ASSERT_TRUE(PressAsAPerson(player, "notes", "later"));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["banner"]["show"] == "hidden"; }, 10s));
+        update = UpdateState(player);
+        EXPECT_EQ(update["ignored"], "2.0.0");
+        EXPECT_FALSE(update["notes"]["window_open"].get<bool>());
+        EXPECT_TRUE(Contains(log, "[Update] Later: 2.0.0 set aside until a newer version"));
+        AskOk(player, {{"cmd", "quit"}});
+        ASSERT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+    EXPECT_TRUE(Contains(dir / "profile" / "DovraneReview" / "session_config.json", "\"update_ignored_version\": \"2.0.0\""));
+    PlayerProcess again(dir.Path(), {"--ipc-port", std::to_string(port)}, environment, site.Program().string());
+    ASSERT_TRUE(again.Connect(port, 60s)) << again.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is available but was set aside: not offered"); }, 60s))
+        << testsupport::ReadWholeFile(log);
+    EXPECT_EQ(UpdateState(again)["banner"]["show"], "hidden");
+    AskOk(again, {{"cmd", "quit"}});
+    EXPECT_EQ(again.WaitForExit(30s), std::optional<int>(0));
 }
 
 }  // namespace

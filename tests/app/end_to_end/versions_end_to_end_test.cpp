@@ -73,6 +73,17 @@ while not any(e.get("event") == "media-request" for e in events):
 asked = [e for e in events if e.get("event") == "media-request"]
 json.dump(asked, open(folder + "/asked.tmp", "w"))
 os.replace(folder + "/asked.tmp", folder + "/asked.json")
+# The farm's copy arrives: a pipe is refused, the real file plays where it was asked for.
+import shutil
+refused = ask({"cmd": "media-ready", "version_id": "c1", "path": "/dev/null"})
+os.makedirs(folder + "/not_a_sequence", exist_ok=True)
+open(folder + "/not_a_sequence/readme.txt", "w").write("no pictures here")
+refused_folder = ask({"cmd": "media-ready", "version_id": "c1", "path": folder + "/not_a_sequence"})
+fetched = folder + "/fetched_sh020_anim_v001.mp4"
+shutil.copy(folder + "/SQ.sh010.anim.v003.mp4", fetched)
+ready = ask({"cmd": "media-ready", "version_id": "c1", "path": fetched})
+json.dump({"refused": refused, "refused_folder": refused_folder, "ready": ready}, open(folder + "/ready.tmp", "w"))
+os.replace(folder + "/ready.tmp", folder + "/ready.json")
 )py";
 
 json ReadJsonFile(const std::filesystem::path& path) {
@@ -208,9 +219,22 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
                                  (std::filesystem::path(keep) / "version_board.png").string()});
     }
     ClickRect(cells[2]);              // anim of sh020: not here
-    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "asked.json"); }, 60s))
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "ready.json"); }, 60s))
         << player.Log();
     pipeline.join();
+    const json answers = ReadJsonFile(dir_ / "ready.json");
+    EXPECT_EQ(answers["refused"]["status"], "error") << answers.dump();
+    EXPECT_EQ(answers["refused_folder"]["reason"], "not a regular file or a folder of a picture sequence")
+        << answers.dump();
+    EXPECT_EQ(answers["ready"], json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"A"})"));
+    // The fetched version plays on track A in a row of its own, and the board knows it is here.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const json now = AskOk(player, {{"cmd", "status"}});
+        return now["playback"]["currentPlaylistIdx"] == 2;
+    }, 30s)) << player.Log();
+    const json board = AskOk(player, {{"cmd", "get-matrix"}});
+    EXPECT_EQ(board["sequences"]["SQ"]["shots"]["sh020"]["departments"]["anim"]["versions"][0]["path"],
+              (dir_ / "fetched_sh020_anim_v001.mp4").string());
     EXPECT_EQ(ReadJsonFile(dir_ / "asked.json"), json::parse(R"([{"event":"media-request","sequence":"SQ",
         "shot":"sh020","department":"anim","version":"v001","version_id":"c1","track":"A","x_tracking":{}}])"));
     EXPECT_NE(player.Log().find("[Versions] sh020 v001 asked of the pipeline, for track A"), std::string::npos);

@@ -1,0 +1,472 @@
+#include "app/loop/update_interface.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/automation_pointer.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/update_restart_step.h"
+#include "app/startup/update_check_start.h"
+#include "foundation/debug_log.h"
+#include "foundation/json_text.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/shell_openers.h"
+#include "maintenance/update_install.h"
+#include "maintenance/update_restart.h"
+#include "settings/session_config.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kOrdinaryText = "A new version of Dovrane Review is available";
+constexpr int kInjectedFrames = 4;
+
+// What a button asks for; the banner and the notes window share the codes.
+enum UpdateAction : int32_t {
+    kNoAction = 0,
+    kOpenDownloadPage = 1,
+    kOpenNotes = 2,
+    kSetAside = 3,
+    kStartDownload = 4,
+    kRestartAndInstall = 5,
+    kDownloadAgain = 6,
+    kInstallAtClose = 7,
+};
+
+enum BannerMode : int32_t { kHidden = 0, kShown = 1, kHeldBySession = 2 };
+
+struct UpdateUiState {
+    int32_t banner_mode = kHidden;
+    int32_t phase = 0;
+    std::string message;
+    std::string primary_label;
+    int32_t primary_action = kNoAction;
+    std::string secondary_label = "Later";
+    int32_t secondary_action = kSetAside;
+    UpdateBannerLayout layout;
+    bool banner_drawn = false;
+    int32_t clicks_refused = 0;
+    int64_t injected_frame = -100;
+    // The notes window.
+    bool notes_open = false;
+    bool notes_focus = false;
+    std::string notes_title;
+    bool unavailable_shown = false;
+    UpdateRect notes_primary, notes_later, notes_link;
+    std::string version;
+};
+
+UpdateUiState& Ui() {
+    static UpdateUiState state;
+    return state;
+}
+
+float ScaleOf(float scale) { return scale > 0.0f ? scale : 1.0f; }
+float Px(float length, float scale) { return std::round(length * ScaleOf(scale)); }
+
+UpdateRect RectAt(float left, float top, float width, float height) {
+    return {left, top, left + width, top + height, true};
+}
+
+json RectJson(const UpdateRect& rect) {
+    if (!rect.valid) return nullptr;
+    return json::array({rect.left, rect.top, rect.right, rect.bottom});
+}
+
+UpdateRect LastItemRect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y, true};
+}
+
+bool ShowsBanner(const UpdateCheckSnapshot& check) {
+    if (check.state != UpdateCheckState::Available) return false;
+    const std::string& ignored = Preferences().update_ignored_version;
+    return ignored.empty() || !IsIgnoredVersion(check.manifest.version, ignored);
+}
+
+OneClickPhase PhaseOf(const PlayerLoop& loop, const UpdateDownloadStatus& download) {
+    if (OneClick().install_requested || OneClick().closing) return OneClickPhase::Closing;
+    if (download.downloading) return OneClickPhase::Downloading;
+    if (download.outcome.ready) return ReadyUpdatePhase(loop);
+    if (!download.outcome.error.empty()) return OneClickPhase::Failed;
+    return OneClickPhase::Offer;
+}
+
+int32_t ActionOf(UpdateNoticeAction action) {
+    switch (action) {
+        case UpdateNoticeAction::Download: return kOpenDownloadPage;
+        case UpdateNoticeAction::Update: return kStartDownload;
+        case UpdateNoticeAction::RestartNow: return kRestartAndInstall;
+        case UpdateNoticeAction::TryAgain: return kDownloadAgain;
+        default: return kNoAction;
+    }
+}
+
+void TakeTexts(UpdateUiState& ui, const UpdateCheckSnapshot& check, const UpdateDownloadStatus& download) {
+    const std::string ordinary =
+        download.offered ? "Dovrane Review " + check.manifest.version + " is available." : std::string(kOrdinaryText);
+    const UpdateNotice notice = UpdateNoticeContent(download.offered, ui.phase, download.outcome.ready ? 100 : 0,
+                                                    download.outcome.error, ordinary, OneClick().countdown);
+    ui.message = notice.text.empty() ? kOrdinaryText : notice.text;
+    ui.primary_label = notice.action_label;
+    ui.primary_action = ActionOf(notice.action);
+    ui.secondary_label = notice.second_label.empty() ? "Later" : notice.second_label;
+    ui.secondary_action = notice.second_defers ? kInstallAtClose : kSetAside;
+}
+
+// ---- Drawing ------------------------------------------------------------------
+
+float LabelWidth(const std::string& label, float font_size) {
+    return ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
+}
+
+int32_t DrawBanner(UpdateUiState& ui, float scale, float top_band) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float font = ImGui::GetFontSize();
+    const float message_font = font * 13.0f / 16.0f, button_font = font * 12.0f / 16.0f;
+    const float button_pad = 20.0f;
+    const float primary_w = ui.primary_label.empty() ? 0.0f : LabelWidth(ui.primary_label, button_font) + button_pad;
+    const float whats_new_w = LabelWidth("What's New", button_font) + button_pad;
+    const float later_w = LabelWidth(ui.secondary_label, button_font) + button_pad;
+    ui.layout = LayoutUpdateBanner(viewport->WorkPos.x, viewport->WorkPos.y + top_band, viewport->WorkSize.x, scale,
+                                   std::ceil(LabelWidth(ui.message, message_font)), primary_w, whats_new_w, later_w);
+    const UpdateRect& b = ui.layout.banner;
+    ImGui::SetNextWindowPos(ImVec2(b.left, b.top));
+    ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, b.right - b.left), std::max(1.0f, b.bottom - b.top)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoNav;
+    int32_t action = kNoAction;
+    const bool appearing = !ui.banner_drawn;
+    if (ImGui::Begin("##UpdateBanner", nullptr, flags)) {
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        const float radius = Px(8.0f, scale), line = std::max(1.0f, Px(1.0f, scale));
+        draw->AddRectFilled(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(kThemeRaisedSurface) | IM_COL32_A_MASK, radius);
+        draw->AddRect(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(kThemeBorder), radius, 0, line);
+        const UpdateRect& t = ui.layout.text;
+        const float text_top = std::round(t.top + ((t.bottom - t.top) - message_font) * 0.5f);
+        const ImVec4 clip(t.left, t.top, t.right, t.bottom);
+        draw->AddText(ImGui::GetFont(), message_font, ImVec2(t.left, text_top), ThemeColorU32(kThemeText), ui.message.c_str(),
+                      nullptr, 0.0f, &clip);
+        if (ui.layout.primary.valid &&
+            DrawBannerButton("##update_download", ui.primary_label, ui.layout.primary, true, scale, button_font))
+            action = ui.primary_action;
+        if (DrawBannerButton("##update_whats_new", "What's New", ui.layout.whats_new, false, scale, button_font))
+            action = kOpenNotes;
+        if (DrawBannerButton("##update_later", ui.secondary_label, ui.layout.later, false, scale, button_font))
+            action = ui.secondary_action;
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ui.banner_drawn = true;
+    if (appearing) RequestMainLoopWake(WakeReason::Other);
+    return action;
+}
+
+int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float scale) {
+    const float s = ScaleOf(scale);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowSize(ImVec2(560 * s, 420 * s), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
+                            ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
+    if (ui.notes_focus) {
+        ui.notes_focus = false;
+        ImGui::SetNextWindowFocus();
+    }
+    const std::string title = WhatsNewWindowTitle(notes.version_label.empty() ? ui.version : notes.version_label);
+    ui.notes_title = title.substr(0, title.find("###"));
+    ui.unavailable_shown = false;
+    ui.notes_primary = ui.notes_later = ui.notes_link = {};
+    int32_t action = kNoAction;
+    if (ImGui::Begin(title.c_str(), &ui.notes_open, ImGuiWindowFlags_NoCollapse)) {
+        ImGui::BeginChild("##update_notes_text", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()), true);
+        if (notes.state == 1) {
+            ImGui::PushTextWrapPos(0.0f);
+            ImGui::TextUnformatted(notes.text.c_str());
+            ImGui::PopTextWrapPos();
+        } else {
+            ui.unavailable_shown = true;
+            ImGui::TextUnformatted("Release notes unavailable");
+            ImGui::TextWrapped("They are on the download page:");
+            ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeAccent));
+            if (ImGui::Selectable(kDownloadPageUrl, false, 0, ImGui::CalcTextSize(kDownloadPageUrl)))
+                action = kOpenDownloadPage;
+            ImGui::PopStyleColor();
+            ui.notes_link = LastItemRect();
+            // Underlined, as a link is.
+            ImGui::GetWindowDrawList()->AddLine(ImVec2(ui.notes_link.left, ui.notes_link.bottom - 1.0f),
+                                                ImVec2(ui.notes_link.right, ui.notes_link.bottom - 1.0f),
+                                                ThemeColorU32(kThemeAccent), 1.0f);
+        }
+        ImGui::EndChild();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const auto width_of = [&style](const std::string& label) {
+            return ImGui::CalcTextSize(label.c_str()).x + style.FramePadding.x * 2.0f;
+        };
+        float buttons = width_of("Later");
+        if (!ui.primary_label.empty()) buttons += width_of(ui.primary_label) + style.ItemSpacing.x;
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x - buttons));
+        if (!ui.primary_label.empty()) {
+            if (ImGui::Button((ui.primary_label + "##update_notes_primary").c_str())) action = ui.primary_action;
+            ui.notes_primary = LastItemRect();
+            ImGui::SameLine();
+        }
+        if (ImGui::Button("Later##update_notes_later")) action = kSetAside;
+        ui.notes_later = LastItemRect();
+    }
+    ImGui::End();
+    return action;
+}
+
+// ---- Actions ------------------------------------------------------------------
+
+bool NeedsAPerson(int32_t action) {
+    return action == kStartDownload || action == kRestartAndInstall || action == kDownloadAgain;
+}
+
+void SetAside(PlayerLoop& loop, UpdateUiState& ui) {
+    Preferences().update_ignored_version = ui.version;
+    ui.notes_open = false;
+    CancelUpdateDownload();
+    WriteDebugLog("[Update] Later: " + ui.version + " set aside until a newer version");
+    SaveSessionConfig(loop.state.current_frame);
+}
+
+void OpenDownloadPage() {
+    if (UpdateTestManifest()) {
+        WriteDebugLog(std::string("[Update] Download (test manifest): the page is not opened, it would be ") +
+                      kDownloadPageUrl);
+        return;
+    }
+    OpenURLInBrowser(kDownloadPageUrl);
+}
+
+void CarryOut(PlayerLoop& loop, UpdateUiState& ui, int32_t action, bool injected) {
+    if (action == kNoAction) return;
+    if (NeedsAPerson(action) && injected) {
+        ++ui.clicks_refused;
+        WriteDebugLog("[Update] an injected click was refused: nothing is downloaded nor installed without a person's click");
+        return;
+    }
+    switch (action) {
+        case kOpenDownloadPage: OpenDownloadPage(); break;
+        case kOpenNotes: OpenUpdateNotesWindow(); break;
+        case kSetAside: SetAside(loop, ui); break;
+        case kInstallAtClose:
+            DeferUpdateToClose();
+            WriteDebugLog("[Update] Not now: " + ui.version + " installs when the player closes");
+            break;
+        case kRestartAndInstall: {
+            const bool ready = ui.phase == static_cast<int32_t>(OneClickPhase::Ready) ||
+                               ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ||
+                               ui.phase == static_cast<int32_t>(OneClickPhase::Deferred);
+            if (ready && !loop.session.session_active) BeginUpdateRestartAndInstall(loop, true);
+            else WriteDebugLog("[Update] Restart and install refused: the installer is not ready, or a review session runs");
+            break;
+        }
+        case kStartDownload:
+        case kDownloadAgain: StartUpdateDownload(); break;
+        default: break;
+    }
+    RequestMainLoopWake(WakeReason::Input);
+}
+
+const char* BannerModeName(int32_t mode) {
+    return mode == kShown ? "shown" : mode == kHeldBySession ? "held_by_session" : "hidden";
+}
+
+const char* PhaseName(int32_t phase) {
+    static const char* const kNames[] = {"offer",   "downloading", "paused",    "ready",   "failed",
+                                         "closing", "waiting",     "countdown", "deferred"};
+    return phase >= 0 && phase < 9 ? kNames[phase] : "none";
+}
+
+const char* CheckStateName(UpdateCheckState state) {
+    switch (state) {
+        case UpdateCheckState::Checking: return "running";
+        case UpdateCheckState::UpToDate: return "up_to_date";
+        case UpdateCheckState::Available: return "available";
+        case UpdateCheckState::Failed: return "failed";
+        default: return "idle";
+    }
+}
+
+json NullWhenEmpty(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
+
+}  // namespace
+
+UpdateBannerLayout LayoutUpdateBanner(float area_x, float area_y, float area_width, float scale, float message_width,
+                                      float primary_width, float whats_new_width, float later_width) {
+    const float padding = Px(12, scale), gap = Px(8, scale), inset = Px(3, scale), margin = Px(16, scale),
+                height = Px(26, scale);
+    const float usable = std::max(0.0f, area_width - 2.0f * margin);
+    float buttons = 0.0f;
+    int present = 0;
+    for (float width : {primary_width, whats_new_width, later_width}) {
+        if (width <= 0.0f) continue;
+        buttons += width;
+        ++present;
+    }
+    buttons += gap * static_cast<float>(std::max(0, present - 1));
+    message_width = std::clamp(message_width, 0.0f, std::max(0.0f, usable - 2.0f * padding - gap - buttons));
+    const float width = std::min(usable, 2.0f * padding + message_width + gap + buttons);
+    const float left = std::round(area_x + (area_width - width) * 0.5f), top = area_y + Px(2, scale);
+    UpdateBannerLayout layout;
+    layout.banner = RectAt(left, top, width, height);
+    layout.text = RectAt(left + padding, top, message_width, height);
+    float x = layout.text.right + gap;
+    UpdateRect* slots[] = {&layout.primary, &layout.whats_new, &layout.later};
+    const float widths[] = {primary_width, whats_new_width, later_width};
+    for (int i = 0; i < 3; ++i) {
+        if (widths[i] <= 0.0f) continue;
+        *slots[i] = RectAt(x, top + inset, widths[i], height - 2.0f * inset);
+        x += widths[i] + gap;
+    }
+    return layout;
+}
+
+std::string WhatsNewWindowTitle(const std::string& version) {
+    const auto digits = [](const std::string& part) {
+        return !part.empty() && part.size() <= 4 && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::size_t dot = version.find('.');
+    const bool plain = dot != std::string::npos && digits(version.substr(0, dot)) && digits(version.substr(dot + 1));
+    return std::string("What's new in Dovrane Review") + (plain ? " " + version : std::string()) + "###UpdateNotes";
+}
+
+bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect& rect, bool primary, float scale,
+                      float font_size) {
+    const ImVec2 min(rect.left, rect.top);
+    const ImVec2 size(std::max(1.0f, rect.right - rect.left), std::max(1.0f, rect.bottom - rect.top));
+    ImGui::SetCursorScreenPos(min);
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 max(min.x + size.x, min.y + size.y);
+    const float radius = Px(6, scale), line = std::max(1.0f, Px(1, scale));
+    if (primary) {
+        draw->AddRectFilled(min, max, ThemeColorU32(kThemeAccentFill), radius);
+    } else {
+        if (hovered) draw->AddRectFilled(min, max, ThemeColorU32(kThemeHoveredBackground), radius);
+        draw->AddRect(min, max, ThemeColorU32(kThemeBorder), radius, 0, line);
+    }
+    const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str());
+    const ImVec2 at(std::round(min.x + (size.x - text.x) * 0.5f), std::round(min.y + (size.y - text.y) * 0.5f));
+    draw->AddText(ImGui::GetFont(), font_size, at, ThemeColorU32(primary ? kThemeTextOnAccent : kThemeSecondaryText), label.c_str());
+    return clicked;
+}
+
+bool PointOverUpdateBanner(float x, float y) {
+    const UpdateRect& b = Ui().layout.banner;
+    return Ui().banner_drawn && b.valid && x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+}
+
+void OpenUpdateNotesWindow() {
+    Ui().notes_open = true;
+    Ui().notes_focus = true;
+}
+
+void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
+    UpdateUiState& ui = Ui();
+    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    const UpdateDownloadStatus download = CurrentUpdateDownload();
+    ui.version = check.manifest.version;
+    const bool shows = ShowsBanner(check);
+    ui.banner_mode = !shows ? kHidden : loop.session.session_active ? kHeldBySession : kShown;
+    ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
+    TakeTexts(ui, check, download);
+    const int64_t frame = ImGui::GetFrameCount();
+    if (AutomationPointerState().active) ui.injected_frame = frame;
+    const bool injected = frame - ui.injected_frame <= kInjectedFrames;
+
+    int32_t action = kNoAction;
+    if (ui.banner_mode == kShown) {
+        action = DrawBanner(ui, loop.state.ui_scale, top_band);
+    } else {
+        ui.banner_drawn = false;
+        ui.layout = {};
+    }
+    if (ui.notes_open && check.state == UpdateCheckState::Available) {
+        const int32_t notes_action = DrawNotesWindow(ui, check.notes, loop.state.ui_scale);
+        if (notes_action != kNoAction) action = notes_action;
+    } else {
+        ui.notes_open = false;
+    }
+    CarryOut(loop, ui, action, injected);
+}
+
+std::string UpdateStateJsonText() {
+    const UpdateUiState& ui = Ui();
+    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    const UpdateDownloadStatus download = CurrentUpdateDownload();
+    const OneClickState& one_click = OneClick();
+    const bool available = check.state == UpdateCheckState::Available;
+    const bool checked = available || check.state == UpdateCheckState::UpToDate || check.state == UpdateCheckState::Failed;
+    const char* download_state = download.downloading      ? "running"
+                                 : download.outcome.ready  ? "ready"
+                                 : download.outcome.error == "cancelled" ? "cancelled"
+                                 : !download.outcome.error.empty()       ? "failed"
+                                                                         : "idle";
+    const json banner = {{"show", BannerModeName(ui.banner_mode)},
+                         {"text", ui.banner_mode == kShown ? ui.message : std::string()},
+                         {"rect", RectJson(ui.layout.banner)},
+                         {"download", RectJson(ui.layout.primary)},
+                         {"whats_new", RectJson(ui.layout.whats_new)},
+                         {"later", RectJson(ui.layout.later)},
+                         {"primary", ui.primary_label},
+                         {"secondary", ui.secondary_label}};
+    const char* notes_state = check.notes.state == 1 ? "loaded" : check.notes.state == 2 ? "unavailable" : "none";
+    const json notes = {{"state", notes_state},
+                        {"bytes", check.notes.bytes},
+                        {"cut", check.notes.cut},
+                        {"window_open", ui.notes_open},
+                        {"title", ui.notes_open ? ui.notes_title : std::string()},
+                        {"unavailable_shown", ui.notes_open && ui.unavailable_shown},
+                        {"download", RectJson(ui.notes_open ? ui.notes_primary : UpdateRect{})},
+                        {"later", RectJson(ui.notes_open ? ui.notes_later : UpdateRect{})},
+                        {"link", RectJson(ui.notes_open ? ui.notes_link : UpdateRect{})}};
+    const json one_click_json = {
+        {"offered", download.offered},
+        {"phase", available ? PhaseName(ui.phase) : "none"},
+        {"download", {{"state", download_state}, {"error", download.outcome.error},
+                      {"requests", download.outcome.requests}, {"reused", download.outcome.reused}}},
+        {"clicks_refused", ui.clicks_refused},
+        {"install_requested", one_click.install_requested},
+        {"countdown", ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ? json(one_click.countdown) : json(nullptr)},
+        {"deferred", one_click.deferred},
+        {"session_kept_why", one_click.session_kept_why},
+        {"close_unattended", one_click.close_unattended}};
+    const std::string& ignored = Preferences().update_ignored_version;
+    const std::string policy = UpdateCheckPolicy();
+    const LastUpdateInstall last = LastUpdateInstallResult();
+    const json last_install = last.valid ? json{{"result", last.result}, {"exit_code", last.exit_code}, {"version", last.version}}
+                                         : json(nullptr);
+    const bool off = policy != "on" && check.state == UpdateCheckState::Idle;
+    return JsonText(json{{"state", off ? "off" : CheckStateName(check.state)},
+                         {"policy", policy},
+                         {"last_install", last_install},
+                         {"checked", checked},
+                         {"latest", available || check.state == UpdateCheckState::UpToDate
+                                        ? NullWhenEmpty(check.manifest.version)
+                                        : json(nullptr)},
+                         {"available", available},
+                         {"ignored", NullWhenEmpty(ignored)},
+                         {"setting", Preferences().check_for_updates},
+                         {"choice", Preferences().check_for_updates ? "ask" : "never"},
+                         {"manifest_url", UpdateManifestUrl()},
+                         {"test_manifest", UpdateTestManifest()},
+                         {"error", check.error},
+                         {"banner", banner},
+                         {"notes", notes},
+                         {"one_click", one_click_json}});
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The offer of a newer version in the running player: the slim banner at the
+// top of the work area with its "What's New" and "Later" buttons, the window
+// with the offered version's notes, and what a script reads of both. Buttons
+// that download or install need a person's click; one the automation pointer
+// made is refused and counted.
+#include <cstdint>
+#include <string>
+
+struct PlayerLoop;
+
+struct UpdateRect {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    bool valid = false;
+};
+
+struct UpdateBannerLayout {
+    UpdateRect banner;
+    UpdateRect text;
+    UpdateRect primary;  // not valid when the primary button is left out
+    UpdateRect whats_new;
+    UpdateRect later;
+};
+
+// Lays the banner out in the area (its top-left and size) for a message and
+// three button widths (0 leaves a button out); lengths scale with `scale`.
+UpdateBannerLayout LayoutUpdateBanner(float area_x, float area_y, float area_width, float scale, float message_width,
+                                      float primary_width, float whats_new_width, float later_width);
+
+// "What's new in Dovrane Review" with " <version>" when the version is two
+// groups of 1 to 4 digits joined by a dot, then "###UpdateNotes".
+std::string WhatsNewWindowTitle(const std::string& version);
+
+// One banner button over `rect` in the primary or plain look; true when clicked.
+bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect& rect, bool primary, float scale,
+                      float font_size);
+
+// True when the point (window pixels) lies on the banner drawn last.
+bool PointOverUpdateBanner(float x, float y);
+
+// Opens the offered version's notes window (Help's entry for them).
+void OpenUpdateNotesWindow();
+
+// Interface frame: the banner and the notes window, and the action pressed.
+// The banner stands `top_band` pixels below the work area's top, clear of the
+// strip there.
+void DrawUpdateInterface(PlayerLoop& loop, float top_band);
+
+// "status" "update".
+std::string UpdateStateJsonText();

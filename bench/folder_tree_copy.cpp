@@ -1,0 +1,115 @@
+// Copying a folder tree of 1,000 files (1 GiB in all, in 10 subfolders) with
+// the player's owner-only, link-refusing copy against `cp -r` of the same tree.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bench/bench_rates.h"
+#include "platform/folder_tree_copy.h"
+#include "platform/private_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRateCounter = "files_per_s";
+constexpr int kFiles = 1000;
+constexpr std::size_t kFileBytes = 1 << 20;
+constexpr const char* kOurs = "tree_copy_ours";
+constexpr const char* kCp = "tree_copy_cp_r";
+
+std::string gFolder;
+
+bool MakeTree(std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-tree-u" +
+              std::to_string(::geteuid());
+    const PrivateFolderCheck check = EnsurePrivateFolder(gFolder);
+    if (!check.usable) {
+        error = check.problem;
+        return false;
+    }
+    const fs::path source = fs::path(gFolder) / "source";
+    if (fs::exists(source / "done")) return true;
+    benchmedia::PrintProgressLine("Writing 1,000 files of 1 MiB...");
+    std::vector<char> bytes(kFileBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    for (int i = 0; i < kFiles; ++i) {
+        const fs::path folder = source / ("part" + std::to_string(i % 10));
+        fs::create_directories(folder);
+        std::ofstream(folder / ("file" + std::to_string(i) + ".bin"), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ofstream(source / "done") << "1";
+    return true;
+}
+
+void Report(benchmark::State& state, int64_t files) {
+    state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(files), benchmark::Counter::kIsRate);
+}
+
+void Ours(benchmark::State& state) {
+    const std::string target = gFolder + "/ours";
+    int64_t files = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+        FolderCopyCounters counters;
+        std::string error;
+        if (!CopyFolderTree(gFolder + "/source", target, false, FolderCopyPlan{}, counters, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        files += static_cast<int64_t>(counters.files) - 1;  // the "done" mark is not one of the thousand
+    }
+    fs::remove_all(target);
+    Report(state, files);
+}
+
+void Cp(benchmark::State& state) {
+    const std::string target = gFolder + "/cp";
+    const std::string command = "cp -r '" + gFolder + "/source' '" + target + "'";
+    int64_t files = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("cp -r failed");
+            break;
+        }
+        files += kFiles;
+    }
+    fs::remove_all(target);
+    Report(state, files);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::string error;
+    if (!MakeTree(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    benchmark::RegisterBenchmark(kOurs, Ours)->UseRealTime()->MinTime(3.0);
+    benchmark::RegisterBenchmark(kCp, Cp)->UseRealTime()->MinTime(3.0);
+    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);
+    benchmark::RunSpecifiedBenchmarks(&rates);
+    const double ours = rates.RateOf(kOurs), cp = rates.RateOf(kCp);
+    if (ours > 0.0 && cp > 0.0)
+        std::printf("\nCopy of 1,000 files (1 GiB): ours / cp -r = %.3f (goal >= 0.70: %s)\n", ours / cp,
+                    ours / cp >= 0.7 ? "met" : "NOT MET");
+    benchmark::Shutdown();
+    return 0;
+}

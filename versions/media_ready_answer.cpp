@@ -1,0 +1,71 @@
+#include "versions/media_ready_answer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "versions/pending_version_requests.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string TextAt(const json& request, const char* key) {
+    const auto found = request.find(key);
+    return found != request.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+enum class Outcome { NotPending, Expired, SameView, ViewChanged };
+
+}  // namespace
+
+MediaReady ReadMediaReady(const json& request) {
+    MediaReady ready;
+    if (!request.is_object()) return ready;
+    ready.version_id = TextAt(request, "version_id");
+    ready.path = TextAt(request, "path");
+    ready.error = TextAt(request, "error");
+    ready.complete = !ready.version_id.empty() && (!ready.path.empty() || !ready.error.empty());
+    return ready;
+}
+
+json AnswerMediaReady(const json& request, PendingVersionRequests& pending, const MediaReadyHandlers& handlers) {
+    json reply = {{"cmd", "media-ready"}};
+    const MediaReady ready = ReadMediaReady(request);
+    if (!ready.complete) {
+        reply["status"] = "error";
+        reply["reason"] = "version_id, and a path or an error, are needed";
+        return reply;
+    }
+    std::string label;
+    if (!handlers.note_version_media(ready, label)) {
+        reply["status"] = "error";
+        reply["reason"] = "no version " + ready.version_id + " on the Version Board";
+        return reply;
+    }
+    Outcome outcome = Outcome::NotPending;
+    int32_t track = 0;
+    if (const auto entry = pending.requests.find(ready.version_id); entry != pending.requests.end()) {
+        track = entry->second.track;
+        const std::string shown = handlers.current_track_path(track);
+        const bool expired = handlers.clock() - entry->second.requested_at > kLongestMediaWaitSeconds;
+        outcome = expired ? Outcome::Expired : shown == entry->second.text ? Outcome::SameView : Outcome::ViewChanged;
+        pending.requests.erase(entry);
+        ++pending.changes;
+    }
+    reply["status"] = "ok";
+    if (!ready.error.empty()) {
+        handlers.notice(label + " could not be downloaded: " + ready.error);
+        reply["played"] = false;
+        return reply;
+    }
+    bool played = false;
+    if (outcome == Outcome::SameView) {
+        if (track == 0) handlers.set_playing(true);
+        played = handlers.play(ready.version_id, track);
+        if (!played && track == 0) handlers.set_playing(false);
+    }
+    reply["played"] = played;
+    if (outcome == Outcome::SameView) reply["track"] = track == 1 ? "B" : "A";
+    if (outcome == Outcome::ViewChanged) reply["view_kept"] = true;
+    handlers.notice(played ? label + " is here" : label + " is on this computer now");
+    return reply;
+}
