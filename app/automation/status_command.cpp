@@ -6,6 +6,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/interface_commands.h"
 #include "app/automation/status_snapshot.h"
+#include "app/loop/kept_notes_return.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/clip_facts.h"
 #include "app/loop/first_launch_question.h"
@@ -154,6 +155,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
+                        answer["media_notes"] = nlohmann::json::parse(MediaNotesStateText());
                         answer["session_ui"] = SessionUiSnapshotJson();
                         answer["session_bar_node"] = SessionBarNodeJson();
                         return JsonText(answer);

@@ -1,3 +1,4 @@
+#include "app/loop/kept_notes_return.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/automation/review_report_commands.h"
 
@@ -252,6 +253,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
     NotesShotView view;
     view.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     view.only_annotated = InterfaceState().notes_only_annotated;
+    view.notice = CurrentRowNotesNotice(view.scale);
     PlaylistManager& playlist = Playlist();
     NotesCardsInput input;
     input.current_row = CurrentRowIndex();
@@ -487,6 +489,8 @@ bool AskedAnything(const NotesViewState& out) {
 void Apply(PlayerLoop& loop, const NotesViewState& out) {
     // The cards were drawn before the change: one more frame shows it.
     if (AskedAnything(out)) RequestMainLoopWake(WakeReason::Input);
+    RememberDrawnRowNotesNotice(out.notice);
+    if (out.notice.undo_pressed) UndoRemovedRow(loop);
     if (out.filter_changed) {
         InterfaceState().notes_only_annotated = out.filter_value;
         SaveSessionConfig(loop.state.current_frame);
