@@ -107,7 +107,8 @@ void MixRow(NotesMixer& mix, const PlaylistItem& row) {
         mix.Text(g.note_id);
         mix.Text(g.author_id);
         mix.Text(g.text);
-        mix.Word(static_cast<uint64_t>(g.client_ts));
+        mix.Float(static_cast<float>(g.client_ts));
+        mix.Word(static_cast<uint64_t>(g.client_ts * 1000.0));
         MixAttachments(mix, g.attachments);
     }
     MixAttachments(mix, row.attachments);
