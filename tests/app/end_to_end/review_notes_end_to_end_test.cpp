@@ -498,7 +498,7 @@ TEST_F(ReviewNotesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPictureJoinsTh
     const std::string sha = Sha256Of(orange);
     const json picture = {{"sha256", sha}, {"name", "ref.png"}, {"content_type", "image/png"},
                           {"bytes", orange.size()}, {"width", 48}, {"height", 32}};
-    const json guest = {{"note_id", "g1"}, {"author_name", "Ann"}, {"text", "Darker sky"}, {"attachments", {picture}}};
+    const json guest = {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"rev", 1}, {"text", "Darker sky"}, {"attachments", {picture}}};
     const json document = {{"current_idx", 0},
                            {"playlist",
                             {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},

@@ -132,7 +132,7 @@ protected:
                {"status", 1},
                {"notes", "<b>caf\xC3\xA9</b> \xE2\x80\x94 fix the edge"},
                {"attachments", {image}},
-               {"guest_notes", {{{"note_id", "g1"}, {"author_name", "Ann, Lead"}, {"text", "+1 from me"}}}},
+               {"guest_notes", {{{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann, Lead"}, {"rev", 1}, {"text", "+1 from me"}}}},
                {"annotations", {{"3", {{"strokes", {line}}}}}}},
               {{"path", (dir_ / "caf\xC3\xA9 sh 020.mp4").string()},
                {"is_video", true},
