@@ -10,7 +10,7 @@ ItemRect PromptButtonRect() {
     return ItemRect{min.x, min.y, max.x, max.y, true};
 }
 
-bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(key, false); }
+bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
 }  // namespace
 
