@@ -23,7 +23,7 @@ RowNotesNoticeDrawn DrawRowNotesNotice(const RowNotesNoticeModel& model) {
     draw->ChannelsSplit(2);
     draw->ChannelsSetCurrent(1);
     ImGui::SetCursorScreenPos(ImVec2(start.x + pad, start.y + pad));
-    ImGui::PushTextWrapPos(start.x + width - pad - (model.undo ? std::round(70.0f * scale) : 0.0f));
+    ImGui::PushTextWrapPos(start.x + width - pad - (model.undo ? std::round(60.0f * scale) + pad : 0.0f));
     ImGui::TextUnformatted(model.text.c_str());
     ImGui::PopTextWrapPos();
     float bottom = ImGui::GetItemRectMax().y;
