@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "foundation/main_loop_wake.h"
+
 namespace {
 
 ItemRect PromptButtonRect() {
@@ -20,6 +22,8 @@ SaveNotesPromptDrawn DrawSaveNotesPrompt(bool open_now, float scale) {
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove;
     if (!ImGui::BeginPopupModal(kSaveNotesPromptTitle, nullptr, kFlags)) return drawn;
+    // Sized to its content, the modal settles on its place in the next frame.
+    if (ImGui::IsWindowAppearing()) RequestMainLoopWake(WakeReason::Other);
     drawn.shown = true;
     ImGui::TextUnformatted("Some notes or drawings of this review are not saved.");
     ImGui::Spacing();
