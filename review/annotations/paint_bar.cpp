@@ -12,6 +12,7 @@
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/wipe_divider.h"
 #include "settings/preference_store.h"
+#include "ui/toolkit/layout_helpers.h"
 
 namespace {
 
@@ -20,14 +21,8 @@ PaintBarReport& Report() {
     return report;
 }
 
-ItemRect LastRect() {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    return ItemRect{min.x, min.y, max.x, max.y, true};
-}
-
 // Records the item just drawn under its name.
-void Note(const std::string& item, const char* group) { Report().items.push_back({item, group, LastRect()}); }
+void Note(const std::string& item, const char* group) { Report().items.push_back({item, group, LastItemRect()}); }
 
 std::string ItemName(const char* label) {
     std::string name(label, strcspn(label, "#"));
@@ -205,7 +200,7 @@ void DrawValueControls() {
             live.color = swatch.colour;
             live.has_color = true;
         }
-        Report().swatches.push_back({swatch.label + 2, swatch.colour, LastRect()});
+        Report().swatches.push_back({swatch.label + 2, swatch.colour, LastItemRect()});
         ImGui::SameLine();
     }
     ImGui::NewLine();

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ui/toolkit/layout_helpers.h"
 #include "foundation/main_loop_wake.h"
 
 #include "foundation/shell_openers.h"
@@ -10,12 +11,6 @@ namespace {
 
 constexpr const char* kExportedTitle = "Exported##notes_file";
 constexpr size_t kMostMissingShown = 8;
-
-ItemRect ExportedItemRect() {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    return ItemRect{min.x, min.y, max.x, max.y, true};
-}
 
 void DrawSuccess(const NotesFileExportedView& view, NotesFileExportedDrawn& drawn) {
     ImGui::TextUnformatted("Exported");
@@ -26,13 +21,13 @@ void DrawSuccess(const NotesFileExportedView& view, NotesFileExportedDrawn& draw
     }
     ImGui::Spacing();
     drawn.open_file = ImGui::Button("Open");
-    drawn.open_rect = ExportedItemRect();
+    drawn.open_rect = LastItemRect();
     ImGui::SameLine();
     drawn.show_folder = ImGui::Button("Show in Folder");
-    drawn.folder_rect = ExportedItemRect();
+    drawn.folder_rect = LastItemRect();
     ImGui::SameLine();
     drawn.copy_path = ImGui::Button("Copy Path");
-    drawn.copy_rect = ExportedItemRect();
+    drawn.copy_rect = LastItemRect();
     ImGui::SameLine();
 }
 
@@ -82,7 +77,7 @@ NotesFileExportedDrawn DrawNotesFileExportedPopup(NotesFileExportedView& view, f
         DrawSuccess(view, drawn);
     }
     const bool close = ImGui::Button("Close") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    drawn.close_rect = ExportedItemRect();
+    drawn.close_rect = LastItemRect();
     if (close || !keep) {
         view.open = false;
         drawn.closed = true;

@@ -3,14 +3,9 @@
 #include <imgui.h>
 
 #include "foundation/main_loop_wake.h"
+#include "ui/toolkit/layout_helpers.h"
 
 namespace {
-
-ItemRect PromptButtonRect() {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    return ItemRect{min.x, min.y, max.x, max.y, true};
-}
 
 bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
@@ -30,13 +25,13 @@ SaveNotesPromptDrawn DrawSaveNotesPrompt(bool open_now, float scale) {
     const ImVec2 size(110.0f * (scale > 0.0f ? scale : 1.0f), 0.0f);
     if (ImGui::Button("Save", size) || KeyPressed(ImGuiKey_Enter) || KeyPressed(ImGuiKey_KeyPadEnter))
         drawn.answer = SaveNotesAnswer::kSave;
-    drawn.save = PromptButtonRect();
+    drawn.save = LastItemRect();
     ImGui::SameLine();
     if (ImGui::Button("Don't Save", size)) drawn.answer = SaveNotesAnswer::kDontSave;
-    drawn.dont_save = PromptButtonRect();
+    drawn.dont_save = LastItemRect();
     ImGui::SameLine();
     if (ImGui::Button("Cancel", size) || KeyPressed(ImGuiKey_Escape)) drawn.answer = SaveNotesAnswer::kCancel;
-    drawn.cancel = PromptButtonRect();
+    drawn.cancel = LastItemRect();
     if (drawn.answer != SaveNotesAnswer::kNotOpen) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     return drawn;
