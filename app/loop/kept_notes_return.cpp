@@ -12,6 +12,7 @@
 
 #include "app/loop/player_loop.h"
 #include "foundation/debug_log.h"
+#include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -106,7 +107,7 @@ nlohmann::json RowsJson(const PlaylistManager& playlist) {
         const std::string note = CurrentNoteOf(row);
         int32_t count = IsBlank(note) ? 0 : 1;
         nlohmann::json frames = DrawnFramesJson(row.annotations, count);
-        rows.push_back({{"index", i}, {"key", MediaKeyOf(row.path)}, {"path", SanitizeUtf8(row.path)},
+        rows.push_back({{"index", i}, {"key", SanitizeUtf8(MediaKeyOf(row.path))}, {"path", SanitizeUtf8(row.path)},
                         {"count", count}, {"frames", std::move(frames)}, {"note", SanitizeUtf8(note)}});
     }
     return rows;
@@ -149,5 +150,5 @@ std::string MediaNotesStateText() {
                        {"shown", recent && drawn.drawn.shown},
                        {"box", recent ? BoxJson(drawn.drawn.box) : nlohmann::json()},
                        {"undo_box", recent ? BoxJson(drawn.drawn.undo_box) : nlohmann::json()}};
-    return report.dump();
+    return JsonText(report);
 }
