@@ -44,6 +44,7 @@
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
 #include "media/gpu/gpu_decode_preferences.h"
+#include "review/notes/note_images_beside.h"
 #include "settings/playback_history_close.h"
 #include "settings/playback_history_writer.h"
 #include "settings/recent_lists.h"
@@ -207,6 +208,8 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         if (steps.hide_window) steps.hide_window(window);
     };
     hooks.remove_wake = RemoveWindowSystemWake;
+    // Pictures being copied beside a just-saved playlist get a bounded time.
+    hooks.after_joins = [] { WaitForNoteImageCopies(kNoteImageCopyWaitMs); };
     hooks.threads_to_join = [] {
         std::vector<ThreadToJoin> threads;
         if (!RunningLoop()) return threads;

@@ -7,13 +7,15 @@
 #include "model/note_attachment.h"
 
 // A note that a guest wrote, kept on its playlist row.
+inline constexpr size_t kMostGuestNotesPerRow = 64;
+inline constexpr size_t kMostGuestNoteTextBytes = 8000;
 struct GuestNote {
     std::string note_id;
     std::string author_id;
     std::string author_name;
     std::string text;
     int64_t rev = 0;
-    int64_t client_ts = 0;  // the author's clock when the note was written
+    double client_ts = 0.0;  // the author's clock when the note was written, 0 or more
     std::vector<NoteAttachment> attachments;
 
     bool operator==(const GuestNote&) const = default;

@@ -134,25 +134,65 @@ std::vector<NoteAttachment> ReadNoteAttachments(const nlohmann::json& value) {
     return accepted;
 }
 
+namespace {
+
+bool IsGuestNoteId(const std::string& id) {
+    if (id.size() < 8 || id.size() > 64) return false;
+    return std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+const nlohmann::json* StringMember(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? &*found : nullptr;
+}
+
+// A guest note as a row keeps it, or false when the element breaks a rule:
+// its id 8 to 64 letters, digits, "_" or "-", an author id of 1 to 128
+// bytes, a name of at most 128, a text of at most 8000 and a "rev" of 0 or more.
+bool ReadOneGuestNote(const nlohmann::json& element, GuestNote& note) {
+    if (!element.is_object()) return false;
+    const nlohmann::json* id = StringMember(element, "note_id");
+    const nlohmann::json* author = StringMember(element, "author_id");
+    const nlohmann::json* name = StringMember(element, "author_name");
+    const nlohmann::json* text = StringMember(element, "text");
+    if (id == nullptr || author == nullptr || name == nullptr || text == nullptr) return false;
+    note.note_id = id->get<std::string>();
+    note.author_id = author->get<std::string>();
+    note.author_name = name->get<std::string>();
+    note.text = text->get<std::string>();
+    if (!IsGuestNoteId(note.note_id) || note.author_id.empty() || note.author_id.size() > 128 ||
+        note.author_name.size() > 128 || note.text.size() > kMostGuestNoteTextBytes)
+        return false;
+    const auto rev = element.find("rev");
+    if (rev == element.end() || !rev->is_number_integer()) return false;
+    if (rev->is_number_unsigned()) {
+        if (rev->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return false;
+        note.rev = static_cast<int64_t>(rev->get<uint64_t>());
+    } else {
+        note.rev = rev->get<int64_t>();
+        if (note.rev < 0) return false;
+    }
+    if (const auto ts = element.find("client_ts"); ts != element.end() && ts->is_number()) {
+        const double value = ts->get<double>();
+        note.client_ts = std::isfinite(value) && value >= 0.0 ? value : 0.0;
+    }
+    if (auto attachments = element.find("attachments"); attachments != element.end())
+        note.attachments = ReadNoteAttachments(*attachments);
+    return true;
+}
+
+}  // namespace
+
 std::vector<GuestNote> ReadGuestNotes(const nlohmann::json& value) {
     std::vector<GuestNote> notes;
     if (!value.is_array()) return notes;
     for (const nlohmann::json& element : value) {
-        if (!element.is_object()) continue;
+        if (notes.size() >= kMostGuestNotesPerRow) break;
         GuestNote note;
-        note.note_id = JsonStringOr(element, "note_id");
-        note.author_id = JsonStringOr(element, "author_id");
-        note.author_name = JsonStringOr(element, "author_name");
-        note.text = JsonStringOr(element, "text");
-        note.rev = IntegerWithin(element, "rev", INT64_MIN, INT64_MAX, 0);
-        const auto client_ts = element.find("client_ts");
-        if (client_ts != element.end() && client_ts->is_number()) {
-            const double ts = client_ts->get<double>();
-            if (std::isfinite(ts) && std::fabs(ts) < 9.2e18) note.client_ts = static_cast<int64_t>(ts);
-        }
-        if (auto attachments = element.find("attachments"); attachments != element.end())
-            note.attachments = ReadNoteAttachments(*attachments);
-        notes.push_back(std::move(note));
+        if (!ReadOneGuestNote(element, note)) continue;
+        const bool seen = std::any_of(notes.begin(), notes.end(),
+                                      [&note](const GuestNote& kept) { return kept.note_id == note.note_id; });
+        if (!seen) notes.push_back(std::move(note));
     }
     return notes;
 }

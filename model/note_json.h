@@ -24,8 +24,9 @@ NotePassage ReadNotePassage(const nlohmann::json& object);
 // the optional `file`. A value that is not an array gives none.
 std::vector<NoteAttachment> ReadNoteAttachments(const nlohmann::json& value);
 
-// The guest notes read from the objects of a "guest_notes" value; a member of
-// the wrong type keeps its default, other elements are skipped.
+// The guest notes of a "guest_notes" value: at most 64, each with a valid
+// id, author, name, text and "rev" and an id not met before; any other
+// element is left out. "client_ts" below 0 or not a number reads as 0.
 std::vector<GuestNote> ReadGuestNotes(const nlohmann::json& value);
 
 // Adds "note_in" and "note_out" to `object` when the passage is meaningful.

@@ -78,6 +78,63 @@ std::string KeptNotesNoticeText(const std::string& name, const KeptNotesSummary&
     return name + " removed" + " \xC2\xB7 " + KeptNotesText(kept.notes, kept.drawings) + " kept";
 }
 
+double NotesNoticeClock() { return SteadySeconds(); }
+
+float NotesNoticeAlpha(const NotesNotice& notice, double now) {
+    double duration = 0.0;
+    if (notice.kind == 1) duration = 8.0;
+    if (notice.kind == 2) duration = 5.0;
+    if (duration <= 0.0) return 0.0f;
+    const double remaining = duration - (now - notice.time);
+    if (remaining <= 0.0) return 0.0f;
+    return remaining >= 1.0 ? 1.0f : static_cast<float>(remaining);
+}
+
+bool RowRemovalUndoOffered(const PlaylistManager& playlist, double now) {
+    const LastRowRemoval& last = LastPlaylistRowRemoval();
+    const NotesNotice& notice = PlaylistNotesNotice();
+    if (!last.available || notice.kind != 1 || NotesNoticeAlpha(notice, now) <= 0.0f) return false;
+    std::lock_guard lock(playlist.RowMutex);
+    if (static_cast<int32_t>(playlist.kept_notes.size()) != last.step.kept_notes_count) return false;
+    return playlist.kept_notes.count(notice.media_key) != 0;
+}
+
+bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks) {
+    LastRowRemoval& last = LastPlaylistRowRemoval();
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (!last.available || static_cast<int32_t>(playlist.kept_notes.size()) != last.step.kept_notes_count)
+            return false;
+    }
+    const RowUndoStep step = std::exchange(last, LastRowRemoval{}).step;
+    NotesNotice& notice = PlaylistNotesNotice();
+    KeptNotesCopy before;
+    before.found = step.earlier_kept.has_value();
+    if (before.found) before.notes = *step.earlier_kept;
+    if (!playlist.SetKeptNotesEntry(notice.media_key, before)) return false;
+    notice = NotesNotice{};
+    if (hooks.drop_active_item) hooks.drop_active_item();
+
+    const int32_t index = std::clamp(step.row, 0, RowCount(playlist));
+    {
+        std::unique_lock<std::mutex> frame_maps;
+        if (hooks.frame_map_mutex != nullptr) frame_maps = std::unique_lock<std::mutex>(*hooks.frame_map_mutex);
+        playlist.InsertRowAt(static_cast<uint64_t>(index), step.removed);
+    }
+    if (!step.removed.path.empty() && hooks.queue_row_path_request)
+        hooks.queue_row_path_request(index, step.removed.path);
+    const int32_t current = CurrentRowIndex();
+    if (step.was_current || RowCount(playlist) == 1) {
+        if (hooks.load_row) hooks.load_row(index);
+    } else if (current >= index) {
+        SetCurrentRowIndex(current + 1);
+    }
+    MarkPlaylistChanged();
+    const std::string name = step.removed.display_name.empty() ? step.removed.path : step.removed.display_name;
+    WriteDebugLog("[Notes] Undo: " + name + " back at row " + std::to_string(index + 1));
+    return true;
+}
+
 void SetDeleteRowsHooks(DeleteRowsHooks hooks) { HooksSlot().Install(std::move(hooks)); }
 
 DeleteRowsHooks CurrentDeleteRowsHooks() { return *HooksSlot().Current(); }

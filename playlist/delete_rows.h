@@ -44,6 +44,32 @@ struct NotesNotice {
 LastRowRemoval& LastPlaylistRowRemoval();
 NotesNotice& PlaylistNotesNotice();
 
+// How long a notice shows: 8 s for a removal, 5 s for a restoration; the
+// last second fades out. 0 for no notice or one that ran out.
+float NotesNoticeAlpha(const NotesNotice& notice, double now);
+
+// The removal's notice still offers "Undo": the last removal is at hand, no
+// kept notes were added or dropped since, its media key still keeps notes,
+// and the notice is the removal's and has not run out.
+bool RowRemovalUndoOffered(const PlaylistManager& playlist, double now);
+
+// What the undo needs from above the playlist; empty members are skipped.
+struct UndoRowRemovalHooks {
+    std::function<void()> drop_active_item;
+    std::mutex* frame_map_mutex = nullptr;  // held around the insertion
+    std::function<void(int32_t row, const std::string& path)> queue_row_path_request;
+    std::function<void(int32_t row)> load_row;
+};
+
+// "Undo" of the removal notice: the removed row goes back where it was (at
+// most at the end), the kept notes of its media as they were before the
+// removal, and the same clip stays current. Nothing unless the kept notes are
+// as the removal left them. True when the row was put back.
+bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks);
+
+// Seconds on the steady clock, the notices' clock.
+double NotesNoticeClock();
+
 // "<name> removed · 1 note · 2 drawings kept".
 std::string KeptNotesNoticeText(const std::string& name, const KeptNotesSummary& kept);
 

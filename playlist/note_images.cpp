@@ -187,3 +187,31 @@ void OfferNoteImagePaths(const std::vector<NoteImageCandidates>& images) {
     if (!hook) return;
     for (const NoteImageCandidates& image : images) hook(image.sha256, image.paths);
 }
+
+namespace {
+
+std::mutex& BesideHookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+NoteImagesBesideHook& BesideHookSlot() {
+    static NoteImagesBesideHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetNoteImagesBesideHook(NoteImagesBesideHook hook) {
+    std::lock_guard lock(BesideHookMutex());
+    BesideHookSlot() = std::move(hook);
+}
+
+void HandNoteImagesBeside(std::vector<NoteAttachment> pictures, const std::string& playlist_path) {
+    NoteImagesBesideHook hook;
+    {
+        std::lock_guard lock(BesideHookMutex());
+        hook = BesideHookSlot();
+    }
+    if (hook && !pictures.empty()) hook(std::move(pictures), playlist_path);
+}

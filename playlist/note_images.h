@@ -79,5 +79,12 @@ using NoteImagePathsHook = std::function<void(const std::string& sha256, const s
 void SetNoteImagePathsHook(NoteImagePathsHook hook);
 void OfferNoteImagePaths(const std::vector<NoteImageCandidates>& images);
 
+// Where a saved playlist hands its pictures to be copied beside it: the
+// note-image store installs itself; without it nothing is copied.
+using NoteImagesBesideHook =
+    std::function<void(std::vector<NoteAttachment> pictures, const std::string& playlist_path)>;
+void SetNoteImagesBesideHook(NoteImagesBesideHook hook);
+void HandNoteImagesBeside(std::vector<NoteAttachment> pictures, const std::string& playlist_path);
+
 void AddKnownNoteImagePaths(KnownNoteImagePaths& known, const std::string& sha256,
                             const std::vector<std::string>& paths);

@@ -127,6 +127,22 @@ void WriteRowPathsRelative(json& root, const std::string& folder) {
     }
 }
 
+// Every picture a saved playlist refers to: the rows' own, their guests'
+// (those named by a digest) and the kept notes' of removed rows.
+std::vector<NoteAttachment> NoteImagesOfPlaylist(const PlaylistManager& playlist) {
+    std::vector<NoteAttachment> pictures;
+    std::lock_guard lock(playlist.RowMutex);
+    for (const PlaylistItem& row : playlist.rows()) {
+        pictures.insert(pictures.end(), row.attachments.begin(), row.attachments.end());
+        for (const GuestNote& guest : row.guest_notes)
+            for (const NoteAttachment& picture : guest.attachments)
+                if (IsAttachmentDigest(picture.sha256)) pictures.push_back(picture);
+    }
+    for (const auto& [key, kept] : playlist.kept_notes)
+        pictures.insert(pictures.end(), kept.attachments.begin(), kept.attachments.end());
+    return pictures;
+}
+
 }  // namespace
 
 void LoadWarning(const std::string& text) { WriteDebugLog("[LoadFromJson] " + text); }
@@ -244,6 +260,7 @@ bool PlaylistManager::SaveToFile(const std::string& path) {
     if (path.empty()) return false;
     json root = ToJson();
     if (paths_relative) WriteRowPathsRelative(root, FolderOfPath(path, false));
+    SetAttachmentFiles(root, path);
     const std::string text = PlaylistDocumentText(root, PlaylistTextForm::kKept);
     const FileReplaceResult written = ReplaceFileDurably(path, text);
     if (!written.Succeeded()) {
@@ -256,5 +273,7 @@ bool PlaylistManager::SaveToFile(const std::string& path) {
         return false;
     }
     SetCurrentPlaylistFile(path);
+    HandNoteImagesBeside(NoteImagesOfPlaylist(*this), path);
+    PlaylistUnsavedChanges().dirty = 0;
     return true;
 }

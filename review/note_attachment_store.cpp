@@ -13,6 +13,7 @@
 #include "platform/private_folder.h"
 #include "platform/regular_file_reader.h"
 #include "review/note_image_worker.h"
+#include "review/notes/note_images_beside.h"
 #include "review/notes/note_picture_kinds.h"
 #include "ui/toolkit/hex_digest.h"
 
@@ -38,6 +39,7 @@ void Wire(NoteAttachmentStore& store) {
     SetNoteImagePathsHook([&store](const std::string& sha256, const std::vector<std::string>& paths) {
         store.AddKnownPaths(sha256, paths);
     });
+    SetNoteImagesBesideHook(StartNoteImageCopyJob);
 }
 
 NoteAttachmentStore& MakeWiredStore() {

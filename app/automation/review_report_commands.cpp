@@ -11,6 +11,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/toasts.h"
+#include "review/notes/notes_file_exported.h"
 #include "platform/folders.h"
 #include "playback/fps_preset.h"
 #include "playlist/current_playlist_file.h"
@@ -197,8 +198,7 @@ void PumpReviewReports(const std::function<void(const std::string& line)>& send_
     }
     for (const NotesFileResult& result : TakeNotesFileResults()) {
         if (send_event) send_event(JsonText(NotesFileExportedEvent(result)));
-        if (!result.error.empty()) PushToast("Export failed: " + result.error, kBad);
-        else PushToast("Exported " + result.path, kGood);
+        ShowNotesFileExported(TheNotesFileExported(), result.path, result.error, result.missing);
     }
 }
 

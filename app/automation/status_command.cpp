@@ -11,6 +11,7 @@
 #include "app/automation/status_snapshot.h"
 #include "app/automation/window_snapshot.h"
 #include "app/frame/appearance_button.h"
+#include "app/loop/kept_notes_return.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/chrome_snapshot.h"
 #include "app/loop/clip_facts.h"
@@ -154,6 +155,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
+                        answer["media_notes"] = nlohmann::json::parse(MediaNotesStateText());
                         answer["session_ui"] = SessionUiSnapshotJson();
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())

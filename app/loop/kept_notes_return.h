@@ -1,5 +1,26 @@
 #pragma once
-// Once per tick: the notes kept from removed rows go back to the first row
-// that shows the same media again, however that row came (panel, drop,
-// automation, command line, a playlist file).
+// Notes of removed rows as the reviewer sees them: the per-tick return of kept
+// notes to the first row that shows the same media again (however that row
+// came: panel, drop, automation, command line, a playlist file), announced by
+// the notes notice, and the notice's "Undo" of the removal that kept them.
+#include <string>
+
+#include "review/notes/row_notes_notice.h"
+
+struct PlayerLoop;
+
+// Once per tick: restorations are logged and the first one shown.
 void ReturnKeptNotes();
+
+// The notice as the notes view draws it now.
+RowNotesNoticeModel CurrentRowNotesNotice(float scale);
+
+// The notice's "Undo" was pressed.
+void UndoRemovedRow(PlayerLoop& loop);
+
+// Keeps where the notes view drew the notice this frame, for the report.
+void RememberDrawnRowNotesNotice(const RowNotesNoticeDrawn& drawn);
+
+// The "media_notes" member of "status": each row's notes and drawings, the
+// kept notes of removed rows, the notice with its Undo, and where they were drawn.
+std::string MediaNotesStateText();

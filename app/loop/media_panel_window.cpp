@@ -13,6 +13,7 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
+#include "app/loop/save_notes_close.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/window_layout.h"
 #include "foundation/debug_log.h"
@@ -239,6 +240,7 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectRowHooks(loop, panel);
     ConnectPanelHooks(loop, panel);
     ConnectReviewNotes(loop);
+    ConnectSaveNotesClose(loop);
 }
 
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {
@@ -271,5 +273,6 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         ImGui::End();
     }
     RunPanelQuestions(panel, loop.state.ui_scale);
+    RunSaveNotesPrompt(loop, panel.dialogs);
     RunNotesWindows(loop);
 }

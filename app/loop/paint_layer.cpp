@@ -14,6 +14,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/loop/automation_pointer.h"
+#include "app/loop/paint_bar_report.h"
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/player_loop.h"
@@ -795,7 +796,7 @@ json PaintBarStateJson(const PlayerLoop& loop) {
     json presets = json::array();
     for (const PaintPreset& preset : PaintPresets()) presets.push_back(preset.name);
     const PaintToolState& state = PaintTools();
-    return {{"tool", PaintToolLabel(loop.state.paint_tool, state.shape_kind)},
+    json bar = {{"tool", PaintToolLabel(loop.state.paint_tool, state.shape_kind)},
             {"color", ColourJson(live.color)},
             {"values", {{"size", live.size}, {"opacity", live.opacity}, {"softness", live.softness}, {"size_1080p", size_1080p}}},
             {"tools", std::move(tools)},
@@ -806,6 +807,8 @@ json PaintBarStateJson(const PlayerLoop& loop) {
             {"select_mode", SelectModeKind() == kSelectLasso ? "lasso" : "rectangle"},
             {"clipboard", {{"strokes", DrawingsClipboard().size()}}},
             {"shown", PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)}};
+    AddPaintBarGeometry(bar, ImGui::GetFrameCount());
+    return bar;
 }
 
 json AnnotationsSnapshotJson(const PlayerLoop& loop) {

@@ -1,3 +1,4 @@
+#include "app/loop/kept_notes_return.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/automation/review_report_commands.h"
 
@@ -21,6 +22,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/notes/notes_file_exported.h"
 #include "review/annotations/frame_drawings.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/frame_change_events.h"
@@ -252,6 +254,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
     NotesShotView view;
     view.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     view.only_annotated = InterfaceState().notes_only_annotated;
+    view.notice = CurrentRowNotesNotice(view.scale);
     PlaylistManager& playlist = Playlist();
     NotesCardsInput input;
     input.current_row = CurrentRowIndex();
@@ -487,6 +490,8 @@ bool AskedAnything(const NotesViewState& out) {
 void Apply(PlayerLoop& loop, const NotesViewState& out) {
     // The cards were drawn before the change: one more frame shows it.
     if (AskedAnything(out)) RequestMainLoopWake(WakeReason::Input);
+    RememberDrawnRowNotesNotice(out.notice);
+    if (out.notice.undo_pressed) UndoRemovedRow(loop);
     if (out.filter_changed) {
         InterfaceState().notes_only_annotated = out.filter_value;
         SaveSessionConfig(loop.state.current_frame);
@@ -720,6 +725,7 @@ std::string NoteAttachmentsReportText() {
 
 void RunNotesWindows(PlayerLoop& loop) {
     DrawNotePictureViewer(loop.state.ui_scale);
+    RunNotesFileExportedWindow(loop.state.ui_scale);
     LastNotesView& shown = Last();
     shown.earlier_full_drawn = DrawEarlierFullPicture(shown.earlier_full);
     if (shown.earlier_full_drawn.closed) ResetEarlierFullPicture(shown.earlier_full);
@@ -797,6 +803,16 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
     report["tracker"] = NotesTrackerStripReport();
+    const NotesFileExportedView& exported = TheNotesFileExported();
+    const NotesFileExportedDrawn& exported_drawn = LastNotesFileExportedDrawn();
+    report["exported"] = {{"shown", exported.open && exported_drawn.shown},
+                          {"path", exported.path},
+                          {"error", exported.error},
+                          {"missing", MissingPictureLines(exported.missing)},
+                          {"open", ItemRectJson(exported_drawn.open_rect)},
+                          {"show_in_folder", ItemRectJson(exported_drawn.folder_rect)},
+                          {"copy_path", ItemRectJson(exported_drawn.copy_rect)},
+                          {"close", ItemRectJson(exported_drawn.close_rect)}};
     if (!last.shown) return JsonText(report);
     const NotesViewState& state = last.state;
     report["filter"] = ItemRectJson(state.filter_rect);

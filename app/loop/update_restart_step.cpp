@@ -20,6 +20,8 @@
 #include "model/tracking_metadata_json.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/notes/notes_fingerprint.h"
 #include "settings/session_config.h"
 
 namespace {
@@ -36,8 +38,8 @@ CountdownClock& Countdown() {
     return clock;
 }
 
-// This build keeps no unsaved-review state apart from the playlist file.
-bool ReviewUnsaved() { return false; }
+// Notes or drawings changed since the playlist was last clean.
+bool ReviewUnsaved() { return PlaylistUnsavedChanges().dirty != 0 && NotesChangedSinceBaseline(); }
 
 bool DownloadReady() { return LatestDownload().ready; }
 

@@ -55,14 +55,6 @@ bool SentNoteMemo::Remember(const std::string& key, uint64_t hash, int32_t row, 
     return true;
 }
 
-std::vector<int32_t> DrawnFrameNumbers(const DrawingsMap& drawings) {
-    std::vector<int32_t> frames;
-    for (const auto& [frame, entry] : drawings)
-        if (!entry.strokes.empty()) frames.push_back(frame);
-    std::sort(frames.begin(), frames.end());
-    return frames;
-}
-
 std::string DrawingVersionsLabel(const std::vector<Stroke>& strokes) {
     bool seen[2] = {false, false};
     std::string versions[2];

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/change_fingerprints.h"  // DrawnFrameNumbers
 #include "review/annotations/frame_drawings.h"
 
 struct ImDrawList;
@@ -82,8 +83,6 @@ private:
     std::unordered_map<std::string, Sent> sent_;
 };
 
-// The frames of a row that hold drawings, ascending.
-std::vector<int32_t> DrawnFrameNumbers(const DrawingsMap& drawings);
 // "A clip_v1 | B clip_v2": each track that holds a drawing, with the clip
 // named by its first drawing; empty without drawings.
 std::string DrawingVersionsLabel(const std::vector<Stroke>& strokes);

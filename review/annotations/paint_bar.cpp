@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 
 #include <imgui.h>
@@ -11,8 +12,25 @@
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/wipe_divider.h"
 #include "settings/preference_store.h"
+#include "ui/toolkit/layout_helpers.h"
 
 namespace {
+
+PaintBarReport& Report() {
+    static PaintBarReport report;
+    return report;
+}
+
+// Records the item just drawn under its name.
+void Note(const std::string& item, const char* group) { Report().items.push_back({item, group, LastItemRect()}); }
+
+std::string ItemName(const char* label) {
+    std::string name(label, strcspn(label, "#"));
+    for (char& c : name) c = static_cast<char>(c == ' ' ? '_' : std::tolower(static_cast<unsigned char>(c)));
+    return name.empty() ? std::string(label + strspn(label, "#")) : name;
+}
+
+int32_t HistoryState(bool available) { return !available ? 0 : ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) ? 2 : 1; }
 
 struct Swatch {
     const char* label;
@@ -58,6 +76,7 @@ void DrawToolButtons(const PaintBarContext& context) {
             if (button.shape >= 0) PaintTools().shape_kind = button.shape;
             if (context.select_mode) *context.select_mode = button.tool < 0;
         }
+        Note(ItemName(button.label), "tool");
         if (on) ImGui::PopStyleColor();
         ImGui::SameLine();
     }
@@ -81,6 +100,7 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
             ClearDrawingSelection();
             SelectModeKind() = mode.mode;
         }
+        Note(ItemName(mode.label), "tool");
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", mode.tip);
         if (on) ImGui::PopStyleColor();
         ImGui::SameLine();
@@ -90,25 +110,35 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
 void DrawHistoryButtons(const PaintBarContext& context) {
     ImGui::BeginDisabled(context.undo_depth == 0);
     if (ImGui::Button("Undo") && context.undo) context.undo();
+    Note("undo", "history");
+    Report().undo_state = HistoryState(context.undo_depth > 0);
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(context.redo_depth == 0);
     if (ImGui::Button("Redo") && context.redo) context.redo();
+    Note("redo", "history");
+    Report().redo_state = HistoryState(context.redo_depth > 0);
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(context.strokes == 0);
     if (ImGui::Button("Clear") && context.clear) context.clear();
+    Note("clear", "history");
+    Report().clear_state = HistoryState(context.strokes > 0);
     ImGui::EndDisabled();
     ImGui::SameLine();
     bool& shown = PaintTools().drawings_shown;
     if (ImGui::Button(shown ? "Hide" : "Show")) shown = !shown;
+    Note("drawings", "display");
 }
 
 void DrawOnionControls(const PaintBarContext& context) {
     ImGui::Checkbox("Onion", &PaintTools().onion_on);
+    Note("onion", "display");
     ImGui::SameLine();
     if (ImGui::Button("...##onion_settings")) ImGui::OpenPopup("##onion_popover");
+    Note("onion_settings", "display");
     if (!ImGui::BeginPopup("##onion_popover")) return;
+    Report().open_popovers.push_back("onion");
     OnionSkin& onion = Preferences().onion_skin;
     const OnionSkin before = onion;
     ImGui::SetNextItemWidth(120.0f);
@@ -136,10 +166,14 @@ void KeepPopoverClear(const PaintBarContext& context, const char* id, ImVec2 pos
 void DrawPresets(const PaintBarContext& context) {
     static ImVec2 position, size;
     if (ImGui::Button("Presets")) ImGui::OpenPopup("##paint_presets");
+    Note("presets", "settings");
     KeepPopoverClear(context, "##paint_presets", position, size);
     if (!ImGui::BeginPopup("##paint_presets")) return;
     position = ImGui::GetWindowPos();
     size = ImGui::GetWindowSize();
+    Report().open_popovers.push_back("presets");
+    Report().presets_popover = ItemRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
+    Report().presets_popover_frame = ImGui::GetFrameCount();
     static char name[64] = {};
     if (ImGui::IsWindowAppearing()) {
         const std::string next = NextPresetName();
@@ -166,24 +200,31 @@ void DrawValueControls() {
             live.color = swatch.colour;
             live.has_color = true;
         }
+        Report().swatches.push_back({swatch.label + 2, swatch.colour, LastItemRect()});
         ImGui::SameLine();
     }
     ImGui::NewLine();
     ImGui::SetNextItemWidth(110.0f);
     ImGui::SliderFloat("Size", &live.size, 1.0f, 100.0f, "%.1f", ImGuiSliderFlags_Logarithmic);
+    Note("size", "settings");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
     ImGui::SliderFloat("Opacity", &live.opacity, 0.0f, 1.0f, "%.2f");
+    Note("opacity", "settings");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
     ImGui::SliderFloat("Softness", &live.softness, 0.0f, 1.0f, "%.2f");
+    Note("softness", "settings");
     ImGui::SetNextItemWidth(90.0f);
     ImGui::InputInt("Hold", &PaintTools().hold);
+    Note("hold", "settings");
     ImGui::SameLine();
     PaintTools().hold = std::clamp(PaintTools().hold, 1, 999);
 }
 
 }  // namespace
+
+const PaintBarReport& LastPaintBarReport() { return Report(); }
 
 bool PaintBarShown(int32_t tool, bool select_mode) {
     return (tool >= 0 && tool <= 3) || tool == kToolEraser || tool == kToolColorPicker || (tool < 0 && select_mode);
@@ -199,7 +240,16 @@ void DrawPaintBar(const PaintBarContext& context) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     const bool open = ImGui::Begin("##paint_bar", nullptr, kFlags);
     ImGui::PopStyleVar();
+    PaintBarReport& report = Report();
+    report = PaintBarReport{};
+    report.undo_steps = context.undo_depth;
+    report.redo_steps = context.redo_depth;
+    report.strokes = context.strokes;
     if (open) {
+        report.frame = ImGui::GetFrameCount();
+        const ImVec2 at = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        report.rect = ItemRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
         DrawToolButtons(context);
         DrawSelectModeButtons(context);
         DrawHistoryButtons(context);

@@ -3,8 +3,13 @@
 // the size, opacity and softness of new drawings, the hold of new drawings,
 // undo, redo and clear of the frame, showing or hiding the drawings, the onion
 // skin with its settings, and the named presets.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "model/item_rect.h"
 
 struct PaintBarContext {
     float left = 0.0f;  // where the bar first shows: the viewer's bottom-left corner
@@ -27,3 +32,30 @@ struct PaintBarContext {
 // True when the bar is shown: a drawing tool or the select tool is in hand.
 bool PaintBarShown(int32_t tool, bool select_mode);
 void DrawPaintBar(const PaintBarContext& context);
+
+// Where the bar and its parts were last drawn, for the status report.
+struct PaintBarItem {
+    std::string item;   // "brush", "undo", "size", ...
+    std::string group;  // "tool", "color", "settings", "display", "history"
+    ItemRect rect;
+};
+
+struct PaintBarSwatch {
+    std::string label;
+    std::array<float, 4> colour{};
+    ItemRect rect;
+};
+
+struct PaintBarReport {
+    int64_t frame = -1;  // the interface frame it was drawn in; -1 never
+    ItemRect rect;
+    std::vector<PaintBarItem> items;
+    std::vector<PaintBarSwatch> swatches;
+    int32_t undo_state = 0, redo_state = 0, clear_state = 0;  // 0 unavailable, 1 available, 2 hovered
+    int32_t undo_steps = 0, redo_steps = 0, strokes = 0;
+    std::vector<std::string> open_popovers;
+    ItemRect presets_popover;
+    int64_t presets_popover_frame = -1;
+};
+
+const PaintBarReport& LastPaintBarReport();

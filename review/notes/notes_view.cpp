@@ -716,6 +716,7 @@ NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& ho
     if (ImGui::BeginChild("NotesList", ImVec2(0, 0), false)) {
         const ImRect shown = ImGui::GetCurrentWindow()->ClipRect;
         out.list_rect = RectOf(shown.Min, shown.Max);
+        out.notice = DrawRowNotesNotice(view.notice);
         DrawHeading(view, out);
         if (hooks.draw_tracker_strip) {
             ImGui::Dummy(ImVec2(1.0f, std::max(Px(10, view.scale) - ImGui::GetStyle().ItemSpacing.y, 0.0f)));

@@ -14,6 +14,7 @@
 #include "model/item_rect.h"
 #include "review/notes/notes_cards.h"
 #include "review/notes/off_playlist_notes.h"
+#include "review/notes/row_notes_notice.h"
 
 struct ImFont;
 
@@ -36,6 +37,7 @@ struct NotesShotView {
     // Notes kept for clips no longer in the playlist; those on track B first.
     std::vector<OffPlaylistNotes> off_playlist;
     bool off_fold_open = false;
+    RowNotesNoticeModel notice;  // a removed or restored row's notes
 };
 
 struct NotesViewHooks {
@@ -79,6 +81,7 @@ struct NotesViewState {
     int32_t earlier_picture_card = -1;
     int32_t earlier_picture_index = -1;
     bool export_requested = false;  // "Export as HTML"
+    RowNotesNoticeDrawn notice;
     // Notes of clips not in the playlist: a frame link clicked (only the clip
     // on track B offers them), a deletion asked for, the fold opened or closed.
     std::string off_seek_key;

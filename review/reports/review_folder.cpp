@@ -30,7 +30,7 @@ namespace {
 constexpr int kJpegQuality = 90;
 constexpr std::array<int32_t, 2> kUnmadeSize = {1920, 1080};
 
-ReportRunner<ReviewDirOutcome>& Runner() {
+ReportRunner<ReviewDirOutcome>& ReviewDirRunner() {
     static ReportRunner<ReviewDirOutcome> runner;
     return runner;
 }
@@ -284,7 +284,7 @@ ReviewDirOutcome WriteReviewDir(const ReviewDirJob& job) {
 }
 
 bool StartReviewDirExport(ReviewDirJob job) {
-    return Runner().Start("qj-notes-export", [job = std::move(job)] {
+    return ReviewDirRunner().Start("qj-notes-export", [job = std::move(job)] {
         ReviewDirOutcome outcome = WriteReviewDir(job);
         if (!outcome.quiet && outcome.ok) OpenURLInBrowser(outcome.folder + "/export.html");
         return outcome;
@@ -345,11 +345,11 @@ ReviewPublishPlan PublishReviewFolderAtClose(ReviewDirJob job, ReviewCloseLimits
     return plan;
 }
 
-bool ReviewDirExportRunning() { return Runner().Running(); }
+bool ReviewDirExportRunning() { return ReviewDirRunner().Running(); }
 
-std::vector<ReviewDirOutcome> TakeReviewDirOutcomes() { return Runner().Take(); }
+std::vector<ReviewDirOutcome> TakeReviewDirOutcomes() { return ReviewDirRunner().Take(); }
 
-void JoinReviewDirExport() { Runner().Join(); }
+void JoinReviewDirExport() { ReviewDirRunner().Join(); }
 
 bool ReadReviewDirFile(const std::string& folder, const std::string& name, std::string& bytes) {
     return ReadWhole(folder + "/" + name, bytes);

@@ -163,15 +163,75 @@ TEST(NoteJsonReadTest, AttachmentsAreCheckedAndCapped) {
 
 TEST(NoteJsonReadTest, GuestNotesRoundTrip) {
     GuestNote note;
-    note.note_id = "n1";
+    note.note_id = "note-0001";
     note.author_id = "a1";
     note.author_name = "Ana";
     note.text = "too dark";
     note.rev = 3;
-    note.client_ts = 1700000000;
+    note.client_ts = 1700000000.5;
     note.attachments.push_back({std::string(64, 'b'), "p.png", "image/png", 5, 2, 2, "", ""});
     const auto back = ReadGuestNotes(WriteGuestNotes({note}));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0], note);
-    EXPECT_TRUE(ReadGuestNotes(nlohmann::json::parse(R"([5, {"rev":"x","text":1}])"))[0].text.empty());
+    EXPECT_TRUE(ReadGuestNotes(nlohmann::json::parse(R"([5, {"rev":"x","text":1}])")).empty());
+}
+
+TEST(NoteJsonReadTest, GuestNotesKeepOnlyWellFormedNotesUpToTheLimit) {
+    const auto note = [](const std::string& id) {
+        return nlohmann::json{{"note_id", id}, {"author_id", "ann"}, {"author_name", "Ann"}, {"text", "t"}, {"rev", 1}};
+    };
+    nlohmann::json many = nlohmann::json::array();
+    for (int i = 0; i < 70; ++i) many.push_back(note("note-" + std::to_string(1000 + i)));
+    const auto kept = ReadGuestNotes(many);
+    ASSERT_EQ(kept.size(), 64u);
+    EXPECT_EQ(kept.back().note_id, "note-1063");
+
+    struct Case {
+        const char* what;
+        nlohmann::json element;
+        bool kept;
+    };
+    nlohmann::json no_rev = note("note-0002");
+    no_rev.erase("rev");
+    nlohmann::json negative_rev = note("note-0003");
+    negative_rev["rev"] = -1;
+    nlohmann::json no_author = note("note-0004");
+    no_author["author_id"] = "";
+    nlohmann::json long_text = note("note-0005");
+    long_text["text"] = std::string(8001, 'x');
+    nlohmann::json longest_text = note("note-0006");
+    longest_text["text"] = std::string(8000, 'x');
+    nlohmann::json float_rev = note("note-0007");
+    float_rev["rev"] = 1.5;
+    const Case cases[] = {
+        {"an id of seven characters", note("note-01"), false},
+        {"an id with a dot", note("note.0001"), false},
+        {"an id of 65 characters", note(std::string(65, 'a')), false},
+        {"an id of eight characters", note("note-001"), true},
+        {"no rev", no_rev, false},
+        {"a negative rev", negative_rev, false},
+        {"a rev that is not an integer", float_rev, false},
+        {"an empty author id", no_author, false},
+        {"a text of 8001 bytes", long_text, false},
+        {"a text of 8000 bytes", longest_text, true},
+        {"not an object", nlohmann::json(5), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadGuestNotes(nlohmann::json::array({c.element})).size(), c.kept ? 1u : 0u) << c.what;
+
+    nlohmann::json second = note("note-0001");
+    second["text"] = "second";
+    const auto unique = ReadGuestNotes(nlohmann::json::array({note("note-0001"), second}));
+    ASSERT_EQ(unique.size(), 1u);
+    EXPECT_EQ(unique[0].text, "t") << "the first of two notes with one id is kept";
+}
+
+TEST(NoteJsonReadTest, GuestNoteClientTimeIsANonNegativeNumber) {
+    nlohmann::json element{{"note_id", "note-0001"}, {"author_id", "ann"}, {"author_name", ""}, {"text", ""}, {"rev", 0}};
+    element["client_ts"] = -1;
+    EXPECT_EQ(ReadGuestNotes(nlohmann::json::array({element}))[0].client_ts, 0.0);
+    element["client_ts"] = 1.5;
+    const auto read = ReadGuestNotes(nlohmann::json::array({element}));
+    EXPECT_EQ(read[0].client_ts, 1.5);
+    EXPECT_EQ(WriteGuestNotes(read)[0]["client_ts"].get<double>(), 1.5);
 }

@@ -205,3 +205,91 @@ TEST_F(DeleteRowsTest, AutomationRemovalOfTheCurrentRowLoadsItsSuccessorAfterThe
 }
 
 }  // namespace
+
+// Undo of a removal that kept notes, from the notes notice.
+class UndoRowRemovalTest : public DeleteRowsTest {
+protected:
+    UndoRowRemovalHooks undo_;
+    std::vector<std::pair<int32_t, std::string>> path_requests_;
+
+    void SetUp() override {
+        DeleteRowsTest::SetUp();
+        undo_.load_row = hooks_.load_row;
+        undo_.queue_row_path_request = [this](int32_t row, const std::string& path) {
+            path_requests_.push_back({row, path});
+        };
+    }
+    // Five rows a..e; those named in `noted` carry a note.
+    void AddNotedRows(const std::string& names, const std::string& noted) {
+        for (char name : names) {
+            PlaylistItem row = PlaylistItemForPath(std::string("/m/") + name + ".mov");
+            if (noted.find(name) != std::string::npos) {
+                row.notes = std::string("note ") + name;
+                SetNoteEditBuffer(row, row.notes);
+            }
+            playlist_.AppendRowAsIs(row);
+        }
+    }
+};
+
+TEST_F(UndoRowRemovalTest, TheCurrentRowComesBackInItsPlaceAndIsCurrentAgain) {
+    AddNotedRows("abcde", "c");
+    SetCurrentRowIndex(2);
+    RemoveRowFollowingCurrent(playlist_, 2, hooks_);
+    EXPECT_EQ(Order(), "abde");
+    EXPECT_TRUE(RowRemovalUndoOffered(playlist_, NotesNoticeClock()));
+
+    ASSERT_TRUE(UndoRowRemoval(playlist_, undo_));
+    EXPECT_EQ(Order(), "abcde");
+    EXPECT_EQ(playlist_.at(2).notes, "note c");
+    EXPECT_EQ(CurrentRowIndex(), 2);
+    EXPECT_EQ(loads_.back(), 2);
+    EXPECT_TRUE(playlist_.kept_notes.empty()) << "the key had no kept notes before the removal";
+    EXPECT_EQ(path_requests_, (std::vector<std::pair<int32_t, std::string>>{{2, "/m/c.mov"}}));
+    EXPECT_EQ(PlaylistNotesNotice().kind, 0);
+    EXPECT_FALSE(UndoRowRemoval(playlist_, undo_)) << "one removal is undone once";
+}
+
+TEST_F(UndoRowRemovalTest, ANotCurrentRowComesBackAndTheSameClipStaysCurrent) {
+    AddNotedRows("abc", "a");
+    SetCurrentRowIndex(2);
+    RemoveRowFollowingCurrent(playlist_, 0, hooks_);
+    EXPECT_EQ(CurrentRowIndex(), 1);
+    const size_t loads_before = loads_.size();
+
+    ASSERT_TRUE(UndoRowRemoval(playlist_, undo_));
+    EXPECT_EQ(Order(), "abc");
+    EXPECT_EQ(CurrentRowIndex(), 2) << "the clip that was current stays current";
+    EXPECT_EQ(loads_.size(), loads_before) << "nothing is loaded for a row that was not current";
+}
+
+TEST_F(UndoRowRemovalTest, AnotherRemovalSinceEndsTheChanceToUndo) {
+    AddNotedRows("abc", "ab");
+    RemovePlaylistRow(playlist_, 0, hooks_);
+    const RowUndoStep first = LastPlaylistRowRemoval().step;
+    RemovePlaylistRow(playlist_, 0, hooks_);
+    // Bring back the first removal's step: the kept notes have changed since.
+    LastPlaylistRowRemoval() = LastRowRemoval{true, first};
+    EXPECT_FALSE(RowRemovalUndoOffered(playlist_, NotesNoticeClock()));
+    EXPECT_FALSE(UndoRowRemoval(playlist_, undo_));
+    EXPECT_EQ(Order(), "c");
+    EXPECT_EQ(playlist_.kept_notes.size(), 2u);
+}
+
+TEST_F(UndoRowRemovalTest, TheNoticeRunsOutAndFadesInItsLastSecond) {
+    NotesNotice notice;
+    notice.kind = 1;
+    notice.time = 100.0;
+    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 106.9), 1.0f);
+    EXPECT_NEAR(NotesNoticeAlpha(notice, 107.5), 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 108.0), 0.0f);
+    notice.kind = 2;
+    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 104.0), 1.0f);
+    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 105.0), 0.0f);
+    notice.kind = 0;
+    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 100.0), 0.0f);
+
+    AddNotedRows("ab", "a");
+    RemovePlaylistRow(playlist_, 0, hooks_);
+    EXPECT_FALSE(RowRemovalUndoOffered(playlist_, PlaylistNotesNotice().time + 8.0)) << "run out";
+}

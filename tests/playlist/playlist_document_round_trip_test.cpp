@@ -46,7 +46,7 @@ PlaylistItem MovieRow() {
     row.target_fps_idx = 0;
     row.custom_fps = 23.976f;
     row.color_space_user_set = true;
-    row.guest_notes.push_back(GuestNote{"g1", "", "", "Too dark", 4, 0, {}});
+    row.guest_notes.push_back(GuestNote{"guest-note-1", "ann", "", "Too dark", 4, 0, {}});
     row.attachments.push_back(MakeAttachment('a'));
     row.annotations[-3].strokes = {MakeStroke("circle", 7.5f)};
     row.annotations[12].strokes = {};  // an emptied frame is kept in a row

@@ -43,6 +43,22 @@ TEST(TrackerRowLink, EachRowSaysWhereItsNotesGo) {
     EXPECT_EQ(TrackerPublishTargetOf(Tracked("flow", "f:1", "7")).reason, "missing_id");
 }
 
+// Rows published by earlier versions stored another fingerprint: they stay
+// "published" until they change, and a new publication stores the new one.
+TEST(TrackerRowLink, ContentStoredUnderTheEarlierRuleStillCountsAsPublished) {
+    PlaylistItem row;
+    row.x_tracking = Tracked("kitsu", "k:1", "t1");
+    row.notes = "Fix the edge";
+    row.annotations[4].strokes.emplace_back();
+    row.x_tracking.published.hash = "abc+";
+    row.x_tracking.published.content = EarlierRuleContentFingerprint(row);
+    EXPECT_NE(row.x_tracking.published.content, TrackerRowContentFingerprint(row));
+    EXPECT_EQ(RowNotePublishState(row, true), kNotePublished);
+    row.notes = "Fix the edge, please";
+    EXPECT_EQ(RowNotePublishState(row, true), kNoteToSend);
+    EXPECT_EQ(TrackerRowContentFingerprint(row).size(), 16u);
+}
+
 // A published note stays "published" until its content changes, and again
 // once the change is taken back.
 TEST(TrackerRowLink, PublishedStateFollowsTheContent) {

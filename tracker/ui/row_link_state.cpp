@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/fnv1a.h"
+#include "model/change_fingerprints.h"
 #include "model/stroke_json.h"
 #include "tracker/publish_renders.h"
 #include "tracker/status_mapping.h"
@@ -93,6 +94,18 @@ TrackerRowLink DescribeTrackerRowLink(const TrackingMetadata& tracking, const st
 }
 
 std::string TrackerRowContentFingerprint(const PlaylistItem& row) {
+    std::string key = TrackerNoteBody(row);
+    if (row.note_in >= 0 && row.note_in <= row.note_out && row.note_out <= 10000000)
+        key += "\x1Frange " + std::to_string(row.note_in) + "-" + std::to_string(row.note_out);
+    uint64_t hash = FrameDrawingsFingerprint(key, row.annotations);
+    for (const NoteAttachment& attachment : NoteAttachmentsOfRow(row))
+        hash = FingerprintFeedText(hash, "\x1E" + attachment.sha256);
+    return FingerprintHex(hash);
+}
+
+// The rule of earlier versions: rows published under it stay "published"
+// until they are published again and store the value of the rule above.
+std::string EarlierRuleContentFingerprint(const PlaylistItem& row) {
     uint64_t hash = HashText(kFnv1aOffsetBasis, TrackerNoteBody(row));
     if (row.note_in >= 0 && row.note_in <= row.note_out && row.note_out <= 10000000)
         hash = HashText(hash, "\x1Frange " + std::to_string(row.note_in) + "-" + std::to_string(row.note_out));
@@ -114,6 +127,11 @@ std::string TrackerRowContentFingerprint(const PlaylistItem& row) {
     return text;
 }
 
+bool PublishedContentMatches(const PlaylistItem& row) {
+    const std::string& stored = row.x_tracking.published.content;
+    return stored == TrackerRowContentFingerprint(row) || stored == EarlierRuleContentFingerprint(row);
+}
+
 bool RowHasPublishContent(const PlaylistItem& row) {
     const std::string note = RowNoteText(row);
     const bool note_text = std::any_of(note.begin(), note.end(), [](unsigned char c) { return !std::isspace(c); });
@@ -129,7 +147,7 @@ int32_t RowNotePublishState(const PlaylistItem& row, bool has_note, std::string*
     const bool linked = TrackerPublishTargetOf(tracking).linked;
     int32_t state = kNoteNothingToPublish;
     if (has_note && linked && !tracking.published.hash.empty())
-        state = tracking.published.content == TrackerRowContentFingerprint(row) ? kNotePublished : kNoteToSend;
+        state = PublishedContentMatches(row) ? kNotePublished : kNoteToSend;
     else if (has_note)
         state = linked ? kNoteToSend : kNoteNotFromTracker;
     if (out == nullptr) return state;

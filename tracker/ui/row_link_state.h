@@ -44,6 +44,10 @@ TrackerRowLink DescribeTrackerRowLink(const TrackingMetadata& tracking, const st
 // 16 hex digits over the note, its passage, the guests' notes, the drawings
 // and the attachments: what a published note is compared with.
 std::string TrackerRowContentFingerprint(const PlaylistItem& row);
+// The fingerprint earlier versions stored; accepted until the row is published again.
+std::string EarlierRuleContentFingerprint(const PlaylistItem& row);
+// The stored "content" matches the row now, under either rule.
+bool PublishedContentMatches(const PlaylistItem& row);
 // Whether the row has anything of its own to publish: a note, a drawing or an attachment.
 bool RowHasPublishContent(const PlaylistItem& row);
 // The state, and its sentence in `out` when asked.

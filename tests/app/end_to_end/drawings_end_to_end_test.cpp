@@ -765,6 +765,25 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_TRUE(over["pen"].contains("gesture_windows"));
     EXPECT_EQ(over["proposals"]["thumbs"], json::array());
 
+    // The bar says where it and each of its controls are: a click there works.
+    ASSERT_TRUE(WaitFor([&] { return (status = Status(*player))["paint_bar"].value("drawn", false); }, 20s));
+    EXPECT_TRUE(status["paint_bar"]["rect"].is_array()) << status["paint_bar"].dump();
+    EXPECT_EQ(status["paint_bar"]["history"].value("undo", ""), "unavailable");
+    EXPECT_EQ(status["paint_bar"]["list_swatches"].size(), 9u);
+    json hide;
+    for (const json& item : status["paint_bar"]["items"]) {
+        EXPECT_TRUE(item.value("inside_bar", false)) << item.dump();
+        if (item.value("item", "") == "drawings") hide = item["rect"];
+    }
+    ASSERT_TRUE(hide.is_array()) << status["paint_bar"].dump();
+    const bool shown_before = status["paint_bar"].value("drawings_shown", true);
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    ASSERT_TRUE(testsupport::ClickAt(window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
+                                     window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"].value("drawings_shown", shown_before) != shown_before; },
+                        20s));
+
     // The eraser remembers the brush it replaced and gives its settings back.
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "eraser"}});
     ASSERT_TRUE(WaitFor([&] {

@@ -132,7 +132,7 @@ protected:
                {"status", 1},
                {"notes", "<b>caf\xC3\xA9</b> \xE2\x80\x94 fix the edge"},
                {"attachments", {image}},
-               {"guest_notes", {{{"note_id", "g1"}, {"author_name", "Ann, Lead"}, {"text", "+1 from me"}}}},
+               {"guest_notes", {{{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann, Lead"}, {"rev", 1}, {"text", "+1 from me"}}}},
                {"annotations", {{"3", {{"strokes", {line}}}}}}},
               {{"path", (dir_ / "caf\xC3\xA9 sh 020.mp4").string()},
                {"is_video", true},
@@ -291,6 +291,30 @@ TEST_F(ReviewReportsEndToEnd, TheNextNotesFileIsProposedWhereTheLastOneWent) {
     const json first = AwaitNotesFileEvent(*player, chosen);
     ASSERT_TRUE(first.is_object()) << player->Log();
     ASSERT_TRUE(std::filesystem::exists(chosen));
+    // The Exported window names the file; Copy Path puts it on the clipboard and Close ends it.
+    json exported;
+    ASSERT_TRUE(WaitFor([&] {
+        exported = AskOk(*player, {{"cmd", "status"}})["review_notes_ui"]["exported"];
+        return exported.value("shown", false) && exported["close"].is_array();
+    }, 30s)) << exported.dump();
+    EXPECT_EQ(exported.value("path", ""), chosen.string());
+    // The pointer rests on the button for a frame before it presses.
+    const auto click_centre = [&](const json& rect) {
+        const auto window = testsupport::WindowBox();
+        if (!window || !rect.is_array()) return false;
+        const int x = window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+        const int y = window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) == 0 &&
+               testsupport::WaitForDrawnFrames(*player, 2) && testsupport::RunProgram({"xdotool", "click", "1"}) == 0;
+    };
+    ASSERT_TRUE(click_centre(exported["copy_path"]));
+    EXPECT_TRUE(WaitFor([&] {
+        return testsupport::ShellOutput("xclip -o -selection clipboard 2>/dev/null").find(chosen.string()) == 0;
+    }, 20s));
+    ASSERT_TRUE(click_centre(exported["close"]));
+    EXPECT_TRUE(WaitFor([&] {
+        return !AskOk(*player, {{"cmd", "status"}})["review_notes_ui"]["exported"].value("shown", true);
+    }, 20s));
 
     std::filesystem::remove(dir_ / "zenity_args");
     ASSERT_TRUE(ask_for_csv()) << player->Log();

@@ -56,6 +56,61 @@ TEST(ClipboardBitmap, ReadsBottomUpAndTopDownRowsAndRefusesOthers) {
     EXPECT_FALSE(DecodeClipboardBitmap(wide, pixels, width, rows));
 }
 
+// 32-bit pixels of a 1 x 1 bitmap with a 56-byte header carrying its masks.
+std::string MaskedBitmap(uint32_t compression, uint32_t pixel, uint32_t alpha_mask, uint32_t colours_used = 0) {
+    std::string bytes(56 + colours_used * 4 + 4, '\0');
+    Put(bytes, 0, 56, 4);
+    Put(bytes, 4, 1, 4);
+    Put(bytes, 8, 1, 4);
+    Put(bytes, 14, 32, 2);
+    Put(bytes, 16, compression, 4);
+    Put(bytes, 32, colours_used, 4);
+    Put(bytes, 40, 0x00ff0000, 4);
+    Put(bytes, 44, 0x0000ff00, 4);
+    Put(bytes, 48, 0x000000ff, 4);
+    Put(bytes, 52, alpha_mask, 4);
+    Put(bytes, 56 + colours_used * 4, pixel, 4);
+    return bytes;
+}
+
+TEST(ClipboardBitmap, ReadsMasksSkipsTheColourTableAndShowsAllZeroAlphaOpaque) {
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, rows = 0;
+    ASSERT_TRUE(DecodeClipboardBitmap(MaskedBitmap(3, 0x80102030, 0xff000000), pixels, width, rows));
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x80}));
+    ASSERT_TRUE(DecodeClipboardBitmap(MaskedBitmap(3, 0x00102030, 0xff000000), pixels, width, rows));
+    EXPECT_EQ(pixels[3], 255) << "an alpha that is zero everywhere is no transparency";
+    ASSERT_TRUE(DecodeClipboardBitmap(MaskedBitmap(3, 0x00102030, 0xff000000, 3), pixels, width, rows));
+    EXPECT_EQ(pixels[0], 0x10) << "the colour table is skipped";
+
+    // Five-bit channels scale up to 255.
+    std::string five = MaskedBitmap(3, 0x7c00, 0);
+    Put(five, 40, 0x7c00, 4);
+    ASSERT_TRUE(DecodeClipboardBitmap(five, pixels, width, rows));
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[3], 255);
+
+    std::string bit_fields_24 = Bitmap(24, 2);
+    Put(bit_fields_24, 16, 3, 4);
+    EXPECT_FALSE(DecodeClipboardBitmap(bit_fields_24, pixels, width, rows)) << "bit fields need 32 bits a pixel";
+}
+
+TEST(ClipboardBitmap, AHostileColourCountIsRefusedNotRead) {
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, rows = 0;
+    for (const uint32_t count : {257u, 0x40000000u, 0xffffffffu}) {
+        std::string bytes = MaskedBitmap(3, 0x80102030, 0xff000000);
+        Put(bytes, 32, count, 4);
+        EXPECT_FALSE(DecodeClipboardBitmap(bytes, pixels, width, rows)) << count;
+    }
+    std::string past_end = MaskedBitmap(3, 0x80102030, 0xff000000);
+    Put(past_end, 32, 2, 4);  // the table would end past the bytes' pixel
+    EXPECT_FALSE(DecodeClipboardBitmap(past_end, pixels, width, rows));
+    std::string tall = Bitmap(32, 2);
+    Put(tall, 8, static_cast<uint32_t>(-8192), 4);
+    EXPECT_FALSE(DecodeClipboardBitmap(tall, pixels, width, rows)) << "rows past the bytes";
+}
+
 TEST(ClipboardBitmap, EncodesAPngThatDecodesToTheSamePixels) {
     std::vector<uint8_t> pixels;
     int32_t width = 0, height = 0;

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "review/notes/notes_view.h"
+#include "review/notes/notes_file_exported.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "tests/ui/headless_frame.h"
 
@@ -97,3 +98,18 @@ TEST(StrokesThumbnail, MirrorsPointsAsTheRowShowsItsPicture) {
 }
 
 }  // namespace
+
+TEST(NotesFileExported, ListsEightMissingPicturesThenHowManyMore) {
+    std::vector<std::string> missing;
+    for (int i = 1; i <= 8; ++i) missing.push_back("row " + std::to_string(i));
+    EXPECT_EQ(MissingPictureLines(missing), missing);
+    missing.push_back("row 9");
+    missing.push_back("row 10");
+    const std::vector<std::string> lines = MissingPictureLines(missing);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines.back(), "and 2 more");
+    NotesFileExportedView view;
+    ShowNotesFileExported(view, "/r/notes.csv", "", missing);
+    EXPECT_TRUE(view.open && view.open_request);
+    EXPECT_EQ(view.path, "/r/notes.csv");
+}

@@ -1,0 +1,65 @@
+#include "app/loop/paint_bar_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "review/annotations/paint_bar.h"
+#include "review/notes/item_rect_json.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Drawn in this interface frame or one of the two before.
+bool Recent(int64_t frame, int64_t now) { return frame >= 0 && frame + 2 >= now; }
+
+const char* HistoryWord(int32_t state) { return state == 2 ? "hovered" : state == 1 ? "available" : "unavailable"; }
+
+json ColourArray(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }
+
+bool Inside(const ItemRect& inner, const ItemRect& outer) {
+    return inner.drawn && outer.drawn && inner.min_x >= outer.min_x && inner.min_y >= outer.min_y &&
+           inner.max_x <= outer.max_x && inner.max_y <= outer.max_y;
+}
+
+}  // namespace
+
+void AddPaintBarGeometry(json& bar, int64_t now) {
+    const PaintBarReport& report = LastPaintBarReport();
+    const bool drawn = Recent(report.frame, now);
+    // The bar of this build is one floating window that fits its controls;
+    // it has no essential row, no grip, no close button and no tool box.
+    bar["skinned"] = true;
+    bar["drawn"] = drawn;
+    bar["essential_row"] = nullptr;
+    bar["rect"] = drawn ? ItemRectJson(report.rect) : json();
+    bar["close"] = nullptr;
+    bar["fits"] = true;
+    bar["tool_name_shown"] = false;
+    bar["labels_shown"] = true;
+    bar["tool_box"] = {{"drawn", false}, {"rect", nullptr}, {"inside_bar", false}};
+    bar["grip"] = {{"drawn", false}, {"rect", nullptr}, {"hovered", false}, {"dragging", false}};
+    const json at = report.rect.drawn ? json::array({report.rect.min_x, report.rect.min_y}) : json::array({0, 0});
+    bar["place"] = {{"moved", false}, {"at", at}, {"default", at}};
+    json swatches = json::array();
+    json items = json::array();
+    json popovers = json::array();
+    if (drawn) {
+        for (const PaintBarSwatch& swatch : report.swatches)
+            swatches.push_back({{"label", swatch.label}, {"color", ColourArray(swatch.colour)}, {"rect", ItemRectJson(swatch.rect)}});
+        for (const PaintBarItem& item : report.items)
+            items.push_back({{"item", item.item}, {"group", item.group}, {"rect", ItemRectJson(item.rect)},
+                             {"inside_bar", Inside(item.rect, report.rect)}});
+        popovers = report.open_popovers;
+    }
+    bar["list_swatches"] = std::move(swatches);
+    bar["items"] = std::move(items);
+    bar["popovers"] = std::move(popovers);
+    bar["presets_popover"] = Recent(report.presets_popover_frame, now) ? ItemRectJson(report.presets_popover) : json();
+    bar["history"] = drawn ? json{{"undo", HistoryWord(report.undo_state)},
+                                  {"redo", HistoryWord(report.redo_state)},
+                                  {"clear", HistoryWord(report.clear_state)},
+                                  {"undo_steps", report.undo_steps},
+                                  {"redo_steps", report.redo_steps},
+                                  {"strokes", report.strokes}}
+                           : json();
+}

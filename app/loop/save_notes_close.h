@@ -1,0 +1,14 @@
+#pragma once
+// The close path's notes question: a close asked while notes or drawings
+// changed since the playlist was last clean is cancelled and "Save your notes
+// before closing?" opens; "Save" closes only once the playlist file is
+// written, "Don't Save" closes at once, "Cancel" keeps the player running.
+struct PlayerLoop;
+struct MediaDialogContext;
+
+// Fills the close hooks of the tick upkeep (once, before the first frame).
+void ConnectSaveNotesClose(PlayerLoop& loop);
+
+// Interface frame: retakes the notes baseline, then draws the question and
+// carries out its answer.
+void RunSaveNotesPrompt(PlayerLoop& loop, const MediaDialogContext& dialogs);

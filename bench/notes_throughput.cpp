@@ -1,0 +1,106 @@
+// Notes work that must never hold the reviewer up: the notes fingerprint of a
+// large review (goal: 1,000 rows of 50 strokes under 50 ms), and copying note
+// pictures beside a saved playlist (goal: within 2x of `cp` copying the same
+// files, measured side by side).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/playlist_item_note.h"
+#include "playlist/playlist_manager.h"
+#include "review/note_attachment_store.h"
+#include "review/notes/note_images_beside.h"
+#include "review/notes/notes_fingerprint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void FillReview(PlaylistManager& playlist, int rows, int strokes) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(0.0f, 1.0f);
+    for (int r = 0; r < rows; ++r) {
+        PlaylistItem row = PlaylistItemForPath("/shows/abc/sh" + std::to_string(r) + "_comp_v003.mov");
+        row.notes = "The edge of frame flickers; soften the grain in the sky by a stop " + std::to_string(r);
+        SetNoteEditBuffer(row, row.notes);
+        for (int s = 0; s < strokes; ++s) {
+            Stroke stroke;
+            for (int p = 0; p < 24; ++p) stroke.points.push_back({at(random), at(random), 1.0f});
+            row.annotations[s % 10].strokes.push_back(stroke);
+        }
+        playlist.AppendRowAsIs(row);
+    }
+}
+
+void BM_NotesFingerprint(benchmark::State& state) {
+    PlaylistManager playlist;
+    playlist.autosave_thread_on = 1;
+    FillReview(playlist, 1000, 50);
+    for (auto _ : state) {
+        std::lock_guard lock(playlist.RowMutex);
+        benchmark::DoNotOptimize(NotesFingerprint(playlist));
+    }
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_NotesFingerprint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// 40 pictures of 16 MiB in a private store under $TMPDIR.
+struct PictureSet {
+    fs::path root;
+    NoteAttachmentStore store;
+    std::vector<NoteAttachment> pictures;
+};
+
+PictureSet& Pictures() {
+    static PictureSet* set = [] {
+        auto* made = new PictureSet;
+        const char* tmp = std::getenv("TMPDIR");
+        made->root = fs::path(tmp != nullptr ? tmp : "/tmp") / ("dovrane-bench-notes-u" + std::to_string(getuid()));
+        fs::remove_all(made->root);
+        fs::create_directories(made->root);
+        fs::permissions(made->root, fs::perms::owner_all);
+        made->store.folder_hook = [root = made->root] { return (root / "store").string(); };
+        std::mt19937 random(11);
+        for (int i = 0; i < 40; ++i) {
+            std::string bytes = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x10\0\0\0\x10\0", 24);
+            bytes.resize(16u * 1024 * 1024 - 64);
+            for (size_t b = 24; b < bytes.size(); b += 4096) bytes[b] = static_cast<char>(random());
+            made->pictures.push_back(made->store.AddImage(bytes, "p" + std::to_string(i) + ".png").attachment);
+        }
+        return made;
+    }();
+    return *set;
+}
+
+void BM_CopyBesideSavedPlaylist(benchmark::State& state) {
+    PictureSet& set = Pictures();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(set.root / "day");
+        fs::create_directories(set.root / "day");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CopyNoteImagesBeside(set.store, set.pictures, (set.root / "day" / "review.qjl").string()));
+    }
+}
+BENCHMARK(BM_CopyBesideSavedPlaylist)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CpReference(benchmark::State& state) {
+    PictureSet& set = Pictures();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(set.root / "cp");
+        fs::create_directories(set.root / "cp");
+        state.ResumeTiming();
+        const std::string command = "cp '" + (set.root / "store").string() + "'/*.png '" + (set.root / "cp").string() +
+                                    "'/ && sync -f '" + (set.root / "cp").string() + "'";
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+    }
+}
+BENCHMARK(BM_CpReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "review/notes/note_images_beside.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "foundation/debug_log.h"
+#include "platform/files.h"
+#include "platform/regular_file_reader.h"
+#include "playlist/note_images.h"
+#include "review/note_attachment_store.h"
+#include "ui/toolkit/hex_digest.h"
+
+namespace {
+
+struct CopyJobCount {
+    std::mutex mutex;
+    std::condition_variable done;
+    int32_t pending = 0;
+};
+
+CopyJobCount& Jobs() {
+    static auto* count = new CopyJobCount;  // the detached worker may finish during exit
+    return *count;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A regular file (never a link) whose bytes have the picture's digest.
+bool HoldsPicture(const std::string& path, const NoteAttachment& picture) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (picture.bytes > 0 && info.st_size != picture.bytes) return false;
+    RegularFileReader reader;
+    if (!reader.Open(path)) return false;
+    Sha256Stream digest;
+    std::string chunk(1 << 20, '\0');
+    for (uint64_t offset = 0; offset < reader.Size(); offset += chunk.size()) {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(chunk.size(), reader.Size() - offset));
+        if (!reader.ReadExactAt(offset, chunk.data(), count) || !digest.Update(chunk.data(), count)) return false;
+    }
+    return digest.FinishHex() == picture.sha256;
+}
+
+bool WriteOne(NoteAttachmentStore& store, const NoteAttachment& picture, const std::string& folder, int32_t delay_ms) {
+    const std::string target = folder + "/" + NoteImageFileName(picture.sha256, picture.content_type);
+    if (HoldsPicture(target, picture)) return true;
+    std::string bytes;
+    if (!store.ReadPicture(picture, bytes)) return false;
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    const FileReplaceResult written = ReplaceFileDurably(target, bytes, FileAccess::OwnerOnly, ".part");
+    if (!written.Succeeded()) {
+        WriteDebugLog("[Notes] could not write " + target + ": " + written.error);
+        return false;
+    }
+    return true;
+}
+
+void FinishJob() {
+    CopyJobCount& jobs = Jobs();
+    std::lock_guard lock(jobs.mutex);
+    --jobs.pending;
+    jobs.done.notify_all();
+}
+
+}  // namespace
+
+int32_t CopyNoteImagesBeside(NoteAttachmentStore& store, const std::vector<NoteAttachment>& pictures,
+                             const std::string& playlist_path) {
+    const std::string folder = FolderOf(playlist_path) + "/" + AttachmentsFolderBeside(playlist_path);
+    int32_t delay_ms = 0;
+    {
+        std::lock_guard lock(store.mutex);
+        delay_ms = store.copy_delay_ms;
+    }
+    std::set<std::string> seen;
+    int32_t not_written = 0;
+    for (const NoteAttachment& picture : pictures) {
+        if (!IsAttachmentDigest(picture.sha256) || !seen.insert(picture.sha256).second) continue;
+        if (!WriteOne(store, picture, folder, delay_ms)) ++not_written;
+    }
+    if (not_written > 0)
+        WriteDebugLog("[SaveToJson] " + std::to_string(not_written) +
+                      " note image(s) not written beside the playlist (not found)");
+    return not_written;
+}
+
+void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::string& playlist_path) {
+    NoteAttachmentStore& store = TheNoteAttachmentStore();
+    std::function<void(std::function<void()>)> runner;
+    {
+        std::lock_guard lock(store.mutex);
+        runner = store.background_runner_hook;
+    }
+    {
+        std::lock_guard lock(Jobs().mutex);
+        ++Jobs().pending;
+    }
+    auto job = [&store, pictures = std::move(pictures), playlist_path] {
+        const int32_t not_written = CopyNoteImagesBeside(store, pictures, playlist_path);
+        std::function<void(int32_t)> report;
+        {
+            std::lock_guard lock(store.mutex);
+            report = store.missing_images_hook;
+        }
+        if (not_written > 0 && report) report(not_written);
+        FinishJob();
+    };
+    if (!runner) {
+        job();
+        return;
+    }
+    try {
+        runner(job);
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Notes] the note-images worker could not start; copying now: ") + error.what());
+        job();
+    }
+}
+
+int32_t PendingNoteImageCopies() {
+    std::lock_guard lock(Jobs().mutex);
+    return Jobs().pending;
+}
+
+bool WaitForNoteImageCopies(int32_t limit_ms) {
+    CopyJobCount& jobs = Jobs();
+    std::unique_lock lock(jobs.mutex);
+    if (jobs.done.wait_for(lock, std::chrono::milliseconds(limit_ms), [&jobs] { return jobs.pending <= 0; }))
+        return true;
+    WriteDebugLog("[Notes] close: " + std::to_string(jobs.pending) +
+                  " copy job(s) of note images beside a playlist cut by the time limit (the profile's store keeps them)");
+    return false;
+}
