@@ -7,6 +7,7 @@
 #include "app/automation/version_board_status.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
 #include "colour/grade_mirror.h"
@@ -181,6 +182,8 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["gamma"] = Widened(figures.grade_b.gamma);
     track_b["grade"] = GradeToJson(figures.grade_b, false);
     track_b["last_switch"] = figures.track_b_last_switch;
+    track_b["pinned"] = state.track_b_pinned;
+    track_b["session_restore"] = KeptTrackB().word;
     // No version list exists for track B in this build.
     track_b["version"] = "";
     track_b["versions"] = json::array();

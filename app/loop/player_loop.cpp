@@ -83,6 +83,7 @@
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/track_view_flags.h"
+#include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
@@ -392,6 +393,10 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
         LoadClipSound(row, media.movie, media.movie_path);
     };
     hooks.seconds_since_start = SecondsSinceStart;
+    hooks.track_b_has_source = TrackBHasSource;
+    hooks.clear_track_b = [&loop] {
+        if (loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
+    };
 }
 
 // A movie starts playing once the frames just ahead of the playhead are cached,
@@ -435,8 +440,8 @@ void ConnectClock(PlayerLoop& loop) {
 }
 
 // The row switch reaches the loop's areas directly; the session client,
-// track B's pin, layers and the picture hold join as those services come
-// (an empty hook answers "none").
+// layers and the picture hold join as those services come (an empty hook
+// answers "none").
 void ConnectRowSwitch(PlayerLoop& loop) {
     RowSwitchHooks hooks;
     hooks.state = &loop.state;
@@ -444,6 +449,9 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.shown = &loop.shown;
     hooks.clock = &loop.clock;
     hooks.seconds_since_start = SecondsSinceStart;
+    hooks.track_b_pinned = [&loop] { return loop.state.track_b_pinned; };
+    hooks.track_b_has_source = TrackBHasSource;
+    hooks.capture_track_b_state = [&loop] { return CaptureLiveTrackB(loop.state); };
     hooks.interface_input_queued = [] {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };
@@ -870,6 +878,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PlacePendingDrop(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
     RestorePendingTrackB(state, *loop.owner.ram_cache);
+    TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
     ReturnKeptNotes();

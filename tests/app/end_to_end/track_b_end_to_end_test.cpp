@@ -1,0 +1,132 @@
+// Track B on the running player, as a pipeline script drives it: a clip put
+// on B stays across row changes only while it is pinned, "clear-track-b"
+// takes it off, and a clip left on B is back with its pin and wipe when the
+// last session is reopened after a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+class TrackBEndToEnd : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("first.mp4");
+        if (HasFatalFailure() || IsSkipped()) return;
+        std::filesystem::copy_file(Media("first.mp4"), Media("second.mp4"));
+        std::filesystem::copy_file(Media("first.mp4"), Media("other.mp4"));
+    }
+
+    // Without clips, the player offers the last session back.
+    void Start(bool with_clips = true) {
+        std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
+        if (with_clips) arguments.insert(arguments.begin(), {Media("first.mp4"), Media("second.mp4")});
+        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        if (!with_clips) return;
+        ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0; }, 30s))
+            << player_->Log();
+    }
+
+    void Stop() {
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
+        player_.reset();
+    }
+
+    void TearDown() override {
+        if (player_) Stop();
+    }
+
+    json Ask(const json& request) {
+        const std::optional<json> answer = player_->Ask(request, 20s);
+        EXPECT_TRUE(answer.has_value()) << request.dump() << "\n" << player_->Log();
+        return answer.value_or(json::object());
+    }
+
+    json Status() { return Ask({{"cmd", "status"}}); }
+
+    // Waits until the status's "track_b" holds `path` with `last_switch`.
+    bool TrackBShows(const std::string& path, const std::string& last_switch, json& track_b) {
+        return WaitFor([&] {
+            track_b = Status().value("track_b", json::object());
+            return track_b.value("path", "?") == path &&
+                   (last_switch.empty() || track_b.value("last_switch", "") == last_switch);
+        }, 30s);
+    }
+
+    void PlayRow(int row) {
+        AskOk(*player_, {{"cmd", "playlist-play"}, {"index", row}});
+        ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == row; },
+                            30s));
+    }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+TEST_F(TrackBEndToEnd, PinKeepsTrackBAcrossRowsAndClearTakesItOff) {
+    Start();
+    json track_b;
+    EXPECT_EQ(Ask({{"cmd", "pin-track-b"}, {"value", true}}).value("reason", ""), "track B is empty");
+    EXPECT_EQ(Ask({{"cmd", "pin-track-b"}, {"value", false}}).value("status", ""), "ok");
+    EXPECT_EQ(Ask({{"cmd", "clear-track-b"}}).value("cleared", true), false);
+
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    EXPECT_EQ(Ask({{"cmd", "pin-track-b"}, {"value", true}}).value("value", false), true);
+    PlayRow(1);
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "kept", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_TRUE(track_b.value("pinned", false));
+    EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
+
+    // Unpinned, the next row change leaves B empty and compare off.
+    AskOk(*player_, {{"cmd", "pin-track-b"}, {"value", false}});
+    PlayRow(0);
+    EXPECT_TRUE(TrackBShows("", "cleared", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_FALSE(track_b.value("pinned", true));
+    EXPECT_FALSE(Status().value("/playback/ab_mode"_json_pointer, true));
+
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
+    EXPECT_EQ(Ask({{"cmd", "clear-track-b"}}).value("cleared", false), true);
+    EXPECT_TRUE(TrackBShows("", "", track_b)) << track_b.dump();
+}
+
+TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {
+    Start();
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    AskOk(*player_, {{"cmd", "pin-track-b"}, {"value", true}});
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.25}, {"angle", 90}});
+    json track_b;
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
+    Stop();
+
+    Start(false);
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    std::optional<std::pair<int, int>> reopen;
+    ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); },
+                        30s))
+        << player_->Log();
+    ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
+    ASSERT_TRUE(WaitFor([&] {
+        track_b = Status().value("track_b", json::object());
+        return track_b.value("session_restore", "") == "restored";
+    }, 30s)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_EQ(track_b.value("path", ""), Media("other.mp4"));
+    EXPECT_TRUE(track_b.value("pinned", false));
+    EXPECT_DOUBLE_EQ(track_b.value("wipe_position", 0.0), 0.25);
+    EXPECT_DOUBLE_EQ(track_b.value("wipe_angle", 0.0), 90.0);
+}
+
+}  // namespace
