@@ -6,6 +6,8 @@
 
 #include "app/automation/version_board_status.h"
 #include "app/loop/export_windows.h"
+#include "app/loop/ab_difference_step.h"
+#include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
@@ -192,6 +194,13 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["last_version_step"] = nullptr;
 }
 
+// The compare's view word and gain, and the difference band's progress and runs.
+void WriteAbViewStatus(json& answer, const MainLoopState& state) {
+    AbViewStateJson(CompareOf(state), DifferenceBandSummary(), answer["playback"]);
+    answer["ab_view"] = answer["playback"]["ab_view"];
+    answer["ab_difference_band"] = answer["playback"]["ab_difference_band"];
+}
+
 // Neighbours whose areas this build does not have report an empty object.
 void AddAbsentAreas(json& answer) {
     for (const char* key :
@@ -283,6 +292,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
     WriteTrackBStatus(answer, state, figures);
+    WriteAbViewStatus(answer, state);
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

@@ -42,6 +42,7 @@
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
+#include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/loop/paint_layer.h"
@@ -574,7 +575,7 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     in.width = main->WorkSize.x;
     in.height = main->WorkSize.y;
     in.scale = loop.state.ui_scale;
-    in.extent = {TimelineWindowHeight(in.scale), FactorySideWidth(in.width, in.scale), 0.0f};
+    in.extent = {TimelineWindowHeight(in.scale, loop.state.ab_compare_on), FactorySideWidth(in.width, in.scale), 0.0f};
     // The timeline is how full screen is left, so it always answers its edge;
     // the side panels follow the auto-hide choice, and the inspector is not built.
     // Presentation mode keeps the side panels away: the picture is the point.
@@ -731,7 +732,7 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
 void DrawViewerAndTimeline(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
     const bool full_screen = WindowFullScreen().on;
-    const float timeline_height = TimelineWindowHeight(loop.state.ui_scale);
+    const float timeline_height = TimelineWindowHeight(loop.state.ui_scale, loop.state.ab_compare_on);
     const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, full_screen);
     // In full screen the picture takes the whole window and the panels slide over it.
     const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
@@ -904,6 +905,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     PumpOcioViewRequests(loop);
     GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
+    RunAbDifferenceStep(state, loop.facts, loop.owner.ram_cache.get(),
+                        state.playing || state.playlist_transitioning || state.switch_state != 0);
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();

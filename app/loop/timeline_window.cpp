@@ -7,8 +7,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/compare_commands.h"
+#include "app/loop/main_loop_state.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/review_notes_tab.h"
+#include "app/loop/timeline_track_rows.h"
+#include "playback/ab_compare_state.h"
 #include "playback/playback_range.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/strip_scrub.h"
@@ -20,6 +24,7 @@ namespace {
 
 // Tabs, the toolbar row, the header and strip, one track row and the legend.
 constexpr float kTimelineHeight = 210.0f;
+constexpr float kSecondTrackRowHeight = 34.0f;
 
 int32_t ToolbarAbModeOf(const MainLoopState& state) {
     return state.ab_view == 1 && MainViewerViewSwitches().wipe_difference ? 3 : state.ab_view;
@@ -35,18 +40,27 @@ void RunAbMode(MainLoopState& state, int32_t mode) {
 
 }  // namespace
 
-float TimelineWindowHeight(float ui_scale) {
+float TimelineWindowHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
-    return std::round(kTimelineHeight * s);
+    // Comparing, track B's row gets the room of one more row.
+    return std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
 }
 
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {
+    // The timeline reads a copy of the loop's compare taken when it asks.
+    sources.compare_state = [&state] {
+        static AbCompareState shown;
+        shown = CompareOf(state);
+        shown.pinned = state.track_b_pinned;
+        return static_cast<const AbCompareState*>(&shown);
+    };
     SetTimelineSources(std::move(sources));
     TimelinePanelHooks hooks;
     hooks.range_strip = [](PlayerContext& context, const TimelineStripCall& call) {
         DrawStripScrub(context, call);
         DrawNotePassageOnStrip(call);
     };
+    ConnectTimelineTrackRows(state, hooks);
     SetTimelinePanelHooks(std::move(hooks));
 
     PlaybackToolbarBindings bindings;
