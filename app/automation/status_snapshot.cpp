@@ -9,6 +9,7 @@
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/timeline_track_rows.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
@@ -209,7 +210,7 @@ void AddAbsentAreas(json& answer) {
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_context", "review_notes_ui", "scopes", "session_bar_node", "steps",
-          "technical_check", "timeline_ui", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
+          "technical_check", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     // The viewer's view-mode control is not drawn in this build.
@@ -293,6 +294,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
+    answer["timeline_ui"] = {{"tracks", TrackHeadersJson()}};
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
@@ -156,6 +157,32 @@ TrackHeaderModel HeaderModelOf(const MainLoopState& state, const TimelineTrackRo
     return model;
 }
 
+struct DrawnHeader {
+    TrackHeaderOut out;
+    int64_t frame = -1000;
+};
+
+DrawnHeader& DrawnHeaderOf(int32_t track) {
+    static DrawnHeader drawn[2];
+    return drawn[track == 1 ? 1 : 0];
+}
+
+nlohmann::json RectJson(const std::optional<TrackHeaderRect>& rect) {
+    if (!rect) return nullptr;
+    return nlohmann::json::array({rect->x0, rect->y0, rect->x1, rect->y1});
+}
+
+nlohmann::json HeaderJson(const TrackHeaderOut& out) {
+    nlohmann::json overflow = nlohmann::json::array();
+    for (const TrackHeaderItem item : out.overflow) overflow.push_back(TrackHeaderItemName(item));
+    return {{"overflow", std::move(overflow)}, {"box", RectJson(out.box)},         {"eye", RectJson(out.eye)},
+            {"tag", RectJson(out.tag)},        {"expand", RectJson(out.expand)},   {"version", RectJson(out.version)},
+            {"layers", RectJson(out.layers)},  {"hear", RectJson(out.hear)},       {"equalizer", RectJson(out.equalizer)},
+            {"pin", RectJson(out.pin)},        {"replace", RectJson(out.replace)}, {"clear", RectJson(out.clear)},
+            {"row2", out.row2},                {"row3", out.row3},                 {"more_button", RectJson(out.more)},
+            {"more_open", out.more_open}};
+}
+
 void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackRowContext& row) {
     const float rows = static_cast<float>(std::max(row.video_rows, 1));
     const float height = std::floor(row.video_rows_height / rows);
@@ -165,6 +192,7 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     hooks.draw_icon = DrawHeaderIcon;
     const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, height), hooks);
     ApplyHeader(state, call, out);
+    DrawnHeaderOf(call.track_index) = DrawnHeader{out, ImGui::GetFrameCount()};
     DrawLane(call, row, top + 1.0f, top + height - 1.0f);
     row.running_y = top + height + 1.0f;
     if (call.audio_row) row.running_y += row.audio_row_height;
@@ -174,4 +202,14 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
 
 void ConnectTimelineTrackRows(MainLoopState& state, TimelinePanelHooks& hooks) {
     hooks.track_row = [&state](const TimelineTrackRowCall& call, TrackRowContext& row) { DrawTrackRow(state, call, row); };
+}
+
+nlohmann::json TrackHeadersJson() {
+    nlohmann::json tracks = nlohmann::json::object();
+    const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
+    for (const int32_t track : {0, 1}) {
+        const DrawnHeader& drawn = DrawnHeaderOf(track);
+        if (now - drawn.frame < 4) tracks[track == 1 ? "b" : "a"] = HeaderJson(drawn.out);
+    }
+    return tracks;
 }

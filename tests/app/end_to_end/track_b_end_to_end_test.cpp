@@ -11,6 +11,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -24,6 +25,14 @@ protected:
     void SetUp() override {
         SetUpWithClip("first.mp4");
         if (HasFatalFailure() || IsSkipped()) return;
+        // Lossless clips: the boxed one differs from the plain one on frames 8 to 16 only.
+        const auto encode = [&](const std::string& filter, const std::string& name) {
+            return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", filter, "-c:v",
+                                            "libx264", "-qp", "0", "-pix_fmt", "yuv420p", Media(name)});
+        };
+        const std::string plain = "testsrc=s=160x90:r=24:d=2";
+        ASSERT_EQ(encode(plain, "first.mp4"), 0);
+        ASSERT_EQ(encode(plain + ",drawbox=x=10:y=10:w=60:h=50:color=red:t=fill:enable='between(n,8,16)'", "boxed.mp4"), 0);
         std::filesystem::copy_file(Media("first.mp4"), Media("second.mp4"));
         std::filesystem::copy_file(Media("first.mp4"), Media("other.mp4"));
     }
@@ -127,6 +136,55 @@ TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {
     EXPECT_TRUE(track_b.value("pinned", false));
     EXPECT_DOUBLE_EQ(track_b.value("wipe_position", 0.0), 0.25);
     EXPECT_DOUBLE_EQ(track_b.value("wipe_angle", 0.0), 90.0);
+}
+
+// The centre of a [x0, y0, x1, y1] rectangle of the layout report.
+std::pair<int, int> CentreOf(const json& rect) {
+    return {static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2.0),
+            static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2.0)};
+}
+
+TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
+    Start();
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("boxed.mp4")}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "difference"}});
+    json band;
+    ASSERT_TRUE(WaitFor([&] {
+        band = Status().value("ab_difference_band", json::object());
+        return band.value("compared", 0) >= 48 && !band["runs"].empty();
+    }, 40s)) << band.dump() << "\n" << player_->Log();
+    // Only the boxed frames differ; the encoder's own noise does not count.
+    for (const json& run : band["runs"]) {
+        EXPECT_GE(run[0].get<int>(), 8) << band.dump();
+        EXPECT_LE(run[1].get<int>(), 16) << band.dump();
+    }
+
+    // Track B's header is short: Pin and Clear wait in its "More" menu.
+    json header;
+    ASSERT_TRUE(WaitFor([&] {
+        header = Status().value("/timeline_ui/tracks/b"_json_pointer, json());
+        return header.is_object() && header["more_button"].is_array();
+    }, 20s)) << header.dump();
+    const auto more = CentreOf(header["more_button"]);
+    ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    std::optional<std::pair<int, int>> pin;
+    ASSERT_TRUE(WaitFor([&] { return (pin = testsupport::FindWordOnScreen(dir_.Path(), "Pin", *window)).has_value(); },
+                        20s));
+    ASSERT_TRUE(testsupport::ClickAt(pin->first, pin->second));
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/track_b/pinned"_json_pointer, false); }, 20s)) << player_->Log();
+
+    ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+    std::optional<std::pair<int, int>> clear;
+    ASSERT_TRUE(WaitFor([&] { return (clear = testsupport::FindWordOnScreen(dir_.Path(), "Clear", *window)).has_value(); },
+                        20s));
+    ASSERT_TRUE(testsupport::ClickAt(clear->first, clear->second));
+    json track_b;
+    EXPECT_TRUE(TrackBShows("", "", track_b)) << track_b.dump();
+    EXPECT_FALSE(track_b.value("pinned", true));
+    EXPECT_FALSE(Status().value("/playback/ab_mode"_json_pointer, true));
 }
 
 }  // namespace
