@@ -33,6 +33,7 @@ enum class MenuAction : int32_t {
     kChooseTheme,        // `index`: the theme id
     kOpenPreferences, kOpenKeyboardMapping,
     kWhatsNew, kThirdPartyNotices, kAbout,
+    kToggleWipeLine,
 };
 
 struct MenuEntry {
@@ -90,6 +91,7 @@ struct MainMenuFacts {
     std::vector<std::string> recent_playlists;
     bool full_screen = false;
     bool presentation = false;
+    bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;

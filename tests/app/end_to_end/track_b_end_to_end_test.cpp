@@ -4,6 +4,8 @@
 // last session is reopened after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,8 +46,12 @@ protected:
         player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
         if (!with_clips) return;
-        ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0; }, 30s))
-            << player_->Log();
+        // The first clip's switch is over once it has let go of track B.
+        ASSERT_TRUE(WaitFor([&] {
+            const json now = Status();
+            return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
+                   now.value("/track_b/last_switch"_json_pointer, "") == "cleared";
+        }, 30s)) << player_->Log();
     }
 
     void Stop() {
@@ -138,6 +144,11 @@ TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {
     EXPECT_DOUBLE_EQ(track_b.value("wipe_angle", 0.0), 90.0);
 }
 
+bool Xdo(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return testsupport::RunProgram(arguments) == 0;
+}
+
 // The centre of a [x0, y0, x1, y1] rectangle of the layout report.
 std::pair<int, int> CentreOf(const json& rect) {
     return {static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2.0),
@@ -185,6 +196,88 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     EXPECT_TRUE(TrackBShows("", "", track_b)) << track_b.dump();
     EXPECT_FALSE(track_b.value("pinned", true));
     EXPECT_FALSE(Status().value("/playback/ab_mode"_json_pointer, true));
+}
+
+// The viewer's picture on the display, for pointing at picture fractions.
+struct PicturePlace {
+    double x = 0, y = 0, w = 0, h = 0;
+    std::string X(double u) const { return std::to_string(static_cast<int>(std::lround(x + u * w))); }
+    std::string Y(double v) const { return std::to_string(static_cast<int>(std::lround(y + v * h))); }
+};
+
+TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
+    Start();
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    PicturePlace picture;
+    ASSERT_TRUE(WaitFor([&] {
+        const json rect = Status()["viewport"]["picture_rect"];
+        if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
+        picture = {window->x + rect[0].get<double>(), window->y + rect[1].get<double>(), rect[2].get<double>(),
+                   rect[3].get<double>()};
+        return true;
+    }, 30s)) << player_->Log();
+    const auto wipe = [&] { return Status().value("track_b", json::object()); };
+
+    // Each pointer step is seen by a tick of its own before the next one.
+    const auto step = [&](std::vector<std::string> arguments) {
+        ASSERT_TRUE(Xdo(std::move(arguments)));
+        Status();
+        Status();
+    };
+    // A left drag from the handle moves the divider with the pointer.
+    step({"mousemove", picture.X(0.5), picture.Y(0.5)});
+    step({"mousedown", "1"});
+    for (const double u : {0.55, 0.62, 0.7, 0.75}) step({"mousemove", picture.X(u), picture.Y(0.5)});
+    step({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(wipe().value("wipe_position", 0.0) - 0.75) < 0.03; }, 20s))
+        << wipe().dump();
+
+    // A right drag around the handle turns it.
+    step({"mousemove", picture.X(0.75), picture.Y(0.5)});
+    step({"mousedown", "3"});
+    // East of the handle, then round to its south: a quarter turn.
+    for (const auto& [u, v] : std::vector<std::pair<double, double>>{{0.85, 0.5}, {0.9, 0.5}, {0.87, 0.65}, {0.8, 0.75}, {0.75, 0.8}})
+        step({"mousemove", picture.X(u), picture.Y(v)});
+    step({"mouseup", "3"});
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(wipe().value("wipe_angle", 0.0)) > 10.0; }, 20s)) << wipe().dump();
+
+    // A right click that does not move opens the menu: a split and track B's lock.
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    const auto open_menu = [&] {
+        step({"mousemove", picture.X(0.5), picture.Y(0.5)});
+        step({"mousedown", "3"});
+        step({"mouseup", "3"});
+    };
+    open_menu();
+    // The menu's words as read off the screen: those holding `part`, top first.
+    const auto words_with = [&](const std::string& part) {
+        std::vector<testsupport::ScreenWord> found;
+        for (const auto& word : testsupport::ReadScreenWords(dir_.Path(), *window))
+            if (word.text.find(part) != std::string::npos) found.push_back(word);
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+        return found;
+    };
+    std::vector<testsupport::ScreenWord> vertical;
+    ASSERT_TRUE(WaitFor([&] { return !(vertical = words_with("ertical")).empty(); }, 20s)) << player_->Log();
+    ASSERT_TRUE(testsupport::ClickAt(vertical.front().x, vertical.front().y));
+    EXPECT_TRUE(WaitFor([&] { return wipe().value("wipe_angle", 0.0) == 90.0; }, 20s)) << wipe().dump();
+
+    open_menu();
+    std::vector<testsupport::ScreenWord> locks;
+    ASSERT_TRUE(WaitFor([&] { return (locks = words_with("Lock")).size() >= 2; }, 20s));
+    ASSERT_TRUE(testsupport::ClickAt(locks.back().x, locks.back().y));
+    ASSERT_TRUE(Xdo({"key", "Escape"}));
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 30}});
+    json now;
+    EXPECT_TRUE(WaitFor([&] {
+        now = Status();
+        return now.value("/playback/currentFrame"_json_pointer, -1) == 30 && now.value("/track_b/shown_frame"_json_pointer, -1) == 10;
+    }, 20s)) << now["playback"].dump() << "\n" << now["track_b"].dump();
 }
 
 }  // namespace
