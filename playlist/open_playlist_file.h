@@ -1,7 +1,8 @@
 #pragma once
 // Opening a playlist file of any format the player reads into the playlist:
 // its own documents (".qjl", ".json") and the shot lists of other tools
-// (".otio", ".csv"), whose media paths are read as data and added as rows.
+// (".otio", ".csv", ".edl"), whose media paths are read as data and added as
+// rows.
 // Main thread.
 #include <string>
 #include <vector>
