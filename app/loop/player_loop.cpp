@@ -45,6 +45,8 @@
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
+#include "app/loop/wipe_divider_menu.h"
+#include "ui/timeline/playback_toolbar.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
@@ -709,6 +711,7 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
     sources.full_screen = [] { return WindowFullScreen().on; };
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
+    SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop); });
 }
 
 PlayerContext TimelineContextOf(PlayerLoop& loop) {

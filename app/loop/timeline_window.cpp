@@ -14,6 +14,8 @@
 #include "app/loop/timeline_track_rows.h"
 #include "playback/ab_compare_state.h"
 #include "playback/playback_range.h"
+#include "playback/track_b_loading.h"
+#include "playback/track_b_loading_chooser.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/strip_scrub.h"
 #include "ui/timeline/timeline_panel.h"
@@ -30,8 +32,14 @@ int32_t ToolbarAbModeOf(const MainLoopState& state) {
     return state.ab_view == 1 && MainViewerViewSwitches().wipe_difference ? 3 : state.ab_view;
 }
 
+// A mode chosen while compare is off turns it on; with nothing on track B the
+// chooser for B's clip opens at once.
 void RunAbMode(MainLoopState& state, int32_t mode) {
-    if (!state.ab_compare_on || mode < 0 || mode > 3) return;
+    if (mode < 0 || mode > 3) return;
+    if (!state.ab_compare_on) {
+        state.ab_compare_on = true;
+        if (!TrackBHasSource() && TryBeginVersionBChooser("Load Version B...")) AskVersionBFile();
+    }
     ViewerViewSwitches& view = MainViewerViewSwitches();
     state.ab_view = mode == 3 ? 1 : mode;
     view.wipe_difference = mode == 3;
