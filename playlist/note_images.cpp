@@ -187,3 +187,31 @@ void OfferNoteImagePaths(const std::vector<NoteImageCandidates>& images) {
     if (!hook) return;
     for (const NoteImageCandidates& image : images) hook(image.sha256, image.paths);
 }
+
+std::vector<NoteAttachment> NoteImagesOfDocument(const json& document) {
+    std::vector<NoteAttachment> images;
+    ForEachEntry(document, [&](const json& entry) {
+        ForEachAttachmentList(entry, [&](const json& list) {
+            for (const NoteAttachment& attachment : ReadNoteAttachments(list)) {
+                if (!IsLowerHexSha256(attachment.sha256)) continue;
+                const bool known = std::any_of(images.begin(), images.end(),
+                                               [&](const NoteAttachment& image) { return image.sha256 == attachment.sha256; });
+                if (!known) images.push_back(attachment);
+            }
+        });
+    });
+    return images;
+}
+
+namespace {
+
+PlaylistSavedHook& SavedHookSlot() {
+    static PlaylistSavedHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetPlaylistSavedHook(PlaylistSavedHook hook) { SavedHookSlot() = std::move(hook); }
+
+const PlaylistSavedHook& CurrentPlaylistSavedHook() { return SavedHookSlot(); }

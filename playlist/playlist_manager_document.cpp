@@ -244,6 +244,8 @@ bool PlaylistManager::SaveToFile(const std::string& path) {
     if (path.empty()) return false;
     json root = ToJson();
     if (paths_relative) WriteRowPathsRelative(root, FolderOfPath(path, false));
+    // Note images are named inside the folder beside the file, so the two move together.
+    SetAttachmentFiles(root, path);
     const std::string text = PlaylistDocumentText(root, PlaylistTextForm::kKept);
     const FileReplaceResult written = ReplaceFileDurably(path, text);
     if (!written.Succeeded()) {
@@ -256,5 +258,6 @@ bool PlaylistManager::SaveToFile(const std::string& path) {
         return false;
     }
     SetCurrentPlaylistFile(path);
+    if (const PlaylistSavedHook& saved = CurrentPlaylistSavedHook(); saved) saved(path, NoteImagesOfDocument(root));
     return true;
 }

@@ -46,6 +46,9 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/loop/wipe_divider_menu.h"
+#include "playlist/note_images.h"
+#include "review/note_attachment_store.h"
+#include "app/loop/note_images_beside.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
@@ -810,6 +813,9 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.load_row = RowLoader(loop, false);
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
+    SetPlaylistSavedHook([](const std::string& path, std::vector<NoteAttachment> images) {
+        WriteNoteImagesBeside(TheNoteAttachmentStore(), path, std::move(images), {});
+    });
     ConnectUpkeep(loop);
     ConnectSession(loop);
     ConnectCommands(loop);
