@@ -115,6 +115,8 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, OtherPlaylistKind k
 
 }  // namespace
 
+bool IsOwnPlaylistDocument(const std::string& path) { return IsOwnDocument(path); }
+
 bool IsPlaylistOrEditFile(const std::string& path) {
     const std::string extension = LowerExtension(path);
     return IsOwnDocument(path) || extension == ".otio" || extension == ".edl" || extension == ".csv";

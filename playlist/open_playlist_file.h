@@ -9,6 +9,8 @@
 
 // ".qjl", ".json", ".otio", ".edl" or ".csv", any case.
 bool IsPlaylistOrEditFile(const std::string& path);
+// ".qjl" or ".json", any case: the player's own documents.
+bool IsOwnPlaylistDocument(const std::string& path);
 
 struct OpenPlaylistFileResult {
     bool ok = false;

@@ -45,6 +45,7 @@
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
+#include "app/loop/timeline_track_rows.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "playlist/note_images.h"
 #include "review/note_attachment_store.h"
@@ -715,6 +716,11 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
     SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop); });
+    loop.command_hooks.track_header_centre = [](int32_t track) -> std::optional<ScreenPoint> {
+        const auto centre = TrackHeaderCentre(track);
+        if (!centre) return std::nullopt;
+        return ScreenPoint{centre->first, centre->second};
+    };
 }
 
 PlayerContext TimelineContextOf(PlayerLoop& loop) {

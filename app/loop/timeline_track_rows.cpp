@@ -213,3 +213,11 @@ nlohmann::json TrackHeadersJson() {
     }
     return tracks;
 }
+
+std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track) {
+    const DrawnHeader& drawn = DrawnHeaderOf(track);
+    const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
+    if (now - drawn.frame >= 4 || !drawn.out.box) return std::nullopt;
+    const TrackHeaderRect& box = *drawn.out.box;
+    return std::make_pair((box.x0 + box.x1) / 2.0f, (box.y0 + box.y1) / 2.0f);
+}

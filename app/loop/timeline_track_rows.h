@@ -3,7 +3,12 @@
 // track's switches, the graded track, track B's pin, replace and clear) and
 // its lane, where track B's lane marks the frames the difference band found
 // to differ and an empty B asks for a clip. Main thread.
+#include <optional>
+#include <utility>
+
 #include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
 
 struct MainLoopState;
 struct TimelinePanelHooks;
@@ -16,3 +21,7 @@ void ConnectTimelineTrackRows(MainLoopState& state, TimelinePanelHooks& hooks);
 // rectangles of its controls ([x0, y0, x1, y1], null when not drawn), its
 // rows and its "More" menu.
 nlohmann::json TrackHeadersJson();
+
+// The centre of a track's header (0 A, 1 B) drawn in the last 4 interface
+// frames, where a drop "at" the track lands; empty when none is on screen.
+std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track);
