@@ -1,5 +1,6 @@
 #include "app/automation/status_snapshot.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/wipe_divider_menu.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
@@ -200,6 +202,11 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
     AbViewStateJson(CompareOf(state), DifferenceBandSummary(), answer["playback"]);
     answer["ab_view"] = answer["playback"]["ab_view"];
     answer["ab_difference_band"] = answer["playback"]["ab_difference_band"];
+    const double radians = state.wipe_angle * 3.14159265358979323846 / 180.0;
+    answer["wipe"] = {{"position", Widened(state.wipe_position)},
+                      {"angle", Widened(state.wipe_angle)},
+                      {"vertical", std::fabs(std::sin(radians)) > std::fabs(std::cos(radians))},
+                      {"line_shown", WipeLineShown()}};
 }
 
 // Neighbours whose areas this build does not have report an empty object.
@@ -210,7 +217,7 @@ void AddAbsentAreas(json& answer) {
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_context", "review_notes_ui", "scopes", "session_bar_node", "steps",
-          "technical_check", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark", "wipe"})
+          "technical_check", "ui_level_ui", "update", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     // The viewer's view-mode control is not drawn in this build.

@@ -266,6 +266,7 @@ TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     ASSERT_TRUE(WaitFor([&] { return !(vertical = words_with("ertical")).empty(); }, 20s)) << player_->Log();
     ASSERT_TRUE(testsupport::ClickAt(vertical.front().x, vertical.front().y));
     EXPECT_TRUE(WaitFor([&] { return wipe().value("wipe_angle", 0.0) == 90.0; }, 20s)) << wipe().dump();
+    EXPECT_TRUE(Status().value("/wipe/vertical"_json_pointer, false)) << Status()["wipe"].dump();
 
     open_menu();
     std::vector<testsupport::ScreenWord> locks;
