@@ -146,6 +146,24 @@ bool LoadTrackBFromPath(RAMCache& cache, AbCompareState& compare, const std::str
     return true;
 }
 
+void UnloadTrackB(RAMCache& cache, AbCompareState& compare) {
+    ResetCompareSelection(kCompareModeNone);
+    DropPreviousClip(cache);
+    TrackClipFiles(kTrackB).Assign({});
+    TrackMovies().SetMovie(kTrackB, false, std::string());
+    FilmThreads().Track(kFilmTrackB).total_frames.store(0);
+    FrameRequests().ClearInFlight(true);
+    TrackBLoading().thumbnails_stale.store(true);
+    compare.ab_mode = false;
+    if (compare.edit_target == kTrackB) compare.edit_target = 0;
+    compare.pinned = false;
+}
+
+bool TrackBHasSource() {
+    if (TrackMovies().movie_b.load()) return !TrackMovies().MoviePath(kTrackB).empty();
+    return !TrackClipFiles(kTrackB).FirstPath().empty();
+}
+
 std::string TrackBClipKey() {
     const TrackMovieState& tracks = TrackMovies();
     if (tracks.movie_b.load()) return tracks.MoviePath(kTrackB);

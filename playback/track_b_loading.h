@@ -29,6 +29,15 @@ struct AbCompareState;
 bool LoadTrackBFromPath(RAMCache& cache, AbCompareState& compare, const std::string& path,
                         std::string* reason = nullptr);
 
+// Takes the clip off track B: the Compare Selection ends, B's frames leave the
+// cache unless A or a playlist row shows that clip, B's movie and frame list
+// are emptied with its pending frame requests, compare turns off, an edit
+// target of B becomes A and the pin falls. The caller empties B's frame index.
+void UnloadTrackB(RAMCache& cache, AbCompareState& compare);
+
+// Track B holds a movie or a frame list.
+bool TrackBHasSource();
+
 // The key of track B's frames in the RAM cache: the movie path when B holds a
 // movie (empty when it has none), else TrackBRamKey of an empty key.
 std::string TrackBClipKey();

@@ -38,6 +38,18 @@ void SetAttachmentFiles(nlohmann::json& document, const std::string& playlist_pa
 void SetEntryNoteImageFiles(nlohmann::json& entry, const std::string& images_folder);
 void SetAttachmentListFiles(nlohmann::json& attachments, const std::string& images_folder);
 
+// ---- Saving: the copies beside the file ------------------------------------------------
+
+// The note images a saved document names, once per SHA-256 (64 lower-case
+// hexadecimal digits; others are left out), in document order.
+std::vector<NoteAttachment> NoteImagesOfDocument(const nlohmann::json& document);
+
+// What to do after a playlist file was written (`path`, the images its notes
+// name): the player copies the images beside it. Empty: nothing.
+using PlaylistSavedHook = std::function<void(const std::string& path, std::vector<NoteAttachment> images)>;
+void SetPlaylistSavedHook(PlaylistSavedHook hook);
+const PlaylistSavedHook& CurrentPlaylistSavedHook();
+
 // ---- Loading: where each image may be -----------------------------------------------
 
 struct NoteImageCandidates {

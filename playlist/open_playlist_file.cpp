@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "foundation/debug_log.h"
 #include "playlist/add_media_rows_find.h"
+#include "platform/files.h"
 #include "playlist/clear_rows.h"
+#include "playlist/current_playlist_file.h"
 #include "playlist/other_playlist_text.h"
 #include "playlist/playlist_manager.h"
 
@@ -58,6 +61,24 @@ bool IsRegularPlaylistFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, code);
 }
 
+// Replacing the rows would lose notes saved nowhere else: the autosave,
+// brought up to date, is kept beside itself first.
+void KeepAutosaveBeforeImport(PlaylistManager& playlist) {
+    if (playlist.autosave_path.empty() || playlist.size() == 0) return;
+    playlist.AutoSaveTick(true);
+    std::ifstream in(playlist.autosave_path, std::ios::binary);
+    if (!in) return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string kept =
+        (std::filesystem::path(playlist.autosave_path).parent_path() / "autosave.before-import.qjl").string();
+    const FileReplaceResult written = ReplaceFileDurably(kept, text);
+    WriteDebugLog(written.Succeeded() ? "[Playlist] the playlist before the import is kept in " + kept
+                                      : "[Playlist] could not keep the playlist before the import in " + kept + ": " +
+                                            written.error);
+}
+
+// The whole file is read and its rows resolved before anything changes: a
+// list that gives no row leaves the open playlist alone.
 OpenPlaylistFileResult OpenShotList(const std::string& path, OtherPlaylistKind kind, bool append) {
     OpenPlaylistFileResult result;
     std::string text;
@@ -67,24 +88,34 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, OtherPlaylistKind k
         result.error = "The shot list could not be read (" + listed.error + "): " + path;
         return result;
     }
-    if (!append && !Playlist().empty()) ClearPlaylistAndCaches();
+    // Relative paths and an edit list's bare clip names count from the list's own folder.
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     result.refused = std::move(listed.refused);
+    std::vector<std::string> media;
     for (const std::string& entry : listed.paths) {
-        const std::string media = ResolvedFrom(folder, entry);
-        if (IsRegularPlaylistFile(media)) {
-            AddMediaProbedInBackground(media);
-        } else {
-            result.refused.push_back(entry);
-        }
+        const std::string resolved = ResolvedFrom(folder, entry);
+        if (IsRegularPlaylistFile(resolved)) media.push_back(resolved);
+        else result.refused.push_back(entry);
     }
     for (const std::string& refused : result.refused)
         WriteDebugLog("[Playlist] shot list entry is not a file here, left out: " + refused);
+    if (media.empty() && !append) {
+        result.error = "No clip of the list is a file here, so the open playlist was kept: " + path;
+        return result;
+    }
+    if (!append && !Playlist().empty()) {
+        KeepAutosaveBeforeImport(Playlist());
+        ClearPlaylistAndCaches();
+    }
+    if (!append) SetCurrentPlaylistFile(std::string());
+    for (const std::string& file : media) AddMediaProbedInBackground(file);
     result.ok = true;
     return result;
 }
 
 }  // namespace
+
+bool IsOwnPlaylistDocument(const std::string& path) { return IsOwnDocument(path); }
 
 bool IsPlaylistOrEditFile(const std::string& path) {
     const std::string extension = LowerExtension(path);
@@ -95,10 +126,6 @@ OpenPlaylistFileResult OpenPlaylistFile(const std::string& path, bool append) {
     OtherPlaylistKind kind;
     if (OtherPlaylistKindOf(path, kind)) return OpenShotList(path, kind, append);
     OpenPlaylistFileResult result;
-    if (!IsOwnDocument(path)) {
-        result.error = "Edit lists (.edl) cannot be opened in this build: " + path;
-        return result;
-    }
     result.ok = Playlist().LoadFromJson(path, append);
     if (!result.ok) result.error = "The playlist could not be opened (unreadable or not a valid playlist): " + path;
     return result;

@@ -1,13 +1,16 @@
 #pragma once
 // Opening a playlist file of any format the player reads into the playlist:
 // its own documents (".qjl", ".json") and the shot lists of other tools
-// (".otio", ".csv"), whose media paths are read as data and added as rows.
+// (".otio", ".csv", ".edl"), whose media paths are read as data and added as
+// rows.
 // Main thread.
 #include <string>
 #include <vector>
 
 // ".qjl", ".json", ".otio", ".edl" or ".csv", any case.
 bool IsPlaylistOrEditFile(const std::string& path);
+// ".qjl" or ".json", any case: the player's own documents.
+bool IsOwnPlaylistDocument(const std::string& path);
 
 struct OpenPlaylistFileResult {
     bool ok = false;

@@ -1,5 +1,7 @@
 #include "playlist/other_playlist_text.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/paths.h"
@@ -28,7 +30,30 @@ bool OtherPlaylistKindOf(std::string_view path, OtherPlaylistKind& kind) {
         kind = OtherPlaylistKind::Csv;
         return true;
     }
+    if (extension == "edl") {
+        kind = OtherPlaylistKind::Edl;
+        return true;
+    }
     return false;
+}
+
+std::vector<std::string> ReadEdlClipNames(std::string_view text) {
+    constexpr std::string_view kMarker = "* FROM CLIP NAME:";
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        const size_t marker = line.find(kMarker);
+        if (marker != std::string_view::npos) {
+            std::string_view name = line.substr(marker + kMarker.size());
+            while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+            if (!name.empty()) names.emplace_back(name);
+        }
+        start = end + 1;
+    }
+    return names;
 }
 
 OtherPlaylistPaths ParseOtherPlaylistText(std::string_view text, OtherPlaylistKind kind) {
@@ -41,6 +66,8 @@ OtherPlaylistPaths ParseOtherPlaylistText(std::string_view text, OtherPlaylistKi
             return result;
         }
         found = ReadOtioPaths(root);
+    } else if (kind == OtherPlaylistKind::Edl) {
+        found = ReadEdlClipNames(text);
     } else if (!ReadCsvPaths(text, found, result.error)) {
         return result;
     }

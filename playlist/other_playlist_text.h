@@ -1,13 +1,13 @@
 #pragma once
-// Playlists written by other tools (OpenTimelineIO documents and CSV shot
-// lists) read as data only: the text gives a list of media paths, never a
+// Playlists written by other tools (OpenTimelineIO documents, CSV shot lists
+// and edit decision lists) read as data only: the text gives a list of media paths, never a
 // command. Media paths are files: addresses ("https://...", "concat:...")
 // are refused by name so they never reach the decoder.
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class OtherPlaylistKind { Otio, Csv };
+enum class OtherPlaylistKind { Otio, Csv, Edl };
 
 struct OtherPlaylistPaths {
     bool ok = false;
@@ -16,11 +16,16 @@ struct OtherPlaylistPaths {
     std::vector<std::string> refused;   // addresses left out, in document order
 };
 
-// The kind for a path's extension (".otio" or ".csv", any case); false for others.
+// The kind for a path's extension (".otio", ".csv" or ".edl", any case); false for others.
 bool OtherPlaylistKindOf(std::string_view path, OtherPlaylistKind& kind);
 
 // Reads the text: an OTIO text that is not JSON fails with "not JSON: no
 // OTIO timeline"; a CSV without a path column fails with "no path, file,
 // filepath or url column in the header". An OTIO document without clips
-// gives an empty list.
+// gives an empty list. An EDL gives the clip name of every event's
+// "* FROM CLIP NAME:" comment, repeats kept, and never fails.
 OtherPlaylistPaths ParseOtherPlaylistText(std::string_view text, OtherPlaylistKind kind);
+
+// The names after "* FROM CLIP NAME:" (exact, anywhere in a line; lines end
+// at CR or LF), trimmed of spaces and tabs; empty names are left out.
+std::vector<std::string> ReadEdlClipNames(std::string_view text);

@@ -8,6 +8,8 @@
 #include "app/loop/player_loop.h"
 #include <GLFW/glfw3.h>
 #include "playback/ab_compare_commands.h"
+#include "playback/track_b_loading.h"
+#include "foundation/debug_log.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "viewer/viewer_draw_state.h"
@@ -124,19 +126,23 @@ std::string IpcSetTrackB(IpcRequest& request, PlayerLoop& loop) {
         -1, ' ', false, json::error_handler_t::replace);
 }
 
-bool IpcTrackBHoldsClip(const PlayerLoop& loop) { return !loop.facts.key_path_b.empty(); }
-
 std::string IpcPinTrackB(IpcRequest& request, PlayerLoop& loop) {
     std::optional<bool> value;
     if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
         return CommandRefusal("pin-track-b", "value must be true or false");
-    if (*value && !IpcTrackBHoldsClip(loop)) return CommandRefusal("pin-track-b", "track B holds no clip to pin");
-    return CommandRefusal("pin-track-b", "pinning track B across rows is not in this build");
+    if (*value && !TrackBHasSource()) return CommandRefusal("pin-track-b", "track B is empty");
+    loop.state.track_b_pinned = *value;
+    WriteDebugLog(std::string("[A/B] track B ") + (*value ? "pinned" : "unpinned") + " (IPC)");
+    return CommandOk("pin-track-b", {{"value", loop.state.track_b_pinned}});
 }
 
 std::string IpcClearTrackB(IpcRequest&, PlayerLoop& loop) {
-    if (!IpcTrackBHoldsClip(loop)) return CommandOk("clear-track-b", {{"cleared", false}});
-    return CommandRefusal("clear-track-b", "taking a clip off track B is not in this build");
+    const bool held = TrackBHasSource();
+    if (held && loop.owner.ram_cache) {
+        ClearTrackB(loop.state, *loop.owner.ram_cache);
+        WriteDebugLog("[A/B] track B cleared (IPC)");
+    }
+    return CommandOk("clear-track-b", {{"cleared", held}});
 }
 
 std::string IpcCycleB(IpcRequest& request, PlayerLoop&) {

@@ -17,6 +17,7 @@
 #include "platform/path_rules.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
+#include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
 #include "foundation/json_text.h"
@@ -105,7 +106,11 @@ std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& se
     const std::string path = given->get<std::string>();
     if (!PathExists(path)) return PathErrorAnswer("load-playlist", path, "file not found");
     if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
-    if (!services.playlist->LoadFromJson(path, false)) {
+    // Edit lists, CSV and OpenTimelineIO files replace the rows as the player's own documents do.
+    if (IsPlaylistOrEditFile(path) && !IsOwnPlaylistDocument(path)) {
+        const OpenPlaylistFileResult opened = OpenPlaylistFile(path, false);
+        if (!opened.ok) return PathErrorAnswer("load-playlist", path, opened.error);
+    } else if (!services.playlist->LoadFromJson(path, false)) {
         return PathErrorAnswer("load-playlist", path,
                                "the file could not be read as a playlist (.qjl); the playlist was left as it was");
     }

@@ -1,5 +1,6 @@
 #include "app/automation/status_snapshot.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -8,7 +9,12 @@
 #include "app/loop/export_windows.h"
 #include "app/loop/interface_build_time.h"
 #include "app/loop/skip_tally_tick.h"
+#include "app/loop/ab_difference_step.h"
+#include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/timeline_track_rows.h"
+#include "app/loop/wipe_divider_menu.h"
+#include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
 #include "colour/grade_mirror.h"
@@ -183,12 +189,26 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["gamma"] = Widened(figures.grade_b.gamma);
     track_b["grade"] = GradeToJson(figures.grade_b, false);
     track_b["last_switch"] = figures.track_b_last_switch;
+    track_b["pinned"] = state.track_b_pinned;
+    track_b["session_restore"] = KeptTrackB().word;
     // No version list exists for track B in this build.
     track_b["version"] = "";
     track_b["versions"] = json::array();
     track_b["version_prev"] = nullptr;
     track_b["version_next"] = nullptr;
     track_b["last_version_step"] = nullptr;
+}
+
+// The compare's view word and gain, and the difference band's progress and runs.
+void WriteAbViewStatus(json& answer, const MainLoopState& state) {
+    AbViewStateJson(CompareOf(state), DifferenceBandSummary(), answer["playback"]);
+    answer["ab_view"] = answer["playback"]["ab_view"];
+    answer["ab_difference_band"] = answer["playback"]["ab_difference_band"];
+    const double radians = state.wipe_angle * 3.14159265358979323846 / 180.0;
+    answer["wipe"] = {{"position", Widened(state.wipe_position)},
+                      {"angle", Widened(state.wipe_angle)},
+                      {"vertical", std::fabs(std::sin(radians)) > std::fabs(std::cos(radians))},
+                      {"line_shown", WipeLineShown()}};
 }
 
 // Neighbours whose areas this build does not have report an empty object.
@@ -199,7 +219,7 @@ void AddAbsentAreas(json& answer) {
           "identity", "inspector_cache_ui", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_context", "review_notes_ui", "steps",
-          "timeline_ui", "ui_level_ui", "version_board_ui", "viewer_notices", "watermark", "wipe"})
+          "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
@@ -288,6 +308,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
     WriteTrackBStatus(answer, state, figures);
+    WriteAbViewStatus(answer, state);
+    answer["timeline_ui"] = {{"tracks", TrackHeadersJson()}};
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

@@ -180,7 +180,7 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Later("Display in Timecode");
     w.Later("Show Audio Track");
     w.Later("Paint Bar", kCommandPaintTools);
-    w.Later("A/B Wipe Line");
+    w.Checked("A/B Wipe Line", MenuAction::kToggleWipeLine, facts.wipe_line_shown);
     w.Separator();
     w.Later("Bilinear Image Filtering (Smooth)");
     w.Separator();

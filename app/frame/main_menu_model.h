@@ -37,6 +37,7 @@ enum class MenuAction : int32_t {
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal,
+    kToggleWipeLine,
 };
 
 struct MenuEntry {
@@ -94,6 +95,7 @@ struct MainMenuFacts {
     std::vector<std::string> recent_playlists;
     bool full_screen = false;
     bool presentation = false;
+    bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;

@@ -9,6 +9,7 @@
 #include "app/frame/grade_menu_items.h"
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
+#include "app/loop/wipe_divider_menu.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/ocio_view_pump.h"
@@ -68,6 +69,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.recent_playlists.assign(recent.playlists.begin(), recent.playlists.end());
     facts.full_screen = full_screen;
     facts.presentation = PresentationModeOn();
+    facts.wipe_line_shown = WipeLineShown();
     facts.fit_to_window = loop.state.view.fit;
     facts.zoom = loop.state.view.zoom;
     facts.playing = loop.state.playing;
@@ -161,6 +163,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kZoomOneToOne: Toolbar(loop, ToolbarAction::kZoomOneToOne); break;
         case MenuAction::kToggleFullScreen: Toolbar(loop, ToolbarAction::kToggleFullScreen); break;
         case MenuAction::kTogglePresentation: loop.state.presentation_request = PresentationModeOn() ? 0 : 1; break;
+        case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;

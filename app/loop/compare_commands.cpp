@@ -6,6 +6,8 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/row_switch_tracks.h"
+#include "viewer/viewer_notice.h"
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
@@ -65,6 +67,29 @@ bool LoadPathOnTrackB(MainLoopState& state, RAMCache& cache, const std::string& 
     const bool loaded = LoadTrackBFromPath(cache, compare, path, &reason);
     StoreCompare(state, compare);
     return loaded;
+}
+
+void ClearTrackB(MainLoopState& state, RAMCache& cache) {
+    AbCompareState compare = CompareOf(state);
+    compare.pinned = state.track_b_pinned;
+    UnloadTrackB(cache, compare);
+    StoreCompare(state, compare);
+    state.edit_target = compare.edit_target;
+    state.track_b_pinned = compare.pinned;
+    ClearTrackFrameIndex(1, true);
+}
+
+void TakePinnedTrackBCheck(MainLoopState& state, RAMCache& cache, std::string& switch_word) {
+    if (state.playlist_transitioning || state.switch_state != 0) return;
+    PinCheckResult result;
+    if (!TakePinCheckResult(result)) return;
+    // Exact comparison: another file that differs only in letter case is
+    // another clip, never a reason to drop this one.
+    if (result.path.empty() || result.exists || result.path != TrackBSourcePath()) return;
+    ClearTrackB(state, cache);
+    ShowViewerNotice("Track B not kept: " + result.path + " is no longer there");
+    switch_word = "missing";
+    WriteDebugLog("[A/B] pinned track B is gone: " + result.path);
 }
 
 void ServeTrackBChoice(MainLoopState& state, RAMCache& cache) {

@@ -20,6 +20,16 @@ void StoreCompare(MainLoopState& state, const AbCompareState& compare);
 // compare turns on. False with the reason when B cannot take it.
 bool LoadPathOnTrackB(MainLoopState& state, RAMCache& cache, const std::string& path, std::string& reason);
 
+// Takes the clip off track B (UnloadTrackB) and empties B's frame index and
+// strip thumbnails; compare turns off, the pin falls and an edit target of B
+// returns to A.
+void ClearTrackB(MainLoopState& state, RAMCache& cache);
+
+// Takes the report of "qj-pin-check-b" once no clip switch runs: a pinned
+// file that has gone from disk leaves track B with a notice. The switch word
+// becomes "missing" then. Each tick.
+void TakePinnedTrackBCheck(MainLoopState& state, RAMCache& cache, std::string& switch_word);
+
 // The clip or folder chosen in "Load Version B" goes onto track B; a chooser
 // closed without a choice turns compare off when B holds nothing. Each tick.
 void ServeTrackBChoice(MainLoopState& state, RAMCache& cache);

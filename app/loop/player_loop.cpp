@@ -43,8 +43,14 @@
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
+#include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
+#include "app/loop/timeline_track_rows.h"
+#include "app/loop/wipe_divider_menu.h"
+#include "playlist/note_images.h"
+#include "review/note_attachment_store.h"
+#include "ui/timeline/playback_toolbar.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
@@ -89,6 +95,7 @@
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/track_view_flags.h"
+#include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
@@ -401,6 +408,10 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
         LoadClipSound(row, media.movie, media.movie_path);
     };
     hooks.seconds_since_start = SecondsSinceStart;
+    hooks.track_b_has_source = TrackBHasSource;
+    hooks.clear_track_b = [&loop] {
+        if (loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
+    };
 }
 
 // A movie starts playing once the frames just ahead of the playhead are cached,
@@ -444,8 +455,8 @@ void ConnectClock(PlayerLoop& loop) {
 }
 
 // The row switch reaches the loop's areas directly; the session client,
-// track B's pin, layers and the picture hold join as those services come
-// (an empty hook answers "none").
+// layers and the picture hold join as those services come (an empty hook
+// answers "none").
 void ConnectRowSwitch(PlayerLoop& loop) {
     RowSwitchHooks hooks;
     hooks.state = &loop.state;
@@ -453,6 +464,9 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.shown = &loop.shown;
     hooks.clock = &loop.clock;
     hooks.seconds_since_start = SecondsSinceStart;
+    hooks.track_b_pinned = [&loop] { return loop.state.track_b_pinned; };
+    hooks.track_b_has_source = TrackBHasSource;
+    hooks.capture_track_b_state = [&loop] { return CaptureLiveTrackB(loop.state); };
     hooks.interface_input_queued = [] {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };
@@ -574,7 +588,7 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     in.width = main->WorkSize.x;
     in.height = main->WorkSize.y;
     in.scale = loop.state.ui_scale;
-    in.extent = {TimelineWindowHeight(in.scale), FactorySideWidth(in.width, in.scale), 0.0f};
+    in.extent = {TimelineWindowHeight(in.scale, loop.state.ab_compare_on), FactorySideWidth(in.width, in.scale), 0.0f};
     // The timeline is how full screen is left, so it always answers its edge;
     // the side panels follow the auto-hide choice, and the inspector is not built.
     // Presentation mode keeps the side panels away: the picture is the point.
@@ -708,6 +722,12 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
     sources.full_screen = [] { return WindowFullScreen().on; };
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
+    SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop); });
+    loop.command_hooks.track_header_centre = [](int32_t track) -> std::optional<ScreenPoint> {
+        const auto centre = TrackHeaderCentre(track);
+        if (!centre) return std::nullopt;
+        return ScreenPoint{centre->first, centre->second};
+    };
 }
 
 PlayerContext TimelineContextOf(PlayerLoop& loop) {
@@ -731,7 +751,7 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
 void DrawViewerAndTimeline(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
     const bool full_screen = WindowFullScreen().on;
-    const float timeline_height = TimelineWindowHeight(loop.state.ui_scale);
+    const float timeline_height = TimelineWindowHeight(loop.state.ui_scale, loop.state.ab_compare_on);
     const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, full_screen);
     // In full screen the picture takes the whole window and the panels slide over it.
     const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
@@ -916,6 +936,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PlacePendingDrop(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
     RestorePendingTrackB(state, *loop.owner.ram_cache);
+    TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
     ReturnKeptNotes();
@@ -943,6 +964,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     PumpOcioViewRequests(loop);
     GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
+    RunAbDifferenceStep(state, loop.facts, loop.owner.ram_cache.get(),
+                        state.playing || state.playlist_transitioning || state.switch_state != 0);
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();

@@ -7,10 +7,16 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/compare_commands.h"
+#include "app/loop/main_loop_state.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/review_notes_tab.h"
+#include "app/loop/timeline_track_rows.h"
+#include "playback/ab_compare_state.h"
 #include "playback/playback_range.h"
 #include "ui/layout/panel_menu.h"
+#include "playback/track_b_loading.h"
+#include "playback/track_b_loading_chooser.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/strip_scrub.h"
 #include "ui/timeline/timeline_panel.h"
@@ -21,13 +27,20 @@ namespace {
 
 // Tabs, the toolbar row, the header and strip, one track row and the legend.
 constexpr float kTimelineHeight = 210.0f;
+constexpr float kSecondTrackRowHeight = 34.0f;
 
 int32_t ToolbarAbModeOf(const MainLoopState& state) {
     return state.ab_view == 1 && MainViewerViewSwitches().wipe_difference ? 3 : state.ab_view;
 }
 
+// A mode chosen while compare is off turns it on; with nothing on track B the
+// chooser for B's clip opens at once.
 void RunAbMode(MainLoopState& state, int32_t mode) {
-    if (!state.ab_compare_on || mode < 0 || mode > 3) return;
+    if (mode < 0 || mode > 3) return;
+    if (!state.ab_compare_on) {
+        state.ab_compare_on = true;
+        if (!TrackBHasSource() && TryBeginVersionBChooser("Load Version B...")) AskVersionBFile();
+    }
     ViewerViewSwitches& view = MainViewerViewSwitches();
     state.ab_view = mode == 3 ? 1 : mode;
     view.wipe_difference = mode == 3;
@@ -36,18 +49,27 @@ void RunAbMode(MainLoopState& state, int32_t mode) {
 
 }  // namespace
 
-float TimelineWindowHeight(float ui_scale) {
+float TimelineWindowHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
-    return std::round(kTimelineHeight * s);
+    // Comparing, track B's row gets the room of one more row.
+    return std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
 }
 
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {
+    // The timeline reads a copy of the loop's compare taken when it asks.
+    sources.compare_state = [&state] {
+        static AbCompareState shown;
+        shown = CompareOf(state);
+        shown.pinned = state.track_b_pinned;
+        return static_cast<const AbCompareState*>(&shown);
+    };
     SetTimelineSources(std::move(sources));
     TimelinePanelHooks hooks;
     hooks.range_strip = [](PlayerContext& context, const TimelineStripCall& call) {
         DrawStripScrub(context, call);
         DrawNotePassageOnStrip(call);
     };
+    ConnectTimelineTrackRows(state, hooks);
     SetTimelinePanelHooks(std::move(hooks));
 
     PlaybackToolbarBindings bindings;

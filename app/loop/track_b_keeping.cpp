@@ -40,7 +40,9 @@ AbCompareState CompareOfLoop(const MainLoopState& state) {
     return compare;
 }
 
-TrackBState LiveTrackB(const MainLoopState& state) {
+}  // namespace
+
+TrackBState CaptureLiveTrackB(const MainLoopState& state) {
     const TrackSource b = ReadTrackSource(1, &FilmThreads());
     TrackBSourceFacts facts;
     facts.holds_movie = b.is_movie;
@@ -49,6 +51,8 @@ TrackBState LiveTrackB(const MainLoopState& state) {
     facts.grade = MainViewerDrawState().grade_b;
     return CaptureTrackBState(CompareOfLoop(state), facts);
 }
+
+namespace {
 
 // The kept switches go in after the clip: putting a clip on B turns compare on.
 void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept) {
@@ -99,7 +103,7 @@ nlohmann::json TrackBToSave() {
     const PendingTrackB& kept = KeptTrackB();
     if (kept.pending) return kept.state.ToJson(TrackBGradeCodec());
     const MainLoopState* loop = WatchedLoop();
-    return (loop != nullptr ? LiveTrackB(*loop) : TrackBState{}).ToJson(TrackBGradeCodec());
+    return (loop != nullptr ? CaptureLiveTrackB(*loop) : TrackBState{}).ToJson(TrackBGradeCodec());
 }
 
 void RestorePendingTrackB(MainLoopState& state, RAMCache& cache) {

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/wipe_divider_menu.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
@@ -17,10 +18,10 @@ namespace {
 constexpr double kIdleBeforeFade = 1.5;
 constexpr double kHintDuringPress = 2.0;  // seconds the hint stays after a press
 constexpr float kRotateAfter = 3.0f;  // pixels the pointer moves before a right press turns
-// What the divider answers to. A right press that does not move turns
-// nothing: the divider has no menu of its own in this build.
+// What the divider answers to. A right press that does not move opens its menu.
 constexpr const char* kWipeHint =
-    "Double-click: Change split angle\nRight-click + drag: Rotate divider\nLeft-click + drag: Move divider";
+    "Double-click: Change split angle\nRight-click: Rotate divider or open context menu\nLeft-click + drag: Move "
+    "divider";
 
 struct DividerState {
     WipeHandleState handle;
@@ -39,7 +40,9 @@ DividerState& Divider() {
     return state;
 }
 
-bool WipeModeActive(const MainLoopState& state) { return state.ab_compare_on && state.ab_view == 1; }
+bool WipeModeActive(const MainLoopState& state) {
+    return state.ab_compare_on && state.ab_view == 1 && WipeLineShown();
+}
 
 WipeViewGeometry ViewOf(const MainLoopState& state) {
     const ViewerDrawState& viewer = MainViewerDrawState();
@@ -80,6 +83,7 @@ void RunGestures(MainLoopState& state, DividerState& divider, const WipeViewGeom
             StoreWipe(state, wipe);
         }
     } else {
+        if (divider.right_pressed && !divider.rotate.on) OpenWipeDividerMenu();
         divider.right_pressed = false;
         divider.rotate = {};
     }
@@ -122,6 +126,7 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
         divider.right_press = pointer;
     }
     RunGestures(state, divider, view, pointer);
+    DrawWipeDividerMenu(loop);
 
     const bool gesture = divider.drag.pressed || divider.rotate.on;
     const bool left_held = ImGui::IsMouseDown(ImGuiMouseButton_Left);

@@ -1,6 +1,7 @@
 // Opening playlist files of every kind into the process's playlist: shot
 // lists add their files (relative ones from the list's folder) and leave out
-// what is not a file here; without append they replace the rows.
+// what is not a file here; without append they replace the rows, unless
+// they give no row at all.
 #include "playlist/open_playlist_file.h"
 
 #include <gtest/gtest.h>
@@ -59,12 +60,42 @@ TEST_F(OpenPlaylistFileTest, UnreadableListsAreRefusedWithASentenceAndChangeNoth
     Playlist().AddMedia(At("b.mov"), "", false);
     testsupport::WriteWholeFile(dir_ / "bad.csv", "shot,take\n1,2\n");
     testsupport::WriteWholeFile(dir_ / "bad.otio", "{ not json");
-    testsupport::WriteWholeFile(dir_ / "cut.edl", "TITLE: cut\n");
-    for (const char* name : {"bad.csv", "bad.otio", "cut.edl", "gone.qjl"}) {
+    for (const char* name : {"bad.csv", "bad.otio", "gone.qjl"}) {
         const OpenPlaylistFileResult opened = OpenPlaylistFile((dir_ / name).string(), false);
         EXPECT_FALSE(opened.ok) << name;
         EXPECT_NE(opened.error.find(name), std::string::npos) << opened.error;
     }
+    EXPECT_EQ(RowPaths(), std::vector<std::string>{At("b.mov")});
+}
+
+TEST_F(OpenPlaylistFileTest, AnEditListsClipNamesCountFromItsOwnFolder) {
+    std::filesystem::create_directories(dir_ / "cut");
+    testsupport::WriteWholeFile(dir_ / "cut" / "A001C003.mov", "not really a movie");
+    const std::string edl = (dir_ / "cut" / "reel.EDL").string();
+    testsupport::WriteWholeFile(edl,
+                                "TITLE: reel\r\n001  AX V C 00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\r\n"
+                                "* FROM CLIP NAME:  A001C003.mov \r\n002  AX V C\n* FROM CLIP NAME:\tA001C003.mov\n"
+                                "* FROM CLIP NAME: gone.mov\n* FROM CLIP NAME:   \n");
+    const OpenPlaylistFileResult opened = OpenPlaylistFile(edl, false);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    const std::string clip = (dir_ / "cut" / "A001C003.mov").lexically_normal().string();
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{clip, clip}));
+    EXPECT_EQ(opened.refused, std::vector<std::string>{"gone.mov"});
+}
+
+TEST_F(OpenPlaylistFileTest, AListWithoutAClipHereKeepsTheOpenPlaylist) {
+    Playlist().AddMedia(At("b.mov"), "", false);
+    testsupport::WriteWholeFile(dir_ / "none.edl", "TITLE: no markers\n001  AX V C\n");
+    testsupport::WriteWholeFile(dir_ / "gone.csv", "path\nmissing.mov\n");
+    testsupport::WriteWholeFile(dir_ / "empty.otio", R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {}})");
+    for (const char* name : {"none.edl", "gone.csv", "empty.otio"}) {
+        const OpenPlaylistFileResult opened = OpenPlaylistFile((dir_ / name).string(), false);
+        EXPECT_FALSE(opened.ok) << name;
+        EXPECT_NE(opened.error.find("kept"), std::string::npos) << opened.error;
+    }
+    EXPECT_EQ(RowPaths(), std::vector<std::string>{At("b.mov")});
+    // Appending nothing is no loss: it succeeds and adds nothing.
+    EXPECT_TRUE(OpenPlaylistFile((dir_ / "none.edl").string(), true).ok);
     EXPECT_EQ(RowPaths(), std::vector<std::string>{At("b.mov")});
 }
 

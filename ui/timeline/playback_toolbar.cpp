@@ -33,9 +33,23 @@ void FillOneLine(const TimelineOneLineExtras& extras, ToolbarOneLineModel& model
     model.current_decision = extras.current_decision;
 }
 
+bool PointerOverControl(const TimelineToolbarOut& out, int32_t control) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    for (const ToolbarControlRect& slot : out.slots)
+        if (slot.control == control && slot.rect.drawn && mouse.x >= slot.rect.x0 && mouse.x < slot.rect.x1 &&
+            mouse.y >= slot.rect.y0 && mouse.y < slot.rect.y1)
+            return ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    return false;
+}
+
 }  // namespace
 
 void SetPlaybackToolbarBindings(PlaybackToolbarBindings bindings) { Bindings() = std::move(bindings); }
+
+void SetPlaybackToolbarAbMenu(std::function<void()> open_menu, std::function<void()> draw_menu) {
+    Bindings().open_ab_menu = std::move(open_menu);
+    Bindings().draw_ab_menu = std::move(draw_menu);
+}
 
 int32_t ToolbarAbMode(const AbCompareState& state) {
     if (state.difference && state.view == AbView::Wipe) return 3;
@@ -69,6 +83,10 @@ void RenderSkinPlaybackToolbar(PlayerContext& context, int64_t frame_count, floa
     out.interface_frame = ImGui::GetFrameCount();
     if (out.counter_ctrl_clicked) Preferences().display_in_timecode = !Preferences().display_in_timecode;
     if (out.ab_mode_chosen >= 0 && bindings.run_ab_mode) bindings.run_ab_mode(out.ab_mode_chosen);
+    if (model.ab_mode_on && bindings.open_ab_menu && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
+        PointerOverControl(out, kTlAbSegmented))
+        bindings.open_ab_menu();
+    if (bindings.draw_ab_menu) bindings.draw_ab_menu();
     if (out.decision_chosen >= 0 && context.one_line_extras != nullptr && context.one_line_extras->decide) {
         context.one_line_extras->decide(out.decision_chosen);
     }

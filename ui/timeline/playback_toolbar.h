@@ -17,9 +17,15 @@ struct PlaybackToolbarBindings {
     TimelineToolbarHooks hooks;
     // Runs the A/B command of a mode: 0 A alone, 1 wipe, 2 B alone, 3 difference.
     std::function<void(int32_t mode)> run_ab_mode;
+    // The A/B control's right-click menu: opened over the control while
+    // compare is on, drawn every frame (it shows only while open).
+    std::function<void()> open_ab_menu;
+    std::function<void()> draw_ab_menu;
 };
 
 void SetPlaybackToolbarBindings(PlaybackToolbarBindings bindings);
+// Fills only the A/B menu's two bindings.
+void SetPlaybackToolbarAbMenu(std::function<void()> open_menu, std::function<void()> draw_menu);
 
 // The model from what the timeline knows: the scale, the loop mode, playing,
 // the compare state, the counter texts (the current frame's label over the

@@ -815,9 +815,11 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
     AskOk(*player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    // Comparing, the timeline gives track B a row: the picture moves up.
+    AwaitPicture(*player);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     Drag(*player, {0.2, 0.3}, {0.8, 0.3}, 4, "a");
-    Drag(*player, {0.8, 0.62}, {0.2, 0.62}, 4, "b");
+    Drag(*player, {0.8, 0.55}, {0.2, 0.55}, 4, "b");
     EXPECT_EQ(FrameStrokes(*player, "a").size(), 1u);
     EXPECT_EQ(FrameStrokes(*player, "b").size(), 1u) << "drawn from B's side, the line belongs to B";
     EXPECT_EQ(FrameStrokes(*player, "b")[0]["track"], "B");
@@ -833,9 +835,9 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
         return DrawnPixels(screen, At(u0, v - 0.05), At(u1, v + 0.05));
     };
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
-    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.62, 0.55, 0.95) > 100; }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.55, 0.55, 0.95) > 100; }, 20s));
     EXPECT_EQ(drawn(0.3, 0.55, 0.95), 0) << "A's line is cut at the divider";
-    EXPECT_EQ(drawn(0.62, 0.05, 0.45), 0) << "B's line is cut at the divider";
+    EXPECT_EQ(drawn(0.55, 0.05, 0.45), 0) << "B's line is cut at the divider";
 
     // Without a tool, the divider follows a drag from it; A's line now shows up to its new place.
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
@@ -856,7 +858,7 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
         << position;
     EXPECT_NEAR(position, 0.75, 0.03);
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
-    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.62, 0.55, 0.7) == 0; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.55, 0.55, 0.7) == 0; }, 20s))
         << "A's line reaches the moved divider and B's line stays beyond it";
     Quit(*player);
     // The pen was read on the window (the log is complete once the player has closed).

@@ -1,0 +1,26 @@
+#pragma once
+// The main loop's hold on the A/B difference band: each tick the band gets
+// the two tracks' clips, is paused while the timeline does not draw it or
+// playback and clip switches need the machine, and its runs are copied for
+// track B's row. Main thread.
+#include <optional>
+
+#include "playback/ab_compare_snapshots.h"
+#include "playback/ab_difference_band.h"
+
+struct MainLoopState;
+struct ClipFacts;
+class RAMCache;
+
+// Once per tick, after the track facts. `busy`: playback, a row change or a
+// track's clip opening is under way.
+void RunAbDifferenceStep(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy);
+
+// The runs of differing frames the timeline marks (inclusive, ascending).
+const AbDifferenceRuns& DifferenceRunsShown();
+
+// The timeline drew the band in this interface frame.
+void NoteDifferenceBandDrawn();
+
+// The band's summary once it was used in this run; empty before.
+std::optional<AbDifferenceBandSummary> DifferenceBandSummary();

@@ -1,0 +1,223 @@
+#include "app/loop/timeline_track_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/ab_difference_step.h"
+#include "app/loop/compare_commands.h"
+#include "app/loop/main_loop_state.h"
+#include "foundation/debug_log.h"
+#include "media/decode/film_thread_shared.h"
+#include "playback/track_b_loading.h"
+#include "playback/track_b_loading_chooser.h"
+#include "ui/theme_colour_alpha.h"
+#include "ui/theme_palette.h"
+#include "ui/timeline/timeline_panel_hooks.h"
+#include "ui/timeline/track_header.h"
+#include "ui/toolkit/icon_textures.h"
+
+namespace {
+
+constexpr const char* kPinnedTip =
+    "Track B is pinned: it stays when you change clips in the playlist. Click to unpin.";
+constexpr const char* kUnpinnedTip =
+    "Pin track B: keep this clip, its grade and the A/B view when you change clips in the playlist";
+constexpr const char* kCompareDropHint = "Double-click or drop a plate here to compare";
+
+// Without the shipped picture icons the header draws its glyphs itself.
+void DrawDrawnHeaderIcon(TrackHeaderIcon icon, ImDrawList* draw, float x0, float y0, float x1, float y1,
+                         uint32_t colour) {
+    const float w = x1 - x0, h = y1 - y0;
+    const ImVec2 c((x0 + x1) / 2.0f, (y0 + y1) / 2.0f);
+    const float line = std::max(h / 10.0f, 1.0f);
+    switch (icon) {
+        case TrackHeaderIcon::Eye:
+            draw->AddBezierQuadratic(ImVec2(x0, c.y), ImVec2(c.x, y0 - h * 0.15f), ImVec2(x1, c.y), colour, line);
+            draw->AddBezierQuadratic(ImVec2(x0, c.y), ImVec2(c.x, y1 + h * 0.15f), ImVec2(x1, c.y), colour, line);
+            draw->AddCircleFilled(c, h * 0.18f, colour);
+            break;
+        case TrackHeaderIcon::Pin:
+            draw->AddCircleFilled(ImVec2(c.x, y0 + h * 0.3f), h * 0.28f, colour);
+            draw->AddLine(ImVec2(c.x, y0 + h * 0.5f), ImVec2(c.x, y1), colour, line);
+            break;
+        case TrackHeaderIcon::Sound:
+            draw->AddQuadFilled(ImVec2(x0, c.y - h * 0.15f), ImVec2(x0 + w * 0.3f, c.y - h * 0.15f),
+                                ImVec2(x0 + w * 0.3f, c.y + h * 0.15f), ImVec2(x0, c.y + h * 0.15f), colour);
+            draw->AddTriangleFilled(ImVec2(x0 + w * 0.25f, c.y), ImVec2(x0 + w * 0.65f, y0), ImVec2(x0 + w * 0.65f, y1),
+                                    colour);
+            break;
+        case TrackHeaderIcon::Wave:
+            for (int bar = 0; bar < 4; ++bar) {
+                const float bx = x0 + w * (0.125f + 0.25f * static_cast<float>(bar));
+                const float half = h * (bar % 2 == 0 ? 0.2f : 0.45f);
+                draw->AddLine(ImVec2(bx, c.y - half), ImVec2(bx, c.y + half), colour, line);
+            }
+            break;
+    }
+}
+
+void DrawHeaderIcon(TrackHeaderIcon icon, ImDrawList* draw, float x0, float y0, float x1, float y1, uint32_t colour) {
+    IconId id = IconId::kEye;
+    if (icon == TrackHeaderIcon::Sound) id = IconId::kSound;
+    if (icon == TrackHeaderIcon::Wave) id = IconId::kWave;
+    if (icon == TrackHeaderIcon::Pin) id = IconId::kPin;
+    const TextureInfo& texture = IconTexturesOf(id).normal;
+    if (texture.texture == 0) {
+        DrawDrawnHeaderIcon(icon, draw, x0, y0, x1, y1, colour);
+        return;
+    }
+    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.texture)), ImVec2(x0, y0), ImVec2(x1, y1),
+                   ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), colour);
+}
+
+void TogglePin(MainLoopState& state) {
+    if (!state.track_b_pinned && !TrackBHasSource()) return;
+    state.track_b_pinned = !state.track_b_pinned;
+    WriteDebugLog(std::string("[A/B] track B ") + (state.track_b_pinned ? "pinned" : "unpinned") + " (timeline)");
+}
+
+void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const TrackHeaderOut& out) {
+    if (out.eye_clicked && call.flags != nullptr) call.flags->video_visible = !call.flags->video_visible;
+    if (out.expand_clicked && call.flags != nullptr) call.flags->expanded = !call.flags->expanded;
+    if (out.tag_clicked) state.edit_target = call.track_index;
+    if (out.pin_clicked) TogglePin(state);
+    if (out.replace_clicked && TryBeginVersionBChooser("Replace Version B...")) AskVersionBFile();
+    if (out.clear_clicked) {
+        RAMCache* cache = FilmThreads().ram_cache.load();
+        if (cache != nullptr && TrackBHasSource()) {
+            ClearTrackB(state, *cache);
+            WriteDebugLog("[A/B] track B cleared (timeline)");
+        }
+    }
+}
+
+float FrameX(int64_t frame, int64_t count, float left, float width) {
+    if (count <= 0) return left;
+    return left + width * static_cast<float>(frame) / static_cast<float>(count);
+}
+
+// Track B's lane: the differing frames as red blocks over the lane.
+void DrawDifferenceRuns(ImDrawList* draw, const TrackRowContext& row, float top, float bottom, int64_t count) {
+    NoteDifferenceBandDrawn();
+    const uint32_t red = ThemePackedColourScaledAlpha(kThemeRed, 0.85f);
+    for (const auto& run : DifferenceRunsShown()) {
+        const float x0 = FrameX(run[0], count, row.strip_left, row.strip_width);
+        const float x1 = std::max(FrameX(static_cast<int64_t>(run[1]) + 1, count, row.strip_left, row.strip_width), x0 + 1.0f);
+        draw->AddRectFilled(ImVec2(x0, bottom - std::round((bottom - top) * 0.35f)), ImVec2(x1, bottom), red);
+    }
+}
+
+void DrawEmptyBLane(ImDrawList* draw, const TrackRowContext& row, float top, float bottom) {
+    const ImVec2 size = ImGui::CalcTextSize(kCompareDropHint);
+    const float x = row.strip_left + std::max((row.strip_width - size.x) / 2.0f, 0.0f);
+    const ImVec4 clip(row.strip_left, top, row.strip_left + row.strip_width, bottom);
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(x, (top + bottom - size.y) / 2.0f),
+                  ThemePackedColour(kThemeDimText), kCompareDropHint, nullptr, 0.0f, &clip);
+    ImGui::SetCursorScreenPos(ImVec2(row.strip_left, top));
+    ImGui::InvisibleButton("##EmptyTrackBLane", ImVec2(std::max(row.strip_width, 1.0f), std::max(bottom - top, 1.0f)));
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) &&
+        TryBeginVersionBChooser("Load Version B..."))
+        AskVersionBFile();
+}
+
+void DrawLane(const TimelineTrackRowCall& call, const TrackRowContext& row, float top, float bottom) {
+    ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
+    const bool visible = call.flags == nullptr || call.flags->video_visible;
+    draw->AddRectFilled(ImVec2(row.strip_left, top), ImVec2(row.strip_left + row.strip_width, bottom),
+                        ThemePackedColourScaledAlpha(kThemeFieldBackground, visible ? 1.0f : 0.45f),
+                        std::round(4.0f * std::max(ImGui::GetFontSize() / 13.0f, 1.0f)));
+    if (call.track_a) return;
+    if (row.ab_with_empty_b || !row.track_b_has_media) {
+        DrawEmptyBLane(draw, row, top, bottom);
+        return;
+    }
+    const int64_t count = row.context != nullptr ? row.context->frame_count : 0;
+    DrawDifferenceRuns(draw, row, top, bottom, count);
+}
+
+TrackHeaderModel HeaderModelOf(const MainLoopState& state, const TimelineTrackRowCall& call, const TrackRowContext& row,
+                               float height) {
+    TrackHeaderModel model;
+    model.ui_scale = state.ui_scale;
+    model.track = call.track_index;
+    model.title = call.clip_label;
+    model.width = std::max(row.strip_left - row.content_left - 6.0f, 1.0f);
+    model.height = height;
+    model.title_band_height = height;
+    model.eye_on = call.flags == nullptr || call.flags->video_visible;
+    model.expanded = call.flags == nullptr || call.flags->expanded;
+    model.graded = state.edit_target == call.track_index;
+    model.show_track_b_chips = !call.track_a && row.track_b_has_media;
+    model.pinned = state.track_b_pinned;
+    model.pin_tooltip = state.track_b_pinned ? kPinnedTip : kUnpinnedTip;
+    return model;
+}
+
+struct DrawnHeader {
+    TrackHeaderOut out;
+    int64_t frame = -1000;
+};
+
+DrawnHeader& DrawnHeaderOf(int32_t track) {
+    static DrawnHeader drawn[2];
+    return drawn[track == 1 ? 1 : 0];
+}
+
+nlohmann::json RectJson(const std::optional<TrackHeaderRect>& rect) {
+    if (!rect) return nullptr;
+    return nlohmann::json::array({rect->x0, rect->y0, rect->x1, rect->y1});
+}
+
+nlohmann::json HeaderJson(const TrackHeaderOut& out) {
+    nlohmann::json overflow = nlohmann::json::array();
+    for (const TrackHeaderItem item : out.overflow) overflow.push_back(TrackHeaderItemName(item));
+    return {{"overflow", std::move(overflow)}, {"box", RectJson(out.box)},         {"eye", RectJson(out.eye)},
+            {"tag", RectJson(out.tag)},        {"expand", RectJson(out.expand)},   {"version", RectJson(out.version)},
+            {"layers", RectJson(out.layers)},  {"hear", RectJson(out.hear)},       {"equalizer", RectJson(out.equalizer)},
+            {"pin", RectJson(out.pin)},        {"replace", RectJson(out.replace)}, {"clear", RectJson(out.clear)},
+            {"row2", out.row2},                {"row3", out.row3},                 {"more_button", RectJson(out.more)},
+            {"more_open", out.more_open}};
+}
+
+void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackRowContext& row) {
+    const float rows = static_cast<float>(std::max(row.video_rows, 1));
+    const float height = std::floor(row.video_rows_height / rows);
+    const float top = row.running_y;
+    ImGui::SetCursorScreenPos(ImVec2(row.content_left, top));
+    TrackHeaderHooks hooks;
+    hooks.draw_icon = DrawHeaderIcon;
+    const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, height), hooks);
+    ApplyHeader(state, call, out);
+    DrawnHeaderOf(call.track_index) = DrawnHeader{out, ImGui::GetFrameCount()};
+    DrawLane(call, row, top + 1.0f, top + height - 1.0f);
+    row.running_y = top + height + 1.0f;
+    if (call.audio_row) row.running_y += row.audio_row_height;
+}
+
+}  // namespace
+
+void ConnectTimelineTrackRows(MainLoopState& state, TimelinePanelHooks& hooks) {
+    hooks.track_row = [&state](const TimelineTrackRowCall& call, TrackRowContext& row) { DrawTrackRow(state, call, row); };
+}
+
+nlohmann::json TrackHeadersJson() {
+    nlohmann::json tracks = nlohmann::json::object();
+    const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
+    for (const int32_t track : {0, 1}) {
+        const DrawnHeader& drawn = DrawnHeaderOf(track);
+        if (now - drawn.frame < 4) tracks[track == 1 ? "b" : "a"] = HeaderJson(drawn.out);
+    }
+    return tracks;
+}
+
+std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track) {
+    const DrawnHeader& drawn = DrawnHeaderOf(track);
+    const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
+    if (now - drawn.frame >= 4 || !drawn.out.box) return std::nullopt;
+    const TrackHeaderRect& box = *drawn.out.box;
+    return std::make_pair((box.x0 + box.x1) / 2.0f, (box.y0 + box.y1) / 2.0f);
+}

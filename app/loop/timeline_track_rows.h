@@ -1,0 +1,27 @@
+#pragma once
+// The timeline's track rows on the running player: each row's header (the
+// track's switches, the graded track, track B's pin, replace and clear) and
+// its lane, where track B's lane marks the frames the difference band found
+// to differ and an empty B asks for a clip. Main thread.
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+
+struct MainLoopState;
+struct TimelinePanelHooks;
+
+// Fills the panel's track_row hook; the rows act on `state`.
+void ConnectTimelineTrackRows(MainLoopState& state, TimelinePanelHooks& hooks);
+
+// "tracks" of the timeline's layout report: for each header drawn in the
+// last 4 interface frames ("a", "b"), its overflowing controls, the
+// rectangles of its controls ([x0, y0, x1, y1], null when not drawn), its
+// rows and its "More" menu.
+nlohmann::json TrackHeadersJson();
+
+// The centre of a track's header (0 A, 1 B) drawn in the last 4 interface
+// frames, where a drop "at" the track lands; empty when none is on screen.
+std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track);

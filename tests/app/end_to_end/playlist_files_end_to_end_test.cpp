@@ -1,0 +1,149 @@
+// Playlist files on the running player: a saved playlist keeps its rows
+// relative to its folder and carries its note pictures in the folder beside
+// it, where a player with an empty profile finds them again; edit lists,
+// CSV and OpenTimelineIO files open as rows, and one that gives no clip
+// leaves the open playlist as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+class PlaylistFiles : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("shot.mp4");
+        if (HasFatalFailure() || IsSkipped()) return;
+        std::filesystem::create_directories(dir_ / "cut");
+        std::filesystem::copy_file(Media("shot.mp4"), dir_ / "cut" / "shot.mp4");
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "48x32", "-d",
+                                           "uint8", "-o", Media("ref.png")}),
+                  0);
+    }
+
+    void Start(const std::filesystem::path& profile_home) {
+        player_ = std::make_unique<testsupport::PlayerProcess>(profile_home,
+                                                               std::vector<std::string>{"--ipc-port", std::to_string(port_)});
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    }
+
+    void Stop() {
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        player_->WaitForExit(60s);
+        player_.reset();
+    }
+
+    void TearDown() override {
+        if (player_) Stop();
+    }
+
+    json Status() { return player_->Ask({{"cmd", "status"}}, 20s).value_or(json::object()); }
+
+    // The rows as a save writes them, relative ones made whole again.
+    std::vector<std::string> RowPaths() {
+        const std::filesystem::path probe = dir_ / "probe" / "rows.qjl";
+        std::filesystem::create_directories(probe.parent_path());
+        player_->Ask({{"cmd", "save-playlist"}, {"path", probe.string()}}, 20s);
+        const json saved = json::parse(testsupport::ReadWholeFile(probe), nullptr, false);
+        std::vector<std::string> paths;
+        if (!saved.is_object()) return paths;
+        for (const json& row : saved.value("playlist", json::array())) {
+            const std::filesystem::path path(row.value("path", ""));
+            paths.push_back((path.is_absolute() ? path : (probe.parent_path() / path)).lexically_normal().string());
+        }
+        return paths;
+    }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+TEST_F(PlaylistFiles, ASavedPlaylistKeepsRelativeRowsAndItsNotePicturesBesideIt) {
+    const std::filesystem::path playlist = dir_ / "cut" / "reel.qjl";
+    testsupport::WriteWholeFile(playlist,
+                                json{{"paths_relative", true}, {"playlist", {{{"path", "shot.mp4"}}}}}.dump());
+    Start(dir_.Path());
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    AskOk(*player_, {{"cmd", "note-attach"}, {"row", 0}, {"path", Media("ref.png")}});
+
+    // Saved until the row's picture is in the document: the attach runs in the background.
+    json saved;
+    ASSERT_TRUE(WaitFor([&] {
+        AskOk(*player_, {{"cmd", "save-playlist"}, {"path", playlist.string()}});
+        saved = json::parse(testsupport::ReadWholeFile(playlist), nullptr, false);
+        return saved.is_object() && !saved["playlist"][0].value("attachments", json::array()).empty();
+    }, 30s)) << saved.dump() << player_->Log();
+    EXPECT_EQ(saved["playlist"][0].value("path", ""), "shot.mp4");
+    const json picture = saved["playlist"][0]["attachments"][0];
+    const std::string file = picture.value("file", "");
+    EXPECT_EQ(file, "reel_attachments/" + picture.value("sha256", "") + ".png") << picture.dump();
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "cut" / file); }, 20s));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir_ / "cut" / file), testsupport::ReadWholeFile(Media("ref.png")));
+    Stop();
+
+    // Moved elsewhere and opened with an empty profile, the playlist finds its clip and picture.
+    testsupport::TempDir elsewhere;
+    std::filesystem::copy(dir_ / "cut", elsewhere / "cut", std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(elsewhere / "profile" / "DovraneReview");
+    Start(elsewhere.Path());
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (elsewhere / "cut" / "reel.qjl").string()}});
+    EXPECT_TRUE(WaitFor([&] { return RowPaths() == std::vector<std::string>{(elsewhere / "cut" / "shot.mp4").string()}; },
+                        30s))
+        << player_->Log();
+    AskOk(*player_, {{"cmd", "save-playlist"}, {"path", (elsewhere / "copy.qjl").string()}});
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(elsewhere / ("copy_attachments/" + file.substr(file.find('/') + 1))); },
+                        20s))
+        << player_->Log();
+}
+
+TEST_F(PlaylistFiles, EditListsCsvAndOtioOpenAsRowsAndAnEmptyOneKeepsThePlaylist) {
+    testsupport::WriteWholeFile(dir_ / "cut" / "reel.edl",
+                                "TITLE: reel\n001  AX V C 00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n"
+                                "* FROM CLIP NAME: shot.mp4\n");
+    testsupport::WriteWholeFile(dir_ / "shots.csv", "shot,path\n1,cut/shot.mp4\n");
+    testsupport::WriteWholeFile(
+        dir_ / "cut.otio",
+        json{{"OTIO_SCHEMA", "Timeline.1"},
+             {"tracks",
+              {{"OTIO_SCHEMA", "Stack.1"},
+               {"children",
+                {{{"OTIO_SCHEMA", "Track.1"},
+                  {"children",
+                   {{{"OTIO_SCHEMA", "Clip.2"},
+                     {"name", "shot"},
+                     {"active_media_reference_key", "DEFAULT_MEDIA"},
+                     {"media_references",
+                      {{"DEFAULT_MEDIA",
+                        {{"OTIO_SCHEMA", "ExternalReference.1"}, {"target_url", "file://" + Media("shot.mp4")}}}}}}}}}}}}}}
+            .dump());
+    testsupport::WriteWholeFile(dir_ / "empty.edl", "TITLE: nothing\n001  AX V C\n");
+    Start(dir_.Path());
+    const std::string in_cut = (dir_ / "cut" / "shot.mp4").string();
+    const std::vector<std::pair<std::string, std::string>> lists = {
+        {(dir_ / "cut" / "reel.edl").string(), in_cut},
+        {(dir_ / "shots.csv").string(), in_cut},
+        {(dir_ / "cut.otio").string(), Media("shot.mp4")}};
+    // Each list replaces the rows with its own.
+    for (const auto& [list, row] : lists) {
+        AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list}});
+        EXPECT_TRUE(WaitFor([&, row = row] { return RowPaths() == std::vector<std::string>{row}; }, 30s))
+            << list << "\n" << player_->Log();
+    }
+    const json refused = player_->Ask({{"cmd", "load-playlist"}, {"path", (dir_ / "empty.edl").string()}}, 20s).value_or(json());
+    EXPECT_EQ(refused.value("status", ""), "error") << refused.dump();
+    EXPECT_NE(refused.dump().find("the open playlist was kept"), std::string::npos) << refused.dump();
+    EXPECT_EQ(RowPaths(), std::vector<std::string>{Media("shot.mp4")});
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// Track B on the running player, as a pipeline script drives it: a clip put
+// on B stays across row changes only while it is pinned, "clear-track-b"
+// takes it off, and a clip left on B is back with its pin and wipe when the
+// last session is reopened after a restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+class TrackBEndToEnd : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("first.mp4");
+        if (HasFatalFailure() || IsSkipped()) return;
+        // Lossless clips: the boxed one differs from the plain one on frames 8 to 16 only.
+        const auto encode = [&](const std::string& filter, const std::string& name) {
+            return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", filter, "-c:v",
+                                            "libx264", "-qp", "0", "-pix_fmt", "yuv420p", Media(name)});
+        };
+        const std::string plain = "testsrc=s=160x90:r=24:d=2";
+        ASSERT_EQ(encode(plain, "first.mp4"), 0);
+        ASSERT_EQ(encode(plain + ",drawbox=x=10:y=10:w=60:h=50:color=red:t=fill:enable='between(n,8,16)'", "boxed.mp4"), 0);
+        std::filesystem::copy_file(Media("first.mp4"), Media("second.mp4"));
+        std::filesystem::copy_file(Media("first.mp4"), Media("other.mp4"));
+    }
+
+    // Without clips, the player offers the last session back.
+    void Start(bool with_clips = true) {
+        std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
+        if (with_clips) arguments.insert(arguments.begin(), {Media("first.mp4"), Media("second.mp4")});
+        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        if (!with_clips) return;
+        // The first clip's switch is over once it has let go of track B.
+        ASSERT_TRUE(WaitFor([&] {
+            const json now = Status();
+            return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
+                   now.value("/track_b/last_switch"_json_pointer, "") == "cleared";
+        }, 30s)) << player_->Log();
+    }
+
+    void Stop() {
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
+        player_.reset();
+    }
+
+    void TearDown() override {
+        if (player_) Stop();
+    }
+
+    json Ask(const json& request) {
+        const std::optional<json> answer = player_->Ask(request, 20s);
+        EXPECT_TRUE(answer.has_value()) << request.dump() << "\n" << player_->Log();
+        return answer.value_or(json::object());
+    }
+
+    json Status() { return Ask({{"cmd", "status"}}); }
+
+    // Waits until the status's "track_b" holds `path` with `last_switch`.
+    bool TrackBShows(const std::string& path, const std::string& last_switch, json& track_b) {
+        return WaitFor([&] {
+            track_b = Status().value("track_b", json::object());
+            return track_b.value("path", "?") == path &&
+                   (last_switch.empty() || track_b.value("last_switch", "") == last_switch);
+        }, 30s);
+    }
+
+    void PlayRow(int row) {
+        AskOk(*player_, {{"cmd", "playlist-play"}, {"index", row}});
+        ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == row; },
+                            30s));
+    }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+TEST_F(TrackBEndToEnd, PinKeepsTrackBAcrossRowsAndClearTakesItOff) {
+    Start();
+    json track_b;
+    EXPECT_EQ(Ask({{"cmd", "pin-track-b"}, {"value", true}}).value("reason", ""), "track B is empty");
+    EXPECT_EQ(Ask({{"cmd", "pin-track-b"}, {"value", false}}).value("status", ""), "ok");
+    EXPECT_EQ(Ask({{"cmd", "clear-track-b"}}).value("cleared", true), false);
+
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    EXPECT_EQ(Ask({{"cmd", "pin-track-b"}, {"value", true}}).value("value", false), true);
+    PlayRow(1);
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "kept", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_TRUE(track_b.value("pinned", false));
+    EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
+
+    // Unpinned, the next row change leaves B empty and compare off.
+    AskOk(*player_, {{"cmd", "pin-track-b"}, {"value", false}});
+    PlayRow(0);
+    EXPECT_TRUE(TrackBShows("", "cleared", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_FALSE(track_b.value("pinned", true));
+    EXPECT_FALSE(Status().value("/playback/ab_mode"_json_pointer, true));
+
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
+    EXPECT_EQ(Ask({{"cmd", "clear-track-b"}}).value("cleared", false), true);
+    EXPECT_TRUE(TrackBShows("", "", track_b)) << track_b.dump();
+}
+
+TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {
+    Start();
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    AskOk(*player_, {{"cmd", "pin-track-b"}, {"value", true}});
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.25}, {"angle", 90}});
+    json track_b;
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
+    Stop();
+
+    Start(false);
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    std::optional<std::pair<int, int>> reopen;
+    ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); },
+                        30s))
+        << player_->Log();
+    ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
+    ASSERT_TRUE(WaitFor([&] {
+        track_b = Status().value("track_b", json::object());
+        return track_b.value("session_restore", "") == "restored";
+    }, 30s)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_EQ(track_b.value("path", ""), Media("other.mp4"));
+    EXPECT_TRUE(track_b.value("pinned", false));
+    EXPECT_DOUBLE_EQ(track_b.value("wipe_position", 0.0), 0.25);
+    EXPECT_DOUBLE_EQ(track_b.value("wipe_angle", 0.0), 90.0);
+}
+
+bool Xdo(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return testsupport::RunProgram(arguments) == 0;
+}
+
+// The centre of a [x0, y0, x1, y1] rectangle of the layout report.
+std::pair<int, int> CentreOf(const json& rect) {
+    return {static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2.0),
+            static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2.0)};
+}
+
+TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
+    Start();
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("boxed.mp4")}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "difference"}});
+    json band;
+    ASSERT_TRUE(WaitFor([&] {
+        band = Status().value("ab_difference_band", json::object());
+        return band.value("compared", 0) >= 48 && !band["runs"].empty();
+    }, 40s)) << band.dump() << "\n" << player_->Log();
+    // Only the boxed frames differ; the encoder's own noise does not count.
+    for (const json& run : band["runs"]) {
+        EXPECT_GE(run[0].get<int>(), 8) << band.dump();
+        EXPECT_LE(run[1].get<int>(), 16) << band.dump();
+    }
+
+    // Track B's header is short: Pin and Clear wait in its "More" menu.
+    json header;
+    ASSERT_TRUE(WaitFor([&] {
+        header = Status().value("/timeline_ui/tracks/b"_json_pointer, json());
+        return header.is_object() && header["more_button"].is_array();
+    }, 20s)) << header.dump();
+    const auto more = CentreOf(header["more_button"]);
+    ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    std::optional<std::pair<int, int>> pin;
+    ASSERT_TRUE(WaitFor([&] { return (pin = testsupport::FindWordOnScreen(dir_.Path(), "Pin", *window)).has_value(); },
+                        20s));
+    ASSERT_TRUE(testsupport::ClickAt(pin->first, pin->second));
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/track_b/pinned"_json_pointer, false); }, 20s)) << player_->Log();
+
+    ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+    std::optional<std::pair<int, int>> clear;
+    ASSERT_TRUE(WaitFor([&] { return (clear = testsupport::FindWordOnScreen(dir_.Path(), "Clear", *window)).has_value(); },
+                        20s));
+    ASSERT_TRUE(testsupport::ClickAt(clear->first, clear->second));
+    json track_b;
+    EXPECT_TRUE(TrackBShows("", "", track_b)) << track_b.dump();
+    EXPECT_FALSE(track_b.value("pinned", true));
+    EXPECT_FALSE(Status().value("/playback/ab_mode"_json_pointer, true));
+}
+
+// The viewer's picture on the display, for pointing at picture fractions.
+struct PicturePlace {
+    double x = 0, y = 0, w = 0, h = 0;
+    std::string X(double u) const { return std::to_string(static_cast<int>(std::lround(x + u * w))); }
+    std::string Y(double v) const { return std::to_string(static_cast<int>(std::lround(y + v * h))); }
+};
+
+TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
+    Start();
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    PicturePlace picture;
+    ASSERT_TRUE(WaitFor([&] {
+        const json rect = Status()["viewport"]["picture_rect"];
+        if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
+        picture = {window->x + rect[0].get<double>(), window->y + rect[1].get<double>(), rect[2].get<double>(),
+                   rect[3].get<double>()};
+        return true;
+    }, 30s)) << player_->Log();
+    const auto wipe = [&] { return Status().value("track_b", json::object()); };
+
+    // Each pointer step is seen by a tick of its own before the next one.
+    const auto step = [&](std::vector<std::string> arguments) {
+        ASSERT_TRUE(Xdo(std::move(arguments)));
+        Status();
+        Status();
+    };
+    // A left drag from the handle moves the divider with the pointer.
+    step({"mousemove", picture.X(0.5), picture.Y(0.5)});
+    step({"mousedown", "1"});
+    for (const double u : {0.55, 0.62, 0.7, 0.75}) step({"mousemove", picture.X(u), picture.Y(0.5)});
+    step({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(wipe().value("wipe_position", 0.0) - 0.75) < 0.03; }, 20s))
+        << wipe().dump();
+
+    // A right drag around the handle turns it.
+    step({"mousemove", picture.X(0.75), picture.Y(0.5)});
+    step({"mousedown", "3"});
+    // East of the handle, then round to its south: a quarter turn.
+    for (const auto& [u, v] : std::vector<std::pair<double, double>>{{0.85, 0.5}, {0.9, 0.5}, {0.87, 0.65}, {0.8, 0.75}, {0.75, 0.8}})
+        step({"mousemove", picture.X(u), picture.Y(v)});
+    step({"mouseup", "3"});
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(wipe().value("wipe_angle", 0.0)) > 10.0; }, 20s)) << wipe().dump();
+
+    // A right click that does not move opens the menu: a split and track B's lock.
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    const auto open_menu = [&] {
+        step({"mousemove", picture.X(0.5), picture.Y(0.5)});
+        step({"mousedown", "3"});
+        step({"mouseup", "3"});
+    };
+    open_menu();
+    // The menu's words as read off the screen: those holding `part`, top first.
+    const auto words_with = [&](const std::string& part) {
+        std::vector<testsupport::ScreenWord> found;
+        for (const auto& word : testsupport::ReadScreenWords(dir_.Path(), *window))
+            if (word.text.find(part) != std::string::npos) found.push_back(word);
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+        return found;
+    };
+    std::vector<testsupport::ScreenWord> vertical;
+    ASSERT_TRUE(WaitFor([&] { return !(vertical = words_with("ertical")).empty(); }, 20s)) << player_->Log();
+    ASSERT_TRUE(testsupport::ClickAt(vertical.front().x, vertical.front().y));
+    EXPECT_TRUE(WaitFor([&] { return wipe().value("wipe_angle", 0.0) == 90.0; }, 20s)) << wipe().dump();
+    EXPECT_TRUE(Status().value("/wipe/vertical"_json_pointer, false)) << Status()["wipe"].dump();
+
+    open_menu();
+    std::vector<testsupport::ScreenWord> locks;
+    ASSERT_TRUE(WaitFor([&] { return (locks = words_with("Lock")).size() >= 2; }, 20s));
+    ASSERT_TRUE(testsupport::ClickAt(locks.back().x, locks.back().y));
+    ASSERT_TRUE(Xdo({"key", "Escape"}));
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 30}});
+    json now;
+    EXPECT_TRUE(WaitFor([&] {
+        now = Status();
+        return now.value("/playback/currentFrame"_json_pointer, -1) == 30 && now.value("/track_b/shown_frame"_json_pointer, -1) == 10;
+    }, 20s)) << now["playback"].dump() << "\n" << now["track_b"].dump();
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+#include "ui/timeline/track_header.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <imgui.h>
+
+#include "ui/option_toggle.h"
+#include "ui/theme_colour_alpha.h"
+#include "ui/theme_palette.h"
+#include "ui/themed_tabs.h"
+#include "ui/vector_icons.h"
+
+namespace {
+
+// Track A is orange and track B the accent blue wherever the timeline names them.
+constexpr int kTrackAColour = kThemeOrange;
+constexpr int kTrackBColour = kThemeAccent;
+constexpr int kTagInk = kThemeDeepestBackground;
+constexpr int kStrikeColour = kThemeRed;
+constexpr int kIdleGlyph = kThemeSecondaryText;
+
+struct HeaderScale {
+    float s = 1.0f;
+    float R(float n) const { return std::round(n * s); }
+};
+
+TrackHeaderRect LastItemRect() {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    return {a.x, a.y, b.x, b.y};
+}
+
+void Tooltip(const char* text) {
+    if (text != nullptr && text[0] != '\0' && ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", text);
+}
+
+// A square icon button; a struck-through icon when `on` is false.
+bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& hooks, float size, bool on,
+                const HeaderScale& scale) {
+    const ImVec2 p0 = ImGui::GetCursorScreenPos();
+    const bool pressed = ImGui::InvisibleButton(id, ImVec2(std::max(size, 1.0f), std::max(size, 1.0f)));
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 p1(p0.x + size, p0.y + size);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (hovered) draw->AddRectFilled(p0, p1, ThemePackedColour(kThemeHoveredBackground), scale.R(7.0f));
+    const float inset = std::round(size * 0.24f);
+    const uint32_t ink = ThemePackedColour(hovered ? kThemeText : kIdleGlyph);
+    if (hooks.draw_icon) hooks.draw_icon(icon, draw, p0.x + inset, p0.y + inset, p1.x - inset, p1.y - inset, ink);
+    if (!on) {
+        const float c = std::round(size * 0.22f);
+        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), ThemePackedColour(kStrikeColour),
+                      std::max(1.8f * scale.s, 1.0f));
+    }
+    return pressed;
+}
+
+std::string CutToWidth(const std::string& text, ImFont* font, float size, float width) {
+    if (font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x <= width) return text;
+    std::string cut = text;
+    while (!cut.empty()) {
+        cut.pop_back();
+        const std::string shown = cut + "...";
+        if (font->CalcTextSizeA(size, FLT_MAX, 0.0f, shown.c_str()).x <= width) return shown;
+    }
+    return {};
+}
+
+void DrawTag(const TrackHeaderModel& model, const HeaderScale& scale, float x, float ty, float row_height,
+             TrackHeaderOut& out) {
+    const char* letter = model.track == 1 ? "B" : "A";
+    ImFont* font = ImGui::GetFont();
+    const float size = scale.R(12.0f);
+    const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, letter);
+    const float w = std::round(scale.R(14.0f) + text.x);
+    const float h = std::round(std::min(scale.R(6.0f) + text.y, row_height));
+    const float y = std::round((row_height - h) / 2.0f + ty);
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    out.tag_clicked = ImGui::InvisibleButton(model.track == 1 ? "##sel_B" : "##sel_A", ImVec2(w, std::max(h, 1.0f)));
+    out.tag = LastItemRect();
+    Tooltip("Click: grade this track in the Color panel");
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h),
+                        ThemePackedColour(model.track == 1 ? kTrackBColour : kTrackAColour), scale.R(4.0f));
+    if (model.graded) {
+        const float g = scale.R(2.0f);
+        draw->AddRect(ImVec2(x - g, y - g), ImVec2(x + w + g, y + h + g), ThemePackedColour(kThemeText),
+                      scale.R(5.0f), 0, std::max(scale.R(1.0f), 1.0f));
+    }
+    draw->AddText(font, size, ImVec2(x + (w - text.x) / 2.0f, y + (h - text.y) / 2.0f), ThemePackedColour(kTagInk),
+                  letter);
+}
+
+void DrawExpand(const TrackHeaderModel& model, const HeaderScale& scale, float x, float ty, float row_height,
+                TrackHeaderOut& out) {
+    ImGui::SetCursorScreenPos(ImVec2(x, ty));
+    const float w = scale.R(20.0f);
+    out.expand_clicked =
+        ImGui::InvisibleButton(model.track == 1 ? "##expand_B" : "##expand_A", ImVec2(w, std::max(row_height, 1.0f)));
+    out.expand = LastItemRect();
+    Tooltip(model.expanded ? "Collapse Track" : "Expand Track");
+    const uint32_t ink = ThemePackedColour(ImGui::IsItemHovered() ? kThemeText : kThemeDimText);
+    const float cx = x + w / 2.0f;
+    const float cy = ty + row_height / 2.0f;
+    const float o = scale.R(4.0f);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (model.expanded)
+        draw->AddTriangleFilled(ImVec2(cx - o, cy - 0.6f * o), ImVec2(cx + o, cy - 0.6f * o), ImVec2(cx, cy + 0.7f * o),
+                                ink);
+    else
+        draw->AddTriangleFilled(ImVec2(cx - 0.6f * o, cy - o), ImVec2(cx - 0.6f * o, cy + o), ImVec2(cx + 0.7f * o, cy),
+                                ink);
+}
+
+// A combo that lists `labels` (disabled, showing `text`, when it has fewer
+// than `least` entries); the picked entry's index, else -1.
+int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::string>& labels, int32_t current,
+                    const std::string& text, size_t least, float width, std::optional<TrackHeaderRect>& rect) {
+    const bool usable = labels.size() >= least && current >= 0 && static_cast<size_t>(current) < labels.size();
+    int32_t pick = -1;
+    ImGui::SetNextItemWidth(width);
+    ImGui::BeginDisabled(!usable);
+    if (ImGui::BeginCombo(id, usable ? labels[static_cast<size_t>(current)].c_str() : text.c_str())) {
+        for (size_t i = 0; usable && i < labels.size(); ++i)
+            if (ImGui::Selectable(labels[i].c_str(), static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
+        ImGui::EndCombo();
+    }
+    ImGui::EndDisabled();
+    rect = LastItemRect();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", tooltip);
+    return pick;
+}
+
+std::vector<std::string> LayerLabels(const TrackHeaderModel& model) {
+    return model.layers.empty() ? std::vector<std::string>{"Beauty"} : model.layers;
+}
+
+void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hooks, const HeaderScale& scale, float x,
+                     float y, TrackHeaderOut& out) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(scale.R(8.0f), std::max(std::round((scale.R(24.0f) - ImGui::GetFontSize()) / 2.0f), 0.0f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, scale.R(6.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(scale.R(1.0f), 1.0f));
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    out.version_pick = HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version",
+                                   model.versions, model.version_index, model.version_text, 1, scale.R(78.0f),
+                                   out.version);
+    ImGui::SetCursorScreenPos(ImVec2(out.version->x1 + scale.R(6.0f), y));
+    const std::vector<std::string> layers = LayerLabels(model);
+    const int32_t layer = model.layer_index >= 0 && static_cast<size_t>(model.layer_index) < layers.size()
+                              ? model.layer_index : 0;
+    out.layer_pick = HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f),
+                                 out.layers);
+    if (model.has_audio) {
+        const char* letter = model.track == 1 ? "B" : "A";
+        ImGui::SetCursorScreenPos(ImVec2(out.layers->x1 + scale.R(6.0f), y));
+        out.hear_clicked = HeaderIcon((std::string("##vol_") + letter).c_str(), TrackHeaderIcon::Sound, hooks,
+                                      scale.R(24.0f), model.hear_on, scale);
+        out.hear_ctrl = out.hear_clicked && ImGui::GetIO().KeyCtrl;
+        out.hear = LastItemRect();
+        Tooltip("Solo this track (the other one is muted). Ctrl+Click to hear both.");
+        ImGui::SetCursorScreenPos(ImVec2(out.hear->x1 + scale.R(6.0f), y));
+        out.equalizer_clicked = HeaderIcon((std::string("##wave_") + letter).c_str(), TrackHeaderIcon::Wave, hooks,
+                                           scale.R(24.0f), model.equalizer_on, scale);
+        out.equalizer = LastItemRect();
+        Tooltip("Show/Hide equalizer");
+    }
+    ImGui::PopStyleVar(3);
+}
+
+bool Chip(const char* id, const char* label, bool on, const HeaderScale& scale, const OptionToggleIcon& icon,
+          float icon_size, std::optional<TrackHeaderRect>& rect, const char* tooltip) {
+    const float text = ImGui::CalcTextSize(label).x;
+    const float width = scale.R(10.0f) * 2.0f + text + (icon ? icon_size + scale.R(6.0f) : 0.0f);
+    const bool pressed = DrawOptionToggle(id, label, on, width, scale.R(22.0f), scale.s, icon, icon_size);
+    rect = LastItemRect();
+    Tooltip(tooltip);
+    return pressed;
+}
+
+void DrawChipsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hooks, const HeaderScale& scale, float x,
+                  float y, TrackHeaderOut& out) {
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    OptionToggleIcon pin_icon;
+    if (hooks.draw_icon)
+        pin_icon = [&hooks](ImDrawList* draw, const ImVec2& a, const ImVec2& b, uint32_t colour) {
+            hooks.draw_icon(TrackHeaderIcon::Pin, draw, a.x, a.y, b.x, b.y, colour);
+        };
+    out.pin_clicked = Chip("##PinTrackBChip", "Pin", model.pinned, scale, pin_icon, scale.R(12.0f), out.pin,
+                           model.pin_tooltip.c_str());
+    ImGui::SetCursorScreenPos(ImVec2(out.pin->x1 + scale.R(6.0f), y));
+    out.replace_clicked = Chip("Replace...##TrackBChip", "Replace...", false, scale, {}, 0.0f, out.replace,
+                               "Choose another clip for track B");
+    ImGui::SetCursorScreenPos(ImVec2(out.replace->x1 + scale.R(6.0f), y));
+    out.clear_clicked = Chip("Clear##TrackBChip", "Clear", false, scale, {}, 0.0f, out.clear,
+                             "Take the clip off track B and turn A/B off");
+}
+
+// A submenu of checkable entries; the picked index, else -1.
+int32_t PickFromMenu(const char* title, const std::vector<std::string>& labels, int32_t current, bool enabled) {
+    int32_t pick = -1;
+    if (!ImGui::BeginMenu(title, enabled)) return pick;
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (ImGui::MenuItem(labels[i].c_str(), nullptr, static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
+    ImGui::EndMenu();
+    return pick;
+}
+
+void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
+    if (!ImGui::BeginPopup("##TrackHeaderMore")) return;
+    out.more_open = true;
+    for (const TrackHeaderItem item : out.overflow) {
+        switch (item) {
+            case TrackHeaderItem::Version: {
+                const int32_t pick = PickFromMenu("Version", model.versions, model.version_index, !model.versions.empty());
+                if (pick >= 0) out.version_pick = pick;
+                break;
+            }
+            case TrackHeaderItem::Layers: {
+                const int32_t pick = PickFromMenu("Layers", LayerLabels(model), model.layer_index, model.layers.size() >= 2);
+                if (pick >= 0) out.layer_pick = pick;
+                break;
+            }
+            case TrackHeaderItem::Hear:
+                if (ImGui::MenuItem("Solo", nullptr, model.hear_on)) {
+                    out.hear_clicked = true;
+                    out.hear_ctrl = ImGui::GetIO().KeyCtrl;
+                }
+                break;
+            case TrackHeaderItem::Equalizer:
+                if (ImGui::MenuItem("Equalizer", nullptr, model.equalizer_on)) out.equalizer_clicked = true;
+                break;
+            case TrackHeaderItem::Pin:
+                if (ImGui::MenuItem("Pin", nullptr, model.pinned)) out.pin_clicked = true;
+                break;
+            case TrackHeaderItem::Replace:
+                if (ImGui::MenuItem("Replace...")) out.replace_clicked = true;
+                break;
+            case TrackHeaderItem::Clear:
+                if (ImGui::MenuItem("Clear")) out.clear_clicked = true;
+                break;
+        }
+    }
+    ImGui::EndPopup();
+}
+
+void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty, float row_height, const HeaderScale& scale) {
+    const float width = std::max(right - left, 0.0f);
+    if (width <= 0.0f) return;
+    ImFont* font = model.font != nullptr ? model.font : ImGui::GetFont();
+    const float size = scale.R(12.0f);
+    const std::string shown = CutToWidth(model.title, font, size, width);
+    const float text_height = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "Ag").y;
+    const ImVec4 clip(left, ty, right, ty + row_height);
+    ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(left, ty + (row_height - text_height) / 2.0f),
+                                        ThemePackedColour(kThemeText), shown.c_str(), nullptr, 0.0f, &clip);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    if (!model.title.empty() && ImGui::IsWindowHovered() && mouse.x >= left && mouse.x < right && mouse.y >= ty &&
+        mouse.y < ty + row_height)
+        SetTooltipInMainViewport("%s", model.title.c_str());
+}
+
+}  // namespace
+
+const char* TrackHeaderItemName(TrackHeaderItem item) {
+    switch (item) {
+        case TrackHeaderItem::Version: return "version";
+        case TrackHeaderItem::Layers: return "layers";
+        case TrackHeaderItem::Hear: return "hear";
+        case TrackHeaderItem::Equalizer: return "equalizer";
+        case TrackHeaderItem::Pin: return "pin";
+        case TrackHeaderItem::Replace: return "replace";
+        case TrackHeaderItem::Clear: return "clear";
+    }
+    return "";
+}
+
+std::vector<TrackHeaderItem> BaseOverflowItems(bool has_audio) {
+    std::vector<TrackHeaderItem> items{TrackHeaderItem::Version, TrackHeaderItem::Layers};
+    if (has_audio) items.insert(items.end(), {TrackHeaderItem::Hear, TrackHeaderItem::Equalizer});
+    return items;
+}
+
+TrackHeaderLayout LayoutTrackHeader(float height, float scale, bool expanded, bool chips, bool has_audio,
+                                    const TrackHeaderMetrics& metrics) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const float pad = metrics.padding * s, title = metrics.title_row * s, row2h = metrics.controls_row * s;
+    const float row3h = metrics.chips_row * s, gap = metrics.gap * s;
+    const std::vector<TrackHeaderItem> controls = BaseOverflowItems(has_audio);
+    std::vector<TrackHeaderItem> chip_items;
+    if (chips) chip_items = {TrackHeaderItem::Pin, TrackHeaderItem::Replace, TrackHeaderItem::Clear};
+    TrackHeaderLayout layout;
+    layout.row2 = expanded && height >= pad + title + gap + row2h + pad - 0.5f;
+    layout.row3 = layout.row2 && !chip_items.empty() && height >= pad + title + gap + row2h + gap + row3h + pad - 0.5f;
+    if (!layout.row2) layout.overflow = controls;
+    if (!layout.row3) layout.overflow.insert(layout.overflow.end(), chip_items.begin(), chip_items.end());
+    layout.title_height = std::min(std::max(height - 2.0f, 1.0f), title);
+    if (layout.row2) {
+        const float stack = title + row2h + gap + (layout.row3 ? row3h + gap : 0.0f);
+        layout.title_top = std::max(std::round((height - stack) / 2.0f), 0.0f);
+    } else {
+        layout.title_top = std::max(std::round((height - layout.title_height) / 2.0f), 0.0f);
+    }
+    layout.row2_top = layout.title_top + title + gap;
+    layout.row3_top = layout.row2_top + row2h + gap;
+    return layout;
+}
+
+TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderHooks& hooks) {
+    const HeaderScale scale{model.ui_scale > 0.0f ? model.ui_scale : 1.0f};
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float x0 = origin.x, y0 = origin.y, W = model.width, H = model.height;
+    const TrackHeaderLayout layout =
+        LayoutTrackHeader(H, scale.s, model.expanded, model.show_track_b_chips, model.has_audio, TrackHeaderMetrics{});
+    TrackHeaderOut out;
+    out.row2 = layout.row2;
+    out.row3 = layout.row3;
+    out.overflow = layout.overflow;
+    out.title_top = layout.title_top;
+    out.row2_top = layout.row2_top;
+    out.row3_top = layout.row3_top;
+    out.title_height = layout.title_height;
+    out.box = TrackHeaderRect{x0, y0, x0 + W, y0 + H};
+    const float A = layout.title_height;
+    const char* letter = model.track == 1 ? "B" : "A";
+    ImGui::PushID(model.track);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + scale.R(3.0f), y0 + H),
+                        ThemePackedColour(model.track == 1 ? kTrackBColour : kTrackAColour));
+
+    const float ty = layout.row2 ? y0 + layout.title_top
+                                 : y0 + std::max(std::round((std::max(A, model.title_band_height) - A) / 2.0f), 0.0f);
+    const float e = std::min(A, scale.R(24.0f));
+    ImGui::SetCursorScreenPos(ImVec2(x0 + scale.R(12.0f), ty));
+    out.eye_clicked = HeaderIcon((std::string("##eye_") + letter).c_str(), TrackHeaderIcon::Eye, hooks, e, model.eye_on, scale);
+    out.eye = LastItemRect();
+    Tooltip("Hide/Show video and audio");
+    DrawTag(model, scale, x0 + scale.R(12.0f) + e + scale.R(8.0f), ty, A, out);
+
+    const float R = x0 + W - scale.R(10.0f) - scale.R(20.0f);
+    const float title_left = out.tag->x1 + scale.R(8.0f);
+    float title_right = R - scale.R(4.0f);
+    if (!out.overflow.empty()) {
+        const float more_x = R - scale.R(2.0f) - scale.R(24.0f);
+        ImGui::SetCursorScreenPos(ImVec2(more_x, ty + std::round((A - e) / 2.0f)));
+        if (ImGui::InvisibleButton((std::string("##header_more_") + letter).c_str(),
+                                   ImVec2(scale.R(24.0f), std::max(e, 1.0f))))
+            ImGui::OpenPopup("##TrackHeaderMore");
+        out.more = LastItemRect();
+        const bool hovered = ImGui::IsItemHovered();
+        if (hovered) draw->AddRectFilled(ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
+                                         ThemePackedColour(kThemeHoveredBackground), scale.R(7.0f));
+        DrawEllipsisDots(draw, ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
+                         ThemePackedColour(hovered ? kThemeText : kIdleGlyph), scale.s);
+        Tooltip("More: Version, Layers, sound, track B");
+        title_right = more_x - scale.R(4.0f);
+    }
+    DrawTitle(model, title_left, title_right, ty, A, scale);
+    DrawExpand(model, scale, R, ty, A, out);
+    if (layout.row2) DrawControlsRow(model, hooks, scale, x0 + scale.R(12.0f), y0 + layout.row2_top, out);
+    if (layout.row3) DrawChipsRow(model, hooks, scale, x0 + scale.R(12.0f), y0 + layout.row3_top, out);
+    DrawMoreMenu(model, out);
+    ImGui::PopID();
+    return out;
+}
+
+namespace {
+
+// The digits after one optional "v"; -1 for anything else or above 1e9.
+int64_t VersionNumberOf(const std::string& name) {
+    size_t at = !name.empty() && (name[0] == 'v' || name[0] == 'V') ? 1 : 0;
+    if (at >= name.size()) return -1;
+    int64_t value = 0;
+    for (; at < name.size(); ++at) {
+        if (name[at] < '0' || name[at] > '9') return -1;
+        value = value * 10 + (name[at] - '0');
+        if (value > 1000000000) return -1;
+    }
+    return value;
+}
+
+}  // namespace
+
+VersionComboList VersionComboItems(std::vector<std::string> names, int32_t current) {
+    std::vector<int32_t> order(names.size());
+    std::vector<int64_t> numbers(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        order[i] = static_cast<int32_t>(i);
+        numbers[i] = VersionNumberOf(names[i]);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const int64_t na = numbers[static_cast<size_t>(a)], nb = numbers[static_cast<size_t>(b)];
+        if ((na < 0) != (nb < 0)) return na >= 0;
+        return na >= 0 && na < nb;
+    });
+    int64_t highest = -1;
+    for (const int32_t index : order)
+        if (numbers[static_cast<size_t>(index)] >= 0) highest = numbers[static_cast<size_t>(index)];
+    const bool valid = current >= 0 && static_cast<size_t>(current) < names.size();
+    if (valid && numbers[static_cast<size_t>(current)] >= 0 && numbers[static_cast<size_t>(current)] < highest)
+        names[static_cast<size_t>(current)] += " \xC2\xB7";
+    VersionComboList list;
+    for (size_t position = 0; position < order.size(); ++position) {
+        list.labels.push_back(names[static_cast<size_t>(order[position])]);
+        list.indices.push_back(order[position]);
+        if (valid && order[position] == current) list.current = static_cast<int32_t>(position);
+    }
+    return list;
+}
