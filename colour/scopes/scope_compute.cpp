@@ -268,15 +268,21 @@ Lanes4i ClampedLanes(Lanes4f scaled, float top) {
 
 struct LaneCells {
     alignas(16) int32_t bin[4], row[4], vector[4];
+    Lanes4i black = {0, 0, 0, 0}, white = {0, 0, 0, 0};  // minus the count of each lane
 };
 
 void FourPixelCells(const uint8_t* p, const ByteRowTargets& o, float vector_k, LaneCells& cells) {
     Lanes4i packed;
     std::memcpy(&packed, p, sizeof packed);
     const Lanes4i mask = {0xff, 0xff, 0xff, 0xff};
-    const Lanes4f r = __builtin_convertvector(packed & mask, Lanes4f) / 255.0f;
-    const Lanes4f g = __builtin_convertvector((packed >> 8) & mask, Lanes4f) / 255.0f;
-    const Lanes4f b = __builtin_convertvector((packed >> 16) & mask, Lanes4f) / 255.0f;
+    const Lanes4i rb = packed & mask, gb = (packed >> 8) & mask, bb = (packed >> 16) & mask;
+    const Lanes4i top_gb = gb > bb ? gb : bb;
+    const Lanes4i largest = rb > top_gb ? rb : top_gb;
+    cells.black += largest < o.t.black_below;
+    cells.white += largest >= o.t.white_from;
+    const Lanes4f r = __builtin_convertvector(rb, Lanes4f) / 255.0f;
+    const Lanes4f g = __builtin_convertvector(gb, Lanes4f) / 255.0f;
+    const Lanes4f b = __builtin_convertvector(bb, Lanes4f) / 255.0f;
     const Lanes4f luma = 0.2126f * r + 0.7152f * g + 0.0722f * b;
     const Lanes4i bin = ClampedLanes(static_cast<float>(o.bins) * luma, static_cast<float>(o.bins - 1));
     const Lanes4i row = ClampedLanes(o.wave_rows.factor * (luma - o.wave_rows.black) + 0.5f,
@@ -300,7 +306,6 @@ template <bool kParade>
 void VisitPackedRgbaRow(const uint8_t* row, int32_t width, const ByteRowTargets& o, float vector_k,
                         ByteRowSums& sums) {
     uint64_t black = 0, white = 0;
-    const ByteTables& t = o.t;
     LaneCells cells;
     int32_t x = 0;
     for (; x + 4 <= width; x += 4) {
@@ -318,15 +323,16 @@ void VisitPackedRgbaRow(const uint8_t* row, int32_t width, const ByteRowTargets&
                 ++o.channel_count[256 + g];
                 ++o.channel_count[512 + b];
             }
-            const int32_t top = std::max({r, g, b});
-            black += top < t.black_below ? 1 : 0;
-            white += top >= t.white_from ? 1 : 0;
             if (o.h_y != nullptr) ++o.h_y[cells.bin[lane]];
             if (o.wave != nullptr) ++o.wave[o.wave_columns * cells.row[lane] + o.wave_column[x + lane]];
             if (o.vector != nullptr) ++o.vector[cells.vector[lane]];
         }
     }
     for (; x < width; ++x) VisitBytePixel<kParade>(row, x, 4, o, black, white);
+    for (int lane = 0; lane < 4; ++lane) {
+        black += static_cast<uint64_t>(-static_cast<int64_t>(cells.black[lane]));
+        white += static_cast<uint64_t>(-static_cast<int64_t>(cells.white[lane]));
+    }
     sums.samples += static_cast<uint64_t>(width);
     sums.black += black;
     sums.white += white;
@@ -340,11 +346,10 @@ void FoldColumnCounts(const std::vector<uint32_t>& column_count, const ByteTable
         for (int c = 0; c < 3; ++c) {
             const uint32_t* cell = column_count.data() + (static_cast<size_t>(column) * 3 + c) * 256;
             uint32_t* grid = out.parade[c].counts.data();
+            // No test for empty cells: adding zero costs less than a missed branch.
             for (int k = 0; k < 256; ++k) {
-                const uint32_t n = cell[k];
-                if (n == 0) continue;
-                grid[columns * t.parade_row[k] + column] += n;
-                count[c][k] += n;
+                grid[columns * t.parade_row[k] + column] += cell[k];
+                count[c][k] += cell[k];
             }
         }
 }
