@@ -205,6 +205,16 @@ struct ByteRowSums {
     uint64_t samples = 0, black = 0, white = 0;
 };
 
+// One increment a channel: into the pixel's parade column, or the whole picture's counts.
+template <bool kParade>
+inline void CountChannelBytes(const ByteRowTargets& o, int32_t x, const uint8_t* p) {
+    uint32_t* cell = o.channel_count;
+    if constexpr (kParade) cell = o.column_count + static_cast<size_t>(o.parade_column[x]) * 3 * 256;
+    ++cell[p[0]];
+    ++cell[256 + p[1]];
+    ++cell[512 + p[2]];
+}
+
 template <bool kParade>
 inline void VisitBytePixel(const uint8_t* row, int32_t x, int32_t bpp, const ByteRowTargets& o, uint64_t& black,
                            uint64_t& white) {
@@ -212,16 +222,7 @@ inline void VisitBytePixel(const uint8_t* row, int32_t x, int32_t bpp, const Byt
     {
         const uint8_t* p = row + int64_t{x} * bpp;
         const uint8_t r = p[0], g = p[1], b = p[2];
-        if constexpr (kParade) {
-            uint32_t* cell = o.column_count + static_cast<size_t>(o.parade_column[x]) * 3 * 256;
-            ++cell[r];
-            ++cell[256 + g];
-            ++cell[512 + b];
-        } else {
-            ++o.channel_count[r];
-            ++o.channel_count[256 + g];
-            ++o.channel_count[512 + b];
-        }
+        CountChannelBytes<kParade>(o, x, p);
         const int32_t top = std::max({r, g, b});
         black += top < t.black_below ? 1 : 0;
         white += top >= t.white_from ? 1 : 0;
@@ -312,17 +313,7 @@ void VisitPackedRgbaRow(const uint8_t* row, int32_t width, const ByteRowTargets&
         FourPixelCells(row + int64_t{x} * 4, o, vector_k, cells);
         for (int lane = 0; lane < 4; ++lane) {
             const uint8_t* p = row + int64_t{x + lane} * 4;
-            const uint8_t r = p[0], g = p[1], b = p[2];
-            if constexpr (kParade) {
-                uint32_t* cell = o.column_count + static_cast<size_t>(o.parade_column[x + lane]) * 3 * 256;
-                ++cell[r];
-                ++cell[256 + g];
-                ++cell[512 + b];
-            } else {
-                ++o.channel_count[r];
-                ++o.channel_count[256 + g];
-                ++o.channel_count[512 + b];
-            }
+            CountChannelBytes<kParade>(o, x + lane, p);
             if (o.h_y != nullptr) ++o.h_y[cells.bin[lane]];
             if (o.wave != nullptr) ++o.wave[o.wave_columns * cells.row[lane] + o.wave_column[x + lane]];
             if (o.vector != nullptr) ++o.vector[cells.vector[lane]];
