@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "colour/scopes/scope_compute.h"
@@ -119,6 +120,102 @@ TEST(ScopeCompute, SteadySizesReuseTheBuffers) {
     ComputeScopes(image, WorkerScopeParams(kAllScopes), out);
     EXPECT_EQ(out.vectorscope.counts.data(), counts);
     EXPECT_EQ(out.histogram.red[200], 64u * 64u);
+}
+
+// Scopes worked out pixel by pixel from the documented formulas, for the
+// scopes that have a closed form; the vectorscope is checked against the
+// three-byte path of the same pixels.
+ScopeResults ReferenceScopes(const std::vector<uint8_t>& rgba, int width, int height, const ScopeComputeParams& p) {
+    ScopeResults ref;
+    const int bins = p.histogram_bins;
+    for (auto* v : {&ref.histogram.red, &ref.histogram.green, &ref.histogram.blue, &ref.histogram.luma})
+        v->assign(static_cast<size_t>(bins), 0u);
+    ResizeScopeGrid(ref.waveform, p.waveform_columns, p.waveform_rows);
+    for (ScopeGrid& grid : ref.parade) ResizeScopeGrid(grid, p.parade_columns, p.parade_rows);
+    const auto bin_of = [&](float v) { return v > 0.0f ? std::min(static_cast<int>(bins * v), bins - 1) : 0; };
+    const auto row_of = [&](float v, int rows) {
+        const float level = static_cast<float>(rows - 1) / (p.white_level - p.black_level) * (v - p.black_level) + 0.5f;
+        return level > 0.0f ? std::min(static_cast<int>(level), rows - 1) : 0;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* px = rgba.data() + (y * width + x) * 4;
+            const float c[3] = {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f};
+            const float luma = ScopeLuma(c[0], c[1], c[2]);
+            std::vector<uint32_t>* channel[3] = {&ref.histogram.red, &ref.histogram.green, &ref.histogram.blue};
+            uint64_t* black[3] = {&ref.clip.black_red, &ref.clip.black_green, &ref.clip.black_blue};
+            uint64_t* white[3] = {&ref.clip.white_red, &ref.clip.white_green, &ref.clip.white_blue};
+            for (int k = 0; k < 3; ++k) {
+                ++(*channel[k])[static_cast<size_t>(bin_of(c[k]))];
+                *black[k] += c[k] <= p.black_clip ? 1 : 0;
+                *white[k] += c[k] >= p.white_clip ? 1 : 0;
+                ScopeGrid& grid = ref.parade[k];
+                ++grid.counts[static_cast<size_t>(grid.columns * row_of(c[k], grid.rows) + grid.columns * x / width)];
+            }
+            const float top = std::max({c[0], c[1], c[2]});
+            ref.clip.black += top <= p.black_clip ? 1 : 0;
+            ref.clip.white += top >= p.white_clip ? 1 : 0;
+            ++ref.histogram.luma[static_cast<size_t>(bin_of(luma))];
+            ScopeGrid& wave = ref.waveform;
+            ++wave.counts[static_cast<size_t>(wave.columns * row_of(luma, wave.rows) + wave.columns * x / width)];
+        }
+    return ref;
+}
+
+TEST(ScopeCompute, RandomPicturesMatchThePixelByPixelReference) {
+    ScopeComputeParams plain = WorkerScopeParams(kAllScopes);
+    ScopeComputeParams narrow = plain;
+    narrow.histogram_bins = 100;
+    narrow.waveform_columns = 77;
+    narrow.parade_columns = 51;
+    narrow.vectorscope_size = 64;
+    narrow.chroma_limit = 0.2f;
+    narrow.black_level = 0.1f;
+    narrow.white_level = 0.8f;
+    narrow.black_clip = 0.1f;
+    narrow.white_clip = 0.7f;
+    for (const ScopeComputeParams& params : {plain, narrow}) {
+        // An odd width leaves pixels past the last group of four.
+        const int width = 203, height = 37;
+        std::mt19937 random(3);
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4), rgb;
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            rgba[i] = static_cast<uint8_t>(random());
+            if (i % 4 != 3) rgb.push_back(rgba[i]);
+        }
+        ScopeResults out, three, ref = ReferenceScopes(rgba, width, height, params);
+        ComputeScopes({rgba.data(), width, height, 0, kScopeRgba8}, params, out);
+        ComputeScopes({rgb.data(), width, height, 0, kScopeRgb8}, params, three);
+        EXPECT_EQ(out.histogram.red, ref.histogram.red);
+        EXPECT_EQ(out.histogram.green, ref.histogram.green);
+        EXPECT_EQ(out.histogram.blue, ref.histogram.blue);
+        EXPECT_EQ(out.histogram.luma, ref.histogram.luma);
+        EXPECT_EQ(out.waveform.counts, ref.waveform.counts);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(out.parade[k].counts, ref.parade[k].counts) << k;
+        const ScopeClipStats& a = out.clip;
+        const ScopeClipStats& b = ref.clip;
+        EXPECT_EQ(std::vector<uint64_t>({a.black, a.white, a.black_red, a.black_green, a.black_blue, a.white_red,
+                                         a.white_green, a.white_blue}),
+                  std::vector<uint64_t>({b.black, b.white, b.black_red, b.black_green, b.black_blue, b.white_red,
+                                         b.white_green, b.white_blue}));
+        EXPECT_EQ(out.vectorscope.counts, three.vectorscope.counts);
+        EXPECT_EQ(out.vectorscope_outside, three.vectorscope_outside);
+        uint64_t plotted = 0;
+        for (const uint32_t n : out.vectorscope.counts) plotted += n;
+        EXPECT_EQ(plotted + out.vectorscope_outside, uint64_t{width} * height);
+        if (params.chroma_limit < 0.5f) {
+            EXPECT_GT(out.vectorscope_outside, 0u);
+        }
+
+        // Without the parade the channel counts take the other path.
+        ScopeComputeParams no_parade = params;
+        no_parade.mask = kAllScopes & ~kScopeParadeBit;
+        ScopeResults partial;
+        ComputeScopes({rgba.data(), width, height, 0, kScopeRgba8}, no_parade, partial);
+        EXPECT_EQ(partial.histogram.red, ref.histogram.red);
+        EXPECT_EQ(partial.clip.white_blue, ref.clip.white_blue);
+        EXPECT_EQ(partial.vectorscope.counts, out.vectorscope.counts);
+    }
 }
 
 }  // namespace
