@@ -1,7 +1,9 @@
 #include "export/frame_operations.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -25,6 +27,91 @@ std::mutex& GradeMutex() {
 ExportGradeFunction& GradeFunction() {
     static ExportGradeFunction grade;
     return grade;
+}
+
+// Set on the band threads, so a band that asks for bands of its own gets
+// threads of its own instead of waiting on itself.
+thread_local bool t_on_band_thread = false;
+
+// The grade threads, started once and kept: an export asks for several rounds
+// of bands for every frame, and starting a dozen threads each round cost more
+// than some of the rounds' work. Thread i runs band i of each round; one
+// round at a time (a caller that finds a round running starts threads of its
+// own, as does a band that asks for bands).
+class ExportBandThreads {
+public:
+    ~ExportBandThreads() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    // False when a round is already running or the caller is a band thread.
+    bool TryRun(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body) {
+        if (t_on_band_thread) return false;
+        bool idle = false;
+        if (!busy_.compare_exchange_strong(idle, true)) return false;
+        const std::size_t bands = (rows + band_rows - 1) / band_rows;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (threads_.size() < bands) {
+            const std::size_t index = threads_.size();
+            threads_.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)),
+                                                [this, index] { Serve(index); }));
+        }
+        body_ = &body;
+        rows_ = rows;
+        band_rows_ = band_rows;
+        bands_ = bands;
+        unfinished_ = bands;
+        ++round_;
+        wake_.notify_all();
+        done_.wait(lock, [this] { return unfinished_ == 0; });
+        body_ = nullptr;
+        lock.unlock();
+        busy_ = false;
+        return true;
+    }
+
+private:
+    void Serve(std::size_t index) {
+        t_on_band_thread = true;
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+            if (stopping_) return;
+            seen = round_;
+            if (index >= bands_) continue;
+            const std::size_t first = index * band_rows_;
+            const std::size_t count = std::min(band_rows_, rows_ - first);
+            const ExportRowBandBody* body = body_;
+            lock.unlock();
+            (*body)(index, first, count);
+            lock.lock();
+            if (--unfinished_ == 0) done_.notify_one();
+        }
+    }
+
+    std::atomic<bool> busy_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<std::thread> threads_;
+    const ExportRowBandBody* body_ = nullptr;
+    std::size_t rows_ = 0;
+    std::size_t band_rows_ = 0;
+    std::size_t bands_ = 0;
+    std::size_t unfinished_ = 0;
+    uint64_t round_ = 0;
+    bool stopping_ = false;
+};
+
+ExportBandThreads& BandThreads() {
+    static ExportBandThreads threads;
+    return threads;
 }
 
 }  // namespace
@@ -73,6 +160,7 @@ void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowB
         return;
     }
     // Equal bands of whole rows, one thread each; the caller only waits.
+    if (BandThreads().TryRun(rows, band_rows, body)) return;
     std::vector<std::thread> workers;
     for (std::size_t first = 0, index = 0; first < rows; first += band_rows, ++index) {
         const std::size_t count = std::min(band_rows, rows - first);

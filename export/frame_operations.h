@@ -36,7 +36,9 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
 std::size_t ExportRowsPerBand(std::size_t rows, std::size_t align);
 // Runs body(band, first_row, row_count) over bands of `band_rows` rows, one on
 // each grade thread ("qj-export-grade-N"), and returns when all have run; a
-// single band runs on the calling thread.
+// single band runs on the calling thread. The grade threads are started once
+// and kept; a call made while another runs, or from inside a band, starts
+// threads of its own for its bands.
 using ExportRowBandBody = std::function<void(std::size_t band, std::size_t first_row, std::size_t row_count)>;
 void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body);
 
