@@ -44,19 +44,39 @@ json AwaitEvent(PlayerProcess& player, std::vector<json>& seen, const std::strin
     return testsupport::AwaitTrackerEvent(player, seen, name);
 }
 
+bool CopyPreview(const std::filesystem::path& to) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+         testsupport::kSampleOut});
+    return testsupport::CopySharedSample("tracker_preview.mp4", recipe, to);
+}
+
 class TrackerEndToEnd : public ::testing::Test {
 protected:
+    // The site (its CA made anew each time) and the keyring take seconds to
+    // start: the cases share one of each, the site reset before every case.
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) return;
+        shared_ = std::make_unique<testsupport::TempDir>();
+        if (!CopyPreview(*shared_ / "preview.mp4")) return;
+        site_ = std::make_unique<FakeKitsuSite>(*shared_ / "site", kPassword, *shared_ / "preview.mp4");
+        keyring_ = std::make_unique<PrivateKeyring>(*shared_ / "keyring");
+        if (site_->Running() && keyring_->Running())
+            seeded_ = keyring_->Seed("DovraneReview/tracker/" + site_->SiteKey(), "alice@example.com", kPassword);
+    }
+    static void TearDownTestSuite() {
+        site_.reset();
+        keyring_.reset();
+        shared_.reset();
+    }
+
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
-        ASSERT_TRUE(testsupport::CopySharedSample("tracker_preview.mp4", recipe, dir_ / "preview.mp4"));
-        site_ = std::make_unique<FakeKitsuSite>(dir_ / "site", kPassword, dir_ / "preview.mp4");
-        ASSERT_TRUE(site_->Running());
-        keyring_ = std::make_unique<PrivateKeyring>(dir_ / "keyring");
-        ASSERT_TRUE(keyring_->Running());
-        ASSERT_TRUE(keyring_->Seed("DovraneReview/tracker/" + site_->SiteKey(), "alice@example.com", kPassword));
+        ASSERT_TRUE(CopyPreview(dir_ / "preview.mp4"));
+        ASSERT_TRUE(site_ && site_->Running());
+        ASSERT_TRUE(keyring_ && keyring_->Running());
+        ASSERT_TRUE(seeded_);
+        ASSERT_TRUE(site_->Reset());
         std::filesystem::create_directories(Profile(""));
         testsupport::WriteWholeFile(Profile("trackers.json"),
                                     json{{"sites", {{{"id", "studio"},
@@ -230,9 +250,11 @@ protected:
         for (const json& event : events_) EXPECT_EQ(event.dump().find(kPassword), std::string::npos);
     }
 
+    static inline std::unique_ptr<testsupport::TempDir> shared_;
+    static inline std::unique_ptr<FakeKitsuSite> site_;
+    static inline std::unique_ptr<PrivateKeyring> keyring_;
+    static inline bool seeded_ = false;
     testsupport::TempDir dir_;
-    std::unique_ptr<FakeKitsuSite> site_;
-    std::unique_ptr<PrivateKeyring> keyring_;
     uint16_t port_ = 0;
     std::vector<json> events_;
 };
