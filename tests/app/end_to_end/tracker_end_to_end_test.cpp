@@ -96,6 +96,7 @@ protected:
         auto player = std::make_unique<PlayerProcess>(dir_.Path(), arguments,
                                                       std::vector<std::string>{keyring_->BusVariable()});
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
+        clicked_ = player.get();
         return player;
     }
 
@@ -165,9 +166,10 @@ protected:
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
 
-    static void ClickAndWait(int x, int y) {
+    // Clicks and waits until the player has drawn the frames that see the click.
+    void ClickAndWait(int x, int y) {
         ASSERT_TRUE(testsupport::ClickAt(x, y));
-        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
+        ASSERT_TRUE(clicked_ != nullptr && testsupport::WaitForDrawnFrames(*clicked_, 2));
     }
 
     void Quit(PlayerProcess& player) {
@@ -217,14 +219,13 @@ protected:
     }
 
     // Clicks the centre of a rectangle of a report (main-window pixels).
-    static bool ClickRect(const json& rect) {
+    bool ClickRect(const json& rect) {
         const auto window = testsupport::WindowBox();
         if (!window || !rect.is_array() || rect.size() != 4) return false;
         const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
         const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
-        const bool clicked = testsupport::ClickAt(x, y);
-        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
-        return clicked;
+        // The click is seen once the player has drawn the frames after it.
+        return testsupport::ClickAt(x, y) && clicked_ != nullptr && testsupport::WaitForDrawnFrames(*clicked_, 2);
     }
 
     // The Review Notes tab, open with its cards and tracker strip drawn.
@@ -255,6 +256,7 @@ protected:
     static inline std::unique_ptr<PrivateKeyring> keyring_;
     static inline bool seeded_ = false;
     testsupport::TempDir dir_;
+    PlayerProcess* clicked_ = nullptr;  // the player last started, which the clicks reach
     uint16_t port_ = 0;
     std::vector<json> events_;
 };
@@ -499,12 +501,8 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
     ASSERT_EQ(saved["playlist"].size(), 2u);
     saved["playlist"][0]["notes"] = "Warm up the key light";
     LoadDocument(*player, "review.qjl", saved);
-    const auto click = [&](int x, int y) {
-        ASSERT_TRUE(testsupport::ClickAt(x, y));
-        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
-    };
-    click(52, 11);    // File
-    click(74, 425);   // Publish Notes to Tracker...
+    ClickAndWait(52, 11);   // File
+    ClickAndWait(74, 425);  // Publish Notes to Tracker...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     // The window asks about the missing preview first, in its own question.
     const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
