@@ -261,6 +261,12 @@ protected:
     std::vector<json> events_;
 };
 
+// The longest cases, which walk the Tracker window's site, project and
+// playlist choices and its Publish section by pointer and screen reading,
+// run as a suite of their own (each suite a process with its own site and
+// keyring), so that neither suite takes a minute.
+class TrackerWindowEndToEnd : public TrackerEndToEnd {};
+
 TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     // The reviewer is a person of the site other than the account signed in.
     GiveReviewerIdentity("Bob Lead", "bob@example.com");
@@ -373,7 +379,7 @@ TEST_F(TrackerEndToEnd, APasswordInTheSiteFileIsLeftOutAndNamed) {
 
 // The same road by hand: File > Tracker..., Connect, the project, the
 // playlist and Replace, clicked where a reviewer clicks them.
-TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
+TEST_F(TrackerWindowEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     auto player = Start();
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
     // Picking the playlist only previews it: nothing is loaded yet.
@@ -402,7 +408,7 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
 
 // With a clip of the reviewer's own in the playlist, Replace asks first:
 // Escape keeps the playlist, the question's Replace loads the site's rows.
-TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
+TEST_F(TrackerWindowEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     auto player = Start();
     LoadDocument(*player, "own.qjl", json{{"playlist", {{{"path", (dir_ / "preview.mp4").string()}}}}});
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
@@ -526,7 +532,7 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
 // The Tracker window's Publish section: a row ticked off stays home, the
 // confirmation asks a new user's name and signs the note with it, and a dry
 // run of the other row lists its requests in the report and posts nothing.
-TEST_F(TrackerEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther) {
+TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther) {
     auto player = Start();  // no name chosen yet
     ConnectToSite(*player);
     json saved = LoadSitePlaylist(*player);
