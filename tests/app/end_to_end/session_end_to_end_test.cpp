@@ -18,6 +18,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -139,10 +140,12 @@ protected:
         const std::string refusal = testsupport::EnterPrivateNetwork();
         if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
         clip_ = dir_ / "clip.mp4";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                           "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt", "yuv420p",
-                                           clip_.string()}),
-                  0);
+        // Made once per build: encoding it took a second of every case.
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "session_clip.mp4",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut}),
+            clip_));
     }
 
     testsupport::TempDir dir_;
@@ -733,8 +736,13 @@ TEST_F(SessionEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     ClickRect(*guest, bar["buttons"][0]["rect"]);
     ASSERT_TRUE(WaitFor([&] { return !Status(*guest)["voice"].value("capture", true); }, 20s));
     EXPECT_TRUE(SessionUi(*guest)["bar"].value("mic_muted", false));
-    const uint64_t sent = Status(*guest)["voice"].value("chunks_sent", uint64_t{0});
-    std::this_thread::sleep_for(1s);
+    const json muted_voice = Status(*guest)["voice"];
+    const uint64_t sent = muted_voice.value("chunks_sent", uint64_t{0});
+    // The host still speaks: ten of its clips reaching the guest are a second
+    // in which an open microphone would have sent ten of its own.
+    const uint64_t heard = muted_voice.value("chunks_received", uint64_t{0});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["voice"].value("chunks_received", uint64_t{0}) >= heard + 10; }, 30s))
+        << Status(*guest)["voice"].dump();
     EXPECT_EQ(Status(*guest)["voice"].value("chunks_sent", uint64_t{0}), sent);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
