@@ -36,9 +36,10 @@ struct SeatWindow {
     int x = 0;
 };
 
-std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
-                                         const std::filesystem::path& clip, uint16_t& port,
-                                         const std::vector<std::string>& environment = {}) {
+// Starts a seat's player without waiting for it (ConnectSeat waits).
+std::unique_ptr<PlayerProcess> LaunchSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
+                                          const std::filesystem::path& clip, uint16_t& port,
+                                          const std::vector<std::string>& environment = {}) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
     const json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
@@ -48,7 +49,16 @@ std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const 
     auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port),
                                                                                 clip.string()},
                                                  environment);
-    EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+    return player;
+}
+
+void ConnectSeat(PlayerProcess& player, uint16_t port) { EXPECT_TRUE(player.Connect(port, 60s)) << player.Log(); }
+
+std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
+                                         const std::filesystem::path& clip, uint16_t& port,
+                                         const std::vector<std::string>& environment = {}) {
+    auto player = LaunchSeat(dir, name, window, clip, port, environment);
+    ConnectSeat(*player, port);
     return player;
 }
 
@@ -155,8 +165,11 @@ protected:
 TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     uint16_t host_port = 0, guest_port = 0;
     const SeatWindow host_window{0}, guest_window{640};
-    auto host = StartSeat(dir_, "host", host_window, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", guest_window, clip_, guest_port);
+    // The two seats start side by side: each takes seconds to come up.
+    auto host = LaunchSeat(dir_, "host", host_window, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", guest_window, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     AskOk(*host, {{"cmd", "pause"}});
     AskOk(*guest, {{"cmd", "pause"}});
 
@@ -237,8 +250,10 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
 
 TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"password", "s3cret-pw"}});
     const std::string link = created.value("link", "");
     const std::string session_id = created.value("session_id", "");
@@ -310,8 +325,10 @@ TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
                                       {"grading", {{"exposure", 1.5}}}}}}};
     testsupport::WriteWholeFile(dir_ / "graded.qjl", graded.dump());
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "graded.qjl").string()}});
     ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
@@ -361,8 +378,10 @@ TEST_F(SessionEndToEnd, AFollowerTakesTheFirstTenThousandClipsOfAPilotsPlaylist)
     testsupport::WriteWholeFile(dir_ / "pilot_paths", paths);
 
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
     const std::string password = created.value("password", "");
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password}});
@@ -466,8 +485,10 @@ json ProposalBanner(PlayerProcess& player, int frame) {
 
 TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     AskOk(*host, {{"cmd", "pause"}});
     AskOk(*guest, {{"cmd", "pause"}});
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
@@ -602,6 +623,7 @@ std::vector<std::string> ButtonIds(const json& bar) {
 TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsTheRoom) {
     uint16_t host_port = 0, guest_port = 0;
     const SeatWindow host_window{0}, guest_window{640};
+    // One after the other: the typed link must reach the guest's window, mapped last.
     auto host = StartSeat(dir_, "host", host_window, clip_, host_port);
     auto guest = StartSeat(dir_, "guest", guest_window, clip_, guest_port);
     AskOk(*host, {{"cmd", "pause"}});
@@ -700,8 +722,10 @@ TEST_F(SessionEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     // The sound library's stand-in driver records silence in real time, as a quiet microphone would.
     const std::vector<std::string> audio{"SDL_AUDIODRIVER=dummy"};
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port, audio);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, audio);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port, audio);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, audio);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                    {"password", created.value("password", "")}, {"user_name", "Guest"}});
