@@ -612,7 +612,10 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, OnionSkinShowsTheNeighbouringFramesDr
     EXPECT_TRUE(WaitFor([&] { return (before = MarkedInBand(0.3)) < 200 && (after = MarkedInBand(0.6)) < 200; }, 20s))
         << "no ghosts while the onion skin is off: " << before << ", " << after;
 
-    ASSERT_TRUE(Xdotool({"key", "ctrl+shift+F9"}));
+    // Press and release in frames of their own: a busy machine can fold a quick key into one frame, unseen.
+    ASSERT_TRUE(Xdotool({"keydown", "ctrl+shift+F9"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"keyup", "ctrl+shift+F9"}));
     EXPECT_TRUE(WaitFor([&] { return (before = MarkedInBand(0.3)) > 2000 && (after = MarkedInBand(0.6)) > 2000; }, 20s))
         << "the frame before and the frame after show through: " << before << ", " << after;
     SeekTo(*player, 6);
