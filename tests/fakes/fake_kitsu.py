@@ -12,7 +12,9 @@ that the player never hangs on a silent site.
 Files sent with comments are kept in --upload-dir under their names.
 Test controls (no authorisation): GET /_fake/comments, POST /_fake/hang,
 POST /_fake/shot-path (body: the first shot's "media_path" data field),
-GET /_fake/requests.
+GET /_fake/requests, and POST /_fake/reset, which forgets what earlier
+requests left (comments, requests, statuses, uploads, hang) so one site
+serves a test's cases one after another.
 """
 import argparse
 import email.parser
@@ -47,14 +49,21 @@ class Site:
         self.lock = threading.Lock()
         self.access = set()
         self.refresh = set()
+        self.forget()
+        # Tasks a player link can name, with everything the site gives of them.
+        self.tasks = {LINK_TASK: {"entity_id": "sh2", "project_id": "p1", "task_type_id": "tt1"},
+                      ASSET_TASK: {"entity_id": "as1", "project_id": "p1", "task_type_id": "tt1"}}
+
+    def forget(self):
+        """What requests change goes back to how the site starts (call with the lock held)."""
         self.comments = []
         self.requests = []
         self.hang = False
         self.task_status = {"t1": "st1", "t2": "st1", LINK_TASK: "st1", ASSET_TASK: "st1"}
-        # Tasks a player link can name, with everything the site gives of them.
-        self.tasks = {LINK_TASK: {"entity_id": "sh2", "project_id": "p1", "task_type_id": "tt1"},
-                      ASSET_TASK: {"entity_id": "as1", "project_id": "p1", "task_type_id": "tt1"}}
-        size = os.path.getsize(preview) if preview else 0
+        if self.upload_dir and os.path.isdir(self.upload_dir):
+            for name in os.listdir(self.upload_dir):
+                os.remove(os.path.join(self.upload_dir, name))
+        size = os.path.getsize(self.preview) if self.preview else 0
         self.data = {
             "/api/data/task-types": [{"id": "tt1", "name": "Compositing"}],
             "/api/data/task-status": [{"id": "st1", "short_name": "wfa", "name": "Waiting For Approval"},
@@ -115,6 +124,9 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             if path == "/_fake/unhang":
                 site.hang = False
                 return self.reply(200, {"hang": False})
+            if path == "/_fake/reset":
+                site.forget()
+                return self.reply(200, {"reset": True})
         return self.reply(404, {"message": "no such control"})
 
     def hang_if_asked(self):

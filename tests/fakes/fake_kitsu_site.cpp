@@ -83,6 +83,10 @@ nlohmann::json FakeKitsuSite::Comments() const { return Control("GET", "/_fake/c
 nlohmann::json FakeKitsuSite::Requests() const { return Control("GET", "/_fake/requests"); }
 void FakeKitsuSite::Hang() const { Control("POST", "/_fake/hang"); }
 void FakeKitsuSite::Unhang() const { Control("POST", "/_fake/unhang"); }
+bool FakeKitsuSite::Reset() const {
+    const nlohmann::json answer = Control("POST", "/_fake/reset");
+    return answer.is_object() && answer.value("reset", false);
+}
 void FakeKitsuSite::SetShotPath(const std::string& path) const { Control("POST", "/_fake/shot-path", path); }
 
 PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {

@@ -32,6 +32,9 @@ public:
     nlohmann::json Requests() const;
     void Hang() const;
     void Unhang() const;
+    // Forgets what earlier requests left (comments, requests, statuses,
+    // uploads, a hang): the site as it started. False when it did not answer.
+    bool Reset() const;
     // The first shot names this local media path in its "media_path" data field.
     void SetShotPath(const std::string& path) const;
 

@@ -158,6 +158,11 @@ protected:
     std::array<int, 2> corner_{};
 };
 
+// Selecting and moving drawings, the pen, and the drawings under the view's
+// turn, onion skin, proposals and the wipe: a suite of their own, so that
+// neither suite of a player per case takes a minute.
+class DrawingSelectionPenAndViewEndToEnd : public DrawingsEndToEnd {};
+
 // The strokes of frame 0 of the first row of a playlist file; empty when it has none.
 json SavedStrokes(const std::filesystem::path& playlist) {
     std::ifstream in(playlist);
@@ -348,7 +353,7 @@ TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
     Quit(*player);
 }
 
-TEST_F(DrawingsEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -483,7 +488,7 @@ TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndGivesBackTheBrush)
     Quit(*player);
 }
 
-TEST_F(DrawingsEndToEnd, ADragFromJustOutsideACornerTurnsTheSelection) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSelection) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -522,7 +527,7 @@ TEST_F(DrawingsEndToEnd, ADragFromJustOutsideACornerTurnsTheSelection) {
 
 // A view turned a quarter clockwise: a line drawn across the screen lies down
 // the picture, where the turned picture shows it.
-TEST_F(DrawingsEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
     const json playlist = {{"current_idx", 0},
                            {"playlist", {{{"path", (dir_ / "grey.mp4").string()}, {"is_video", true}, {"has_saved_settings", true}, {"rotation", 90}}}}};
     std::ofstream(dir_ / "turned.qjl") << playlist.dump();
@@ -552,7 +557,7 @@ TEST_F(DrawingsEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
     Quit(*player);
 }
 
-TEST_F(DrawingsEndToEnd, AScriptedPenDrawsWithItsPressure) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, AScriptedPenDrawsWithItsPressure) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -588,7 +593,7 @@ TEST_F(DrawingsEndToEnd, AScriptedPenDrawsWithItsPressure) {
     Quit(*player);
 }
 
-TEST_F(DrawingsEndToEnd, OnionSkinShowsTheNeighbouringFramesDrawingsWhileStepping) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, OnionSkinShowsTheNeighbouringFramesDrawingsWhileStepping) {
     // The onion skin's shortcut has no key of its own: bind Ctrl+Shift+F9 to it.
     const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
@@ -607,7 +612,10 @@ TEST_F(DrawingsEndToEnd, OnionSkinShowsTheNeighbouringFramesDrawingsWhileSteppin
     EXPECT_TRUE(WaitFor([&] { return (before = MarkedInBand(0.3)) < 200 && (after = MarkedInBand(0.6)) < 200; }, 20s))
         << "no ghosts while the onion skin is off: " << before << ", " << after;
 
-    ASSERT_TRUE(Xdotool({"key", "ctrl+shift+F9"}));
+    // Press and release in frames of their own: a busy machine can fold a quick key into one frame, unseen.
+    ASSERT_TRUE(Xdotool({"keydown", "ctrl+shift+F9"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"keyup", "ctrl+shift+F9"}));
     EXPECT_TRUE(WaitFor([&] { return (before = MarkedInBand(0.3)) > 2000 && (after = MarkedInBand(0.6)) > 2000; }, 20s))
         << "the frame before and the frame after show through: " << before << ", " << after;
     SeekTo(*player, 6);
@@ -636,7 +644,7 @@ int DrawnPixels(const testsupport::Rgb8Picture& picture, std::array<int, 2> from
 // Drawings another seat proposed show a "Proposed" banner over their frame's
 // picture in the Review Notes tab; Remove takes them away, Keep makes them
 // ordinary drawings, and the autosave holds what was decided.
-TEST_F(DrawingsEndToEnd, TheProposedBannerKeepsOrRemovesTheProposedDrawings) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, TheProposedBannerKeepsOrRemovesTheProposedDrawings) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -801,7 +809,7 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
 // In the A/B wipe each side's drawings show on that side only: a line drawn
 // from A's side stops at the divider, one drawn from B's side goes to track B
 // and shows only beyond it, and moving the divider moves the cut.
-TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -868,7 +876,7 @@ TEST_F(DrawingsEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
 // A drag on empty picture with the select tool takes the drawings its
 // rectangle touches; with the lasso (bound here to F8) those its path
 // encloses. Delete then removes only what was taken.
-TEST_F(DrawingsEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
     const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
     std::ofstream(profile / "keymap.json") << R"({"version": 4, "108": {"key": 579, "key2": 0}})";
@@ -968,7 +976,7 @@ TEST_F(DrawingsEndToEnd, TheAuthorOfTheDrawingUnderThePointerIsNamed) {
 
 // A pen turned over erases with its eraser end whatever the tool, and the
 // brush is back once it is lifted.
-TEST_F(DrawingsEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -1007,7 +1015,7 @@ TEST_F(DrawingsEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
     Quit(*player);
 }
 
-TEST_F(DrawingsEndToEnd, ThePensBarrelClickOpensItsQuickMenuAndEscapeClosesIt) {
+TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensBarrelClickOpensItsQuickMenuAndEscapeClosesIt) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);

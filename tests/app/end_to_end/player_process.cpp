@@ -207,11 +207,15 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count) {
     };
     const std::optional<int64_t> start = frames();
     if (!start) return false;
-    // Each "status" wakes the loop, so an idle player draws the frames asked for.
-    return WaitFor([&] {
+    // Each "status" wakes the loop, so an idle player draws the frames asked
+    // for: asking again soon after each answer gets them without idle gaps.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
         const std::optional<int64_t> now = frames();
-        return now && *now >= *start + count;
-    }, std::chrono::seconds(30));
+        if (now && *now >= *start + count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 uint16_t PickFreeLoopbackPort() {

@@ -44,6 +44,22 @@ int CountPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, co
     return found;
 }
 
+// One grab of the display kept whole as folder/screen.ppm (a test keeps it
+// when a read fails) and the part inside `area` enlarged twice as `big`, for
+// tesseract's small-text reading. One ffmpeg run writes both: starting it is
+// most of a grab's cost.
+bool GrabScreenAndEnlargedPart(const std::filesystem::path& folder, const Box& area, const std::filesystem::path& big) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) return false;
+    const std::filesystem::path grab = folder / "screen.ppm";
+    const std::string crop = "format=rgb24,crop=" + std::to_string(area.w) + ":" + std::to_string(area.h) + ":" +
+                             std::to_string(area.x) + ":" + std::to_string(area.y) + ",scale=iw*2:ih*2";
+    Rgb8Picture screen;
+    return RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", display, "-frames:v", "1", "-c:v", "ppm",
+                       "-f", "image2", grab.string(), "-frames:v", "1", "-vf", crop, "-f", "image2", big.string()}) == 0 &&
+           ReadPpm(grab, screen);
+}
+
 }  // namespace
 
 int CountPixelsNearIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour,
@@ -118,13 +134,8 @@ std::optional<Box> WindowBox() {
 
 std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path& folder, const std::string& word,
                                                     const Box& area) {
-    Rgb8Picture screen;
-    if (!GrabScreen(folder, screen)) return std::nullopt;
     const std::filesystem::path big = folder / "screen_words.png";
-    const std::string crop = "crop=" + std::to_string(area.w) + ":" + std::to_string(area.h) + ":" +
-                             std::to_string(area.x) + ":" + std::to_string(area.y) + ",scale=iw*2:ih*2";
-    if (RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (folder / "screen.ppm").string(), "-vf", crop, big.string()}) != 0)
-        return std::nullopt;
+    if (!GrabScreenAndEnlargedPart(folder, area, big)) return std::nullopt;
     std::istringstream tsv(ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
     std::string line;
     while (std::getline(tsv, line)) {
@@ -144,13 +155,8 @@ std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path&
 namespace testsupport {
 
 std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region) {
-    Rgb8Picture screen;
-    if (!GrabScreen(folder, screen)) return {};
     const std::filesystem::path big = folder / "screen_words.png";
-    const std::string crop = "crop=" + std::to_string(region.w) + ":" + std::to_string(region.h) + ":" +
-                             std::to_string(region.x) + ":" + std::to_string(region.y) + ",scale=iw*2:ih*2";
-    if (RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (folder / "screen.ppm").string(), "-vf", crop, big.string()}) != 0)
-        return {};
+    if (!GrabScreenAndEnlargedPart(folder, region, big)) return {};
     std::istringstream tsv(CommandOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
     std::vector<ScreenWord> words;
     std::string line;

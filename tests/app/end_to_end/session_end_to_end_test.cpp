@@ -18,6 +18,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,9 +36,10 @@ struct SeatWindow {
     int x = 0;
 };
 
-std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
-                                         const std::filesystem::path& clip, uint16_t& port,
-                                         const std::vector<std::string>& environment = {}) {
+// Starts a seat's player without waiting for it (ConnectSeat waits).
+std::unique_ptr<PlayerProcess> LaunchSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
+                                          const std::filesystem::path& clip, uint16_t& port,
+                                          const std::vector<std::string>& environment = {}) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
     const json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
@@ -47,7 +49,16 @@ std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const 
     auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port),
                                                                                 clip.string()},
                                                  environment);
-    EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+    return player;
+}
+
+void ConnectSeat(PlayerProcess& player, uint16_t port) { EXPECT_TRUE(player.Connect(port, 60s)) << player.Log(); }
+
+std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
+                                         const std::filesystem::path& clip, uint16_t& port,
+                                         const std::vector<std::string>& environment = {}) {
+    auto player = LaunchSeat(dir, name, window, clip, port, environment);
+    ConnectSeat(*player, port);
     return player;
 }
 
@@ -139,10 +150,12 @@ protected:
         const std::string refusal = testsupport::EnterPrivateNetwork();
         if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
         clip_ = dir_ / "clip.mp4";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                           "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt", "yuv420p",
-                                           clip_.string()}),
-                  0);
+        // Made once per build: encoding it took a second of every case.
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "session_clip.mp4",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut}),
+            clip_));
     }
 
     testsupport::TempDir dir_;
@@ -152,8 +165,11 @@ protected:
 TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     uint16_t host_port = 0, guest_port = 0;
     const SeatWindow host_window{0}, guest_window{640};
-    auto host = StartSeat(dir_, "host", host_window, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", guest_window, clip_, guest_port);
+    // The two seats start side by side: each takes seconds to come up.
+    auto host = LaunchSeat(dir_, "host", host_window, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", guest_window, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     AskOk(*host, {{"cmd", "pause"}});
     AskOk(*guest, {{"cmd", "pause"}});
 
@@ -234,8 +250,10 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
 
 TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"password", "s3cret-pw"}});
     const std::string link = created.value("link", "");
     const std::string session_id = created.value("session_id", "");
@@ -307,8 +325,10 @@ TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
                                       {"grading", {{"exposure", 1.5}}}}}}};
     testsupport::WriteWholeFile(dir_ / "graded.qjl", graded.dump());
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "graded.qjl").string()}});
     ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
@@ -358,8 +378,10 @@ TEST_F(SessionEndToEnd, AFollowerTakesTheFirstTenThousandClipsOfAPilotsPlaylist)
     testsupport::WriteWholeFile(dir_ / "pilot_paths", paths);
 
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
     const std::string password = created.value("password", "");
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password}});
@@ -463,8 +485,10 @@ json ProposalBanner(PlayerProcess& player, int frame) {
 
 TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     AskOk(*host, {{"cmd", "pause"}});
     AskOk(*guest, {{"cmd", "pause"}});
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
@@ -599,6 +623,7 @@ std::vector<std::string> ButtonIds(const json& bar) {
 TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsTheRoom) {
     uint16_t host_port = 0, guest_port = 0;
     const SeatWindow host_window{0}, guest_window{640};
+    // One after the other: the typed link must reach the guest's window, mapped last.
     auto host = StartSeat(dir_, "host", host_window, clip_, host_port);
     auto guest = StartSeat(dir_, "guest", guest_window, clip_, guest_port);
     AskOk(*host, {{"cmd", "pause"}});
@@ -697,8 +722,10 @@ TEST_F(SessionEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     // The sound library's stand-in driver records silence in real time, as a quiet microphone would.
     const std::vector<std::string> audio{"SDL_AUDIODRIVER=dummy"};
     uint16_t host_port = 0, guest_port = 0;
-    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port, audio);
-    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, audio);
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port, audio);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, audio);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                    {"password", created.value("password", "")}, {"user_name", "Guest"}});
@@ -733,8 +760,13 @@ TEST_F(SessionEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     ClickRect(*guest, bar["buttons"][0]["rect"]);
     ASSERT_TRUE(WaitFor([&] { return !Status(*guest)["voice"].value("capture", true); }, 20s));
     EXPECT_TRUE(SessionUi(*guest)["bar"].value("mic_muted", false));
-    const uint64_t sent = Status(*guest)["voice"].value("chunks_sent", uint64_t{0});
-    std::this_thread::sleep_for(1s);
+    const json muted_voice = Status(*guest)["voice"];
+    const uint64_t sent = muted_voice.value("chunks_sent", uint64_t{0});
+    // The host still speaks: ten of its clips reaching the guest are a second
+    // in which an open microphone would have sent ten of its own.
+    const uint64_t heard = muted_voice.value("chunks_received", uint64_t{0});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["voice"].value("chunks_received", uint64_t{0}) >= heard + 10; }, 30s))
+        << Status(*guest)["voice"].dump();
     EXPECT_EQ(Status(*guest)["voice"].value("chunks_sent", uint64_t{0}), sent);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});

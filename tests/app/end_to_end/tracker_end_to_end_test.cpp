@@ -44,19 +44,39 @@ json AwaitEvent(PlayerProcess& player, std::vector<json>& seen, const std::strin
     return testsupport::AwaitTrackerEvent(player, seen, name);
 }
 
+bool CopyPreview(const std::filesystem::path& to) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+         testsupport::kSampleOut});
+    return testsupport::CopySharedSample("tracker_preview.mp4", recipe, to);
+}
+
 class TrackerEndToEnd : public ::testing::Test {
 protected:
+    // The site (its CA made anew each time) and the keyring take seconds to
+    // start: the cases share one of each, the site reset before every case.
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) return;
+        shared_ = std::make_unique<testsupport::TempDir>();
+        if (!CopyPreview(*shared_ / "preview.mp4")) return;
+        site_ = std::make_unique<FakeKitsuSite>(*shared_ / "site", kPassword, *shared_ / "preview.mp4");
+        keyring_ = std::make_unique<PrivateKeyring>(*shared_ / "keyring");
+        if (site_->Running() && keyring_->Running())
+            seeded_ = keyring_->Seed("DovraneReview/tracker/" + site_->SiteKey(), "alice@example.com", kPassword);
+    }
+    static void TearDownTestSuite() {
+        site_.reset();
+        keyring_.reset();
+        shared_.reset();
+    }
+
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
-        ASSERT_TRUE(testsupport::CopySharedSample("tracker_preview.mp4", recipe, dir_ / "preview.mp4"));
-        site_ = std::make_unique<FakeKitsuSite>(dir_ / "site", kPassword, dir_ / "preview.mp4");
-        ASSERT_TRUE(site_->Running());
-        keyring_ = std::make_unique<PrivateKeyring>(dir_ / "keyring");
-        ASSERT_TRUE(keyring_->Running());
-        ASSERT_TRUE(keyring_->Seed("DovraneReview/tracker/" + site_->SiteKey(), "alice@example.com", kPassword));
+        ASSERT_TRUE(CopyPreview(dir_ / "preview.mp4"));
+        ASSERT_TRUE(site_ && site_->Running());
+        ASSERT_TRUE(keyring_ && keyring_->Running());
+        ASSERT_TRUE(seeded_);
+        ASSERT_TRUE(site_->Reset());
         std::filesystem::create_directories(Profile(""));
         testsupport::WriteWholeFile(Profile("trackers.json"),
                                     json{{"sites", {{{"id", "studio"},
@@ -76,6 +96,7 @@ protected:
         auto player = std::make_unique<PlayerProcess>(dir_.Path(), arguments,
                                                       std::vector<std::string>{keyring_->BusVariable()});
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
+        clicked_ = player.get();
         return player;
     }
 
@@ -145,9 +166,10 @@ protected:
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
 
-    static void ClickAndWait(int x, int y) {
+    // Clicks and waits until the player has drawn the frames that see the click.
+    void ClickAndWait(int x, int y) {
         ASSERT_TRUE(testsupport::ClickAt(x, y));
-        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
+        ASSERT_TRUE(clicked_ != nullptr && testsupport::WaitForDrawnFrames(*clicked_, 2));
     }
 
     void Quit(PlayerProcess& player) {
@@ -197,14 +219,13 @@ protected:
     }
 
     // Clicks the centre of a rectangle of a report (main-window pixels).
-    static bool ClickRect(const json& rect) {
+    bool ClickRect(const json& rect) {
         const auto window = testsupport::WindowBox();
         if (!window || !rect.is_array() || rect.size() != 4) return false;
         const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
         const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
-        const bool clicked = testsupport::ClickAt(x, y);
-        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
-        return clicked;
+        // The click is seen once the player has drawn the frames after it.
+        return testsupport::ClickAt(x, y) && clicked_ != nullptr && testsupport::WaitForDrawnFrames(*clicked_, 2);
     }
 
     // The Review Notes tab, open with its cards and tracker strip drawn.
@@ -230,12 +251,21 @@ protected:
         for (const json& event : events_) EXPECT_EQ(event.dump().find(kPassword), std::string::npos);
     }
 
+    static inline std::unique_ptr<testsupport::TempDir> shared_;
+    static inline std::unique_ptr<FakeKitsuSite> site_;
+    static inline std::unique_ptr<PrivateKeyring> keyring_;
+    static inline bool seeded_ = false;
     testsupport::TempDir dir_;
-    std::unique_ptr<FakeKitsuSite> site_;
-    std::unique_ptr<PrivateKeyring> keyring_;
+    PlayerProcess* clicked_ = nullptr;  // the player last started, which the clicks reach
     uint16_t port_ = 0;
     std::vector<json> events_;
 };
+
+// The longest cases, which walk the Tracker window's site, project and
+// playlist choices and its Publish section by pointer and screen reading,
+// run as a suite of their own (each suite a process with its own site and
+// keyring), so that neither suite takes a minute.
+class TrackerWindowEndToEnd : public TrackerEndToEnd {};
 
 TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     // The reviewer is a person of the site other than the account signed in.
@@ -349,7 +379,7 @@ TEST_F(TrackerEndToEnd, APasswordInTheSiteFileIsLeftOutAndNamed) {
 
 // The same road by hand: File > Tracker..., Connect, the project, the
 // playlist and Replace, clicked where a reviewer clicks them.
-TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
+TEST_F(TrackerWindowEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     auto player = Start();
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
     // Picking the playlist only previews it: nothing is loaded yet.
@@ -378,7 +408,7 @@ TEST_F(TrackerEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
 
 // With a clip of the reviewer's own in the playlist, Replace asks first:
 // Escape keeps the playlist, the question's Replace loads the site's rows.
-TEST_F(TrackerEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
+TEST_F(TrackerWindowEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     auto player = Start();
     LoadDocument(*player, "own.qjl", json{{"playlist", {{{"path", (dir_ / "preview.mp4").string()}}}}});
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
@@ -477,12 +507,8 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
     ASSERT_EQ(saved["playlist"].size(), 2u);
     saved["playlist"][0]["notes"] = "Warm up the key light";
     LoadDocument(*player, "review.qjl", saved);
-    const auto click = [&](int x, int y) {
-        ASSERT_TRUE(testsupport::ClickAt(x, y));
-        std::this_thread::sleep_for(300ms);  // the pointer is seen on the next frame
-    };
-    click(52, 11);    // File
-    click(74, 425);   // Publish Notes to Tracker...
+    ClickAndWait(52, 11);   // File
+    ClickAndWait(74, 425);  // Publish Notes to Tracker...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     // The window asks about the missing preview first, in its own question.
     const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
@@ -506,7 +532,7 @@ TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePrevi
 // The Tracker window's Publish section: a row ticked off stays home, the
 // confirmation asks a new user's name and signs the note with it, and a dry
 // run of the other row lists its requests in the report and posts nothing.
-TEST_F(TrackerEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther) {
+TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTheOther) {
     auto player = Start();  // no name chosen yet
     ConnectToSite(*player);
     json saved = LoadSitePlaylist(*player);

@@ -15,8 +15,9 @@ namespace testsupport {
 inline nlohmann::json AwaitTrackerEvent(PlayerProcess& player, std::vector<nlohmann::json>& seen, const std::string& name) {
     using namespace std::chrono_literals;
     const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const ReceivedLine& line : player.TakeEvents(200ms)) seen.push_back(line.value);
+    // Events already read (an answer's wait may have met them) count before any new read.
+    for (auto span = 0ms; std::chrono::steady_clock::now() < deadline; span = 50ms) {
+        for (const ReceivedLine& line : player.TakeEvents(span)) seen.push_back(line.value);
         for (std::size_t i = 0; i < seen.size(); ++i) {
             if (seen[i].value("event", "") != name) continue;
             nlohmann::json found = seen[i];
