@@ -135,7 +135,8 @@ using testsupport::ClickAt;
 using testsupport::TypeKeys;
 
 // The timeline's playhead on screen: the column below the viewer with the
-// longest run of red pixels (the line over the strip), and where that run starts.
+// longest run of red pixels (the line over the strip and the lanes), and where
+// the line's first long run starts.
 struct PlayheadSpot {
     int x = -1;
     int top = -1;
@@ -160,7 +161,16 @@ PlayheadSpot FindPlayhead(const Rgb8Picture& screen, int bottom_rows) {
             }
         }
     }
-    return best_run >= 15 ? best : PlayheadSpot{};
+    if (best_run < 15) return PlayheadSpot{};
+    // The line crosses the strip first, then the track lanes: its top is where
+    // the first long run in that column starts, on the strip.
+    int run = 0;
+    for (int y = screen.height - bottom_rows; y < screen.height; ++y) {
+        const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + best.x) * 3];
+        run = p[0] > p[1] + 50 && p[0] > p[2] + 50 ? run + 1 : 0;
+        if (run == 15) return PlayheadSpot{best.x, y - 14};
+    }
+    return best;
 }
 
 // Pixels that differ between two grabs within rows [top, bottom).
