@@ -4,89 +4,82 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsTimecodeSeparator(char c) { return c == ':' || c == ';'; }
+bool IsCounterDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsFieldSeparator(char c) { return c == '.' || c == ':' || c == ';'; }
 
-struct Run {
-    size_t begin = 0;
-    size_t end = 0;  // one past
-    bool digits = false;
-};
-
-std::vector<Run> SplitRuns(const std::string& text, bool split_at_slash) {
-    std::vector<Run> runs;
-    size_t i = 0;
-    while (i < text.size()) {
-        Run run{i, i, IsDigit(text[i])};
-        if (split_at_slash && text[i] == '/') {
-            run.end = i + 1;
-        } else {
-            size_t j = i;
-            while (j < text.size() && IsDigit(text[j]) == run.digits && !(split_at_slash && text[j] == '/')) ++j;
-            run.end = j;
-        }
-        runs.push_back(run);
-        i = run.end;
+// The end (one past) of the maximal run of digits or non-digits from `begin`.
+std::size_t CounterRunEnd(const std::string& text, std::size_t begin) {
+    const bool digits = IsCounterDigit(text[begin]);
+    std::size_t end = begin;
+    while (end < text.size() && IsCounterDigit(text[end]) == digits) {
+        ++end;
     }
-    return runs;
+    return end;
 }
 
-bool Touches(const std::string& text, const Run& run, bool (*test)(char)) {
-    const bool before = run.begin > 0 && test(text[run.begin - 1]);
-    const bool after = run.end < text.size() && test(text[run.end]);
-    return before || after;
+std::size_t TemplateLength(const std::string& text, std::size_t begin, std::size_t end, int32_t min_digits) {
+    const std::size_t length = end - begin;
+    if (begin > 0 && IsFieldSeparator(text[begin - 1])) {
+        return length;
+    }
+    if (end < text.size() && IsFieldSeparator(text[end])) {
+        return std::max<std::size_t>(length, 3);
+    }
+    return std::max<std::size_t>(length, static_cast<std::size_t>(std::max(min_digits, 0)));
 }
 
-bool IsPoint(char c) { return c == '.'; }
+// The slot of a digit run: its template read with the characters around it,
+// which decide the template's length, and cut back to the run's own zeros.
+std::string DigitSlot(const std::string& text, std::size_t begin, std::size_t end, int32_t min_digits) {
+    const std::size_t from = begin > 0 ? begin - 1 : begin;
+    const std::size_t to = end < text.size() ? end + 1 : end;
+    const std::string slot = DigitTemplate(text.substr(from, to - from), min_digits);
+    const std::size_t cut_front = begin - from;
+    const std::size_t cut_back = to - end;
+    return slot.substr(cut_front, slot.size() - cut_front - cut_back);
+}
 
 }  // namespace
 
-std::string WidthProbeText(const std::string& text, int32_t min_run) {
-    std::string probe;
-    for (const Run& run : SplitRuns(text, false)) {
-        const std::string piece = text.substr(run.begin, run.end - run.begin);
-        if (!run.digits) {
-            probe += piece;
-            continue;
-        }
-        size_t length = piece.size();
-        if (Touches(text, run, IsTimecodeSeparator)) {
-            // a timecode field keeps its length
-        } else if (Touches(text, run, IsPoint)) {
-            length = std::max<size_t>(length, 3);
+std::string DigitTemplate(const std::string& text, int32_t min_digits) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = CounterRunEnd(text, begin);
+        if (IsCounterDigit(text[begin])) {
+            out.append(TemplateLength(text, begin, end, min_digits), '0');
         } else {
-            length = std::max<size_t>(length, static_cast<size_t>(std::max(min_run, 0)));
+            out.append(text, begin, end - begin);
         }
-        probe.append(length, '0');
+        begin = end;
     }
-    return probe;
+    return out;
 }
 
-CounterCells LayoutCounterCells(const std::string& text, const CounterTextWidth& width, bool split_at_slash,
-                                int32_t min_digits) {
-    CounterCells cells;
-    if (!width) return cells;
-    float cell = 0.0f;
-    for (char digit = '0'; digit <= '9'; ++digit) cell = std::max(cell, width(std::string(1, digit)));
-    float x = 0.0f;
-    for (const Run& run : SplitRuns(text, split_at_slash)) {
-        const std::string piece = text.substr(run.begin, run.end - run.begin);
-        if (!run.digits) {
-            cells.pieces.push_back(CounterPiece{piece, x});
-            x += width(piece);
-            continue;
-        }
-        size_t slots = piece.size();
-        if (!Touches(text, run, IsTimecodeSeparator)) {
-            slots = std::max(slots, static_cast<size_t>(std::max(min_digits, 0)));
-        }
-        x += static_cast<float>(slots - piece.size()) * cell;
-        for (char digit : piece) {
-            const std::string glyph(1, digit);
-            cells.pieces.push_back(CounterPiece{glyph, x + (cell - width(glyph)) / 2.0f});
-            x += cell;
-        }
+CounterLayout LayoutCounterRuns(const std::string& text, const CounterTextWidth& measure,
+                                bool left_align_first_number, int32_t min_digits) {
+    CounterLayout layout;
+    if (text.empty() || !measure) {
+        return layout;
     }
-    cells.width = x;
-    return cells;
+    bool left_align_next = left_align_first_number && text.find('/') == std::string::npos;
+    float sum = 0.0f;
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = CounterRunEnd(text, begin);
+        std::string run = text.substr(begin, end - begin);
+        if (!IsCounterDigit(text[begin])) {
+            layout.runs.push_back(CounterRun{run, sum});
+            sum += measure(run);
+            left_align_next = left_align_next || run.find('/') != std::string::npos;
+        } else {
+            const float slot = measure(DigitSlot(text, begin, end, min_digits));
+            const float x = left_align_next ? sum : sum + slot - measure(run);
+            layout.runs.push_back(CounterRun{std::move(run), x});
+            left_align_next = false;
+            sum += slot;
+        }
+        begin = end;
+    }
+    layout.width = sum;
+    return layout;
 }

@@ -1,37 +1,41 @@
 #pragma once
-// Frame counters whose layout stays still while the numbers change: a width
-// probe text for sizing the counter once, and a layout that gives every digit
-// a cell of the widest digit's width.
+// Frame counters whose layout stays still while the numbers change: every run
+// of digits gets a slot as wide as a run of zeros, so a counter such as
+// "1001 / 1240" keeps its digits in place, the number before the slash
+// right-aligned in its slot and the one after it left-aligned.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-// The width of a text at the counter's font and size.
+// The fewest digit slots of a plain number in the toolbars' counters.
+inline constexpr int32_t kCounterMinDigits = 7;
+
+// The width of a text at the counter's font and size, without wrapping.
 using CounterTextWidth = std::function<float(const std::string& text)>;
 
-// A copy with every digit made "0" and short digit runs lengthened with "0"s,
-// so that a width measured on it does not change as the numbers change: a run
-// touching ":" or ";" (a timecode field) keeps its length, a run touching "."
-// (a decimal part) grows to 3 digits, any other run to `min_run` digits.
-std::string WidthProbeText(const std::string& text, int32_t min_run);
+// The text with every run of digits replaced by zeros: a run after '.', ':' or
+// ';' keeps its length (a timecode field, a decimal part); a run followed by
+// one of them gets at least 3 (a leading hours field); any other run at least
+// `min_digits`.
+std::string DigitTemplate(const std::string& text, int32_t min_digits);
 
-struct CounterPiece {
+struct CounterRun {
     std::string text;
     float x = 0.0f;  // from the counter's left edge
 
-    bool operator==(const CounterPiece&) const = default;
+    bool operator==(const CounterRun&) const = default;
 };
 
-struct CounterCells {
-    std::vector<CounterPiece> pieces;
+struct CounterLayout {
+    std::vector<CounterRun> runs;
     float width = 0.0f;
 };
 
-// Cuts the text into pieces: each digit centred in a cell as wide as the
-// widest digit, a digit run of fewer than `min_digits` digits padded on the
-// left with empty cells (timecode fields keep their length), and the other
-// runs as measured. With `split_at_slash` a "/" is a piece of its own, so the
-// numbers on either side of it stay in place.
-CounterCells LayoutCounterCells(const std::string& text, const CounterTextWidth& width, bool split_at_slash,
-                                int32_t min_digits);
+// Cuts the text into runs of digits and of non-digits and places them one
+// after another, each digit run in the slot of its DigitTemplate. A digit run
+// is right-aligned in its slot, except the first one when
+// `left_align_first_number` is set and the text has no '/', and the first one
+// after a '/'. Nothing without a measure.
+CounterLayout LayoutCounterRuns(const std::string& text, const CounterTextWidth& measure,
+                                bool left_align_first_number, int32_t min_digits);

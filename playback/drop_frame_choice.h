@@ -1,29 +1,29 @@
 #pragma once
 // Whether timecodes are counted in drop-frame form. Only 29.97 and 59.94 fps
-// have a drop-frame form; there the clip's own timecode decides when the file
-// says, otherwise the user's preference.
+// have a drop-frame form; there the media's own timecode decides when the file
+// says, otherwise the preference "timecode_drop_frame".
 #include <cstdint>
-#include <functional>
+#include <map>
 #include <string>
 
-// The drop-frame flag of a clip's own timecode: 1 drop-frame, 0 non-drop, -1
-// when the file does not say (or for an empty path). Asked of the per-clip
-// record store through the installed reader (-1 without one) and cached per
-// path key until ForgetClipDropFrameFlags.
-int32_t ClipDropFrameFlag(const std::string& path);
+// What a clip's metadata says: a "timecode" entry (name in any case) whose last
+// ':', ';' or '.' is not its last character gives 0 for ':' and 1 for ';' or
+// '.'; else an "smpte:timecode" entry gives bit 6 of its integer value; -1
+// when neither says.
+int32_t DropFrameFromMetadata(const std::map<std::string, std::string>& metadata);
 
-// The per-clip record store installs how to read a clip's flag (1, 0 or -1),
-// and empties the cache whenever its records change.
-void SetClipDropFrameReader(std::function<int32_t(const std::string& path)> reader);
-void ForgetClipDropFrameFlags();
+// The drop-frame flag of a media path: 1 drop-frame, 0 not, -1 unknown. Read
+// from the clip record store's metadata, else from the clip on screen when it
+// is the current row's media; kept per path until the store's records change.
+// Any thread.
+int32_t DropFrameOfMedia(const std::string& path);
 
 // True when `fps` is within 0.01 of 30000/1001 or 60000/1001.
 bool IsDropFrameRate(double fps);
 
-// The choice for a rate given the clip's flag: false at any rate without a
-// drop-frame form; otherwise the flag when the clip says, else `fallback`.
-bool DropFrameChoice(double fps, int32_t clip_flag, bool fallback);
+// The one rule: false at any rate without a drop-frame form; otherwise the
+// media's flag when it says (1 or 0), else `fallback`.
+bool DropFrameChoice(double fps, int32_t media_flag, bool fallback);
 
-// The choice for the clip on screen (the current row's media path). Callers
-// pass the preference "timecode_drop_frame" as `fallback`. Main thread.
-bool UseDropFrameTimecode(double fps, bool fallback);
+// DropFrameChoice for a media path at a rate, the preference as fallback.
+bool UseDropFrameTimecodeFor(const std::string& path, double rate);

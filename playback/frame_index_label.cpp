@@ -2,12 +2,13 @@
 
 #include "model/timecode.h"
 #include "playback/drop_frame_choice.h"
+#include "playback/playlist_access.h"
 #include "playback/timecode_texts.h"
 #include "settings/preference_store.h"
 
 namespace {
 
-bool DropFrameFor(double fps) { return UseDropFrameTimecode(fps, Preferences().timecode_drop_frame); }
+bool DropFrameFor(double fps) { return UseDropFrameTimecodeFor(CurrentRowMediaPath(), fps); }
 
 std::string LengthNumber(int64_t frames, double fps, bool timecode, bool drop_frame) {
     return timecode ? ShortTimecode(frames, fps, drop_frame) : std::to_string(frames);

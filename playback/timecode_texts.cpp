@@ -6,7 +6,7 @@
 
 #include "model/timecode.h"
 #include "playback/drop_frame_choice.h"
-#include "settings/preference_store.h"
+#include "playback/playlist_access.h"
 
 std::string ShortTimecodeText(int64_t frame, double fps, bool drop_frame) {
     std::string text = FormatTimecode(frame, fps, drop_frame);
@@ -17,7 +17,7 @@ std::string ShortTimecodeText(int64_t frame, double fps, bool drop_frame) {
 }
 
 std::string ClipTimeText(int32_t frame, double fps) {
-    return ShortTimecodeText(frame, fps, UseDropFrameTimecode(fps, Preferences().timecode_drop_frame));
+    return ShortTimecodeText(frame, fps, UseDropFrameTimecodeFor(CurrentRowMediaPath(), fps));
 }
 
 std::string FormatHms(double seconds) {
@@ -47,6 +47,6 @@ std::string ScaleFractionLabel(float scale) {
 std::function<std::string(int32_t)> MakeTimecodeLabeler(double fps) {
     const double rate = fps > 0.0 ? fps : 24.0;
     return [rate](int32_t frame) {
-        return FormatTimecode(frame, rate, UseDropFrameTimecode(rate, Preferences().timecode_drop_frame));
+        return FormatTimecode(frame, rate, UseDropFrameTimecodeFor(CurrentRowMediaPath(), rate));
     };
 }

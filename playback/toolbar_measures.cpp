@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kCounterProbeRun = 7;
-
 float RoundMeasure(float v) { return std::round(v); }
 
 float TextWidth(const RulerTextMeasure& measure, const std::string& text, float size) {
@@ -29,7 +27,7 @@ ToolbarMeasures TimelineToolbarMeasuresWith(const TimelineToolbarModel& model, f
     m.ab_mode_on = model.ab_mode_on;
     m.loop_width = loop_width;
     const auto probe = [&](const std::string& text, float size) {
-        return TextWidth(measure, WidthProbeText(text, kCounterProbeRun), size);
+        return TextWidth(measure, DigitTemplate(text, kCounterMinDigits), size);
     };
     m.counter_two_line_width = RoundMeasure(std::max(probe(model.counter_first_line, CounterFirstLineSize(s)),
                                           probe(model.counter_second_line, CounterSecondLineSize(s))));

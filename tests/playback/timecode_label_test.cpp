@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "media/decode/decode_records.h"
+#include "media/decode/film_thread_shared.h"
 #include "playback/drop_frame_choice.h"
 #include "playback/frame_label_text.h"
 #include "playback/playlist_access.h"
@@ -12,7 +15,8 @@
 
 namespace {
 
-// A playlist of rows by media path, and per-clip drop-frame flags by path.
+// A playlist of rows by media path; the clip record store holds what
+// decoding read of two of them.
 class TimecodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -21,25 +25,30 @@ protected:
         rows.row_count = [this] { return static_cast<int32_t>(rows_.size()); };
         rows.row_path = [this](int32_t row) { return rows_.at(static_cast<size_t>(row)); };
         SetClipListHooks(std::move(rows));
-        SetClipDropFrameReader([this](const std::string& path) {
-            ++reads_;
-            const auto found = flags_.find(path);
-            return found == flags_.end() ? -1 : found->second;
-        });
+        StoreTimecode("/clips/drop.mov", "timecode", "01:00:00;00");
+        StoreTimecode("/clips/non_drop.mov", "timecode", "01:00:00:00");
         SetCurrentRowIndex(-1);
     }
     void TearDown() override {
         Preferences() = saved_;
         SetClipListHooks({});
-        SetClipDropFrameReader(nullptr);
         SetCurrentRowIndex(-1);
+        SetShownMetadata({});
+    }
+    static void StoreTimecode(const std::string& path, const std::string& key, const std::string& value) {
+        DecodeOptions record;
+        record.metadata[key] = value;
+        ClipRecords().Put(path, record);
+    }
+    static void SetShownMetadata(std::map<std::string, std::string> metadata) {
+        FilmTrackShared& shown = FilmThreads().Track(kFilmTrackA);
+        std::lock_guard<std::mutex> lock(shown.metadata_mutex);
+        shown.metadata = std::move(metadata);
     }
     void ShowRow(int32_t row) { SetCurrentRowIndex(row); }
 
     LivePreferences saved_;
     std::vector<std::string> rows_{"/clips/drop.mov", "/clips/non_drop.mov", "/clips/silent.mov"};
-    std::map<std::string, int32_t> flags_{{"/clips/drop.mov", 1}, {"/clips/non_drop.mov", 0}};
-    int reads_ = 0;
 };
 
 TEST_F(TimecodeTest, TheClipDecidesAt2997And5994AndThePreferenceOtherwise) {
@@ -63,22 +72,52 @@ TEST_F(TimecodeTest, TheClipDecidesAt2997And5994AndThePreferenceOtherwise) {
     };
     for (const Case& c : cases) {
         ShowRow(c.row);
-        EXPECT_EQ(UseDropFrameTimecode(c.fps, c.preference), c.drop) << "row " << c.row << " at " << c.fps;
+        Preferences().timecode_drop_frame = c.preference;
+        EXPECT_EQ(UseDropFrameTimecodeFor(CurrentRowMediaPath(), c.fps), c.drop) << "row " << c.row << " at " << c.fps;
     }
 }
 
-TEST_F(TimecodeTest, ClipFlagsAreCachedPerPathKeyUntilTheStoreChanges) {
-    flags_["C:/shots/A.mov"] = 1;
-    EXPECT_EQ(ClipDropFrameFlag("C:/shots/A.mov"), 1);
-    EXPECT_EQ(ClipDropFrameFlag("C:/shots/A.mov"), 1);  // the same key
-    EXPECT_EQ(reads_, 1);
-    EXPECT_EQ(ClipDropFrameFlag("C:/shots/a.mov"), -1);   // case counts: another clip
-    EXPECT_EQ(reads_, 2);
-    flags_["C:/shots/A.mov"] = 0;
-    EXPECT_EQ(ClipDropFrameFlag("C:/shots/A.mov"), 1);  // still the cached answer
-    ForgetClipDropFrameFlags();
-    EXPECT_EQ(ClipDropFrameFlag("C:/shots/A.mov"), 0);
-    EXPECT_EQ(ClipDropFrameFlag(""), -1);
+TEST(DropFrameMetadata, TimecodeSeparatorsAndTheSmpteBit) {
+    using Metadata = std::map<std::string, std::string>;
+    const struct {
+        Metadata metadata;
+        int32_t flag;
+    } cases[] = {
+        {{{"timecode", "01:00:00:00"}}, 0},
+        {{{"TimeCode", "01:00:00;00"}}, 1},
+        {{{"timecode", "01:00:00.00"}}, 1},
+        {{{"timecode", "01;00:00:00"}}, 0},  // the last separator counts
+        {{{"timecode", "01:00:00;"}}, -1},    // one that ends the text does not
+        {{{"timecode", "0100"}}, -1},
+        {{{"smpte:timecode", "64"}}, 1},
+        {{{"smpte:timecode", "63"}}, 0},
+        {{{"smpte:timecode", "drop"}}, -1},
+        {{{"timecode", "01:00:00:00"}, {"smpte:timecode", "64"}}, 0},
+        {{{"title", "01:00:00;00"}}, -1},
+        {{}, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DropFrameFromMetadata(c.metadata), c.flag) << (c.metadata.empty() ? "" : c.metadata.begin()->second);
+    }
+}
+
+TEST_F(TimecodeTest, MediaFlagsComeFromTheStoreElseTheClipOnScreen) {
+    EXPECT_EQ(DropFrameOfMedia("/clips/drop.mov"), 1);
+    EXPECT_EQ(DropFrameOfMedia("/clips/Drop.mov"), -1) << "paths compare exactly";
+    EXPECT_EQ(DropFrameOfMedia(""), -1);
+
+    // Not in the store: read from the clip on screen, only when it is this row's.
+    SetShownMetadata({{"timecode", "00:59:59;29"}});
+    EXPECT_EQ(DropFrameOfMedia("/clips/silent.mov"), -1) << "not on screen";
+    ShowRow(2);
+    StoreTimecode("/clips/other.mov", "timecode", "00:00:00:00");  // a store change empties the cache
+    EXPECT_EQ(DropFrameOfMedia("/clips/silent.mov"), 1);
+    SetShownMetadata({});
+    EXPECT_EQ(DropFrameOfMedia("/clips/silent.mov"), 1) << "kept until the store changes";
+
+    StoreTimecode("/clips/drop.mov", "timecode", "01:00:00:00");
+    EXPECT_EQ(DropFrameOfMedia("/clips/drop.mov"), 0) << "a changed record is read again";
+    EXPECT_EQ(DropFrameOfMedia("/clips/silent.mov"), -1);
 }
 
 // The frame a "HH:MM:SS:FF" (or ";FF") timecode stands for at a nominal rate,

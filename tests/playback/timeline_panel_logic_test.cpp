@@ -145,36 +145,59 @@ TEST(FrameLabels, RangeLengthInFramesAndShortTimecodes) {
     EXPECT_EQ(RangeLengthTextWith(90000, 90000, 25.0, true, false), "01:00:00") << "hours stay when not zero";
 }
 
-TEST(CounterText, WidthProbeKeepsTimecodeFieldsAndPadsNumbers) {
-    EXPECT_EQ(WidthProbeText("1001 / 1100", 7), "0000000 / 0000000");
-    EXPECT_EQ(WidthProbeText("12345678", 7), "00000000");
-    EXPECT_EQ(WidthProbeText("00:00:41:17", 7), "00:00:00:00");
-    EXPECT_EQ(WidthProbeText("23.976 fps", 7), "000.000 fps");
-    EXPECT_EQ(WidthProbeText("", 7), "");
+TEST(CounterText, DigitTemplateSizesFieldsAndNumbers) {
+    const struct {
+        const char* text;
+        const char* zeros;
+    } cases[] = {
+        {"1001", "0000000"},
+        {"12345678", "00000000"},
+        {"1001 / 1100", "0000000 / 0000000"},
+        {"1:02:03:04", "000:00:00:00"},
+        {"00:00:41;17", "000:00:00;00"},
+        {"23.976 fps", "000.000 fps"},
+        {"frame", "frame"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DigitTemplate(c.text, 7), c.zeros) << c.text;
 }
 
-TEST(CounterText, DigitsKeepTheirPlacesAsNumbersChange) {
-    // A proportional face: "1" is narrow, other digits wide, other characters 5.
-    const CounterTextWidth width = [](const std::string& text) {
-        float w = 0.0f;
-        for (char c : text) w += c == '1' ? 4.0f : (c >= '0' && c <= '9' ? 8.0f : 5.0f);
-        return w;
-    };
-    const CounterCells a = LayoutCounterCells("17 / 100", width, true, 3);
-    const CounterCells b = LayoutCounterCells("48 / 100", width, true, 3);
-    const CounterCells c = LayoutCounterCells("7 / 100", width, true, 3);
-    ASSERT_EQ(a.pieces.size(), b.pieces.size());
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.width, c.width) << "a shorter number is padded to the minimum digits";
-    const auto slash_x = [](const CounterCells& cells) {
-        for (const CounterPiece& p : cells.pieces)
-            if (p.text == "/") return p.x;
-        return -1.0f;
-    };
-    EXPECT_EQ(slash_x(a), slash_x(b));
-    EXPECT_EQ(slash_x(a), slash_x(c));
-    EXPECT_EQ(a.pieces[0].x, 10.0f) << "one empty cell, then a narrow 1 centred in its cell";
-    EXPECT_TRUE(LayoutCounterCells("12", nullptr, true, 3).pieces.empty());
+// A proportional face: "1" is narrow, other digits wide, other characters 5.
+float ProportionalWidth(const std::string& text) {
+    float w = 0.0f;
+    for (char c : text) w += c == '1' ? 4.0f : (c >= '0' && c <= '9' ? 8.0f : 5.0f);
+    return w;
+}
+
+TEST(CounterText, DigitsKeepTheirSlotsAroundTheSlash) {
+    const CounterTextWidth width = ProportionalWidth;
+    const float seven_zeros = width("0000000");
+    const CounterLayout a = LayoutCounterRuns("12 / 240", width, true, 7);
+    ASSERT_EQ(a.runs.size(), 3u);
+    EXPECT_EQ(a.runs[0].x + width("12"), seven_zeros) << "the number before the slash ends where seven zeros end";
+    EXPECT_EQ(a.runs[1], (CounterRun{" / ", seven_zeros}));
+    EXPECT_EQ(a.runs[2].x, seven_zeros + width(" / ")) << "the number after it starts right after the slash";
+    EXPECT_EQ(a.width, 2 * seven_zeros + width(" / "));
+
+    const CounterLayout b = LayoutCounterRuns("1001 / 1240", width, true, 7);
+    EXPECT_EQ(b.width, a.width) << "a changing number never moves the counter";
+    EXPECT_EQ(b.runs[1].x, a.runs[1].x);
+    EXPECT_EQ(b.runs[0].x + width("1001"), seven_zeros);
+}
+
+TEST(CounterText, AlignsTheFirstNumberAndTimecodeFields) {
+    const CounterTextWidth width = ProportionalWidth;
+    EXPECT_EQ(LayoutCounterRuns("12", width, true, 7).runs[0].x, 0.0f) << "left-aligned when asked";
+    EXPECT_EQ(LayoutCounterRuns("12", width, false, 7).runs[0].x, width("0000000") - width("12"));
+
+    const CounterLayout timecode = LayoutCounterRuns("1:11:03", width, false, 7);
+    ASSERT_EQ(timecode.runs.size(), 5u);
+    EXPECT_EQ(timecode.runs[0].x, width("000") - width("1")) << "hours in a slot of at least three";
+    EXPECT_EQ(timecode.runs[2].x, width("000:") + width("00") - width("11"));
+    EXPECT_EQ(timecode.width, width("000:00:00"));
+
+    EXPECT_TRUE(LayoutCounterRuns("", width, true, 7).runs.empty());
+    EXPECT_TRUE(LayoutCounterRuns("12", nullptr, true, 7).runs.empty());
 }
 
 TEST(TimelinePanelLayout, ThemedMeasures) {

@@ -18,7 +18,7 @@
 
 namespace timeline_view_detail {
 
-// The counter's text, its digits kept in place by LayoutCounterCells, each
+// The counter's text, its digits kept in place by LayoutCounterRuns, each
 // line centred in the counter's rectangle.
 void DrawCounterText(ImDrawList* draw_list, ImFont* font, const ToolbarRect& rect, const TimelineToolbarModel& model,
                      bool two_line);
@@ -320,10 +320,10 @@ void timeline_view_detail::DrawCounterText(ImDrawList* draw_list, ImFont* font, 
         const CounterTextWidth width = [font, size](const std::string& piece) {
             return font->CalcTextSizeA(size, FLT_MAX, 0.0f, piece.c_str()).x;
         };
-        const CounterCells cells = LayoutCounterCells(text, width, true, 0);
-        const float left = std::round(rect.x0 + (rect.x1 - rect.x0 - cells.width) / 2.0f);
-        for (const CounterPiece& piece : cells.pieces) {
-            draw_list->AddText(font, size, ImVec2(left + piece.x, top), ThemePackedColour(colour), piece.text.c_str());
+        const CounterLayout layout = LayoutCounterRuns(text, width, true, kCounterMinDigits);
+        const float left = std::round(rect.x0 + (rect.x1 - rect.x0 - layout.width) / 2.0f);
+        for (const CounterRun& run : layout.runs) {
+            draw_list->AddText(font, size, ImVec2(left + run.x, top), ThemePackedColour(colour), run.text.c_str());
         }
     };
     if (two_line) {
