@@ -375,6 +375,7 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
     // A done task whose folder is gone has nothing to show.
     row.action_enabled = task.state != kTaskDone || !task.folder.empty();
     ImGui::PushID(task.id);
+    ImGui::BeginGroup();
     ImGui::TextUnformatted(row.title.c_str());
     ImGui::SameLine();
     ImGui::TextDisabled("%s", row.state_text.c_str());
@@ -391,9 +392,12 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
                            ? 0.0f
                            : std::clamp(static_cast<float>(task.frames_done) / static_cast<float>(task.frames_total), 0.0f, 1.0f);
     ImGui::ProgressBar(fill, ImVec2(-1.0f, 6.0f), "");
+    row.bar_rect = WindowLastItem();
     ImGui::TextDisabled("%s", row.detail.c_str());
     if (!row.detail.empty() && (done || task.state == kTaskFailed) && ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", row.detail.c_str());
+    ImGui::EndGroup();
+    row.row_rect = WindowLastItem();
     ImGui::Separator();
     ImGui::PopID();
     if (clicked && row.action_enabled) RunTaskAction(task, actions);
@@ -645,6 +649,8 @@ json ExportQueueLayoutJson(const ExportQueueLayout& layout) {
                         {"action", row.action},
                         {"action_enabled", row.action_enabled},
                         {"action_rect", RectJson(row.action_rect)},
+                        {"row", RectJson(row.row_rect)},
+                        {"bar", RectJson(row.bar_rect)},
                         {"detail", row.detail}});
     return {{"drawn", layout.drawn},
             {"header", layout.header},

@@ -137,6 +137,7 @@ struct ExportQueueRowLayout {
     std::string title, state_text, action, detail;
     bool action_enabled = false;
     ControlRect action_rect;
+    ControlRect row_rect, bar_rect;  // the whole row, separator excluded, and its progress bar
 };
 
 struct ExportQueueLayout {

@@ -447,6 +447,22 @@ TEST(ExportQueueWindow, HeaderSummaryCloseFocusAndPlacement) {
     const float height = layout.window.box[3] - layout.window.box[1];
     EXPECT_LT(height, 0.6f * 900.0f) << "three rows need less than the floor of 60%";
     EXPECT_LE(layout.rows.back().action_rect.box[3], layout.window.box[3]) << "the last row fits";
+    // Each row holds its button and its bar; rows follow one another down the window.
+    const auto inside = [](const ControlRect& inner, const ControlRect& outer) {
+        return inner.valid && outer.valid && inner.box[0] >= outer.box[0] && inner.box[1] >= outer.box[1] &&
+               inner.box[2] <= outer.box[2] && inner.box[3] <= outer.box[3];
+    };
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        const ExportQueueRowLayout& row = layout.rows[i];
+        EXPECT_TRUE(inside(row.row_rect, layout.window)) << i;
+        EXPECT_TRUE(inside(row.action_rect, row.row_rect)) << i;
+        EXPECT_TRUE(inside(row.bar_rect, row.row_rect)) << i;
+        EXPECT_GT(row.bar_rect.box[1], row.action_rect.box[1]) << "the bar under the title line, " << i;
+        if (i > 0) {
+            EXPECT_GE(row.row_rect.box[1], layout.rows[i - 1].row_rect.box[3]) << i;
+        }
+    }
+    EXPECT_EQ(ExportQueueLayoutJson(layout)["rows"][0]["bar"].size(), 4u);
     ASSERT_TRUE(layout.close.valid);
     EXPECT_FLOAT_EQ(layout.close.box[2], layout.window.box[2] - 18.0f);
     EXPECT_LT(layout.clear_finished.box[2], layout.close.box[0]);
