@@ -88,10 +88,17 @@ bool DrawPresetEntry(int32_t index, const std::string& label, const std::string&
 // A child's height, negative to end that far above the window's bottom: the
 // footer's share, with room for its status line and buttons in the player's
 // own font, is kept below the body.
-float BodyChildHeight(const ExportWindowLayout& layout) { return -std::max(90.0f, layout.footer_height + 18.0f); }
+float BodyChildHeight(const ExportWindowLayout& layout) {
+    // Separator, summary, status line and the 38-pixel button row, each
+    // followed by the item spacing, so the buttons end inside the window.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float footer_rows = 1.0f + 2.0f * ImGui::GetTextLineHeight() + 38.0f + 4.0f * spacing;
+    return -std::max({90.0f, layout.footer_height + 18.0f, footer_rows + spacing});
+}
 
 void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
     ImGui::BeginChild("##export_presets", ImVec2(260, BodyChildHeight(layout)), true);
+    layout.presets_column = WindowRect();
     ImGui::TextUnformatted("Presets");
     std::vector<ExportPresetEntry> entries;
     for (std::size_t i = 0; i < view.presets.size(); ++i)
@@ -113,6 +120,7 @@ void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowL
             layout.presets.push_back({preset.name, group.name, WindowLastItem(), description});
         }
     }
+    layout.presets_scroll_max = ImGui::GetScrollMaxY();
     ImGui::EndChild();
 }
 
@@ -128,6 +136,7 @@ void DrawSettings(ExportForm& form, const ExportSettingsView& view, const Export
     layout.settings = WindowRect();
     const ExportJob before = form.job;
     DrawExportSettingsGrid(form, view, hooks, layout);
+    layout.settings_scroll_max = ImGui::GetScrollMaxY();
     ImGui::EndChild();
     SettleExportPresetChoice(form, before, view.presets, -1);
 }
@@ -267,6 +276,7 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
     layout.header_height = geometry.header;
     layout.body_height = geometry.body;
     layout.footer_height = geometry.footer;
+    layout.height = height;
     if (!form.placed) {
         ImGui::SetNextWindowPos(ImVec2(geometry.x, geometry.y));
         form.placed = true;
@@ -286,10 +296,17 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
         DrawHeader(form, view, layout, close);
         // The body starts where the header's share of the height ends.
         ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), layout.header_height));
+        const float left = layout.window.box[0], right = layout.window.box[2];
+        const float body_top = ImGui::GetCursorScreenPos().y;
+        layout.header = {{left, layout.window.box[1], right, body_top}, true};
         DrawPresets(form, view, layout);
         ImGui::SameLine();
         DrawSettings(form, view, hooks, layout);
+        layout.body = {{left, body_top, right, ImGui::GetItemRectMax().y}, true};
+        ImGui::BeginGroup();
         DrawFooter(form, view, hooks, layout, close);
+        ImGui::EndGroup();
+        layout.footer = {{left, ImGui::GetItemRectMin().y, right, ImGui::GetItemRectMax().y}, true};
         const bool popup_open = ImGui::IsPopupOpen(kSavePresetPopup);
         if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !popup_open && !ImGui::IsAnyItemActive() &&
             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
@@ -598,6 +615,13 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
     json out = {{"drawn", layout.drawn},
             {"window", RectJson(layout.window)},
             {"settings", RectJson(layout.settings)},
+            {"header", RectJson(layout.header)},
+            {"body", RectJson(layout.body)},
+            {"footer", RectJson(layout.footer)},
+            {"presets_column", RectJson(layout.presets_column)},
+            {"height", layout.height},
+            {"presets_scroll_max", layout.presets_scroll_max},
+            {"settings_scroll_max", layout.settings_scroll_max},
             {"scope_clip", RectJson(layout.scope_clip)},
             {"scope_playlist", RectJson(layout.scope_playlist)},
             {"close", RectJson(layout.close)},

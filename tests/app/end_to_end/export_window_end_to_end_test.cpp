@@ -291,6 +291,13 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     json window = OpenFromFileMenu(player);
     ASSERT_TRUE(window.is_object()) << player.Log();
     ASSERT_FALSE(window["preset_groups"].empty());
+    // The window's bands, as drawn on the 1280x720 screen: the footer ends inside it.
+    ASSERT_TRUE(window["footer"].is_array() && window["window"].is_array()) << window.dump();
+    EXPECT_EQ(window["header"][3], window["body"][1]);
+    EXPECT_LE(window["body"][3].get<double>(), window["footer"][1].get<double>());
+    EXPECT_LE(window["footer"][3].get<double>(), window["window"][3].get<double>() + 0.5)
+        << window["footer"] << window["window"] << window["main_button"] << window["cancel"] << window["status"] << window["blocker"];
+    EXPECT_EQ(window["height"].get<double>(), window["window"][3].get<double>() - window["window"][1].get<double>());
     EXPECT_EQ(window["preset_groups"][0], "REVIEW") << window["preset_groups"];
     for (const json& entry : window["presets"])
         if (entry["name"] == "client_h264") EXPECT_EQ(entry["group"], "CLIENT");

@@ -269,6 +269,16 @@ TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
     EXPECT_FLOAT_EQ(layout.body_height, 732.0f);
     EXPECT_LE(layout.main_button.box[3], layout.window.box[3]) << "the footer's buttons are inside";
     EXPECT_GE(layout.settings.box[1], layout.window.box[1] + 64.0f) << "the body starts below the header";
+    // Header, body and footer follow one another down the window, as drawn.
+    EXPECT_FLOAT_EQ(layout.height, 868.0f);
+    EXPECT_FLOAT_EQ(layout.header.box[1], layout.window.box[1]);
+    EXPECT_FLOAT_EQ(layout.header.box[3], layout.body.box[1]);
+    EXPECT_LE(layout.body.box[3], layout.footer.box[1]);
+    EXPECT_LE(layout.footer.box[3], layout.window.box[3]);
+    EXPECT_LE(layout.footer.box[1], layout.main_button.box[1]);
+    EXPECT_GE(layout.presets_column.box[1], layout.body.box[1]);
+    EXPECT_LE(layout.presets_column.box[3], layout.body.box[3]);
+    EXPECT_LE(layout.presets_column.box[2], layout.settings.box[0]) << "presets left of the settings";
 
     frames_.Step(ImVec2(-100, -100), false, [&] {
         ImGui::SetWindowPos("Export##export_window", ImVec2(900.0f, 600.0f));
@@ -276,6 +286,16 @@ TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
     });
     EXPECT_FLOAT_EQ(layout.window.box[2], 1280.0f);
     EXPECT_FLOAT_EQ(layout.window.box[3], 900.0f);
+
+    // A low work area: both columns scroll, by what the next frame measured.
+    view_.viewport = {0.0f, 0.0f, 1280.0f, 400.0f};
+    Frame();
+    layout = Frame();
+    EXPECT_GT(layout.settings_scroll_max, 0.0f) << "the grid is taller than its column";
+    EXPECT_GT(layout.presets_scroll_max, 0.0f) << "so is the presets list";
+    EXPECT_EQ(ExportWindowLayoutJson(layout)["settings_scroll_max"], layout.settings_scroll_max);
+    EXPECT_LE(layout.main_button.box[3], layout.window.box[3]) << "the footer's tallest button is not cut";
+    EXPECT_LE(layout.footer.box[3], layout.window.box[3]);
 
     view_.viewport = {0.0f, 0.0f, 800.0f, 120.0f};
     layout = Frame();
