@@ -194,6 +194,10 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
                                       offered != nullptr && *offered ? &**offered : nullptr);
     layout.main_label = ExportButtonLabel(form, view.clip_count);
     layout.preset_label = PresetLabel(form, view);
+    layout.preset_name = form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(view.presets.size())
+                             ? view.presets[static_cast<std::size_t>(form.preset_index)].name
+                             : "";
+    layout.whole_playlist = form.whole_playlist;
     const ExportSizeSource source = SizeSourceOf(view.clip, form.whole_playlist);
     if (view.recipe_output) {
         const std::string dot = " \xC2\xB7 ";
@@ -622,6 +626,8 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
             {"height", layout.height},
             {"presets_scroll_max", layout.presets_scroll_max},
             {"settings_scroll_max", layout.settings_scroll_max},
+            {"scope", layout.whole_playlist ? "playlist" : "clip"},
+            {"preset", layout.preset_name.empty() ? json(nullptr) : json(layout.preset_name)},
             {"scope_clip", RectJson(layout.scope_clip)},
             {"scope_playlist", RectJson(layout.scope_playlist)},
             {"close", RectJson(layout.close)},

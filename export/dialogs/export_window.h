@@ -108,6 +108,8 @@ struct ExportWindowLayout {
     ControlRect header, body, footer, presets_column;
     float height = 0;  // the window's height as laid out this frame
     float presets_scroll_max = 0, settings_scroll_max = 0;
+    bool whole_playlist = false;  // the scope drawn: every row, else one clip
+    std::string preset_name;      // the chosen preset's own name; empty when none
     int32_t clicked_preset = -1;  // the preset clicked this frame
     std::string output, watermark_text_value;
     std::string output_summary, size_summary, encoder_note, watermark_row;

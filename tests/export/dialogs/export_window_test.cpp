@@ -182,6 +182,8 @@ TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWate
     EXPECT_EQ(form_.job.watermark.text, "For Ana");
     EXPECT_EQ(std::string(form_.output_text.data()), "/out/<clip>.mov");
     EXPECT_EQ(layout.preset_label, ExportPresetLabel(view_.presets[static_cast<std::size_t>(chosen)].name));
+    EXPECT_EQ(ExportWindowLayoutJson(layout)["preset"], view_.presets[static_cast<std::size_t>(chosen)].name);
+    EXPECT_EQ(ExportWindowLayoutJson(layout)["scope"], "clip");
 
     // The range belongs to this export: the choice stays. A setting does not.
     const ExportJob before = form_.job;
@@ -193,7 +195,11 @@ TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWate
     form_.job.codec = form_.job.codec == kCodecH264 ? kCodecProresHq : kCodecH264;
     SettleExportPresetChoice(form_, before, view_.presets, -1);
     EXPECT_EQ(form_.preset_index, -1);
-    EXPECT_EQ(Frame().preset_label, "Custom");
+    layout = Frame();
+    EXPECT_EQ(layout.preset_label, "Custom");
+    EXPECT_TRUE(ExportWindowLayoutJson(layout)["preset"].is_null()) << "no preset is null, not an empty name";
+    form_.whole_playlist = true;
+    EXPECT_EQ(ExportWindowLayoutJson(Frame())["scope"], "playlist");
 }
 
 // Each entry says what it writes under its label, on a line of its own, and
