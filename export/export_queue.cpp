@@ -332,7 +332,7 @@ std::vector<ExportTask> CopyExportTasks() {
     return Queue().tasks;
 }
 
-json ExportQueueJson() {
+json ExportQueueStatusJson() {
     json tasks = json::array();
     std::lock_guard<std::mutex> lock(Queue().lock);
     for (const ExportTask& task : Queue().tasks) {
@@ -353,7 +353,7 @@ json ExportQueueJson() {
 }
 
 json ExportStatusJson() {
-    json status = {{"queue", ExportQueueJson()}};
+    json status = {{"queue", ExportQueueStatusJson()}};
     const ExportProgress& progress = SharedExportProgress();
     RunState& runs = Runs();
     std::lock_guard<std::mutex> lock(runs.lock);

@@ -67,7 +67,7 @@ void StopExportThread();
 void SetExportEventSink(std::function<void(const std::string& line)> sink);
 
 // The status object of "export-status" (without "status" and "cmd").
-nlohmann::json ExportQueueJson();
+nlohmann::json ExportQueueStatusJson();
 nlohmann::json ExportStatusJson();
 
 // The folder to show for a written path: the path when `is_folder` holds for

@@ -276,6 +276,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         chrome.bar_height = out.height;
         RecordLevelSwitch(out.level_switch);
         RecordWhatsNewMenuPlaces(out.drawn_rects);
+        RecordExportMenuItem(out.drawn_rects);
         CarryOutChoice(loop, chrome, out.choice);
         CarryOutWindowButtons(loop, out);
     }

@@ -42,6 +42,8 @@ struct ExportWindowsState {
     ExportQueueLayout queue_layout;
     int window_frame = -100;
     int queue_frame = -100;
+    ItemRect menu_item;
+    int menu_item_frame = -100;
 };
 
 ExportWindowsState& State() {
@@ -174,6 +176,13 @@ void FollowClipNumbering(ExportForm& form, const ExportClipInfo& clip) {
 
 void OpenExportWindow() { State().export_open = true; }
 
+void RecordExportMenuItem(const std::map<std::string, ItemRect>& drawn) {
+    const auto found = drawn.find("Export Frames / Movie...");
+    if (found == drawn.end() || !found->second.drawn) return;
+    State().menu_item = found->second;
+    State().menu_item_frame = ImGui::GetFrameCount();
+}
+
 void OpenExportWindowForClip(const std::string& media_path) {
     ExportWindowsState& state = State();
     state.export_open = true;
@@ -237,6 +246,10 @@ nlohmann::json ExportUiJson() {
     const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
     const bool window_fresh = state.export_open && frame - state.window_frame <= kLayoutFreshFrames;
     const bool queue_fresh = state.queue_open && frame - state.queue_frame <= kLayoutFreshFrames;
+    const ItemRect& item = state.menu_item;
+    const bool item_fresh = frame - state.menu_item_frame <= kLayoutFreshFrames;
     return {{"export_window", window_fresh ? ExportWindowLayoutJson(state.window_layout) : nlohmann::json(nullptr)},
+            {"menu_item", item_fresh ? nlohmann::json::array({item.min_x, item.min_y, item.max_x, item.max_y})
+                                     : nlohmann::json(nullptr)},
             {"queue", queue_fresh ? ExportQueueLayoutJson(state.queue_layout) : nlohmann::json(nullptr)}};
 }

@@ -4,7 +4,10 @@
 // for the automation status ("export_ui").
 #include <nlohmann/json_fwd.hpp>
 
+#include <map>
 #include <string>
+
+#include "model/item_rect.h"
 
 struct PlayerLoop;
 
@@ -15,9 +18,14 @@ void OpenExportWindowForClip(const std::string& media_path);
 // The row menu's "Export Whole Playlist...": every row, one job each.
 void OpenExportWindowForPlaylist();
 
+// The File menu's "Export Frames / Movie..." item, where the menu bar drew
+// it this frame (left as it was when the menu is closed).
+void RecordExportMenuItem(const std::map<std::string, ItemRect>& drawn);
+
 // Once per interface frame: the Exports window, then the Export window when
 // open, told the size, frames, range and numbering of the clip on screen.
 void DrawExportWindows(const PlayerLoop& loop);
 
-// The last layouts of both windows, null for a window not drawn in the last two frames.
+// The last layouts of both windows, null for a window not drawn in the last
+// two frames, and the menu item's rectangle, null unless drawn in them.
 nlohmann::json ExportUiJson();

@@ -88,10 +88,17 @@ bool DrawPresetEntry(int32_t index, const std::string& label, const std::string&
 // A child's height, negative to end that far above the window's bottom: the
 // footer's share, with room for its status line and buttons in the player's
 // own font, is kept below the body.
-float BodyChildHeight(const ExportWindowLayout& layout) { return -std::max(90.0f, layout.footer_height + 18.0f); }
+float BodyChildHeight(const ExportWindowLayout& layout) {
+    // Separator, summary, status line and the 38-pixel button row, each
+    // followed by the item spacing, so the buttons end inside the window.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float footer_rows = 1.0f + 2.0f * ImGui::GetTextLineHeight() + 38.0f + 4.0f * spacing;
+    return -std::max({90.0f, layout.footer_height + 18.0f, footer_rows + spacing});
+}
 
 void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
     ImGui::BeginChild("##export_presets", ImVec2(260, BodyChildHeight(layout)), true);
+    layout.presets_column = WindowRect();
     ImGui::TextUnformatted("Presets");
     std::vector<ExportPresetEntry> entries;
     for (std::size_t i = 0; i < view.presets.size(); ++i)
@@ -113,6 +120,7 @@ void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowL
             layout.presets.push_back({preset.name, group.name, WindowLastItem(), description});
         }
     }
+    layout.presets_scroll_max = ImGui::GetScrollMaxY();
     ImGui::EndChild();
 }
 
@@ -128,6 +136,7 @@ void DrawSettings(ExportForm& form, const ExportSettingsView& view, const Export
     layout.settings = WindowRect();
     const ExportJob before = form.job;
     DrawExportSettingsGrid(form, view, hooks, layout);
+    layout.settings_scroll_max = ImGui::GetScrollMaxY();
     ImGui::EndChild();
     SettleExportPresetChoice(form, before, view.presets, -1);
 }
@@ -185,6 +194,10 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
                                       offered != nullptr && *offered ? &**offered : nullptr);
     layout.main_label = ExportButtonLabel(form, view.clip_count);
     layout.preset_label = PresetLabel(form, view);
+    layout.preset_name = form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(view.presets.size())
+                             ? view.presets[static_cast<std::size_t>(form.preset_index)].name
+                             : "";
+    layout.whole_playlist = form.whole_playlist;
     const ExportSizeSource source = SizeSourceOf(view.clip, form.whole_playlist);
     if (view.recipe_output) {
         const std::string dot = " \xC2\xB7 ";
@@ -267,6 +280,7 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
     layout.header_height = geometry.header;
     layout.body_height = geometry.body;
     layout.footer_height = geometry.footer;
+    layout.height = height;
     if (!form.placed) {
         ImGui::SetNextWindowPos(ImVec2(geometry.x, geometry.y));
         form.placed = true;
@@ -286,10 +300,17 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
         DrawHeader(form, view, layout, close);
         // The body starts where the header's share of the height ends.
         ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), layout.header_height));
+        const float left = layout.window.box[0], right = layout.window.box[2];
+        const float body_top = ImGui::GetCursorScreenPos().y;
+        layout.header = {{left, layout.window.box[1], right, body_top}, true};
         DrawPresets(form, view, layout);
         ImGui::SameLine();
         DrawSettings(form, view, hooks, layout);
+        layout.body = {{left, body_top, right, ImGui::GetItemRectMax().y}, true};
+        ImGui::BeginGroup();
         DrawFooter(form, view, hooks, layout, close);
+        ImGui::EndGroup();
+        layout.footer = {{left, ImGui::GetItemRectMin().y, right, ImGui::GetItemRectMax().y}, true};
         const bool popup_open = ImGui::IsPopupOpen(kSavePresetPopup);
         if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !popup_open && !ImGui::IsAnyItemActive() &&
             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
@@ -375,6 +396,7 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
     // A done task whose folder is gone has nothing to show.
     row.action_enabled = task.state != kTaskDone || !task.folder.empty();
     ImGui::PushID(task.id);
+    ImGui::BeginGroup();
     ImGui::TextUnformatted(row.title.c_str());
     ImGui::SameLine();
     ImGui::TextDisabled("%s", row.state_text.c_str());
@@ -391,9 +413,12 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
                            ? 0.0f
                            : std::clamp(static_cast<float>(task.frames_done) / static_cast<float>(task.frames_total), 0.0f, 1.0f);
     ImGui::ProgressBar(fill, ImVec2(-1.0f, 6.0f), "");
+    row.bar_rect = WindowLastItem();
     ImGui::TextDisabled("%s", row.detail.c_str());
     if (!row.detail.empty() && (done || task.state == kTaskFailed) && ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", row.detail.c_str());
+    ImGui::EndGroup();
+    row.row_rect = WindowLastItem();
     ImGui::Separator();
     ImGui::PopID();
     if (clicked && row.action_enabled) RunTaskAction(task, actions);
@@ -594,6 +619,15 @@ json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
     json out = {{"drawn", layout.drawn},
             {"window", RectJson(layout.window)},
             {"settings", RectJson(layout.settings)},
+            {"header", RectJson(layout.header)},
+            {"body", RectJson(layout.body)},
+            {"footer", RectJson(layout.footer)},
+            {"presets_column", RectJson(layout.presets_column)},
+            {"height", layout.height},
+            {"presets_scroll_max", layout.presets_scroll_max},
+            {"settings_scroll_max", layout.settings_scroll_max},
+            {"scope", layout.whole_playlist ? "playlist" : "clip"},
+            {"preset", layout.preset_name.empty() ? json(nullptr) : json(layout.preset_name)},
             {"scope_clip", RectJson(layout.scope_clip)},
             {"scope_playlist", RectJson(layout.scope_playlist)},
             {"close", RectJson(layout.close)},
@@ -645,6 +679,8 @@ json ExportQueueLayoutJson(const ExportQueueLayout& layout) {
                         {"action", row.action},
                         {"action_enabled", row.action_enabled},
                         {"action_rect", RectJson(row.action_rect)},
+                        {"row", RectJson(row.row_rect)},
+                        {"bar", RectJson(row.bar_rect)},
                         {"detail", row.detail}});
     return {{"drawn", layout.drawn},
             {"header", layout.header},

@@ -103,6 +103,13 @@ struct ExportWindowLayout {
     std::string scope_clip_label, scope_playlist_label, main_label, blocker, footer_summary, status, preset_label;
     std::string header_summary;
     float header_height = 0, body_height = 0, footer_height = 0;
+    // The bands as drawn, each the window's width: header down to where the
+    // body starts, the two columns, and the footer's separator to its last row.
+    ControlRect header, body, footer, presets_column;
+    float height = 0;  // the window's height as laid out this frame
+    float presets_scroll_max = 0, settings_scroll_max = 0;
+    bool whole_playlist = false;  // the scope drawn: every row, else one clip
+    std::string preset_name;      // the chosen preset's own name; empty when none
     int32_t clicked_preset = -1;  // the preset clicked this frame
     std::string output, watermark_text_value;
     std::string output_summary, size_summary, encoder_note, watermark_row;
@@ -137,6 +144,7 @@ struct ExportQueueRowLayout {
     std::string title, state_text, action, detail;
     bool action_enabled = false;
     ControlRect action_rect;
+    ControlRect row_rect, bar_rect;  // the whole row, separator excluded, and its progress bar
 };
 
 struct ExportQueueLayout {

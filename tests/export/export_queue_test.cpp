@@ -76,7 +76,7 @@ TEST_F(ExportQueue, TasksRunOneAtATimeAndKeepTheirOutcome) {
         EXPECT_LE(running, 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const json queue = ExportQueueJson();
+    const json queue = ExportQueueStatusJson();
     ASSERT_EQ(queue.size(), 3u);
     EXPECT_EQ(queue[0]["state"], "done");
     EXPECT_EQ(queue[0]["frames_done"], 24);

@@ -127,11 +127,22 @@ protected:
         if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); }, 30s) ||
             !testsupport::ClickAt(file_menu->first, file_menu->second))
             return nullptr;
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); }, 30s) ||
-            !testsupport::ClickAt(entry->first, entry->second))
+        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); }, 30s))
             return nullptr;
+        // The status reports the item where the word is drawn while the menu is open.
+        const json item = Ui(player)["menu_item"];
+        const auto box = testsupport::WindowBox();
+        EXPECT_TRUE(item.is_array() && box) << item;
+        if (item.is_array() && box) {
+            const double x = entry->first - box->x, y = entry->second - box->y;
+            EXPECT_TRUE(item[0].get<double>() <= x && x <= item[2].get<double>() && item[1].get<double>() <= y &&
+                        y <= item[3].get<double>())
+                << item << " " << x << "," << y;
+        }
+        if (!testsupport::ClickAt(entry->first, entry->second)) return nullptr;
         json window;
         WaitFor([&] { return (window = Ui(player)["export_window"]).is_object(); }, 20s);
+        EXPECT_TRUE(WaitFor([&] { return Ui(player)["menu_item"].is_null(); }, 20s)) << "the menu closed";
         return window.is_object() ? window : json(nullptr);
     }
 
@@ -230,6 +241,15 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
         << window["header_summary"];
     EXPECT_EQ(queue["rows"][0]["action"], "Show in Folder") << queue.dump();
     EXPECT_TRUE(queue["rows"][0]["action_enabled"]) << queue.dump();
+    // The row holds its button and its bar, inside the window, as drawn.
+    const auto holds = [](const json& outer, const json& inner) {
+        return outer.is_array() && inner.is_array() && outer[0] <= inner[0] && outer[1] <= inner[1] &&
+               inner[2] <= outer[2] && inner[3] <= outer[3];
+    };
+    const json& row = queue["rows"][0];
+    EXPECT_TRUE(holds(queue["window"], row["row"]) && holds(row["row"], row["action_rect"]) &&
+                holds(row["row"], row["bar"]))
+        << queue.dump();
     EXPECT_EQ(queue["rows"][0]["detail"].get<std::string>().rfind("Finished in ", 0), 0u) << queue.dump();
 
     // The burn-ins' dark bottom band (their texts are read back by the burn-in tests).
@@ -271,6 +291,13 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     json window = OpenFromFileMenu(player);
     ASSERT_TRUE(window.is_object()) << player.Log();
     ASSERT_FALSE(window["preset_groups"].empty());
+    // The window's bands, as drawn on the 1280x720 screen: the footer ends inside it.
+    ASSERT_TRUE(window["footer"].is_array() && window["window"].is_array()) << window.dump();
+    EXPECT_EQ(window["header"][3], window["body"][1]);
+    EXPECT_LE(window["body"][3].get<double>(), window["footer"][1].get<double>());
+    EXPECT_LE(window["footer"][3].get<double>(), window["window"][3].get<double>() + 0.5)
+        << window["footer"] << window["window"] << window["main_button"] << window["cancel"] << window["status"] << window["blocker"];
+    EXPECT_EQ(window["height"].get<double>(), window["window"][3].get<double>() - window["window"][1].get<double>());
     EXPECT_EQ(window["preset_groups"][0], "REVIEW") << window["preset_groups"];
     for (const json& entry : window["presets"])
         if (entry["name"] == "client_h264") EXPECT_EQ(entry["group"], "CLIENT");

@@ -182,6 +182,8 @@ TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWate
     EXPECT_EQ(form_.job.watermark.text, "For Ana");
     EXPECT_EQ(std::string(form_.output_text.data()), "/out/<clip>.mov");
     EXPECT_EQ(layout.preset_label, ExportPresetLabel(view_.presets[static_cast<std::size_t>(chosen)].name));
+    EXPECT_EQ(ExportWindowLayoutJson(layout)["preset"], view_.presets[static_cast<std::size_t>(chosen)].name);
+    EXPECT_EQ(ExportWindowLayoutJson(layout)["scope"], "clip");
 
     // The range belongs to this export: the choice stays. A setting does not.
     const ExportJob before = form_.job;
@@ -193,7 +195,11 @@ TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWate
     form_.job.codec = form_.job.codec == kCodecH264 ? kCodecProresHq : kCodecH264;
     SettleExportPresetChoice(form_, before, view_.presets, -1);
     EXPECT_EQ(form_.preset_index, -1);
-    EXPECT_EQ(Frame().preset_label, "Custom");
+    layout = Frame();
+    EXPECT_EQ(layout.preset_label, "Custom");
+    EXPECT_TRUE(ExportWindowLayoutJson(layout)["preset"].is_null()) << "no preset is null, not an empty name";
+    form_.whole_playlist = true;
+    EXPECT_EQ(ExportWindowLayoutJson(Frame())["scope"], "playlist");
 }
 
 // Each entry says what it writes under its label, on a line of its own, and
@@ -269,6 +275,16 @@ TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
     EXPECT_FLOAT_EQ(layout.body_height, 732.0f);
     EXPECT_LE(layout.main_button.box[3], layout.window.box[3]) << "the footer's buttons are inside";
     EXPECT_GE(layout.settings.box[1], layout.window.box[1] + 64.0f) << "the body starts below the header";
+    // Header, body and footer follow one another down the window, as drawn.
+    EXPECT_FLOAT_EQ(layout.height, 868.0f);
+    EXPECT_FLOAT_EQ(layout.header.box[1], layout.window.box[1]);
+    EXPECT_FLOAT_EQ(layout.header.box[3], layout.body.box[1]);
+    EXPECT_LE(layout.body.box[3], layout.footer.box[1]);
+    EXPECT_LE(layout.footer.box[3], layout.window.box[3]);
+    EXPECT_LE(layout.footer.box[1], layout.main_button.box[1]);
+    EXPECT_GE(layout.presets_column.box[1], layout.body.box[1]);
+    EXPECT_LE(layout.presets_column.box[3], layout.body.box[3]);
+    EXPECT_LE(layout.presets_column.box[2], layout.settings.box[0]) << "presets left of the settings";
 
     frames_.Step(ImVec2(-100, -100), false, [&] {
         ImGui::SetWindowPos("Export##export_window", ImVec2(900.0f, 600.0f));
@@ -276,6 +292,16 @@ TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
     });
     EXPECT_FLOAT_EQ(layout.window.box[2], 1280.0f);
     EXPECT_FLOAT_EQ(layout.window.box[3], 900.0f);
+
+    // A low work area: both columns scroll, by what the next frame measured.
+    view_.viewport = {0.0f, 0.0f, 1280.0f, 400.0f};
+    Frame();
+    layout = Frame();
+    EXPECT_GT(layout.settings_scroll_max, 0.0f) << "the grid is taller than its column";
+    EXPECT_GT(layout.presets_scroll_max, 0.0f) << "so is the presets list";
+    EXPECT_EQ(ExportWindowLayoutJson(layout)["settings_scroll_max"], layout.settings_scroll_max);
+    EXPECT_LE(layout.main_button.box[3], layout.window.box[3]) << "the footer's tallest button is not cut";
+    EXPECT_LE(layout.footer.box[3], layout.window.box[3]);
 
     view_.viewport = {0.0f, 0.0f, 800.0f, 120.0f};
     layout = Frame();
@@ -447,6 +473,22 @@ TEST(ExportQueueWindow, HeaderSummaryCloseFocusAndPlacement) {
     const float height = layout.window.box[3] - layout.window.box[1];
     EXPECT_LT(height, 0.6f * 900.0f) << "three rows need less than the floor of 60%";
     EXPECT_LE(layout.rows.back().action_rect.box[3], layout.window.box[3]) << "the last row fits";
+    // Each row holds its button and its bar; rows follow one another down the window.
+    const auto inside = [](const ControlRect& inner, const ControlRect& outer) {
+        return inner.valid && outer.valid && inner.box[0] >= outer.box[0] && inner.box[1] >= outer.box[1] &&
+               inner.box[2] <= outer.box[2] && inner.box[3] <= outer.box[3];
+    };
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        const ExportQueueRowLayout& row = layout.rows[i];
+        EXPECT_TRUE(inside(row.row_rect, layout.window)) << i;
+        EXPECT_TRUE(inside(row.action_rect, row.row_rect)) << i;
+        EXPECT_TRUE(inside(row.bar_rect, row.row_rect)) << i;
+        EXPECT_GT(row.bar_rect.box[1], row.action_rect.box[1]) << "the bar under the title line, " << i;
+        if (i > 0) {
+            EXPECT_GE(row.row_rect.box[1], layout.rows[i - 1].row_rect.box[3]) << i;
+        }
+    }
+    EXPECT_EQ(ExportQueueLayoutJson(layout)["rows"][0]["bar"].size(), 4u);
     ASSERT_TRUE(layout.close.valid);
     EXPECT_FLOAT_EQ(layout.close.box[2], layout.window.box[2] - 18.0f);
     EXPECT_LT(layout.clear_finished.box[2], layout.close.box[0]);
