@@ -261,6 +261,7 @@ RowsSnapshot DrawSearchAndFilter(TabFrame& frame, int32_t row_count) {
     if (styled) frame.hooks.push_search_field_style(frame.scale);
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputTextWithHint("##SearchPlaylist", "Search shots...", state.search, sizeof(state.search));
+    ImGui::SetItemAllowOverlap();  // the clear button drawn over its right end takes the pointer there
     const bool field_active = ImGui::IsItemActive();
 
     const RowsSnapshot rows = ReadRows(frame.hooks.playlist, state.search, state.status_filter);

@@ -14,7 +14,8 @@
 
 // The round clear button at the right end of the field fieldMin..fieldMax.
 // Draws nothing and returns false while `buffer` is null or empty; a click
-// empties `buffer` and returns true.
+// empties `buffer` and returns true. The field lets items overlap it
+// (SetItemAllowOverlap right after it) so that the button gets the pointer.
 bool DrawColorDotItem(const char* id, char* buffer, float scale, ImVec2 field_min, ImVec2 field_max);
 
 // The clear button's side: 16 px scaled, within the field's height less a

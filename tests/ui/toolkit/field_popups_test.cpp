@@ -31,12 +31,17 @@ TEST(FieldClearButtonTest, SideFitsTheFieldAndNeverShrinksBelowEight) {
     EXPECT_EQ(centre.y, 111.0f);  // 110.5 rounds away from zero
 }
 
-// Presses and releases the mouse at `at` over three frames, drawing the
-// button over the field 0,0..200,22 each frame; what the calls returned.
+// Presses and releases the mouse at `at` over three frames, drawing a
+// field of 32 bytes and the button over its rectangle 0,0..200,22 each frame;
+// what the button returned.
 std::vector<bool> ClickClearButton(testsupport::HeadlessFrames& frames, char* text, ImVec2 at) {
     std::vector<bool> returned;
     for (bool down : {false, true, false}) {
         frames.Step(at, down, [&] {
+            ImGui::SetCursorScreenPos(ImVec2(0, 0));
+            ImGui::SetNextItemWidth(200);
+            ImGui::InputText("##search", text, 32);  // the field under the button
+            ImGui::SetItemAllowOverlap();
             returned.push_back(DrawColorDotItem("##SearchClear", text, 1.0f, ImVec2(0, 0), ImVec2(200, 22)));
         });
     }
@@ -56,9 +61,16 @@ TEST(FieldClearButtonTest, AClickOnTheCrossEmptiesTheTextAndAClickBesideDoesNot)
 TEST(FieldClearButtonTest, AnEmptyFieldHasNoButtonAndNoTooltip) {
     testsupport::HeadlessFrames frames;
     const ImVec2 centre = ClearButtonCentre(1.0f, ImVec2(0, 0), ImVec2(200, 22));
-    char text[8] = "";
+    char text[32] = "";
     EXPECT_EQ(ClickClearButton(frames, text, centre), (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(ImGui::GetCurrentContext()->HoveredIdPreviousFrame, 0u);
+    ImGuiID button = 0, hovered = 0, tooltip_windows = 0;
+    frames.Step(centre, false, [&] {
+        button = ImGui::GetID("##SearchClear");
+        hovered = ImGui::GetCurrentContext()->HoveredIdPreviousFrame;
+        tooltip_windows = ImGui::GetCurrentContext()->TooltipOverrideCount;
+    });
+    EXPECT_NE(hovered, button);
+    EXPECT_EQ(tooltip_windows, 0u);
     EXPECT_EQ(DrawColorDotItem("##x", nullptr, 1.0f, ImVec2(0, 0), ImVec2(10, 10)), false);
 }
 
