@@ -102,7 +102,7 @@ TEST(FieldEscapeTest, EscapeEmptiesTheFieldOnlyAsItGivesUpTheKeyboard) {
     EXPECT_EQ(std::count(cleared.begin(), cleared.end(), true), 1);
 }
 
-std::string LimitedText(const std::string& typed) {
+std::string TextAfterCharLimit(const std::string& typed) {
     std::vector<char> buffer(typed.begin(), typed.end());
     buffer.resize(typed.size() + 1, '\0');
     ImGuiInputTextCallbackData data;
@@ -115,17 +115,17 @@ std::string LimitedText(const std::string& typed) {
     return std::string(data.Buf, static_cast<std::size_t>(data.BufTextLen));
 }
 
-std::string Repeated(const std::string& piece, int times) {
+std::string RepeatedForCharLimit(const std::string& piece, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += piece;
     return out;
 }
 
 TEST(FieldCharLimitTest, KeepsFourThousandCharactersWhateverTheirBytes) {
-    EXPECT_EQ(LimitedText(Repeated("a", 5000)), Repeated("a", 4000));
-    EXPECT_EQ(LimitedText(Repeated("\xe2\x82\xac", 4000)).size(), 12000u);  // 4000 three-byte characters
-    EXPECT_EQ(LimitedText(Repeated("\xc3\xa9", 4001)), Repeated("\xc3\xa9", 4000));
-    EXPECT_EQ(LimitedText(""), "");
+    EXPECT_EQ(TextAfterCharLimit(RepeatedForCharLimit("a", 5000)), RepeatedForCharLimit("a", 4000));
+    EXPECT_EQ(TextAfterCharLimit(RepeatedForCharLimit("\xe2\x82\xac", 4000)).size(), 12000u);  // 4000 three-byte characters
+    EXPECT_EQ(TextAfterCharLimit(RepeatedForCharLimit("\xc3\xa9", 4001)), RepeatedForCharLimit("\xc3\xa9", 4000));
+    EXPECT_EQ(TextAfterCharLimit(""), "");
 }
 
 NoticeCard ThreeActionCard() {
