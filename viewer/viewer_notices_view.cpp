@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/theme_palette.h"
+#include "ui/toolkit/field_popups.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -115,20 +116,6 @@ bool InvisibleButtonOver(const char* id, const SessionUiRect& r) {
     return ImGui::InvisibleButton(id, ImVec2(std::max(1.0f, r.x1 - r.x0), std::max(1.0f, r.y1 - r.y0)));
 }
 
-// A borderless window over `box` to draw into.
-bool BeginNoticeWindow(const char* name, const SessionUiRect& box) {
-    ImGui::SetNextWindowPos(Min(box));
-    ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, box.x1 - box.x0), std::max(1.0f, box.y1 - box.y0)));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    const bool open = ImGui::Begin(name, nullptr,
-                                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
-    ImGui::PopStyleVar(2);
-    return open;
-}
-
 void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, bool unseen, ViewerNoticesOutput& out) {
     const float s = model.scale;
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -147,24 +134,10 @@ void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, 
     draw->AddTriangleFilled(ImVec2(tx, ty), ImVec2(tx - Px(6, s), ty), ImVec2(tx, ty - Px(6, s)), Packed(unseen ? 11 : 9));
 }
 
-void DrawCard(const ViewerNotice& notice, const NoticeCardLayout& card, float scale, ViewerNoticesOutput& out) {
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(Min(card.box), Max(card.box), Style(2, 0.93f), Px(10, scale));
-    draw->AddRect(Min(card.box), Max(card.box), notice.warn ? Style(45, 0.4f) : Packed(4), Px(10, scale));
-    const float font = ImGui::GetFontSize() * 0.8125f;
-    draw->AddText(ImGui::GetFont(), font, Min(card.text_box), Packed(7), notice.text.c_str(), nullptr,
-                  card.text_box.x1 - card.text_box.x0);
-    ImGui::SetWindowFontScale(0.75f);
-    for (std::size_t i = 0; i < notice.buttons.size() && i < card.buttons.size(); ++i) {
-        const NoticeButton& button = notice.buttons[i];
-        const SessionUiRect& r = card.buttons[i];
-        ImGui::SetCursorScreenPos(Min(r));
-        if (button.primary) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-        if (ImGui::Button((button.label + "##" + button.id).c_str(), ImVec2(r.x1 - r.x0, r.y1 - r.y0)))
-            out.action = button.action;
-        if (button.primary) ImGui::PopStyleColor();
-    }
-    ImGui::SetWindowFontScale(1.0f);
+NoticeCard CardOf(const ViewerNotice& notice) {
+    NoticeCard card{notice.text, notice.warn, {}};
+    for (const NoticeButton& b : notice.buttons) card.actions.push_back({b.id, b.label, b.action, b.primary});
+    return card;
 }
 
 SessionUiRect UnionOf(const std::vector<NoticeCardLayout>& cards, bool precision) {
@@ -182,10 +155,14 @@ void DrawCards(const ViewerNoticesModel& model, const NoticeStackLayout& layout,
     for (bool precision : {true, false}) {
         const SessionUiRect box = UnionOf(layout.cards, precision);
         if (!box.drawn) continue;
-        if (BeginNoticeWindow(precision ? "##ColorPrecisionWarning" : "##MemoryOptimizationWarning", box)) {
+        if (BeginOverlayWindow(precision ? "##ColorPrecisionWarning" : "##MemoryOptimizationWarning", box)) {
             for (std::size_t i = 0; i < model.notices.size() && i < layout.cards.size(); ++i)
-                if ((model.notices[i].kind == kNoticePrecision) == precision)
-                    DrawCard(model.notices[i], layout.cards[i], model.scale, out);
+                if ((model.notices[i].kind == kNoticePrecision) == precision) {
+                    const NoticeCardLayout& card = layout.cards[i];
+                    const int32_t clicked =
+                        DrawNoticeCard(CardOf(model.notices[i]), {card.box, card.text_box, card.buttons}, model.scale);
+                    if (clicked != 0) out.action = clicked;
+                }
         }
         ImGui::End();
     }
@@ -193,7 +170,7 @@ void DrawCards(const ViewerNoticesModel& model, const NoticeStackLayout& layout,
 
 void DrawTrackBEmptyCard(const TrackBEmptyCard& card, float scale) {
     if (!card.box.drawn) return;
-    if (BeginNoticeWindow("##TrackBEmptyNotice", card.box)) {
+    if (BeginOverlayWindow("##TrackBEmptyNotice", card.box)) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->AddRectFilled(Min(card.box), Max(card.box), Style(2, 0.93f), Px(10, scale));
         draw->AddRect(Min(card.box), Max(card.box), Packed(4), Px(10, scale));
@@ -357,7 +334,7 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
     const bool unseen = state.unseen;
     if (!out.layout.pill) state.unseen = false;
     const NoticeStackLayout& layout = out.layout;
-    if (BeginNoticeWindow("##ViewerNotices", layout.pill ? layout.pill_box : layout.header)) {
+    if (BeginOverlayWindow("##ViewerNotices", layout.pill ? layout.pill_box : layout.header)) {
         ImGui::PushClipRect(Min(model.viewer), Max(model.viewer), true);
         if (layout.pill) {
             DrawPill(model, layout, unseen, out);

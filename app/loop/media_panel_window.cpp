@@ -37,6 +37,7 @@
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "ui/media_panel/relink_window.h"
 #include "ui/shortcut_label.h"
+#include "ui/toolkit/field_popups.h"
 
 namespace {
 
@@ -208,6 +209,9 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
         HandlePlaylistDeleteKey(text_field_has_keyboard, false, panel.delete_shots);
     };
     hooks.draw_review_notes_tab = [&loop] { DrawReviewNotesTab(loop); };
+    hooks.draw_search_clear_button = [](const char* id, char* text, size_t, float scale, const SessionUiRect& field) {
+        return DrawColorDotItem(id, text, scale, ImVec2(field.x0, field.y0), ImVec2(field.x1, field.y1));
+    };
     hooks.row_popups_open = [&panel] { return panel.row_state.popup_row >= 0; };
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
 }

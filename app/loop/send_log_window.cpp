@@ -24,6 +24,7 @@
 #include "online/review/online_review.h"
 #include "platform/thread_priority.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "foundation/json_text.h"
 
@@ -103,14 +104,6 @@ json RectJson(const FrameRect& rect) {
 }
 
 bool IsFailure(SendLogState state) { return static_cast<int32_t>(state) > 2; }
-
-// Cuts the note at its 4000th character as it is typed or pasted.
-int LimitNoteOnEdit(ImGuiInputTextCallbackData* data) {
-    std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
-    const std::size_t keep = Utf8Prefix(text, kSendLogNoteChars).size();
-    if (keep < text.size()) data->DeleteChars(static_cast<int>(keep), data->BufTextLen - static_cast<int>(keep));
-    return 0;
-}
 
 // The relay sign-in goes along only to the relay's own address.
 std::string SendLogAccessToken(const std::string& address) {
@@ -205,7 +198,7 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, f
         const float note_height = std::max(ImGui::GetContentRegionAvail().y - below, 2.0f * button_height);
         if (locked) ImGui::BeginDisabled();
         ImGui::InputTextMultiline("##send_log_note", w.note.data(), w.note.size(), ImVec2(-1.0f, note_height),
-                                  ImGuiInputTextFlags_CallbackEdit, LimitNoteOnEdit);
+                                  ImGuiInputTextFlags_CallbackEdit, InputCharLimitCallback);
         if (locked) ImGui::EndDisabled();
         frame.note_box = LastItemRect();
         ImGui::TextDisabled("%zu / %zu characters    Total: %s", Utf8CharacterCount(NoteText()), kSendLogNoteChars,

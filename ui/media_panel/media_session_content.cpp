@@ -30,6 +30,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/brand_lockup.h"
+#include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -106,12 +107,6 @@ std::string LowerAscii(const char* text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return lower;
-}
-
-// Escape pressed as the text field (the last item) gave up the keyboard
-// empties its text.
-void ClearTextOnEscape(char* text) {
-    if (text[0] != '\0' && ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) text[0] = '\0';
 }
 
 // Everything one call of the Playlist tab carries between its steps.
@@ -216,7 +211,7 @@ void DrawSkinnedSearchExtras(TabFrame& frame, SearchRowPlan& plan, const ShownRo
     MediaPanelHooks& hooks = frame.hooks;
     PlaylistTabState& state = frame.state;
     const SessionUiRect field = LastItemUiRect();
-    ClearTextOnEscape(state.search);
+    ClearFieldOnEscape(state.search);
     if (SearchStyleHooksSet(hooks)) {
         frame.layout.search_rect = hooks.draw_search_decoration(frame.scale, state.search[0] == '\0' && !field_active);
     } else {
@@ -266,6 +261,7 @@ RowsSnapshot DrawSearchAndFilter(TabFrame& frame, int32_t row_count) {
     if (styled) frame.hooks.push_search_field_style(frame.scale);
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputTextWithHint("##SearchPlaylist", "Search shots...", state.search, sizeof(state.search));
+    ImGui::SetItemAllowOverlap();  // the clear button drawn over its right end takes the pointer there
     const bool field_active = ImGui::IsItemActive();
 
     const RowsSnapshot rows = ReadRows(frame.hooks.playlist, state.search, state.status_filter);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -525,6 +526,66 @@ TEST_F(ReviewNotesEndToEnd, APictureBesideAPlaylistReachedThroughALinkIsNotAdopt
     EXPECT_FALSE(std::filesystem::exists(Stored(blue_sha))) << "a linked picture was adopted into the store";
     ASSERT_EQ(state["rows"][0]["attachments"].size(), 2u) << state.dump();
     EXPECT_FALSE(state["rows"][0]["attachments"][0].value("thumbnail", true)) << state.dump();
+    Quit(*player);
+}
+
+
+// The box framed in another colour than the background directly above
+// (x, below_y): its frame found by walking up from below_y, then right.
+std::optional<testsupport::Box> FramedBoxAbove(const testsupport::Rgb8Picture& screen, int x, int below_y) {
+    const auto at = [&](int px, int py) {
+        const unsigned char* p = &screen.pixels[(static_cast<size_t>(py) * screen.width + px) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    if (x < 40 || x >= screen.width || below_y < 3 || below_y > screen.height) return std::nullopt;
+    const std::array<int, 3> background = at(x, below_y - 2);
+    int bottom = below_y - 2;
+    while (bottom > 0 && at(x, bottom) == background) --bottom;
+    int top = bottom - 1;
+    while (top > 0 && at(x, top) != background) --top;
+    const int middle = (top + bottom) / 2;
+    int right = x;
+    while (right + 1 < screen.width && at(right + 1, middle) != background) ++right;
+    if (bottom - top < 8 || right - x < 20) return std::nullopt;
+    return testsupport::Box{x - 40, top + 1, right + 1 - (x - 40), bottom - top};
+}
+
+// The media panel's search field narrows the rows to the typed text, and the
+// round button at its right end empties it: every row is back.
+TEST_F(ReviewNotesEndToEnd, TheSearchFieldsClearButtonBringsEveryRowBack) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "search.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "search.qjl").string()}});
+    json report;
+    const auto rows_shown = [&](size_t count) {
+        return WaitFor([&] { return (report = Report(*player))["playlist_rows"].size() == count; }, 30s);
+    };
+    ASSERT_TRUE(rows_shown(2)) << report.dump() << player->Log();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    // The field is the framed box right above the first row: found on the screen by its frame.
+    const json first = report["playlist_rows"][0]["rect"];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    const auto field = FramedBoxAbove(screen, window->x + static_cast<int>(first[0].get<double>() + 40),
+                                      window->y + static_cast<int>(first[1].get<double>()));
+    ASSERT_TRUE(field.has_value());
+    const int centre_y = field->y + field->h / 2;
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(field->x + 20), std::to_string(centre_y),
+                                       "click", "1"}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "sh020"}), 0);
+    ASSERT_TRUE(rows_shown(1)) << report.dump();
+    EXPECT_EQ(report["playlist_rows"][0].value("row", -1), 1);
+    // The clear button sits 11 pixels in from the field's right end.
+    const int clear_x = field->x + field->w - 11;
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(clear_x), std::to_string(centre_y)}), 0);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "1"}), 0);
+    EXPECT_TRUE(rows_shown(2)) << report.dump();
     Quit(*player);
 }
 
