@@ -16,6 +16,8 @@
 
 #include <imgui.h>
 
+#include "bench/headless_imgui.h"
+
 #include "bench/bench_rates.h"
 #include "ui/keymap_window.h"
 #include "ui/preferences/preferences_sections.h"
@@ -32,17 +34,6 @@ constexpr double kKeyboardGoal = 1.5;
 
 class HeadlessInterface {
 public:
-    HeadlessInterface() {
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~HeadlessInterface() { ImGui::DestroyContext(context_); }
-
     void Frame(const std::function<void()>& windows) {
         ImGuiIO& io = ImGui::GetIO();
         io.DeltaTime = 1.0f / 60.0f;
@@ -56,7 +47,7 @@ public:
     }
 
 private:
-    ImGuiContext* context_ = nullptr;
+    HeadlessImGui imgui_;  // first: made before and gone after what draws in it
 };
 
 void RunFrames(benchmark::State& state, const std::function<void()>& windows) {

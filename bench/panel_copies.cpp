@@ -10,6 +10,8 @@
 
 #include <imgui.h>
 
+#include "bench/headless_imgui.h"
+
 #include "bench/bench_rates.h"
 #include "playback/player_context.h"
 #include "playlist/playlist_manager.h"
@@ -25,13 +27,6 @@ constexpr float kGoal = 3.3f;
 class PanelFrames {
 public:
     PanelFrames() {
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         for (int i = 0; i < kRows; ++i) {
             PlaylistItem row = PlaylistItemForPath("/show/seq/shot_" + std::to_string(i) + "/plate_v001.mov");
             row.display_name = "Shot " + std::to_string(i);
@@ -47,7 +42,6 @@ public:
             layout.rows = DrawPlaylistRows(model, PlaylistRowsHooks{}).rows;
         };
     }
-    ~PanelFrames() { ImGui::DestroyContext(context_); }
 
     // One frame with the panel and `copies` copies, each a window of its own.
     void Frame(int copies) {
@@ -65,7 +59,7 @@ public:
     }
 
 private:
-    ImGuiContext* context_ = nullptr;
+    HeadlessImGui imgui_;  // first: made before and gone after what draws in it
     PlaylistManager playlist_;
     PlayerContext context_player_;
     MediaPanelHooks hooks_;
