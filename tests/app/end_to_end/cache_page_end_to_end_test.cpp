@@ -60,11 +60,17 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     EXPECT_NE(player.Log().find("[Preferences] proxy resolution of the clip on screen: tier 2"), std::string::npos);
 
     // The query "cache" finds the cache rows on the page it leaves open.
-    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));
-    for (const char* key : {"ctrl+a", "BackSpace"}) {
-        testsupport::RunProgram({"xdotool", "key", key});
-        testsupport::WaitForDrawnFrames(player, 3);
-    }
+    // The field takes keys only once it holds the keyboard again after the
+    // click on the selector: the clearing repeats until the query is empty.
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::HoverAndClickRect(player, prefs["search"]);
+        for (const char* key : {"ctrl+a", "BackSpace"}) {
+            testsupport::RunProgram({"xdotool", "key", key});
+            testsupport::WaitForDrawnFrames(player, 3);
+        }
+        prefs = CpPreferences(player);
+        return prefs["query"] == "";
+    }, 20s)) << prefs["query"];
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "cache"});
     std::vector<std::string> labels;
     ASSERT_TRUE(WaitFor([&] {

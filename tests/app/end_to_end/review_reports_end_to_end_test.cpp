@@ -292,10 +292,17 @@ TEST_F(ReviewReportsEndToEnd, TheNextNotesFileIsProposedWhereTheLastOneWent) {
     ASSERT_TRUE(first.is_object()) << player->Log();
     ASSERT_TRUE(std::filesystem::exists(chosen));
     // The Exported window names the file; Copy Path puts it on the clipboard and Close ends it.
-    json exported;
+    // A window sized to its content settles on its place a frame or two after it
+    // appears: its buttons are clicked once their rectangles hold still.
+    json exported, previous;
     ASSERT_TRUE(WaitFor([&] {
         exported = AskOk(*player, {{"cmd", "status"}})["review_notes_ui"]["exported"];
-        return exported.value("shown", false) && exported["close"].is_array();
+        if (!exported.value("shown", false) || !exported["close"].is_array()) return false;
+        const bool still = previous.is_object() && previous["copy_path"] == exported["copy_path"] &&
+                           previous["close"] == exported["close"];
+        previous = exported;
+        if (!still) testsupport::WaitForDrawnFrames(*player, 2);
+        return still;
     }, 30s)) << exported.dump();
     EXPECT_EQ(exported.value("path", ""), chosen.string());
     // The pointer rests on the button for a frame before it presses.
