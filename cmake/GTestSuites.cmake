@@ -7,12 +7,13 @@
 # their fixtures make them.
 #
 # dovrane_add_suite_tests(target [PROPERTIES name value ...]
-#                         [ISOLATED_SUITES suite ...]) lists the program's
+#                         [ISOLATED_SUITES suite ...] [SPLIT_PARAMETERS]) lists the program's
 # suites after each link and registers them for ctest. Isolated suites (those
 # whose cases set process-wide state once, as the start-up does) run one
-# process per case.
+# process per case; SPLIT_PARAMETERS runs each value of a parameterized suite
+# in a process of its own.
 function(dovrane_add_suite_tests target)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "SPLIT_PARAMETERS" "" "PROPERTIES;ISOLATED_SUITES" ${ARGN})
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   string(REPLACE ";" "|" properties "${ARG_PROPERTIES}")
@@ -22,7 +23,7 @@ function(dovrane_add_suite_tests target)
     BYPRODUCTS "${ctest_file}"
     COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_PROPERTIES=${properties}"
-            -D "TEST_ISOLATED_SUITES=${isolated}"
+            -D "TEST_ISOLATED_SUITES=${isolated}" -D "TEST_SPLIT_PARAMETERS=${ARG_SPLIT_PARAMETERS}"
             -D "CTEST_FILE=${ctest_file}" -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake"
     VERBATIM)
   file(WRITE "${include_file}" "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
