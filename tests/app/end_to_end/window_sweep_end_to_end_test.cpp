@@ -349,8 +349,12 @@ TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
     const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", 1280, 720);
     ASSERT_TRUE(found.has_value()) << "no Advanced line";
     Sweep({"Advanced line", OpenByClick(found->first, found->second), nullptr, "Not in this build yet"});
+    json create;
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        create = testsupport::AskOk(*player_, {{"cmd", "status"}})["session_ui"]["create"];
+        return create.is_object() && create.value("advanced_open", false);
+    }, 20s)) << "the dialog closed: " << create.dump();
     Grab();
-    EXPECT_NE(ReadText(Box{0, 0, 1280, 720}).find("Cancel"), std::string::npos) << "the dialog closed";
     ExpectNoMissingGlyph();
     Quit();
 }
