@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -41,6 +43,7 @@
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/mark_jumps.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/ab_difference_step.h"
@@ -711,6 +714,15 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.step_still_to_neighbour_row = [&loop](int32_t direction) {
         const int32_t row = NeighbourPlaylistIndex(direction, true);
         if (row >= 0 && row != CurrentRowIndex()) LoadPlaylistItem(loop, row, false);
+    };
+    hooks.annotated_frames = [](int32_t count) {
+        std::vector<int32_t> frames;
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        const int32_t row = CurrentRowIndex();
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size())
+            AnnotatedFramesBelow(playlist.at(static_cast<uint64_t>(row)).annotations, count, frames);
+        return frames;
     };
     WatchKeyTaps(loop.window);
 }
