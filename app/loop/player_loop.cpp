@@ -494,6 +494,9 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     const TickRow row{CurrentRowOnScreen(), CurrentRowMediaPath()};
     EstablishTrackFacts(a, b, loop.state.ab_compare_on, row.path, loop.facts);
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
+    WarmClipHooks warm;
+    warm.playlist_revision = Playlist().generation.load();
+    RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, warm, loop.facts);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
