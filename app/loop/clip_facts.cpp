@@ -201,6 +201,28 @@ void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager&
     facts.previous_playable_count = facts.playable_count;
 }
 
+namespace {
+
+void NoteKeepPlanLists(const std::string& cache_path_a, KeepPlanState& keep) {
+    keep.pictures.clear();
+    keep.pictures_always = 0;
+    size_t seen_non_movies = 0;
+    for (const auto& [path, movie] : keep.plan.ordered) {
+        if (movie) continue;
+        ++seen_non_movies;
+        if (path == cache_path_a) continue;
+        if (seen_non_movies <= keep.plan.non_movie_count) ++keep.pictures_always;
+        keep.pictures.push_back(path);
+    }
+    auto cache_paths = std::make_shared<std::vector<std::string>>();
+    cache_paths->reserve(keep.plan.all_paths.size());
+    for (const std::string& path : keep.plan.all_paths)
+        if (path != cache_path_a) cache_paths->push_back(path);
+    keep.cache_paths = std::move(cache_paths);  // the new list exists before the old one goes
+}
+
+}  // namespace
+
 void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
                          const WarmClipHooks& hooks, ClipFacts& facts) {
     KeepPlanState& keep = facts.preload;
@@ -225,23 +247,13 @@ void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, 
         keep.inputs = std::move(now);
         keep.valid = true;
         ++keep.generation;
+        NoteKeepPlanLists(facts.cache_path_a, keep);
     }
 
     keep.warm.clear();
     if (state.playlist_transitioning || state.awaiting_first_picture) return;
-    // The picture clips of the list; the priority and neighbour ones lead and are taken every tick.
-    std::vector<std::string> pictures;
-    size_t always = 0;
-    size_t seen_non_movies = 0;
-    for (const auto& [path, movie] : keep.plan.ordered) {
-        if (movie) continue;
-        ++seen_non_movies;
-        if (path == facts.cache_path_a) continue;
-        if (seen_non_movies <= keep.plan.non_movie_count) ++always;
-        pictures.push_back(path);
-    }
     const size_t rotation = state.playing ? kWarmRotationPlaying : kWarmRotationPaused;
-    for (std::string& path : PickWarmPaths(pictures, always, rotation, keep.cursor)) {
+    for (std::string& path : PickWarmPaths(keep.pictures, keep.pictures_always, rotation, keep.cursor)) {
         const auto planned = keep.plan.frame_counts.find(path);
         const int32_t plan_count = planned == keep.plan.frame_counts.end() ? 0 : planned->second;
         const int32_t listed = hooks.listed_files ? hooks.listed_files(path) : 0;
@@ -261,11 +273,11 @@ void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const 
     const int32_t playable = static_cast<int32_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX));
     // The warm clips travel with the playhead of A: the cache ranks frames of
     // listed clips above frames of clips nobody asked for.
-    std::vector<std::string> warm_paths;
-    warm_paths.reserve(facts.preload.plan.all_paths.size());
-    for (const std::string& path : facts.preload.plan.all_paths)
-        if (path != facts.cache_path_a) warm_paths.push_back(path);
-    cache.SetPlaybackContext(facts.cache_path_a, warm_paths, nullptr, state.current_frame, playable, facts.layer_a);
+    // The list's identity tells the cache whether it changed since the last tick.
+    static const std::vector<std::string> kNoPaths;
+    const std::vector<std::string>* warm_paths = facts.preload.cache_paths.get();
+    cache.SetPlaybackContext(facts.cache_path_a, warm_paths ? *warm_paths : kNoPaths, warm_paths,
+                             state.current_frame, playable, facts.layer_a);
 
     const bool b_on_screen =
         state.ab_compare_on && facts.frame_count_b > 0 && facts.cache_path_b != facts.cache_path_a;

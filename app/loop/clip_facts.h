@@ -6,6 +6,7 @@
 // and the tick's delta time. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -117,6 +118,13 @@ struct KeepPlanState {
     KeepPlanInputs inputs;
     bool valid = false;
     uint64_t generation = 0;
+    // Worked out once a build, so that a tick that changed nothing costs the
+    // same for ten rows as for a thousand: the plan's picture clips other than
+    // A's (the first `pictures_always` of them are taken every tick), and the
+    // paths the RAM cache keeps, a new list (and identity) each build.
+    std::vector<std::string> pictures;
+    size_t pictures_always = 0;
+    std::shared_ptr<const std::vector<std::string>> cache_paths;
     size_t cursor = 0;
     std::vector<std::pair<std::string, int32_t>> warm;  // clip path, frames
 };
