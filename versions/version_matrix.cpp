@@ -32,7 +32,7 @@ int32_t RemoveVersionsOfPath(VersionMatrix::Department& department, const std::s
 }  // namespace
 
 int32_t VersionMatrix::RemoveVersionFromOtherCells(const std::string& path, const std::string& sequence_name,
-                                           const std::string& shot_name, const std::string& department_name) {
+                                                   const std::string& shot_name, const std::string& department_name) {
     int32_t total = 0;
     for (auto sequence = sequences.begin(); sequence != sequences.end();) {
         int32_t removed_in_sequence = 0;

@@ -105,6 +105,7 @@
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
+#include "versions/neighbour_shots.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
@@ -496,6 +497,14 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
     WarmClipHooks warm;
     warm.playlist_revision = Playlist().generation.load();
+    warm.second_revision = static_cast<int64_t>(VersionMatrixGeneration().load());
+    // The current versions of the neighbouring shots are kept warm first.
+    warm.collect_related = [](const std::string& cache_path_a) {
+        const std::vector<std::string> rows = CopyRowPaths(Playlist());
+        std::vector<std::string> paths;
+        std::lock_guard lock(VersionMatrixMutex());
+        return NeighbourShotVersionPaths(TheVersionMatrix(), rows, cache_path_a, paths);
+    };
     RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, warm, loop.facts);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
