@@ -3,17 +3,6 @@
 #include <algorithm>
 #include <set>
 
-namespace {
-
-bool ShotHoldsPath(const VersionMatrix::Shot& shot, const std::string& path) {
-    for (const auto& [name, department] : shot.departments)
-        for (const MatchedShot& version : department.versions)
-            if (version.item.path == path) return true;
-    return false;
-}
-
-}  // namespace
-
 std::vector<std::string>& NeighbourShotVersionPaths(const VersionMatrix& matrix,
                                                     const std::vector<std::string>& row_paths,
                                                     const std::string& clip_path, std::vector<std::string>& out) {
@@ -24,7 +13,7 @@ std::vector<std::string>& NeighbourShotVersionPaths(const VersionMatrix& matrix,
     std::set<std::string> placed;
     for (const std::string& row : row_paths) {
         for (const auto& [name, shot] : shots) {
-            if (!ShotHoldsPath(shot, row)) continue;
+            if (!ShotPlaysPath(shot, row)) continue;
             if (placed.insert(name).second) order.push_back(&shot);
             break;
         }
@@ -32,7 +21,7 @@ std::vector<std::string>& NeighbourShotVersionPaths(const VersionMatrix& matrix,
     for (const auto& [name, shot] : shots)
         if (placed.insert(name).second) order.push_back(&shot);
     const auto at = std::find_if(order.begin(), order.end(),
-                                 [&](const VersionMatrix::Shot* shot) { return ShotHoldsPath(*shot, clip_path); });
+                                 [&](const VersionMatrix::Shot* shot) { return ShotPlaysPath(*shot, clip_path); });
     if (at == order.end()) return out;
     const size_t place = static_cast<size_t>(at - order.begin());
     auto append_current = [&](const VersionMatrix::Shot& shot) {

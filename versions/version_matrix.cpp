@@ -89,3 +89,11 @@ std::atomic<uint64_t>& VersionMatrixGeneration() {
     static std::atomic<uint64_t> generation{0};
     return generation;
 }
+
+bool ShotPlaysPath(const VersionMatrix::Shot& shot, const std::string& path) {
+    for (const auto& [name, department] : shot.departments)
+        for (const MatchedShot& version : department.versions)
+            if (version.item.path == path) return true;
+    return false;
+}
+

@@ -46,6 +46,9 @@ struct VersionMatrix {
                                         const std::string& shot, const std::string& department);
 };
 
+// True when a version of any department of the shot plays exactly `path`.
+bool ShotPlaysPath(const VersionMatrix::Shot& shot, const std::string& path);
+
 // Where a version was found by its identifier.
 struct VersionMatrixPlace {
     std::string sequence;

@@ -182,12 +182,37 @@ protected:
                                            "160x90", "-o", Media("sh030_anim_v001.exr")}),
                   0);
     }
+
+    // The studio's own naming: sequence.shot.department.vNNN, groups in another order than the built-in rule's.
+    void UseStudioNamingRules() {
+        std::ofstream(Profile() / "naming_rules.json")
+            << R"j({"regex":"^([A-Za-z0-9]+)\\.([a-z0-9]+)\\.([a-z]+)\\.v([0-9]+)","groups":{"shot":2,"sequence":1,"department":3,"version":4}})j";
+    }
+
+    // Clicks the board's tab once the first ticks (which keep the Timeline tab
+    // chosen) are over, and waits for its `cells` cells; `status` is the last answer.
+    bool OpenVersionBoard(PlayerProcess& player, std::size_t cells, json& status) {
+        const bool tab = testsupport::WaitFor(
+            [&] {
+                status = AskOk(player, {{"cmd", "status"}});
+                return status["version_board_tab"].is_array() && status["redraw"]["frames"].get<int64_t>() > 60;
+            },
+            60s);
+        if (!tab) return false;
+        ClickRect(status["version_board_tab"]);
+        const bool drawn = testsupport::WaitFor(
+            [&] {
+                status = AskOk(player, {{"cmd", "status"}});
+                return status["version_board_ui"].is_object() && status["version_board_ui"]["cells"].size() == cells;
+            },
+            30s);
+        if (!drawn) ADD_FAILURE() << status.dump();
+        return drawn;
+    }
 };
 
 TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
-    // The studio's own naming: sequence.shot.department.vNNN, groups in another order than the built-in rule's.
-    std::ofstream(Profile() / "naming_rules.json")
-        << R"j({"regex":"^([A-Za-z0-9]+)\\.([a-z0-9]+)\\.([a-z]+)\\.v([0-9]+)","groups":{"shot":2,"sequence":1,"department":3,"version":4}})j";
+    UseStudioNamingRules();
     const json request = {
         {"cmd", "build-matrix"},
         {"sequence", "SQ"},
@@ -242,22 +267,8 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
     EXPECT_EQ(got["matrix"]["naming_regex"], R"(^([A-Za-z0-9]+)\.([a-z0-9]+)\.([a-z]+)\.v([0-9]+))");
 
     // The board's tab, then its cells: columns sh010 and sh030 (they play rows), then sh020; rows anim, comp.
-    // The first ticks of a run keep the Timeline tab chosen: click once they are over.
     json status;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            status = AskOk(player, {{"cmd", "status"}});
-            return status["version_board_tab"].is_array() && status["redraw"]["frames"].get<int64_t>() > 60;
-        },
-        60s));
-    ClickRect(AskOk(player, {{"cmd", "status"}})["version_board_tab"]);
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            status = AskOk(player, {{"cmd", "status"}});
-            return status["version_board_ui"].is_object() && status["version_board_ui"]["cells"].size() == 6;
-        },
-        30s))
-        << status.dump();
+    ASSERT_TRUE(OpenVersionBoard(player, 6, status));
     const json cells = status["version_board_ui"]["cells"];
     EXPECT_TRUE(cells[3].is_null());  // sh010 has no comp
     // No card stays "Loading...": with no thumbnail coming, sh030's readable
@@ -329,8 +340,7 @@ TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
 }
 
 TEST_F(VersionsEndToEnd, APipelineThatReconnectsFindsNoRequestOfItsEarlierConnection) {
-    std::ofstream(Profile() / "naming_rules.json")
-        << R"j({"regex":"^([A-Za-z0-9]+)\\.([a-z0-9]+)\\.([a-z]+)\\.v([0-9]+)","groups":{"shot":2,"sequence":1,"department":3,"version":4}})j";
+    UseStudioNamingRules();
     const json request = {
         {"cmd", "build-matrix"},
         {"sequence", "SQ"},
@@ -346,20 +356,7 @@ TEST_F(VersionsEndToEnd, APipelineThatReconnectsFindsNoRequestOfItsEarlierConnec
     });
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "built"); }, 90s)) << player.Log();
     json status;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            status = AskOk(player, {{"cmd", "status"}});
-            return status["version_board_tab"].is_array() && status["redraw"]["frames"].get<int64_t>() > 60;
-        },
-        60s));
-    ClickRect(status["version_board_tab"]);
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            status = AskOk(player, {{"cmd", "status"}});
-            return status["version_board_ui"].is_object() && status["version_board_ui"]["cells"].size() == 2;
-        },
-        30s))
-        << status.dump();
+    ASSERT_TRUE(OpenVersionBoard(player, 2, status));
     // Columns sh010 (it plays a row) then sh020; one row, anim.
     ClickRect(status["version_board_ui"]["cells"][1]);
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "requests.json"); }, 90s))
