@@ -116,7 +116,7 @@ void EndShotInPlaylist(StepContext& step, int32_t direction, bool wrap) {
     }
     ShotWaitState& shot = step.clock.shot_wait;
     const int32_t decision = DecideShotEnd(step.facts.dont_wait_incomplete_shots, shot);
-    shot.last_end = ShotEndName(decision);
+    shot.last_end = AdvanceKindName(decision);
     if (decision == kShotEndLoop) {
         shot.BeginReplayPass();
         ++shot.loops_waiting;
@@ -264,7 +264,7 @@ int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWaitState& shot
     return shot.stalled_passes + 1 >= 3 ? kShotEndAdvanceStalled : kShotEndLoop;
 }
 
-const char* ShotEndName(int32_t decision) {
+const char* AdvanceKindName(int32_t decision) {
     if (decision == kShotEndLoop) return "loop";
     if (decision == kShotEndAdvanceStalled) return "advance-stalled";
     return "advance";

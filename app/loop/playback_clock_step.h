@@ -48,8 +48,9 @@ struct ShotWaitState {
 // kShotEndLoop while passes improve; kShotEndAdvanceStalled after three passes
 // that did not.
 int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWaitState& shot);
-// "loop", "advance-stalled", else "advance".
-const char* ShotEndName(int32_t decision);
+// The last advance kind as playback reports it: "loop", "advance-stalled",
+// else "advance".
+const char* AdvanceKindName(int32_t decision);
 
 // The next frame after a ping-pong turn at the range end; flips `reverse`.
 // An empty or one-frame range answers the smaller point and keeps direction.

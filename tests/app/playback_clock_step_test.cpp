@@ -262,7 +262,7 @@ TEST(ShotWait, DecisionsOverPasses) {
     for (int pass = 0; pass < 4; ++pass) {
         for (int32_t frame = 0; frame < 4; ++frame) shot.CountMissedFrame(frame);
         const int32_t decision = DecideShotEnd(false, shot);
-        ends.push_back(ShotEndName(decision));
+        ends.push_back(AdvanceKindName(decision));
         if (decision == kShotEndLoop) shot.BeginReplayPass();
     }
     EXPECT_EQ(ends, (std::vector<std::string>{"loop", "loop", "loop", "advance-stalled"}));
