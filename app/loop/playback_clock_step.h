@@ -58,7 +58,7 @@ int32_t PingPongTurn(int32_t in_point, int32_t out_point, bool& reverse);
 
 // Whether the playhead moved 1 to 60 frames on in the play direction
 // (modulo the frame count): playback, not a jump. False without a last frame.
-bool IsPlaybackAdvance(int32_t current, int32_t last, int64_t frame_count, bool reverse);
+bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool reverse);
 
 // ---- What the clock publishes for other threads ----
 
