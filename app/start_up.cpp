@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_wiring.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/startup/unpublished_reminder.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/loop/ocio_view_pump.h"
@@ -39,6 +41,7 @@
 #include "app/startup/review_dir_close.h"
 #include "online/review/online_review.h"
 #include "platform/files.h"
+#include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "maintenance/launch_handoff.h"
 #include "platform/termination_signals.h"
@@ -48,11 +51,14 @@
 #include "settings/playback_history_close.h"
 #include "settings/playback_history_writer.h"
 #include "settings/recent_lists.h"
+#include "settings/role_memory.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "settings/session_config.h"
 #include "playback/technical_check.h"
 #include "viewer/scopes_engine.h"
 #include "settings/single_shot_home_config.h"
+#include "tracker/tracker_controller.h"
+#include "tracker/ui/publish_summary.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/dialog_service.h"
 
@@ -209,7 +215,21 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
     };
     hooks.remove_wake = RemoveWindowSystemWake;
     // Pictures being copied beside a just-saved playlist get a bounded time.
-    hooks.after_joins = [] { WaitForNoteImageCopies(kNoteImageCopyWaitMs); };
+    hooks.after_joins = [] {
+        WaitForNoteImageCopies(kNoteImageCopyWaitMs);
+        // Saved with the session configuration by the first close step.
+        UnpublishedCloseFacts facts;
+        if (RunningLoop()) {
+            facts.single_shot = RunningLoop()->owner.facts.singleshot_child;
+            facts.review_folder_given = !RunningLoop()->owner.facts.review_dir.empty();
+        }
+        {
+            std::lock_guard lock(Playlist().RowMutex);
+            facts.rows_to_publish = CountTrackerRowsToPublish(Tracker(), Playlist().rows());
+        }
+        facts.playlist = CurrentPlaylistFile();
+        RecordUnpublishedReminder(facts, PendingUnpublishedReview());
+    };
     hooks.threads_to_join = [] {
         std::vector<ThreadToJoin> threads;
         if (!RunningLoop()) return threads;

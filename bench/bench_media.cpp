@@ -152,6 +152,7 @@ bool PrepareMedia(GeneratedMedia& media, std::string& error, ProgressLine progre
 
     media.h264Clip = media.folder + "/h264_1080p.mp4";
     media.proResClip = media.folder + "/prores_1080p.mov";
+    media.mjpeg444Clip = media.folder + "/mjpeg444_1080p.avi";
     const std::string exrFolder = media.folder + "/exr_1080p_half_zip";
     media.exrPattern = exrFolder + "/seq.%04d.exr";
     for (int32_t frame = 1; frame <= kExrFrames; ++frame) media.exrFrames.push_back(FramePath(exrFolder, frame));
@@ -165,6 +166,11 @@ bool PrepareMedia(GeneratedMedia& media, std::string& error, ProgressLine progre
     if (!IsRegularFile(media.proResClip)) progress("Generating " + media.proResClip);
     if (!MakeClip(media.proResClip, media.folder + "/prores_1080p.partial.mov",
                   {"-c:v", "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le"}, kProResFrames, error)) {
+        return false;
+    }
+    if (!IsRegularFile(media.mjpeg444Clip)) progress("Generating " + media.mjpeg444Clip);
+    if (!MakeClip(media.mjpeg444Clip, media.folder + "/mjpeg444_1080p.partial.avi",
+                  {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj444p"}, kMjpegFrames, error)) {
         return false;
     }
     if (!HasEveryFrame(exrFolder)) progress("Generating " + media.exrPattern);

@@ -11,12 +11,14 @@ namespace benchmedia {
 
 inline constexpr int32_t kH264Frames = 240;
 inline constexpr int32_t kProResFrames = 120;
+inline constexpr int32_t kMjpegFrames = 120;
 inline constexpr int32_t kExrFrames = 48;
 
 struct GeneratedMedia {
     std::string folder;                  // the private folder that holds everything below
     std::string h264Clip;                // libx264 veryfast, GOP 48, 2 B-frames, 4:2:0
     std::string proResClip;              // ProRes 422 (prores_ks profile 2), 10-bit 4:2:2
+    std::string mjpeg444Clip;            // Motion JPEG, 8-bit 4:4:4 (yuvj444p)
     std::string exrPattern;              // printf-style pattern of the sequence ("%04d", first frame 1)
     std::vector<std::string> exrFrames;  // its files in frame order
 };

@@ -55,9 +55,11 @@ void ReportFrames(benchmark::State& state, int64_t frames) {
 // Reads the clip from opening to its end as a track's film thread does: the
 // automatic decoder thread count with frame threading for long-GOP codecs,
 // threaded conversion at full size, no hardware device (none exists here).
-void DecodeWithPlayer(benchmark::State& state, const std::string& clip, int32_t expectedFrames) {
+void DecodeWithPlayer(benchmark::State& state, const std::string& clip, int32_t expectedFrames,
+                      bool jpegFastPath = true) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
+    decoder.allowJpegFastPath = jpegFastPath;
     std::vector<uint8_t> pixels;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -69,7 +71,12 @@ void DecodeWithPlayer(benchmark::State& state, const std::string& clip, int32_t 
         int32_t width = 0, height = 0, number = 0, read = 0;
         while (decoder.ReadNextFrame(pixels, width, height, number)) ++read;
         const int32_t status = decoder.lastReadStatus;
+        const bool fastPathKept = decoder.jpegFastPath;
         decoder.Close();
+        if (jpegFastPath && clip == gMedia.mjpeg444Clip && !fastPathKept) {
+            state.SkipWithError("The 4:4:4 Motion-JPEG clip left the JPEG fast path.");
+            break;
+        }
         if (status != kReadEndOfClip || read != expectedFrames) {
             state.SkipWithError("FFmpegDecoder stopped before the end of the clip or read a wrong number of frames.");
             break;
@@ -340,6 +347,10 @@ constexpr const char* kH264FfmpegTimer = "decode/h264_1080p/ffmpeg_own_timer";
 constexpr const char* kProResOurs = "decode/prores_1080p/FFmpegDecoder";
 constexpr const char* kProResFfmpeg = "decode/prores_1080p/ffmpeg";
 constexpr const char* kProResFfmpegTimer = "decode/prores_1080p/ffmpeg_own_timer";
+constexpr const char* kMjpegFast = "decode/mjpeg444/JpegFastPath";
+constexpr const char* kMjpegGeneral = "decode/mjpeg444/FFmpegDecoder_general";
+constexpr const char* kMjpegFfmpeg = "decode/mjpeg444/ffmpeg";
+constexpr const char* kMjpegFfmpegTimer = "decode/mjpeg444/ffmpeg_own_timer";
 constexpr const char* kExrInTurn = "exr_1080p/DecodeImage_in_turn";
 constexpr const char* kExrSideBySide = "exr_1080p/DecodeImage_side_by_side";
 constexpr const char* kExrWorkersNow = "exr_1080p/decode_workers_now";
@@ -372,6 +383,15 @@ void RegisterMeasures() {
              [](benchmark::State& s) { DecodeWithFFmpeg(s, gMedia.proResClip, kProResFrames); });
     Register(kProResFfmpegTimer, Clock::Reported,
              [](benchmark::State& s) { DecodeWithFFmpegOwnTimer(s, gMedia.proResClip, kProResFrames); });
+    using benchmedia::kMjpegFrames;
+    Register(kMjpegFast, Clock::Wall,
+             [](benchmark::State& s) { DecodeWithPlayer(s, gMedia.mjpeg444Clip, kMjpegFrames); });
+    Register(kMjpegGeneral, Clock::Wall,
+             [](benchmark::State& s) { DecodeWithPlayer(s, gMedia.mjpeg444Clip, kMjpegFrames, false); });
+    Register(kMjpegFfmpeg, Clock::Wall,
+             [](benchmark::State& s) { DecodeWithFFmpeg(s, gMedia.mjpeg444Clip, kMjpegFrames); });
+    Register(kMjpegFfmpegTimer, Clock::Reported,
+             [](benchmark::State& s) { DecodeWithFFmpegOwnTimer(s, gMedia.mjpeg444Clip, kMjpegFrames); });
     Register(kExrInTurn, Clock::Wall, ReadExrInTurn);
     Register(kExrSideBySide, Clock::Wall, ReadExrSideBySide);
     Register(kExrWorkersNow, Clock::Wall, [](benchmark::State& s) { ReadExrWithWorkers(s, 2); });
@@ -439,6 +459,14 @@ void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loa
          {kProResOurs, "FFmpegDecoder, film-thread settings, to packed RGB"},
          {{kProResFfmpeg, ffmpegLine + ", wall"}, {kProResFfmpegTimer, ffmpegLine + ", its -benchmark rtime"}},
          0.9},
+        {"Motion JPEG 4:4:4 1080p, " + std::to_string(benchmedia::kMjpegFrames) + " frames, against the general road",
+         {kMjpegFast, "FFmpegDecoder through the JPEG fast path (libjpeg), to packed RGB"},
+         {{kMjpegGeneral, "FFmpegDecoder, fast path off: FFmpeg's decoder and scaler"}},
+         1.3},
+        {"Motion JPEG 4:4:4 1080p, " + std::to_string(benchmedia::kMjpegFrames) + " frames, against ffmpeg",
+         {kMjpegFast, "FFmpegDecoder through the JPEG fast path (libjpeg), to packed RGB"},
+         {{kMjpegFfmpeg, ffmpegLine + ", wall"}, {kMjpegFfmpegTimer, ffmpegLine + ", its -benchmark rtime"}},
+         1.0},
         {"OpenEXR 1080p half RGBA zip, " + exrFrames + " frames, one after another",
          {kExrInTurn, "DecodeImage to half RGBA, parallel bands (a now request)"},
          {oiiotool},
@@ -459,6 +487,7 @@ void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loa
     std::printf("\nMedia throughput against the reference tools (%d usable CPUs)\n", gCpus);
     std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", loadBefore.c_str(), loadAfter.c_str());
     std::printf("On a shared or loaded machine the rates move from run to run; compare the ratios of one run.\n");
+    std::printf("Motion JPEG 4:4:4: the fast path at least 1.3 times the general road and ffmpeg's rate.\n");
     std::printf("Goals: movies at least 0.9 of ffmpeg's rate (its null output skips the conversion to RGB that\n");
     std::printf("the player makes of every frame; its own timer leaves out its start and the opening of the clip,\n");
     std::printf("ours counts both); OpenEXR at least oiiotool's rate, timed by oiiotool's own clock (its start is\n");

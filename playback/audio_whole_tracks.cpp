@@ -93,6 +93,6 @@ void KeepWholeTrackAudio(const std::string& path, AudioSamples samples) {
     WholeAudioTracks().Keep(path, std::move(samples), shown);
 }
 
-bool TakeWholeTrackFromCache(const std::string& path) { return WholeAudioTracks().TakeIntoCurrent(path); }
+bool ReuseCachedClipAudio(const std::string& path) { return WholeAudioTracks().TakeIntoCurrent(path); }
 
 void ClearCurrentClipAudio() { WholeAudioTracks().ClearCurrent(); }

@@ -62,6 +62,6 @@ WholeTrackAudioCache& WholeAudioTracks();
 // current clip audio when the clip is the one on track A.
 void KeepWholeTrackAudio(const std::string& path, AudioSamples samples);
 // The row loader's look-up: the cached track of the clip becomes current.
-bool TakeWholeTrackFromCache(const std::string& path);
+bool ReuseCachedClipAudio(const std::string& path);
 // The row loader's first step: no current clip audio.
 void ClearCurrentClipAudio();

@@ -129,3 +129,16 @@ SortedDrop SortDroppedPaths(const std::vector<std::string>& paths, const DropSor
     }
     return sorted;
 }
+
+std::vector<std::string> RejectedFileNames(std::string_view listing) {
+    std::vector<std::string> names;
+    while (!listing.empty()) {
+        const size_t end = listing.find('\n');
+        const std::string_view line = listing.substr(0, end);
+        listing = end == std::string_view::npos ? std::string_view() : listing.substr(end + 1);
+        if (line.empty()) continue;
+        const size_t slash = line.find_last_of("/\\");
+        names.emplace_back(slash == std::string_view::npos ? line : line.substr(slash + 1));
+    }
+    return names;
+}

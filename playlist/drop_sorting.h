@@ -19,6 +19,11 @@ bool IsPlaylistFileExtension(std::string_view extension);
 // Ends with ".ocio" or ".ocioz", ASCII case ignored.
 bool IsColourConfigPath(std::string_view path);
 
+// The file names of a text listing rejected files one a line: each non-empty
+// line's part after its last "/" or "\\" (the whole line without either), in
+// order. The "Unsupported Format" notice lists them under its heading.
+std::vector<std::string> RejectedFileNames(std::string_view listing);
+
 enum class DroppedFileKind { Media, Playlist, Other };
 // By the lower-cased extension: movies and still pictures are media.
 DroppedFileKind ClassifyDroppedFile(const std::string& path);

@@ -138,26 +138,6 @@ void MigrateFullscreenToF11(Keymap& primary, Keymap& secondary, const std::set<i
     report.full_screen_moved = true;
 }
 
-void UnbindDefaultsTakenByUser(Keymap& primary, Keymap& secondary, const std::set<int32_t>& listed,
-                               KeymapMigrationReport& report) {
-    const auto taken_by_listed = [&](int32_t id, const KeyBinding& chord) {
-        for (const int32_t other : listed)
-            if (other != id && (BindingOf(primary, other) == chord || BindingOf(secondary, other) == chord)) return true;
-        return false;
-    };
-    for (int32_t id = 0; id <= kLastKeymapCommandId; ++id) {
-        if (listed.contains(id)) continue;
-        bool unbound = false;
-        for (Keymap* keymap : {&primary, &secondary}) {
-            const KeyBinding chord = BindingOf(*keymap, id);
-            if (chord.key == 0 || !taken_by_listed(id, chord)) continue;
-            (*keymap)[id] = KeyBinding{};
-            unbound = true;
-        }
-        if (unbound) report.unbound.push_back(id);
-    }
-}
-
 json ChordMembers(const KeyBinding& primary, const KeyBinding& secondary) {
     return {{"key", primary.key},   {"ctrl", primary.ctrl},   {"shift", primary.shift},   {"alt", primary.alt},
             {"key2", secondary.key}, {"ctrl2", secondary.ctrl}, {"shift2", secondary.shift}, {"alt2", secondary.alt}};
@@ -207,6 +187,28 @@ void TakeStartUpRead(const std::string& file, KeymapFileRead& read, bool from_pr
 
 }  // namespace
 
+std::vector<int32_t> ClearConflictingBindings(Keymap& primary, Keymap& secondary, const std::set<int32_t>& listed) {
+    const auto taken_by_listed = [&](int32_t id, const KeyBinding& chord) {
+        for (const int32_t other : listed)
+            if (other != id && (BindingOf(primary, other) == chord || BindingOf(secondary, other) == chord)) return true;
+        return false;
+    };
+    std::vector<int32_t> cleared;
+    for (int32_t id = 0; id <= kLastKeymapCommandId; ++id) {
+        if (listed.contains(id)) continue;
+        bool unbound = false;
+        for (Keymap* keymap : {&primary, &secondary}) {
+            const KeyBinding chord = BindingOf(*keymap, id);
+            if (chord.key == 0 || !taken_by_listed(id, chord)) continue;
+            (*keymap)[id] = KeyBinding{};
+            unbound = true;
+        }
+        if (unbound) cleared.push_back(id);
+    }
+    return cleared;
+}
+
+
 bool IsBindableKey(int key) { return key == 0 || (key >= 512 && key <= 526) || (key >= 535 && key <= 631); }
 
 KeymapFileRead ReadKeymapFile(const std::string& path, const Keymap& primary, const Keymap& secondary) {
@@ -249,7 +251,8 @@ KeymapMigrationReport ApplyKeymapFixups(Keymap& primary, Keymap& secondary, cons
     if (version <= 2) AddReviewKeypadSecondaries(primary, secondary, listed);
     if (version <= 3) MoveZoomOffReviewDigits(primary, secondary, listed, report);
     if (version <= 4) MigrateFullscreenToF11(primary, secondary, listed, report);
-    UnbindDefaultsTakenByUser(primary, secondary, listed, report);
+    const std::vector<int32_t> cleared = ClearConflictingBindings(primary, secondary, listed);
+    report.unbound.insert(report.unbound.end(), cleared.begin(), cleared.end());
     return report;
 }
 

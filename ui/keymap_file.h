@@ -41,6 +41,12 @@ struct KeymapMigrationReport {
     bool full_screen_moved = false;
 };
 
+// Clears the chords of every command outside `listed` that equal a chord of
+// another command of `listed` (primary or secondary, same key and Ctrl,
+// Shift and Alt); `listed` keeps all of its own, even shared ones. The
+// commands whose chords were cleared, in increasing order.
+std::vector<int32_t> ClearConflictingBindings(Keymap& primary, Keymap& secondary, const std::set<int32_t>& listed);
+
 // Brings the chords of a file of `version` up to date, in place.
 KeymapMigrationReport ApplyKeymapFixups(Keymap& primary, Keymap& secondary, const std::set<int32_t>& listed,
                                         int version);

@@ -74,7 +74,7 @@ void MatrixTakeDepartmentVersions(VersionMatrix& matrix, const std::string& sequ
         std::optional<MatchedShot> incoming = MatchedShotOf(version_entry, shot, hooks, skipped);
         if (!incoming) continue;  // the playlist refused the path
         if (!incoming->item.path.empty())
-            matrix.RemovePathElsewhere(incoming->item.path, sequence, shot, department);
+            matrix.RemoveVersionFromOtherCells(incoming->item.path, sequence, shot, department);
         VersionMatrix::Department& entry = matrix.sequences[sequence].shots[shot].departments[department];
         if (!version_entry.id.empty()) entry.id = version_entry.id;
         auto same = FindSameVersion(entry.versions, *incoming);

@@ -248,3 +248,17 @@ void LoadNamingRules(const std::string& path) {
     if (!ParseStepRules(*root, TheStepRules(), message)) WriteDebugLog("[Playlist] naming_rules.json: " + message);
     NamingGeneration().fetch_add(1);
 }
+
+std::string DigitRunPattern(std::string_view text) {
+    std::string pattern;
+    pattern.reserve(text.size());
+    bool in_digits = false;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit) pattern.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        else if (!in_digits) pattern.push_back('#');
+        in_digits = digit;
+    }
+    return pattern;
+}
+

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -62,6 +63,11 @@ bool ParseStepRules(const nlohmann::json& root, ShotSteps::Rules& rules, std::st
 // one log line "[Playlist] naming_rules.json: <problem>: built-in rules in
 // force" and the built-in shot-name rule stays. Main thread, at start-up.
 void LoadNamingRules(const std::string& path);
+
+// The text with A-Z lowered and each run of decimal digits made one "#":
+// Shot_010_v003.exr gives shot_#_v#.exr. Names that differ only in their
+// numbers share it.
+std::string DigitRunPattern(std::string_view text);
 
 // The built-in rule's file text.
 std::string DefaultNamingRulesText();

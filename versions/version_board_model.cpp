@@ -6,19 +6,12 @@
 
 namespace {
 
-bool PlaysPath(const VersionMatrix::Shot& shot, const std::string& path) {
-    for (const auto& [name, department] : shot.departments)
-        for (const MatchedShot& version : department.versions)
-            if (version.item.path == path) return true;
-    return false;
-}
-
 // The sequence holding the row on screen, else the first one.
 std::string ChooseSequence(const VersionMatrix& matrix, const std::string& current_path) {
     if (!current_path.empty())
         for (const auto& [sequence_name, sequence] : matrix.sequences)
             for (const auto& [shot_name, shot] : sequence.shots)
-                if (PlaysPath(shot, current_path)) return sequence_name;
+                if (ShotPlaysPath(shot, current_path)) return sequence_name;
     return matrix.sequences.begin()->first;
 }
 
@@ -31,7 +24,7 @@ std::vector<std::string> ShotColumns(const VersionMatrix::Sequence& sequence, co
     std::vector<std::string> columns;
     for (const std::string& path : row_paths) {
         for (const auto& [shot_name, shot] : sequence.shots) {
-            if (!PlaysPath(shot, path)) continue;
+            if (!ShotPlaysPath(shot, path)) continue;
             AppendOnce(columns, shot_name);
             break;
         }

@@ -31,8 +31,8 @@ int32_t RemoveVersionsOfPath(VersionMatrix::Department& department, const std::s
 
 }  // namespace
 
-int32_t VersionMatrix::RemovePathElsewhere(const std::string& path, const std::string& sequence_name,
-                                           const std::string& shot_name, const std::string& department_name) {
+int32_t VersionMatrix::RemoveVersionFromOtherCells(const std::string& path, const std::string& sequence_name,
+                                                   const std::string& shot_name, const std::string& department_name) {
     int32_t total = 0;
     for (auto sequence = sequences.begin(); sequence != sequences.end();) {
         int32_t removed_in_sequence = 0;
@@ -89,3 +89,11 @@ std::atomic<uint64_t>& VersionMatrixGeneration() {
     static std::atomic<uint64_t> generation{0};
     return generation;
 }
+
+bool ShotPlaysPath(const VersionMatrix::Shot& shot, const std::string& path) {
+    for (const auto& [name, department] : shot.departments)
+        for (const MatchedShot& version : department.versions)
+            if (version.item.path == path) return true;
+    return false;
+}
+

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <utility>
 
 #include "app/automation/automation_console.h"
@@ -12,8 +11,6 @@
 #include "foundation/debug_log.h"
 #include "maintenance/pipeline_requests.h"
 #include "tracker/ipc_argument_sizes.h"
-#include "versions/pending_version_requests.h"
-#include "versions/version_matrix.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -92,19 +89,14 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
 }
 
 // The pipeline client stays the pipeline until it leaves; then the versions
-// asked of it will not come, and the change of DispatchState::pipeline_connection
-// closes the earlier notes it was asked for (the notes upkeep resets their store).
+// and earlier notes asked of it will not come: the change of
+// DispatchState::pipeline_connection makes TickUpkeep forget them.
 void ForgetPipelineClientThatLeft(DispatchState& dispatch, const IpcServer* ipc) {
     if (dispatch.pipeline_connection == 0) return;
     if (ipc != nullptr && ipc->IsClientConnected(dispatch.pipeline_connection)) return;
     WriteDebugLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.pipeline_connection) +
                   ") left: its version requests and earlier notes are closed");
     dispatch.pipeline_connection = 0;
-    std::lock_guard lock(VersionMatrixMutex());
-    PendingVersionRequests& pending = ThePendingVersionRequests();
-    if (pending.requests.empty()) return;
-    pending.requests.clear();
-    ++pending.changes;
 }
 
 }  // namespace

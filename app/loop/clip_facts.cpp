@@ -7,6 +7,7 @@
 
 #include "app/loop/main_loop_state.h"
 #include "foundation/paths.h"
+#include "foundation/text.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
@@ -99,47 +100,55 @@ const std::vector<std::string>& RelatedClipsMemo::Ask(const std::string& cache_p
     return paths;
 }
 
-PreloadPlan BuildPreloadPlan(const std::vector<PreloadRow>& rows, const std::vector<std::string>& related,
-                             const std::string& cache_path_a, int32_t current_row) {
-    PreloadPlan plan;
-    std::unordered_map<std::string, int32_t> row_counts;
-    for (const PreloadRow& row : rows) {
-        if (!row.path.empty()) row_counts.emplace(row.path, row.frame_count);
+bool IsMovieByExtension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return IsVideoExtension(ToLowerAscii(dot == std::string::npos ? std::string_view(path)
+                                                                  : std::string_view(path).substr(dot + 1)));
+}
+
+ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::vector<std::string>& priority,
+                               const std::string& shown_clip_key, int32_t current_row) {
+    ClipKeepPlan plan;
+    std::unordered_set<std::string> movies;
+    for (const KeepPlanRow& row : rows) {
+        if (row.path.empty()) continue;
+        plan.all_paths.insert(row.path);
+        plan.frame_counts[row.path] = row.frame_count;
+        if (row.is_video) movies.insert(row.path);
+        if (row.path != shown_clip_key && row.frame_count > 0) plan.other_frame_counts[row.path] = row.frame_count;
     }
-    std::unordered_set<std::string> taken{cache_path_a};
-    auto take = [&](const std::string& path, int32_t frames) {
-        if (path.empty() || !taken.insert(path).second) return false;
-        plan.candidates.push_back(path);
-        plan.frame_counts[path] = std::max(1, frames);
-        return true;
+    std::unordered_set<std::string> listed;
+    auto list = [&](const std::string& path, bool counts) {
+        if (path.empty() || !listed.insert(path).second) return;
+        const bool movie = movies.count(path) > 0 || IsMovieByExtension(path);
+        plan.ordered.emplace_back(path, movie);
+        if (counts && !movie) ++plan.non_movie_count;
     };
-    for (const std::string& path : related) {
-        const auto row = row_counts.find(path);
-        if (row != row_counts.end() && take(path, row->second)) ++plan.priority_count;
+    for (const std::string& path : priority) {
+        if (!path.empty()) plan.all_paths.insert(path);
+        list(path, true);
     }
-    const size_t count = rows.size();
-    const size_t start = current_row >= 0 && static_cast<size_t>(current_row) < count ? current_row + 1 : 0;
-    for (size_t i = 0; i < count; ++i) {
-        const PreloadRow& row = rows[(start + i) % count];
-        take(row.path, row.frame_count);
+    const int64_t count = static_cast<int64_t>(rows.size());
+    if (current_row >= 0 && current_row < count) {
+        if (current_row > 0) list(rows[static_cast<size_t>(current_row - 1)].path, true);
+        if (current_row + 1 < count) list(rows[static_cast<size_t>(current_row + 1)].path, true);
     }
+    for (const KeepPlanRow& row : rows) list(row.path, false);
     return plan;
 }
 
-bool PreloadPlanIsCurrent(const PreloadPlanInputs& kept, const PreloadPlanInputs& now) { return kept == now; }
-
-std::vector<std::string> PickWarmPaths(const std::vector<std::string>& candidates, size_t priority_count,
-                                       size_t count, size_t& cursor) {
-    priority_count = std::min(priority_count, candidates.size());
-    std::vector<std::string> picked(candidates.begin(), candidates.begin() + priority_count);
-    const size_t remainder = candidates.size() - priority_count;
+std::vector<std::string> PickWarmPaths(const std::vector<std::string>& paths, size_t always, size_t count,
+                                       size_t& cursor) {
+    always = std::min(always, paths.size());
+    std::vector<std::string> picked(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(always));
+    const size_t remainder = paths.size() - always;
     if (remainder == 0) {
         cursor = 0;
         return picked;
     }
     const size_t take = std::min(count, remainder);
     cursor %= remainder;
-    for (size_t i = 0; i < take; ++i) picked.push_back(candidates[priority_count + (cursor + i) % remainder]);
+    for (size_t i = 0; i < take; ++i) picked.push_back(paths[always + (cursor + i) % remainder]);
     cursor = (cursor + count) % remainder;
     return picked;
 }
@@ -192,18 +201,40 @@ void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager&
     facts.previous_playable_count = facts.playable_count;
 }
 
-void RefreshPreloadPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
-                        const WarmClipHooks& hooks, ClipFacts& facts) {
-    PreloadPlanState& preload = facts.preload;
-    PreloadPlanInputs now;
+namespace {
+
+void NoteKeepPlanLists(const std::string& cache_path_a, KeepPlanState& keep) {
+    keep.pictures.clear();
+    keep.pictures_always = 0;
+    size_t seen_non_movies = 0;
+    for (const auto& [path, movie] : keep.plan.ordered) {
+        if (movie) continue;
+        ++seen_non_movies;
+        if (path == cache_path_a) continue;
+        if (seen_non_movies <= keep.plan.non_movie_count) ++keep.pictures_always;
+        keep.pictures.push_back(path);
+    }
+    auto cache_paths = std::make_shared<std::vector<std::string>>();
+    cache_paths->reserve(keep.plan.all_paths.size());
+    for (const std::string& path : keep.plan.all_paths)
+        if (path != cache_path_a) cache_paths->push_back(path);
+    keep.cache_paths = std::move(cache_paths);  // the new list exists before the old one goes
+}
+
+}  // namespace
+
+void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
+                         const WarmClipHooks& hooks, ClipFacts& facts) {
+    KeepPlanState& keep = facts.preload;
+    KeepPlanInputs now;
     now.playlist_revision = hooks.playlist_revision;
     now.second_revision = hooks.second_revision;
     now.cache_path_a = facts.cache_path_a;
     now.related = facts.related.Ask(facts.cache_path_a, hooks.playlist_revision, hooks.second_revision,
                                     hooks.collect_related);
     now.current_row = a_is_movie ? -1 : current_row;
-    if (!preload.valid || !PreloadPlanIsCurrent(preload.inputs, now)) {
-        std::vector<PreloadRow> rows;
+    if (!keep.valid || !(keep.inputs == now)) {
+        std::vector<KeepPlanRow> rows;
         {
             std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
             rows.reserve(playlist.size());
@@ -212,22 +243,21 @@ void RefreshPreloadPlan(const MainLoopState& state, PlaylistManager& playlist, i
                 rows.push_back({NormalizePathKey(item.path), item.duration, item.is_video});
             }
         }
-        preload.plan = BuildPreloadPlan(rows, now.related, facts.cache_path_a, current_row);
-        preload.inputs = std::move(now);
-        preload.valid = true;
-        ++preload.generation;
+        keep.plan = BuildClipKeepPlan(rows, now.related, facts.cache_path_a, current_row);
+        keep.inputs = std::move(now);
+        keep.valid = true;
+        ++keep.generation;
+        NoteKeepPlanLists(facts.cache_path_a, keep);
     }
 
-    preload.warm.clear();
+    keep.warm.clear();
     if (state.playlist_transitioning || state.awaiting_first_picture) return;
     const size_t rotation = state.playing ? kWarmRotationPlaying : kWarmRotationPaused;
-    for (std::string& path :
-         PickWarmPaths(preload.plan.candidates, preload.plan.priority_count, rotation, preload.cursor)) {
-        if (path.empty()) continue;
-        const auto planned = preload.plan.frame_counts.find(path);
-        const int32_t plan_count = planned == preload.plan.frame_counts.end() ? 0 : planned->second;
+    for (std::string& path : PickWarmPaths(keep.pictures, keep.pictures_always, rotation, keep.cursor)) {
+        const auto planned = keep.plan.frame_counts.find(path);
+        const int32_t plan_count = planned == keep.plan.frame_counts.end() ? 0 : planned->second;
         const int32_t listed = hooks.listed_files ? hooks.listed_files(path) : 0;
-        preload.warm.emplace_back(std::move(path), WarmClipFrameCount(plan_count, listed));
+        keep.warm.emplace_back(std::move(path), WarmClipFrameCount(plan_count, listed));
     }
 }
 
@@ -243,10 +273,11 @@ void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const 
     const int32_t playable = static_cast<int32_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX));
     // The warm clips travel with the playhead of A: the cache ranks frames of
     // listed clips above frames of clips nobody asked for.
-    std::vector<std::string> warm_paths;
-    warm_paths.reserve(facts.preload.plan.frame_counts.size());
-    for (const auto& [path, frames] : facts.preload.plan.frame_counts) warm_paths.push_back(path);
-    cache.SetPlaybackContext(facts.cache_path_a, warm_paths, nullptr, state.current_frame, playable, facts.layer_a);
+    // The list's identity tells the cache whether it changed since the last tick.
+    static const std::vector<std::string> kNoPaths;
+    const std::vector<std::string>* warm_paths = facts.preload.cache_paths.get();
+    cache.SetPlaybackContext(facts.cache_path_a, warm_paths ? *warm_paths : kNoPaths, warm_paths,
+                             state.current_frame, playable, facts.layer_a);
 
     const bool b_on_screen =
         state.ab_compare_on && facts.frame_count_b > 0 && facts.cache_path_b != facts.cache_path_a;

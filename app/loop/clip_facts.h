@@ -6,8 +6,10 @@
 // and the tick's delta time. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,56 +64,67 @@ struct RelatedClipsMemo {
                                         int64_t second_revision_now, const Collect& collect);
 };
 
-// One row as the preload plan sees it.
-struct PreloadRow {
+// One row as the keep plan sees it.
+struct KeepPlanRow {
     std::string path;  // slashed; empty when the row has none
-    int32_t frame_count = 0;
-    bool is_movie = false;
+    int32_t frame_count = -1;  // -1 while not probed
+    bool is_video = false;
 };
 
-// The clips the RAM cache keeps warm beside the one on screen: the priority
-// entries first (the related clips), then the rest in playlist order after
-// the current row.
-struct PreloadPlan {
-    std::vector<std::string> candidates;
-    size_t priority_count = 0;
-    std::unordered_map<std::string, int32_t> frame_counts;  // clip path -> frames
+// What the RAM cache keeps beside the clip on screen, rebuilt only when its
+// inputs move.
+struct ClipKeepPlan {
+    std::unordered_set<std::string> all_paths;
+    std::unordered_map<std::string, int32_t> frame_counts;        // every row's path
+    std::unordered_map<std::string, int32_t> other_frame_counts;  // other clips with a known count (> 0)
+    std::vector<std::pair<std::string, bool>> ordered;            // (path, is movie), each once
+    size_t non_movie_count = 0;  // non-movie paths the priority and neighbour stages listed
 };
 
-// Builds the plan from the rows: related clips that are rows first, then the
-// rows after `current_row` (wrapping); A's own clip and rows without a path
-// are left out; each clip once.
-PreloadPlan BuildPreloadPlan(const std::vector<PreloadRow>& rows, const std::vector<std::string>& related,
-                             const std::string& cache_path_a, int32_t current_row);
+// The lower-cased text after the path's last ".", or the whole path without
+// one, is a movie extension.
+bool IsMovieByExtension(const std::string& path);
+
+// The plan: every row's path and frame count; the ordered list takes the
+// priority paths, then the rows just before and after `current_row`, then
+// every row in playlist order, each path the first time it comes.
+ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::vector<std::string>& priority,
+                               const std::string& shown_clip_key, int32_t current_row);
 
 // The inputs a plan was built from; a plan is stale when any moved.
-struct PreloadPlanInputs {
+struct KeepPlanInputs {
     int64_t playlist_revision = 0;
     int64_t second_revision = 0;
     std::string cache_path_a;
     std::vector<std::string> related;
     int32_t current_row = -1;  // -1 for a movie on A
-    bool operator==(const PreloadPlanInputs&) const = default;
+    bool operator==(const KeepPlanInputs&) const = default;
 };
 
-bool PreloadPlanIsCurrent(const PreloadPlanInputs& kept, const PreloadPlanInputs& now);
-
-// The priority entries, then `count` further candidates taken in turn from
+// The first `always` paths, then `count` further paths taken in turn from
 // `cursor` (all of them when fewer remain); the cursor moves on by `count`
 // modulo the remainder.
-std::vector<std::string> PickWarmPaths(const std::vector<std::string>& candidates, size_t priority_count,
-                                       size_t count, size_t& cursor);
+std::vector<std::string> PickWarmPaths(const std::vector<std::string>& paths, size_t always, size_t count,
+                                       size_t& cursor);
 
 // The frames of a warm clip: the files its listing found, else the plan's
 // count, at least 1.
 int32_t WarmClipFrameCount(int32_t plan_count, int32_t listed_files);
 
-// The process's preload plan and this tick's warm list.
-struct PreloadPlanState {
-    PreloadPlan plan;
-    PreloadPlanInputs inputs;
+// The process's keep plan and this tick's warm list: the picture clips of
+// the plan checked this tick, for the decode-ahead.
+struct KeepPlanState {
+    ClipKeepPlan plan;
+    KeepPlanInputs inputs;
     bool valid = false;
     uint64_t generation = 0;
+    // Worked out once a build, so that a tick that changed nothing costs the
+    // same for ten rows as for a thousand: the plan's picture clips other than
+    // A's (the first `pictures_always` of them are taken every tick), and the
+    // paths the RAM cache keeps, a new list (and identity) each build.
+    std::vector<std::string> pictures;
+    size_t pictures_always = 0;
+    std::shared_ptr<const std::vector<std::string>> cache_paths;
     size_t cursor = 0;
     std::vector<std::pair<std::string, int32_t>> warm;  // clip path, frames
 };
@@ -134,7 +147,7 @@ struct ClipFacts {
     std::string key_path_b;
 
     RelatedClipsMemo related;
-    PreloadPlanState preload;
+    KeepPlanState preload;
 
     // Tick clock.
     bool tick_clock_started = false;
@@ -162,9 +175,10 @@ struct WarmClipHooks {
     int64_t second_revision = 0;
 };
 
-// Rebuilds the preload plan when stale and picks this tick's warm list.
-// Runs after SyncRowInOutPoints.
-void RefreshPreloadPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
+// Rebuilds the keep plan when stale and picks this tick's warm list: the
+// plan's picture clips other than A's, those of the priority and neighbour
+// stages every tick, the rest in turns. Runs after SyncRowInOutPoints.
+void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
                         const WarmClipHooks& hooks, ClipFacts& facts);
 
 // Frames kept behind the playhead: the smaller of limit / 10 / frame bytes
@@ -180,7 +194,7 @@ struct CacheHintInputs {
     bool clip_wraps_in_playlist = false;  // the shot-wait decision would replay the clip
 };
 
-// Hands the cache its hints for this tick. Runs after RefreshPreloadPlan.
+// Hands the cache its hints for this tick. Runs after RefreshClipKeepPlan.
 void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const CacheHintInputs& inputs,
                       RAMCache& cache);
 

@@ -22,7 +22,7 @@ void LoadClipSound(int32_t row, bool movie, const std::string& movie_path) {
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     const bool waveform_complete = StoredWaveformComplete(item.waveform_ready, item.waveform.size(),
                                                           item.duration, item.custom_fps);
-    if (waveform_complete && TakeWholeTrackFromCache(movie_path)) return;
+    if (waveform_complete && ReuseCachedClipAudio(movie_path)) return;
     StartAudioExtraction(movie_path, row, !waveform_complete);
 }
 

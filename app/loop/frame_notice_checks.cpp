@@ -1,5 +1,6 @@
 #include "app/loop/frame_notice_checks.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "media/cache/texture_guard.h"
@@ -38,6 +39,27 @@ bool NoticeMatchesShownClip(const std::string& movie_path, const FrameFileList& 
                             const std::string& path) {
     if (!movie_path.empty()) return path == movie_path;
     return IsFramePathAt(list, frame, path);
+}
+
+std::vector<uint32_t> CollectReplacedTextures(FrameValueMap& layer, FrameValueMap& protected_map, bool shown_layer,
+                                              int32_t frame, uint32_t texture) {
+    std::vector<uint32_t> replaced;
+    auto step = [&](FrameValueMap& map) {
+        const auto found = map.find(frame);
+        if (found != map.end()) {
+            const uint32_t old = found->second;
+            if (old != texture && old != 0 && std::find(replaced.begin(), replaced.end(), old) == replaced.end())
+                replaced.push_back(old);
+        }
+        map[frame] = texture;
+    };
+    step(layer);
+    if (shown_layer) step(protected_map);
+    if (!shown_layer) {
+        const auto still = protected_map.find(frame);
+        if (still != protected_map.end()) std::erase(replaced, still->second);
+    }
+    return replaced;
 }
 
 std::vector<uint32_t> TexturesToRelease(const std::vector<uint32_t>& replaced, const LayerTextureIndex& index,

@@ -32,6 +32,14 @@ bool NoticeMatchesShownClip(const std::string& movie_path, const FrameFileList& 
 // Per-layer frame-to-texture index of track B.
 using LayerTextureIndex = std::map<int32_t, FrameValueMap>;
 
+// The textures an upload of `texture` for `frame` replaces: each map's entry
+// for the frame becomes `texture` (the layer's map, and the protected map of
+// the layer on screen when `shown_layer`); an old id that is neither 0 nor
+// `texture` is listed once. For a hidden layer, an id the protected map still
+// holds for the frame stays off the list: the screen uses it.
+std::vector<uint32_t> CollectReplacedTextures(FrameValueMap& layer, FrameValueMap& protected_map, bool shown_layer,
+                                              int32_t frame, uint32_t texture);
+
 // The replaced ids that may be freed, ascending and each once: not 0, not
 // still the texture of any frame of any layer, not protected.
 std::vector<uint32_t> TexturesToRelease(const std::vector<uint32_t>& replaced, const LayerTextureIndex& index,

@@ -11,17 +11,17 @@ namespace {
 
 using BuildClock = std::chrono::steady_clock;
 
-struct InterfaceBuildTimes {
+struct UiBuildTimes {
     BuildClock::time_point started;
     bool running = false;
     uint64_t count = 0;
     double last_ms = 0.0;
     double total_ms = 0.0;
-    std::array<double, 120> recent{};  // a ring of the last frames
+    std::array<double, 240> recent{};  // a ring of the last 240 frames
 };
 
-InterfaceBuildTimes& BuildTimes() {
-    static InterfaceBuildTimes times;
+UiBuildTimes& BuildTimes() {
+    static UiBuildTimes times;
     return times;
 }
 
@@ -33,7 +33,7 @@ void NoteInterfaceBuildStart() {
 }
 
 void NoteInterfaceBuildEnd() {
-    InterfaceBuildTimes& t = BuildTimes();
+    UiBuildTimes& t = BuildTimes();
     if (!t.running) return;
     t.running = false;
     t.last_ms = std::chrono::duration<double, std::milli>(BuildClock::now() - t.started).count();
@@ -43,7 +43,7 @@ void NoteInterfaceBuildEnd() {
 }
 
 nlohmann::json InterfaceBuildTimesJson() {
-    const InterfaceBuildTimes& t = BuildTimes();
+    const UiBuildTimes& t = BuildTimes();
     return {{"count", t.count},
             {"last", t.last_ms},
             {"recent_max", *std::max_element(t.recent.begin(), t.recent.end())},

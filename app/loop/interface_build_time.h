@@ -1,7 +1,7 @@
 #pragma once
 // How long each interface frame takes to build, from the start of the frame
 // to the draw lists' hand-over before the swap: the count, the last, the
-// longest of the last 120 frames and the total, in milliseconds. Main thread.
+// longest of the last 240 frames and the total, in milliseconds. Main thread.
 #include <nlohmann/json_fwd.hpp>
 
 void NoteInterfaceBuildStart();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/loop/grade_cuts.h"
+#include "app/loop/mark_jumps.h"
 #include "foundation/key_binding.h"
 #include "model/grade_param_table.h"
 #include "model/grading_params.h"
@@ -248,21 +250,19 @@ void StepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t directi
 }
 
 // Ctrl with the key of Next Frame or Previous Frame: the next (previous) of
-// the in and out points.
-void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_count) {
+// the in and out points and the frames that hold drawings.
+void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_count,
+               const KeyboardCommandHooks& hooks) {
     if (!keys.ctrl || keys.shift) return;
-    const int32_t in = EffectiveInPoint(state, frame_count);
-    const int32_t out = EffectiveOutPoint(state, frame_count);
     for (const int32_t direction : {1, -1}) {
         const KeyBinding chord = BindingOf(PrimaryKeymap(), direction > 0 ? id::NextFrame : id::PreviousFrame);
         if (chord.key == 0 || !KeyDown(keys, chord.key, true)) continue;
-        std::optional<int32_t> target;
-        for (const int32_t mark : {in, out}) {
-            const bool ahead = direction > 0 ? mark > state.current_frame : mark < state.current_frame;
-            const bool nearer = !target || (direction > 0 ? mark < *target : mark > *target);
-            if (ahead && nearer) target = mark;
-        }
-        if (target) state.current_frame = *target;
+        const std::vector<int32_t> annotated = hooks.annotated_frames ? hooks.annotated_frames(frame_count)
+                                                                      : std::vector<int32_t>{};
+        const std::vector<int32_t> targets = MarkJumpTargets(
+            EffectiveInPoint(state, frame_count), EffectiveOutPoint(state, frame_count), frame_count, annotated);
+        const int32_t target = NextMarkTarget(targets, state.current_frame, direction);
+        if (target >= 0) state.current_frame = target;
         state.playing = false;
     }
 }
@@ -354,5 +354,5 @@ void RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t
     if (Fired(keys, id::ShuttleStop)) state.playing = false;
     StepKeys(state, keys, 1, playable_count, hooks);
     StepKeys(state, keys, -1, playable_count, hooks);
-    MarkJumps(state, keys, frame_count);
+    MarkJumps(state, keys, frame_count, hooks);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/main_loop_state.h"
@@ -34,6 +35,8 @@ struct KeyboardCommandHooks {
     // Track A shows one still picture, and the move to the neighbouring row (-1 or +1, wrapping).
     std::function<bool()> shows_single_still;
     std::function<void(int32_t direction)> step_still_to_neighbour_row;
+    // The frames of track A's row that hold drawings, below the given count.
+    std::function<std::vector<int32_t>(int32_t count)> annotated_frames;
 };
 
 // The first block. `frame_count` is track A's frame count.

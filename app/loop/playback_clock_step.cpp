@@ -116,7 +116,7 @@ void EndShotInPlaylist(StepContext& step, int32_t direction, bool wrap) {
     }
     ShotWaitState& shot = step.clock.shot_wait;
     const int32_t decision = DecideShotEnd(step.facts.dont_wait_incomplete_shots, shot);
-    shot.last_end = ShotEndName(decision);
+    shot.last_end = AdvanceKindName(decision);
     if (decision == kShotEndLoop) {
         shot.BeginReplayPass();
         ++shot.loops_waiting;
@@ -264,7 +264,7 @@ int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWaitState& shot
     return shot.stalled_passes + 1 >= 3 ? kShotEndAdvanceStalled : kShotEndLoop;
 }
 
-const char* ShotEndName(int32_t decision) {
+const char* AdvanceKindName(int32_t decision) {
     if (decision == kShotEndLoop) return "loop";
     if (decision == kShotEndAdvanceStalled) return "advance-stalled";
     return "advance";
@@ -276,7 +276,7 @@ int32_t PingPongTurn(int32_t in_point, int32_t out_point, bool& reverse) {
     return reverse ? out_point - 1 : in_point + 1;
 }
 
-bool IsPlaybackAdvance(int32_t current, int32_t last, int64_t frame_count, bool reverse) {
+bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool reverse) {
     if (last == -1 || frame_count <= 0) return false;
     const int64_t difference = reverse ? static_cast<int64_t>(last) - current : static_cast<int64_t>(current) - last;
     const int64_t moved = ((difference % frame_count) + frame_count) % frame_count;
@@ -360,9 +360,9 @@ void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& cl
     const int32_t current = state.current_frame;
     if (current != clock.last_frame_seen && facts.playable_count > 0) {
         const bool advance =
-            IsPlaybackAdvance(current, clock.last_frame_seen, facts.playable_count, state.reverse) ||
+            WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, state.reverse) ||
             (state.loop_mode == LoopMode::PingPong &&
-             IsPlaybackAdvance(current, clock.last_frame_seen, facts.playable_count, !state.reverse));
+             WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, !state.reverse));
         if (!advance && clock.last_frame_seen != -1) {
             // While scrubbing over cached frames the film thread need not chase the pointer.
             const auto needs_seek = [&](int track, int32_t frame) {

@@ -48,8 +48,9 @@ struct ShotWaitState {
 // kShotEndLoop while passes improve; kShotEndAdvanceStalled after three passes
 // that did not.
 int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWaitState& shot);
-// "loop", "advance-stalled", else "advance".
-const char* ShotEndName(int32_t decision);
+// The last advance kind as playback reports it: "loop", "advance-stalled",
+// else "advance".
+const char* AdvanceKindName(int32_t decision);
 
 // The next frame after a ping-pong turn at the range end; flips `reverse`.
 // An empty or one-frame range answers the smaller point and keeps direction.
@@ -57,7 +58,7 @@ int32_t PingPongTurn(int32_t in_point, int32_t out_point, bool& reverse);
 
 // Whether the playhead moved 1 to 60 frames on in the play direction
 // (modulo the frame count): playback, not a jump. False without a last frame.
-bool IsPlaybackAdvance(int32_t current, int32_t last, int64_t frame_count, bool reverse);
+bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool reverse);
 
 // ---- What the clock publishes for other threads ----
 

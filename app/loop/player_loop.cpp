@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -41,6 +43,7 @@
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/mark_jumps.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/ab_difference_step.h"
@@ -102,6 +105,7 @@
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
+#include "versions/neighbour_shots.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
 #include "settings/session_config.h"
@@ -491,6 +495,17 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     const TickRow row{CurrentRowOnScreen(), CurrentRowMediaPath()};
     EstablishTrackFacts(a, b, loop.state.ab_compare_on, row.path, loop.facts);
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
+    WarmClipHooks warm;
+    warm.playlist_revision = Playlist().generation.load();
+    warm.second_revision = static_cast<int64_t>(VersionMatrixGeneration().load());
+    // The current versions of the neighbouring shots are kept warm first.
+    warm.collect_related = [](const std::string& cache_path_a) {
+        const std::vector<std::string> rows = CopyRowPaths(Playlist());
+        std::vector<std::string> paths;
+        std::lock_guard lock(VersionMatrixMutex());
+        return NeighbourShotVersionPaths(TheVersionMatrix(), rows, cache_path_a, paths);
+    };
+    RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, warm, loop.facts);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
@@ -711,6 +726,15 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.step_still_to_neighbour_row = [&loop](int32_t direction) {
         const int32_t row = NeighbourPlaylistIndex(direction, true);
         if (row >= 0 && row != CurrentRowIndex()) LoadPlaylistItem(loop, row, false);
+    };
+    hooks.annotated_frames = [](int32_t count) {
+        std::vector<int32_t> frames;
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        const int32_t row = CurrentRowIndex();
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size())
+            AnnotatedFramesBelow(playlist.at(static_cast<uint64_t>(row)).annotations, count, frames);
+        return frames;
     };
     WatchKeyTaps(loop.window);
 }

@@ -31,6 +31,7 @@
 #include "ui/media_panel/drop_questions.h"
 #include "ui/media_panel/import_directory_modal.h"
 #include "ui/media_panel/relink_window.h"
+#include "review/notes/earlier_notes_store.h"
 #include "versions/pending_version_requests.h"
 #include "versions/pipeline_version_request.h"
 #include "review/annotations/wipe_divider.h"
@@ -176,8 +177,11 @@ void RunMediaUpkeep(PlayerLoop& loop) {
         loop.media.custom_fps = custom_fps;
     });
     ProbeNextQueuedPath(state.shown_frame_a >= 0, state.playing);
-    RunNotesUpkeep(loop);
-    ThePendingVersionRequests().DropExpired(RequestClockSeconds());
+    PumpNotePictures();
+    // A new pipeline tool starts afresh, and so does the player once the last
+    // one left: what that tool was asked is not the next one's.
+    TickUpkeep(loop.upkeep, loop.dispatch.pipeline_connection, RequestClockSeconds(), ThePendingVersionRequests(),
+               earlier_notes::TheEarlierNotesStore());
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();
     facts.playlist_loop = state.loop_mode == LoopMode::Playlist;

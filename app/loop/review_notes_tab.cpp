@@ -667,17 +667,6 @@ uint32_t UploadPixels(const NoteSendJobResult& done) {
     return UploadRgbaTexture(done.pixels, done.width, done.height);
 }
 
-void RunNotesUpkeep(PlayerLoop& loop) {
-    PumpNotePictures();
-    // A new pipeline tool starts afresh, and so does the player once the last
-    // one left: what that tool answered is not the next one's.
-    static uint64_t last_connection = 0;
-    const uint64_t connection = loop.dispatch.pipeline_connection;
-    if (connection != last_connection && last_connection != 0) earlier_notes::TheEarlierNotesStore().Reset();
-    last_connection = connection;
-    earlier_notes::TheEarlierNotesStore().TimeOut(RequestClockSeconds());
-}
-
 void PumpNotePictures() {
     // What the note-images thread has to tell the reviewer.
     for (const NoteImageNotice& notice : TakeNoteImageNotices()) {

@@ -10,9 +10,7 @@ struct PlayerLoop;
 void DrawReviewNotesTab(PlayerLoop& loop);
 
 // Once per tick: what the note-images thread finished is applied (pictures
-// attached to rows, at most two thumbnails made into textures), earlier-notes
-// requests time out, and a new pipeline tool starts with an empty store.
-void RunNotesUpkeep(PlayerLoop& loop);
+// attached to rows, at most two thumbnails made into textures).
 void PumpNotePictures();
 
 // The playlist was emptied: the pipeline tool is told that its shots' earlier

@@ -3,8 +3,12 @@
 #include "app/loop/hook_calls.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
+#include "review/notes/earlier_notes_store.h"
+#include "versions/pending_version_requests.h"
+#include "versions/version_matrix.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -106,4 +110,20 @@ void TakeWorkerResults(const TickUpkeepHooks& hooks) {
     DrainUpTo(hooks.handle_next_frame_notice, kFrameNoticesPerTick);
     CallIfSet(hooks.upload_contact_sheet_cells);
     DrainUpTo(hooks.handle_next_thumbnail_card, kThumbnailCardsPerTick);
+}
+
+void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,
+                earlier_notes::EarlierNotesStore& notes) {
+    const bool client_changed = upkeep.last_pipeline_connection != 0 && upkeep.last_pipeline_connection != connection;
+    upkeep.last_pipeline_connection = connection;
+    {
+        std::lock_guard lock(VersionMatrixMutex());
+        if (client_changed && !requests.requests.empty()) {
+            requests.requests.clear();
+            ++requests.changes;
+        }
+        requests.DropExpired(now);
+    }
+    if (client_changed) notes.Reset();
+    notes.TimeOut(now);
 }

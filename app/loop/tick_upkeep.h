@@ -10,6 +10,10 @@
 #include "foundation/debug_log.h"  // LogSink
 
 struct MainLoopState;
+struct PendingVersionRequests;
+namespace earlier_notes {
+class EarlierNotesStore;
+}
 
 // Per-tick budgets: a burst of worker pictures cannot stall the interface.
 inline constexpr int kFrameNoticesPerTick = 32;
@@ -24,6 +28,7 @@ inline constexpr uint64_t kTickLogEveryTicks = 100;
 struct TickUpkeepState {
     int32_t upkeep_counter = 0;     // ticks seen by the upkeep, from 0
     double last_vram_budget = 0.0;  // seconds since start of the last VRAM budget
+    uint64_t last_pipeline_connection = 0;  // as TickUpkeep saw it last; 0 before any
 };
 
 struct TickUpkeepHooks {
@@ -97,3 +102,13 @@ void TakeWorkerResults(const TickUpkeepHooks& hooks);
 // Calls `handle_next` until it reports an empty queue or `limit` elements
 // were handled; returns how many were.
 int DrainUpTo(const std::function<bool()>& handle_next, int limit);
+
+// Once per tick, after the tick's automation events are sent. `connection` is
+// the pipeline client's connection number (0 when none). When it moved from a
+// client to none or to another client, what that client was asked is
+// forgotten: every version request (their change counter moves) and the
+// earlier notes. Then requests asked more than an hour before `now` (steady
+// clock seconds) are dropped and earlier notes waiting over 30 s give up.
+// Takes VersionMatrixMutex for the requests.
+void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,
+                earlier_notes::EarlierNotesStore& notes);

@@ -41,7 +41,7 @@ std::string MovieLibraryVersionLine() {
 
 void PrepareLibrariesAndLists(const LibrarySetUpHooks& hooks) {
     MoveCompressionCacheFolder(hooks);
-    InstallExrBlockPoolRoutines();
+    InstallLargeBufferPoolRoutines();
     // The default keymap file; bindings of older files are brought up to date
     // by the full reader once it exists.
     LoadKeymap("", true);

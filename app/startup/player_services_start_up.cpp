@@ -1,4 +1,7 @@
 #include "app/startup/player_services_start_up.h"
+#include "app/startup/unpublished_reminder.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "settings/role_memory.h"
 
 #include <algorithm>
 #include <array>
@@ -123,6 +126,13 @@ void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
 // The settings are read now; the RAM limit and the spill store follow them.
 void ApplyLoadedSettings(PlayerServicesOwner& owner) {
     LoadSessionConfig();
+    // The last close left a review unpublished: said once, and the record cleared.
+    const std::string unpublished = UnpublishedReminderText(PendingUnpublishedReview());
+    if (!unpublished.empty()) {
+        WriteDebugLog("[Session] " + unpublished);
+        ShowPlaylistNotice(unpublished);
+        PendingUnpublishedReview() = UnpublishedReview{};
+    }
     LivePreferences& preferences = Preferences();
     const int32_t largest = std::max(1, HardCeilingGiB());
     preferences.ram_limit_gb = std::clamp(

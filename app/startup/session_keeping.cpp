@@ -48,7 +48,12 @@ void FillPlaylistHooks(LiveSessionHooks& hooks) {
         return WriteKeptNotesArrayJson(playlist.kept_notes, playlist.kept_notes_unknown_keys);
     };
     hooks.playlist_path = CurrentPlaylistFile;
-    hooks.framing_guides_word = [] { return Playlist().framing_guides_word; };
+    // Written under the playlist's mutex by "set-guides" and a playlist load.
+    hooks.framing_guides_word = [] {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        return playlist.framing_guides_word;
+    };
     hooks.framing_guides_to_json = [](uint32_t word) { return FramingGuidesToJson(FramingGuidesOfWord(word)); };
     hooks.save_thumb_cache = [](const std::string& settings_path) {
         Playlist().SaveThumbnailCacheLocked(settings_path);

@@ -14,7 +14,7 @@ void RunIfSet(const std::function<void()>& step) {
 
 }  // namespace
 
-std::vector<CloseStep> CloseStepList(const CloseFlags& flags) {
+std::vector<CloseStep> CloseStepOrder(const CloseFlags& flags) {
     std::vector<CloseStep> steps{CloseStep::ProfileSessionLayout};
     if (flags.disk_cache_not_kept) {
         steps.push_back(CloseStep::DiskCache);
@@ -68,6 +68,6 @@ void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame) {
     // off; the automation server stops only after the review folder's
     // outcome has gone out; the end of process is the last step.
     const CloseFlags flags = hooks.close_flags ? hooks.close_flags() : CloseFlags{};
-    for (CloseStep step : CloseStepList(flags))
+    for (CloseStep step : CloseStepOrder(flags))
         if (hooks.run_close_step) hooks.run_close_step(step, current_frame, close_start);
 }

@@ -35,7 +35,7 @@ struct CloseFlags {
 // The ordered close steps: 0; 1 and 6 when the disk cache is not kept; 2; 3
 // with a review folder and a non-empty playlist; 4, 5, 7; 8 with an online
 // review client; 9.
-std::vector<CloseStep> CloseStepList(const CloseFlags& flags);
+std::vector<CloseStep> CloseStepOrder(const CloseFlags& flags);
 
 // "[Close] slow: <what> took <ms> ms" when seconds > 2, else empty; at most
 // 159 characters.
@@ -84,5 +84,5 @@ struct ShutdownHooks {
 // Runs the shutdown: hand-off notice, hidden windows, "review-exporting", no
 // more wakes, timer off, running flag cleared, workers woken, close start
 // taken, online review and session left, the joins, the final autosave, then
-// every close step of CloseStepList in its order, the end of process last.
+// every close step of CloseStepOrder in its order, the end of process last.
 void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame);

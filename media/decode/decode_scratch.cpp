@@ -38,24 +38,24 @@ std::mutex& IdleReportMutex() {
     return *mutex;
 }
 
-uint64_t HeldExrBytes(ExrBlockPool& pool) {
+uint64_t HeldExrBytes(LargeBufferPool& pool) {
     std::lock_guard<std::mutex> guard(pool.lock);
     return pool.held_bytes;
 }
 
 }  // namespace
 
-ExrBlockPool::~ExrBlockPool() {
+LargeBufferPool::~LargeBufferPool() {
     for (void* block : blocks) FreeBlock(block);
 }
 
-ExrBlockPool& OpenExrBlockPool() {
-    static auto* const pool = new ExrBlockPool();
+LargeBufferPool& OpenLargeBufferPool() {
+    static auto* const pool = new LargeBufferPool();
     return *pool;
 }
 
-void* ExrBlockAlloc(ExrBlockPool& pool, uint64_t n) {
-    if (n >= ExrBlockPool::kMinPooledBytes) {
+void* ExrBlockAlloc(LargeBufferPool& pool, uint64_t n) {
+    if (n >= LargeBufferPool::kMinPooledBytes) {
         std::lock_guard<std::mutex> guard(pool.lock);
         const uint64_t largest_fit = n + n / 2;
         auto best = pool.blocks.end();
@@ -80,10 +80,10 @@ void* ExrBlockAlloc(ExrBlockPool& pool, uint64_t n) {
     return NewBlock(n);
 }
 
-void ExrBlockFree(ExrBlockPool& pool, void* p) {
+void ExrBlockFree(LargeBufferPool& pool, void* p) {
     if (p == nullptr) return;
     const uint64_t size = BlockSizeOf(p);
-    if (size < ExrBlockPool::kMinPooledBytes || size > pool.limit_bytes) {
+    if (size < LargeBufferPool::kMinPooledBytes || size > pool.limit_bytes) {
         FreeBlock(p);
         return;
     }
@@ -98,7 +98,7 @@ void ExrBlockFree(ExrBlockPool& pool, void* p) {
     }
 }
 
-void EmptyExrBlockPool(ExrBlockPool& pool) {
+void EmptyLargeBufferPool(LargeBufferPool& pool) {
     std::deque<void*> taken;
     {
         std::lock_guard<std::mutex> guard(pool.lock);
@@ -118,9 +118,9 @@ void EmptyScratchPool(ScratchBufferPool& pool) {
     // `taken` frees the buffers here, outside the lock.
 }
 
-void InstallExrBlockPoolRoutines() {
-    exr_set_default_memory_routines([](size_t bytes) { return ExrBlockAlloc(OpenExrBlockPool(), bytes); },
-                                    [](void* p) { ExrBlockFree(OpenExrBlockPool(), p); });
+void InstallLargeBufferPoolRoutines() {
+    exr_set_default_memory_routines([](size_t bytes) { return ExrBlockAlloc(OpenLargeBufferPool(), bytes); },
+                                    [](void* p) { ExrBlockFree(OpenLargeBufferPool(), p); });
 }
 
 bool ReportDecodeIdle(MemoryPool* pool, std::vector<uint8_t>& scratch) {
@@ -132,12 +132,12 @@ bool ReportDecodeIdle(MemoryPool* pool, std::vector<uint8_t>& scratch) {
 
     std::lock_guard<std::mutex> report(IdleReportMutex());
     ScratchBufferPool& pictures = PictureScratchPool();
-    ExrBlockPool& exr = OpenExrBlockPool();
+    LargeBufferPool& exr = OpenLargeBufferPool();
     if (ReadScratchPoolFigures(pictures).held_bytes + HeldExrBytes(exr) == 0) return false;
 
     EmptyScratchPool(pictures);
     const ScratchPoolFigures picture_figures = ReadScratchPoolFigures(pictures);
-    EmptyExrBlockPool(exr);
+    EmptyLargeBufferPool(exr);
     uint64_t exr_reused = 0;
     uint64_t exr_allocated = 0;
     {

@@ -17,14 +17,14 @@ class MemoryPool;
 // Blocks for the OpenEXR library. A block is one allocation of its size plus
 // 16 bytes: the first 8 hold the size, the caller gets the address 16 bytes
 // in. A block keeps the size it was made with when it is handed out again.
-struct ExrBlockPool {
+struct LargeBufferPool {
     static constexpr uint64_t kMinPooledBytes = 262144;      // smaller blocks bypass the pool
     static constexpr uint64_t kDefaultLimitBytes = 134217728;  // 128 MiB of idle blocks
 
-    explicit ExrBlockPool(uint64_t limitBytes = kDefaultLimitBytes) : limit_bytes(limitBytes) {}
-    ~ExrBlockPool();  // frees the idle blocks
-    ExrBlockPool(const ExrBlockPool&) = delete;
-    ExrBlockPool& operator=(const ExrBlockPool&) = delete;
+    explicit LargeBufferPool(uint64_t limitBytes = kDefaultLimitBytes) : limit_bytes(limitBytes) {}
+    ~LargeBufferPool();  // frees the idle blocks
+    LargeBufferPool(const LargeBufferPool&) = delete;
+    LargeBufferPool& operator=(const LargeBufferPool&) = delete;
 
     std::mutex lock;           // guards every other field
     std::deque<void*> blocks;  // idle blocks (caller addresses), oldest at the front
@@ -35,20 +35,20 @@ struct ExrBlockPool {
 };
 
 // The process's pool, made on first use, never destroyed.
-ExrBlockPool& OpenExrBlockPool();
+LargeBufferPool& OpenLargeBufferPool();
 
 // For n >= 256 KiB the idle block of smallest size s with n <= s <= n + n / 2
 // (the one nearest the front among equals); otherwise, and for smaller n, a
 // new block of n bytes. Null when the system refuses the memory.
-void* ExrBlockAlloc(ExrBlockPool& pool, uint64_t n);
+void* ExrBlockAlloc(LargeBufferPool& pool, uint64_t n);
 
 // Keeps a block of 256 KiB up to the pool's limit at the back of the idle
 // queue, freeing the oldest while the pool holds more than its limit; frees
 // other blocks at once. Nothing for null.
-void ExrBlockFree(ExrBlockPool& pool, void* p);
+void ExrBlockFree(LargeBufferPool& pool, void* p);
 
 // Frees every idle block (outside the lock); the counters stay.
-void EmptyExrBlockPool(ExrBlockPool& pool);
+void EmptyLargeBufferPool(LargeBufferPool& pool);
 
 // Frees every idle buffer of the picture scratch pool (outside its lock); the
 // counters stay.
@@ -56,7 +56,7 @@ void EmptyScratchPool(ScratchBufferPool& pool);
 
 // Makes the OpenEXR library allocate through the process's block pool. Once,
 // at start-up, before any OpenEXR file is read.
-void InstallExrBlockPoolRoutines();
+void InstallLargeBufferPoolRoutines();
 
 // What a decode worker does after 2 s without requests: its own scratch
 // buffer (256 KiB or more) is offered to the frame pool, and in any case

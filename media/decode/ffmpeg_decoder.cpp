@@ -89,7 +89,7 @@ void FFmpegDecoder::Close() {
 
     jpegFastPath = false;
     jpegFastPathRefused = false;
-    jpegFastPathTried = false;  // the next clip's first picture decides for that clip
+    jpegFastPathUsed = false;  // the next clip's first pictures decide for that clip
     ReleaseVector(rgbaPixels);
     ReleaseVector(pixels);
     ReleaseVector(audioSamples);

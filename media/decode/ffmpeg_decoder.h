@@ -114,9 +114,10 @@ public:
     // Converts an audio frame (none: flushes) into `audioSamples` as stereo
     // float at 48 kHz; the number of stereo frames produced.
     int32_t ResampleAudio(const AVFrame* audio);
-    // Decodes one packet without FFmpeg's codec (GPU ProRes, or libjpeg for
-    // Motion JPEG) and hands the picture out; false when it cannot.
-    bool DecodePacketDirect(AVPacket* source, std::vector<uint8_t>& out, int32_t& width, int32_t& height);
+    // Decodes one packet without FFmpeg's codec (GPU ProRes, or libjpeg for a
+    // 4:4:4 Motion-JPEG picture of the clip's size) and hands the picture out;
+    // false when the general decoder must take it.
+    bool JpegFastPath(AVPacket* source, std::vector<uint8_t>& out, int32_t& width, int32_t& height);
 
     // ---- Conversion and hand-out --------------------------------------------------------
     bool ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height);
@@ -219,7 +220,7 @@ public:
     bool jpegFastPath = false;
     int32_t jpegScaleNumerator = 8;
     bool jpegFastPathRefused = false;
-    bool jpegFastPathTried = false;
+    bool jpegFastPathUsed = false;  // a picture of the clip took the fast path
     AVPacket* heldPacket = nullptr;
     bool packetHeld = false;
 

@@ -14,8 +14,7 @@ namespace {
 constexpr std::size_t kDirectSpareBytes = 256;
 }  // namespace
 
-bool FFmpegDecoder::DecodePacketDirect(AVPacket* source, std::vector<uint8_t>& out, int32_t& width,
-                                       int32_t& height) {
+bool FFmpegDecoder::JpegFastPath(AVPacket* source, std::vector<uint8_t>& out, int32_t& width, int32_t& height) {
     if (!source || !videoCodec) return false;
     if (gpuProRes && gpuProRes->on != 0 && videoCodec->codec_id == AV_CODEC_ID_PRORES) {
         if (!gpuProRes->decodePacket || source->size <= 0) return false;
@@ -26,24 +25,23 @@ bool FFmpegDecoder::DecodePacketDirect(AVPacket* source, std::vector<uint8_t>& o
         return true;
     }
     if (!jpegFastPath || source->size <= 0) return false;
-    const JpegHeaderInfo header = ReadJpegHeader(source->data, static_cast<std::size_t>(source->size));
-    const bool firstTry = !jpegFastPathTried;
-    jpegFastPathTried = true;
-    if (!JpegHeaderSuitsFastPath(header, sourceWidth, sourceHeight)) {
-        jpeg.CountRefusedPicture();
-        // The clip's pictures are alike: one refused at the start means all are.
-        if (firstTry) {
+    const std::size_t packetBytes = static_cast<std::size_t>(source->size);
+    const JpegHeaderInfo header = ReadJpegHeader(source->data, packetBytes);
+    const std::size_t bytes = static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 3;
+    const bool suits = JpegHeaderSuitsFastPath(header, sourceWidth, sourceHeight);
+    if (suits) ResizeFrameBuffer(bytes + kDirectSpareBytes);
+    if (!suits || !jpeg.DecodeInto(source->data, packetBytes, sourceWidth, sourceHeight, jpegScaleNumerator, outWidth,
+                                   outHeight, pixels.data(), pixels.size())) {
+        if (!suits) jpeg.CountRefusedPicture();
+        // The clip's pictures are alike: a miss before any picture took the
+        // fast path means none will, and the general decoder keeps the clip.
+        if (!jpegFastPathUsed) {
             jpegFastPathRefused = true;
             jpegFastPath = false;
         }
         return false;
     }
-    const std::size_t bytes = static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 3;
-    ResizeFrameBuffer(bytes + kDirectSpareBytes);
-    if (!jpeg.DecodeInto(source->data, static_cast<std::size_t>(source->size), sourceWidth, sourceHeight,
-                         jpegScaleNumerator, outWidth, outHeight, pixels.data(), pixels.size())) {
-        return false;
-    }
+    jpegFastPathUsed = true;
     ++framesDecoded;
     ++framesConverted;
     hasAlpha = false;

@@ -97,7 +97,7 @@ bool FFmpegDecoder::DeliverHeldFrame(std::vector<uint8_t>& out, int32_t& width, 
             av_packet_unref(heldPacket);
             return true;
         }
-        if (DecodePacketDirect(heldPacket, out, width, height)) {
+        if (JpegFastPath(heldPacket, out, width, height)) {
             av_packet_unref(heldPacket);
             return true;
         }
@@ -198,7 +198,7 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
             lastPacketDts_ = packet->dts;
             if (DirectPathApplies(packet)) {
                 const int32_t number = FrameNumberOfPacket(packet);
-                if (number < convertFromFrame || DecodePacketDirect(packet, out, width, height)) {
+                if (number < convertFromFrame || JpegFastPath(packet, out, width, height)) {
                     frameNumber = number;
                     nextFrameNumber = std::max(nextFrameNumber, number) + 1;
                     av_packet_unref(packet);

@@ -127,8 +127,10 @@ NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
             std::string bytes;
             result.found = ReadPictureFile(job.first_text, bytes);
             PictureProbe probe;
+            // A small file may claim a huge picture: the sides are checked before decoding.
             if (result.found && ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe) &&
-                (probe.kind == 1 || probe.kind == 2))
+                (probe.kind == 1 || probe.kind == 2) && probe.width <= kMaxNotePictureSide &&
+                probe.height <= kMaxNotePictureSide)
                 DecodeNotePicture(bytes, probe.kind, job.kind == kNoteSendEarlierPicture ? kThumbnailSide : kFullPictureSide,
                                   result.pixels, result.width, result.height);
             break;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,17 +121,39 @@ TEST(RelatedClipsMemoTest, ComputesAgainOnlyWhenAnInputMoved) {
     EXPECT_EQ(memo.recompute_count, 4u);
 }
 
-TEST(PreloadPlanTest, RelatedClipsFirstThenTheRowsAfterTheCurrentOne) {
-    const std::vector<PreloadRow> rows = {{"/a", 10, false}, {"/b", 20, false}, {"", 5, false},
-                                          {"/c", 0, true},   {"/d", 40, false}};
-    const PreloadPlan plan = BuildPreloadPlan(rows, {"/d", "/unknown"}, "/b", 1);
-    EXPECT_EQ(plan.candidates, (std::vector<std::string>{"/d", "/c", "/a"}));
-    EXPECT_EQ(plan.priority_count, 1u);
-    EXPECT_EQ(plan.frame_counts.at("/c"), 1);  // a clip counts at least one frame
-    EXPECT_EQ(plan.frame_counts.at("/d"), 40);
+TEST(ClipKeepPlanTest, PriorityThenNeighboursThenPlaylistOrderEachOnce) {
+    // Rows A, B, C of picture sequences, B current, C asked first.
+    const std::vector<KeepPlanRow> rows = {{"/a.0001.exr", 10, false}, {"/b.0001.exr", 20, false},
+                                           {"/c.0001.exr", -1, false}};
+    const ClipKeepPlan plan = BuildClipKeepPlan(rows, {"/c.0001.exr"}, "/b.0001.exr", 1);
+    const std::vector<std::pair<std::string, bool>> ordered = {
+        {"/c.0001.exr", false}, {"/a.0001.exr", false}, {"/b.0001.exr", false}};
+    EXPECT_EQ(plan.ordered, ordered);
+    EXPECT_EQ(plan.non_movie_count, 2u) << "C and A; B comes from the playlist-order stage";
+    EXPECT_EQ(plan.all_paths.size(), 3u);
+    EXPECT_EQ(plan.frame_counts.at("/c.0001.exr"), -1);
+    EXPECT_EQ(plan.other_frame_counts, (std::unordered_map<std::string, int32_t>{{"/a.0001.exr", 10}}))
+        << "neither the shown clip nor an unprobed one";
 }
 
-TEST(PreloadPlanTest, WarmPathsRotateThroughTheCandidates) {
+TEST(ClipKeepPlanTest, MoviesByTheirRowOrTheirNameAndEmptyPathsLeftOut) {
+    const std::vector<KeepPlanRow> rows = {{"/m/take", 24, true}, {"", 5, false}, {"/m/clip.MOV", 0, false},
+                                           {"/s/plate.0001.dpx", 8, false}, {"/m/mov", 3, false}};
+    const ClipKeepPlan plan = BuildClipKeepPlan(rows, {"/extra.0001.exr", ""}, "", 2);
+    // Row 2 is current: its neighbours are the empty row 1 (skipped) and row 3.
+    const std::vector<std::pair<std::string, bool>> ordered = {{"/extra.0001.exr", false}, {"/s/plate.0001.dpx", false},
+                                                               {"/m/take", true}, {"/m/clip.MOV", true},
+                                                               {"/m/mov", false}};
+    EXPECT_EQ(plan.ordered, ordered);
+    EXPECT_EQ(plan.non_movie_count, 2u);
+    EXPECT_TRUE(plan.all_paths.count("/extra.0001.exr")) << "a priority path joins every path";
+    EXPECT_TRUE(IsMovieByExtension("/m/clip.MOV"));
+    EXPECT_TRUE(IsMovieByExtension("mov")) << "a path without a dot is tested whole";
+    EXPECT_FALSE(IsMovieByExtension("/m/mov"));
+    EXPECT_FALSE(IsMovieByExtension("/s/plate.0001.dpx"));
+}
+
+TEST(ClipKeepPlanTest, WarmPathsRotateBehindTheOnesAlwaysTaken) {
     const std::vector<std::string> candidates = {"p", "a", "b", "c"};
     size_t cursor = 0;
     EXPECT_EQ(PickWarmPaths(candidates, 1, 2, cursor), (std::vector<std::string>{"p", "a", "b"}));
@@ -138,28 +162,29 @@ TEST(PreloadPlanTest, WarmPathsRotateThroughTheCandidates) {
 
     EXPECT_EQ(WarmClipFrameCount(10, 12), 12);
     EXPECT_EQ(WarmClipFrameCount(10, 0), 10);
-    EXPECT_EQ(WarmClipFrameCount(0, 0), 1);
+    EXPECT_EQ(WarmClipFrameCount(-1, 0), 1);
 }
 
-TEST(PreloadPlanTest, RefreshBuildsOnceAndEmptiesTheWarmListDuringASwitch) {
+TEST(ClipKeepPlanTest, RefreshBuildsOnceAndEmptiesTheWarmListDuringASwitch) {
     PlaylistManager playlist;
     playlist.AppendRowAsIs(Row("/a.mov", 50));
-    playlist.AppendRowAsIs(Row("/b.mov", 30));
+    playlist.AppendRowAsIs(Row("/b/b.0001.exr", 30));
+    playlist.AppendRowAsIs(Row("/c/c.0001.exr", 12));
     MainLoopState state;
     ClipFacts facts;
     facts.cache_path_a = "/a.mov";
     WarmClipHooks hooks;
     hooks.playlist_revision = 7;
 
-    RefreshPreloadPlan(state, playlist, 0, true, hooks, facts);
-    RefreshPreloadPlan(state, playlist, 0, true, hooks, facts);
+    RefreshClipKeepPlan(state, playlist, 0, true, hooks, facts);
+    RefreshClipKeepPlan(state, playlist, 0, true, hooks, facts);
     EXPECT_EQ(facts.preload.generation, 1u);
-    ASSERT_EQ(facts.preload.warm.size(), 1u);
-    EXPECT_EQ(facts.preload.warm[0], (std::pair<std::string, int32_t>{"/b.mov", 30}));
+    const std::vector<std::pair<std::string, int32_t>> warm = {{"/b/b.0001.exr", 30}, {"/c/c.0001.exr", 12}};
+    EXPECT_EQ(facts.preload.warm, warm) << "the picture clips besides A's movie";
 
     hooks.playlist_revision = 8;
     state.awaiting_first_picture = true;
-    RefreshPreloadPlan(state, playlist, 0, true, hooks, facts);
+    RefreshClipKeepPlan(state, playlist, 0, true, hooks, facts);
     EXPECT_EQ(facts.preload.generation, 2u);
     EXPECT_TRUE(facts.preload.warm.empty());
 }

@@ -15,6 +15,8 @@
 #include "tests/app/recording_sink.h"
 #include "app/automation/automation_console.h"
 #include "app/automation/command_dispatch.h"
+#include "app/loop/tick_upkeep.h"
+#include "review/notes/earlier_notes_store.h"
 #include "app/automation/command_hooks.h"
 #include "app/loop/main_loop_state.h"
 #include "automation/automation_server.h"
@@ -236,12 +238,19 @@ TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
 }
 
 // The pipeline client stays the pipeline while another client comes and goes;
-// once it leaves, the versions asked of it are forgotten.
+// once it leaves (or reconnects as a new client), the tick's upkeep forgets
+// the versions asked of it.
 TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten) {
     IpcServer server;
     std::string error;
     ASSERT_TRUE(server.Start(0, error)) << error;
     services_.ipc = &server;
+    TickUpkeepState upkeep;
+    const auto tick = [&] {
+        DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+        TickUpkeep(upkeep, dispatch_.pipeline_connection, 10.0, ThePendingVersionRequests(),
+                   earlier_notes::TheEarlierNotesStore());
+    };
     TcpSocket pipeline, other;
     ASSERT_TRUE(ConnectToLoopback(server.Port(), pipeline, error)) << error;
     // The server's thread queues a line; the tick answers it.
@@ -249,7 +258,7 @@ TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten)
         ASSERT_TRUE(WriteToSocketWithin(client, line, 1000));
         for (int round = 0; round < 400 && server.HeldRequestBytes() == 0; ++round)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+        tick();
         EXPECT_EQ(ReadLines(client, 1).size(), 1u) << line;
     };
     answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
@@ -259,16 +268,25 @@ TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten)
     ASSERT_TRUE(ConnectToLoopback(server.Port(), other, error)) << error;
     answer(other, "{\"cmd\":\"echo\"}\n");
     other.Close();
-    DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+    tick();
     EXPECT_EQ(dispatch_.pipeline_connection, 1u);
     EXPECT_TRUE(ThePendingVersionRequests().Contains("v1"));
 
     pipeline.Close();
     for (int round = 0; round < 200 && server.IsClientConnected(1); ++round)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+    tick();
     EXPECT_EQ(dispatch_.pipeline_connection, 0u);
     EXPECT_FALSE(ThePendingVersionRequests().Contains("v1"));
+
+    // The tool comes back as connection 3 and asks again; that request stays.
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), pipeline, error)) << error;
+    answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
+    EXPECT_EQ(dispatch_.pipeline_connection, 3u);
+    ThePendingVersionRequests().Put("v2", 0, 10.0, "");
+    tick();
+    EXPECT_TRUE(ThePendingVersionRequests().Contains("v2"));
+    ThePendingVersionRequests().requests.clear();
     server.Stop();
 }
 

@@ -53,4 +53,22 @@ TEST(TexturesToRelease, SkipsZeroTexturesStillShownAndProtectedOnes) {
     EXPECT_TRUE(TexturesToRelease({}, index, {}).empty());
 }
 
+TEST(CollectReplacedTextures, ListsTheOldTextureOnceUnlessTheScreenStillUsesIt) {
+    FrameValueMap layer{{4, 7}}, protected_map{{4, 7}};
+    EXPECT_TRUE(CollectReplacedTextures(layer, protected_map, true, 4, 7).empty()) << "the same id again";
+    EXPECT_EQ(CollectReplacedTextures(layer, protected_map, true, 4, 9), (std::vector<uint32_t>{7}))
+        << "listed once though both maps held it";
+    EXPECT_EQ(layer.at(4), 9u);
+    EXPECT_EQ(protected_map.at(4), 9u);
+
+    // A hidden layer's frame 4 is replaced while the screen shows 9 through the protected map.
+    FrameValueMap hidden{{4, 9}, {5, 3}};
+    EXPECT_TRUE(CollectReplacedTextures(hidden, protected_map, false, 4, 12).empty());
+    EXPECT_EQ(protected_map.at(4), 9u) << "the protected map is the shown layer's";
+    EXPECT_EQ(CollectReplacedTextures(hidden, protected_map, false, 5, 13), (std::vector<uint32_t>{3}));
+    FrameValueMap fresh;
+    EXPECT_TRUE(CollectReplacedTextures(fresh, protected_map, false, 8, 2).empty());
+    EXPECT_EQ(fresh.at(8), 2u);
+}
+
 }  // namespace

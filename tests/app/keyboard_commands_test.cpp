@@ -182,6 +182,26 @@ TEST_F(KeyboardCommands, CtrlArrowsJumpBetweenTheInAndOutPoints) {
     EXPECT_FALSE(state_.playing);
 }
 
+TEST_F(KeyboardCommands, CtrlArrowsAlsoStopOnDrawnFrames) {
+    state_.in_point = 5;
+    state_.out_point = 15;
+    hooks_.annotated_frames = [](int32_t count) {
+        EXPECT_EQ(count, kCount);
+        return std::vector<int32_t>{9, 20};
+    };
+    const Press next{{}, {kRightArrow}, true};
+    const Press previous{{}, {kLeftArrow}, true};
+    std::vector<int32_t> visited;
+    state_.current_frame = 0;
+    for (int i = 0; i < 4; ++i) {
+        Steps(next);
+        visited.push_back(state_.current_frame);
+    }
+    EXPECT_EQ(visited, (std::vector<int32_t>{5, 9, 15, 20}));
+    Steps(previous);
+    EXPECT_EQ(state_.current_frame, 15);
+}
+
 TEST_F(KeyboardCommands, AStillPictureStepsToTheNeighbouringRow) {
     still_ = true;
     state_.current_frame = 0;

@@ -262,7 +262,7 @@ TEST(ShotWait, DecisionsOverPasses) {
     for (int pass = 0; pass < 4; ++pass) {
         for (int32_t frame = 0; frame < 4; ++frame) shot.CountMissedFrame(frame);
         const int32_t decision = DecideShotEnd(false, shot);
-        ends.push_back(ShotEndName(decision));
+        ends.push_back(AdvanceKindName(decision));
         if (decision == kShotEndLoop) shot.BeginReplayPass();
     }
     EXPECT_EQ(ends, (std::vector<std::string>{"loop", "loop", "loop", "advance-stalled"}));
@@ -299,14 +299,16 @@ TEST(PingPong, TurnsAndOneFrameRanges) {
 }
 
 TEST(PlaybackAdvance, OneToSixtyFramesInPlayDirection) {
-    EXPECT_TRUE(IsPlaybackAdvance(11, 10, 100, false));
-    EXPECT_TRUE(IsPlaybackAdvance(70, 10, 100, false));
-    EXPECT_FALSE(IsPlaybackAdvance(71, 10, 100, false));
-    EXPECT_FALSE(IsPlaybackAdvance(9, 10, 100, false));
-    EXPECT_TRUE(IsPlaybackAdvance(0, 99, 100, false));  // a wrap
-    EXPECT_TRUE(IsPlaybackAdvance(9, 10, 100, true));
-    EXPECT_FALSE(IsPlaybackAdvance(9, -1, 100, false));
-    EXPECT_FALSE(IsPlaybackAdvance(9, 10, 0, true));
+    EXPECT_TRUE(WithinPlayAhead(11, 10, 100, false));
+    EXPECT_TRUE(WithinPlayAhead(70, 10, 100, false));
+    EXPECT_FALSE(WithinPlayAhead(71, 10, 100, false));
+    EXPECT_FALSE(WithinPlayAhead(9, 10, 100, false));
+    EXPECT_TRUE(WithinPlayAhead(0, 99, 100, false));  // a wrap
+    EXPECT_TRUE(WithinPlayAhead(3, 98, 100, false));   // 5 frames on across the end
+    EXPECT_FALSE(WithinPlayAhead(98, 3, 100, false));  // 95 on: a jump
+    EXPECT_TRUE(WithinPlayAhead(9, 10, 100, true));
+    EXPECT_FALSE(WithinPlayAhead(9, -1, 100, false));
+    EXPECT_FALSE(WithinPlayAhead(9, 10, 0, true));
 }
 
 TEST_F(PlaybackClockStepTest, JumpsOfAMovieTrackSeekAgain) {

@@ -28,7 +28,7 @@ struct StuckWorker {
     }
 };
 
-TEST(CloseStepList, FollowsTheFlags) {
+TEST(CloseStepOrder, FollowsTheFlags) {
     using S = CloseStep;
     struct Case {
         CloseFlags flags;
@@ -45,7 +45,7 @@ TEST(CloseStepList, FollowsTheFlags) {
          {S::ProfileSessionLayout, S::SingleInstance, S::ReviewFolder, S::AutomationServer, S::Services, S::Export,
           S::OnlineReview, S::EndOfProcess}},
     };
-    for (const Case& c : cases) EXPECT_EQ(CloseStepList(c.flags), c.steps);
+    for (const Case& c : cases) EXPECT_EQ(CloseStepOrder(c.flags), c.steps);
 }
 
 TEST(SlowCloseText, OnlyAboveTwoSeconds) {

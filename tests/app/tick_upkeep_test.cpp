@@ -2,6 +2,8 @@
 
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
+#include "review/notes/earlier_notes_store.h"
+#include "versions/pending_version_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,29 @@ TEST(TickUpkeep, DrainStopsAtAnEmptyQueue) {
     EXPECT_EQ(DrainUpTo(queue.Handler(), kFrameNoticesPerTick), 5);
     EXPECT_EQ(DrainUpTo(queue.Handler(), kFrameNoticesPerTick), 0);
     EXPECT_EQ(DrainUpTo({}, kFrameNoticesPerTick), 0);
+}
+
+TEST(TickUpkeep, ForgetsRequestsWhenThePipelineClientChangesAndAfterAnHour) {
+    TickUpkeepState upkeep;
+    PendingVersionRequests requests;
+    earlier_notes::EarlierNotesStore notes;
+    requests.Put("early", 0, 0.0, "");
+    TickUpkeep(upkeep, 1, 10.0, requests, notes);
+    EXPECT_TRUE(requests.Contains("early")) << "the first client is no change";
+    requests.Put("old", 1, 5.0, "");
+    TickUpkeep(upkeep, 1, 3605.5, requests, notes);
+    EXPECT_FALSE(requests.Contains("old")) << "an hour without an answer";
+    EXPECT_FALSE(requests.Contains("early"));
+
+    requests.Put("asked", 0, 3600.0, "");
+    const uint64_t changes = requests.changes;
+    TickUpkeep(upkeep, 2, 3601.0, requests, notes);
+    EXPECT_TRUE(requests.requests.empty()) << "another client took the pipeline's place";
+    EXPECT_EQ(requests.changes, changes + 1);
+    requests.Put("again", 0, 3602.0, "");
+    TickUpkeep(upkeep, 2, 3603.0, requests, notes);
+    TickUpkeep(upkeep, 0, 3604.0, requests, notes);
+    EXPECT_TRUE(requests.requests.empty()) << "the client left";
 }
 
 }  // namespace

@@ -102,3 +102,12 @@ TEST_F(DropSorting, FolderWalkStopsAtTheEntryCap) {
 }
 
 }  // namespace
+
+TEST(RejectedFileNames, NamesAfterTheLastSlashOfEitherKind) {
+    EXPECT_EQ(RejectedFileNames("C:\\shots\\one.mov\n/plates/a/two.exr"),
+              (std::vector<std::string>{"one.mov", "two.exr"}));
+    EXPECT_EQ(RejectedFileNames("\nbare.txt\n\n/dir/\n"), (std::vector<std::string>{"bare.txt", ""}))
+        << "empty lines are skipped; a line ending in a slash names nothing after it";
+    EXPECT_TRUE(RejectedFileNames("").empty());
+}
+

@@ -22,6 +22,22 @@ constexpr int kKeyI = 554, kKey1 = 537, kF11 = 582, kEsc = 526, kKeypad3 = 615, 
 KeyBinding Bare(int key) { return {key, false, false, false}; }
 KeyBinding Alt(int key) { return {key, false, false, true}; }
 
+TEST(ClearConflictingBindings, ClearsOnlyCommandsOutsideTheSetThatCollide) {
+    // 3 and 4 (the set) share S; 5 has S as primary, 6 has Alt+S as secondary,
+    // 7 has S with Ctrl (another chord), 8 has no key.
+    Keymap primary = {{3, Bare(kS)}, {4, Bare(kS)}, {5, Bare(kS)}, {6, Bare(kKeyI)}, {7, {kS, true, false, false}},
+                      {8, {}}};
+    Keymap secondary = {{4, Alt(kS)}, {6, Alt(kS)}};
+    EXPECT_EQ(ClearConflictingBindings(primary, secondary, {3, 4}), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(primary[3], Bare(kS)) << "the set keeps its chords, even a shared one";
+    EXPECT_EQ(primary[4], Bare(kS));
+    EXPECT_EQ(secondary[4], Alt(kS));
+    EXPECT_EQ(primary[5], KeyBinding{});
+    EXPECT_EQ(primary[6], Bare(kKeyI)) << "only the colliding binding of 6 goes";
+    EXPECT_EQ(secondary[6], KeyBinding{});
+    EXPECT_EQ(primary[7], (KeyBinding{kS, true, false, false}));
+}
+
 class KeymapProfile : public ::testing::Test {
 protected:
     void SetUp() override {

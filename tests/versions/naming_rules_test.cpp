@@ -182,4 +182,12 @@ TEST(RowFiling, VersionDigits) {
     for (const auto& [text, number] : cases) EXPECT_EQ(ParseVersionDigits(text), number) << text;
 }
 
+TEST(DigitRunPattern, LowersCapitalsAndFoldsEachDigitRun) {
+    EXPECT_EQ(DigitRunPattern("A1B22C"), "a#b#c");
+    EXPECT_EQ(DigitRunPattern("Shot_010_v003.exr"), "shot_#_v#.exr");
+    EXPECT_EQ(DigitRunPattern("007"), "#");
+    EXPECT_EQ(DigitRunPattern("\xC3\x89t\xC3\xA9"), "\xC3\x89t\xC3\xA9") << "bytes outside ASCII stay";
+    EXPECT_EQ(DigitRunPattern(""), "");
+}
+
 }  // namespace

@@ -86,6 +86,66 @@ json.dump({"refused": refused, "refused_folder": refused_folder, "ready": ready}
 os.replace(folder + "/ready.tmp", folder + "/ready.json")
 )py";
 
+// A pipeline tool that leaves and comes back: it fills the matrix, hears the
+// player ask for a version, then reconnects as a new client and reads the
+// matrix until the request it was asked is forgotten (or 20 s pass).
+const char* const kReconnectingPipelineScript = R"py(
+import json, socket, sys, time, os
+port, folder = int(sys.argv[1]), sys.argv[2]
+
+class Client:
+    def __init__(self):
+        self.connection = socket.create_connection(("127.0.0.1", port), timeout=1)
+        self.pending = b""
+        self.events = []
+    def read_line(self, deadline):
+        while b"\n" not in self.pending:
+            if time.time() > deadline:
+                return None
+            try:
+                chunk = self.connection.recv(65536)
+            except socket.timeout:
+                continue
+            if not chunk:
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        return json.loads(line)
+    def ask(self, command):
+        self.connection.sendall((json.dumps(command) + "\n").encode())
+        deadline = time.time() + 60
+        while True:
+            message = self.read_line(deadline)
+            if message is None or "event" not in message:
+                return message
+            self.events.append(message)
+
+def requested(matrix):
+    return matrix["sequences"]["SQ"]["shots"]["sh020"]["departments"]["anim"]["versions"][0]["requested"]
+
+first = Client()
+first.ask(json.load(open(folder + "/request.json")))
+open(folder + "/built", "w").write("")
+deadline = time.time() + 60
+while not any(e.get("event") == "media-request" for e in first.events) and time.time() < deadline:
+    message = first.read_line(deadline)
+    if message is None:
+        break
+    if "event" in message:
+        first.events.append(message)
+before = requested(first.ask({"cmd": "get-matrix"}))
+first.connection.close()
+time.sleep(0.5)
+second = Client()
+after = True
+deadline = time.time() + 20
+while after and time.time() < deadline:
+    after = requested(second.ask({"cmd": "get-matrix"}))
+    time.sleep(0.1)
+json.dump({"before": before, "after": after}, open(folder + "/requests.tmp", "w"))
+os.replace(folder + "/requests.tmp", folder + "/requests.json")
+)py";
+
 json ReadJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     if (!in) return json();
@@ -122,12 +182,37 @@ protected:
                                            "160x90", "-o", Media("sh030_anim_v001.exr")}),
                   0);
     }
+
+    // The studio's own naming: sequence.shot.department.vNNN, groups in another order than the built-in rule's.
+    void UseStudioNamingRules() {
+        std::ofstream(Profile() / "naming_rules.json")
+            << R"j({"regex":"^([A-Za-z0-9]+)\\.([a-z0-9]+)\\.([a-z]+)\\.v([0-9]+)","groups":{"shot":2,"sequence":1,"department":3,"version":4}})j";
+    }
+
+    // Clicks the board's tab once the first ticks (which keep the Timeline tab
+    // chosen) are over, and waits for its `cells` cells; `status` is the last answer.
+    bool OpenVersionBoard(PlayerProcess& player, std::size_t cells, json& status) {
+        const bool tab = testsupport::WaitFor(
+            [&] {
+                status = AskOk(player, {{"cmd", "status"}});
+                return status["version_board_tab"].is_array() && status["redraw"]["frames"].get<int64_t>() > 60;
+            },
+            60s);
+        if (!tab) return false;
+        ClickRect(status["version_board_tab"]);
+        const bool drawn = testsupport::WaitFor(
+            [&] {
+                status = AskOk(player, {{"cmd", "status"}});
+                return status["version_board_ui"].is_object() && status["version_board_ui"]["cells"].size() == cells;
+            },
+            30s);
+        if (!drawn) ADD_FAILURE() << status.dump();
+        return drawn;
+    }
 };
 
 TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
-    // The studio's own naming: sequence.shot.department.vNNN, groups in another order than the built-in rule's.
-    std::ofstream(Profile() / "naming_rules.json")
-        << R"j({"regex":"^([A-Za-z0-9]+)\\.([a-z0-9]+)\\.([a-z]+)\\.v([0-9]+)","groups":{"shot":2,"sequence":1,"department":3,"version":4}})j";
+    UseStudioNamingRules();
     const json request = {
         {"cmd", "build-matrix"},
         {"sequence", "SQ"},
@@ -182,22 +267,8 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
     EXPECT_EQ(got["matrix"]["naming_regex"], R"(^([A-Za-z0-9]+)\.([a-z0-9]+)\.([a-z]+)\.v([0-9]+))");
 
     // The board's tab, then its cells: columns sh010 and sh030 (they play rows), then sh020; rows anim, comp.
-    // The first ticks of a run keep the Timeline tab chosen: click once they are over.
     json status;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            status = AskOk(player, {{"cmd", "status"}});
-            return status["version_board_tab"].is_array() && status["redraw"]["frames"].get<int64_t>() > 60;
-        },
-        60s));
-    ClickRect(AskOk(player, {{"cmd", "status"}})["version_board_tab"]);
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            status = AskOk(player, {{"cmd", "status"}});
-            return status["version_board_ui"].is_object() && status["version_board_ui"]["cells"].size() == 6;
-        },
-        30s))
-        << status.dump();
+    ASSERT_TRUE(OpenVersionBoard(player, 6, status));
     const json cells = status["version_board_ui"]["cells"];
     EXPECT_TRUE(cells[3].is_null());  // sh010 has no comp
     // No card stays "Loading...": with no thumbnail coming, sh030's readable
@@ -264,6 +335,36 @@ TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
                                 "built-in rules in force"),
               std::string::npos)
         << player.Log();
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+TEST_F(VersionsEndToEnd, APipelineThatReconnectsFindsNoRequestOfItsEarlierConnection) {
+    UseStudioNamingRules();
+    const json request = {
+        {"cmd", "build-matrix"},
+        {"sequence", "SQ"},
+        {"shots",
+         {{{"name", "sh020"},
+           {"departments", {{"anim", {{{"version", "v001"}, {"version_id", "c1"}, {"available", false}}}}}}}}}};
+    std::ofstream(dir_ / "request.json") << request.dump();
+    PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    std::ofstream(dir_ / "pipeline.py") << kReconnectingPipelineScript;
+    std::jthread pipeline([&] {
+        testsupport::RunProgram({"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
+    });
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "built"); }, 90s)) << player.Log();
+    json status;
+    ASSERT_TRUE(OpenVersionBoard(player, 2, status));
+    // Columns sh010 (it plays a row) then sh020; one row, anim.
+    ClickRect(status["version_board_ui"]["cells"][1]);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "requests.json"); }, 90s))
+        << player.Log();
+    pipeline.join();
+    EXPECT_EQ(ReadJsonFile(dir_ / "requests.json"), json::parse(R"({"before": true, "after": false})"))
+        << player.Log();
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["version_board_ui"]["pictures"][1], "Not here");
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

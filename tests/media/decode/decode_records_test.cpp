@@ -132,8 +132,8 @@ TEST(SlowDecodePruning, ForgetsClipsThatLeftUnlessCurrentOrOnTrackB) {
     EXPECT_EQ(tiers.tiers.count("/listed/a.mov"), 1u);
 }
 
-TEST(ExrBlockPool, ReusesBlocksWithinHalfAgainTheirSize) {
-    ExrBlockPool pool;
+TEST(LargeBufferPool, ReusesBlocksWithinHalfAgainTheirSize) {
+    LargeBufferPool pool;
     void* large = ExrBlockAlloc(pool, 1400 * kKiB);
     ASSERT_NE(large, nullptr);
     std::memset(large, 0x5A, 1400 * kKiB);
@@ -145,7 +145,7 @@ TEST(ExrBlockPool, ReusesBlocksWithinHalfAgainTheirSize) {
     EXPECT_EQ(pool.held_bytes, 0u);
     ExrBlockFree(pool, again);
 
-    ExrBlockPool other;
+    LargeBufferPool other;
     void* mib = ExrBlockAlloc(other, 1 * kMiB);
     ExrBlockFree(other, mib);
     void* smaller = ExrBlockAlloc(other, 600 * kKiB);
@@ -155,8 +155,8 @@ TEST(ExrBlockPool, ReusesBlocksWithinHalfAgainTheirSize) {
     ExrBlockFree(other, smaller);
 }
 
-TEST(ExrBlockPool, SmallBlocksBypassAndTheOldestGoFirst) {
-    ExrBlockPool pool(2 * kMiB);
+TEST(LargeBufferPool, SmallBlocksBypassAndTheOldestGoFirst) {
+    LargeBufferPool pool(2 * kMiB);
     ExrBlockFree(pool, ExrBlockAlloc(pool, 200 * kKiB));
     EXPECT_EQ(pool.held_bytes, 0u);
     ExrBlockFree(pool, nullptr);
@@ -171,7 +171,7 @@ TEST(ExrBlockPool, SmallBlocksBypassAndTheOldestGoFirst) {
     ASSERT_EQ(pool.blocks.size(), 2u);
     EXPECT_EQ(pool.blocks.front(), second) << "the oldest idle block was freed";
 
-    EmptyExrBlockPool(pool);
+    EmptyLargeBufferPool(pool);
     EXPECT_EQ(pool.held_bytes, 0u);
     EXPECT_TRUE(pool.blocks.empty());
     EXPECT_EQ(pool.alloc_count, 3u) << "counters are never reset";
@@ -216,20 +216,20 @@ protected:
 
 TEST_F(IdleReport, EmptiesBothPoolsOnceAndLogsTheCountersSinceStart) {
     EmptyScratchPool(PictureScratchPool());
-    EmptyExrBlockPool(OpenExrBlockPool());
+    EmptyLargeBufferPool(OpenLargeBufferPool());
     std::vector<uint8_t> scratch;
     EXPECT_FALSE(ReportDecodeIdle(nullptr, scratch));
     EXPECT_EQ(Log().find("workers idle"), std::string::npos);
 
     GiveBackScratchBuffer(PictureScratchPool(), ScratchBuffer(300 * kKiB));
-    ExrBlockFree(OpenExrBlockPool(), ExrBlockAlloc(OpenExrBlockPool(), 300 * kKiB));
+    ExrBlockFree(OpenLargeBufferPool(), ExrBlockAlloc(OpenLargeBufferPool(), 300 * kKiB));
     MemoryPool frames;
     scratch.resize(512 * kKiB);
     EXPECT_TRUE(ReportDecodeIdle(&frames, scratch));
     EXPECT_EQ(scratch.capacity(), 0u);
     EXPECT_GE(frames.HeldBytes(), 512 * kKiB) << "the worker's scratch went to the frame pool";
     EXPECT_EQ(ReadScratchPoolFigures(PictureScratchPool()).held_bytes, 0u);
-    EXPECT_EQ(OpenExrBlockPool().held_bytes, 0u);
+    EXPECT_EQ(OpenLargeBufferPool().held_bytes, 0u);
     const std::string log = Log();
     EXPECT_NE(log.find("[Decode] workers idle: scratch buffers reused "), std::string::npos) << log;
     EXPECT_NE(log.find("; OpenEXR blocks reused "), std::string::npos);

@@ -106,7 +106,70 @@ TEST(JpegHeader, AnAdobeSegmentNeedsItsWholeLength) {
     EXPECT_FALSE(ReadJpegHeader(full.data(), 3).valid);
 }
 
+// SOI, the given segments, SOF0 for 8x8 with three components of the given
+// ids and sampling, SOS.
+std::vector<uint8_t> HeaderWith(const std::vector<uint8_t>& segments, const uint8_t ids[3] = nullptr,
+                                uint8_t lumaSampling = 0x11) {
+    const uint8_t plain[3] = {1, 2, 3};
+    const uint8_t* id = ids ? ids : plain;
+    std::vector<uint8_t> data = {0xFF, 0xD8};
+    data.insert(data.end(), segments.begin(), segments.end());
+    const std::vector<uint8_t> rest = {0xFF, 0xC0, 0x00, 0x11, 8, 0, 8, 0, 8, 3, id[0], lumaSampling, 0, id[1], 0x11, 1,
+                                       id[2], 0x11, 1, 0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0, 2, 0x11, 3, 0x11, 0, 63, 0};
+    data.insert(data.end(), rest.begin(), rest.end());
+    return data;
+}
+
+TEST(JpegHeader, ColourSegmentsAndSubsamplingDecideTheFastPath) {
+    const std::vector<uint8_t> jfif = {0xFF, 0xE0, 0x00, 0x07, 'J', 'F', 'I', 'F', 0};
+    const std::vector<uint8_t> adobeRgb = {0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> bt601 = {0xFF, 0xFE, 0x00, 0x0B, 'C', 'S', '=', 'I', 'T', 'U', '6', '0', '1'};
+    const uint8_t rgbIds[3] = {'R', 'G', 'B'};
+    struct Case {
+        std::vector<uint8_t> data;
+        bool suits;
+        const char* why;
+    };
+    const Case cases[] = {
+        {HeaderWith({}), true, "no colour segment, numbered components: YCbCr"},
+        {HeaderWith(jfif), true, "JFIF"},
+        {HeaderWith({}, rgbIds), false, "components named R, G, B without JFIF"},
+        {HeaderWith(jfif, rgbIds), true, "JFIF settles it"},
+        {HeaderWith(adobeRgb), false, "Adobe transform 0: RGB"},
+        {HeaderWith(bt601), false, "a BT.601 comment"},
+        {HeaderWith({}, nullptr, 0x21), false, "chroma subsampled"},
+        {HeaderWith({}, nullptr, 0x51), false, "a sampling factor above 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const JpegHeaderInfo header = ReadJpegHeader(c.data.data(), c.data.size());
+        EXPECT_TRUE(header.valid);
+        EXPECT_EQ(JpegHeaderSuitsFastPath(header, 8, 8), c.suits);
+    }
+}
+
+TEST(JpegHeader, ASegmentLongerThanThePacketEndsTheWalk) {
+    // The comment claims 0x4000 bytes; the frame header after it is never read.
+    const std::vector<uint8_t> data = HeaderWith({0xFF, 0xFE, 0x40, 0x00, 'x'});
+    EXPECT_FALSE(ReadJpegHeader(data.data(), data.size()).valid);
+    // A frame header cut inside its component list, and a length below 2.
+    std::vector<uint8_t> cut = HeaderWith({});
+    cut.resize(2 + 12);
+    EXPECT_FALSE(ReadJpegHeader(cut.data(), cut.size()).valid);
+    const std::vector<uint8_t> tiny = HeaderWith({0xFF, 0xFE, 0x00, 0x01});
+    EXPECT_FALSE(ReadJpegHeader(tiny.data(), tiny.size()).valid);
+    // Every prefix of a good header stays inside its bytes and is refused.
+    const std::vector<uint8_t> good = HeaderWith({});
+    for (std::size_t length = 0; length + 1 < good.size(); ++length) {
+        const std::vector<uint8_t> prefix(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_FALSE(ReadJpegHeader(prefix.data(), prefix.size()).valid) << length;
+    }
+}
+
 TEST(JpegHeader, ScaleNumerators) {
+    EXPECT_EQ(JpegScaleFor(4000, 3000, 1000, 750), 2);
+    EXPECT_EQ(JpegScaleFor(4000, 3000, 2000, 1500), 4);
+    EXPECT_EQ(JpegScaleFor(4000, 3000, 1001, 750), 0);
     EXPECT_EQ(JpegScaleFor(1920, 1080, 1920, 1080), 8);
     EXPECT_EQ(JpegScaleFor(1920, 1080, 960, 540), 4);
     EXPECT_EQ(JpegScaleFor(1920, 1080, 480, 270), 2);

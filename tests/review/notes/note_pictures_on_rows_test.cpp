@@ -100,6 +100,13 @@ TEST(NoteImagesThread, AnEarlierNotesPictureIsReadOnlyFromARegularFile) {
     result = RunNoteSendJob(job);
     EXPECT_FALSE(result.found);
     EXPECT_TRUE(result.pixels.empty());
+    // A picture wider than 8192 pixels is not decoded, however small its file.
+    const std::filesystem::path wide = dir / "wide.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "8200x4", "3", "-d", "uint8", "-o", wide.string()}), 0);
+    job.first_text = wide.string();
+    result = RunNoteSendJob(job);
+    EXPECT_TRUE(result.pixels.empty());
+    EXPECT_EQ(result.width, 0);
 }
 
 }  // namespace

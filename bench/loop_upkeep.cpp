@@ -1,0 +1,56 @@
+// The main loop's per-tick upkeep on a tick where nothing changed: the clip
+// keep plan (asked, not rebuilt), the RAM cache's hints from it and the
+// pipeline-request upkeep, for a playlist of 10 and of 1,000 picture
+// sequences. Goal: the 1,000-row tick within 1.2 times the 10-row one (the
+// per-row work is done once a build, not every tick).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/loop/clip_facts.h"
+#include "app/loop/main_loop_state.h"
+#include "app/loop/tick_upkeep.h"
+#include "media/cache/ram_cache.h"
+#include "model/playlist_item.h"
+#include "playlist/playlist_manager.h"
+#include "review/notes/earlier_notes_store.h"
+#include "versions/pending_version_requests.h"
+
+namespace {
+
+void UnchangedTick(benchmark::State& state) {
+    const int32_t rows = static_cast<int32_t>(state.range(0));
+    PlaylistManager playlist;
+    for (int32_t i = 0; i < rows; ++i) {
+        PlaylistItem row;
+        row.path = "/shots/sh" + std::to_string(i) + "/plate.0001.exr";
+        row.duration = 48;
+        playlist.AppendRowAsIs(row);
+    }
+    MainLoopState loop;
+    loop.playing = true;
+    ClipFacts facts;
+    facts.cache_path_a = "/shots/sh0/plate.0001.exr";
+    facts.playable_count = 48;
+    WarmClipHooks hooks;
+    hooks.playlist_revision = 1;
+    RAMCache cache(64ull << 20, nullptr);
+    TickUpkeepState upkeep;
+    PendingVersionRequests requests;
+    earlier_notes::EarlierNotesStore notes;
+    requests.Put("v1", 0, 0.0, "");
+    double now = 1.0;
+    for (auto _ : state) {
+        RefreshClipKeepPlan(loop, playlist, 0, false, hooks, facts);
+        SetRamCacheHints(loop, facts, CacheHintInputs{}, cache);
+        TickUpkeep(upkeep, 1, now, requests, notes);
+        now += 1.0 / 60.0;
+        benchmark::DoNotOptimize(facts.preload.warm.data());
+    }
+    state.counters["builds"] = static_cast<double>(facts.preload.generation);
+}
+
+}  // namespace
+
+BENCHMARK(UnchangedTick)->Name("loop_upkeep/unchanged_tick")->Arg(10)->Arg(1000);

@@ -1,0 +1,104 @@
+// A new user's player under the test display: Ctrl with the arrow keys jumps
+// between the frames that hold drawings and the in and out points, and
+// "status" reports the interface build times and the keep plan's counters.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace markjumps {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// A line across the picture, on the frame it is stored under.
+json Line() {
+    return {{"points", {{{"x", 0.1}, {"y", 0.5}}, {{"x", 0.9}, {"y", 0.5}}}},
+            {"color", {1.0, 0.0, 0.0, 1.0}},
+            {"size", 10},
+            {"type", 0}};
+}
+
+class MarkJumpsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0x808080:s=320x240:r=24", "-frames:v", "12", "-pix_fmt",
+                                           "yuv420p", (dir_ / "grey.mp4").string()}),
+                  0);
+        // Drawings on frames 3 and 8, and an empty drawings list on frame 6.
+        const json playlist = {
+            {"current_idx", 0},
+            {"playlist",
+             {{{"path", (dir_ / "grey.mp4").string()},
+               {"is_video", true},
+               {"annotations", {{"3", {{"strokes", {Line()}}}}, {"6", {{"strokes", json::array()}}},
+                                {"8", {{"strokes", {Line()}}}}}}}}}};
+        std::ofstream(dir_ / "marked.qjl") << playlist.dump();
+    }
+
+    int32_t Frame(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}})["playback"].value("currentFrame", -1);
+    }
+
+    // Held for two drawn frames: a busy machine can fold a quick key into one frame, unseen.
+    void Press(PlayerProcess& player, const std::string& chord) {
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", chord}), 0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", chord}), 0);
+    }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(MarkJumpsEndToEnd, CtrlArrowsVisitDrawnFramesAndTheInAndOutPoints) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "marked.qjl").string()}});
+    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["viewport"].value("frame_a", -1) >= 0; }, 60s))
+        << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-in"}, {"frame", 5}});
+    AskOk(player, {{"cmd", "set-out"}, {"frame", 10}});
+    AskOk(player, {{"cmd", "seek"}, {"frame", 0}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(player) == 0; }, 20s));
+    // The keys go to the window under the pointer.
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + window->w / 2),
+                             std::to_string(window->y + window->h / 3)});
+
+    for (const int32_t expected : {3, 5, 8, 10, 10}) {
+        Press(player, "ctrl+Right");
+        EXPECT_TRUE(WaitFor([&] { return Frame(player) == expected; }, 20s))
+            << "Ctrl+Right toward " << expected << ", at " << Frame(player);
+    }
+    Press(player, "ctrl+Left");
+    EXPECT_TRUE(WaitFor([&] { return Frame(player) == 8; }, 20s)) << "Ctrl+Left, at " << Frame(player);
+
+    // The build times of the interface frames drawn so far, and the keep plan's counters.
+    const json status = AskOk(player, {{"cmd", "status"}});
+    const json ui_ms = status["redraw"]["ui_ms"];
+    EXPECT_GT(ui_ms.value("count", 0), 10) << ui_ms.dump();
+    EXPECT_GT(ui_ms.value("recent_max", 0.0), 0.0) << ui_ms.dump();
+    const json rows_turn = status["playback"]["rows_turn"];
+    EXPECT_GE(rows_turn.value("builds", 0), 1) << rows_turn.dump();
+    EXPECT_TRUE(rows_turn.contains("asked")) << rows_turn.dump();
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace markjumps

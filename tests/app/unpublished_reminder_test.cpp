@@ -1,0 +1,30 @@
+// What the close records of a review left unpublished, and the start's warning.
+#include <gtest/gtest.h>
+
+#include "app/startup/unpublished_reminder.h"
+
+namespace {
+
+TEST(UnpublishedReminder, RecordsWhatIsLeftClearsWhenNothingIsAndKeepsItForSingleShotOrReviewFolder) {
+    UnpublishedReview record;
+    RecordUnpublishedReminder({false, false, 3, "/reviews/day1.qjl"}, record);
+    EXPECT_EQ(record, (UnpublishedReview{3, "/reviews/day1.qjl"}));
+
+    const UnpublishedReview kept = record;
+    RecordUnpublishedReminder({true, false, 0, "/other.qjl"}, record);
+    EXPECT_EQ(record, kept) << "a single-shot review leaves the record alone";
+    RecordUnpublishedReminder({false, true, 5, "/other.qjl"}, record);
+    EXPECT_EQ(record, kept) << "so does a review folder";
+
+    RecordUnpublishedReminder({false, false, 0, "/reviews/day1.qjl"}, record);
+    EXPECT_EQ(record, UnpublishedReview{}) << "nothing left to send, or no site connected";
+}
+
+TEST(UnpublishedReminder, TheStartWarnsWithTheCount) {
+    EXPECT_EQ(UnpublishedReminderText({}), "");
+    EXPECT_EQ(UnpublishedReminderText({1, ""}), "Unpublished review: 1 row still holds notes or statuses not sent to the tracker");
+    EXPECT_EQ(UnpublishedReminderText({4, "/r/a.qjl"}),
+              "Unpublished review: 4 rows still hold notes or statuses not sent to the tracker (/r/a.qjl)");
+}
+
+}  // namespace
