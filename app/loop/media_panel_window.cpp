@@ -1,4 +1,5 @@
 #include "app/loop/media_panel_window.h"
+#include "playlist/row_picks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +214,7 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
         return DrawColorDotItem(id, text, scale, ImVec2(field.x0, field.y0), ImVec2(field.x1, field.y1));
     };
     hooks.row_popups_open = [&panel] { return panel.row_state.popup_row >= 0; };
+    hooks.apply_summary_bar_click = DecideRows;
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
 }
 

@@ -68,7 +68,6 @@
 #include "app/loop/about_windows.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/preferences_window.h"
-#include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_interface.h"
 #include "app/loop/update_restart_step.h"
@@ -984,7 +983,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawTrackerWindows();
     DrawExportWindows(loop);
     TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
-    DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfig(loop.state.current_frame);

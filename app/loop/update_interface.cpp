@@ -371,6 +371,13 @@ bool PointOverUpdateBanner(float x, float y) {
     return Ui().banner_drawn && b.valid && x >= b.left && x < b.right && y >= b.top && y < b.bottom;
 }
 
+std::string UpdateNotesMenuLabel() {
+    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    if (check.state != UpdateCheckState::Available) return {};
+    const std::string& version = check.notes.version_label.empty() ? check.manifest.version : check.notes.version_label;
+    return "Release Notes of " + version + "...";
+}
+
 void OpenUpdateNotesWindow() {
     Ui().notes_open = true;
     Ui().notes_focus = true;
