@@ -96,6 +96,7 @@
 #include "playback/track_view_flags.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
+#include "playback/track_b_loading_rows.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
@@ -939,6 +940,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
     ReturnKeptNotes();
+    FollowTrackBClip();  // after the kept notes came back to their rows
     SendReviewChangeEvents(loop);
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);

@@ -873,6 +873,33 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOw
     EXPECT_NE(player->Log().find("[Pen] pen events are read on 1 window(s)"), std::string::npos);
 }
 
+// Track B's clip is a playlist row: a line drawn from B's side belongs to
+// that row, as its notes do, and not to the clip on track A.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsOnTrackBGoToTheRowOfItsClip) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    const std::filesystem::path other = dir_ / "grey_row_b.mp4";
+    std::filesystem::copy_file(dir_ / "grey.mp4", other, std::filesystem::copy_options::overwrite_existing);
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", other.string()}});
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", other.string()}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["track_b"].value("path", "") == other.string(); }, 30s))
+        << Status(*player)["track_b"].dump();
+    AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.8, 0.55}, {0.6, 0.55}, 4, "b");
+    const auto drawn_frames = [&](size_t row) {
+        const json rows = Status(*player)["media_notes"]["rows"];
+        return rows.size() > row ? rows[row]["frames"].size() : size_t{0};
+    };
+    EXPECT_TRUE(WaitFor([&] { return drawn_frames(1) == 1; }, 20s)) << Status(*player)["media_notes"].dump();
+    EXPECT_EQ(drawn_frames(0), 0u);
+    Quit(*player);
+}
+
 // A drag on empty picture with the select tool takes the drawings its
 // rectangle touches; with the lasso (bound here to F8) those its path
 // encloses. Delete then removes only what was taken.
