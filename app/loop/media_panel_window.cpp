@@ -19,6 +19,7 @@
 #include "app/loop/window_layout.h"
 #include "foundation/debug_log.h"
 #include "playback/player_context.h"
+#include "ui/toolkit/layout_helpers.h"
 #include "ui/layout/panel_menu.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
@@ -267,7 +268,9 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
                                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
         const bool enlarged = PlaceEnlargedPanel("Media & Session");
+        const bool padded = PushPanelWindowPadding();
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
+        if (padded) ImGui::PopStyleVar();
         // Sliding in over the full-screen viewer, the panel goes above it.
         if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::MediaSession);
