@@ -467,6 +467,7 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.track_b_pinned = [&loop] { return loop.state.track_b_pinned; };
     hooks.track_b_has_source = TrackBHasSource;
     hooks.capture_track_b_state = [&loop] { return CaptureLiveTrackB(loop.state); };
+    hooks.remember_row_layer = RememberRowLayerOnSwitch;
     hooks.interface_input_queued = [] {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };
