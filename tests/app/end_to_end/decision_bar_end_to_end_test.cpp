@@ -1,5 +1,6 @@
 // The playlist tab's decision bar on the running player, pressed as a person
-// presses it: a click sets the shot on screen.
+// presses it: a click sets the shot on screen, with two shots picked it sets
+// both, and each decision reaches the autosave at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreen) {
+TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAutosaved) {
     const json document = {{"current_idx", 0},
                            {"playlist",
                             {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
@@ -42,6 +43,17 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreen) {
     json saved;
     EXPECT_TRUE(AutosavedDecisionsAre({1, 0}, saved)) << saved.dump();
 
+    // Both rows picked (a click, then Ctrl and a click): Not Approved sets both.
+    ASSERT_TRUE(ClickRect(report["playlist_rows"][0]["rect"]));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", "ctrl"}), 0);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_TRUE(ClickRect(report["playlist_rows"][1]["rect"]));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", "ctrl"}), 0);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_TRUE(ClickRect(report["decision_bar"][0]));  // Not Approved
+    EXPECT_TRUE(AutosavedDecisionsAre({2, 2}, saved)) << saved.dump();
     Quit(*player);
 }
 
