@@ -26,7 +26,7 @@ std::string NewestCrashFile(const std::vector<std::string>& names) {
     return newest;
 }
 
-bool ShouldOfferCrash(const std::string& newest, const std::string& recorded, const std::string& cutoff_stamp) {
+bool IsCrashReportAfter(const std::string& newest, const std::string& recorded, const std::string& cutoff_stamp) {
     const std::size_t prefix = std::string(kCrashReportPrefix).size();
     if (!IsCrashFileName(newest) || newest.size() < 21) return false;
     if (newest.substr(prefix, kStampLength) < cutoff_stamp) return false;
@@ -57,5 +57,5 @@ std::string FindUnofferedCrash(const std::string& profile_folder, int64_t now) {
     if (newest.empty()) return {};
     char cutoff[16];
     FormatUtcStamp(now - kOfferWindowSeconds, cutoff, sizeof(cutoff));
-    return ShouldOfferCrash(newest, ReadOfferedCrashName(folder), cutoff) ? newest : std::string();
+    return IsCrashReportAfter(newest, ReadOfferedCrashName(folder), cutoff) ? newest : std::string();
 }

@@ -16,7 +16,7 @@ std::string NewestCrashFile(const std::vector<std::string>& names);
 
 // Whether `newest` is a crash of at least 21 characters whose stamp is not
 // before `cutoff_stamp`, and newer than the `recorded` one (empty: none).
-bool ShouldOfferCrash(const std::string& newest, const std::string& recorded, const std::string& cutoff_stamp);
+bool IsCrashReportAfter(const std::string& newest, const std::string& recorded, const std::string& cutoff_stamp);
 
 // The recorded name (trailing blanks and line ends cut); empty when missing,
 // unreadable or not a crash name.

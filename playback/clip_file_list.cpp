@@ -40,6 +40,8 @@ std::string ClipFileList::FirstPath() const {
 
 bool ClipFileList::IsEmpty() const { return Get()->empty(); }
 
+uint64_t ClipFileList::Count() const { return Get()->size(); }
+
 ClipFileList& TrackClipFiles(int track) {
     static auto* const lists = new ClipFileList[2];
     return lists[track == 0 ? 0 : 1];

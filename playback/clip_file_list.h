@@ -5,6 +5,7 @@
 // the shared pointer under the lock and keep reading their copy, so a load
 // never changes a list under anybody's feet. The list is empty for a movie
 // and for an empty track.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // The first file, or "" when the list is empty.
     std::string FirstPath() const;
     bool IsEmpty() const;
+    // The number of frame files; the copied pointer keeps the list alive
+    // while another thread publishes a new one.
+    uint64_t Count() const;
 
 private:
     mutable std::mutex mutex_;

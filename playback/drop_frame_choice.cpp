@@ -93,3 +93,5 @@ bool UseDropFrameTimecodeFor(const std::string& path, double rate) {
     if (!IsDropFrameRate(rate)) return false;
     return DropFrameChoice(rate, DropFrameOfMedia(path), Preferences().timecode_drop_frame);
 }
+
+bool DropFrameForRate(double rate) { return UseDropFrameTimecodeFor(CurrentRowMediaPath(), rate); }

@@ -27,3 +27,6 @@ bool DropFrameChoice(double fps, int32_t media_flag, bool fallback);
 
 // DropFrameChoice for a media path at a rate, the preference as fallback.
 bool UseDropFrameTimecodeFor(const std::string& path, double rate);
+
+// The same for the clip on screen (the current row's media).
+bool DropFrameForRate(double rate);

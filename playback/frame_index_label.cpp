@@ -8,7 +8,6 @@
 
 namespace {
 
-bool DropFrameFor(double fps) { return UseDropFrameTimecodeFor(CurrentRowMediaPath(), fps); }
 
 std::string LengthNumber(int64_t frames, double fps, bool timecode, bool drop_frame) {
     return timecode ? ShortTimecode(frames, fps, drop_frame) : std::to_string(frames);
@@ -16,11 +15,11 @@ std::string LengthNumber(int64_t frames, double fps, bool timecode, bool drop_fr
 
 }  // namespace
 
-std::string TimelineTimecode(int64_t number, double fps) { return FormatTimecode(number, fps, DropFrameFor(fps)); }
+std::string TimelineTimecode(int64_t number, double fps) { return FormatTimecode(number, fps, DropFrameForRate(fps)); }
 
 std::string FrameIndexLabel(int64_t index, int32_t start, double fps) {
     const bool timecode = Preferences().display_in_timecode;
-    return FrameIndexLabelWith(index, start, fps, timecode, timecode && DropFrameFor(fps));
+    return FrameIndexLabelWith(index, start, fps, timecode, timecode && DropFrameForRate(fps));
 }
 
 std::string FrameIndexLabelWith(int64_t index, int32_t start, double fps, bool timecode, bool drop_frame) {
@@ -30,7 +29,7 @@ std::string FrameIndexLabelWith(int64_t index, int32_t start, double fps, bool t
 
 std::string RangeLengthText(int64_t selection, int64_t count, double fps) {
     const bool timecode = Preferences().display_in_timecode;
-    return RangeLengthTextWith(selection, count, fps, timecode, timecode && DropFrameFor(fps));
+    return RangeLengthTextWith(selection, count, fps, timecode, timecode && DropFrameForRate(fps));
 }
 
 std::string RangeLengthTextWith(int64_t selection, int64_t count, double fps, bool timecode, bool drop_frame) {

@@ -8,5 +8,5 @@
 std::string FrameLabelText(int32_t frame, double fps) {
     const LivePreferences& preferences = Preferences();
     if (!preferences.display_in_timecode) return std::to_string(frame);
-    return FormatTimecode(frame, fps, UseDropFrameTimecodeFor(CurrentRowMediaPath(), fps));
+    return FormatTimecode(frame, fps, DropFrameForRate(fps));
 }

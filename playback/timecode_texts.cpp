@@ -17,7 +17,7 @@ std::string ShortTimecodeText(int64_t frame, double fps, bool drop_frame) {
 }
 
 std::string ClipTimeText(int32_t frame, double fps) {
-    return ShortTimecodeText(frame, fps, UseDropFrameTimecodeFor(CurrentRowMediaPath(), fps));
+    return ShortTimecodeText(frame, fps, DropFrameForRate(fps));
 }
 
 std::string FormatHms(double seconds) {
@@ -47,6 +47,6 @@ std::string ScaleFractionLabel(float scale) {
 std::function<std::string(int32_t)> MakeTimecodeLabeler(double fps) {
     const double rate = fps > 0.0 ? fps : 24.0;
     return [rate](int32_t frame) {
-        return FormatTimecode(frame, rate, UseDropFrameTimecodeFor(CurrentRowMediaPath(), rate));
+        return FormatTimecode(frame, rate, DropFrameForRate(rate));
     };
 }

@@ -21,7 +21,7 @@ std::string TrackBClipPath() {
 
 }  // namespace
 
-void LocateTrackBRow() {
+void FollowTrackBClip() {
     static RowOfPathMemo memo;
     const std::string path = TrackBClipPath();
     LocatedTrackBRow& located = Located();

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <string>
 
-// The main loop's step: finds the first playlist row whose media path is
-// track B's clip path (its movie, else the first frame of its sequence) and
-// remembers the row with that path (-1 when none).
-void LocateTrackBRow();
+// The main loop's step, once a pass: finds the first playlist row whose
+// media path is track B's clip path (its movie, else the first frame of its
+// sequence) and remembers the row with that path (-1 when none). It looks
+// again only when B's path, the number of rows or the found row's path
+// changed, so an unchanged pass costs one comparison and one row lookup.
+// Drawings kept for B's media come back to the row through the kept-notes
+// return, which takes the kept entry out, so they are never merged twice.
+void FollowTrackBClip();
 
-// The row found by the last LocateTrackBRow and the path it held then.
+// The row found by the last FollowTrackBClip and the path it held then.
 struct LocatedTrackBRow {
     int32_t row = -1;
     std::string path;

@@ -276,6 +276,7 @@ int32_t PickedRowCount() {
 void DecideRows(int32_t decision) {
     if (decision < 0) return;
     PlaylistManager& playlist = Playlist();
+    bool changed = false;
     {
         std::lock_guard lock(playlist.RowMutex);
         const auto count = static_cast<int32_t>(playlist.size());
@@ -289,15 +290,20 @@ void DecideRows(int32_t decision) {
                 if (!item.x_tracking.studio_status.empty()) {
                     item.x_tracking.studio_status.clear();
                     MarkPickedRowChanged(row);
+                    changed = true;
                 }
                 if (item.status != decision) {
                     item.status = decision;
                     MarkPickedRowChanged(row);
+                    changed = true;
                     if (Hooks().share_row_decision) Hooks().share_row_decision(row);
                 }
             }
         }
     }
+    // A decision is the review's work: it reaches the autosave at once, as a
+    // decision chosen on a notes card does.
+    if (changed) playlist.AutoSave();
     RequestMainLoopWakeBits(kDecisionWakeBits);
 }
 

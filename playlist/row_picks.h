@@ -154,7 +154,7 @@ void PickRowIfUnpicked(int32_t row);
 int32_t PickedRowCount();
 // Sets the decision (0 pending, 1 approved, 2 not approved) of the picked rows
 // when two or more are picked, else of the current row; clears their tracker
-// status text and shares each change. A negative decision does nothing; one
-// above 2 changes no row.
+// status text, shares each change and autosaves when a row changed. A
+// negative decision does nothing; one above 2 changes no row.
 void DecideRows(int32_t decision);
 void ClearPlaylistPicks();

@@ -23,6 +23,20 @@ std::string SessionLayerMemory::LayerToSave(const std::string& media_path, bool 
     return restored.empty() ? NonEmptyEntry(chosen_layers, media_path) : restored;
 }
 
+void SessionLayerMemory::RememberOnSwitch(const std::string& old_path, bool old_is_video,
+                                          const std::vector<std::string>& layer_names, int chosen_index,
+                                          const std::string& new_path) {
+    if (!old_path.empty()) {
+        const std::string name = old_is_video ? std::string() : LayerNameAt(layer_names, chosen_index);
+        if (name.empty()) {
+            chosen_layers.erase(old_path);
+        } else {
+            chosen_layers[old_path] = name;
+        }
+    }
+    if (!new_path.empty()) chosen_layers.erase(new_path);
+}
+
 void SessionLayerMemory::Clear() {
     restored_layers.clear();
     chosen_layers.clear();

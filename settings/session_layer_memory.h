@@ -21,6 +21,13 @@ public:
                             const std::vector<std::string>& layer_names, int chosen_index,
                             bool is_video) const;
 
+    // A switch from the row of `old_path` to that of `new_path` (empty when
+    // there was no row on screen, or the new one is not a row): the old row
+    // keeps its chosen layer (none for a movie or the first layer, and the
+    // entry goes), the new row's entry goes, as it will show its own choice.
+    void RememberOnSwitch(const std::string& old_path, bool old_is_video, const std::vector<std::string>& layer_names,
+                          int chosen_index, const std::string& new_path);
+
     void Clear();
 };
 

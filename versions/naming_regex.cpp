@@ -73,6 +73,7 @@ bool NamingRegex::Search(const std::string& text, RegexGroups& groups, std::stri
 bool NamingRegex::Search(const std::string& text, RegexMatch& match, std::string& error) const {
     RegexGroups& groups = match.groups;
     groups.clear();
+    match.ends.clear();
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
     const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
                                    data, compiled_->context);
@@ -93,8 +94,10 @@ bool NamingRegex::Search(const std::string& text, RegexMatch& match, std::string
         const PCRE2_SIZE end = offsets[2 * group + 1];
         if (group >= result || start == PCRE2_UNSET) {
             groups.emplace_back(std::nullopt);
+            match.ends.push_back(std::string::npos);
         } else {
             groups.emplace_back(text.substr(start, end - start));
+            match.ends.push_back(end);
         }
     }
     pcre2_match_data_free(data);

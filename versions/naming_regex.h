@@ -13,10 +13,12 @@
 // The groups of one match: each group's text, or none when it took no part.
 using RegexGroups = std::vector<std::optional<std::string>>;
 
-// One match: each group's text and where the whole match starts.
+// One match: each group's text, where the whole match starts, and where
+// each group ends (std::string::npos for a group that took no part).
 struct RegexMatch {
     RegexGroups groups;
     size_t start = 0;
+    std::vector<size_t> ends;
 };
 
 // The text of a group; empty for a negative number, one beyond the match's

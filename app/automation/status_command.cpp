@@ -56,7 +56,7 @@ void GatherPlayback(const PlayerLoop& loop, StatusFigures& figures) {
     figures.row_fps = FpsPresetValue(loop.media.fps_preset_index, loop.media.custom_fps);
     const double shown_fps = ShownClipFps();
     figures.clip_fps = shown_fps > 0.0 ? shown_fps : 24.0;
-    figures.drop_frame = UseDropFrameTimecodeFor(CurrentRowMediaPath(), figures.clip_fps);
+    figures.drop_frame = DropFrameForRate(figures.clip_fps);
     figures.timecode = FrameLabelText(figures.first_frame_number + loop.state.current_frame, figures.clip_fps);
     figures.related_clips = loop.facts.related.paths;
     figures.related_computes = loop.facts.related.recompute_count;

@@ -15,7 +15,6 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/preferences_window.h"
-#include "app/loop/release_notes_window.h"
 #include "app/loop/update_interface.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
@@ -84,7 +83,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.ocio = OcioMenuFactsNow();
     facts.grade = GradeMenuFactsOf(loop.state, !loop.facts.key_path_b.empty());
     facts.install_update_label = InstallUpdateMenuLabel();
-    facts.release_notes_label = ReleaseNotesMenuLabel();
+    facts.release_notes_label = UpdateNotesMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
     const DrawingHistoryDepths history = DrawingHistoryOnScreen(loop);
     facts.can_undo_drawings = history.undo > 0;

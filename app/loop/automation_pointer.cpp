@@ -1,4 +1,5 @@
 #include "app/loop/automation_pointer.h"
+#include "ui/injected_input.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,6 +30,7 @@ void ApplyAutomationPointer() {
         holding = false;
         return;
     }
+    NoteInjectedInput(ImGui::GetFrameCount());
     io.MousePos = ImVec2(pointer.x, pointer.y);
     io.MouseDown[0] = pointer.down;
     holding = pointer.down;

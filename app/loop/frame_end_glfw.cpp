@@ -1,8 +1,10 @@
 #include "app/loop/frame_end.h"
 #include "app/loop/paint_colour_pick.h"
+#include "app/loop/player_loop.h"
 
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
+#include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
 #include "ui/theme_palette.h"
 
@@ -45,14 +47,30 @@ FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()>
     hooks.clock = [] { return glfwGetTime(); };
     hooks.render = [window, background = std::move(background)] { RenderInterface(window, background); };
     hooks.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
-    // The interval follows "vsync_enabled" and is set only when it changes.
+    // Just before each swap: whether the window covers its monitor, the
+    // monitor's refresh period, and the interval, which follows
+    // "vsync_enabled" and is set only when it changes. With no compositor
+    // wait on this platform the interval keeps the plain vsync rule.
     auto pacing = std::make_shared<SwapPacingState>();
-    auto full_screen = std::make_shared<FullScreenState>();
-    hooks.prepare_swap = [pacing, full_screen] {
+    auto last_present_setting = std::make_shared<bool>(Preferences().present_through_dwm);
+    hooks.prepare_swap = [window, pacing, last_present_setting] {
         SwapPacingInputs inputs;
         inputs.vsync_enabled = Preferences().vsync_enabled;
+        inputs.present_setting = Preferences().present_through_dwm;
+        inputs.compositor_available = NoCompositorFlush().Available();
         inputs.now = glfwGetTime();
-        ApplySwapInterval(*pacing, *full_screen, inputs, [](int interval) { glfwSwapInterval(interval); });
+        // A change of the compositor preference looks for the window's monitor again.
+        if (inputs.present_setting != *last_present_setting) pacing->monitor_change_signalled = true;
+        *last_present_setting = inputs.present_setting;
+        GlfwFullScreenWindow access(window);
+        PresentPacingWindow present;
+        present.window = window != nullptr ? &access : nullptr;
+        if (window != nullptr) {
+            present.client = access.ClientArea();
+            present.minimized = access.IsMinimized();
+            present.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
+        }
+        UpdatePresentPacing(*pacing, WindowFullScreen(), present, inputs, [](int interval) { glfwSwapInterval(interval); });
     };
     hooks.swap_buffers = [window] {
         ReadAskedColour(window);

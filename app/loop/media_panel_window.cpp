@@ -1,4 +1,5 @@
 #include "app/loop/media_panel_window.h"
+#include "playlist/row_picks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "app/loop/window_layout.h"
 #include "foundation/debug_log.h"
 #include "playback/player_context.h"
+#include "ui/toolkit/layout_helpers.h"
 #include "ui/layout/panel_menu.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
@@ -213,6 +215,7 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
         return DrawColorDotItem(id, text, scale, ImVec2(field.x0, field.y0), ImVec2(field.x1, field.y1));
     };
     hooks.row_popups_open = [&panel] { return panel.row_state.popup_row >= 0; };
+    hooks.apply_summary_bar_click = DecideRows;
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
 }
 
@@ -265,7 +268,9 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
                                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
         const bool enlarged = PlaceEnlargedPanel("Media & Session");
+        const bool padded = PushPanelWindowPadding();
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
+        if (padded) ImGui::PopStyleVar();
         // Sliding in over the full-screen viewer, the panel goes above it.
         if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::MediaSession);

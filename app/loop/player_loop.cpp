@@ -71,7 +71,6 @@
 #include "app/loop/about_windows.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/preferences_window.h"
-#include "app/loop/release_notes_window.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_interface.h"
 #include "app/loop/update_restart_step.h"
@@ -100,6 +99,7 @@
 #include "playback/track_view_flags.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
+#include "playback/track_b_loading_rows.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
@@ -471,6 +471,7 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.track_b_pinned = [&loop] { return loop.state.track_b_pinned; };
     hooks.track_b_has_source = TrackBHasSource;
     hooks.capture_track_b_state = [&loop] { return CaptureLiveTrackB(loop.state); };
+    hooks.remember_row_layer = RememberRowLayerOnSwitch;
     hooks.interface_input_queued = [] {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };
@@ -964,6 +965,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
     ReturnKeptNotes();
+    FollowTrackBClip();  // after the kept notes came back to their rows
     SendReviewChangeEvents(loop);
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
@@ -1008,7 +1010,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawTrackerWindows();
     DrawExportWindows(loop);
     TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
-    DrawReleaseNotesWindow(loop.state.ui_scale);
     DrawPreferencesWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfig(loop.state.current_frame);

@@ -789,6 +789,15 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
                             {"in_view", row.in_view},
                             {"pill", ItemRectJson(row.pill_rect)}});
     report["playlist_rows"] = rows;
+    // The playlist tab's decision bar, in its order: Not Approved, Pending, Approved.
+    json bar = json::array();
+    for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts()) {
+        const DecisionSummaryOutput& drawn = layout.decision_bar;
+        if (!drawn.approved.drawn || !bar.empty()) continue;
+        for (const SessionUiRect& r : {drawn.not_approved, drawn.pending, drawn.approved})
+            bar.push_back(ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}));
+    }
+    report["decision_bar"] = bar;
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
     report["tracker"] = NotesTrackerStripReport();

@@ -9,6 +9,9 @@
 #include "model/decode_options.h"
 #include "platform/thread_priority_switch.h"
 #include "playback/clip_file_list.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/session_layer_memory.h"
 
 namespace {
 
@@ -65,6 +68,23 @@ void TrackLoadState::SetAwaitedFirstFramePath(std::string path) {
 TrackLoadState& TrackLoads() {
     static TrackLoadState state;
     return state;
+}
+
+void RememberRowLayerOnSwitch(int32_t row) {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> rows(playlist.RowMutex);
+    const auto count = static_cast<int32_t>(playlist.size());
+    const int32_t old_row = CurrentRowIndex();
+    std::string old_path;
+    bool old_is_video = false;
+    if (old_row >= 0 && old_row < count) {
+        old_path = playlist.at(static_cast<uint64_t>(old_row)).path;
+        old_is_video = playlist.at(static_cast<uint64_t>(old_row)).is_video;
+    }
+    const std::string new_path = row >= 0 && row < count ? playlist.at(static_cast<uint64_t>(row)).path : std::string();
+    TrackLoadState& loads = TrackLoads();
+    std::lock_guard<std::mutex> layers(loads.layer_list_mutex);
+    SessionLayers().RememberOnSwitch(old_path, old_is_video, loads.layer_names_a, loads.active_layer_a.load(), new_path);
 }
 
 TrackFrameIndex& TrackFrameIndexOf(int track) {

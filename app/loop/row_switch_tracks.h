@@ -51,6 +51,11 @@ private:
 // The process's one record.
 TrackLoadState& TrackLoads();
 
+// Just before the row on screen gives way to `row`: the row being left keeps
+// the picture layer chosen on it (a sequence's layer past the first), and
+// `row` forgets the one it had kept, as it shows its own choice from now on.
+void RememberRowLayerOnSwitch(int32_t row);
+
 // One track's decoded frames as the frame-ready notices file them.
 struct TrackFrameIndex {
     std::mutex mutex;

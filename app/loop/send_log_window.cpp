@@ -1,4 +1,5 @@
 #include "app/loop/send_log_window.h"
+#include "ui/injected_input.h"
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -65,7 +66,6 @@ struct SendLogWindow {
     int32_t refused_injected_sends = 0;
     bool last_token_empty = true;  // the last report went without a sign-in
     SendLogWindowFrame frame;
-    int64_t injected_frame = -100;  // the last frame the automation pointer drove the interface
 };
 
 SendLogWindow& Window() {
@@ -327,8 +327,7 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
         return;
     }
     const int64_t frame_number = ImGui::GetFrameCount();
-    if (AutomationPointerState().active) w.injected_frame = frame_number;
-    const bool injected = frame_number - w.injected_frame <= 4;
+    const bool injected = AutomationPointerState().active || InputInjectedRecently(frame_number);
     const bool crash_question = w.reason == SendLogReason::Crash;
     w.frame = DrawSendLogWindow(w, TheSendLogSender().Snapshot(), ui_scale, injected);
     if (crash_question && w.frame.action != SendLogAction::None && w.frame.action != SendLogAction::OpenFolder)

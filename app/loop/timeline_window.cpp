@@ -14,6 +14,7 @@
 #include "app/loop/timeline_track_rows.h"
 #include "playback/ab_compare_state.h"
 #include "playback/playback_range.h"
+#include "ui/toolkit/layout_helpers.h"
 #include "ui/layout/panel_menu.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
@@ -114,7 +115,9 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
     const bool enlarged = PlaceEnlargedPanel("Timeline & Version Board");
+    const bool padded = PushPanelWindowPadding();
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
+    if (padded) ImGui::PopStyleVar();
     // Sliding over the full-screen picture, the timeline must lie above the viewer.
     if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown) DrawTimelineContent(context);

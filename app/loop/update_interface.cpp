@@ -1,4 +1,5 @@
 #include "app/loop/update_interface.h"
+#include "ui/injected_input.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -25,7 +26,6 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kOrdinaryText = "A new version of Dovrane Review is available";
-constexpr int kInjectedFrames = 4;
 
 // What a button asks for; the banner and the notes window share the codes.
 enum UpdateAction : int32_t {
@@ -52,7 +52,6 @@ struct UpdateUiState {
     UpdateBannerLayout layout;
     bool banner_drawn = false;
     int32_t clicks_refused = 0;
-    int64_t injected_frame = -100;
     // The notes window.
     bool notes_open = false;
     bool notes_focus = false;
@@ -371,6 +370,13 @@ bool PointOverUpdateBanner(float x, float y) {
     return Ui().banner_drawn && b.valid && x >= b.left && x < b.right && y >= b.top && y < b.bottom;
 }
 
+std::string UpdateNotesMenuLabel() {
+    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    if (check.state != UpdateCheckState::Available) return {};
+    const std::string& version = check.notes.version_label.empty() ? check.manifest.version : check.notes.version_label;
+    return "Release Notes of " + version + "...";
+}
+
 void OpenUpdateNotesWindow() {
     Ui().notes_open = true;
     Ui().notes_focus = true;
@@ -386,8 +392,7 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
     TakeTexts(ui, check, download);
     const int64_t frame = ImGui::GetFrameCount();
-    if (AutomationPointerState().active) ui.injected_frame = frame;
-    const bool injected = frame - ui.injected_frame <= kInjectedFrames;
+    const bool injected = AutomationPointerState().active || InputInjectedRecently(frame);
 
     int32_t action = kNoAction;
     if (ui.banner_mode == kShown) {

@@ -40,6 +40,9 @@ bool PointOverUpdateBanner(float x, float y);
 
 // Opens the offered version's notes window (Help's entry for them).
 void OpenUpdateNotesWindow();
+// Help's entry for that window: "Release Notes of <version>..." once a newer
+// version was found; "" otherwise.
+std::string UpdateNotesMenuLabel();
 
 // Interface frame: the banner and the notes window, and the action pressed.
 // The banner stands `top_band` pixels below the work area's top, clear of the

@@ -1,7 +1,8 @@
 // The media panel as the player draws it: the playlist's rows are listed,
 // a click picks a row, Ctrl+click adds to the picks, and the Delete key
 // removes one picked row at once and asks before removing two. The
-// automation's "playlist-remove" goes through the same removal.
+// automation's "playlist-remove" goes through the same removal. The
+// decision bar sets the shot on screen, or the picked shots.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -13,6 +14,7 @@
 #include "playlist/row_picks.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/media_panel/playlist_panel_layout.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -136,6 +138,38 @@ TEST_F(MediaPanelWindowTest, TheRowMenuRemovesItsRowOnceTheRowsAreDrawn) {
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/shots/a.mov", "/shots/b.mov"}));
     ASSERT_NE(Layout(), nullptr);
     EXPECT_EQ(Layout()->rows.size(), 2u);
+}
+
+int32_t StatusOfRow(uint64_t row) { return Playlist().at(row).status; }
+
+void ClickCentre(const SessionUiRect& rect, const std::function<void(ImVec2, bool)>& frame) {
+    ASSERT_TRUE(rect.drawn);
+    const ImVec2 centre((rect.x0 + rect.x1) / 2.0f, (rect.y0 + rect.y1) / 2.0f);
+    frame(centre, false);
+    frame(centre, true);
+    frame(centre, false);
+}
+
+TEST_F(MediaPanelWindowTest, DecisionBarSetsTheShotOnScreenOrThePickedShots) {
+    const int32_t theme = ActiveThemeId();
+    SetActiveThemeId(1);
+    const auto frame = [this](ImVec2 at, bool down) { Frame(at, down); };
+    SetCurrentRowIndex(0);
+    Frame();
+    Frame();
+    ASSERT_NE(Layout(), nullptr);
+    ClickCentre(Layout()->decision_bar.approved, frame);
+    EXPECT_EQ(StatusOfRow(0), 1);
+    EXPECT_EQ(StatusOfRow(1), 0);
+
+    ClickRow(1);
+    ClickRow(2, true);
+    ASSERT_EQ(PlaylistPickState().picked_paths().size(), 2u);
+    ClickCentre(Layout()->decision_bar.not_approved, frame);
+    EXPECT_EQ(StatusOfRow(0), 1);
+    EXPECT_EQ(StatusOfRow(1), 2);
+    EXPECT_EQ(StatusOfRow(2), 2);
+    SetActiveThemeId(theme);
 }
 
 TEST_F(MediaPanelWindowTest, AutomationRemovalGoesThroughTheSameRemoval) {

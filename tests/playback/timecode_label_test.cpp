@@ -73,7 +73,7 @@ TEST_F(TimecodeTest, TheClipDecidesAt2997And5994AndThePreferenceOtherwise) {
     for (const Case& c : cases) {
         ShowRow(c.row);
         Preferences().timecode_drop_frame = c.preference;
-        EXPECT_EQ(UseDropFrameTimecodeFor(CurrentRowMediaPath(), c.fps), c.drop) << "row " << c.row << " at " << c.fps;
+        EXPECT_EQ(DropFrameForRate(c.fps), c.drop) << "row " << c.row << " at " << c.fps;
     }
 }
 

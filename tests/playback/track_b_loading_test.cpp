@@ -67,7 +67,7 @@ TEST_F(TrackBLoadingTest, OneFrameBringsItsWholeSequenceAndALaterLoadTakesTheSca
     ASSERT_TRUE(Load(frames[49]));
     ASSERT_TRUE(Load(frames.front()));
     EXPECT_EQ(listings_, 1);
-    EXPECT_EQ(TrackClipFiles(1).Get()->size(), 100u);
+    EXPECT_EQ(TrackClipFiles(1).Count(), 100u);
 }
 
 TEST_F(TrackBLoadingTest, AFolderStandsForItsFirstMediaFile) {
@@ -199,12 +199,12 @@ TEST_F(TrackBLoadingTest, ShownRowOfTrackTrustsBsRowOnlyWhileItHoldsTheSamePath)
     const std::string movie = Make("b.mov");
     rows_ = {"/rows/a.mov", movie, "/rows/c.mov"};
     ASSERT_TRUE(Load(movie));
-    LocateTrackBRow();
+    FollowTrackBClip();
     EXPECT_EQ(ShownRowOfTrack(1), 1);
 
     rows_ = {"/rows/a.mov", "/rows/c.mov", movie};  // B's row moved down
     EXPECT_EQ(ShownRowOfTrack(1), -1);
-    LocateTrackBRow();
+    FollowTrackBClip();
     EXPECT_EQ(ShownRowOfTrack(1), 2);
 
     SetCurrentRowIndex(2);

@@ -43,3 +43,23 @@ TEST(SessionLayerMemory, LayerToSaveFollowsRestoredThenChosenLayers) {
             << c.path << (c.current ? " (current)" : "");
     }
 }
+
+TEST(SessionLayerMemory, ASwitchKeepsTheLeftRowsLayerAndForgetsTheShownRows) {
+    SessionLayerMemory memory;
+    const std::vector<std::string> three = {"rgba", "diffuse", "specular"};
+    memory.RememberOnSwitch("/seq/a.exr", false, three, 1, "/seq/b.exr");
+    EXPECT_EQ(memory.chosen_layers, (std::map<std::string, std::string>{{"/seq/a.exr", "diffuse"}}));
+
+    memory.chosen_layers["/seq/b.exr"] = "specular";
+    memory.RememberOnSwitch("/seq/c.exr", false, three, 2, "/seq/b.exr");  // the row shown forgets its own
+    EXPECT_EQ(memory.chosen_layers.count("/seq/b.exr"), 0u);
+    EXPECT_EQ(memory.chosen_layers.at("/seq/c.exr"), "specular");
+
+    memory.RememberOnSwitch("/seq/a.exr", false, three, 0, "");  // back on the first layer
+    memory.RememberOnSwitch("/seq/c.exr", true, three, 2, "");   // a movie keeps none
+    EXPECT_TRUE(memory.chosen_layers.empty());
+    memory.RememberOnSwitch("/seq/a.exr", false, {"rgba", std::string(256, 'n')}, 1, "");  // too long a name
+    EXPECT_TRUE(memory.chosen_layers.empty());
+    memory.RememberOnSwitch("", false, three, 1, "");  // no row on screen
+    EXPECT_TRUE(memory.chosen_layers.empty());
+}

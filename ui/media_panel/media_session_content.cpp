@@ -26,6 +26,7 @@
 #include "ui/media_panel/summary_segment.h"
 #include "ui/toolkit/not_built.h"
 #include "ui/shortcut_label.h"
+#include "ui/shot_status.h"
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
@@ -299,8 +300,14 @@ PlaylistFooterModel FooterModel(const TabFrame& frame, const MediaPanelRamFit& r
 DecisionSummaryModel SummaryBarModel(const TabFrame& frame) {
     DecisionSummaryModel model;
     model.scale = frame.scale;
-    model.enabled = true;
     model.counts = frame.counts;
+    if (frame.hooks.playlist == nullptr) return model;
+    const ShotStatus status =
+        BuildShotStatus(CurrentShotStatusInputs(*frame.hooks.playlist, false, frame.scale), frame.counts);
+    model.column_labels = status.labels;
+    model.column_tooltips = status.tooltips;
+    model.enabled = status.has_target;
+    model.active_status = status.current;
     return model;
 }
 
@@ -476,6 +483,7 @@ void DrawPlaylistTab(MediaPanelHooks& hooks) {
     if (notice.applies) DrawMemoryNotice(hooks, notice, ram, banner_height);
     if (frame.skinned && frame.has_rows) {
         const DecisionSummaryOutput bar = DrawDecisionSummaryBar(summary, ImGui::GetContentRegionAvail().x);
+        frame.layout.decision_bar = bar;
         if (bar.clicked_status >= 0 && hooks.apply_summary_bar_click) hooks.apply_summary_bar_click(bar.clicked_status);
         frame.layout.footer = DrawPlaylistFooter(footer, ImGui::GetContentRegionAvail().x);
         frame.layout.footer_present = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "playback/session_ui_rect.h"
+#include "ui/decision_summary_bar.h"
 #include "ui/media_panel/playlist_footer.h"
 #include "ui/media_panel/playlist_header.h"
 #include "ui/media_panel/playlist_panel_row_layout.h"
@@ -31,6 +32,7 @@ struct PlaylistPanelLayout {
     SessionUiRect search_rect;                 // skinned
 
     SessionUiRect drop_rect;  // skinned
+    DecisionSummaryOutput decision_bar;  // skinned, while the playlist has rows
     PlaylistFooterOutput footer;
     bool footer_present = false;
 

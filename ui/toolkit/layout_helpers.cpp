@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "settings/interface_state_level.h"
 #include "ui/panel_tab_bar_metrics.h"
 #include "ui/theme_style.h"
 #include "ui/toolkit/kit_scale.h"
@@ -83,4 +84,12 @@ float TitleBarReservedHeight() {
 float StackedRowHeight(float scale) {
     return std::round(ImGui::GetFontSize() + kit::ScaledS1(4.0f, scale) + kit::ScaledS1(14.0f, scale) +
                       kit::ScaledS1(6.0f, scale));
+}
+
+bool PushPanelWindowPadding() {
+    if (!IsEssentialInterface()) return false;
+    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding,
+                        ImVec2(padding.x, std::min(std::round(4.0f * UiScale()), padding.y)));
+    return true;
 }

@@ -60,3 +60,9 @@ float TitleBarReservedHeight();
 
 // round(font size + round(4 s1) + round(14 s1) + round(6 s1)). Inside a context.
 float StackedRowHeight(float scale);
+
+// Before the "Media & Session" and "Timeline & Version Board" windows: the
+// essential level keeps their vertical padding to round(4 s) at most and
+// answers true (the caller pops the style value once the window is begun);
+// the complete level pushes nothing and answers false.
+bool PushPanelWindowPadding();

@@ -161,7 +161,27 @@ protected:
 // Selecting and moving drawings, the pen, and the drawings under the view's
 // turn, onion skin, proposals and the wipe: a suite of their own, so that
 // neither suite of a player per case takes a minute.
-class DrawingSelectionPenAndViewEndToEnd : public DrawingsEndToEnd {};
+class DrawingSelectionPenAndViewEndToEnd : public DrawingsEndToEnd {
+protected:
+    // grey.mp4 on A, a copy of it named `b_name` on B (also a playlist row
+    // when `as_row`), compared in a wipe at the middle, with the brush.
+    void CompareCopyInWipe(PlayerProcess& player, const std::string& b_name, bool as_row) {
+        AskOk(player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+        AwaitPicture(player);
+        const std::filesystem::path other = dir_ / b_name;
+        std::filesystem::copy_file(dir_ / "grey.mp4", other, std::filesystem::copy_options::overwrite_existing);
+        if (as_row) AskOk(player, {{"cmd", "playlist-add"}, {"path", other.string()}});
+        AskOk(player, {{"cmd", "set-track-b"}, {"path", other.string()}});
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["track_b"].value("path", "") == other.string(); }, 30s))
+            << Status(player)["track_b"].dump();
+        AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+        AskOk(player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+        AskOk(player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+        // Comparing, the timeline gives track B a row: the picture moves up.
+        AwaitPicture(player);
+        AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    }
+};
 
 // The strokes of frame 0 of the first row of a playlist file; empty when it has none.
 json SavedStrokes(const std::filesystem::path& playlist) {
@@ -811,21 +831,10 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
 // and shows only beyond it, and moving the divider moves the cut.
 TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     auto player = Start();
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
-    AwaitPicture(*player);
     // B holds a clip of its own, as in a review: an empty B says so on its side,
     // which would count as drawn pixels there.
-    const std::filesystem::path other = dir_ / "grey_b.mp4";
-    std::filesystem::copy_file(dir_ / "grey.mp4", other, std::filesystem::copy_options::overwrite_existing);
-    AskOk(*player, {{"cmd", "set-track-b"}, {"path", other.string()}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*player)["track_b"].value("path", "") == other.string(); }, 30s))
-        << Status(*player)["track_b"].dump();
-    AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
-    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
-    AskOk(*player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
-    // Comparing, the timeline gives track B a row: the picture moves up.
-    AwaitPicture(*player);
-    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    CompareCopyInWipe(*player, "grey_b.mp4", false);
+    if (HasFatalFailure()) return;
     Drag(*player, {0.2, 0.3}, {0.8, 0.3}, 4, "a");
     Drag(*player, {0.8, 0.55}, {0.2, 0.55}, 4, "b");
     EXPECT_EQ(FrameStrokes(*player, "a").size(), 1u);
@@ -871,6 +880,22 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOw
     Quit(*player);
     // The pen was read on the window (the log is complete once the player has closed).
     EXPECT_NE(player->Log().find("[Pen] pen events are read on 1 window(s)"), std::string::npos);
+}
+
+// Track B's clip is a playlist row: a line drawn from B's side belongs to
+// that row, as its notes do, and not to the clip on track A.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsOnTrackBGoToTheRowOfItsClip) {
+    auto player = Start();
+    CompareCopyInWipe(*player, "grey_row_b.mp4", true);
+    if (HasFatalFailure()) return;
+    Drag(*player, {0.8, 0.55}, {0.6, 0.55}, 4, "b");
+    const auto drawn_frames = [&](size_t row) {
+        const json rows = Status(*player)["media_notes"]["rows"];
+        return rows.size() > row ? rows[row]["frames"].size() : size_t{0};
+    };
+    EXPECT_TRUE(WaitFor([&] { return drawn_frames(1) == 1; }, 20s)) << Status(*player)["media_notes"].dump();
+    EXPECT_EQ(drawn_frames(0), 0u);
+    Quit(*player);
 }
 
 // A drag on empty picture with the select tool takes the drawings its

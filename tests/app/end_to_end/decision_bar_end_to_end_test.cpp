@@ -1,0 +1,60 @@
+// The playlist tab's decision bar on the running player, pressed as a person
+// presses it: a click sets the shot on screen, with two shots picked it sets
+// both, and each decision reaches the autosave at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/app/end_to_end/review_notes_fixture.h"
+
+namespace {
+
+class DecisionBarEndToEnd : public ReviewNotesEndToEnd {
+protected:
+    // The decisions of the autosaved rows, once they read `wanted`.
+    bool AutosavedDecisionsAre(const std::vector<int>& wanted, json& saved) const {
+        return WaitFor([&] {
+            saved = ReadJsonOr(Autosave());
+            if (!saved.is_object() || !saved.contains("playlist") || saved["playlist"].size() != wanted.size()) return false;
+            for (size_t i = 0; i < wanted.size(); ++i)
+                if (saved["playlist"][i].value("status", 0) != wanted[i]) return false;
+            return true;
+        }, 30s);
+    }
+};
+
+TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAutosaved) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+    json report;
+    ASSERT_TRUE(WaitFor([&] {
+        report = Report(*player);
+        return report["decision_bar"].size() == 3 && report["decision_bar"][2].is_array() &&
+               report["playlist_rows"].size() == 2;
+    }, 60s)) << report.dump() << player->Log();
+
+    ASSERT_TRUE(ClickRect(report["decision_bar"][2]));  // Approved
+    json saved;
+    EXPECT_TRUE(AutosavedDecisionsAre({1, 0}, saved)) << saved.dump();
+
+    // Both rows picked (a click, then Ctrl and a click): Not Approved sets both.
+    ASSERT_TRUE(ClickRect(report["playlist_rows"][0]["rect"]));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", "ctrl"}), 0);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_TRUE(ClickRect(report["playlist_rows"][1]["rect"]));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", "ctrl"}), 0);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_TRUE(ClickRect(report["decision_bar"][0]));  // Not Approved
+    EXPECT_TRUE(AutosavedDecisionsAre({2, 2}, saved)) << saved.dump();
+    Quit(*player);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "ui/injected_input.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InjectedInput, AnInjectedEventCountsForFourFramesAndTheLatestWins) {
+    EXPECT_FALSE(InputInjectedRecently(3));  // none yet
+    EXPECT_EQ(LastInjectedInputFrame(), -1);
+    NoteInjectedInput(100);
+    EXPECT_TRUE(InputInjectedRecently(100));
+    EXPECT_TRUE(InputInjectedRecently(104));
+    EXPECT_FALSE(InputInjectedRecently(105));
+    NoteInjectedInput(90);  // an older frame does not move it back
+    EXPECT_EQ(LastInjectedInputFrame(), 100);
+    NoteInjectedInput(103);
+    EXPECT_TRUE(InputInjectedRecently(107));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <imgui_internal.h>
+
+#include "settings/interface_state_level.h"
+#include "tests/ui/headless_frame.h"
+#include "ui/toolkit/layout_helpers.h"
+
+namespace {
+
+void ReadLevel(const char* word) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "panel_padding_level.json";
+    std::ofstream(file) << "{\"ui_level\": \"" << word << "\"}";
+    ReadInterfaceLevelAtStart(file.string());
+    std::filesystem::remove(file);
+}
+
+// The padding a panel window begun after PushPanelWindowPadding gets, and the answer.
+std::pair<ImVec2, bool> PaddingOfPanel(ImVec2 style_padding) {
+    testsupport::HeadlessFrames frames(ImVec2(400.0f, 300.0f));
+    ImGui::GetStyle().WindowPadding = style_padding;
+    ImVec2 inside;
+    bool pushed = false;
+    frames.Step(ImVec2(-1.0f, -1.0f), false, [&] {
+        pushed = PushPanelWindowPadding();
+        ImGui::Begin("panel");
+        if (pushed) ImGui::PopStyleVar();
+        inside = ImGui::GetCurrentWindow()->WindowPadding;
+        ImGui::End();
+    });
+    return {inside, pushed};
+}
+
+TEST(PanelWindowPadding, EssentialLevelTightensOnlyTheVerticalPadding) {
+    ReadLevel("essential");
+    auto [padding, pushed] = PaddingOfPanel(ImVec2(8.0f, 8.0f));
+    EXPECT_TRUE(pushed);
+    EXPECT_FLOAT_EQ(padding.x, 8.0f);
+    EXPECT_FLOAT_EQ(padding.y, 4.0f);
+    std::tie(padding, pushed) = PaddingOfPanel(ImVec2(8.0f, 2.0f));  // already tighter: kept
+    EXPECT_FLOAT_EQ(padding.y, 2.0f);
+
+    ReadLevel("complete");
+    std::tie(padding, pushed) = PaddingOfPanel(ImVec2(8.0f, 8.0f));
+    EXPECT_FALSE(pushed);
+    EXPECT_FLOAT_EQ(padding.y, 8.0f);
+}
+
+}  // namespace

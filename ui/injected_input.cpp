@@ -1,0 +1,20 @@
+#include "ui/injected_input.h"
+
+namespace {
+
+int64_t& LastFrame() {
+    static int64_t frame = -1000;
+    return frame;
+}
+
+}  // namespace
+
+void NoteInjectedInput(int64_t frame) {
+    if (frame > LastFrame()) LastFrame() = frame;
+}
+
+bool InputInjectedRecently(int64_t frame) {
+    return LastFrame() >= 0 && frame - LastFrame() <= kInjectedInputFrames;
+}
+
+int64_t LastInjectedInputFrame() { return LastFrame() < 0 ? -1 : LastFrame(); }

@@ -1,0 +1,51 @@
+#pragma once
+// Planning the disk scan for the other versions of a clip: its file name
+// split by the naming rule, the folder to look in (the clip's own, or the
+// folder above when the clip sits in a folder named after its version) and
+// the key that groups the versions of one sequence, shot and department.
+#include <cstdint>
+#include <string>
+
+class NamingRegex;
+struct NamingRules;
+
+struct NamingRuleMatch {
+    bool matched = false;
+    std::string sequence;
+    std::string shot;
+    std::string department;
+    std::string version;         // "v" and the version group's digits
+    int32_t version_number = -1;
+    std::string suffix;          // after the version, lower-case, each digit run as "#"
+
+    bool operator==(const NamingRuleMatch&) const = default;
+};
+
+struct VersionScanPlan {
+    bool valid = false;
+    std::string path;    // the clip
+    std::string folder;  // the folder to scan
+    bool version_folders = false;  // the versions live in sibling version folders
+    std::string group_key;         // folder, sequence, shot and department, one a line
+    NamingRuleMatch match;
+    std::string rule;  // the rule's pattern text
+    int32_t sequence_group = 1;
+    int32_t shot_group = 2;
+    int32_t department_group = 3;
+    int32_t version_group = 4;
+};
+
+// Splits a file name by the first match of the rule's pattern.
+NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& regex, const NamingRules& groups);
+
+// The number of the last "v<digits>" token of a folder name that stands
+// apart from letters and digits around it; -1 when none (or above
+// 1,000,000,000). shot010_v003 gives 3, v3a gives -1.
+int32_t FolderVersionNumber(const std::string& text);
+
+// A drive name ("C:") becomes its root ("C:/"); any other text is unchanged.
+std::string FolderOfDriveRoot(const std::string& text);
+
+// The plan for the clip at `path`; not valid for a bare name, a web address
+// or a name the rule does not split.
+VersionScanPlan PlanVersionScan(const std::string& path, const NamingRules& rules);
