@@ -22,6 +22,7 @@
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
+#include "ui/timeline/timeline_layout_snapshot.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -309,7 +310,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
-    answer["timeline_ui"] = {{"tracks", TrackHeadersJson()}};
+    answer["timeline_ui"] = TimelineLayoutSnapshot(
+        {static_cast<int32_t>(state.loop_mode), state.paint_tool}, TrackHeadersJson());
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

@@ -93,6 +93,7 @@
 #include "media/decode/frame_requests_guarded.h"
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "playback/clip_file_list.h"
 #include "playback/track_view_flags.h"
 #include "playback/track_b_loading.h"
@@ -164,6 +165,8 @@ void ShowRowLook(int32_t row) {
     viewer.flip_h = item.flip_h;
     viewer.flip_v = item.flip_v;
     viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
+    SetCustomPixelAspect(item.custom_par);
+    SetPixelAspectMode(item.par_idx);
 }
 
 GradeCut CutOfLook(const LiveLook& look, const ViewState& view) {
@@ -214,8 +217,8 @@ void WriteBackShownRow(PlayerLoop& loop) {
     // While the pilot's look is shown the row and its cut keep their own.
     const bool own_look = !SessionPilotLookShown();
     look.grade = own_look ? viewer.grade_a : item.grading;
-    look.par_idx = item.par_idx;
-    look.custom_par = item.custom_par;
+    look.par_idx = own_look ? PixelAspectMode() : item.par_idx;
+    look.custom_par = own_look ? CustomPixelAspect() : item.custom_par;
     look.flip_h = own_look ? viewer.flip_h : item.flip_h;
     look.flip_v = own_look ? viewer.flip_v : item.flip_v;
     look.rotation = viewer.rotation * 90;

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "ui/shell/pixel_aspect_field.h"
 #include "ui/shell/playback_toolbar_steps.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
@@ -293,6 +294,29 @@ bool DrawWatermarkControl(const PlaybackToolbarCall& call, const PlaybackToolbar
     return false;
 }
 
+// The field is drawn in place (mode 0) and in the More menu (mode 3, where
+// its presets follow inline); it has no action of its own to activate.
+bool DrawPixelAspectControl(const PlaybackToolbarCall& call, const PlaybackToolbarModel& model,
+                            PlaybackToolbarOutput& out) {
+    if (call.mode != kTlDrawWidget && call.mode != kTlDrawMenuEntry) return false;
+    PixelAspectFieldModel field;
+    field.mode = model.pixel_aspect_mode;
+    field.shown = model.pixel_aspect;
+    const ImVec2 size = ControlSize(call, model);
+    field.width = call.width > 0.0f ? call.width : ScaledPixels(85.0f, ScaleOrOne(model.scale));
+    field.height = size.y;
+    field.scale = model.scale;
+    field.tooltips = call.mode == kTlDrawWidget;
+    field.inline_menu = call.mode == kTlDrawMenuEntry;
+    const PixelAspectFieldAnswer answer = DrawPixelAspectField(field);
+    if (call.mode == kTlDrawWidget) RecordItemRect(kTlPixelAspect, out);
+    if (answer.changed) {
+        SetAction(out, ToolbarAction::kSetPixelAspect, answer.mode);
+        out.pixel_aspect = answer.custom;
+    }
+    return answer.menu_drawn;
+}
+
 }  // namespace
 
 int32_t ToolbarControlCommand(int32_t control) {
@@ -345,6 +369,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
         return false;
     }
     if (control == kTlWatermark) return DrawWatermarkControl(call, model, out);
+    if (control == kTlPixelAspect) return DrawPixelAspectControl(call, model, out);
     const ControlFace face = FaceOf(control, model);
     if (face.id == nullptr) return false;  // drawn by the layout itself
 
