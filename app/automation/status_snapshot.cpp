@@ -13,6 +13,7 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
@@ -192,12 +193,7 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["last_switch"] = figures.track_b_last_switch;
     track_b["pinned"] = state.track_b_pinned;
     track_b["session_restore"] = KeptTrackB().word;
-    // No version list exists for track B in this build.
-    track_b["version"] = "";
-    track_b["versions"] = json::array();
-    track_b["version_prev"] = nullptr;
-    track_b["version_next"] = nullptr;
-    track_b["last_version_step"] = nullptr;
+    WriteTrackBVersionStatus(track_b);
 }
 
 // The compare's view word and gain, and the difference band's progress and runs.

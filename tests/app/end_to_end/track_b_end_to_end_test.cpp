@@ -281,4 +281,47 @@ TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     }, 20s)) << now["playback"].dump() << "\n" << now["track_b"].dump();
 }
 
+// "cycle-b" steps B through the versions of its shot as the board lists
+// them: three rows of one shot, B on the middle one.
+TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
+    std::vector<std::string> arguments;
+    for (const char* version : {"v001", "v002", "v003"}) {
+        const std::string name = std::string("sq010_sh0100_comp_") + version + ".mp4";
+        std::filesystem::copy_file(Media("first.mp4"), Media(name));
+        arguments.push_back(Media(name));
+    }
+    arguments.insert(arguments.end(), {"--ipc-port", std::to_string(port_)});
+    player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    const auto cycle = [&](const std::string& direction) { return Ask({{"cmd", "cycle-b"}, {"direction", direction}}); };
+
+    EXPECT_EQ(cycle("up").value("reason", ""), "direction must be \"prev\" or \"next\"");
+    EXPECT_EQ(cycle("NEXT").value("reason", ""), "direction must be \"prev\" or \"next\"");
+    EXPECT_EQ(cycle("next").value("reason", ""), "A/B mode is off");
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("sq010_sh0100_comp_v002.mp4")}});
+    json track_b;
+    ASSERT_TRUE(WaitFor([&] {
+        track_b = Status().value("track_b", json::object());
+        return track_b.value("version", "") == "v002";
+    }, 30s)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_EQ(track_b["versions"].size(), 3u) << track_b.dump();
+    EXPECT_EQ(track_b.value("version_next", ""), "v003");
+    EXPECT_EQ(track_b["last_version_step"], nullptr);
+
+    const json stepped = cycle("next");
+    EXPECT_EQ(stepped.value("status", ""), "ok") << stepped.dump();
+    EXPECT_EQ(stepped.value("from", ""), "v002");
+    EXPECT_EQ(stepped.value("version", ""), "v003");
+    EXPECT_EQ(stepped.value("path", ""), Media("sq010_sh0100_comp_v003.mp4"));
+    EXPECT_FALSE(stepped.value("requested", true));
+    EXPECT_TRUE(TrackBShows(Media("sq010_sh0100_comp_v003.mp4"), "", track_b)) << track_b.dump();
+    EXPECT_EQ(track_b["last_version_step"].value("direction", ""), "next") << track_b.dump();
+    EXPECT_EQ(cycle("next").value("reason", ""), "no version after v003");
+
+    EXPECT_EQ(cycle("prev").value("version", ""), "v002");
+    EXPECT_EQ(cycle("prev").value("version", ""), "v001");
+    EXPECT_EQ(cycle("prev").value("reason", ""), "no version before v001");
+    EXPECT_TRUE(TrackBShows(Media("sq010_sh0100_comp_v001.mp4"), "", track_b)) << track_b.dump();
+}
+
 }  // namespace
