@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "playback/ab_compare_state.h"
+#include "playback/frame_counter_texts.h"
 #include "playback/frame_index_label.h"
 #include "playback/loop_settings.h"
 #include "playback/timeline_one_line_extras.h"
@@ -65,12 +66,16 @@ TimelineToolbarModel DefaultPlaybackToolbarModel(const PlayerContext& context, i
         model.ab_mode_on = compare->ab_mode;
         model.ab_mode = ToolbarAbMode(*compare);
     }
-    const int32_t start = TimelineStartNumber();
     const double fps = ShownClipFps();
     const int64_t current = context.current_frame != nullptr ? *context.current_frame : 0;
-    model.counter_first_line = FrameIndexLabel(current, start, fps);
-    model.counter_second_line = FrameIndexLabel(std::max<int64_t>(frame_count - 1, 0), start, fps);
-    model.counter_single_line = model.counter_first_line + " / " + model.counter_second_line;
+    const FrameCounterTexts texts =
+        MakeFrameCounterTexts(TimelineStartNumber(), static_cast<int32_t>(current), static_cast<int32_t>(frame_count),
+                              Preferences().display_in_timecode,
+                              [fps](int64_t frame) { return TimelineTimecode(frame, fps); });
+    model.counter_first_line = texts.primary;
+    model.counter_second_line = texts.frame_tip;
+    model.counter_single_line = texts.combined;
+    model.counter_tooltip = "Ctrl+Click to toggle between Frame and Timecode";
     if (context.one_line_extras != nullptr) FillOneLine(*context.one_line_extras, model.one_line);
     return model;
 }
