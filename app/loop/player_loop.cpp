@@ -688,6 +688,7 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
     hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
+    hooks.choose_track_b = AskVersionBFile;
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
         PlaybackToolbarSound sound;

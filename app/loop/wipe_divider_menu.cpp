@@ -42,9 +42,9 @@ constexpr SplitChoice kToolbarSplits[] = {{"Horizontal (A/B Left-Right)", 0.0f},
 
 void LoadMenuItems() {
     const char* label = TrackBHasSource() ? "Replace Version B..." : "Load Version B...";
-    if (ImGui::MenuItem(label) && TryBeginVersionBChooser(label)) AskVersionBFile();
-    if (ImGui::MenuItem("Load Version B Folder...") && TryBeginVersionBChooser("Load Version B Folder..."))
-        AskVersionBFolder();
+    // The choosers take the one-chooser flag themselves.
+    if (ImGui::MenuItem(label)) AskVersionBFile();
+    if (ImGui::MenuItem("Load Version B Folder...")) AskVersionBFolder();
 }
 
 template <size_t N>
@@ -143,8 +143,8 @@ void DrawToolbarAbMenu(PlayerLoop& loop) {
     DifferenceItems(state);
     ImGui::Separator();
     ImGui::TextUnformatted("Load Version B");
-    if (ImGui::MenuItem("Load File...") && TryBeginVersionBChooser("Load Version B...")) AskVersionBFile();
-    if (ImGui::MenuItem("Load Folder...") && TryBeginVersionBChooser("Load Version B Folder...")) AskVersionBFolder();
+    if (ImGui::MenuItem("Load File...")) AskVersionBFile();
+    if (ImGui::MenuItem("Load Folder...")) AskVersionBFolder();
     ImGui::Separator();
     ImGui::TextUnformatted("Swipe Comparison Direction");
     ImGui::Separator();

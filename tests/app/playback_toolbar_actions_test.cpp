@@ -323,3 +323,16 @@ TEST_F(PlaybackToolbarActionsTest, PixelAspectChoiceReachesTheViewer) {
     SetPixelAspectMode(0);
     SetCustomPixelAspect(1.0f);
 }
+
+TEST_F(PlaybackToolbarActionsTest, TheAbButtonTogglesCompareAndAsksForBOnlyWhenBIsEmpty) {
+    int asked = 0;
+    hooks_.choose_track_b = [&] { ++asked; };
+    state_.ab_compare_on = false;
+    Apply(ToolbarAction::kToggleCompare);
+    EXPECT_TRUE(state_.ab_compare_on);
+    EXPECT_EQ(asked, 1) << "track B holds nothing in this test";
+    EXPECT_TRUE(BuildPlaybackToolbarModel(state_, kCount, hooks_).compare_on);
+    Apply(ToolbarAction::kToggleCompare);
+    EXPECT_FALSE(state_.ab_compare_on);
+    EXPECT_EQ(asked, 1) << "turning off asks nothing";
+}

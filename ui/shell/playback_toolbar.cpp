@@ -48,6 +48,7 @@ ControlFace FaceOf(int32_t control, const PlaybackToolbarModel& model) {
         case kTlFullscreen: return {"##Fullscreen", 13, false, static_cast<int>(IconId::kFullScreen), false};
         case kTlWatermark: return {"##WatermarkTimeline", 27, false, kNoIcon, false};
         case kTlPaintBar: return {"##OneLinePaintBar", 0, false, static_cast<int>(IconId::kDraw), false};
+        case kTlAbMode: return {"##ABMode", kVectorIconCompare, true, kNoIcon, false};
         default: return {nullptr, 0, false, kNoIcon, false};
     }
 }
@@ -65,6 +66,7 @@ bool IsLit(int32_t control, const PlaybackToolbarModel& model) {
         case kTlFullscreen: return model.full_screen;
         case kTlWatermark: return model.watermark_on;
         case kTlPaintBar: return model.paint_bar_linked && model.paint_bar_shown;
+        case kTlAbMode: return model.compare_on;
         default: return false;
     }
 }
@@ -84,6 +86,7 @@ ToolbarAction ClickActionOf(int32_t control) {
         case kTlResetPan: return ToolbarAction::kResetPan;
         case kTlFullscreen: return ToolbarAction::kToggleFullScreen;
         case kTlWatermark: return ToolbarAction::kToggleWatermark;
+        case kTlAbMode: return ToolbarAction::kToggleCompare;
         default: return ToolbarAction::kNone;
     }
 }
@@ -134,6 +137,7 @@ std::string TooltipOf(int32_t control, const PlaybackToolbarModel& model) {
                 return Format("Enter Fullscreen [%s]", model.full_screen_label_without_escape);
             return Format("Enter Fullscreen\n%s leaves it", model.full_screen_label_with_escape);
         case kTlWatermark: return "Toggle Watermark\nRight-click for settings";
+        case kTlAbMode: return Format("A/B Mode [%s]\nRight-click: load or replace Version B, split direction", label);
         case kTlPaintBar: return model.paint_bar_linked ? model.paint_bar_tooltip : std::string();
         default: return {};
     }
@@ -335,6 +339,7 @@ int32_t ToolbarControlCommand(int32_t control) {
         case kTlFlipRotate: return kCommandFlipMenu;
         case kTlResetPan: return kCommandResetPan;
         case kTlFullscreen: return kCommandToggleFullscreen;
+        case kTlAbMode: return kCommandToggleCompare;
         default: return -1;
     }
 }

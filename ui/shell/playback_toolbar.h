@@ -33,6 +33,7 @@ struct PlaybackToolbarCall {
 
 // The command ids whose shortcut labels the tooltips show.
 inline constexpr int32_t kCommandResetPan = 10;
+inline constexpr int32_t kCommandToggleCompare = 32;
 inline constexpr int32_t kCommandLaserPointer = 37;
 inline constexpr int32_t kCommandSelectTool = 38;
 inline constexpr int32_t kCommandSkipBackward = 39;
@@ -81,6 +82,7 @@ struct PlaybackToolbarModel {
     int32_t rotation = 0;  // quarter turns clockwise
     bool full_screen = false;
     bool watermark_on = false;
+    bool compare_on = false;  // A/B compare shows two tracks
     // The pixel aspect field: the viewer's mode and the ratio in effect.
     int32_t pixel_aspect_mode = 0;
     float pixel_aspect = 1.0f;
@@ -132,6 +134,7 @@ enum class ToolbarAction : int32_t {
     kOpenWatermarkSettings,
     kTogglePaintBar,
     kSetPixelAspect,   // value: the mode; pixel_aspect: the ratio of mode 5
+    kToggleCompare,    // A/B compare on or off
 };
 
 // A transport button recorded this frame (also written to TransportButtonLog).

@@ -89,7 +89,7 @@ void RenderSkinPlaybackToolbar(PlayerContext& context, int64_t frame_count, floa
     if (out.counter_ctrl_clicked) Preferences().display_in_timecode = !Preferences().display_in_timecode;
     if (out.ab_mode_chosen >= 0 && bindings.run_ab_mode) bindings.run_ab_mode(out.ab_mode_chosen);
     if (model.ab_mode_on && bindings.open_ab_menu && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
-        PointerOverControl(out, kTlAbSegmented))
+        (PointerOverControl(out, kTlAbSegmented) || PointerOverControl(out, kTlAbMode)))
         bindings.open_ab_menu();
     if (bindings.draw_ab_menu) bindings.draw_ab_menu();
     if (out.decision_chosen >= 0 && context.one_line_extras != nullptr && context.one_line_extras->decide) {

@@ -78,7 +78,7 @@ TEST_F(PlaybackToolbarTest, ClickingEachButtonReportsItsAction) {
         {kTlLaserPointer, ToolbarAction::kToggleLaser}, {kTlSelect, ToolbarAction::kSelect},
         {kTlResetPan, ToolbarAction::kResetPan},       {kTlFullscreen, ToolbarAction::kToggleFullScreen},
         {kTlWatermark, ToolbarAction::kToggleWatermark}, {kTlZoomMode, ToolbarAction::kNone},
-        {kTlFlipRotate, ToolbarAction::kNone},
+        {kTlFlipRotate, ToolbarAction::kNone},         {kTlAbMode, ToolbarAction::kToggleCompare},
     };
     const PlaybackToolbarModel model = LabelledModel();
     for (const Case& c : cases) {
@@ -199,6 +199,7 @@ TEST_F(PlaybackToolbarTest, TooltipsNameTheStateAndEndInTheShortcut) {
     model.full_screen = true;
     EXPECT_EQ(Hover(kTlFullscreen, model), "Leave Fullscreen [F11 / Esc]");
 
+    EXPECT_EQ(Hover(kTlAbMode, model), "A/B Mode [K32]\nRight-click: load or replace Version B, split direction");
     EXPECT_EQ(Hover(kTlPaintBar, model), "");
     model.paint_bar_linked = true;
     model.paint_bar_tooltip = "Paint bar";
