@@ -10,6 +10,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "model/frame_data.h"
+#include "tests/media/cache/ram_cache_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -31,16 +32,10 @@ std::string WriteLayers(const testsupport::TempDir& dir) {
 void PutLayer(RAMCache& cache, const std::string& path, int32_t layer, float scale, int32_t gl_type,
               int32_t number = 4) {
     const FrameID key(path, number, layer);
-    FrameDataPtr frame = MakeFrameData();
-    frame->id = key;
-    frame->state = kFrameStateReady;
+    FrameDataPtr frame = ramcachetest::MakeFrame(key, scale, 16 * 16 * 4);
     frame->width = 16;
     frame->height = 16;
     frame->gl_type = gl_type;
-    frame->scale = scale;
-    frame->byte_size = 16 * 16 * 4;
-    frame->pixels = std::make_shared<std::vector<uint8_t>>(16 * 16 * 4, 3);
-    frame->filled = true;
     cache.Put(key, frame);
 }
 
