@@ -46,6 +46,7 @@
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
+#include "app/loop/track_b_version_step.h"
 #include "app/loop/timeline_track_rows.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "playlist/note_images.h"
@@ -711,6 +712,12 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.toolbar = &loop.toolbar_hooks;
     hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
     hooks.ask_version_b_file = AskVersionBFile;
+    hooks.step_version_b = [&loop](int32_t direction) {
+        if (!loop.owner.ram_cache) return;
+        const TrackBVersionStep step =
+            StepVersionOnB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
+        if (!step.ok) WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
+    };
     hooks.shows_single_still = [&loop] { return !TrackMovies().movie_a.load() && loop.facts.frame_count_a == 1; };
     hooks.step_still_to_neighbour_row = [&loop](int32_t direction) {
         const int32_t row = NeighbourPlaylistIndex(direction, true);
