@@ -14,19 +14,24 @@ namespace fs = std::filesystem;
 namespace {
 
 // The pictures of the track-B chooser's "Media Files" list.
-constexpr std::array<std::string_view, 8> kPictureExtensions = {"png", "jpg", "jpeg", "exr",
-                                                                "kvbx", "dpx", "tiff", "tif"};
+constexpr std::array<std::string_view, 7> kFolderPictureExtensions = {"png", "jpg", "jpeg", "exr",
+                                                                      "dpx", "tiff", "tif"};
 
-bool IsMediaName(const std::string& name) {
+bool IsFolderMediaName(const std::string& name, const std::function<bool(const std::string&)>& is_movie,
+                       bool allow_kvbx) {
     const std::string extension = LowerExtensionOf(name);
     if (extension.empty()) return false;
-    if (IsVideoExtension(extension)) return true;
-    return std::find(kPictureExtensions.begin(), kPictureExtensions.end(), extension) != kPictureExtensions.end();
+    if (is_movie && is_movie(extension)) return true;
+    if (allow_kvbx && extension == "kvbx") return true;
+    return std::find(kFolderPictureExtensions.begin(), kFolderPictureExtensions.end(), extension) !=
+           kFolderPictureExtensions.end();
 }
 
 }  // namespace
 
-std::string FirstMediaFileInFolder(const std::string& folder) {
+std::string FirstMediaFileInFolder(const std::string& folder,
+                                   const std::function<bool(const std::string& extension)>& is_movie,
+                                   bool allow_kvbx) {
     // The listing order of a Linux folder means nothing, so the names are
     // sorted: the same folder always gives the same clip.
     std::vector<std::string> names;
@@ -35,9 +40,14 @@ std::string FirstMediaFileInFolder(const std::string& folder) {
         std::error_code kind_error;
         if (!it->is_regular_file(kind_error) || kind_error) continue;
         std::string name = it->path().filename().string();
-        if (IsMediaName(name)) names.push_back(std::move(name));
+        if (IsFolderMediaName(name, is_movie, allow_kvbx)) names.push_back(std::move(name));
     }
-    if (names.empty()) return {};
+    if (error || names.empty()) return {};
     std::sort(names.begin(), names.end());
     return (fs::path(folder) / names.front()).string();
+}
+
+std::string FirstMediaFileInFolder(const std::string& folder) {
+    return FirstMediaFileInFolder(folder, [](const std::string& extension) { return IsVideoExtension(extension); },
+                                  true);
 }

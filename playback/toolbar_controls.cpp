@@ -40,6 +40,16 @@ std::string ToolbarControlName(int32_t control) {
     return kControlNames[static_cast<size_t>(control)];
 }
 
+std::string TlControlIconName(int32_t control) {
+    static constexpr std::array<const char*, kTlControlCount> kIconNames = {
+        "fps",     "px",           "ab",        "draw",      "text",         "arrow",     "shape",
+        "skip_back", "step_back",  "play_reverse", "play",   "step_forward", "skip_forward", "loop",
+        "mute",    "laser",        "selection", "zoom",      "flip",         "reset_pan", "fullscreen",
+        "watermark", "ab_view",    "counter",   "paint_bar", "status"};
+    if (control < 0 || control >= kTlControlCount) return std::string();
+    return kIconNames[static_cast<size_t>(control)];
+}
+
 const std::vector<int32_t>& ToolbarGroupIds(int32_t group) {
     static const std::array<std::vector<int32_t>, kTlGroupCount> groups = {
         std::vector<int32_t>{kTlBrush, kTlText, kTlArrow, kTlShape, kTlLaserPointer},

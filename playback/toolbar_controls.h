@@ -48,6 +48,10 @@ inline constexpr int32_t kTlGroupCount = 4;
 // The name shown in the More menu when no label is given; "" for other ids.
 std::string ToolbarControlName(int32_t control);
 
+// The control's icon name ("fps", "px", "ab", ... "status"), which also names
+// it in the interface snapshot; "" for other ids.
+std::string TlControlIconName(int32_t control);
+
 // A group's controls in order; empty for any other group.
 const std::vector<int32_t>& ToolbarGroupIds(int32_t group);
 

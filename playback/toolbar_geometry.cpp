@@ -5,7 +5,7 @@
 
 namespace {
 
-float R(float v) { return std::round(v); }
+float RoundToolbarPx(float v) { return std::round(v); }
 
 bool HasSubmenu(int32_t control) {
     switch (control) {
@@ -36,16 +36,16 @@ ToolbarBand ToolbarBandFor(bool one_line, float top, float scale) {
     const float s = ToolbarScale(scale);
     ToolbarBand band;
     if (one_line) {
-        const float pad = R(4.0f * s);
+        const float pad = RoundToolbarPx(4.0f * s);
         band.band_top = top + pad;
-        band.band_height = R(34.0f * s) - 2.0f * pad;
-        band.total_height = R(34.0f * s);
-        band.control_height = R(26.0f * s);
+        band.band_height = RoundToolbarPx(34.0f * s) - 2.0f * pad;
+        band.total_height = RoundToolbarPx(34.0f * s);
+        band.control_height = RoundToolbarPx(26.0f * s);
     } else {
-        band.band_top = top + R(s);
-        band.band_height = R(40.0f * s);
-        band.total_height = R(s) + R(40.0f * s) + R(s);
-        band.control_height = R(34.0f * s);
+        band.band_top = top + RoundToolbarPx(s);
+        band.band_height = RoundToolbarPx(40.0f * s);
+        band.total_height = RoundToolbarPx(s) + RoundToolbarPx(40.0f * s) + RoundToolbarPx(s);
+        band.control_height = RoundToolbarPx(34.0f * s);
     }
     band.centre = band.band_top + band.band_height / 2.0f;
     return band;
@@ -53,26 +53,26 @@ ToolbarBand ToolbarBandFor(bool one_line, float top, float scale) {
 
 float ToolbarClipRight(float left, float width, const ToolbarLayout& layout, float scale) {
     if (layout.folded.empty()) return left + width;
-    return left + layout.more_x - R(4.0f * ToolbarScale(scale));
+    return left + layout.more_x - RoundToolbarPx(4.0f * ToolbarScale(scale));
 }
 
 ToolbarRect GroupFrameRect(float left, float right, const ToolbarBand& band, float scale) {
-    const float k = (2.0f * R(3.0f * ToolbarScale(scale)) + band.control_height) / 2.0f;
-    return ToolbarRect{left, R(band.centre - k), right, R(band.centre + k), true};
+    const float k = (2.0f * RoundToolbarPx(3.0f * ToolbarScale(scale)) + band.control_height) / 2.0f;
+    return ToolbarRect{left, RoundToolbarPx(band.centre - k), right, RoundToolbarPx(band.centre + k), true};
 }
 
-float GroupFrameRounding(float scale) { return R(10.0f * ToolbarScale(scale)); }
+float GroupFrameRounding(float scale) { return RoundToolbarPx(10.0f * ToolbarScale(scale)); }
 
-float GroupFrameThickness(float scale) { return std::max(R(ToolbarScale(scale)), 1.0f); }
+float GroupFrameThickness(float scale) { return std::max(RoundToolbarPx(ToolbarScale(scale)), 1.0f); }
 
 float PlayButtonDiameter(bool one_line, float slot_width, float scale) {
     if (one_line) return slot_width;
     const float s = ToolbarScale(scale);
-    const float diameter = R(40.0f * s);
+    const float diameter = RoundToolbarPx(40.0f * s);
     return diameter > 0.0f ? diameter : 34.0f * s;
 }
 
-float LoopToggleHeight(bool one_line, float scale) { return R(ToolbarScale(scale) * (one_line ? 26.0f : 32.0f)); }
+float LoopToggleHeight(bool one_line, float scale) { return RoundToolbarPx(ToolbarScale(scale) * (one_line ? 26.0f : 32.0f)); }
 
 const char* LoopToggleLabel(int32_t loop_mode) {
     switch (loop_mode) {
@@ -89,22 +89,22 @@ const char* LoopToggleLabel(int32_t loop_mode) {
 
 bool LoopToggleOn(int32_t loop_mode) { return loop_mode >= 1 && loop_mode <= 3; }
 
-float LoopIconSize(float scale) { return R(14.0f * ToolbarScale(scale)); }
+float LoopIconSize(float scale) { return RoundToolbarPx(14.0f * ToolbarScale(scale)); }
 
-float SegmentedControlHeight(float scale) { return R(36.0f * ToolbarScale(scale)); }
+float SegmentedControlHeight(float scale) { return RoundToolbarPx(36.0f * ToolbarScale(scale)); }
 
-float CounterFirstLineSize(float scale) { return R(26.0f * ToolbarScale(scale)); }
-float CounterSecondLineSize(float scale) { return R(11.0f * ToolbarScale(scale)); }
-float CounterSingleLineSize(float scale) { return R(12.0f * ToolbarScale(scale)); }
+float CounterFirstLineSize(float scale) { return RoundToolbarPx(26.0f * ToolbarScale(scale)); }
+float CounterSecondLineSize(float scale) { return RoundToolbarPx(11.0f * ToolbarScale(scale)); }
+float CounterSingleLineSize(float scale) { return RoundToolbarPx(12.0f * ToolbarScale(scale)); }
 
-float CounterSecondLineOffset(float scale) { return CounterFirstLineSize(scale) + R(2.0f * ToolbarScale(scale)); }
+float CounterSecondLineOffset(float scale) { return CounterFirstLineSize(scale) + RoundToolbarPx(2.0f * ToolbarScale(scale)); }
 
 float CounterButtonHeight(bool two_line, float scale) {
     if (!two_line) return CounterSingleLineSize(scale);
-    return R(2.0f * ToolbarScale(scale)) + CounterFirstLineSize(scale) + CounterSecondLineSize(scale);
+    return RoundToolbarPx(2.0f * ToolbarScale(scale)) + CounterFirstLineSize(scale) + CounterSecondLineSize(scale);
 }
 
-float DecisionButtonGap(float scale) { return R(2.0f * ToolbarScale(scale)); }
+float DecisionButtonGap(float scale) { return RoundToolbarPx(2.0f * ToolbarScale(scale)); }
 
 float DecisionButtonWidth(float slot_width, float scale) {
     return std::floor((slot_width - 2.0f * DecisionButtonGap(scale)) / 3.0f);

@@ -21,6 +21,7 @@
 #include "playback/folder_media_file.h"
 #include "playback/track_b_alias.h"
 #include "playback/track_b_loading_space.h"
+#include "playback/track_b_routes.h"
 
 namespace fs = std::filesystem;
 
@@ -45,34 +46,6 @@ std::string MediaRefusalOf(const std::string& file) {
     if (IsPictureKind(probe.content_kind) || IsMovieKind(probe.content_kind)) return {};
     if (FileKindFromExtension(extension) != FileKind::Unknown) return {};
     return NotReadableText(file);
-}
-
-// The file to put on B for `path`, or "" with the reason in `refusal`.
-std::string ResolveSource(const std::string& path, std::string& refusal) {
-    if (IsWebAddress(path)) {
-        refusal = FileKindNoticeText(ProbeFileKind(path), path);
-        return {};
-    }
-    std::error_code error;
-    if (path.empty() || !fs::exists(path, error) || error) {
-        refusal = "File not found: \"" + path + "\". Check the path.";
-        return {};
-    }
-    std::string source = ProbeTrackBSource(path);
-    if (source.empty()) {
-        refusal = std::string(UnsupportedFormatText());
-        return {};
-    }
-    if (fs::is_directory(source, error)) {
-        const std::string folder = source;
-        source = FirstMediaFileInFolder(folder);
-        if (source.empty()) {
-            refusal = "The folder \"" + folder + "\" holds no picture or movie to load.";
-            return {};
-        }
-    }
-    refusal = MediaRefusalOf(source);
-    return refusal.empty() ? source : std::string();
 }
 
 // B's previous frames leave the cache, unless A or a playlist row shows that clip.
@@ -100,49 +73,65 @@ std::vector<std::string> SequenceOf(const std::string& file) {
     return files;
 }
 
-void PutMovieOnTrackB(const std::string& movie) {
+}  // namespace
+
+std::string PrepareTrackBSource(const std::string& path, std::string& refusal) {
+    refusal.clear();
+    if (IsWebAddress(path)) {
+        refusal = FileKindNoticeText(ProbeFileKind(path), path);
+        return {};
+    }
+    std::error_code error;
+    if (path.empty() || !fs::exists(path, error) || error) {
+        refusal = "File not found: \"" + path + "\". Check the path.";
+        return {};
+    }
+    std::string source = ProbeTrackBSource(path);
+    if (source.empty()) {
+        refusal = std::string(UnsupportedFormatText());
+        return {};
+    }
+    if (fs::is_directory(source, error)) {
+        const std::string folder = source;
+        source = FirstMediaFileInFolder(folder);
+        if (source.empty()) {
+            refusal = "The folder \"" + folder + "\" holds no picture or movie to load.";
+            return {};
+        }
+    }
+    refusal = MediaRefusalOf(source);
+    return refusal.empty() ? source : std::string();
+}
+
+void LoadMovieOnTrackB(const std::string& movie, AbCompareState& compare) {
     FilmThreads().Track(kFilmTrackB).total_frames.store(0);
     TrackMovies().SetMovie(kTrackB, true, movie);
     TrackClipFiles(kTrackB).Assign({});
+    SetTrackClipInputSpace(kTrackB, movie);
+    TrackBLoading().thumbnails_stale.store(true);
+    const TrackBLoadingHooks hooks = CurrentTrackBLoadingHooks();
+    if (hooks.start_movie_thumbnails) hooks.start_movie_thumbnails(movie);
+    compare.ab_mode = true;
 }
 
-void PutSequenceOnTrackB(RAMCache& cache, const std::string& file) {
+void LoadSequenceOnTrackB(RAMCache& cache, const std::string& file, AbCompareState& compare) {
+    SetTrackClipInputSpace(kTrackB, file);
     TrackClipFiles(kTrackB).Assign(SequenceOf(file));
     FilmThreads().Track(kFilmTrackB).total_frames.store(0);
     TrackMovies().SetMovie(kTrackB, false, std::string());
     // After the movie flag fell: the alias is keyed by B's sequence key,
     // which exists only while B does not hold a movie.
     AliasTrackBToPlaylistRow(cache, file);
+    TrackBLoading().thumbnails_stale.store(true);
+    compare.ab_mode = true;
 }
-
-}  // namespace
 
 bool LoadTrackBFromPath(RAMCache& cache, AbCompareState& compare, const std::string& path, std::string* reason) {
     std::string refusal;
-    const std::string source = ResolveSource(path, refusal);
-    if (source.empty()) {
-        if (reason != nullptr) *reason = refusal;
-        return false;
-    }
-    const bool movie = IsVideoExtension(LowerExtensionOf(source));
-
-    ResetCompareSelection(CompareAsB().compare_mode);
-    DropPreviousClip(cache);
-    if (movie) {
-        PutMovieOnTrackB(source);
-    } else {
-        PutSequenceOnTrackB(cache, source);
-    }
-    SetTrackClipInputSpace(kTrackB, source);
-    TrackBLoading().thumbnails_stale.store(true);
-    if (movie) {
-        const TrackBLoadingHooks hooks = CurrentTrackBLoadingHooks();
-        if (hooks.start_movie_thumbnails) hooks.start_movie_thumbnails(source);
-    }
-    compare.ab_mode = true;
-    // The frame scheduler asks for B's frames again.
-    FrameRequests().ClearInFlight(true);
-    if (reason != nullptr) reason->clear();
+    const std::string source = PrepareTrackBSource(path, refusal);
+    if (reason != nullptr) *reason = refusal;
+    if (source.empty()) return false;
+    ApplyTrackBRoutes(source, TrackBRoutesFor(cache, compare));
     return true;
 }
 

@@ -29,6 +29,17 @@ struct AbCompareState;
 bool LoadTrackBFromPath(RAMCache& cache, AbCompareState& compare, const std::string& path,
                         std::string* reason = nullptr);
 
+// The file to put on B for `path` (a folder stands for its first media
+// file), or "" with the reason in `refusal`.
+std::string PrepareTrackBSource(const std::string& path, std::string& refusal);
+
+// The two loads of a prepared file, as the track-B routes run them: a movie
+// (B's frame list emptied, its thumbnails started) or the image sequence of
+// a picture (linked to a playlist row that shows it). Each sets B's input
+// colour space from the file, marks B's thumbnails stale and turns compare on.
+void LoadMovieOnTrackB(const std::string& movie, AbCompareState& compare);
+void LoadSequenceOnTrackB(RAMCache& cache, const std::string& file, AbCompareState& compare);
+
 // Takes the clip off track B: the Compare Selection ends, B's frames leave the
 // cache unless A or a playlist row shows that clip, B's movie and frame list
 // are emptied with its pending frame requests, compare turns off, an edit

@@ -101,7 +101,11 @@ std::optional<VersionBChoice> TakeVersionBChoice() {
 std::optional<TrackBChoiceOutcome> ServeVersionBChoice(RAMCache& cache, AbCompareState& compare) {
     const std::optional<VersionBChoice> choice = TakeVersionBChoice();
     if (!choice) return std::nullopt;
-    const VersionBChooser::TrackBRoutes routes = TrackBRoutesFor(cache, compare);
-    if (choice->from_folder_chooser) return ApplyChosenFolderToTrackB(choice->folder, routes);
-    return ApplyChosenFilesToTrackB(choice->files, routes);
+    TrackBChoiceOutcome outcome;
+    const VersionBChooser::TrackBRoutes routes = TrackBRoutesFor(cache, compare, &outcome.message);
+    outcome.loaded = choice->from_folder_chooser ? ApplyChosenFolderToTrackB(choice->folder, true, routes)
+                                                 : ApplyChosenFilesToTrackB(choice->files, routes);
+    // A folder's refused file is told by the "No Media Found" notice.
+    if (outcome.loaded || choice->from_folder_chooser) outcome.message.clear();
+    return outcome;
 }

@@ -42,6 +42,13 @@ struct VersionBChoice {
 // Takes the waiting answer (a newer one replaces an unread one).
 std::optional<VersionBChoice> TakeVersionBChoice();
 
+// What became of one answer.
+struct TrackBChoiceOutcome {
+    bool loaded = false;
+    std::string message;  // why a chosen file could not be put on B; "" otherwise
+};
+
 // The main loop's step: hands a waiting answer to the player's routes for
-// `cache` and `compare`; nothing when none waits.
+// `cache` and `compare`; nothing when none waits. The folder chooser allows
+// `.kvbx` files.
 std::optional<TrackBChoiceOutcome> ServeVersionBChoice(RAMCache& cache, AbCompareState& compare);

@@ -1,60 +1,93 @@
 #include "playback/track_b_routes.h"
 
+#include <atomic>
+
 #include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/playlist_clip_paths.h"
 #include "playback/ab_compare_state.h"
+#include "playback/compare_as_b_state.h"
 #include "playback/folder_media_file.h"
 #include "playback/track_b_loading.h"
 
 namespace {
 
-TrackBChoiceOutcome Load(const std::string& path, const VersionBChooser::TrackBRoutes& routes) {
-    TrackBChoiceOutcome outcome;
-    std::string reason;
-    outcome.loaded = routes.load(path, reason);
-    if (!outcome.loaded) {
-        outcome.message = reason;
-        WriteDebugLog("[VersionB] " + path + " was not put on track B: " + reason);
-    }
-    return outcome;
-}
+std::atomic<bool> g_no_media_found{false};
 
 }  // namespace
 
-VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& compare) {
+VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& compare, std::string* refusal) {
     VersionBChooser::TrackBRoutes routes;
-    routes.load = [&cache, &compare](const std::string& path, std::string& reason) {
-        return LoadTrackBFromPath(cache, compare, path, &reason);
+    routes.refuse = [](const std::string&) { return false; };
+    routes.prepare = [refusal](const std::string& path) {
+        std::string reason;
+        std::string source = PrepareTrackBSource(path, reason);
+        if (source.empty()) {
+            WriteDebugLog("[VersionB] " + path + " was not put on track B: " + reason);
+            if (refusal != nullptr) *refusal = reason;
+        }
+        return source;
     };
-    routes.folder_clip = [](const std::string& folder) { return FirstMediaFileInFolder(folder); };
-    routes.cancel = [&compare] {
-        if (TrackBClipKey().empty()) compare.ab_mode = false;
-    };
+    routes.isMovie = [](const std::string& extension) { return IsVideoExtension(extension); };
+    routes.currentSource = [] { return TrackBClipKey(); };
+    // A selection step keeps its selection; every other load ends it.
+    routes.endSelection = [] { ResetCompareSelection(CompareAsB().compare_mode); };
+    routes.stillUsed = [](const std::string& key) { return IsClipOnScreenOrListed(key); };
+    routes.dropFrames = [&cache](const std::string& key) { cache.EraseClip(key); };
+    routes.loadMovie = [&compare](const std::string& path) { LoadMovieOnTrackB(path, compare); };
+    routes.loadSequence = [&cache, &compare](const std::string& path) { LoadSequenceOnTrackB(cache, path, compare); };
+    routes.forgetReadyFrames = [] { FrameRequests().ClearInFlight(true); };
+    routes.compareOff = [&compare] { compare.ab_mode = false; };
+    routes.noMediaFound = [] { g_no_media_found.store(true); };
     return routes;
 }
 
-TrackBChoiceOutcome ApplyChosenFilesToTrackB(const std::vector<std::string>& files,
-                                             const VersionBChooser::TrackBRoutes& routes) {
-    if (!files.empty() && routes.first_taker && routes.first_taker(files)) return {};
-    if (files.empty() || files.front().empty()) {
-        if (routes.cancel) routes.cancel();
-        return {};
+void ApplyTrackBRoutes(const std::string& path, const VersionBChooser::TrackBRoutes& routes) {
+    const bool movie = routes.isMovie(LowerExtensionOf(path));
+    std::string old = routes.currentSource();
+    routes.endSelection();
+    // The frames stay in RAM for whoever else shows that clip.
+    if (routes.stillUsed(old)) old.clear();
+    if (!old.empty()) routes.dropFrames(old);
+    if (movie) {
+        routes.loadMovie(path);
+    } else {
+        routes.loadSequence(path);
     }
-    return Load(files.front(), routes);
+    routes.forgetReadyFrames();
 }
 
-TrackBChoiceOutcome ApplyChosenFolderToTrackB(const std::string& folder,
-                                              const VersionBChooser::TrackBRoutes& routes) {
-    if (folder.empty()) {
-        if (routes.cancel) routes.cancel();
-        return {};
+bool ApplyChosenFilesToTrackB(const std::vector<std::string>& files, const VersionBChooser::TrackBRoutes& routes) {
+    if (!files.empty() && routes.refuse(files.front())) return false;
+    const std::string chosen = files.empty() ? std::string() : routes.prepare(files.front());
+    if (chosen.empty()) {
+        routes.compareOff();
+        return false;
     }
-    const std::string clip = routes.folder_clip ? routes.folder_clip(folder) : std::string();
-    if (clip.empty()) {
-        TrackBChoiceOutcome outcome;
-        outcome.message = "The folder \"" + folder + "\" holds no picture or movie to load.";
-        WriteDebugLog("[VersionB] " + outcome.message);
-        return outcome;
-    }
-    if (routes.first_taker && routes.first_taker({clip})) return {};
-    return Load(clip, routes);
+    ApplyTrackBRoutes(chosen, routes);
+    return true;
 }
+
+bool ApplyChosenFolderToTrackB(const std::string& folder, bool allow_kvbx,
+                               const VersionBChooser::TrackBRoutes& routes) {
+    if (folder.empty()) {
+        routes.compareOff();
+        return false;
+    }
+    std::string file = FirstMediaFileInFolder(folder, routes.isMovie, allow_kvbx);
+    if (!file.empty()) {
+        if (routes.refuse(file)) return false;
+        file = routes.prepare(file);
+        if (!file.empty()) {
+            ApplyTrackBRoutes(file, routes);
+            return true;
+        }
+    }
+    WriteDebugLog("[VersionB] no media file to put on track B in " + folder);
+    routes.noMediaFound();
+    return false;
+}
+
+bool TakeNoMediaFoundNotice() { return g_no_media_found.exchange(false); }

@@ -1,8 +1,10 @@
 #pragma once
-// How the answer of a track-B chooser reaches track B: a table of routes that
-// the running player fills with its own actions (and a test with its own), so
-// the handling of chosen files and folders is a plain function of the answer
-// and the table. Main thread.
+// How the answer of a track-B chooser reaches track B: a table of twelve
+// routes that the running player fills with its own actions (and a test
+// with its own), so the handling of chosen files and folders is a plain
+// function of the answer and the table. The chooser thread only leaves the
+// answer; the routes run on the main thread, where the flags and the
+// Compare Selection they change live.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,34 +14,49 @@ struct AbCompareState;
 
 namespace VersionBChooser {
 
+// Every member must be set: an empty one throws std::bad_function_call.
 struct TrackBRoutes {
-    // Takes the chosen files before track B does; true ends the pick. Empty: nobody.
-    std::function<bool(const std::vector<std::string>& files)> first_taker;
-    // Puts a path on track B, as LoadTrackBFromPath does; false with the
-    // reason when the path cannot be used.
-    std::function<bool(const std::string& path, std::string& reason)> load;
-    // The clip a chosen folder stands for; "" when it holds none.
-    std::function<std::string(const std::string& folder)> folder_clip;
-    // Nothing was chosen.
-    std::function<void()> cancel;
+    std::function<bool(const std::string& path)> refuse;           // true ends the pick
+    std::function<std::string(const std::string& path)> prepare;   // the file to put on B; "" refuses it
+    std::function<bool(const std::string& extension)> isMovie;     // lower-case, without the dot
+    std::function<std::string()> currentSource;                    // the key of B's frames now
+    std::function<void()> endSelection;                            // a running Compare Selection ends
+    std::function<bool(const std::string& key)> stillUsed;         // A or a playlist row shows that clip
+    std::function<void(const std::string& key)> dropFrames;        // its frames leave the RAM cache
+    std::function<void(const std::string& path)> loadMovie;
+    std::function<void(const std::string& path)> loadSequence;
+    std::function<void()> forgetReadyFrames;                       // B's frames are asked for again
+    std::function<void()> compareOff;
+    std::function<void()> noMediaFound;                            // the "No Media Found" notice opens
 };
 
 }  // namespace VersionBChooser
 
-// What became of one answer.
-struct TrackBChoiceOutcome {
-    bool loaded = false;
-    std::string message;  // for the user when something was chosen but could not be loaded; "" otherwise
-};
+// The player's routes on `cache` and `compare`, which must outlive them:
+// nothing refused; PrepareTrackBSource (its refusal logged and kept in
+// `refusal` when given); the movie extensions; TrackBClipKey; the Compare
+// Selection ends unless a selection step loads; IsClipOnScreenOrListed;
+// RAMCache::EraseClip; the movie and sequence loads of LoadTrackBFromPath;
+// B's pending frame requests dropped; compare off; the notice flag raised
+// (TakeNoMediaFoundNotice).
+VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& compare,
+                                              std::string* refusal = nullptr);
 
-// The player's routes: no first taker; LoadTrackBFromPath on `cache` and
-// `compare`; the folder's first media file; a cancel turns compare off when
-// track B holds nothing, so compare never stays on with an empty B.
-VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& compare);
+// Puts the prepared `path` on B: the extension tells a movie; the Compare
+// Selection ends; B's old frames are dropped unless still used; the movie or
+// the sequence loads; B's frames are asked for again.
+void ApplyTrackBRoutes(const std::string& path, const VersionBChooser::TrackBRoutes& routes);
 
-// The chosen files (the first is used; none: cancelled).
-TrackBChoiceOutcome ApplyChosenFilesToTrackB(const std::vector<std::string>& files,
-                                             const VersionBChooser::TrackBRoutes& routes);
-// The chosen folder ("": cancelled): the clip of the folder is loaded.
-TrackBChoiceOutcome ApplyChosenFolderToTrackB(const std::string& folder,
-                                              const VersionBChooser::TrackBRoutes& routes);
+// The file chooser's answer: only the first file counts. Nothing chosen, or
+// a file `prepare` refuses, turns compare off. True when a file went on B.
+bool ApplyChosenFilesToTrackB(const std::vector<std::string>& files, const VersionBChooser::TrackBRoutes& routes);
+
+// The folder chooser's answer ("": cancelled, compare off): its first media
+// file (`.kvbx` too when `allow_kvbx`) goes on B; a folder without one, or
+// whose file `prepare` refuses, raises "No Media Found" and leaves B and
+// compare as they were. True when a file went on B.
+bool ApplyChosenFolderToTrackB(const std::string& folder, bool allow_kvbx,
+                               const VersionBChooser::TrackBRoutes& routes);
+
+// The "No Media Found" flag of the player's routes: true once per raise.
+bool TakeNoMediaFoundNotice();

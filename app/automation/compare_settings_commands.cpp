@@ -5,7 +5,9 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/frame_change_events.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/track_b_version_step.h"
 #include <GLFW/glfw3.h>
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"
@@ -145,12 +147,20 @@ std::string IpcClearTrackB(IpcRequest&, PlayerLoop& loop) {
     return CommandOk("clear-track-b", {{"cleared", held}});
 }
 
-std::string IpcCycleB(IpcRequest& request, PlayerLoop&) {
+std::string IpcCycleB(IpcRequest& request, PlayerLoop& loop) {
     const auto direction = request.Json().find("direction");
     const bool known = direction != request.Json().end() && direction->is_string() &&
                        (*direction == "prev" || *direction == "next");
     if (!known) return CommandRefusal("cycle-b", "direction must be \"prev\" or \"next\"");
-    return CommandRefusal("cycle-b", "stepping track B through the Version Board is not in this build");
+    if (!loop.owner.ram_cache) return CommandRefusal("cycle-b", "track B is empty");
+    const TrackBVersionStep step = StepVersionOnB(loop.state, *loop.owner.ram_cache, *direction == "next" ? 1 : -1,
+                                                  AutomationEventSender(&loop.owner.ipc));
+    if (!step.ok) return CommandRefusal("cycle-b", step.reason);
+    return CommandOk("cycle-b", {{"from", step.step.from},
+                                 {"version", step.step.version},
+                                 {"preloaded", step.step.preloaded},
+                                 {"path", step.path},
+                                 {"requested", !step.step.requested.empty()}});
 }
 
 }  // namespace

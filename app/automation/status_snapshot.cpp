@@ -13,6 +13,7 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
@@ -22,6 +23,7 @@
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
+#include "ui/timeline/timeline_layout_snapshot.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -191,12 +193,7 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["last_switch"] = figures.track_b_last_switch;
     track_b["pinned"] = state.track_b_pinned;
     track_b["session_restore"] = KeptTrackB().word;
-    // No version list exists for track B in this build.
-    track_b["version"] = "";
-    track_b["versions"] = json::array();
-    track_b["version_prev"] = nullptr;
-    track_b["version_next"] = nullptr;
-    track_b["last_version_step"] = nullptr;
+    WriteTrackBVersionStatus(track_b);
 }
 
 // The compare's view word and gain, and the difference band's progress and runs.
@@ -309,7 +306,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
-    answer["timeline_ui"] = {{"tracks", TrackHeadersJson()}};
+    answer["timeline_ui"] = TimelineLayoutSnapshot(
+        {static_cast<int32_t>(state.loop_mode), state.paint_tool}, TrackHeadersJson());
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

@@ -55,6 +55,7 @@ PictureExtent DisplaySizeForShownA(const MainLoopState& state, const DisplayedFr
     const float scale =
         PictureDecodeScale(shown.choice.picture_a.get(), hold_without_frame, shown.shown_scale_a, inputs.proxy_scale);
     const PictureExtent full = FullResolutionSize(shown.shown_width_a, shown.shown_height_a, scale);
+    NoteShownPictureSize(std::round(full.width), std::round(full.height));
     const float aspect = EffectivePixelAspect(std::round(full.width), std::round(full.height));
     return DisplaySizeOf(full, aspect, MainViewerDrawState().rotation);
 }

@@ -97,6 +97,7 @@ void ServeTrackBChoice(MainLoopState& state, RAMCache& cache) {
     const std::optional<TrackBChoiceOutcome> outcome = ServeVersionBChoice(cache, compare);
     if (!outcome) return;
     StoreCompare(state, compare);
+    if (TakeNoMediaFoundNotice()) state.drop.import_directory.no_media_found = true;
     if (outcome->message.empty()) return;
     WriteDebugLog("[VersionB] " + outcome->message);
     PushToast(outcome->message, ToastColour{1.0f, 1.0f, 1.0f, 1.0f});

@@ -32,7 +32,7 @@ constexpr int32_t PlayReverse = 40, SkipForward = 41, ToggleLoop = 42, ToggleMut
 constexpr int32_t FlipMenu = 45, ResetAllGrading = 48, ToggleEditTarget = 57, ToggleClipping = 58;
 constexpr int32_t ToggleLut = 59, LoadLut = 60, ContrastDrag = 62, BrightnessDrag = 63, ClearInOut = 64, Luminance = 65;
 constexpr int32_t FitImage = 66, FlipHorizontal = 67, FlipVertical = 68, AAlone = 71, BAlone = 72, Wipe = 73;
-constexpr int32_t FlipAb = 74, ShuttleForward = 80, ShuttleStop = 81, Difference = 95, PingPong = 96;
+constexpr int32_t FlipAb = 74, PreviousVersionB = 75, NextVersionB = 76, ShuttleForward = 80, ShuttleStop = 81, Difference = 95, PingPong = 96;
 constexpr int32_t MarkNotApproved = 91, MarkPending = 92, MarkApproved = 93;
 }  // namespace id
 
@@ -160,6 +160,9 @@ void AbCommands(MainLoopState& state, const KeyboardReading& keys, const Keyboar
         view.wipe_difference = true;
     }
     if (a_alone || b_alone || wipe || flip || difference) view.true_difference = false;
+    if (!hooks.step_version_b) return;
+    if (Fired(keys, id::PreviousVersionB, true)) hooks.step_version_b(-1);
+    if (Fired(keys, id::NextVersionB, true)) hooks.step_version_b(1);
 }
 
 void ToolCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {

@@ -32,6 +32,8 @@ struct KeyboardCommandHooks {
     // Track B has neither a movie nor a sequence, and the picker that chooses its file.
     std::function<bool()> track_b_empty;
     std::function<void()> ask_version_b_file;
+    // Steps B to the previous (-1) or next (+1) version of its shot.
+    std::function<void(int32_t direction)> step_version_b;
     // Track A shows one still picture, and the move to the neighbouring row (-1 or +1, wrapping).
     std::function<bool()> shows_single_still;
     std::function<void(int32_t direction)> step_still_to_neighbour_row;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "media/readers/picture_attributes_aspect.h"
+#include "playback/track_b_loading.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/shared_helpers.h"
 #include "viewer/viewer_draw_state.h"
@@ -127,6 +129,9 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
     model.rotation = draw.rotation;
     model.full_screen = FullScreen(hooks);
     model.watermark_on = hooks.watermark_on && hooks.watermark_on();
+    model.compare_on = state.ab_compare_on;
+    model.pixel_aspect_mode = PixelAspectMode();
+    model.pixel_aspect = ShownPixelAspect();
     model.paint_bar_linked = hooks.paint_bar_linked && hooks.paint_bar_linked();
     model.paint_bar_shown = model.paint_bar_linked && hooks.paint_bar_shown && hooks.paint_bar_shown();
     if (model.paint_bar_linked && hooks.paint_bar_tooltip) model.paint_bar_tooltip = hooks.paint_bar_tooltip(-1);
@@ -198,6 +203,16 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             break;
         case ToolbarAction::kTogglePaintBar:
             if (hooks.toggle_paint_bar) hooks.toggle_paint_bar();
+            break;
+        case ToolbarAction::kToggleCompare:
+            state.ab_compare_on = !state.ab_compare_on;
+            // Compare with nothing on B asks for B's clip at once.
+            if (state.ab_compare_on && hooks.choose_track_b && !TrackBHasSource()) hooks.choose_track_b();
+            break;
+        case ToolbarAction::kSetPixelAspect:
+            if (out.value < 0 || out.value > 5) break;
+            if (out.value == 5) SetCustomPixelAspect(out.pixel_aspect);
+            SetPixelAspectMode(out.value);
             break;
     }
 }

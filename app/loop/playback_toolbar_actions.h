@@ -46,6 +46,8 @@ struct PlaybackToolbarActionHooks {
     std::function<bool()> paint_bar_shown;
     std::function<std::string(int32_t)> paint_bar_tooltip;
     std::function<void()> toggle_paint_bar;
+    // Opens the chooser of track B's clip (A/B turned on with B empty).
+    std::function<void()> choose_track_b;
     // Shortcut labels; empty: the command table's labels.
     std::function<std::string(int32_t command)> shortcut;
     std::function<std::string(bool skip_escape)> full_screen_label;

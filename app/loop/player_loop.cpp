@@ -49,6 +49,7 @@
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
+#include "app/loop/track_b_version_step.h"
 #include "app/loop/timeline_track_rows.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "playlist/note_images.h"
@@ -95,6 +96,7 @@
 #include "media/decode/frame_requests_guarded.h"
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "playback/clip_file_list.h"
 #include "playback/track_view_flags.h"
 #include "playback/track_b_loading.h"
@@ -168,6 +170,8 @@ void ShowRowLook(int32_t row) {
     viewer.flip_h = item.flip_h;
     viewer.flip_v = item.flip_v;
     viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
+    SetCustomPixelAspect(item.custom_par);
+    SetPixelAspectMode(item.par_idx);
 }
 
 GradeCut CutOfLook(const LiveLook& look, const ViewState& view) {
@@ -218,8 +222,8 @@ void WriteBackShownRow(PlayerLoop& loop) {
     // While the pilot's look is shown the row and its cut keep their own.
     const bool own_look = !SessionPilotLookShown();
     look.grade = own_look ? viewer.grade_a : item.grading;
-    look.par_idx = item.par_idx;
-    look.custom_par = item.custom_par;
+    look.par_idx = own_look ? PixelAspectMode() : item.par_idx;
+    look.custom_par = own_look ? CustomPixelAspect() : item.custom_par;
     look.flip_h = own_look ? viewer.flip_h : item.flip_h;
     look.flip_v = own_look ? viewer.flip_v : item.flip_v;
     look.rotation = viewer.rotation * 90;
@@ -701,6 +705,7 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
     hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
+    hooks.choose_track_b = AskVersionBFile;
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
         PlaybackToolbarSound sound;
@@ -723,6 +728,12 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.toolbar = &loop.toolbar_hooks;
     hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
     hooks.ask_version_b_file = AskVersionBFile;
+    hooks.step_version_b = [&loop](int32_t direction) {
+        if (!loop.owner.ram_cache) return;
+        const TrackBVersionStep step =
+            StepVersionOnB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
+        if (!step.ok) WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
+    };
     hooks.shows_single_still = [&loop] { return !TrackMovies().movie_a.load() && loop.facts.frame_count_a == 1; };
     hooks.step_still_to_neighbour_row = [&loop](int32_t direction) {
         const int32_t row = NeighbourPlaylistIndex(direction, true);

@@ -34,6 +34,77 @@ uint64_t Mix(uint64_t h, const T& value) {
     return HashBytes(h, &value, sizeof value);
 }
 
+// What changes the look of the picture without changing the picture: the
+// grades and CDLs as shown, the view transform, and the compare with B.
+struct StreamLook {
+    GradingParams grade_a;
+    GradingParams grade_b;
+    bool cdl_a_on = false;
+    bool cdl_b_on = false;
+    CdlValues cdl_a;
+    CdlValues cdl_b;
+    const void* ocio_program = nullptr;
+    bool view_lut_on = false;
+    uint32_t view_lut_texture = 0;
+    uint32_t texture_b = 0;
+    int32_t shown_frame_b = -1;
+    bool ab_on = false;
+    int32_t ab_view = 0;
+    float wipe_position = 0.5f;
+    float wipe_angle = 0.0f;
+    ViewerViewSwitches switches;
+
+    bool operator==(const StreamLook& other) const {
+        const ViewerViewSwitches& a = switches;
+        const ViewerViewSwitches& b = other.switches;
+        return grade_a == other.grade_a && grade_b == other.grade_b && cdl_a_on == other.cdl_a_on &&
+               cdl_b_on == other.cdl_b_on && cdl_a == other.cdl_a && cdl_b == other.cdl_b &&
+               ocio_program == other.ocio_program && view_lut_on == other.view_lut_on &&
+               view_lut_texture == other.view_lut_texture && texture_b == other.texture_b &&
+               shown_frame_b == other.shown_frame_b && ab_on == other.ab_on && ab_view == other.ab_view &&
+               wipe_position == other.wipe_position && wipe_angle == other.wipe_angle &&
+               a.wipe_difference == b.wipe_difference && a.true_difference == b.true_difference &&
+               a.difference_gain == b.difference_gain && a.show_clipping == b.show_clipping &&
+               a.show_before == b.show_before;
+    }
+};
+
+StreamLook LookOf(const PlayerLoop& loop) {
+    const ViewerViewSwitches& switches = MainViewerViewSwitches();
+    const ViewerDrawState& shown = MainViewerDrawState().AsShown(switches.show_before);
+    StreamLook look;
+    look.grade_a = shown.grade_a;
+    look.grade_b = shown.grade_b;
+    look.cdl_a_on = shown.cdl_a_on;
+    look.cdl_b_on = shown.cdl_b_on;
+    look.cdl_a = shown.cdl_a;
+    look.cdl_b = shown.cdl_b;
+    look.ocio_program = shown.ocio_program.get();
+    look.view_lut_on = shown.view_lut_on;
+    look.view_lut_texture = shown.view_lut_texture;
+    look.texture_b = loop.shown.track_b.texture;
+    look.shown_frame_b = loop.state.shown_frame_b;
+    look.ab_on = loop.state.ab_compare_on;
+    look.ab_view = loop.state.ab_view;
+    look.wipe_position = loop.state.wipe_position;
+    look.wipe_angle = loop.state.wipe_angle;
+    look.switches = switches;
+    return look;
+}
+
+// A count that moves whenever the look changed since the last capture, so
+// that a paused picture whose grade or compare changed is read back again.
+uint64_t LookGeneration(const PlayerLoop& loop) {
+    static StreamLook last;
+    static uint64_t generation = 0;
+    StreamLook now = LookOf(loop);
+    if (!(now == last)) {
+        ++generation;
+        last = std::move(now);
+    }
+    return generation;
+}
+
 ViewportCaptureRequest RequestOf(const PlayerLoop& loop, bool has_picture) {
     ViewportCaptureRequest request;
     const ViewportPictureState& picture = loop.picture;
@@ -70,6 +141,7 @@ ViewportCaptureRequest RequestOf(const PlayerLoop& loop, bool has_picture) {
     key = Mix(key, draw.flip_h);
     key = Mix(key, draw.flip_v);
     key = Mix(key, draw.rotation);
+    key = Mix(key, LookGeneration(loop));
     request.view_key = key;
     return request;
 }

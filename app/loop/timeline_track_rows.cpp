@@ -85,7 +85,7 @@ void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const T
     if (out.expand_clicked && call.flags != nullptr) call.flags->expanded = !call.flags->expanded;
     if (out.tag_clicked) state.edit_target = call.track_index;
     if (out.pin_clicked) TogglePin(state);
-    if (out.replace_clicked && TryBeginVersionBChooser("Replace Version B...")) AskVersionBFile();
+    if (out.replace_clicked) AskVersionBFile();
     if (out.clear_clicked) {
         RAMCache* cache = FilmThreads().ram_cache.load();
         if (cache != nullptr && TrackBHasSource()) {
@@ -119,9 +119,7 @@ void DrawEmptyBLane(ImDrawList* draw, const TrackRowContext& row, float top, flo
                   ThemePackedColour(kThemeDimText), kCompareDropHint, nullptr, 0.0f, &clip);
     ImGui::SetCursorScreenPos(ImVec2(row.strip_left, top));
     ImGui::InvisibleButton("##EmptyTrackBLane", ImVec2(std::max(row.strip_width, 1.0f), std::max(bottom - top, 1.0f)));
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) &&
-        TryBeginVersionBChooser("Load Version B..."))
-        AskVersionBFile();
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) AskVersionBFile();
 }
 
 void DrawLane(const TimelineTrackRowCall& call, const TrackRowContext& row, float top, float bottom) {

@@ -40,7 +40,8 @@ void RunAbMode(MainLoopState& state, int32_t mode) {
     if (mode < 0 || mode > 3) return;
     if (!state.ab_compare_on) {
         state.ab_compare_on = true;
-        if (!TrackBHasSource() && TryBeginVersionBChooser("Load Version B...")) AskVersionBFile();
+        // The chooser takes the one-chooser flag itself.
+        if (!TrackBHasSource()) AskVersionBFile();
     }
     ViewerViewSwitches& view = MainViewerViewSwitches();
     state.ab_view = mode == 3 ? 1 : mode;

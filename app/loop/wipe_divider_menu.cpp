@@ -8,6 +8,7 @@
 
 #include "app/loop/player_loop.h"
 #include "media/cache/ram_cache.h"
+#include "playback/frame_counter_texts.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
 #include "settings/preference_store.h"
@@ -41,9 +42,9 @@ constexpr SplitChoice kToolbarSplits[] = {{"Horizontal (A/B Left-Right)", 0.0f},
 
 void LoadMenuItems() {
     const char* label = TrackBHasSource() ? "Replace Version B..." : "Load Version B...";
-    if (ImGui::MenuItem(label) && TryBeginVersionBChooser(label)) AskVersionBFile();
-    if (ImGui::MenuItem("Load Version B Folder...") && TryBeginVersionBChooser("Load Version B Folder..."))
-        AskVersionBFolder();
+    // The choosers take the one-chooser flag themselves.
+    if (ImGui::MenuItem(label)) AskVersionBFile();
+    if (ImGui::MenuItem("Load Version B Folder...")) AskVersionBFolder();
 }
 
 template <size_t N>
@@ -96,11 +97,20 @@ void DifferenceItems(MainLoopState& state) {
         view.true_difference = false;
     }
     const bool true_difference = state.ab_view == 1 && view.wipe_difference && view.true_difference;
-    if (ImGui::MenuItem("True Difference (|A-B| x Gain)", nullptr, true_difference)) {
+    if (ImGui::MenuItem("True Difference (|A-B| x Gain)", nullptr, true_difference, state.ab_compare_on)) {
         state.ab_view = 1;
         view.wipe_difference = !true_difference;
         view.true_difference = !true_difference;
     }
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("Each channel: |A - B| of the displayed values, times the gain (%s)",
+                          DifferenceGainLabel(view.difference_gain).c_str());
+    if (!ImGui::BeginMenu("Difference Gain", state.ab_compare_on)) return;
+    for (const int32_t gain : {1, 2, 4, 8, 16}) {
+        if (ImGui::MenuItem(DifferenceGainLabel(gain).c_str(), nullptr, view.difference_gain == gain))
+            view.difference_gain = gain;
+    }
+    ImGui::EndMenu();
 }
 
 }  // namespace
@@ -133,8 +143,8 @@ void DrawToolbarAbMenu(PlayerLoop& loop) {
     DifferenceItems(state);
     ImGui::Separator();
     ImGui::TextUnformatted("Load Version B");
-    if (ImGui::MenuItem("Load File...") && TryBeginVersionBChooser("Load Version B...")) AskVersionBFile();
-    if (ImGui::MenuItem("Load Folder...") && TryBeginVersionBChooser("Load Version B Folder...")) AskVersionBFolder();
+    if (ImGui::MenuItem("Load File...")) AskVersionBFile();
+    if (ImGui::MenuItem("Load Folder...")) AskVersionBFolder();
     ImGui::Separator();
     ImGui::TextUnformatted("Swipe Comparison Direction");
     ImGui::Separator();

@@ -27,6 +27,7 @@
 #include "foundation/main_loop_wake.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/clip_file_list.h"
+#include "playback/equivalent_layer.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -191,8 +192,12 @@ void InstallSequenceHooks() {
     SetSequenceWatchHooks(std::move(watch));
 }
 
-void InstallDecodeWorkerHooks(PlaylistManager& playlist) {
+void InstallDecodeWorkerHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     DecodeWorkerHooks decode;
+    decode.serve_equivalent_layer = [ram_cache](const FrameID& key, const std::string& file, float scale,
+                                                FrameData& frame) {
+        return ServeFromEquivalentLayer(ram_cache, file, key, scale, frame);
+    };
     decode.list_sequence_files = ListSequenceFiles;
     decode.current_row_path = [&playlist]() -> std::optional<std::string> {
         const int32_t row = CurrentRowOnScreen();
@@ -219,7 +224,7 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallGradeJsonHooks();
     InstallLastSessionRestoreHooks(playlist);
     InstallFilmThreadHooks(playlist);
-    InstallDecodeWorkerHooks(playlist);
+    InstallDecodeWorkerHooks(playlist, ram_cache);
     InstallSequenceHooks();
     InstallClipProbeServices();
     InstallCameraRawBackends();

@@ -9,6 +9,8 @@ namespace {
 
 std::atomic<int32_t> g_pixel_aspect_mode{0};
 std::atomic<float> g_custom_pixel_aspect{1.0f};
+std::atomic<float> g_shown_width{0.0f};
+std::atomic<float> g_shown_height{0.0f};
 
 struct FrameMetadataStore {
     std::mutex mutex;
@@ -92,3 +94,10 @@ float EffectivePixelAspect(float width, float height) {
     if (w == 2880 && h == 2160) return 2.0f;
     return 1.0f;
 }
+
+void NoteShownPictureSize(float width, float height) {
+    g_shown_width.store(width);
+    g_shown_height.store(height);
+}
+
+float ShownPixelAspect() { return EffectivePixelAspect(g_shown_width.load(), g_shown_height.load()); }

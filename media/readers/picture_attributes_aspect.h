@@ -25,6 +25,12 @@ std::optional<std::string> CurrentFrameMetadataValue(const std::string& key);
 // 1.0 for any other size. A mode outside 0..5 gives 1.0.
 float EffectivePixelAspect(float width, float height);
 
+// The full-resolution size of the picture the viewer last showed on track A,
+// noted as it draws, and the ratio in effect for it (what the toolbar's
+// pixel aspect field shows). Any thread.
+void NoteShownPictureSize(float width, float height);
+float ShownPixelAspect();
+
 // The leading number of a text as the standard text-to-float reading takes it
 // (leading white space skipped, trailing text ignored); nothing when there is
 // none or it is not finite in float.

@@ -356,4 +356,15 @@ TEST_F(KeyboardCommands, AbCompareAsksForTrackBWhenItIsEmptyAndViewsNeedCompareO
     EXPECT_EQ(b_pickers_, 1) << "track B holds media: no picker";
 }
 
+TEST_F(KeyboardCommands, VersionStepsOfBNeedCompareOn) {
+    std::vector<int32_t> steps;
+    hooks_.step_version_b = [&steps](int32_t direction) { steps.push_back(direction); };
+    Commands({{76}});
+    EXPECT_TRUE(steps.empty()) << "compare off";
+    state_.ab_compare_on = true;
+    Commands({{75}});
+    Commands({{76}});
+    EXPECT_EQ(steps, (std::vector<int32_t>{-1, 1}));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/loop/playback_toolbar_actions.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -303,3 +304,35 @@ TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
 }
 
 }  // namespace
+
+TEST_F(PlaybackToolbarActionsTest, PixelAspectChoiceReachesTheViewer) {
+    PlaybackToolbarOutput out;
+    out.action = ToolbarAction::kSetPixelAspect;
+    out.value = 5;
+    out.pixel_aspect = 1.85f;
+    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
+    EXPECT_EQ(PixelAspectMode(), 5);
+    EXPECT_FLOAT_EQ(EffectivePixelAspect(1920.0f, 1080.0f), 1.85f);
+    out.value = 2;
+    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
+    EXPECT_FLOAT_EQ(BuildPlaybackToolbarModel(state_, 100, hooks_).pixel_aspect, 1.33f);
+    EXPECT_EQ(BuildPlaybackToolbarModel(state_, 100, hooks_).pixel_aspect_mode, 2);
+    out.value = 9;  // no such mode
+    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
+    EXPECT_EQ(PixelAspectMode(), 2);
+    SetPixelAspectMode(0);
+    SetCustomPixelAspect(1.0f);
+}
+
+TEST_F(PlaybackToolbarActionsTest, TheAbButtonTogglesCompareAndAsksForBOnlyWhenBIsEmpty) {
+    int asked = 0;
+    hooks_.choose_track_b = [&] { ++asked; };
+    state_.ab_compare_on = false;
+    Apply(ToolbarAction::kToggleCompare);
+    EXPECT_TRUE(state_.ab_compare_on);
+    EXPECT_EQ(asked, 1) << "track B holds nothing in this test";
+    EXPECT_TRUE(BuildPlaybackToolbarModel(state_, kCount, hooks_).compare_on);
+    Apply(ToolbarAction::kToggleCompare);
+    EXPECT_FALSE(state_.ab_compare_on);
+    EXPECT_EQ(asked, 1) << "turning off asks nothing";
+}

@@ -108,7 +108,21 @@ TEST_F(VersionBChooserTest, TheMainLoopPutsTheChosenFolderOnB) {
     EXPECT_FALSE(ServeVersionBChoice(cache_, compare_).has_value());
 }
 
-TEST_F(VersionBChooserTest, ACancelledChooserTurnsCompareOffOnlyWhileBIsEmpty) {
+TEST_F(VersionBChooserTest, AFolderWithoutMediaRaisesTheNoticeAndLeavesCompareAlone) {
+    Make("empty/readme.txt", "hello");
+    FakeZenity zenity((media_ / "empty").string() + "\n", 0);
+    compare_.ab_mode = true;
+    AskVersionBFolder();
+    ASSERT_TRUE(WaitUntilClosed());
+    const std::optional<TrackBChoiceOutcome> outcome = ServeVersionBChoice(cache_, compare_);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->loaded);
+    EXPECT_TRUE(compare_.ab_mode);
+    EXPECT_TRUE(TakeNoMediaFoundNotice());
+    EXPECT_FALSE(TakeNoMediaFoundNotice()) << "once per raise";
+}
+
+TEST_F(VersionBChooserTest, ACancelledChooserTurnsCompareOffAndKeepsB) {
     FakeZenity zenity("", 1);
     compare_.ab_mode = true;
     AskVersionBFile();
@@ -124,7 +138,8 @@ TEST_F(VersionBChooserTest, ACancelledChooserTurnsCompareOffOnlyWhileBIsEmpty) {
     ASSERT_TRUE(WaitUntilClosed());
     outcome = ServeVersionBChoice(cache_, compare_);
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_TRUE(compare_.ab_mode);
+    EXPECT_FALSE(compare_.ab_mode);
+    EXPECT_TRUE(TrackBHasSource());
     EXPECT_TRUE(VersionBLines().empty());
 }
 
@@ -164,25 +179,6 @@ TEST_F(VersionBChooserTest, OneChooserAtATimeAcrossFileAndFolder) {
     ASSERT_TRUE(WaitUntilClosed());
     EXPECT_TRUE(TryBeginVersionBChooser("Load Version B"));
     EndVersionBChooser();
-}
-
-TEST(TrackBRoutes, AFirstTakerEndsThePickAndAFolderWithoutMediaSaysSo) {
-    int loads = 0;
-    int cancels = 0;
-    VersionBChooser::TrackBRoutes routes;
-    routes.load = [&](const std::string&, std::string&) { return ++loads > 0; };
-    routes.folder_clip = [](const std::string&) { return std::string(); };
-    routes.cancel = [&] { ++cancels; };
-    routes.first_taker = [](const std::vector<std::string>& files) { return files.front() == "/taken.mov"; };
-
-    EXPECT_FALSE(ApplyChosenFilesToTrackB({"/taken.mov"}, routes).loaded);
-    EXPECT_TRUE(ApplyChosenFilesToTrackB({"/b.mov", "/c.mov"}, routes).loaded);
-    EXPECT_EQ(ApplyChosenFolderToTrackB("/shots/none", routes).message,
-              "The folder \"/shots/none\" holds no picture or movie to load.");
-    ApplyChosenFolderToTrackB("", routes);
-    ApplyChosenFilesToTrackB({}, routes);
-    EXPECT_EQ(loads, 1);
-    EXPECT_EQ(cancels, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "ui/shell/pixel_aspect_field.h"
 #include "ui/shell/playback_toolbar_steps.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
@@ -47,6 +48,7 @@ ControlFace FaceOf(int32_t control, const PlaybackToolbarModel& model) {
         case kTlFullscreen: return {"##Fullscreen", 13, false, static_cast<int>(IconId::kFullScreen), false};
         case kTlWatermark: return {"##WatermarkTimeline", 27, false, kNoIcon, false};
         case kTlPaintBar: return {"##OneLinePaintBar", 0, false, static_cast<int>(IconId::kDraw), false};
+        case kTlAbMode: return {"##ABMode", kVectorIconCompare, true, kNoIcon, false};
         default: return {nullptr, 0, false, kNoIcon, false};
     }
 }
@@ -64,6 +66,7 @@ bool IsLit(int32_t control, const PlaybackToolbarModel& model) {
         case kTlFullscreen: return model.full_screen;
         case kTlWatermark: return model.watermark_on;
         case kTlPaintBar: return model.paint_bar_linked && model.paint_bar_shown;
+        case kTlAbMode: return model.compare_on;
         default: return false;
     }
 }
@@ -83,6 +86,7 @@ ToolbarAction ClickActionOf(int32_t control) {
         case kTlResetPan: return ToolbarAction::kResetPan;
         case kTlFullscreen: return ToolbarAction::kToggleFullScreen;
         case kTlWatermark: return ToolbarAction::kToggleWatermark;
+        case kTlAbMode: return ToolbarAction::kToggleCompare;
         default: return ToolbarAction::kNone;
     }
 }
@@ -133,6 +137,7 @@ std::string TooltipOf(int32_t control, const PlaybackToolbarModel& model) {
                 return Format("Enter Fullscreen [%s]", model.full_screen_label_without_escape);
             return Format("Enter Fullscreen\n%s leaves it", model.full_screen_label_with_escape);
         case kTlWatermark: return "Toggle Watermark\nRight-click for settings";
+        case kTlAbMode: return Format("A/B Mode [%s]\nRight-click: load or replace Version B, split direction", label);
         case kTlPaintBar: return model.paint_bar_linked ? model.paint_bar_tooltip : std::string();
         default: return {};
     }
@@ -293,6 +298,29 @@ bool DrawWatermarkControl(const PlaybackToolbarCall& call, const PlaybackToolbar
     return false;
 }
 
+// The field is drawn in place (mode 0) and in the More menu (mode 3, where
+// its presets follow inline); it has no action of its own to activate.
+bool DrawPixelAspectControl(const PlaybackToolbarCall& call, const PlaybackToolbarModel& model,
+                            PlaybackToolbarOutput& out) {
+    if (call.mode != kTlDrawWidget && call.mode != kTlDrawMenuEntry) return false;
+    PixelAspectFieldModel field;
+    field.mode = model.pixel_aspect_mode;
+    field.shown = model.pixel_aspect;
+    const ImVec2 size = ControlSize(call, model);
+    field.width = call.width > 0.0f ? call.width : ScaledPixels(85.0f, ScaleOrOne(model.scale));
+    field.height = size.y;
+    field.scale = model.scale;
+    field.tooltips = call.mode == kTlDrawWidget;
+    field.inline_menu = call.mode == kTlDrawMenuEntry;
+    const PixelAspectFieldAnswer answer = DrawPixelAspectField(field);
+    if (call.mode == kTlDrawWidget) RecordItemRect(kTlPixelAspect, out);
+    if (answer.changed) {
+        SetAction(out, ToolbarAction::kSetPixelAspect, answer.mode);
+        out.pixel_aspect = answer.custom;
+    }
+    return answer.menu_drawn;
+}
+
 }  // namespace
 
 int32_t ToolbarControlCommand(int32_t control) {
@@ -311,6 +339,7 @@ int32_t ToolbarControlCommand(int32_t control) {
         case kTlFlipRotate: return kCommandFlipMenu;
         case kTlResetPan: return kCommandResetPan;
         case kTlFullscreen: return kCommandToggleFullscreen;
+        case kTlAbMode: return kCommandToggleCompare;
         default: return -1;
     }
 }
@@ -345,6 +374,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
         return false;
     }
     if (control == kTlWatermark) return DrawWatermarkControl(call, model, out);
+    if (control == kTlPixelAspect) return DrawPixelAspectControl(call, model, out);
     const ControlFace face = FaceOf(control, model);
     if (face.id == nullptr) return false;  // drawn by the layout itself
 

@@ -33,6 +33,7 @@ struct PlaybackToolbarCall {
 
 // The command ids whose shortcut labels the tooltips show.
 inline constexpr int32_t kCommandResetPan = 10;
+inline constexpr int32_t kCommandToggleCompare = 32;
 inline constexpr int32_t kCommandLaserPointer = 37;
 inline constexpr int32_t kCommandSelectTool = 38;
 inline constexpr int32_t kCommandSkipBackward = 39;
@@ -81,6 +82,10 @@ struct PlaybackToolbarModel {
     int32_t rotation = 0;  // quarter turns clockwise
     bool full_screen = false;
     bool watermark_on = false;
+    bool compare_on = false;  // A/B compare shows two tracks
+    // The pixel aspect field: the viewer's mode and the ratio in effect.
+    int32_t pixel_aspect_mode = 0;
+    float pixel_aspect = 1.0f;
     bool paint_bar_linked = false;  // the context has a paint bar link
     bool paint_bar_shown = false;
     std::string paint_bar_tooltip;  // empty: no tooltip
@@ -128,6 +133,8 @@ enum class ToolbarAction : int32_t {
     kToggleWatermark,
     kOpenWatermarkSettings,
     kTogglePaintBar,
+    kSetPixelAspect,   // value: the mode; pixel_aspect: the ratio of mode 5
+    kToggleCompare,    // A/B compare on or off
 };
 
 // A transport button recorded this frame (also written to TransportButtonLog).
@@ -142,6 +149,7 @@ struct PlaybackToolbarOutput {
     int32_t value = 0;
     float volume = 0.0f;
     PlaybackToolbarLaser laser;
+    float pixel_aspect = 1.0f;
     std::vector<ToolbarControlRect> rects;  // each control drawn in mode 0
     ToolbarRect watermark_button;           // placed in modes 0 to 2
     int32_t watermark_button_frame = -1;    // the interface frame it was placed in

@@ -6,13 +6,19 @@
 #include <imgui.h>
 
 #include "playback/ab_compare_state.h"
+#include "playback/classic_toolbar_metrics.h"
+#include "playback/frame_counter_texts.h"
 #include "playback/frame_index_label.h"
 #include "playback/loop_settings.h"
 #include "playback/timeline_one_line_extras.h"
 #include "playback/timeline_snapshot.h"
 #include "playback/timeline_sources.h"
+#include "settings/interface_state_appearance.h"
 #include "settings/preference_store.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme.h"
 #include "ui/theme_style.h"
+#include "ui/themed_tabs.h"
 #include "ui/timeline/timeline_toolbar.h"
 
 namespace {
@@ -42,6 +48,84 @@ bool PointerOverControl(const TimelineToolbarOut& out, int32_t control) {
     return false;
 }
 
+// The commands of the three A/B view segments: A alone, the wipe, B alone.
+constexpr int32_t kAbViewCommands[3] = {71, 73, 72};
+
+// The A/B view segments of the classic row: three joined buttons.
+void DrawClassicAbSegments(const TimelineToolbarModel& model, float width, float height) {
+    static constexpr const char* kLabels[3] = {"A##ABViewSeg", "A/B##ABViewSeg", "B##ABViewSeg"};
+    static constexpr const char* kTips[3] = {"A alone [%s]\nTrack B stays loaded: back to the wipe is instant",
+                                             "The wipe: A and B side by side [%s]",
+                                             "B alone [%s]\nTrack A stays loaded: back to the wipe is instant"};
+    const float widths[3] = {std::round(0.3f * width), std::round(0.4f * width), std::round(0.3f * width)};
+    // The view shown: 0 A alone, 1 the wipe (also with its difference), 2 B alone.
+    const int32_t shown = model.ab_mode == 3 ? 1 : model.ab_mode;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+    for (int32_t view = 0; view < 3; ++view) {
+        if (view > 0) ImGui::SameLine();
+        const bool selected = view == shown;
+        if (selected) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+        if (ImGui::Button(kLabels[view], ImVec2(widths[view], height)) && Bindings().run_ab_mode)
+            Bindings().run_ab_mode(view);
+        if (selected) ImGui::PopStyleColor();
+        if (ImGui::IsItemHovered())
+            SetTooltipInMainViewport(kTips[view], ShortcutLabelForCommand(kAbViewCommands[view]).c_str());
+    }
+    ImGui::PopStyleVar();
+}
+
+// The classic theme's row: the fields, the A/B button and segments, then the
+// transport and view buttons, each drawn by the same control drawer as the
+// skinned toolbar. Nothing draws the drawing tools group in this build, so
+// the row is laid out without it.
+void RenderClassicPlaybackToolbar(PlayerContext& context, int64_t frame_count) {
+    const PlaybackToolbarBindings& bindings = Bindings();
+    TimelineToolbarModel model = DefaultPlaybackToolbarModel(context, frame_count);
+    if (bindings.fill_model) bindings.fill_model(model, context);
+    const float available = ImGui::GetContentRegionAvail().x;
+    const float s = model.scale > 0.0f ? model.scale : 1.0f;
+    constexpr bool kToolsShown = false;
+    const bool compare = model.ab_mode_on;
+    const ClassicToolbarMetrics m =
+        ToolbarMetrics(available, s, ClassicToolbarUnit(available, s, kToolsShown, compare), kToolsShown, compare);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + m.left_margin);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(m.gap, ImGui::GetStyle().ItemSpacing.y));
+    const auto draw = [&](int32_t control, float width) {
+        ImGui::PushID(control);
+        if (bindings.hooks.draw) {
+            bindings.hooks.draw(control, width, m.button_height);
+        } else {
+            ImGui::Dummy(ImVec2(width, m.button_height));
+        }
+        ImGui::PopID();
+    };
+    ImGui::BeginGroup();
+    draw(kTlFps, m.fps_width);
+    ImGui::SameLine();
+    draw(kTlPixelAspect, m.pixel_aspect_width);
+    ImGui::SameLine();
+    draw(kTlAbMode, m.icon_width);
+    if (compare && m.ab_width > 0.0f) {
+        ImGui::SameLine();
+        DrawClassicAbSegments(model, m.ab_width, m.button_height);
+    }
+    for (int32_t control = kTlPreviousMedia; control <= kTlWatermark; ++control) {
+        ImGui::SameLine();
+        const bool wide = control <= kTlNextMedia;
+        draw(control, wide ? m.wide_width : m.icon_width);
+    }
+    ImGui::EndGroup();
+    ImGui::PopStyleVar();
+    if (model.ab_mode_on && bindings.open_ab_menu && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
+        ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup)) {
+        // The group's hover covers the whole row: the menu belongs to the A/B part only.
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        const float ab_left = ImGui::GetItemRectMin().x + m.fps_width + m.pixel_aspect_width + 2.0f * m.gap;
+        if (mouse.x >= ab_left && mouse.x < ab_left + m.icon_width + m.gap + m.ab_width) bindings.open_ab_menu();
+    }
+    if (bindings.draw_ab_menu) bindings.draw_ab_menu();
+}
+
 }  // namespace
 
 void SetPlaybackToolbarBindings(PlaybackToolbarBindings bindings) { Bindings() = std::move(bindings); }
@@ -65,12 +149,16 @@ TimelineToolbarModel DefaultPlaybackToolbarModel(const PlayerContext& context, i
         model.ab_mode_on = compare->ab_mode;
         model.ab_mode = ToolbarAbMode(*compare);
     }
-    const int32_t start = TimelineStartNumber();
     const double fps = ShownClipFps();
     const int64_t current = context.current_frame != nullptr ? *context.current_frame : 0;
-    model.counter_first_line = FrameIndexLabel(current, start, fps);
-    model.counter_second_line = FrameIndexLabel(std::max<int64_t>(frame_count - 1, 0), start, fps);
-    model.counter_single_line = model.counter_first_line + " / " + model.counter_second_line;
+    const FrameCounterTexts texts =
+        MakeFrameCounterTexts(TimelineStartNumber(), static_cast<int32_t>(current), static_cast<int32_t>(frame_count),
+                              Preferences().display_in_timecode,
+                              [fps](int64_t frame) { return TimelineTimecode(frame, fps); });
+    model.counter_first_line = texts.primary;
+    model.counter_second_line = texts.frame_tip;
+    model.counter_single_line = texts.combined;
+    model.counter_tooltip = "Ctrl+Click to toggle between Frame and Timecode";
     if (context.one_line_extras != nullptr) FillOneLine(*context.one_line_extras, model.one_line);
     return model;
 }
@@ -84,7 +172,7 @@ void RenderSkinPlaybackToolbar(PlayerContext& context, int64_t frame_count, floa
     if (out.counter_ctrl_clicked) Preferences().display_in_timecode = !Preferences().display_in_timecode;
     if (out.ab_mode_chosen >= 0 && bindings.run_ab_mode) bindings.run_ab_mode(out.ab_mode_chosen);
     if (model.ab_mode_on && bindings.open_ab_menu && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
-        PointerOverControl(out, kTlAbSegmented))
+        (PointerOverControl(out, kTlAbSegmented) || PointerOverControl(out, kTlAbMode)))
         bindings.open_ab_menu();
     if (bindings.draw_ab_menu) bindings.draw_ab_menu();
     if (out.decision_chosen >= 0 && context.one_line_extras != nullptr && context.one_line_extras->decide) {
@@ -96,7 +184,12 @@ void RenderSkinPlaybackToolbar(PlayerContext& context, int64_t frame_count, floa
 void RenderPlaybackToolbar(PlayerContext& context, int64_t frame_count) {
     float width = ImGui::GetContentRegionAvail().x;
     if (context.one_line_extras != nullptr) width = context.one_line_extras->available_width;
-    RenderSkinPlaybackToolbar(context, frame_count, std::max(width, 1.0f));
+    // The one-line timeline keeps the skinned row: its extras live there.
+    if (ActiveThemeId() == kThemeClassic && context.one_line_extras == nullptr) {
+        RenderClassicPlaybackToolbar(context, frame_count);
+    } else {
+        RenderSkinPlaybackToolbar(context, frame_count, std::max(width, 1.0f));
+    }
     PlaybackToolbarRecord& record = PlaybackToolbarLastDraw();
     record.frame = ImGui::GetFrameCount();
     record.bottom_y = ImGui::GetCursorScreenPos().y;

@@ -109,6 +109,19 @@ TEST(GuestStreamEndToEnd, CompanionReadsThePictureOnScreen) {
     EXPECT_TRUE(Near(at(1820, 540), 0, 0, 0));
     EXPECT_EQ(vs::Load<uint32_t>(h, vs::off::magic), vs::kMagic);
 
+    // A still picture is never redrawn by playback: a grade change alone must
+    // reach the guests.
+    testsupport::AskOk(player, {{"cmd", "set-exposure"}, {"value", -8}});
+    const bool darkened = testsupport::WaitFor([&] {
+        vs::Word<uint32_t>(h, vs::off::heartbeat).fetch_add(1);
+        player.Ask({{"cmd", "status"}}, 5s);
+        if (vs::Load<uint64_t>(h, vs::off::sequence) % 2 != 0) return false;
+        const uint32_t now = vs::Load<uint32_t>(h, vs::off::active_slot);
+        const unsigned char* shown = h + vs::Load<uint64_t>(h, now == 0 ? vs::off::slot0_offset : vs::off::slot1_offset);
+        return shown[size_t(270) * stride + size_t(960) * 4] < 60;
+    }, 30s);
+    EXPECT_TRUE(darkened) << player.Log();
+
     vs::Store<uint32_t>(h, vs::off::companion_pid, 0);
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -144,6 +146,41 @@ TEST_F(PlaylistFiles, EditListsCsvAndOtioOpenAsRowsAndAnEmptyOneKeepsThePlaylist
     EXPECT_EQ(refused.value("status", ""), "error") << refused.dump();
     EXPECT_NE(refused.dump().find("the open playlist was kept"), std::string::npos) << refused.dump();
     EXPECT_EQ(RowPaths(), std::vector<std::string>{Media("shot.mp4")});
+}
+
+// The toolbar's pixel aspect field: a preset of its right-click menu becomes
+// the shown row's saved choice.
+TEST_F(PlaylistFiles, ThePixelAspectFieldsPresetIsSavedWithTheRow) {
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{Media("shot.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    // The snapshot gives the field's place in the toolbar row.
+    json field;
+    ASSERT_TRUE(WaitFor([&] {
+        field = Status().value("/timeline_ui/toolbar/items/px"_json_pointer, json());
+        return field.is_array() && field.size() == 4;
+    }, 30s)) << player_->Log();
+    const int x = static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
+    const int y = static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    testsupport::RunProgram({"xdotool", "click", "3"});
+    std::optional<std::pair<int, int>> square;
+    ASSERT_TRUE(WaitFor([&] { return (square = testsupport::FindWordOnScreen(dir_.Path(), "Square", *window)).has_value(); },
+                        20s))
+        << player_->Log();
+    testsupport::HoverAndClick(*player_, square->first, square->second);
+
+    const std::filesystem::path saved = dir_ / "probe" / "par.qjl";
+    std::filesystem::create_directories(saved.parent_path());
+    json rows;
+    EXPECT_TRUE(WaitFor([&] {
+        player_->Ask({{"cmd", "save-playlist"}, {"path", saved.string()}}, 20s);
+        rows = json::parse(testsupport::ReadWholeFile(saved), nullptr, false).value("playlist", json::array());
+        return rows.size() == 1 && rows[0].value("par_idx", -1) == 1;
+    }, 20s)) << rows.dump() << "\n" << player_->Log();
 }
 
 }  // namespace

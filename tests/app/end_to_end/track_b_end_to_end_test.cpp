@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -40,10 +43,10 @@ protected:
     }
 
     // Without clips, the player offers the last session back.
-    void Start(bool with_clips = true) {
+    void Start(bool with_clips = true, const std::vector<std::string>& environment = {}) {
         std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
         if (with_clips) arguments.insert(arguments.begin(), {Media("first.mp4"), Media("second.mp4")});
-        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
+        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments, environment);
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
         if (!with_clips) return;
         // The first clip's switch is over once it has let go of track B.
@@ -279,6 +282,79 @@ TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
         now = Status();
         return now.value("/playback/currentFrame"_json_pointer, -1) == 30 && now.value("/track_b/shown_frame"_json_pointer, -1) == 10;
     }, 20s)) << now["playback"].dump() << "\n" << now["track_b"].dump();
+}
+
+// "cycle-b" steps B through the versions of its shot as the board lists
+// them: three rows of one shot, B on the middle one.
+TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
+    std::vector<std::string> arguments;
+    for (const char* version : {"v001", "v002", "v003"}) {
+        const std::string name = std::string("sq010_sh0100_comp_") + version + ".mp4";
+        std::filesystem::copy_file(Media("first.mp4"), Media(name));
+        arguments.push_back(Media(name));
+    }
+    arguments.insert(arguments.end(), {"--ipc-port", std::to_string(port_)});
+    player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    const auto cycle = [&](const std::string& direction) { return Ask({{"cmd", "cycle-b"}, {"direction", direction}}); };
+
+    EXPECT_EQ(cycle("up").value("reason", ""), "direction must be \"prev\" or \"next\"");
+    EXPECT_EQ(cycle("NEXT").value("reason", ""), "direction must be \"prev\" or \"next\"");
+    EXPECT_EQ(cycle("next").value("reason", ""), "A/B mode is off");
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("sq010_sh0100_comp_v002.mp4")}});
+    json track_b;
+    ASSERT_TRUE(WaitFor([&] {
+        track_b = Status().value("track_b", json::object());
+        return track_b.value("version", "") == "v002";
+    }, 30s)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_EQ(track_b["versions"].size(), 3u) << track_b.dump();
+    EXPECT_EQ(track_b.value("version_next", ""), "v003");
+    EXPECT_EQ(track_b["last_version_step"], nullptr);
+
+    const json stepped = cycle("next");
+    EXPECT_EQ(stepped.value("status", ""), "ok") << stepped.dump();
+    EXPECT_EQ(stepped.value("from", ""), "v002");
+    EXPECT_EQ(stepped.value("version", ""), "v003");
+    EXPECT_EQ(stepped.value("path", ""), Media("sq010_sh0100_comp_v003.mp4"));
+    EXPECT_FALSE(stepped.value("requested", true));
+    EXPECT_TRUE(TrackBShows(Media("sq010_sh0100_comp_v003.mp4"), "", track_b)) << track_b.dump();
+    EXPECT_EQ(track_b["last_version_step"].value("direction", ""), "next") << track_b.dump();
+    EXPECT_EQ(cycle("next").value("reason", ""), "no version after v003");
+
+    EXPECT_EQ(cycle("prev").value("version", ""), "v002");
+    EXPECT_EQ(cycle("prev").value("version", ""), "v001");
+    EXPECT_EQ(cycle("prev").value("reason", ""), "no version before v001");
+    EXPECT_TRUE(TrackBShows(Media("sq010_sh0100_comp_v001.mp4"), "", track_b)) << track_b.dump();
+}
+
+// The toolbar's A/B button: turning compare on with B empty opens B's file
+// chooser (a stand-in zenity answers), and the chosen clip goes on B.
+TEST_F(TrackBEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
+    std::filesystem::create_directories(dir_ / "bin");
+    testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("other.mp4") + "'\n");
+    std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
+    Start(true, {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
+    // The button's place as the toolbar drew it last: the A/B segments come
+    // and go with compare, and the row moves with them.
+    const auto click_button = [&] {
+        json button;
+        ASSERT_TRUE(WaitFor([&] {
+            button = Status().value("/timeline_ui/toolbar/items/ab"_json_pointer, json());
+            return button.is_array() && button.size() == 4;
+        }, 30s)) << player_->Log();
+        testsupport::HoverAndClick(*player_, static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2),
+                                   static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2));
+    };
+    click_button();
+    json track_b;
+    EXPECT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/playback/ab_mode"_json_pointer, false); }, 20s));
+
+    // A second click turns compare off and keeps B.
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    click_button();
+    EXPECT_TRUE(WaitFor([&] { return !Status().value("/playback/ab_mode"_json_pointer, true); }, 20s));
+    EXPECT_EQ(Status().value("/track_b/path"_json_pointer, ""), Media("other.mp4"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "tests/ui/headless_frame.h"
+#include "ui/shell/pixel_aspect_field.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shell/playback_toolbar_steps.h"
 #include "ui/toolkit/transport_button_log.h"
@@ -77,7 +78,7 @@ TEST_F(PlaybackToolbarTest, ClickingEachButtonReportsItsAction) {
         {kTlLaserPointer, ToolbarAction::kToggleLaser}, {kTlSelect, ToolbarAction::kSelect},
         {kTlResetPan, ToolbarAction::kResetPan},       {kTlFullscreen, ToolbarAction::kToggleFullScreen},
         {kTlWatermark, ToolbarAction::kToggleWatermark}, {kTlZoomMode, ToolbarAction::kNone},
-        {kTlFlipRotate, ToolbarAction::kNone},
+        {kTlFlipRotate, ToolbarAction::kNone},         {kTlAbMode, ToolbarAction::kToggleCompare},
     };
     const PlaybackToolbarModel model = LabelledModel();
     for (const Case& c : cases) {
@@ -198,6 +199,7 @@ TEST_F(PlaybackToolbarTest, TooltipsNameTheStateAndEndInTheShortcut) {
     model.full_screen = true;
     EXPECT_EQ(Hover(kTlFullscreen, model), "Leave Fullscreen [F11 / Esc]");
 
+    EXPECT_EQ(Hover(kTlAbMode, model), "A/B Mode [K32]\nRight-click: load or replace Version B, split direction");
     EXPECT_EQ(Hover(kTlPaintBar, model), "");
     model.paint_bar_linked = true;
     model.paint_bar_tooltip = "Paint bar";
@@ -277,3 +279,44 @@ TEST(PlaybackToolbarWindow, SitsAcrossTheBottomOfTheWindow) {
 }
 
 }  // namespace
+
+TEST(PixelAspectField, WheelStepsStayInsideTheRange) {
+    EXPECT_FLOAT_EQ(WheeledPixelAspect(9.98f, 1.0f), 10.0f);
+    EXPECT_FLOAT_EQ(WheeledPixelAspect(0.12f, -2.0f), 0.1f);
+    EXPECT_FLOAT_EQ(WheeledPixelAspect(1.0f, 2.0f), 1.1f);
+}
+
+TEST_F(PlaybackToolbarTest, PixelAspectFieldShowsTheRatioAndTakesWheelAndPresets) {
+    PlaybackToolbarModel model = LabelledModel();
+    model.pixel_aspect = 1.33f;
+    const PlaybackToolbarCall call{kTlDrawWidget, false, 85.0f, 30.0f};
+    PlaybackToolbarOutput out = Frame(kTlPixelAspect, model, kAway, false, call);
+    ASSERT_EQ(out.rects.size(), 1u);
+    EXPECT_FLOAT_EQ(out.rects[0].rect.x1 - out.rects[0].rect.x0, 85.0f);
+    EXPECT_EQ(out.action, ToolbarAction::kNone);
+    const ImVec2 centre(kAt.x + 40.0f, kAt.y + 15.0f);
+
+    // A wheel notch over the field makes the ratio custom, 0.05 higher.
+    Frame(kTlPixelAspect, model, centre, false, call);
+    frames_.Io().MouseWheel = 1.0f;
+    out = Frame(kTlPixelAspect, model, centre, false, call);
+    frames_.Io().MouseWheel = 0.0f;
+    EXPECT_EQ(out.action, ToolbarAction::kSetPixelAspect);
+    EXPECT_EQ(out.value, kPixelAspectCustom);
+    EXPECT_NEAR(out.pixel_aspect, 1.38f, 1e-5f);
+
+    // Inline in the More menu the presets follow the field and end the submenu.
+    bool ended = false;
+    for (int frame = 0; frame < 2; ++frame) {
+        frames_.Step(kAway, false, [&] {
+            if (frame == 0) ImGui::OpenPopup("More");
+            if (!ImGui::BeginPopup("More")) return;
+            PlaybackToolbarOutput menu_out;
+            ended = DrawPlaybackToolbarControl(kTlPixelAspect, {kTlDrawMenuEntry}, model, menu_out);
+            if (!ended) ImGui::EndPopup();
+        });
+    }
+    EXPECT_TRUE(ended);
+    // Activated without drawing, the field has nothing to do.
+    EXPECT_EQ(Frame(kTlPixelAspect, model, kAway, false, {kTlDrawActivate}).action, ToolbarAction::kNone);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The timeline's part of the automation's interface snapshot ("timeline_ui"):
+// which skin draws the toolbar, the loop and timecode switches, the drawing
+// tool, the transport icons drawn lately and the toolbar's last layout with
+// the rectangle of every control, so that scripts can find and click them.
+// Read on the main thread after the frame that drew the records.
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct TimelineToolbarOut;
+
+// What the timeline does not keep itself.
+struct TimelineLayoutFacts {
+    int32_t loop_mode = 0;
+    int32_t active_tool = -1;  // -1 none, 0 brush, 1 text, 2 arrow, 3 shape, 4 laser
+};
+
+// A toolbar's stored layout: its fold, counter lines, groups, More menu and
+// the controls drawn, keyed by their icon names; rectangles as
+// [x0, y0, x1, y1] or null.
+nlohmann::json ToolbarOutputJson(const TimelineToolbarOut& out);
+
+// The snapshot; `tracks` is the track headers' record, put under "tracks".
+// The toolbar is null until it is drawn, and while its draw is 4 interface
+// frames old or more.
+nlohmann::json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const nlohmann::json& tracks);
