@@ -1,7 +1,7 @@
 #pragma once
 // A picture on the X11 clipboard, read with xclip from an argument vector:
-// PNG data, a BMP (handed on without its 14-byte file header, as a
-// device-independent bitmap), or a list of files.
+// a list of files first; nothing when it holds text; else PNG data, or a BMP
+// (handed on without its 14-byte file header, as a device-independent bitmap).
 #include <cstddef>
 #include <string>
 #include <vector>

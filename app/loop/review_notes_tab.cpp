@@ -720,6 +720,11 @@ std::string EarlierFullPictureReportText() {
 std::string NoteAttachmentsReportText() {
     json state = TheNotePictures().StateJson(Playlist());
     state["view"] = NotePictureViewerJson();
+    // The note fields a dropped file would go to, in window pixels.
+    json targets = json::array();
+    for (const NoteAttachmentZone& zone : Last().drop_zones)
+        targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
+    state["drop_targets"] = targets;
     return JsonText(state);
 }
 
