@@ -19,6 +19,7 @@
 #include "colour/grade_json.h"
 #include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/clock_helpers.h"
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
@@ -136,9 +137,7 @@ void WriteColourStatus(json& answer, const StatusFigures& figures) {
 }
 
 void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compare_on) {
-    const double clip_rate = figures.clip_fps > 0.0 ? figures.clip_fps : 24.0;
-    const double media_rate = figures.audio_media_fps > 0.0 ? figures.audio_media_fps : clip_rate;
-    const double samples_per_frame = kAudioRate / media_rate;
+    const AudioClockRatio clock = AudioClockRatios(figures.clip_fps, figures.audio_media_fps, kAudioRate);
     // This build keeps no whole-track sound buffer.
     answer["audio"] = {
         {"full_audio_ready", false},
@@ -146,10 +145,10 @@ void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compar
         {"media_fps", figures.audio_media_fps},
         {"muted", !figures.sound_on},
         {"out_rms", Widened(figures.out_rms)},
-        {"position_frames", static_cast<double>(figures.audio_position) / samples_per_frame},
+        {"position_frames", static_cast<double>(figures.audio_position) / clock.samples_per_frame},
         {"sound_on", figures.sound_on && (figures.track_a_audio || (ab_compare_on && figures.track_b_audio))},
         {"speakers_lit", {figures.sound_on && figures.track_a_audio, figures.sound_on && figures.track_b_audio}},
-        {"speed", clip_rate / media_rate},
+        {"speed", clock.speed},
         {"volume", Widened(figures.volume)},
     };
 }
