@@ -217,7 +217,7 @@ void AddAbsentAreas(json& answer) {
           "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
-          "release_notes", "review_context", "review_notes_ui", "steps",
+          "release_notes", "review_notes_ui", "steps",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
@@ -294,6 +294,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
     if (!figures.review_notes_json.empty()) answer["review_notes_ui"] = json::parse(figures.review_notes_json);
     if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
+    answer["review_context"] =
+        figures.review_context_json.empty() ? json::object() : json::parse(figures.review_context_json);
     if (!figures.ui_level_ui_json.empty()) answer["ui_level_ui"] = json::parse(figures.ui_level_ui_json);
     if (!figures.release_notes_json.empty()) answer["release_notes"] = json::parse(figures.release_notes_json);
     if (!figures.windows_json.empty()) answer["windows"] = json::parse(figures.windows_json);

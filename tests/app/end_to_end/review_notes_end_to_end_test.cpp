@@ -580,6 +580,14 @@ TEST_F(ReviewNotesEndToEnd, TheSearchFieldsClearButtonBringsEveryRowBack) {
     testsupport::WriteWholeFile(dir_ / "search.qjl", document.dump());
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "search.qjl").string()}});
+    // A script's context for the shot on screen is laid over the one its names give.
+    const json given = AskOk(*player, {{"cmd", "set-review-context"}, {"project", "Atlas"}, {"artist", "Mia"}});
+    EXPECT_EQ(given["context"].value("given", json()), json({"project", "artist"})) << given.dump();
+    const json context = AskOk(*player, {{"cmd", "status"}})["review_context"];
+    EXPECT_EQ(context.value("project", ""), "Atlas") << context.dump();
+    EXPECT_EQ(context.value("artist", ""), "Mia") << context.dump();
+    EXPECT_EQ(context.value("shot", ""), "sh010") << context.dump();
+    EXPECT_EQ(context.value("index", -1), 0) << context.dump();
     json report;
     const auto rows_shown = [&](size_t count) {
         return WaitFor([&] { return (report = Report(*player))["playlist_rows"].size() == count; }, 30s);
