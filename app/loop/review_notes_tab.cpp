@@ -51,6 +51,7 @@
 #include "review/notes/notes_view.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
+#include "session/session_participants.h"
 #include "settings/session_config.h"
 #include "ui/themed_tabs.h"
 #include "foundation/paths.h"
@@ -410,6 +411,12 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
 // Clears the frame's drawings under the history rule, so Undo brings them
 // back, and commits it like any other edit (autosave and session).
 void DeletePaintOver(PlayerLoop& loop, int32_t row, int32_t frame) {
+    // In a review session only the seat that drives clears drawings.
+    const SessionState& session = loop.session;
+    if (!LocalSeatDrives(session.session_active, session.participants, session.local.sender_id)) {
+        WriteDebugLog("[Notes] a paint-over was not deleted: only the driving seat clears drawings in a session");
+        return;
+    }
     if (!MakeCurrent(loop, row)) return;
     bool cleared = false;
     {
