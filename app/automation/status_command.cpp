@@ -159,6 +159,9 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["media_notes"] = nlohmann::json::parse(MediaNotesStateText());
+                        // The row the session's driver last named, and the local row showing its clip.
+                        answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
+                                                                {"local_idx", loop.session.pilot_local_row}};
                         answer["session_ui"] = SessionUiSnapshotJson();
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())
