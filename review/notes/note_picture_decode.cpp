@@ -17,6 +17,10 @@ namespace {
 // Scan-line pictures are read this many rows at a time, so only one band of
 // floats is held however tall the picture is.
 constexpr int kDecodeBandRows = 64;
+// A tiled picture is read a row of tiles at a time; tiles so tall that one
+// row of them would take more floats than this are refused (real files use
+// tiles of 32 to 256 rows).
+constexpr size_t kMostBandBytes = 64u * 1024 * 1024;
 
 bool SideAccepted(int64_t side) { return side >= 1 && side <= kMaxNotePictureSide; }
 
@@ -136,6 +140,7 @@ bool ReadInBands(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int chann
     const bool tiled = spec.tile_width > 0 && spec.tile_height > 0;
     const int band = tiled ? spec.tile_height : kDecodeBandRows;
     const size_t row_floats = static_cast<size_t>(spec.width) * channels;
+    if (row_floats * sizeof(float) * static_cast<size_t>(band) > kMostBandBytes) return false;
     std::vector<float> values(row_floats * static_cast<size_t>(band));
     for (int y = 0; y < spec.height; y += band) {
         const int rows_here = std::min(band, spec.height - y);

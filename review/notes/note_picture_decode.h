@@ -9,7 +9,8 @@
 // bytes in memory and scales it down so neither side exceeds `longest_side`;
 // rows top-down, RGBA. Sides outside 1 to 8192 are refused before any pixel is
 // decoded. Floating-point pictures are read a band of rows (or a row of tiles)
-// at a time. False, with the pixels empty and the sides 0, when it cannot be read.
+// at a time; tiles so tall that a row of them would hold over 64 MiB of floats
+// are refused. False, with the pixels empty and the sides 0, when it cannot be read.
 bool DecodeNotePicture(const std::string& bytes, int32_t kind, int32_t longest_side, std::vector<uint8_t>& pixels,
                        int32_t& width, int32_t& height);
 

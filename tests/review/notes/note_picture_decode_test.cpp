@@ -158,6 +158,8 @@ TEST(NotePictureDecode, OversizedDamagedAndUnknownPicturesAreRefused) {
     const std::vector<Case> cases = {
         {"a JPEG of 9000 x 10", Made(dir, "long.jpg", {"--create", "9000x10", "3", "-d", "uint8"}), 2},
         {"a TIFF of 8193 x 1", Made(dir, "long.tif", {"--create", "8193x1", "3", "-d", "uint8"}), 5},
+        {"an EXR of one 4096 x 4096 tile", Made(dir, "one_tile.exr", {"--create", "4096x4096", "4", "-d", "half",
+                                                                     "--tile", "4096", "4096"}), 4},
         {"a cut EXR", exr.substr(0, exr.size() / 3), 4},
         {"a cut PNG", png.substr(0, 40), 1},
         {"a PNG named as EXR", png, 4},
