@@ -173,3 +173,40 @@ TEST(NotePictureDecode, OversizedDamagedAndUnknownPicturesAreRefused) {
         EXPECT_EQ(d.width, 0) << c.what;
     }
 }
+
+// Damaged copies of good pictures of every kind: each either decodes to a
+// picture of the size it claims or is refused, never more.
+TEST(NotePictureDecode, DamagedBytesOfEveryKindDecodeWithinTheirSizeOrAreRefused) {
+    testsupport::TempDir dir;
+    std::vector<std::pair<std::string, int32_t>> goods = {
+        {Made(dir, "g.png", {"--pattern", "checker:width=3:height=3", "40x30", "4", "-d", "uint8"}), 1},
+        {Made(dir, "g.jpg", {"--pattern", "checker:width=3:height=3", "40x30", "3", "-d", "uint8"}), 2},
+        {Made(dir, "g.exr", {"--pattern", "checker:width=3:height=3", "40x30", "4", "-d", "half", "--tile", "16", "16"}), 4},
+        {Made(dir, "g.tif", {"--pattern", "checker:width=3:height=3", "40x30", "3", "-d", "float"}), 5},
+    };
+    std::vector<uint8_t> rgb(40 * 30 * 3, 90);
+    uint8_t* webp = nullptr;
+    const size_t webp_size = WebPEncodeRGB(rgb.data(), 40, 30, 40 * 3, 80.0f, &webp);
+    goods.push_back({std::string(reinterpret_cast<const char*>(webp), webp_size), 3});
+    WebPFree(webp);
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const auto& [good, kind] : goods) {
+        ASSERT_TRUE(Decode(good, kind, 320).ok) << "kind " << kind;
+        for (int round = 0; round < 150; ++round) {
+            std::string bytes = good;
+            const int flips = 1 + static_cast<int>(next() % 8);
+            for (int f = 0; f < flips; ++f) bytes[next() % bytes.size()] = static_cast<char>(next() >> 24);
+            if (round % 5 == 0) bytes.resize(next() % bytes.size());
+            const Decoded d = Decode(bytes, kind, 320);
+            if (!d.ok) {
+                EXPECT_TRUE(d.pixels.empty());
+                continue;
+            }
+            EXPECT_GE(d.width, 1);
+            EXPECT_LE(d.width, 320);
+            EXPECT_LE(d.height, 320);
+            EXPECT_EQ(d.pixels.size(), static_cast<size_t>(d.width) * d.height * 4) << "kind " << kind;
+        }
+    }
+}
