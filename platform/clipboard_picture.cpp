@@ -63,6 +63,7 @@ ClipboardPicture ReadClipboardPicture(std::size_t max_bytes) {
             if (line == target) return true;
         return false;
     };
+    picture.picture_offered = offers("image/png") || offers("image/bmp");
     // A file list wins; text on the clipboard means it holds no picture to take.
     if (offers("text/uri-list") && ReadTarget(xclip, "text/uri-list", 1024 * 1024, picture.bytes, cut)) {
         picture.files = LocalFilesOf(picture.bytes);

@@ -80,7 +80,9 @@ bool ReadPictureFile(const std::string& path, std::string& bytes) {
 NoteImageUpload TakeInClipboard(const NoteSendJob& paste, NoteAttachmentStore& store) {
     const ClipboardPicture clipboard = ReadClipboardPicture(kMostClipboardBytes);
     NoteImageUpload upload;
-    if (clipboard.too_large) {
+    // Picture data that could not be taken (over 64 MiB, or unreadable) is said once.
+    const bool unread_picture = clipboard.kind == ClipboardPicture::None && clipboard.picture_offered;
+    if (clipboard.too_large || unread_picture) {
         PostNoteImageNotice("The copied picture is too large to attach (images up to 16 MB).", 1);
         upload.status = -1;
         return upload;

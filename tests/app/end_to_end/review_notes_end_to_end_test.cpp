@@ -500,6 +500,28 @@ TEST_F(ReviewNotesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
         << state.dump() << player->Log();
     EXPECT_EQ(state["rows"][0]["attachments"][1].value("name", ""), "red one.png") << state.dump();
     EXPECT_EQ(testsupport::ReadWholeFile(Stored(Sha256Of(green))), green);
+
+    // A copied picture of 70 MiB is not taken: the reviewer is told why.
+    std::string huge(70u * 1024 * 1024, '\x7f');
+    huge.replace(0, 8, "\x89PNG\r\n\x1a\n");
+    testsupport::WriteWholeFile(dir_ / "huge.png", huge);
+    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "huge.png").string()}),
+              0);
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
+    EXPECT_TRUE(WaitFor(
+        [&] { return player->Log().find("The copied picture is too large to attach (images up to 16 MB).") != std::string::npos; },
+        30s))
+        << player->Log();
+    EXPECT_EQ(Pictures(*player)["rows"][0]["attachments"].size(), 3u);
+    // One of 20 MiB is read, then refused as too large for a note.
+    huge.resize(20u * 1024 * 1024);
+    testsupport::WriteWholeFile(dir_ / "big.png", huge);
+    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "big.png").string()}),
+              0);
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
+    ASSERT_TRUE(WaitFor([&] { return (state = Pictures(*player))["last"].value("code", "") == "too_large"; }, 30s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(state["rows"][0].value("refusal", ""), "Images up to 16 MB only.");
     Quit(*player);
     // Leave the display without a clipboard owner: a new owner that serves one
     // read replaces the first (which then ends), and that read ends it too.
