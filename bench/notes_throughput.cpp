@@ -1,10 +1,13 @@
 // Notes work that must never hold the reviewer up: the notes fingerprint of a
-// large review (goal: 1,000 rows of 50 strokes under 50 ms), and copying note
+// large review (goal: 1,000 rows of 50 strokes under 50 ms), copying note
 // pictures beside a saved playlist (goal: within 2x of `cp` copying the same
-// files, measured side by side).
+// files, measured side by side), and the thumbnail of an 8192 x 8192 PNG
+// (goal: within 2x of `oiiotool --resize`, less its start-up).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -15,6 +18,7 @@
 #include "playlist/playlist_manager.h"
 #include "review/note_attachment_store.h"
 #include "review/notes/note_images_beside.h"
+#include "review/notes/note_picture_decode.h"
 #include "review/notes/notes_fingerprint.h"
 
 namespace {
@@ -102,5 +106,57 @@ void BM_CpReference(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CpReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An 8192 x 8192 PNG of gradients and fine checks (under the 16 MiB a note
+// picture may hold), made once by oiiotool.
+const fs::path& BigPng() {
+    static const fs::path path = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        const fs::path folder = fs::path(tmp != nullptr ? tmp : "/tmp") / ("dovrane-bench-notes-png-u" + std::to_string(getuid()));
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        const fs::path made = folder / "big.png";
+        if (!fs::exists(made)) {
+            const std::string command = "oiiotool --pattern fill:topleft=0,0,0:topright=1,0,0:bottomleft=0,0,1:bottomright=1,1,1 "
+                                        "8192x8192 3 --pattern checker:width=4:height=4:color1=0,0,0:color2=0.05,0.05,0.05 "
+                                        "8192x8192 3 --add -d uint8 -o '" + made.string() + "'";
+            if (std::system(command.c_str()) != 0) std::abort();
+        }
+        return made;
+    }();
+    return path;
+}
+
+void BM_NotePictureThumbnail(benchmark::State& state) {
+    std::ifstream in(BigPng(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    for (auto _ : state) {
+        if (!DecodeNotePicture(bytes, 1, 320, pixels, width, height)) state.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["png_MiB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_NotePictureThumbnail)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// oiiotool's thumbnail of the same picture, less a run on a 1 x 1 picture (its start-up).
+double SecondsOf(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) return -1.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_OiiotoolResizeReference(benchmark::State& state) {
+    const fs::path folder = BigPng().parent_path();
+    const std::string small = (folder / "small.png").string();
+    SecondsOf("oiiotool --create 1x1 3 -d uint8 -o '" + small + "'");
+    for (auto _ : state) {
+        const double whole = SecondsOf("oiiotool '" + BigPng().string() + "' --resize 320x320 -o '" + (folder / "t.png").string() + "'");
+        const double start_up = SecondsOf("oiiotool '" + small + "' --resize 1x1 -o '" + (folder / "t1.png").string() + "'");
+        state.SetIterationTime(std::max(whole - start_up, 1e-6));
+    }
+}
+BENCHMARK(BM_OiiotoolResizeReference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace

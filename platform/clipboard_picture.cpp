@@ -63,16 +63,21 @@ ClipboardPicture ReadClipboardPicture(std::size_t max_bytes) {
             if (line == target) return true;
         return false;
     };
-    if (offers("image/png") && ReadTarget(xclip, "image/png", max_bytes, picture.bytes, cut)) {
+    picture.picture_offered = offers("image/png") || offers("image/bmp");
+    // A file list wins; text on the clipboard means it holds no picture to take.
+    if (offers("text/uri-list") && ReadTarget(xclip, "text/uri-list", 1024 * 1024, picture.bytes, cut)) {
+        picture.files = LocalFilesOf(picture.bytes);
+        picture.bytes.clear();
+        picture.kind = picture.files.empty() ? ClipboardPicture::None : ClipboardPicture::Files;
+    } else if (offers("UTF8_STRING") || offers("text/plain") || offers("STRING")) {
+        picture.problem = "the clipboard holds text";
+        return picture;
+    } else if (offers("image/png") && ReadTarget(xclip, "image/png", max_bytes, picture.bytes, cut)) {
         picture.kind = ClipboardPicture::Png;
     } else if (offers("image/bmp") && ReadTarget(xclip, "image/bmp", max_bytes + kBmpFileHeader, picture.bytes, cut) &&
                picture.bytes.size() > kBmpFileHeader && picture.bytes.compare(0, 2, "BM") == 0) {
         picture.kind = ClipboardPicture::Bitmap;
         picture.bytes.erase(0, kBmpFileHeader);
-    } else if (offers("text/uri-list") && ReadTarget(xclip, "text/uri-list", 1024 * 1024, picture.bytes, cut)) {
-        picture.files = LocalFilesOf(picture.bytes);
-        picture.bytes.clear();
-        picture.kind = picture.files.empty() ? ClipboardPicture::None : ClipboardPicture::Files;
     }
     picture.too_large = cut;
     if (picture.kind == ClipboardPicture::None && picture.problem.empty()) picture.problem = "the clipboard holds no picture";

@@ -87,3 +87,9 @@ int32_t ClickOrDrag::Update(bool pressed, int32_t id, bool held, float x, float 
     dragging_ = false;
     return was_drag ? kIdle : kClicked;
 }
+
+AudioClockRatio AudioClockRatios(double playback_rate, double media_rate, double sample_rate) {
+    const double p = playback_rate > 0.0 ? playback_rate : 24.0;
+    const double m = media_rate > 0.0 ? media_rate : p;
+    return AudioClockRatio{sample_rate / m, p / m};
+}

@@ -21,6 +21,15 @@ int32_t StripIndexAt(float x, float width, int32_t count);
 // `reason_bits` (bit r for reason r).
 int32_t RedrawFramesForWakeReasons(int32_t reason_bits, bool playing);
 
+// The audio clock against the picture clock: sound samples per media frame
+// and the playback speed. A playback rate not above 0 (or not a number) is
+// taken as 24, then a media rate not above 0 as the playback rate.
+struct AudioClockRatio {
+    double samples_per_frame = 0.0;
+    double speed = 1.0;
+};
+AudioClockRatio AudioClockRatios(double playback_rate, double media_rate, double sample_rate);
+
 // "asleep", "playing", "animating" for the wait states 0, 1, 2; else "?".
 std::string MainLoopStateName(int32_t wait_state);
 

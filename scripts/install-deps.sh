@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev lighttpd openssl
   # libraries
   nlohmann-json3-dev libconcurrentqueue-dev libssl-dev libarchive-dev libwebsocketpp-dev libasio-dev
-  libimgui-dev libglfw3-dev libgl-dev libstb-dev
+  libimgui-dev libglfw3-dev libgl-dev libstb-dev libwebp-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libopenimageio-dev openimageio-tools libopenexr-dev libimath-dev libjpeg-dev
   libsdl2-dev libsndfile1-dev

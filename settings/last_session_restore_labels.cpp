@@ -30,7 +30,7 @@ bool ToLocal(std::time_t time, std::tm& local) { return localtime_r(&time, &loca
 
 }  // namespace
 
-std::string ClosedTimeLabel(const std::tm& now, const std::tm& closed, int64_t seconds_between) {
+std::string ClosedAgoText(const std::tm& now, const std::tm& closed, int64_t seconds_between) {
     if (seconds_between <= kJustNowSeconds) return "closed just now";
     if (seconds_between < kSecondsPerHour) {
         return "closed " + std::to_string(seconds_between / kSecondsPerMinute) + " min ago";
@@ -56,7 +56,7 @@ std::string LastSessionClosedLabelAt(const nlohmann::json& last_session, std::ti
     std::tm local_now{};
     std::tm local_saved{};
     if (!ToLocal(now, local_now) || !ToLocal(static_cast<std::time_t>(saved_at), local_saved)) return {};
-    return ClosedTimeLabel(local_now, local_saved, static_cast<int64_t>(now) - saved_at);
+    return ClosedAgoText(local_now, local_saved, static_cast<int64_t>(now) - saved_at);
 }
 
 bool ReadTimelineShown(const nlohmann::json& preferences) {

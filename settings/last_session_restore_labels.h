@@ -10,7 +10,7 @@
 // between them: "closed just now" up to 59 seconds (a future close too),
 // "closed N min ago" below an hour, "closed today at HH:MM", "closed yesterday
 // at HH:MM" (across a year end too), otherwise "closed on YYYY-MM-DD".
-std::string ClosedTimeLabel(const std::tm& now, const std::tm& closed, int64_t seconds_between);
+std::string ClosedAgoText(const std::tm& now, const std::tm& closed, int64_t seconds_between);
 
 // The label of the last-session object's `saved_at` (seconds since 1970 UTC,
 // an integer above 0) against the present time; empty without a usable time.

@@ -15,6 +15,7 @@
 #include "foundation/name_checks.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "review/notes/review_context.h"
 #include "versions/media_ready_answer.h"
 #include "versions/pending_version_requests.h"
 #include "versions/pipeline_version_request.h"
@@ -28,7 +29,6 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr size_t kLongestContextText = 200;
-constexpr const char* kContextKeys[] = {"project", "sequence", "shot", "version", "department", "artist"};
 
 std::string Written(const json& answer) { return JsonText(answer); }
 
@@ -153,14 +153,6 @@ std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&
     return CommandOk("save-playlist", {{"path", target}});
 }
 
-// The review context of each media path, as scripts stored it this run.
-using ReviewContext = std::map<std::string, std::string>;
-
-std::map<std::string, ReviewContext>& ReviewContexts() {
-    static std::map<std::string, ReviewContext> contexts;
-    return contexts;
-}
-
 size_t CodePoints(const std::string& text) {
     size_t count = 0;
     for (unsigned char c : text) count += (c & 0xC0) != 0x80;
@@ -182,8 +174,9 @@ std::string ContextRow(const json& body, int32_t& row) {
 
 std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
-    ReviewContext given;
-    for (const char* key : kContextKeys) {
+    std::map<size_t, std::string> given;
+    for (size_t i = 0; i < kReviewContextKeys.size(); ++i) {
+        const char* key = kReviewContextKeys[i];
         const auto value = body.find(key);
         if (value == body.end()) continue;
         if (!value->is_string()) return CommandRefusal("set-review-context", std::string(key) + ": a string");
@@ -192,25 +185,17 @@ std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServi
             return CommandRefusal("set-review-context", std::string(key) + ": " +
                                                             std::to_string(kLongestContextText) +
                                                             " characters at most");
-        given[key] = text;
+        given[i] = text;
     }
     int32_t row = -1;
     if (std::string refusal = ContextRow(body, row); !refusal.empty())
         return CommandRefusal("set-review-context", refusal);
     std::string path = Playlist().CopyItemAt(static_cast<uint64_t>(row)).path;
     std::replace(path.begin(), path.end(), '\\', '/');
-    ReviewContext& stored = ReviewContexts()[path];
-    for (const auto& [key, text] : given) stored[key] = text;
+    ReviewContext& stored = StoredReviewContexts()[path];
+    for (const auto& [index, text] : given) ContextText(stored, index) = text;
     RequestMainLoopWake(7);
-    json context = json::object();
-    json names = json::array();
-    for (const char* key : kContextKeys) {
-        const auto found = stored.find(key);
-        context[key] = found == stored.end() ? "" : found->second;
-        if (found != stored.end()) names.push_back(key);
-    }
-    context["index"] = row;
-    context["given"] = names;
+    const json context = ReviewContextJson(row);
     return CommandOk("set-review-context", {{"context", context}});
 }
 

@@ -21,6 +21,7 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
+#include "review/notes/review_context.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_interface.h"
 #include "app/loop/viewer_notices_pass.h"
@@ -29,6 +30,7 @@
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/drop_frame_choice.h"
+#include "playback/playlist_access.h"
 #include "playback/fps_preset.h"
 #include "playback/frame_label_text.h"
 #include "playback/playback_audio.h"
@@ -126,6 +128,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.inspector_cache_json = InspectorCacheReportText();
     figures.review_notes_json = ReviewNotesReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
+    figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
     figures.view_layouts_json = JsonText(ViewLayoutsJson());
     figures.window_json = JsonText(WindowStateJson(loop.window, WindowFullScreen()));
@@ -156,6 +159,9 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["media_notes"] = nlohmann::json::parse(MediaNotesStateText());
+                        // The row the session's driver last named, and the local row showing its clip.
+                        answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
+                                                                {"local_idx", loop.session.pilot_local_row}};
                         answer["session_ui"] = SessionUiSnapshotJson();
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())

@@ -20,6 +20,7 @@
 #include "colour/grade_json.h"
 #include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/clock_helpers.h"
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
@@ -138,9 +139,7 @@ void WriteColourStatus(json& answer, const StatusFigures& figures) {
 }
 
 void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compare_on) {
-    const double clip_rate = figures.clip_fps > 0.0 ? figures.clip_fps : 24.0;
-    const double media_rate = figures.audio_media_fps > 0.0 ? figures.audio_media_fps : clip_rate;
-    const double samples_per_frame = kAudioRate / media_rate;
+    const AudioClockRatio clock = AudioClockRatios(figures.clip_fps, figures.audio_media_fps, kAudioRate);
     // This build keeps no whole-track sound buffer.
     answer["audio"] = {
         {"full_audio_ready", false},
@@ -148,10 +147,10 @@ void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compar
         {"media_fps", figures.audio_media_fps},
         {"muted", !figures.sound_on},
         {"out_rms", Widened(figures.out_rms)},
-        {"position_frames", static_cast<double>(figures.audio_position) / samples_per_frame},
+        {"position_frames", static_cast<double>(figures.audio_position) / clock.samples_per_frame},
         {"sound_on", figures.sound_on && (figures.track_a_audio || (ab_compare_on && figures.track_b_audio))},
         {"speakers_lit", {figures.sound_on && figures.track_a_audio, figures.sound_on && figures.track_b_audio}},
-        {"speed", clip_rate / media_rate},
+        {"speed", clock.speed},
         {"volume", Widened(figures.volume)},
     };
 }
@@ -215,7 +214,7 @@ void AddAbsentAreas(json& answer) {
           "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
-          "release_notes", "review_context", "review_notes_ui", "steps",
+          "release_notes", "review_notes_ui", "steps",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
@@ -292,6 +291,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
     if (!figures.review_notes_json.empty()) answer["review_notes_ui"] = json::parse(figures.review_notes_json);
     if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
+    answer["review_context"] =
+        figures.review_context_json.empty() ? json::object() : json::parse(figures.review_context_json);
     if (!figures.ui_level_ui_json.empty()) answer["ui_level_ui"] = json::parse(figures.ui_level_ui_json);
     if (!figures.release_notes_json.empty()) answer["release_notes"] = json::parse(figures.release_notes_json);
     if (!figures.windows_json.empty()) answer["windows"] = json::parse(figures.windows_json);

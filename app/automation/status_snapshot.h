@@ -22,6 +22,7 @@ struct StatusFigures {
     std::string inspector_cache_json; // and for "inspector_cache_ui"
     std::string review_notes_json;    // and for "review_notes_ui"
     std::string note_attachments_json;  // and for "note_attachments"
+    std::string review_context_json;    // and for "review_context"
     std::string view_layouts_json;    // "view": the layouts and the one shown
     std::string window_json;          // "window": the main window on the screen
     std::string density_ui_json;      // "density_ui": the panel chrome

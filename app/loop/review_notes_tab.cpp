@@ -51,6 +51,7 @@
 #include "review/notes/notes_view.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
+#include "session/session_participants.h"
 #include "settings/session_config.h"
 #include "ui/themed_tabs.h"
 #include "foundation/paths.h"
@@ -410,6 +411,12 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
 // Clears the frame's drawings under the history rule, so Undo brings them
 // back, and commits it like any other edit (autosave and session).
 void DeletePaintOver(PlayerLoop& loop, int32_t row, int32_t frame) {
+    // In a review session only the seat that drives clears drawings.
+    const SessionState& session = loop.session;
+    if (!LocalSeatDrives(session.session_active, session.participants, session.local.sender_id)) {
+        WriteDebugLog("[Notes] a paint-over was not deleted: only the driving seat clears drawings in a session");
+        return;
+    }
     if (!MakeCurrent(loop, row)) return;
     bool cleared = false;
     {
@@ -709,6 +716,11 @@ std::string EarlierFullPictureReportText() {
 std::string NoteAttachmentsReportText() {
     json state = TheNotePictures().StateJson(Playlist());
     state["view"] = NotePictureViewerJson();
+    // The note fields a dropped file would go to, in window pixels.
+    json targets = json::array();
+    for (const NoteAttachmentZone& zone : Last().drop_zones)
+        targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
+    state["drop_targets"] = targets;
     return JsonText(state);
 }
 

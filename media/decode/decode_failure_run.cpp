@@ -10,13 +10,6 @@
 
 namespace {
 
-// Seconds before the next try after the first, second and later failures.
-double RetryDelay(int32_t failures) {
-    if (failures <= 1) return 0.1;
-    if (failures == 2) return 0.25;
-    return 1.0;
-}
-
 std::string SecondsText(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", seconds < 0.0 ? 0.0 : seconds);
@@ -61,20 +54,25 @@ DecodeFailureOutcome HandleDecodeFailure(int track, const FFmpegDecoder& decoder
 DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
                                            int32_t frame, const std::string& path, const std::string& error,
                                            double now) {
-    const bool ended_early =
-        error.empty() && decoder.lastReadStatus == kReadEndOfClip && frame > 0 && frame < decoder.frameCount;
-    if (ended_early) return ShortenClip(track, run, frame, decoder.frameCount, path, now);
-
     if (run.frame != frame || run.failures == 0) {
         run = DecodeFailureRun();
         run.frame = frame;
         run.since = now;
     }
-    ++run.failures;
-    run.next_attempt = now + RetryDelay(run.failures);
+    const bool end_of_stream = error.empty() && decoder.lastReadStatus == kReadEndOfClip;
+    const int32_t announced = static_cast<int32_t>(decoder.frameCount);
+    const UnreadableFrameDecision decision =
+        DecideUnreadableFrame(run.retry, end_of_stream, false, frame, announced, now);
+    if (decision.shortened) return ShortenClip(track, run, decision.length, decoder.frameCount, path, now);
+    if (decision.done) {  // the clip simply ended where it said
+        run = DecodeFailureRun();
+        return {};
+    }
+    run.failures = run.retry.attempts;
+    run.next_attempt = run.retry.next_attempt;
     const std::string text = error.empty() ? DecodeErrorText(decoder) : error;
     const std::string file = FileNameOf(path);
-    const bool judged_now = !run.unreadable && run.failures >= kUnreadableAfterFailures;
+    const bool judged_now = !run.unreadable && decision.warn;
     if (judged_now) run.unreadable = true;
 
     if (run.failures == 1) {

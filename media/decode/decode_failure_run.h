@@ -1,14 +1,17 @@
 #pragma once
 // The failure and recovery steps of the film threads. A frame that fails to
-// read starts a failure run: it is tried again on a schedule (soon at first,
-// then once a second), the track's decode problem record says what fails, and
-// the user gets one notice when the frame looks unreadable or the clip turns
-// out shorter than its header says. A later good read ends the run.
+// read starts a failure run: it is tried again on a schedule (0.01 s, doubling
+// up to once a second), the track's decode problem record says what fails, and
+// the user gets one notice when the frame stays unreadable for 5 seconds or the
+// clip turns out shorter than its header says (the same early end seen three
+// times). A later good read ends the run.
 //
 // Memory refusals are counted apart: a frame refused twice is skipped.
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "media/decode/unreadable_frame_retry.h"
 
 class FFmpegDecoder;
 
@@ -18,12 +21,10 @@ struct DecodeFailureRun {
     double since = -1.0;         // SecondsSinceStart when the run began
     double next_attempt = 0.0;   // SecondsSinceStart of the next try
     bool unreadable = false;     // judged unreadable (the user was told)
+    UnreadableFrameRetryState retry;
 
     bool Active() const { return failures > 0; }
 };
-
-// Attempts after which a failing frame counts as unreadable.
-inline constexpr int32_t kUnreadableAfterFailures = 3;
 
 struct DecodeFailureOutcome {
     bool length_changed = false;  // the clip ends early: `frame_count` is its real length
@@ -32,8 +33,9 @@ struct DecodeFailureOutcome {
 
 // Counts a failed read or seek of `frame` on `track` (0 = A, 1 = B). `error`
 // names the failure; empty takes DecodeErrorText of the decoder, and then an
-// end of file inside the clip shortens it to `frame` frames (the run ends,
-// nothing to retry). Logs with the track's tag.
+// end of file inside the clip, confirmed three times at the same frame,
+// shortens it to `frame` frames (the run ends, nothing to retry); an end of
+// file at or past the announced end ends the run. Logs with the track's tag.
 DecodeFailureOutcome HandleDecodeFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run, int32_t frame,
                                          const std::string& path, const std::string& error = {});
 // The same at a given clock (tests).

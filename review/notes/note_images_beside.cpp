@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "foundation/debug_log.h"
@@ -18,6 +21,9 @@
 #include "ui/toolkit/hex_digest.h"
 
 namespace {
+
+// Pictures copied at once (this thread and the helpers it starts).
+constexpr size_t kCopyThreads = 4;
 
 struct CopyJobCount {
     std::mutex mutex;
@@ -85,13 +91,30 @@ int32_t CopyNoteImagesBeside(NoteAttachmentStore& store, const std::vector<NoteA
         delay_ms = store.copy_delay_ms;
     }
     std::set<std::string> seen;
-    int32_t not_written = 0;
-    for (const NoteAttachment& picture : pictures) {
-        if (!IsAttachmentDigest(picture.sha256) || !seen.insert(picture.sha256).second) continue;
-        if (!WriteOne(store, picture, folder, delay_ms)) ++not_written;
+    std::vector<const NoteAttachment*> unique;
+    for (const NoteAttachment& picture : pictures)
+        if (IsAttachmentDigest(picture.sha256) && seen.insert(picture.sha256).second) unique.push_back(&picture);
+    // A few pictures at a time: checking one's digest overlaps writing and
+    // syncing another, so a review's pictures go beside it at about the pace of `cp`.
+    std::atomic<size_t> next{0};
+    std::atomic<int32_t> not_written{0};
+    const auto copy_some = [&] {
+        for (size_t i = next++; i < unique.size(); i = next++)
+            if (!WriteOne(store, *unique[i], folder, delay_ms)) ++not_written;
+    };
+    const size_t helpers = std::min<size_t>(kCopyThreads, unique.size()) - (unique.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(copy_some);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers; this thread copies the rest
+        }
     }
+    copy_some();
+    for (std::thread& thread : threads) thread.join();
     if (not_written > 0)
-        WriteDebugLog("[SaveToJson] " + std::to_string(not_written) +
+        WriteDebugLog("[SaveToJson] " + std::to_string(not_written.load()) +
                       " note image(s) not written beside the playlist (not found)");
     return not_written;
 }

@@ -20,6 +20,12 @@ namespace {
 
 constexpr int32_t kThumbnailSide = 320;
 constexpr int32_t kFullPictureSide = 4096;
+// The clipboard may offer up to 64 MiB; the picture taken in is still held to
+// 16 MiB, so a larger PNG is refused as too large rather than cut.
+constexpr size_t kMostClipboardBytes = 64 * 1024 * 1024;
+// At most this many files of a pasted file list, each a path under 2048 bytes.
+constexpr size_t kMostPastedFiles = 32;
+constexpr size_t kMostPastedPathBytes = 2048;
 
 struct Queues {
     std::mutex mutex;
@@ -68,15 +74,17 @@ bool ReadPictureFile(const std::string& path, std::string& bytes) {
     return reader.ReadExactAt(0, bytes.data(), bytes.size());
 }
 
-// The clipboard's picture taken in: PNG data as it is, a bitmap made a PNG
-// first (code 4 when it cannot be read, 1 when it cannot be encoded), or the
-// first picture file of a file list.
-NoteImageUpload TakeInClipboard(NoteAttachmentStore& store) {
-    const ClipboardPicture clipboard = ReadClipboardPicture(static_cast<size_t>(kMaxNotePictureBytes));
+// The clipboard's picture taken in: each of a file list's first 32 files
+// queued as a file of its own, PNG data as it is, or a bitmap made a PNG
+// first (code 4 when it cannot be read, 1 when it cannot be encoded).
+NoteImageUpload TakeInClipboard(const NoteSendJob& paste, NoteAttachmentStore& store) {
+    const ClipboardPicture clipboard = ReadClipboardPicture(kMostClipboardBytes);
     NoteImageUpload upload;
-    if (clipboard.too_large) {
+    // Picture data that could not be taken (over 64 MiB, or unreadable) is said once.
+    const bool unread_picture = clipboard.kind == ClipboardPicture::None && clipboard.picture_offered;
+    if (clipboard.too_large || unread_picture) {
         PostNoteImageNotice("The copied picture is too large to attach (images up to 16 MB).", 1);
-        upload.status = 3;
+        upload.status = -1;
         return upload;
     }
     switch (clipboard.kind) {
@@ -95,7 +103,18 @@ NoteImageUpload TakeInClipboard(NoteAttachmentStore& store) {
             }
             return store.AddImage(png, "pasted image.png");
         }
-        case ClipboardPicture::Files: return store.AddImageFile(clipboard.files.front());
+        case ClipboardPicture::Files: {
+            size_t queued = 0;
+            for (const std::string& path : clipboard.files) {
+                if (queued == kMostPastedFiles) break;
+                if (path.empty() || path.size() >= kMostPastedPathBytes) continue;
+                NoteSendJob file{kNoteSendAddFile, paste.row, paste.row_path, path, "", {}};
+                SubmitNoteImageJob(std::move(file));
+                ++queued;
+            }
+            upload.status = -1;  // each file brings its own outcome
+            return upload;
+        }
         default:
             WriteDebugLog("[Notes] nothing pasted: " + clipboard.problem);
             upload.status = -1;  // no picture offered: nothing to attach or refuse
@@ -111,7 +130,7 @@ NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
     switch (job.kind) {
         case kNoteSendAddFile: result.added = store.AddImageFile(job.first_text); break;
         case kNoteSendAddBytes: result.added = store.AddImage(job.first_text, job.second_text); break;
-        case kNoteSendPaste: result.added = TakeInClipboard(store); break;
+        case kNoteSendPaste: result.added = TakeInClipboard(job, store); break;
         case kNoteSendThumbnail:
         case kNoteSendFullPicture: {
             std::string bytes;

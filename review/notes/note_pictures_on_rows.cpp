@@ -107,7 +107,7 @@ uint32_t NotePictures::ThumbnailOf(const NoteAttachment& attachment, int64_t fra
     NoteSendJob job;
     job.kind = kNoteSendThumbnail;
     job.attachment = attachment;
-    asked_[attachment.sha256] = Asked{false, store_generation};
+    asked_[attachment.sha256] = Asked{false, false, store_generation};
     if (!SubmitNoteImageJob(std::move(job))) asked_[attachment.sha256].missing = true;
     return 0;
 }
@@ -118,6 +118,7 @@ void NotePictures::ApplyThumbnail(const NoteSendJobResult& result,
     const uint32_t texture = result.pixels.empty() || !upload ? 0 : upload(result);
     if (texture == 0) {
         asked_[sha256].missing = true;
+        asked_[sha256].unreadable = result.found;
         return;
     }
     ImageTextureEntry& entry = thumbnails_.Entries()[sha256];
@@ -139,6 +140,14 @@ std::string NotePictures::RefusalText(const PlaylistManager& playlist, int32_t r
     return found->second.text;
 }
 
+const char* NotePictures::TileState(const std::string& sha256) const {
+    if (ThumbnailReady(sha256)) return "ready";
+    const auto asked = asked_.find(sha256);
+    if (asked == asked_.end()) return thumbnails_.Entries().count(sha256) ? "loading" : "not_drawn";
+    if (!asked->second.missing) return "loading";
+    return asked->second.unreadable ? "unreadable" : "missing";
+}
+
 nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
     nlohmann::json rows = nlohmann::json::array();
     {
@@ -146,19 +155,35 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
         for (uint64_t i = 0; i < playlist.size(); ++i) {
             const PlaylistItem& item = playlist.at(i);
             const std::string refusal = RefusalText(playlist, static_cast<int32_t>(i));
-            if (item.attachments.empty() && refusal.empty()) continue;
             nlohmann::json pictures = nlohmann::json::array();
             for (const NoteAttachment& picture : item.attachments)
                 pictures.push_back({{"sha256", picture.sha256}, {"name", picture.name},
-                                    {"thumbnail", ThumbnailReady(picture.sha256)}});
-            rows.push_back({{"row", i}, {"attachments", pictures}, {"refusal", refusal}});
+                                    {"content_type", picture.content_type}, {"bytes", picture.bytes},
+                                    {"width", picture.width}, {"height", picture.height},
+                                    {"tile", TileState(picture.sha256)}});
+            nlohmann::json guest_images = nlohmann::json::array();
+            for (const GuestNote& note : item.guest_notes)
+                for (const NoteAttachment& picture : note.attachments) {
+                    // A guest's picture still on the relay: its bytes have no digest yet.
+                    const std::string own = TileState(picture.sha256);
+                    const std::string tile = !IsAttachmentDigest(picture.sha256) ? "downloading"
+                                             : own == "unreadable"                 ? "loading"
+                                                                                   : own;
+                    guest_images.push_back({{"note_id", note.note_id},
+                                            {"relay_id", IsRelayAttachmentId(picture.local_path) ? picture.local_path : ""},
+                                            {"sha256", picture.sha256}, {"bytes", picture.bytes},
+                                            {"width", picture.width}, {"height", picture.height}, {"tile", tile}});
+                }
+            if (pictures.empty() && guest_images.empty() && refusal.empty()) continue;
+            rows.push_back({{"row", i}, {"attachments", pictures}, {"guest_images", guest_images}, {"refusal", refusal}});
         }
     }
     nlohmann::json last = nullptr;
     if (last_)
         last = {{"row", last_->row}, {"code", AttachmentRefusalName(last_->code)},
                 {"reason", AttachmentRefusalText(last_->code)}, {"sha256", last_->sha256}};
-    return {{"rows", rows}, {"last", last}, {"pending", PendingNoteImageWork()}};
+    return {{"rows", rows}, {"last", last}, {"pending", PendingNoteImageWork()},
+            {"textures", thumbnails_.Entries().size()}};
 }
 
 NotePictures& TheNotePictures() {

@@ -59,13 +59,18 @@ public:
 
     std::string RefusalText(const PlaylistManager& playlist, int32_t row) const;
     const std::optional<NotePictureOutcome>& Last() const { return last_; }
-    // {"rows": [{"row", "attachments": [sha256...], "refusal"}], "last", "pending"}
+    // {"rows": [{"row", "attachments", "guest_images", "refusal"}], "last",
+    // "pending", "textures"}: the rows with pictures of their own, a guest's
+    // pictures or a refusal, each picture with its thumbnail's "tile" state.
     nlohmann::json StateJson(PlaylistManager& playlist) const;
     bool ThumbnailReady(const std::string& sha256) const;
+    // "not_drawn", "ready", "missing", "unreadable" or "loading".
+    const char* TileState(const std::string& sha256) const;
 
 private:
     struct Asked {
         bool missing = false;
+        bool unreadable = false;  // a file held it, but it could not be decoded
         int64_t generation = 0;
     };
     ImageTextureCache thumbnails_;

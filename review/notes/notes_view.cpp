@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "review/notes/paint_over_thumb.h"
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
@@ -25,7 +26,6 @@ constexpr int kPlaceholderSlot = 55;
 constexpr int kGuestTextStyleSlot = 8;
 constexpr int kGalleryStyleSlot = 41;
 constexpr const char* kStatusPopup = "StatusPopupNotes";
-constexpr float kThumbAspect = 16.0f / 9.0f;
 
 float Px(float value, float scale) { return std::round(value * scale); }
 
@@ -339,38 +339,6 @@ void DrawPictures(const NotesShotCard& card, float inner_x, float s, NotesViewSt
     ImGui::PopID();
 }
 
-void DrawPaintOver(const NotesShotCard& card, const PaintOverThumb& thumb, float s, const NotesViewHooks& hooks,
-                   NotesViewState& out) {
-    ImGui::PushID(thumb.frame);
-    const float height = Px(80, s);
-    const ImVec2 size(std::round(height * kThumbAspect), height);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool go = thumb.picture != 0 ? ImGui::ImageButton(TextureId(thumb.picture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
-                                       : ImGui::Button("Go", size);
-    ImGui::SetItemAllowOverlap();
-    out.thumbnail_rects.back().push_back(LastItemRect());
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s\n%s", thumb.label.c_str(), thumb.versions.c_str());
-    if (hooks.draw_drawings) hooks.draw_drawings(card.row, thumb.frame, at.x, at.y, size.x, size.y);
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const std::string number = thumb.label.substr(0, thumb.label.find(" \u00b7"));
-    draw->AddText(ImVec2(at.x + Px(4, s), at.y + Px(3, s)), ThemeColorU32(kTitleSlot), number.c_str());
-    const float cross = Px(20, s);
-    ImGui::SetCursorScreenPos(ImVec2(at.x + size.x - cross, at.y));
-    const bool remove = ImGui::InvisibleButton("##del_ann", ImVec2(cross, cross));
-    out.cross_rects.back().push_back(LastItemRect());
-    draw->AddRectFilled(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ThemeColorU32(kCardBorderSlot));
-    draw->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(6, s), ImGui::GetItemRectMin().y + Px(3, s)),
-                  ThemeColorU32(ImGui::IsItemHovered() ? kAccentSlot : kTitleSlot), "X");
-    if (remove) {
-        out.delete_paint_over_row = card.row;
-        out.delete_paint_over_frame = thumb.frame;
-    } else if (go) {
-        out.goto_row = card.row;
-        out.goto_frame = thumb.frame;
-    }
-    ImGui::PopID();
-}
-
 void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width, float s, const NotesViewHooks& hooks,
                     NotesViewState& out) {
     out.thumbnail_rects.emplace_back();
@@ -384,7 +352,7 @@ void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width,
                           ImGuiWindowFlags_HorizontalScrollbar)) {
         for (size_t i = 0; i < card.paint_overs.size(); ++i) {
             if (i > 0) ImGui::SameLine(0.0f, Px(10, s));
-            DrawPaintOver(card, card.paint_overs[i], s, hooks, out);
+            DrawPaintOverThumb(card, card.paint_overs[i], hooks, s, out);
         }
     }
     ImGui::EndChild();

@@ -118,6 +118,7 @@ struct NotesViewState {
     std::vector<ItemRect> image_refusal_rects;  // invalid where the card shows no refusal
     std::vector<std::vector<ItemRect>> thumbnail_rects;
     std::vector<std::vector<ItemRect>> cross_rects;
+    int32_t visible_crosses = 0;  // paint-over crosses drawn this frame (the mouse over them or their thumbnail)
 };
 
 NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& hooks);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "playback/clock_helpers.h"
 #include "playback/loop_modes.h"
 
@@ -103,3 +105,15 @@ TEST(LoopModes, NamesWrapAndChanges) {
 }
 
 }  // namespace
+
+TEST(ClockHelpers, AudioClockRatiosFallBackTo24AndThenToThePlaybackRate) {
+    struct Case {
+        double playback, media, samples_per_frame, speed;
+    };
+    for (const Case& c : {Case{0.0, 0.0, 2000.0, 1.0}, Case{50.0, 25.0, 1920.0, 2.0}, Case{24.0, 0.0, 2000.0, 1.0},
+                          Case{std::nan(""), std::nan(""), 2000.0, 1.0}, Case{-5.0, 48.0, 1000.0, 0.5}}) {
+        const AudioClockRatio ratio = AudioClockRatios(c.playback, c.media, 48000.0);
+        EXPECT_DOUBLE_EQ(ratio.samples_per_frame, c.samples_per_frame) << c.playback << " " << c.media;
+        EXPECT_DOUBLE_EQ(ratio.speed, c.speed) << c.playback << " " << c.media;
+    }
+}

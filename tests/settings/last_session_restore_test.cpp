@@ -430,7 +430,7 @@ TEST(RestoringSessionCaption, ShowsUpToThreeDotsThreeStepsASecond) {
     EXPECT_EQ(RestoringSessionCaption(-5.0), "Restoring session");
 }
 
-TEST(ClosedTimeLabel, WordsTheTimeSinceTheClose) {
+TEST(ClosedAgoText, WordsTheTimeSinceTheClose) {
     auto at = [](int year, int yday, int hour, int minute) {
         std::tm time{};
         time.tm_year = year - 1900;
@@ -442,13 +442,13 @@ TEST(ClosedTimeLabel, WordsTheTimeSinceTheClose) {
         return time;
     };
     const std::tm now = at(2024, 10, 15, 0);
-    EXPECT_EQ(ClosedTimeLabel(now, now, 59), "closed just now");
-    EXPECT_EQ(ClosedTimeLabel(now, now, -300), "closed just now");
-    EXPECT_EQ(ClosedTimeLabel(now, now, 3599), "closed 59 min ago");
-    EXPECT_EQ(ClosedTimeLabel(now, at(2024, 10, 9, 5), 3601), "closed today at 09:05");
-    EXPECT_EQ(ClosedTimeLabel(now, at(2024, 9, 23, 59), 40000), "closed yesterday at 23:59");
-    EXPECT_EQ(ClosedTimeLabel(at(2025, 0, 8, 0), at(2024, 364, 22, 1), 40000), "closed yesterday at 22:01");
-    EXPECT_EQ(ClosedTimeLabel(now, at(2024, 3, 8, 0), 700000), "closed on 2024-01-04");
+    EXPECT_EQ(ClosedAgoText(now, now, 59), "closed just now");
+    EXPECT_EQ(ClosedAgoText(now, now, -300), "closed just now");
+    EXPECT_EQ(ClosedAgoText(now, now, 3599), "closed 59 min ago");
+    EXPECT_EQ(ClosedAgoText(now, at(2024, 10, 9, 5), 3601), "closed today at 09:05");
+    EXPECT_EQ(ClosedAgoText(now, at(2024, 9, 23, 59), 40000), "closed yesterday at 23:59");
+    EXPECT_EQ(ClosedAgoText(at(2025, 0, 8, 0), at(2024, 364, 22, 1), 40000), "closed yesterday at 22:01");
+    EXPECT_EQ(ClosedAgoText(now, at(2024, 3, 8, 0), 700000), "closed on 2024-01-04");
 }
 
 TEST(LastSessionClosedLabel, NeedsAPositiveWholeSavedTime) {

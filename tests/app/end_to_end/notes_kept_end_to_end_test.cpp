@@ -106,6 +106,7 @@ TEST_F(NotesKeptEndToEnd, ARemovedRowComesBackWithUndoAndAPipelineToolHearsEachC
     EXPECT_NE(notes["toast"].value("text", "").find("removed \xC2\xB7 1 note kept"), std::string::npos) << notes.dump();
     ASSERT_EQ(notes["kept"].size(), 1u);
     EXPECT_EQ(notes["kept"][0].value("note", ""), "Grain is too strong");
+    EXPECT_EQ(notes["session_nav"], json({{"driver_idx", -1}, {"local_idx", -1}})) << "no session, no driver's row";
     EXPECT_EQ(notes["rows"].size(), 1u);
     const std::vector<json> removed = EventsNamed(*player, "playlist-changed", 1500ms);
     ASSERT_EQ(removed.size(), 1u) << "one event for one removal";

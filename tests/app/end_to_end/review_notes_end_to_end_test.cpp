@@ -216,7 +216,7 @@ TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards)
             state = Pictures(*player);
             int ready = 0;
             for (const json& row : state["rows"])
-                for (const json& picture : row["attachments"]) ready += picture.value("thumbnail", false) ? 1 : 0;
+                for (const json& picture : row["attachments"]) ready += picture.value("tile", "") == "ready" ? 1 : 0;
             return ready == 2;
         },
         60s))
@@ -479,7 +479,49 @@ TEST_F(ReviewNotesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
         << state.dump() << player->Log();
     EXPECT_EQ(state["last"].value("code", "x"), "");
     EXPECT_EQ(state["rows"][0]["attachments"][0].value("name", ""), "pasted image.png");
+    EXPECT_EQ(state["rows"][0]["attachments"][0].value("content_type", ""), "image/png");
     EXPECT_EQ(testsupport::ReadWholeFile(Stored(Sha256Of(blue))), blue);
+
+    // Files copied in a file manager: each of them joins the note.
+    const std::string red = MakePng(dir_ / "red one.png", "0.9,0.1,0.1");
+    const std::string green = MakePng(dir_ / "green.png", "0.1,0.9,0.1");
+    testsupport::WriteWholeFile(dir_ / "files.txt", "file://" + (dir_ / "red%20one.png").string() + "\r\nfile://" +
+                                                        (dir_ / "green.png").string() + "\r\n");
+    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i",
+                                       (dir_ / "files.txt").string()}),
+              0);
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Pictures(*player);
+            return state["rows"][0]["attachments"].size() == 3 && state.value("pending", 1) == 0;
+        },
+        30s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(state["rows"][0]["attachments"][1].value("name", ""), "red one.png") << state.dump();
+    EXPECT_EQ(testsupport::ReadWholeFile(Stored(Sha256Of(green))), green);
+
+    // A copied picture of 70 MiB is not taken: the reviewer is told why.
+    std::string huge(70u * 1024 * 1024, '\x7f');
+    huge.replace(0, 8, "\x89PNG\r\n\x1a\n");
+    testsupport::WriteWholeFile(dir_ / "huge.png", huge);
+    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "huge.png").string()}),
+              0);
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
+    EXPECT_TRUE(WaitFor(
+        [&] { return player->Log().find("The copied picture is too large to attach (images up to 16 MB).") != std::string::npos; },
+        30s))
+        << player->Log();
+    EXPECT_EQ(Pictures(*player)["rows"][0]["attachments"].size(), 3u);
+    // One of 20 MiB is read, then refused as too large for a note.
+    huge.resize(20u * 1024 * 1024);
+    testsupport::WriteWholeFile(dir_ / "big.png", huge);
+    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "big.png").string()}),
+              0);
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
+    ASSERT_TRUE(WaitFor([&] { return (state = Pictures(*player))["last"].value("code", "") == "too_large"; }, 30s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(state["rows"][0].value("refusal", ""), "Images up to 16 MB only.");
     Quit(*player);
     // Leave the display without a clipboard owner: a new owner that serves one
     // read replaces the first (which then ends), and that read ends it too.
@@ -518,14 +560,14 @@ TEST_F(ReviewNotesEndToEnd, APictureBesideAPlaylistReachedThroughALinkIsNotAdopt
             state = Pictures(*player);
             // The linked picture is asked for first; the real one's thumbnail comes after it.
             const json shown = state["rows"][0]["attachments"];
-            return shown.size() == 2 && shown[1].value("thumbnail", false) && state.value("pending", 1) == 0;
+            return shown.size() == 2 && shown[1].value("tile", "") == "ready" && state.value("pending", 1) == 0;
         },
         60s))
         << state.dump() << player->Log();
     EXPECT_EQ(testsupport::ReadWholeFile(Stored(green_sha)), green);
     EXPECT_FALSE(std::filesystem::exists(Stored(blue_sha))) << "a linked picture was adopted into the store";
     ASSERT_EQ(state["rows"][0]["attachments"].size(), 2u) << state.dump();
-    EXPECT_FALSE(state["rows"][0]["attachments"][0].value("thumbnail", true)) << state.dump();
+    EXPECT_EQ(state["rows"][0]["attachments"][0].value("tile", ""), "missing") << state.dump();
     Quit(*player);
 }
 
@@ -560,6 +602,14 @@ TEST_F(ReviewNotesEndToEnd, TheSearchFieldsClearButtonBringsEveryRowBack) {
     testsupport::WriteWholeFile(dir_ / "search.qjl", document.dump());
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "search.qjl").string()}});
+    // A script's context for the shot on screen is laid over the one its names give.
+    const json given = AskOk(*player, {{"cmd", "set-review-context"}, {"project", "Atlas"}, {"artist", "Mia"}});
+    EXPECT_EQ(given["context"].value("given", json()), json({"project", "artist"})) << given.dump();
+    const json context = AskOk(*player, {{"cmd", "status"}})["review_context"];
+    EXPECT_EQ(context.value("project", ""), "Atlas") << context.dump();
+    EXPECT_EQ(context.value("artist", ""), "Mia") << context.dump();
+    EXPECT_EQ(context.value("shot", ""), "sh010") << context.dump();
+    EXPECT_EQ(context.value("index", -1), 0) << context.dump();
     json report;
     const auto rows_shown = [&](size_t count) {
         return WaitFor([&] { return (report = Report(*player))["playlist_rows"].size() == count; }, 30s);

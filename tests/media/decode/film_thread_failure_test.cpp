@@ -34,13 +34,14 @@ protected:
 TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadableOnce) {
     decoder_.lastReadStatus = kReadDecodeFailed;
     double now = 10.0;
-    const double delays[] = {0.1, 0.25, 1.0, 1.0, 1.0};  // soon at first, then once a second
-    for (int attempt = 1; attempt <= 5; ++attempt) {
+    // Soon at first, doubling, then once a second; told once it lasts 5 seconds.
+    const double delays[] = {0.01, 0.02, 0.04, 0.08, 0.16, 0.32, 0.64, 1.0, 1.0, 1.0, 1.0, 1.0};
+    for (int attempt = 1; attempt <= 12; ++attempt) {
         const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 40, "/shots/a.mov", {}, now);
         EXPECT_FALSE(outcome.length_changed);
         EXPECT_EQ(run_.failures, attempt);
         EXPECT_NEAR(run_.next_attempt - now, delays[attempt - 1], 1e-9);
-        EXPECT_EQ(run_.unreadable, attempt >= kUnreadableAfterFailures);
+        EXPECT_EQ(run_.unreadable, now - 10.0 >= 5.0) << attempt;
         now = run_.next_attempt;
     }
     EXPECT_DOUBLE_EQ(run_.since, 10.0);
@@ -59,9 +60,12 @@ TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadabl
     EXPECT_EQ(TakeDecodeProblemNotices().size(), 1u);  // the user hears it reads again
 }
 
-TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensIt) {
+TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensItOnceConfirmed) {
     decoder_.lastReadStatus = kReadEndOfClip;
-    const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 97, "/shots/a.mov", {}, 3.0);
+    // The same early end is seen three times before the clip is taken as shorter.
+    EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 97, "/shots/a.mov", {}, 3.0).length_changed);
+    EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 97, "/shots/a.mov", {}, 3.01).length_changed);
+    const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 97, "/shots/a.mov", {}, 3.03);
     EXPECT_TRUE(outcome.length_changed);
     EXPECT_EQ(outcome.frame_count, 97);
     EXPECT_FALSE(run_.Active());  // nothing to retry

@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "playlist/playlist_manager.h"
 #include "review/note_attachment_store.h"
 #include "review/notes/note_pictures_on_rows.h"
@@ -52,6 +54,63 @@ TEST(NotePicturesOnRows, AttachOnceUpToEightAndFollowTheirShot) {
     EXPECT_EQ(pictures.RefusalText(playlist, 1), "");
     EXPECT_FALSE(pictures.RemovePicture(playlist, 1, 0));
     EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "", '0')), 8) << "an empty row key finds no shot";
+}
+
+// The state scripts watch: each picture's thumbnail, asked once per store
+// generation, and a guest's picture still on the relay.
+TEST(NotePicturesOnRows, TheStateShowsEachThumbnailsTileAndAsksAgainOnlyForNewFiles) {
+    PlaylistManager playlist;
+    PlaylistItem item = PlaylistItemForPath("/s/a.mov");
+    for (char digit : {'a', 'b', 'c'}) {
+        NoteAttachment picture;
+        picture.sha256 = std::string(64, digit);
+        picture.content_type = "image/png";
+        picture.bytes = 100;
+        item.attachments.push_back(picture);
+    }
+    GuestNote guest;
+    guest.note_id = "n1";
+    NoteAttachment on_relay;
+    on_relay.sha256 = "pending";
+    on_relay.local_path = "att-" + std::string(32, '0');
+    guest.attachments.push_back(on_relay);
+    item.guest_notes.push_back(guest);
+    playlist.AppendRowAsIs(item);
+    NotePictures pictures([](uint32_t) {});
+    const auto tiles = [&] {
+        std::string shown;
+        const nlohmann::json state = pictures.StateJson(playlist);
+        for (const auto& picture : state["rows"][0]["attachments"])
+            shown += picture["tile"].get<std::string>() + " ";
+        return shown;
+    };
+    EXPECT_EQ(tiles(), "not_drawn not_drawn not_drawn ");
+    for (const NoteAttachment& picture : item.attachments) EXPECT_EQ(pictures.ThumbnailOf(picture, 1, 5), 0u);
+    EXPECT_EQ(tiles(), "loading loading loading ");
+    const auto done = [](const NoteAttachment& picture, bool found, bool with_pixels) {
+        NoteSendJobResult result;
+        result.attachment = picture;
+        result.found = found;
+        if (with_pixels) result.pixels.assign(4, 255), result.width = result.height = 1;
+        return result;
+    };
+    const auto upload = [](const NoteSendJobResult&) { return 7u; };
+    pictures.ApplyThumbnail(done(item.attachments[0], true, true), upload);
+    pictures.ApplyThumbnail(done(item.attachments[1], false, false), upload);
+    pictures.ApplyThumbnail(done(item.attachments[2], true, false), upload);
+    EXPECT_EQ(tiles(), "ready missing unreadable ");
+    EXPECT_EQ(pictures.ThumbnailOf(item.attachments[0], 2, 5), 7u);
+    EXPECT_EQ(pictures.ThumbnailOf(item.attachments[1], 2, 5), 0u);
+    EXPECT_EQ(tiles(), "ready missing unreadable ") << "a missing picture is not asked for again in the same generation";
+    pictures.ThumbnailOf(item.attachments[1], 3, 6);
+    EXPECT_EQ(tiles(), "ready loading unreadable ") << "new files in the store: asked again";
+
+    const nlohmann::json state = pictures.StateJson(playlist);
+    EXPECT_EQ(state["textures"], 1);
+    ASSERT_EQ(state["rows"][0]["guest_images"].size(), 1u);
+    EXPECT_EQ(state["rows"][0]["guest_images"][0]["tile"], "downloading");
+    EXPECT_EQ(state["rows"][0]["guest_images"][0]["relay_id"], on_relay.local_path);
+    EXPECT_EQ(state["rows"][0]["attachments"][0]["content_type"], "image/png");
 }
 
 TEST(NoteImagesThread, DecodesAStoredPictureToAThumbnailAndMissesAnUnknownOne) {

@@ -76,6 +76,27 @@ TEST_F(NotesViewDrawn, AThumbnailClickGoesToItsFrameAndItsCrossDeletesIt) {
     EXPECT_EQ(out.goto_row, -1) << "the cross is not also a visit";
 }
 
+TEST_F(NotesViewDrawn, APaintOverCrossShowsOnlyWhileTheMouseIsOverItsThumbnail) {
+    view_.cards = {Card(1)};
+    // No picture behind the drawings: a "Go" button that still goes to the frame.
+    view_.cards[0].paint_overs = {PaintOverThumb{3, "frame 1004 \u00b7 00:00:41:20 and a long tail", "A v003 | B v005", -1, 0}};
+    view_.editors.push_back({buffers_[0].data(), buffers_[0].size(), nullptr});
+    Draw();
+    NotesViewState out = Draw();
+    const ItemRect thumb = out.thumbnail_rects.at(0).at(0);
+    EXPECT_NEAR(thumb.max_x - thumb.min_x, 150.0f, 0.5f);
+    EXPECT_NEAR(thumb.max_y - thumb.min_y, 84.0f, 0.5f);
+    EXPECT_EQ(out.visible_crosses, 0) << "the mouse is elsewhere";
+    const ImVec2 inside((thumb.min_x + thumb.max_x) / 2, (thumb.min_y + thumb.max_y) / 2);
+    Draw(inside);
+    EXPECT_EQ(Draw(inside).visible_crosses, 1);
+    out = Click(inside);
+    EXPECT_EQ(out.goto_row, 1);
+    EXPECT_EQ(out.goto_frame, 3);
+    Draw(ImVec2(thumb.max_x + 200, thumb.max_y + 200));
+    EXPECT_EQ(Draw(ImVec2(thumb.max_x + 200, thumb.max_y + 200)).visible_crosses, 0) << "hidden again off the thumbnail";
+}
+
 TEST(StrokesThumbnail, MirrorsPointsAsTheRowShowsItsPicture) {
     testsupport::HeadlessFrames frames;
     Stroke stroke;
