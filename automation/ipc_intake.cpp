@@ -7,8 +7,8 @@
 
 namespace {
 
-// Pages kept past the bytes waiting, so that a client sending short lines
-// does not have its pages given back and taken again at every line.
+// Pages kept past the bytes of an unfinished line, so that a line coming in
+// read by read does not have its pages given back and taken again.
 constexpr std::size_t kIntakeKeptBytes = 128 * 1024;
 
 }  // namespace
@@ -31,6 +31,12 @@ void IpcIntake::Drop(std::size_t bytes) {
     if (bytes == 0) return;
     std::memmove(base_, base_ + bytes, size_ - bytes);
     size_ -= bytes;
+    if (size_ == 0) {
+        // Nothing waits: the intake holds nothing (one call per read, not per line).
+        ReleasePages(base_, touched_);
+        touched_ = 0;
+        return;
+    }
     const std::size_t kept = WholePagesOf(size_ + kIntakeKeptBytes);
     if (touched_ <= kept + kIntakeKeptBytes) return;
     ReleasePages(base_ + kept, touched_ - kept);

@@ -21,7 +21,8 @@ public:
     void Commit(std::size_t bytes);
     std::string_view Bytes() const { return {base_, size_}; }
     std::size_t Size() const { return size_; }
-    // Forgets the first `bytes`; the rest moves to the front.
+    // Forgets the first `bytes`; the rest moves to the front. Pages past what
+    // is left (and a margin) go back to the system, all of them once it is empty.
     void Drop(std::size_t bytes);
     // The pages written and not given back.
     std::size_t HeldBytes() const { return touched_; }

@@ -35,13 +35,16 @@ TEST(IpcIntake, HoldsThePagesOfWhatWaitsAndGivesALongLinesPagesBack) {
     Receive(intake, "\"pause\"}");
     EXPECT_EQ(intake.Bytes(), "{\"cmd\":\"pause\"}");
 
-    // Short lines keep their pages rather than give them back at each line.
+    // A line that is still coming keeps its pages; once nothing waits none is held.
     const std::size_t held = intake.HeldBytes();
-    for (int line = 0; line < 100; ++line) {
-        Receive(intake, "{\"cmd\":\"pause\"}\n");
-        intake.Drop(16);
-    }
+    Receive(intake, "\n{\"cmd\":");
+    intake.Drop(16);
+    EXPECT_EQ(intake.Bytes(), "{\"cmd\":");
     EXPECT_EQ(intake.HeldBytes(), held);
+    intake.Drop(intake.Size());
+    EXPECT_EQ(intake.HeldBytes(), 0u);
+    Receive(intake, "{\"cmd\":\"pause\"}\n");
+    EXPECT_EQ(intake.Bytes(), "{\"cmd\":\"pause\"}\n") << "pages given back read as fresh ones";
     intake.Free();
     EXPECT_EQ(intake.HeldBytes(), 0u);
     EXPECT_EQ(intake.Size(), 0u);
