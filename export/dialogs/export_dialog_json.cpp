@@ -155,16 +155,6 @@ void AddFormStateJson(const ExportWindowLayout& layout, json& out) {
 
 }  // namespace
 
-std::string ExportRowStateKey(int32_t state) {
-    switch (state) {
-        case kTaskRunning: return "running";
-        case kTaskDone: return "done";
-        case kTaskFailed: return "failed";
-        case kTaskCancelled: return "cancelled";
-        default: return "queued";
-    }
-}
-
 bool ExportFooterVisible(const ExportWindowLayout& layout) {
     if (!layout.footer.valid || !layout.window.valid) return false;
     const auto& footer = layout.footer.box;
@@ -224,7 +214,7 @@ json ExportQueueWindowJson(const ExportQueueLayout& layout) {
                         {"name", row.title},
                         {"note", row.detail},
                         {"row", Rect(row.row_rect)},
-                        {"state", ExportRowStateKey(row.state)}});
+                        {"state", ExportTaskStateWord(row.state)}});
     return {{"clear", Rect(layout.clear_finished)},
             {"clear_enabled", layout.clear_enabled},
             {"close", Rect(layout.close)},

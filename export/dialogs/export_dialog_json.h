@@ -3,8 +3,6 @@
 // them, for scripts and tests that must know what the screen shows without
 // looking at it. Rectangles are [x0, y0, x1, y1] in window pixels, or null for
 // a control not drawn. Pure: they read the records and change nothing.
-#include <cstdint>
-#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -18,9 +16,6 @@ nlohmann::json ExportDialogJson(const ExportWindowLayout& layout, int frame);
 // The Exports window while open: {"open": true, "clear", "close", "header",
 // "rows", "window"}; a row's state outside the known ones reads "queued".
 nlohmann::json ExportQueueWindowJson(const ExportQueueLayout& layout);
-
-// "queued", "running", "done", "failed" or "cancelled".
-std::string ExportRowStateKey(int32_t state);
 
 // Whether the footer is inside the work area (0.5 px of slack on each side)
 // and ends at most 0.5 px below the window: false when either is not drawn.

@@ -131,7 +131,7 @@ TEST(ExportQueueWindowJson, RowsCarryTheirTextsAndAnUnknownStateReadsQueued) {
     EXPECT_EQ(first["note"], "next");
     EXPECT_EQ(first["action"], "Remove");
     EXPECT_TRUE(first["bar"].is_null());
-    EXPECT_EQ(ExportRowStateKey(kTaskCancelled), "cancelled");
+    EXPECT_EQ(std::string(ExportTaskStateWord(kTaskCancelled)), "cancelled");
 }
 
 }  // namespace
