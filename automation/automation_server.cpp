@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "automation/ipc_intake.h"
 #include "automation/ipc_line_screen.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -29,18 +30,8 @@ const std::string& TooLongLineAnswer() {
     return answer;
 }
 
-// What a held text costs: its storage, not only its bytes. An empty buffer
-// kept for the next line (ReleasePending) is small enough to leave out.
-std::size_t HeldBytesOf(const std::string& text) { return text.empty() ? 0 : text.capacity(); }
-
-// Empties a connection's unfinished line, keeping a small buffer for the next.
-void ReleasePending(std::string& pending) {
-    if (pending.capacity() > 4 * kReadChunkBytes) {
-        std::string().swap(pending);
-    } else {
-        pending.clear();
-    }
-}
+// The intake holds the longest line, and the read that brings its newline.
+constexpr std::size_t kIntakeBytes = kMaxIpcLineBytes + 2 * kReadChunkBytes;
 
 bool IsPowerOfTen(uint64_t count) {
     while (count >= 10 && count % 10 == 0) count /= 10;
@@ -63,15 +54,16 @@ std::size_t RoomReservedBelowParts(const Clients& clients) {
 struct IpcServer::Client {
     uint64_t number = 0;
     TcpSocket socket;
-    std::string pending;            // bytes after the last newline (server thread only)
-    bool skippingLongLine = false;  // server thread only
+    IpcIntake intake{kIntakeBytes};  // bytes after the last newline (server thread only)
+    std::size_t scanned = 0;         // of them, searched for a newline (server thread only)
+    bool skippingLongLine = false;   // server thread only
     IpcLineScreen screen;           // server thread only
     std::atomic<bool> gone{false};  // left; its socket is closed, its lines may still wait
 
     // Under queueMutex_.
-    std::deque<std::string> lines;  // complete lines waiting for the main loop
-    std::size_t lineBytes = 0;      // their storage
-    std::size_t heldBytes = 0;      // theirs and the pending line's
+    std::deque<MappedText> lines;  // complete lines waiting for the main loop
+    std::size_t lineBytes = 0;     // their storage
+    std::size_t heldBytes = 0;     // theirs and the intake's
     Clock::duration spentThisRound{};
 
     // Answers and events waiting to be written, under answerMutex.
@@ -223,66 +215,76 @@ void IpcServer::AddHeldBytes(Client& client, std::ptrdiff_t bytes) {
 }
 
 bool IpcServer::ReadFromClient(Client& client) {
-    std::string chunk(kReadChunkBytes, '\0');
+    std::size_t room = 0;
+    char* space = client.intake.Space(kReadChunkBytes, room);
+    if (space == nullptr) {
+        WriteDebugLog("[IPC] connection " + std::to_string(client.number) +
+                      " closed: no memory could be had for its lines");
+        return false;
+    }
     std::size_t count = 0;
-    if (ReadSomeFromSocket(client.socket, chunk.data(), chunk.size(), count) != SocketReadStatus::Data) return false;
-    chunk.resize(count);
+    if (ReadSomeFromSocket(client.socket, space, room, count) != SocketReadStatus::Data) return false;
+    const std::size_t heldBefore = client.intake.HeldBytes();
     // Nothing from a NUL byte on is taken; the lines completed before it are.
-    const std::size_t nul = chunk.find('\0');
-    const std::string_view taken = std::string_view(chunk).substr(0, nul);
-    const std::size_t pendingBefore = HeldBytesOf(client.pending);
-    std::size_t start = 0;
-    for (std::size_t newline = taken.find('\n'); newline != std::string_view::npos;
-         newline = taken.find('\n', start)) {
-        const std::string_view piece = taken.substr(start, newline - start);
-        start = newline + 1;
-        if (client.skippingLongLine) {
-            client.skippingLongLine = false;  // the long line ends here
-            continue;
-        }
-        if (client.pending.size() + piece.size() > kMaxIpcLineBytes) {
-            ReleasePending(client.pending);
-            QueueLineTo(client, TooLongLineAnswer());
-            continue;
-        }
-        // The line gets storage of its own size.
-        std::string line;
-        line.reserve(client.pending.size() + piece.size());
-        line.append(client.pending).append(piece);
-        ReleasePending(client.pending);
-        if (!TakeCompleteLine(client, std::move(line))) return false;  // DropClient frees its bytes
-    }
-    if (!client.skippingLongLine) client.pending.append(taken.substr(start));
-    if (client.pending.size() > kMaxIpcLineBytes) {
-        // Answer at once rather than buffer a line that will be refused anyway.
-        ReleasePending(client.pending);
-        client.skippingLongLine = true;
-        QueueLineTo(client, TooLongLineAnswer());
-    }
-    AddHeldBytes(client, static_cast<std::ptrdiff_t>(HeldBytesOf(client.pending)) -
-                             static_cast<std::ptrdiff_t>(pendingBefore));
-    if (nul != std::string::npos) {
+    const std::size_t nul = std::string_view(space, count).find('\0');
+    client.intake.Commit(nul == std::string_view::npos ? count : nul);
+    const bool fine = TakeCompleteLines(client);
+    AddHeldBytes(client, static_cast<std::ptrdiff_t>(client.intake.HeldBytes()) -
+                             static_cast<std::ptrdiff_t>(heldBefore));
+    if (!fine) return false;  // DropClient frees its bytes
+    if (nul != std::string_view::npos) {
         RefuseBadLineClient();
         return false;
     }
     return true;
 }
 
-bool IpcServer::TakeCompleteLine(Client& client, std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+bool IpcServer::TakeCompleteLines(Client& client) {
+    IpcIntake& intake = client.intake;
+    const std::string_view bytes = intake.Bytes();
+    std::size_t start = 0;
+    for (std::size_t newline = bytes.find('\n', client.scanned); newline != std::string_view::npos;
+         newline = bytes.find('\n', start)) {
+        const std::string_view line = bytes.substr(start, newline - start);
+        start = newline + 1;
+        if (client.skippingLongLine) {
+            client.skippingLongLine = false;  // the long line ends here
+            continue;
+        }
+        if (line.size() > kMaxIpcLineBytes) {
+            QueueLineTo(client, TooLongLineAnswer());
+            continue;
+        }
+        if (!TakeCompleteLine(client, line)) return false;
+    }
+    // What a skipped line sends is dropped as it comes.
+    intake.Drop(client.skippingLongLine ? intake.Size() : start);
+    if (intake.Size() > kMaxIpcLineBytes) {
+        // Answer at once rather than hold a line that will be refused anyway.
+        intake.Drop(intake.Size());
+        client.skippingLongLine = true;
+        QueueLineTo(client, TooLongLineAnswer());
+    }
+    client.scanned = intake.Size();
+    return true;
+}
+
+bool IpcServer::TakeCompleteLine(Client& client, std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;  // empty lines carry nothing
     if (const int verdict = client.screen.Check(line); verdict != IpcLineScreen::kPass) {
         RefuseWebClient(verdict);
         return false;
     }
-    if (line.find_first_not_of(" \t") == std::string::npos) return true;
+    if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
+    MappedText taken(line.data(), line.size());
     {
         std::lock_guard lock(queueMutex_);
-        const std::size_t held = HeldBytesOf(line);
+        const std::size_t held = StorageBytesOf(taken);
         client.lineBytes += held;
         client.heldBytes += held;
         heldBytes_ += held;
-        client.lines.push_back(std::move(line));
+        client.lines.push_back(std::move(taken));
     }
     RequestMainLoopWake(WakeReason::Ipc);
     return true;
@@ -325,8 +327,7 @@ void IpcServer::DropClient(uint64_t number) {
     const std::size_t unfinished = client.heldBytes - client.lineBytes;
     client.heldBytes -= unfinished;
     heldBytes_ -= unfinished;
-    client.pending.clear();
-    client.pending.shrink_to_fit();
+    client.intake.Free();
     // A client may send its last lines and leave at once ("quit" from a
     // one-shot script): they are still handled; their answers find no client.
     if (client.lines.empty()) clients_.erase(found);
@@ -418,6 +419,13 @@ void IpcServer::EndRound() {
 }
 
 bool IpcServer::TakeLine(std::string& line) {
+    MappedText taken;
+    if (!TakeLine(taken)) return false;
+    line.assign(taken.data(), taken.size());
+    return true;
+}
+
+bool IpcServer::TakeLine(MappedText& line) {
     tAnsweringServer = nullptr;
     tAnsweringConnection = 0;
     bool wasFull = false;
@@ -439,7 +447,7 @@ bool IpcServer::TakeLine(std::string& line) {
         const std::shared_ptr<Client> client = clients_[found];
         wasFull = client->lineBytes >= kIpcQueuedBytesPerClient ||
                   heldBytes_ + kIpcGuaranteedBytesPerClient >= kIpcQueuedBytesInAll;
-        const std::size_t held = HeldBytesOf(client->lines.front());
+        const std::size_t held = StorageBytesOf(client->lines.front());
         line = std::move(client->lines.front());
         client->lines.pop_front();
         client->lineBytes -= held;
@@ -498,5 +506,7 @@ std::size_t IpcServer::HeldRequestBytes() const {
 uint64_t IpcServer::SentLineCountOfThisThread() { return tSentLines; }
 
 bool StartIpcServer(IpcServer& server, uint16_t port, std::string& error) { return server.Start(port, error); }
+
+bool TakeIpcRequestLine(IpcServer& server, MappedText& line) { return server.TakeLine(line); }
 
 bool TakeIpcRequestLine(IpcServer& server, std::string& line) { return server.TakeLine(line); }

@@ -21,7 +21,8 @@
 // kIpcMaxConnections are served (the next wait in the system's backlog), a
 // client's socket is not read while kIpcQueuedBytesPerClient of its lines
 // wait, and the bytes held for all clients stay within kIpcQueuedBytesInAll
-// (plus one read per client). Each connection has kIpcGuaranteedBytesPerClient
+// (plus one read per client). Held bytes are counted as the pages they take,
+// and those pages go back to the system once their line is taken. Each connection has kIpcGuaranteedBytesPerClient
 // of that for itself, so clients that hold their share with lines never taken
 // cannot stop the others from being read.
 #include <atomic>
@@ -35,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/mapped_pages.h"
 #include "platform/tcp_socket.h"
 
 inline constexpr uint16_t kDefaultIpcPort = 5556;
@@ -97,6 +99,8 @@ public:
     // the tick. False when no client has a line it may still be served this
     // tick (the thread then answers nobody); the false answer ends the tick's
     // round, so the next call starts a new one. Never blocks beyond short locks.
+    // A long line stays on pages of its own (see platform/mapped_pages.h).
+    bool TakeLine(MappedText& line);
     bool TakeLine(std::string& line);
 
     // Sends one line (the newline is added) and counts it for the calling
@@ -140,8 +144,10 @@ private:
     void AcceptWaitingClient();
     // False when the client must go (closed, failed or refused).
     bool ReadFromClient(Client& client);
-    // False when the line refuses the whole connection.
-    bool TakeCompleteLine(Client& client, std::string line);
+    // Queues the complete lines of what the client sent; false when one of
+    // them refuses the whole connection.
+    bool TakeCompleteLines(Client& client);
+    bool TakeCompleteLine(Client& client, std::string_view line);
     void RefuseWebClient(int verdict);
     void RefuseBadLineClient();
     void AddHeldBytes(Client& client, std::ptrdiff_t bytes);
@@ -189,4 +195,5 @@ private:
 
 // The forms the main loop's start-up and dispatcher call.
 bool StartIpcServer(IpcServer& server, uint16_t port, std::string& error);
+bool TakeIpcRequestLine(IpcServer& server, MappedText& line);
 bool TakeIpcRequestLine(IpcServer& server, std::string& line);

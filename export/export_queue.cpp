@@ -55,15 +55,6 @@ RunState& Runs() {
     return state;
 }
 
-const char* TaskStateWord(int32_t state) {
-    switch (state) {
-        case kTaskRunning: return "running";
-        case kTaskDone: return "done";
-        case kTaskFailed: return "failed";
-        case kTaskCancelled: return "cancelled";
-        default: return "queued";
-    }
-}
 
 // The export thread runs below normal priority so playback keeps its pace.
 void LowerThisThreadPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5); }
@@ -145,6 +136,16 @@ void ExportThreadBody(std::vector<ExportJob> jobs, ExportFinished on_finished) {
 }
 
 }  // namespace
+
+const char* ExportTaskStateWord(int32_t state) {
+    switch (state) {
+        case kTaskRunning: return "running";
+        case kTaskDone: return "done";
+        case kTaskFailed: return "failed";
+        case kTaskCancelled: return "cancelled";
+        default: return "queued";
+    }
+}
 
 ExportProgress& SharedExportProgress() {
     static ExportProgress progress;
@@ -339,7 +340,7 @@ json ExportQueueStatusJson() {
         tasks.push_back({{"id", task.id},
                          {"name", task.name},
                          {"preset", task.preset},
-                         {"state", TaskStateWord(task.state)},
+                         {"state", ExportTaskStateWord(task.state)},
                          {"source", task.job.source},
                          {"output", task.job.output},
                          {"frames_done", task.frames_done},

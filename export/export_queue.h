@@ -56,6 +56,8 @@ std::vector<ExportTask> CopyExportTasks();
 // "Exports", then the non-zero counts running, queued, done, failed and
 // cancelled: "Exports \u00b7 1 running, 2 queued".
 std::string ExportQueueSummary(const std::vector<ExportTask>& tasks);
+// "queued", "running", "done", "failed" or "cancelled"; an unknown state reads "queued".
+const char* ExportTaskStateWord(int32_t state);
 
 // The process's progress record; "export-cancel" sets its cancel flag.
 ExportProgress& SharedExportProgress();

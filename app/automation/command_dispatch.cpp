@@ -157,6 +157,7 @@ void DispatchAutomationCommands(const CommandTable& table, AutomationConsole* co
                                 PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch) {
     ForgetPipelineClientThatLeft(dispatch, services.ipc);
     std::string line;
+    MappedText socket_line;  // a long line stays on its own pages until handled
     for (;;) {
         if (console != nullptr && console->TakeLine(line)) {
             ConsoleAnswerSink sink(*console);
@@ -164,9 +165,9 @@ void DispatchAutomationCommands(const CommandTable& table, AutomationConsole* co
             HandleAutomationLine(table, line, sink, 0, state, services, hooks, dispatch);
             continue;
         }
-        if (services.ipc == nullptr || !TakeIpcRequestLine(*services.ipc, line)) return;
+        if (services.ipc == nullptr || !TakeIpcRequestLine(*services.ipc, socket_line)) return;
         ServerAnswerSink sink(*services.ipc);
-        HandleAutomationLine(table, line, sink, services.ipc->CurrentConnectionNumber(), state, services, hooks,
+        HandleAutomationLine(table, std::string_view(socket_line.data(), socket_line.size()), sink, services.ipc->CurrentConnectionNumber(), state, services, hooks,
                              dispatch);
     }
 }

@@ -10,6 +10,8 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "foundation/main_loop_wake.h"
+#include "app/loop/main_loop_state.h"
+#include "model/framing_guide_geometry.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -142,12 +144,19 @@ FramingGuides PlaylistGuides() {
     return FramingGuidesOfWord(playlist.framing_guides_word);
 }
 
-std::string GuidesAnswer(const std::string& command) {
-    return CommandOk(command, {{"guides", FramingGuidesToJson(PlaylistGuides())}});
+// With the rectangles the guides take over the picture, while one is drawn.
+std::string GuidesAnswer(const std::string& command, const MainLoopState& state) {
+    const FramingGuides guides = PlaylistGuides();
+    json answer = {{"guides", FramingGuidesToJson(guides)}};
+    const PictureRect& p = state.picture_rect;
+    if (p.width > 1.0f && p.height > 1.0f)
+        answer["rects"] =
+            FramingGuideRectsJson(ComputeFramingGuides(guides, {p.x, p.y, p.x + p.width, p.y + p.height}));
+    return CommandOk(command, std::move(answer));
 }
 
 // The guides belong to the playlist: a change is counted for its autosave.
-std::string IpcSetGuides(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetGuides(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
     FramingGuides guides = PlaylistGuides();
     std::string error;
     if (!ParseFramingGuides(guides, request.Json(), error, true)) return CommandRefusal("set-guides", error);
@@ -163,7 +172,7 @@ std::string IpcSetGuides(IpcRequest& request, MainLoopState&, PlayerServices&, C
         playlist.AutoSave();
         RequestMainLoopWakeBits(0x40);
     }
-    return GuidesAnswer("set-guides");
+    return GuidesAnswer("set-guides", state);
 }
 
 // Thumbnails are read from the timeline's raw copies, which this build does
@@ -192,8 +201,8 @@ void RegisterInterfaceCommands(CommandTable& table) {
     RegisterCommand(table, "view", IpcView);
     RegisterScopesCommand(table);
     RegisterCommand(table, "set-guides", IpcSetGuides);
-    RegisterCommand(table, "get-guides", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
-        return GuidesAnswer("get-guides");
+    RegisterCommand(table, "get-guides", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        return GuidesAnswer("get-guides", state);
     });
     RegisterCommand(table, "dump-thumbnails", IpcDumpThumbnails);
     RegisterMissing(table, "edit", "the edit view's report is not in this build");

@@ -276,7 +276,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["color_panel"] = {{"drawn", nullptr},
                              {"target", GradingTargetName(GradingTargetOf(state.edit_target, state.edit_both_tracks))}};
     AddAbsentAreas(answer);
-    answer["export_ui"] = ExportUiJson();
+    answer["export_ui"] = ExportQueueJson();
     AddVersionBoardAreas(answer);
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
     for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"view", &figures.view_layouts_json},

@@ -12,6 +12,7 @@
 
 #include "app/frame/viewport_picture.h"
 #include "app/loop/player_loop.h"
+#include "export/dialogs/export_dialog_json.h"
 #include "export/dialogs/export_window.h"
 #include "export/encoder_probe.h"
 #include "export/export_presets.h"
@@ -241,15 +242,20 @@ void DrawExportWindows(const PlayerLoop& loop) {
     if (state.window_layout.drawn) state.window_frame = frame;
 }
 
-nlohmann::json ExportUiJson() {
+nlohmann::json ExportQueueJson() {
     const ExportWindowsState& state = State();
     const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
-    const bool window_fresh = state.export_open && frame - state.window_frame <= kLayoutFreshFrames;
-    const bool queue_fresh = state.queue_open && frame - state.queue_frame <= kLayoutFreshFrames;
     const ItemRect& item = state.menu_item;
     const bool item_fresh = frame - state.menu_item_frame <= kLayoutFreshFrames;
-    return {{"export_window", window_fresh ? ExportWindowLayoutJson(state.window_layout) : nlohmann::json(nullptr)},
-            {"menu_item", item_fresh ? nlohmann::json::array({item.min_x, item.min_y, item.max_x, item.max_y})
-                                     : nlohmann::json(nullptr)},
-            {"queue", queue_fresh ? ExportQueueLayoutJson(state.queue_layout) : nlohmann::json(nullptr)}};
+    const bool window_open = state.export_open && state.window_layout.drawn &&
+                             frame - state.window_frame <= kLayoutFreshFrames;
+    const bool queue_open = state.queue_open && state.queue_layout.drawn &&
+                            frame - state.queue_frame <= kLayoutFreshFrames;
+    nlohmann::json out = window_open ? ExportDialogJson(state.window_layout, state.window_frame)
+                                     : nlohmann::json::object();
+    out["menu_item"] = item_fresh ? nlohmann::json::array({item.min_x, item.min_y, item.max_x, item.max_y})
+                                  : nlohmann::json(nullptr);
+    out["open"] = window_open;
+    out["queue"] = queue_open ? ExportQueueWindowJson(state.queue_layout) : nlohmann::json{{"open", false}};
+    return out;
 }

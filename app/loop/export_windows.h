@@ -26,6 +26,9 @@ void RecordExportMenuItem(const std::map<std::string, ItemRect>& drawn);
 // open, told the size, frames, range and numbering of the clip on screen.
 void DrawExportWindows(const PlayerLoop& loop);
 
-// The last layouts of both windows, null for a window not drawn in the last
-// two frames, and the menu item's rectangle, null unless drawn in them.
-nlohmann::json ExportUiJson();
+// "export_ui": the menu item's rectangle (null unless drawn in the last two
+// frames), whether the Export window is open, the Exports window's dump
+// ({"open": false} when closed) and, while the Export window is open, every
+// key of its dump (ExportDialogJson). A window not drawn for more than two
+// frames (minimised, say) reads as closed.
+nlohmann::json ExportQueueJson();

@@ -533,7 +533,7 @@ void DrawToggles(Grid& g) {
                             const char* tooltip) {
         ToggleCard(id, title, subtitle, value, half, g.s);
         if (tooltip != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
-        out.toggles.push_back({key, LastItem()});
+        out.toggles.push_back({key, LastItem(), title});
     };
     toggle("##export_burn_in", "Burn-in", "The Info Bar: clip, version, frame, timecode, status", job.burn_in, "burn_in",
            "Preferences > Info Bar & Burn-in sets the six slots and their {tokens}.");

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include <imgui.h>
-#include <nlohmann/json.hpp>
 
 #include "export/dialogs/export_settings_grid.h"
 #include "export/dialogs/export_summaries.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-using nlohmann::json;
 
 ControlRect WindowLastItem() {
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
@@ -23,10 +21,6 @@ ControlRect WindowLastItem() {
 ControlRect WindowRect() {
     const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
     return {{p.x, p.y, p.x + s.x, p.y + s.y}, true};
-}
-
-json RectJson(const ControlRect& rect) {
-    return rect.valid ? json::array({rect.box[0], rect.box[1], rect.box[2], rect.box[3]}) : json(nullptr);
 }
 
 std::string PresetLabel(const ExportForm& form, const ExportSettingsView& view) {
@@ -311,6 +305,10 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
         DrawFooter(form, view, hooks, layout, close);
         ImGui::EndGroup();
         layout.footer = {{left, ImGui::GetItemRectMin().y, right, ImGui::GetItemRectMax().y}, true};
+        layout.job = form.job;
+        layout.dpi_scale = view.scale;
+        layout.work_area = {view.viewport[0], view.viewport[1], view.viewport[0] + view.viewport[2],
+                            view.viewport[1] + view.viewport[3]};
         const bool popup_open = ImGui::IsPopupOpen(kSavePresetPopup);
         if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !popup_open && !ImGui::IsAnyItemActive() &&
             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
@@ -539,154 +537,4 @@ ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tas
     ImGui::End();
     if (close) open = false;
     return layout;
-}
-
-json RectsJson(const std::vector<ControlRect>& rects) {
-    json list = json::array();
-    for (const ControlRect& rect : rects) list.push_back(RectJson(rect));
-    return list;
-}
-
-// The grid's controls under the names scripts use; the older flat keys stay.
-void AddGridJson(const ExportWindowLayout& layout, json& out) {
-    const ExportGridLayout& grid = layout.grid;
-    out["lists"] = {{"format", {{"text", grid.format_text}, {"rect", RectJson(layout.format)}}},
-                    {"codec", {{"label", grid.codec_label}, {"text", grid.codec_text}, {"rect", RectJson(layout.codec)}}},
-                    {"audio", {{"text", grid.audio_text}, {"rect", RectJson(grid.audio)}}}};
-    out["encoder_note_rect"] = RectJson(grid.encoder_note);
-    out["format_options"] = grid.format_options_shown ? json{{"open", grid.format_options_open},
-                                                             {"summary", grid.format_options_summary},
-                                                             {"rect", RectJson(grid.format_options)}}
-                                                      : json(nullptr);
-    out["colour"] = {{"segments", RectsJson(grid.colour_segments)}, {"all_modes", RectJson(grid.all_modes)},
-                     {"in_space", RectJson(grid.in_space)},         {"out_space", RectJson(grid.out_space)},
-                     {"in_text", grid.in_space_text},               {"out_text", grid.out_space_text}};
-    out["size"] = {{"choice", grid.size_choice},  {"segments", RectsJson(grid.size_segments)},
-                   {"w", RectJson(grid.size_w)},  {"h", RectJson(grid.size_h)},
-                   {"line", layout.size_summary}};
-    out["range"] = {{"mode", grid.range_mode},
-                    {"line", grid.range_line},
-                    {"controls", grid.range_controls},
-                    {"track", RectJson(grid.track)},
-                    {"in_handle", RectJson(grid.in_handle)},
-                    {"out_handle", RectJson(grid.out_handle)},
-                    {"playhead", RectJson(grid.playhead)},
-                    {"use_in_out", RectJson(grid.use_in_out)},
-                    {"whole_clip", RectJson(grid.whole_clip)},
-                    {"step", RectJson(grid.step)},
-                    {"step_editing", grid.step_active}};
-    json toggles = json::array();
-    for (const NamedRect& toggle : grid.toggles) toggles.push_back({{"key", toggle.key}, {"rect", RectJson(toggle.rect)}});
-    out["toggles"] = toggles;
-    // A recipe output's watermark row; the Export window keeps its own switch's rectangle here.
-    if (grid.watermark_row)
-        out["watermark"] = {{"allowed", grid.watermark_allowed}, {"on", grid.watermark_on},
-                            {"line", grid.watermark_line},       {"toggle", RectJson(grid.watermark_toggle)},
-                            {"edit", RectJson(grid.watermark_edit)}};
-    json parts = json::array();
-    for (const NameSegment& part : grid.save_to_parts) parts.push_back({{"text", part.text}, {"token", part.is_token}});
-    out["save_to"] = {{"field", RectJson(layout.output_field)},
-                      {"browse", RectJson(layout.browse)},
-                      {"parts", parts},
-                      {"editing", grid.output_active},
-                      {"final_name", layout.output_summary}};
-}
-
-json ExportWindowLayoutJson(const ExportWindowLayout& layout) {
-    json presets = json::array();
-    for (const PresetEntryLayout& entry : layout.presets)
-        presets.push_back({{"name", entry.name},
-                           {"group", entry.group},
-                           {"description", entry.description},
-                           {"rect", RectJson(entry.rect)}});
-    json segments = json::array();
-    for (const ControlRect& rect : layout.kvor_profile_segments) segments.push_back(RectJson(rect));
-    json kvor = nullptr;
-    if (layout.kvor_shown)
-        kvor = {{"quality_text", layout.kvor_quality_text},
-                {"advanced_summary", layout.kvor_advanced_summary},
-                {"protect_enabled", layout.kvor_protect_enabled},
-                {"htj2k_warning", layout.kvor_htj2k_warning},
-                {"profile", segments},
-                {"quality", RectJson(layout.kvor_quality)},
-                {"toggles",
-                 {{"grain_aware", RectJson(layout.kvor_grain)},
-                  {"protect_blacks", RectJson(layout.kvor_protect)},
-                  {"all_layers", RectJson(layout.kvor_all_layers)},
-                  {"bc6h", RectJson(layout.kvor_bc6h)}}},
-                {"advanced", RectJson(layout.kvor_advanced)},
-                {"gop", RectJson(layout.kvor_gop)}};
-    json out = {{"drawn", layout.drawn},
-            {"window", RectJson(layout.window)},
-            {"settings", RectJson(layout.settings)},
-            {"header", RectJson(layout.header)},
-            {"body", RectJson(layout.body)},
-            {"footer", RectJson(layout.footer)},
-            {"presets_column", RectJson(layout.presets_column)},
-            {"height", layout.height},
-            {"presets_scroll_max", layout.presets_scroll_max},
-            {"settings_scroll_max", layout.settings_scroll_max},
-            {"scope", layout.whole_playlist ? "playlist" : "clip"},
-            {"preset", layout.preset_name.empty() ? json(nullptr) : json(layout.preset_name)},
-            {"scope_clip", RectJson(layout.scope_clip)},
-            {"scope_playlist", RectJson(layout.scope_playlist)},
-            {"close", RectJson(layout.close)},
-            {"main_button", RectJson(layout.main_button)},
-            {"cancel", RectJson(layout.cancel)},
-            {"save_preset", RectJson(layout.save_preset)},
-            {"show_queue", RectJson(layout.show_queue)},
-            {"output_field", RectJson(layout.output_field)},
-            {"format", RectJson(layout.format)},
-            {"codec", RectJson(layout.codec)},
-            {"burn_in", RectJson(layout.burn_in)},
-            {"watermark", RectJson(layout.watermark)},
-            {"watermark_text", RectJson(layout.watermark_text)},
-            {"preset_name_field", RectJson(layout.preset_name_field)},
-            {"preset_save_button", RectJson(layout.preset_save_button)},
-            {"presets", presets},
-            {"scope_clip_label", layout.scope_clip_label},
-            {"scope_playlist_label", layout.scope_playlist_label},
-            {"main_label", layout.main_label},
-            {"blocker", layout.blocker},
-            {"footer_summary", layout.footer_summary},
-            {"header_summary", layout.header_summary},
-            {"heights", {{"header", layout.header_height}, {"body", layout.body_height}, {"footer", layout.footer_height}}},
-            {"clicked_preset", layout.clicked_preset},
-            {"preset_label", layout.preset_label},
-            {"status", layout.status},
-            {"status_is_error", layout.status_is_error},
-            {"output", layout.output},
-            {"watermark_text_value", layout.watermark_text_value},
-            {"use_screen", RectJson(layout.use_screen)},
-            {"watermark_row", layout.watermark_row},
-            {"output_summary", layout.output_summary},
-            {"size_summary", layout.size_summary},
-            {"encoder_note", layout.encoder_note},
-            {"encoder_note_warning", layout.encoder_note_warning},
-            {"preset_groups", layout.preset_groups},
-            {"kvor", kvor}};
-    AddGridJson(layout, out);
-    return out;
-}
-
-json ExportQueueLayoutJson(const ExportQueueLayout& layout) {
-    json rows = json::array();
-    for (const ExportQueueRowLayout& row : layout.rows)
-        rows.push_back({{"id", row.id},
-                        {"state", ExportTaskStateLabel(row.state)},
-                        {"title", row.title},
-                        {"state_text", row.state_text},
-                        {"action", row.action},
-                        {"action_enabled", row.action_enabled},
-                        {"action_rect", RectJson(row.action_rect)},
-                        {"row", RectJson(row.row_rect)},
-                        {"bar", RectJson(row.bar_rect)},
-                        {"detail", row.detail}});
-    return {{"drawn", layout.drawn},
-            {"header", layout.header},
-            {"close", RectJson(layout.close)},
-            {"window", RectJson(layout.window)},
-            {"clear_finished", RectJson(layout.clear_finished)},
-            {"clear_enabled", layout.clear_enabled},
-            {"rows", rows}};
 }

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "export/dialogs/export_form.h"
 #include "export/dialogs/export_grid_rules.h"
 #include "export/dialogs/export_summaries.h"
@@ -63,6 +61,7 @@ struct PresetEntryLayout {
 struct NamedRect {
     std::string key;
     ControlRect rect;
+    std::string label;  // as drawn
 };
 
 // What the settings grid draws, for the automation dump.
@@ -122,6 +121,11 @@ struct ExportWindowLayout {
     std::vector<ControlRect> kvor_profile_segments;
     bool status_is_error = false;
     bool started = false;
+    // What the draw worked with: the job as it left it, the interface scale
+    // and the main viewport's work area (x0, y0, x1, y1).
+    ExportJob job;
+    float dpi_scale = 1.0f;
+    std::array<float, 4> work_area{};
 };
 
 // Where the Export window sits in the work area and how its height is shared
@@ -185,6 +189,3 @@ std::string ExportTaskStateLabel(int32_t state);
 std::string ExportTaskStateText(const ExportTask& task);
 std::string ExportTaskDetailText(const ExportTask& task, bool is_next);
 std::string ExportTaskActionLabel(int32_t state);
-
-nlohmann::json ExportWindowLayoutJson(const ExportWindowLayout& layout);
-nlohmann::json ExportQueueLayoutJson(const ExportQueueLayout& layout);

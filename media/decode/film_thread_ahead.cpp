@@ -93,7 +93,10 @@ bool FilmThreadCore::ApplyPauseRules() {
         }
         return true;
     }
-    if (!paused_reached && !window_reached && !audio_reached) return false;
+    // Frames posted and not yet taken: while the main loop lags (a long tick),
+    // a window of them is all it can use, and every seek would post more.
+    const bool backlog_reached = shared_.frames_ready->SizeApprox() > static_cast<std::size_t>(std::max(window_, 1));
+    if (!paused_reached && !window_reached && !audio_reached && !backlog_reached) return false;
     if (policy_.fills_paused_lookahead && paused_reached && FillPausedLookAhead()) return true;
     SleepMs(kHoldPollMs);
     return true;

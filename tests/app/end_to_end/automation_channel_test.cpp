@@ -328,10 +328,21 @@ TEST_F(AutomationChannel, AHundredHostileConnectionsNeitherGrowThePlayerNorDelay
         }
     }
     EXPECT_LE(slowest, 2) << "frames between an answer and the next";
-    // What the server may hold, and room for the lines being parsed and the
-    // allocator's slack; a server without bounds holds 64 MiB for each flood.
-    EXPECT_LT(most - before, kIpcQueuedBytesInAll + uint64_t{160} * 1024 * 1024)
+    // What the server may hold and room for the line being handled; a
+    // server without bounds holds 64 MiB for each flood, and a decoder that
+    // posts the frames of every step while the loop lags grows without end.
+    EXPECT_LT(most - before, kIpcQueuedBytesInAll + uint64_t{96} * 1024 * 1024)
         << "the player grew from " << before << " to " << most;
+    // Once the floods are gone their lines' memory goes back to the system.
+    uint64_t after = most;
+    testsupport::WaitFor(
+        [&] {
+            AskOk(player, {{"cmd", "status"}});
+            after = ResidentBytes(player.Pid());
+            return after < before + uint64_t{128} * 1024 * 1024;
+        },
+        15s);
+    EXPECT_LT(after, before + uint64_t{128} * 1024 * 1024) << "the player kept " << after - before << " bytes";
     Quit(player);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -223,6 +224,31 @@ TEST_F(CommandSet, GuidesAreKeptInTheAutosave) {
     EXPECT_EQ(set.value("/guides/mask"_json_pointer, ""), "2.39") << set.dump();
     EXPECT_EQ(set.value("/guides/opacity"_json_pointer, 0), 51);
     EXPECT_EQ(AskOk(*player_, {{"cmd", "get-guides"}}).value("/guides/mask"_json_pointer, ""), "2.39");
+
+    // Over the picture on screen: the 2.39 frame keeps the picture's width,
+    // the mask darkens a band above and below it, the safe boxes sit inside.
+    json picture;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        // The 160 x 90 clip's picture, once placed (the viewer's area stands in before).
+        picture = Status()["viewport"]["picture_rect"];
+        return picture.is_array() && picture[3].get<double>() > 50 &&
+               std::abs(picture[2].get<double>() / picture[3].get<double>() - 16.0 / 9.0) < 0.01;
+    }, 30s)) << picture;
+    const json rects = AskOk(*player_, {{"cmd", "set-guides"}, {"safe_areas", true}})["rects"];
+    ASSERT_TRUE(rects.is_object()) << "no rectangles while a picture is drawn";
+    const char* const sides[] = {"x", "y", "w", "h"};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(rects["picture"][sides[i]].get<double>(), picture[i].get<double>(), 0.01) << sides[i];
+    const double width = picture[2].get<double>();
+    EXPECT_NEAR(rects["frame"]["w"].get<double>(), width, 0.01);
+    EXPECT_NEAR(rects["frame"]["h"].get<double>(), width / 2.39, 0.01);
+    ASSERT_EQ(rects["bands"].size(), 2u);
+    EXPECT_NEAR(rects["bands"][0]["h"].get<double>() + rects["bands"][1]["h"].get<double>() +
+                    rects["frame"]["h"].get<double>(),
+                picture[3].get<double>(), 0.01);
+    EXPECT_EQ(rects["band_alpha"], (51 * 255 + 50) / 100);
+    EXPECT_NEAR(rects["title_safe"]["w"].get<double>(), 0.9 * width, 0.01);
+    EXPECT_FALSE(rects.contains("cross"));
     const std::filesystem::path autosave = Profile() / "autosave.qjl";
     EXPECT_TRUE(testsupport::WaitFor([&] {
         std::ifstream file(autosave);

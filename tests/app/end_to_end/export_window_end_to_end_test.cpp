@@ -42,6 +42,23 @@ protected:
     }
 
     json Ui(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["export_ui"]; }
+    // The Export window's keys (the dump itself while it is open), else null.
+    json Window(PlayerProcess& player) {
+        const json ui = Ui(player);
+        return ui.value("open", false) ? ui : json(nullptr);
+    }
+
+    // The presets column, flattened: each preset's name and rectangle with its group's title.
+    static std::vector<json> Presets(const json& window) {
+        std::vector<json> presets;
+        if (!window.is_object()) return presets;
+        for (const json& group : window["groups"])
+            for (json entry : group["presets"]) {
+                entry["group"] = group["title"];
+                presets.push_back(entry);
+            }
+        return presets;
+    }
 
     // Waits until the Exports window's first task has ended, done or failed;
     // `queue` holds the window's report.
@@ -50,7 +67,7 @@ protected:
             [&] {
                 queue = Ui(player)["queue"];
                 return queue.is_object() && !queue["rows"].empty() &&
-                       (queue["rows"][0]["state"] == "Done" || queue["rows"][0]["state"] == "Failed");
+                       (queue["rows"][0]["state"] == "done" || queue["rows"][0]["state"] == "failed");
             },
             120s);
         if (ended) return ::testing::AssertionSuccess();
@@ -68,14 +85,15 @@ protected:
     // The grid scrolls: the wheel over the settings area brings the control
     // into it. Controls outside the grid are left where they are.
     json RevealInSettings(PlayerProcess& player, const std::string& control) {
-        static const std::set<std::string> outside = {"main_button", "cancel", "save_preset", "show_queue", "close",
-                                                      "scope_clip", "scope_playlist", "use_screen", "preset_name_field",
+        static const std::set<std::string> outside = {"/buttons/export", "/buttons/cancel", "/buttons/save_preset",
+                                                      "/buttons/queue",  "close",           "clip_tab",
+                                                      "playlist_tab",    "use_screen",      "preset_name_field",
                                                       "preset_save_button"};
-        json window = Ui(player)["export_window"];
+        json window = Window(player);
         json rect = RectOf(window, control);
         const auto box = testsupport::WindowBox();
         for (int turn = 0; turn < 30 && !outside.count(control) && rect.is_array() && box; ++turn) {
-            const json area = window["settings"];
+            const json area = window["settings_column"];
             if (!area.is_array()) break;
             const double top = area[1].get<double>() + 4, bottom = area[3].get<double>() - 4;
             const bool below = rect[3].get<double>() > bottom, above = rect[1].get<double>() < top;
@@ -85,7 +103,7 @@ protected:
                                      std::to_string(box->y + static_cast<int>((top + bottom) / 2)), "click",
                                      below ? "5" : "4"});
             Ui(player);
-            window = Ui(player)["export_window"];
+            window = Window(player);
             rect = RectOf(window, control);
         }
         return rect;
@@ -94,8 +112,11 @@ protected:
     // Clicks the middle of a control the window reported.
     bool Click(PlayerProcess& player, const char* window, const std::string& control) {
         json rect;
-        if (!WaitFor([&] { return (rect = RectOf(Ui(player)[window], control)).is_array(); }, 20s)) return false;
-        if (std::string(window) == "export_window") rect = RevealInSettings(player, control);
+        const bool dialog = std::string(window) == "export_window";
+        if (!WaitFor([&] { return (rect = RectOf(dialog ? Window(player) : Ui(player)[window], control)).is_array(); },
+                     20s))
+            return false;
+        if (dialog) rect = RevealInSettings(player, control);
         const auto box = testsupport::WindowBox();
         if (!box || !rect.is_array()) return false;
         const int x = box->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
@@ -141,7 +162,7 @@ protected:
         }
         if (!testsupport::ClickAt(entry->first, entry->second)) return nullptr;
         json window;
-        WaitFor([&] { return (window = Ui(player)["export_window"]).is_object(); }, 20s);
+        WaitFor([&] { return (window = Window(player)).is_object(); }, 20s);
         EXPECT_TRUE(WaitFor([&] { return Ui(player)["menu_item"].is_null(); }, 20s)) << "the menu closed";
         return window.is_object() ? window : json(nullptr);
     }
@@ -149,25 +170,27 @@ protected:
     // Clicks the preset of that name in the window's list.
     json ChoosePreset(PlayerProcess& player, const std::string& name) {
         json window;
-        WaitFor([&] { return (window = Ui(player)["export_window"]).is_object(); }, 20s);
+        WaitFor([&] { return (window = Window(player)).is_object(); }, 20s);
         if (!window.is_object()) return nullptr;
         const std::string before = window.value("preset_label", "");
         // The list is scrolled to the end nearer the preset first (its entries
         // are two lines tall and do not all fit), so that the preset is in view.
         const auto list_box = testsupport::WindowBox();
-        const json& first = window["presets"][0]["rect"];
+        const std::vector<json> presets = Presets(window);
+        if (presets.empty()) return nullptr;
+        const json first = presets[0]["rect"];
         std::size_t index = 0;
-        while (index < window["presets"].size() && window["presets"][index]["name"] != name) ++index;
-        const std::string wheel = index < window["presets"].size() / 2 ? "4" : "5";
+        while (index < presets.size() && presets[index]["name"] != name) ++index;
+        const std::string wheel = index < presets.size() / 2 ? "4" : "5";
         if (list_box && first.is_array())
             testsupport::RunProgram({"xdotool", "mousemove", std::to_string(list_box->x + first[0].get<int>() + 40),
                                      std::to_string(list_box->y + first[1].get<int>() + 10), "click", "--repeat", "12",
                                      wheel});
         Ui(player);
         Ui(player);
-        window = Ui(player)["export_window"];
+        window = Window(player);
         if (!window.is_object()) return nullptr;
-        for (const json& entry : window["presets"]) {
+        for (const json& entry : Presets(window)) {
             if (entry["name"] != name) continue;
             const auto box = testsupport::WindowBox();
             const json& rect = entry["rect"];
@@ -175,7 +198,7 @@ protected:
             testsupport::ClickAt(box->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
                                  box->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
             WaitFor([&] {
-                window = Ui(player)["export_window"];
+                window = Window(player);
                 return window.is_object() && window.value("preset_label", "") != before;
             }, 20s);
             return window;
@@ -186,7 +209,7 @@ protected:
     json WindowAfterClick(PlayerProcess& player, const std::string& control, const std::function<bool(const json&)>& until) {
         json window;
         EXPECT_TRUE(Click(player, "export_window", control)) << control << Ui(player).dump();
-        WaitFor([&] { return until(window = Ui(player)["export_window"]); }, 20s);
+        WaitFor([&] { return until(window = Window(player)); }, 20s);
         return window;
     }
 
@@ -199,46 +222,51 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
 
     json window = OpenFromFileMenu(player);
     ASSERT_TRUE(window.is_object()) << player.Log();
-    EXPECT_EQ(window["scope_clip_label"], "Clip on screen");
-    EXPECT_EQ(window["scope_playlist_label"], "Whole playlist \xC2\xB7 1 clip");
+    EXPECT_EQ(window["clip_tab_label"], "Clip on screen");
+    EXPECT_EQ(window["playlist_tab_label"], "Whole playlist \xC2\xB7 1 clip");
+    EXPECT_FALSE(window["export_enabled"]);
+    EXPECT_TRUE(window["footer_visible"]) << window["footer"] << window["work_area"];
+    EXPECT_EQ(window["queue"], json({{"open", false}}));
     EXPECT_EQ(window["blocker"], "Choose where to save: a folder and a file name (Browse...).");
 
     const std::string movie = (dir_ / "out" / "review.mov").string();
     std::filesystem::create_directories(dir_ / "out");
-    ASSERT_TRUE(Click(player, "export_window", "output_field"));
-    ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["save_to"]["editing"] == true; }, 20s));
+    ASSERT_TRUE(Click(player, "export_window", "/save_to/field"));
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["save_to"]["editing"] == true; }, 20s));
     ASSERT_TRUE(Type(movie));
-    ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["output"] == movie; }, 20s));
-    ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["blocker"] == ""; }, 20s))
-        << Ui(player)["export_window"].dump();
-    window = WindowAfterClick(player, "burn_in", [](const json& w) { return w.value("footer_summary", "").find("burn-in on") != std::string::npos; });
-    window = WindowAfterClick(player, "watermark", [](const json& w) { return w["watermark_text"].is_array(); });
-    EXPECT_EQ(window["watermark_row"], "recipient \xC2\xB7 date \xC2\xB7 CONFIDENTIAL") << "tokens by their bare names";
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["output"] == movie; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["blocker"] == ""; }, 20s))
+        << Window(player).dump();
+    window = WindowAfterClick(player, "/toggles/Burn-in", [](const json& w) { return w.value("summary", "").find("burn-in on") != std::string::npos; });
+    window = WindowAfterClick(player, "/watermark/toggle", [](const json& w) { return w["watermark"]["edit"].is_array(); });
+    EXPECT_EQ(window["watermark"]["line"], "recipient \xC2\xB7 date \xC2\xB7 CONFIDENTIAL") << "tokens by their bare names";
+    EXPECT_EQ(window["watermark"]["on"], true);
 
     // The default watermark prints the recipient, whom nobody named: refused, nothing queued.
-    window = WindowAfterClick(player, "main_button", [](const json& w) { return w.value("status", "") != ""; });
+    window = WindowAfterClick(player, "/buttons/export", [](const json& w) { return w.value("status", "") != ""; });
     EXPECT_EQ(window["status"], "Cannot start: the watermark prints {recipient}: say who receives the export");
     EXPECT_EQ(window["status_is_error"], true);
 
     const std::string mark_text = "INTERNAL REVIEW COPY FOR THE STUDIO ONLY";
-    ASSERT_TRUE(Click(player, "export_window", "watermark_text"));
+    ASSERT_TRUE(Click(player, "export_window", "/watermark/edit"));
     Ui(player);  // frames for the field to take the focus before the keys
     Ui(player);
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
     Ui(player);
     ASSERT_TRUE(Type(mark_text));
-    ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["watermark_text_value"] == mark_text; }, 20s))
-        << Ui(player)["export_window"]["watermark_text_value"];
-    window = WindowAfterClick(player, "main_button", [](const json& w) { return w.value("status", "") == "Export queued"; });
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["watermark_text"] == mark_text; }, 20s))
+        << Window(player)["watermark_text"];
+    window = WindowAfterClick(player, "/buttons/export", [](const json& w) { return w.value("status", "") == "Export queued"; });
     ASSERT_EQ(window["status"], "Export queued") << window.dump();
 
     json queue;
     ASSERT_TRUE(FirstTaskFinished(player, queue));
-    ASSERT_EQ(queue["rows"][0]["state"], "Done") << queue.dump();
+    ASSERT_EQ(queue["rows"][0]["state"], "done") << queue.dump();
     ASSERT_TRUE(std::filesystem::exists(movie));
     // The header names the clip with its numbering and size; the finished row offers its folder.
-    EXPECT_EQ(window["header_summary"].get<std::string>().rfind("grey \xC2\xB7 1001\xE2\x80\x93" "1012 \xC2\xB7 640\xC3\x97" "360", 0), 0u)
-        << window["header_summary"];
+    EXPECT_EQ(window["source_line"].get<std::string>().rfind("grey \xC2\xB7 1001\xE2\x80\x93" "1012 \xC2\xB7 640\xC3\x97" "360", 0), 0u)
+        << window["source_line"];
+    EXPECT_EQ(window["job"]["output"], movie) << window["job"].dump();
     EXPECT_EQ(queue["rows"][0]["action"], "Show in Folder") << queue.dump();
     EXPECT_TRUE(queue["rows"][0]["action_enabled"]) << queue.dump();
     // The row holds its button and its bar, inside the window, as drawn.
@@ -250,7 +278,8 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     EXPECT_TRUE(holds(queue["window"], row["row"]) && holds(row["row"], row["action_rect"]) &&
                 holds(row["row"], row["bar"]))
         << queue.dump();
-    EXPECT_EQ(queue["rows"][0]["detail"].get<std::string>().rfind("Finished in ", 0), 0u) << queue.dump();
+    EXPECT_EQ(queue["rows"][0]["note"].get<std::string>().rfind("Finished in ", 0), 0u) << queue.dump();
+    EXPECT_EQ(queue["rows"][0]["name"], "review.mov \xC2\xB7 Custom") << queue.dump();
 
     // The burn-ins' dark bottom band (their texts are read back by the burn-in tests).
     testsupport::Rgb8Picture band;
@@ -290,33 +319,35 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     PlayerProcess& player = *started;
     json window = OpenFromFileMenu(player);
     ASSERT_TRUE(window.is_object()) << player.Log();
-    ASSERT_FALSE(window["preset_groups"].empty());
+    ASSERT_FALSE(window["groups"].empty());
     // The window's bands, as drawn on the 1280x720 screen: the footer ends inside it.
     ASSERT_TRUE(window["footer"].is_array() && window["window"].is_array()) << window.dump();
     EXPECT_EQ(window["header"][3], window["body"][1]);
     EXPECT_LE(window["body"][3].get<double>(), window["footer"][1].get<double>());
     EXPECT_LE(window["footer"][3].get<double>(), window["window"][3].get<double>() + 0.5)
-        << window["footer"] << window["window"] << window["main_button"] << window["cancel"] << window["status"] << window["blocker"];
+        << window["footer"] << window["window"] << window["buttons"] << window["status"] << window["blocker"];
+    EXPECT_TRUE(window["footer_visible"]);
     EXPECT_EQ(window["height"].get<double>(), window["window"][3].get<double>() - window["window"][1].get<double>());
-    EXPECT_EQ(window["preset_groups"][0], "REVIEW") << window["preset_groups"];
-    for (const json& entry : window["presets"])
+    EXPECT_EQ(window["groups"][0]["title"], "REVIEW") << window["groups"];
+    for (const json& entry : Presets(window))
         if (entry["name"] == "client_h264") EXPECT_EQ(entry["group"], "CLIENT");
 
     // Our own picture format: its options block, as the preset set it.
     window = ChoosePreset(player, "kvbx_review");
     ASSERT_TRUE(window.is_object() && window["kvor"].is_object()) << Ui(player).dump();
-    EXPECT_EQ(window["kvor"]["quality_text"], "q92");
-    EXPECT_EQ(window["kvor"]["htj2k_warning"], true);
-    EXPECT_EQ(window["kvor"]["protect_enabled"], true);
+    EXPECT_EQ(window["kvor"]["quality"], "q92");
+    EXPECT_EQ(window["kvor"]["profile"], "HTJ2K");
+    EXPECT_EQ(window["kvor"]["warning"], "Files made with it need a recent Dovrane Review to open.");
+    EXPECT_EQ(window["kvor"]["protect_blacks_enabled"], true);
     EXPECT_EQ(window["kvor"]["advanced_summary"], "intra only");
 
     // An H.264 movie names the encoders that really open here: x264 in software.
     window = ChoosePreset(player, "client_h264");
     ASSERT_TRUE(window.is_object()) << Ui(player).dump();
-    ASSERT_TRUE(WaitFor([&] { return !(window = Ui(player)["export_window"]).value("encoder_note", "").empty(); }, 60s))
+    ASSERT_TRUE(WaitFor([&] { return (window = Window(player)).is_object() && window["encoder_note"].is_object(); }, 60s))
         << window.dump() << player.Log();
-    EXPECT_NE(window["encoder_note"].get<std::string>().find("x264"), std::string::npos) << window["encoder_note"];
-    EXPECT_EQ(window["encoder_note_warning"], false);
+    EXPECT_NE(window["encoder_note"]["text"].get<std::string>().find("x264"), std::string::npos) << window["encoder_note"];
+    EXPECT_EQ(window["encoder_note"]["warning"], false);
     EXPECT_TRUE(window["kvor"].is_null());
 
     player.Ask({{"cmd", "quit"}}, 20s);
@@ -332,14 +363,14 @@ TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
     json window = OpenFromFileMenu(player);
     ASSERT_TRUE(window.is_object()) << player.Log();
     EXPECT_EQ(window["size"]["line"], "640 \xC3\x97 360, as the source");
-    EXPECT_EQ(window["footer_summary"], "Custom \xC2\xB7 640 \xC3\x97 360 \xC2\xB7 12 frames \xC2\xB7 no burn-in");
+    EXPECT_EQ(window["summary"], "Custom \xC2\xB7 640 \xC3\x97 360 \xC2\xB7 12 frames \xC2\xB7 no burn-in");
     const auto until = [&](const std::function<bool(const json&)>& test) {
-        return WaitFor([&] { return test(window = Ui(player)["export_window"]); }, 20s);
+        return WaitFor([&] { return test(window = Window(player)); }, 20s);
     };
     ASSERT_TRUE(Click(player, "export_window", "/size/segments/2"));
     ASSERT_TRUE(until([](const json& w) { return w["size"]["choice"] == "half"; })) << window["size"].dump();
     ASSERT_TRUE(Click(player, "export_window", "/range/whole_clip"));
-    ASSERT_TRUE(until([](const json& w) { return w["range"]["mode"] == 1; })) << window["range"].dump();
+    ASSERT_TRUE(until([](const json& w) { return w["range"]["mode"] == "whole_clip"; })) << window["range"].dump();
     ASSERT_TRUE(Click(player, "export_window", "/range/step"));
     ASSERT_TRUE(until([](const json& w) { return w["range"]["step_editing"] == true; })) << window["range"].dump();
     // Each key gets frames of its own: a loaded machine draws slowly, and the
@@ -352,7 +383,7 @@ TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
         << window["range"].dump();
     ASSERT_TRUE(testsupport::TypeKeys("Return"));
     ASSERT_TRUE(until([](const json& w) {
-        return w.value("footer_summary", "") ==
+        return w.value("summary", "") ==
                "Custom \xC2\xB7 320 \xC3\x97 180 \xC2\xB7 6 frames \xC2\xB7 no burn-in";
     })) << window.dump();
     EXPECT_EQ(window["range"]["line"], "1001 \xE2\x80\x93 1012 \xC2\xB7 6 frames \xC2\xB7 step 2");
@@ -365,12 +396,12 @@ TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
     ASSERT_TRUE(until([&](const json& w) { return w["output"] == pattern; })) << window.dump();
     EXPECT_EQ(window["save_to"]["final_name"], "\xE2\x86\x92 grey_half.mov");
     ASSERT_TRUE(until([](const json& w) { return w["blocker"] == ""; })) << window.dump();
-    window = WindowAfterClick(player, "main_button", [](const json& w) { return w.value("status", "") != ""; });
+    window = WindowAfterClick(player, "/buttons/export", [](const json& w) { return w.value("status", "") != ""; });
     ASSERT_EQ(window["status"], "Export queued") << window.dump();
 
     json queue;
     ASSERT_TRUE(FirstTaskFinished(player, queue));
-    ASSERT_EQ(queue["rows"][0]["state"], "Done") << queue.dump();
+    ASSERT_EQ(queue["rows"][0]["state"], "done") << queue.dump();
     const std::string movie = (dir_ / "out" / "grey_half.mov").string();
     const testsupport::CapturedRun probe =
         testsupport::RunCaptured({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
@@ -400,8 +431,9 @@ std::string PresetFilesText(const std::filesystem::path& home) {
 
 bool Listed(const json& window, const std::string& name) {
     if (!window.is_object()) return false;
-    for (const json& entry : window["presets"])
-        if (entry["name"] == name) return true;
+    for (const json& group : window["groups"])
+        for (const json& entry : group["presets"])
+            if (entry["name"] == name) return true;
     return false;
 }
 
@@ -419,10 +451,10 @@ TEST_F(ExportWindowEndToEnd, APresetSavedByItsTypedNameIsListedAgainAfterARestar
         ASSERT_TRUE(OpenFromFileMenu(player).is_object()) << player.Log();
         for (const Way& way : ways) {
             SCOPED_TRACE(way.name);
-            ASSERT_TRUE(Click(player, "export_window", "save_preset"));
+            ASSERT_TRUE(Click(player, "export_window", "/buttons/save_preset"));
             // The field takes the keys as the popup opens; the second time it
             // holds the chosen preset's name, which the typed one replaces.
-            ASSERT_TRUE(WaitFor([&] { return Ui(player)["export_window"]["preset_name_field"].is_array(); }, 20s));
+            ASSERT_TRUE(WaitFor([&] { return Window(player)["preset_name_field"].is_array(); }, 20s));
             Ui(player);
             ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
             Ui(player);
@@ -433,7 +465,7 @@ TEST_F(ExportWindowEndToEnd, APresetSavedByItsTypedNameIsListedAgainAfterARestar
                 ASSERT_TRUE(Click(player, "export_window", "preset_save_button"));
             }
             json window;
-            ASSERT_TRUE(WaitFor([&] { return Listed(window = Ui(player)["export_window"], way.name); }, 20s))
+            ASSERT_TRUE(WaitFor([&] { return Listed(window = Window(player), way.name); }, 20s))
                 << window.dump() << player.Log();
             EXPECT_EQ(window["status_is_error"], false) << window["status"];
             EXPECT_EQ(window["preset_label"], way.name) << "the window now runs on the saved preset";
@@ -449,7 +481,7 @@ TEST_F(ExportWindowEndToEnd, APresetSavedByItsTypedNameIsListedAgainAfterARestar
     ASSERT_TRUE(window.is_object()) << player.Log();
     for (const Way& way : ways) {
         EXPECT_NE(files.find("\"" + way.name + "\""), std::string::npos) << files;
-        EXPECT_TRUE(Listed(window, way.name)) << window["presets"].dump();
+        EXPECT_TRUE(Listed(window, way.name)) << window["groups"].dump();
     }
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();

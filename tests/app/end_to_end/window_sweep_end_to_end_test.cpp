@@ -329,8 +329,9 @@ TEST_F(DarkPanelSweep, EveryTabReadsCleanlyAndTheRowMenuActs) {
     })) << player_->Log();
     // Export Whole Playlist opens the Export window on the whole playlist.
     EXPECT_TRUE(ChooseRowMenuEntry("Export Whole Playlist...", [&] {
-        const json window = testsupport::AskOk(*player_, {{"cmd", "status"}})["export_ui"]["export_window"];
-        return window.is_object() && window.value("main_label", "") == "Export 1 clip";
+        const json window = testsupport::AskOk(*player_, {{"cmd", "status"}})["export_ui"];
+        return window.value("open", false) && window.value("export_label", "") == "Export 1 clip" &&
+               window.value("scope", "") == "playlist";
     })) << player_->Log();
     ExpectNoMissingGlyph();
     Quit();

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "export/dialogs/export_grid_rules.h"
+#include "export/dialogs/export_dialog_json.h"
 #include "export/dialogs/export_window.h"
 #include "tests/ui/headless_frame.h"
 
@@ -182,8 +183,8 @@ TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWate
     EXPECT_EQ(form_.job.watermark.text, "For Ana");
     EXPECT_EQ(std::string(form_.output_text.data()), "/out/<clip>.mov");
     EXPECT_EQ(layout.preset_label, ExportPresetLabel(view_.presets[static_cast<std::size_t>(chosen)].name));
-    EXPECT_EQ(ExportWindowLayoutJson(layout)["preset"], view_.presets[static_cast<std::size_t>(chosen)].name);
-    EXPECT_EQ(ExportWindowLayoutJson(layout)["scope"], "clip");
+    EXPECT_EQ(ExportDialogJson(layout, 0)["preset"], view_.presets[static_cast<std::size_t>(chosen)].name);
+    EXPECT_EQ(ExportDialogJson(layout, 0)["scope"], "clip");
 
     // The range belongs to this export: the choice stays. A setting does not.
     const ExportJob before = form_.job;
@@ -197,9 +198,9 @@ TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWate
     EXPECT_EQ(form_.preset_index, -1);
     layout = Frame();
     EXPECT_EQ(layout.preset_label, "Custom");
-    EXPECT_TRUE(ExportWindowLayoutJson(layout)["preset"].is_null()) << "no preset is null, not an empty name";
+    EXPECT_TRUE(ExportDialogJson(layout, 0)["preset"].is_null()) << "no preset is null, not an empty name";
     form_.whole_playlist = true;
-    EXPECT_EQ(ExportWindowLayoutJson(Frame())["scope"], "playlist");
+    EXPECT_EQ(ExportDialogJson(Frame(), 0)["scope"], "playlist");
 }
 
 // Each entry says what it writes under its label, on a line of its own, and
@@ -224,7 +225,10 @@ TEST_F(ExportWindowPresets, EachEntryDescribesItsPresetOnASecondLine) {
         ASSERT_TRUE(by_name.count(name)) << name;
         EXPECT_EQ(by_name[name]->description, description) << name;
     }
-    EXPECT_EQ(ExportWindowLayoutJson(layout)["presets"][0]["description"], layout.presets[0].description);
+    const nlohmann::json groups = ExportDialogJson(layout, 0)["groups"];
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups[0]["title"], layout.presets[0].group);
+    EXPECT_EQ(groups[0]["presets"][0]["name"], layout.presets[0].name);
     // Two lines tall, and the entries do not overlap.
     const ControlRect& first = layout.presets[0].rect;
     const ControlRect& second = layout.presets[1].rect;
@@ -299,7 +303,7 @@ TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
     layout = Frame();
     EXPECT_GT(layout.settings_scroll_max, 0.0f) << "the grid is taller than its column";
     EXPECT_GT(layout.presets_scroll_max, 0.0f) << "so is the presets list";
-    EXPECT_EQ(ExportWindowLayoutJson(layout)["settings_scroll_max"], layout.settings_scroll_max);
+    EXPECT_EQ(ExportDialogJson(layout, 0)["settings_scroll_max"], layout.settings_scroll_max);
     EXPECT_LE(layout.main_button.box[3], layout.window.box[3]) << "the footer's tallest button is not cut";
     EXPECT_LE(layout.footer.box[3], layout.window.box[3]);
 
@@ -307,8 +311,9 @@ TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
     layout = Frame();
     EXPECT_TRUE(layout.drawn);
     EXPECT_FLOAT_EQ(layout.window.box[3] - layout.window.box[1], 120.0f);
-    EXPECT_EQ(ExportWindowLayoutJson(layout)["heights"],
-              (nlohmann::json{{"header", 48.0f}, {"body", 0.0f}, {"footer", 72.0f}}));
+    EXPECT_FLOAT_EQ(layout.header_height, 48.0f);
+    EXPECT_FLOAT_EQ(layout.body_height, 0.0f);
+    EXPECT_FLOAT_EQ(layout.footer_height, 72.0f);
 }
 
 ExportTask Task(int32_t id, int32_t state) {
@@ -469,7 +474,7 @@ TEST(ExportQueueWindow, HeaderSummaryCloseFocusAndPlacement) {
     ExportQueueLayout layout = frame(ImVec2(-100, -100), false);
     ASSERT_TRUE(layout.drawn);
     EXPECT_EQ(layout.header, "Exports" + kDot + "1 running, 2 queued");
-    EXPECT_EQ(ExportQueueLayoutJson(layout)["header"], layout.header);
+    EXPECT_EQ(ExportQueueWindowJson(layout)["header"], layout.header);
     const float height = layout.window.box[3] - layout.window.box[1];
     EXPECT_LT(height, 0.6f * 900.0f) << "three rows need less than the floor of 60%";
     EXPECT_LE(layout.rows.back().action_rect.box[3], layout.window.box[3]) << "the last row fits";
@@ -488,7 +493,7 @@ TEST(ExportQueueWindow, HeaderSummaryCloseFocusAndPlacement) {
             EXPECT_GE(row.row_rect.box[1], layout.rows[i - 1].row_rect.box[3]) << i;
         }
     }
-    EXPECT_EQ(ExportQueueLayoutJson(layout)["rows"][0]["bar"].size(), 4u);
+    EXPECT_EQ(ExportQueueWindowJson(layout)["rows"][0]["bar"].size(), 4u);
     ASSERT_TRUE(layout.close.valid);
     EXPECT_FLOAT_EQ(layout.close.box[2], layout.window.box[2] - 18.0f);
     EXPECT_LT(layout.clear_finished.box[2], layout.close.box[0]);

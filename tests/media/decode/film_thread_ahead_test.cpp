@@ -2,6 +2,7 @@
 // paused look-ahead, reverse chunks and the pictures it posts.
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "media/decode/film_thread_rules.h"
 #include "tests/media/decode/film_thread_fixture.h"
@@ -58,6 +59,24 @@ TEST_F(FilmThreadFixture, FilmThreadPausedDecodesTheLookAheadAndFollowsThePlayhe
     const std::vector<int32_t> frames = PostedFramesOf(path);
     EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), 40);
     ExpectEveryPictureMatches();
+}
+
+// A main loop that lags (a long tick) takes no frames while steps keep asking
+// for seeks: the thread holds once a window of frames waits untaken, instead
+// of posting every step's look-ahead again.
+TEST_F(FilmThreadFixture, FilmThreadHoldsWhileItsPostedFramesWaitUntaken) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);  // 60 frames
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackA, path, 0);
+    Start(kFilmTrackA);
+    FilmTrackShared& track = shared_.Track(kFilmTrackA);
+    for (int step = 0; step < 150; ++step) {
+        track.seek_target.store(0);
+        track.seek_requested.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    EXPECT_LE(queue_.SizeApprox(), 61u) << "frames posted while none was taken";
+    EXPECT_GT(queue_.SizeApprox(), 0u);
 }
 
 TEST_F(FilmThreadFixture, FilmThreadReverseWalksBackInChunks) {
