@@ -4,9 +4,15 @@
 // code) instead of its packed RGBA64 input (plain C that looks the format up
 // for every sample), with the same bytes out: the luma comes from the whole
 // picture, and halved chroma from the picture's pixel pairs averaged first,
-// rounding half up, as the packed input does before its chroma filter. Both
-// are converted to the 4:4:4 format of the same depth and range, whose planes
-// are then copied out. The work runs in bands of rows on the grade threads.
+// rounding half up, as the packed input does before its chroma filter. The
+// luma goes to the grey format of the same depth and range (the same bytes as
+// the luma of the 4:4:4 format, in half the time), the chroma to the 4:4:4
+// format, each written straight into the destination's planes.
+//
+// The work runs in bands of rows on the grade threads, in one round of bands
+// where each band splits its rows and converts them (row bands), and for
+// halved chroma rows (4:2:0) a second round for the chroma, whose filter
+// reaches into the neighbouring bands' rows.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +50,9 @@ public:
     // The 4:4:4 format of `format`'s depth and range; -1 when there is none
     // that this route knows.
     static int FullChromaFormatOf(int format);
+    // The grey format of the same depth and range as a 4:4:4 one; -1 for
+    // others.
+    static int LumaFormatOf(int full_chroma_format);
 
 private:
     struct FrameFreer {
@@ -51,10 +60,15 @@ private:
     };
     using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
     void SplitRows(const uint16_t* rgba, int first, int count);
+    bool ConvertRowBand(const uint16_t* rgba, std::size_t band, std::size_t first, std::size_t count);
+    bool PointAt(AVFrame* destination);
 
-    // Both in bands of rows on the grade threads, as is the split of the samples.
+    // luma_ (and chroma_ unless the chroma rows are halved) in row bands.
     BandedScaler luma_, chroma_;
-    FramePtr planar_, pairs_, luma_out_, chroma_out_;
-    int width_ = 0, height_ = 0, out_format_ = -1;
+    FramePtr planar_, pairs_, chroma_luma_;  // the chroma conversion's luma, not kept
+    // Views of the destination's planes for the conversions.
+    FramePtr luma_view_, chroma_view_;
+    int width_ = 0, height_ = 0, out_format_ = -1, chroma_format_ = -1;
     bool halved_ = false;
+    bool halved_rows_ = false;
 };

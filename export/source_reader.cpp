@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -295,12 +296,20 @@ private:
             planes->height = height;
             if (av_frame_get_buffer(planes, 0) < 0) return false;
         }
-        if (!scaler.Convert(source, planes)) return false;
-        const auto rows = static_cast<std::size_t>(height);
-        RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
-            InterleaveRows(planes, width, static_cast<int32_t>(first), static_cast<int32_t>(first + count));
-        });
-        return true;
+        if (!scaler.Begin(source, planes)) return false;
+        // Each band interleaves the rows it has just converted, while they are in its cache.
+        std::atomic<bool> ok{true};
+        RunExportRowBands(
+            static_cast<std::size_t>(height), scaler.BandRows(),
+            [&](std::size_t band, std::size_t first, std::size_t count) {
+                if (!scaler.ConvertBand(band, first, count, source, planes)) {
+                    ok = false;
+                    return;
+                }
+                InterleaveRows(planes, width, static_cast<int32_t>(first), static_cast<int32_t>(first + count));
+            },
+            ExportRoundCaller::Helps);
+        return ok.load();
     }
 
     void InterleaveRows(const AVFrame* planes, int32_t width, int32_t first, int32_t end) {
@@ -337,10 +346,22 @@ private:
         }
         bytes_.resize(count);
         if (!WrapPlane(converted_.get(), bytes_.data(), out_width * 4, out_width, out_height, AV_PIX_FMT_RGBA) ||
-            !scaler->Convert(source, converted_.get()))
+            !scaler->Begin(source, converted_.get()))
             return false;
-        for (std::size_t i = 0; i < count; ++i) rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
-        return true;
+        std::atomic<bool> ok{true};
+        RunExportRowBands(
+            static_cast<std::size_t>(out_height), scaler->BandRows(),
+            [&](std::size_t band, std::size_t first, std::size_t rows) {
+                if (!scaler->ConvertBand(band, first, rows, source, converted_.get())) {
+                    ok = false;
+                    return;
+                }
+                const std::size_t from = first * static_cast<std::size_t>(out_width) * 4;
+                const std::size_t end = (first + rows) * static_cast<std::size_t>(out_width) * 4;
+                for (std::size_t i = from; i < end; ++i) rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
+            },
+            ExportRoundCaller::Helps);
+        return ok.load();
     }
 
     std::string path_;

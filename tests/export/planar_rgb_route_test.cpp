@@ -35,6 +35,9 @@ TEST(PlanarRgbRoute, WritesTheBytesOfThePackedConversion) {
         {AV_PIX_FMT_YUV444P10LE, 350, 198, false},   {AV_PIX_FMT_YUVJ422P, 350, 198, true},
         {AV_PIX_FMT_YUVJ420P, 322, 200, true},       {AV_PIX_FMT_YUV422P, 64, 3, false},
         {AV_PIX_FMT_YUV420P12LE, 128, 72, false},    {AV_PIX_FMT_YUV444P, 17, 9, false},
+        // Heights whose last band of rows is a row or two high on most core counts.
+        {AV_PIX_FMT_YUV422P10LE, 322, 161, false},   {AV_PIX_FMT_YUV444P, 100, 161, false},
+        {AV_PIX_FMT_YUV420P, 130, 162, false},       {AV_PIX_FMT_YUV422P, 96, 97, false},
     };
     std::mt19937 random(42);
     for (const Case& c : cases) {
