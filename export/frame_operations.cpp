@@ -87,7 +87,7 @@ private:
     // A ticket is the round's generation, its band count and the next band
     // to take, 16 bits each for the last two.
     static constexpr std::size_t kMostTicketBands = 0x7fff;
-    static constexpr int kSpinsBeforeSleep = 4000;
+    static constexpr int kSpinsBeforeSleep = 1000;
 
     static void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
