@@ -188,14 +188,18 @@ void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowB
         body(0, 0, rows);
         return;
     }
-    // Equal bands of whole rows, one thread each; the caller only waits.
+    // The kept grade threads, when no other round holds them.
     if (BandThreads().TryRun(rows, band_rows, body, caller == ExportRoundCaller::Helps)) return;
+    // Threads of its own, at most as many as the grade threads, taking the bands in turn.
+    const std::size_t bands = (rows + band_rows - 1) / band_rows;
+    std::atomic<std::size_t> next{0};
+    const auto take_bands = [&] {
+        for (std::size_t band = next++; band < bands; band = next++)
+            body(band, band * band_rows, std::min(band_rows, rows - band * band_rows));
+    };
     std::vector<std::thread> workers;
-    for (std::size_t first = 0, index = 0; first < rows; first += band_rows, ++index) {
-        const std::size_t count = std::min(band_rows, rows - first);
-        workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)),
-                                           [&body, index, first, count] { body(index, first, count); }));
-    }
+    for (std::size_t index = 0; index < std::min(bands, kMostGradeThreads); ++index)
+        workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)), take_bands));
     for (std::thread& worker : workers) worker.join();
 }
 
