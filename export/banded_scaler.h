@@ -11,7 +11,7 @@
 // rows, where the chroma's dither pattern starts again; the band's rows are
 // then copied out. Anything else converts whole.
 //
-// Row bands (MakeRowBands): for conversions at the same height where neither
+// Row bands (MakeRowBands): for conversions at the same size where neither
 // side halves its chroma rows, every output row comes from the input row of
 // the same place alone, so each band has a context of its own a band high,
 // given only its band's rows of both pictures, starting on a multiple of 16
