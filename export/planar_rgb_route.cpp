@@ -27,6 +27,25 @@ PlaneRows RowsOf(AVFrame* frame, int y) {
     return {row(0), row(1), row(2)};
 }
 
+// One row of planes into the 16-bit planes (samples times `kScale`: 257
+// widens bytes as the interleaving does) and, for halved chroma, the pairs
+// averaged, rounding half up.
+template <typename Sample, unsigned kScale>
+void SplitPlaneRow(const Sample* g, const Sample* b, const Sample* r, const PlaneRows& out, const PlaneRows* pairs,
+                   int width) {
+    for (int x = 0; x < width; ++x) {
+        out.r[x] = static_cast<uint16_t>(r[x] * kScale);
+        out.g[x] = static_cast<uint16_t>(g[x] * kScale);
+        out.b[x] = static_cast<uint16_t>(b[x] * kScale);
+    }
+    if (pairs == nullptr) return;
+    for (int x = 0; x < width / 2; ++x) {
+        pairs->r[x] = static_cast<uint16_t>((r[2 * x] * kScale + r[2 * x + 1] * kScale + 1u) >> 1);
+        pairs->g[x] = static_cast<uint16_t>((g[2 * x] * kScale + g[2 * x + 1] * kScale + 1u) >> 1);
+        pairs->b[x] = static_cast<uint16_t>((b[2 * x] * kScale + b[2 * x + 1] * kScale + 1u) >> 1);
+    }
+}
+
 }  // namespace
 
 void PlanarRgbRoute::FrameFreer::operator()(AVFrame* frame) const { av_frame_free(&frame); }
@@ -156,14 +175,43 @@ bool PlanarRgbRoute::PointAt(AVFrame* destination) {
            WrapPlanes(chroma_view_.get(), chroma, chroma_lines, width_ / 2, chroma_luma_->height, chroma_format_);
 }
 
-bool PlanarRgbRoute::ConvertRowBand(const uint16_t* rgba, std::size_t band, std::size_t first, std::size_t count) {
-    SplitRows(rgba, static_cast<int>(first), static_cast<int>(count));
+void PlanarRgbRoute::SplitPlaneRows(const GbraPlanes& planes, int first, int count) {
+    for (int y = first; y < first + count; ++y) {
+        const auto row = [&planes, y](int plane) {
+            return planes.planes[plane] + static_cast<std::ptrdiff_t>(y) * planes.line_sizes[plane];
+        };
+        const PlaneRows out = RowsOf(planar_.get(), y);
+        const PlaneRows pairs = halved_ ? RowsOf(pairs_.get(), y) : out;
+        const PlaneRows* pairs_out = halved_ ? &pairs : nullptr;
+        if (planes.bytes) {
+            SplitPlaneRow<uint8_t, 257u>(row(0), row(1), row(2), out, pairs_out, width_);
+        } else {
+            SplitPlaneRow<uint16_t, 1u>(reinterpret_cast<const uint16_t*>(row(0)),
+                                        reinterpret_cast<const uint16_t*>(row(1)),
+                                        reinterpret_cast<const uint16_t*>(row(2)), out, pairs_out, width_);
+        }
+    }
+}
+
+bool PlanarRgbRoute::ConvertRowBand(const RowSplitter& split, std::size_t band, std::size_t first,
+                                    std::size_t count) {
+    split(static_cast<int>(first), static_cast<int>(count));
     if (!halved_) return luma_.ConvertBand(band, first, count, planar_.get(), luma_view_.get());
     return luma_.ConvertBand(band, first, count, planar_.get(), luma_view_.get()) &&
            (halved_rows_ || chroma_.ConvertBand(band, first, count, pairs_.get(), chroma_view_.get()));
 }
 
 bool PlanarRgbRoute::Convert(const uint16_t* rgba, AVFrame* destination) {
+    return ConvertSplitting([this, rgba](int first, int count) { SplitRows(rgba, first, count); }, destination);
+}
+
+bool PlanarRgbRoute::Convert(const GbraPlanes& planes, AVFrame* destination) {
+    if (planes.width != width_ || planes.height != height_) return false;
+    return ConvertSplitting([this, &planes](int first, int count) { SplitPlaneRows(planes, first, count); },
+                            destination);
+}
+
+bool PlanarRgbRoute::ConvertSplitting(const RowSplitter& split, AVFrame* destination) {
     if (!Ready() || destination->width != width_ || destination->height != height_ ||
         destination->format != out_format_)
         return false;
@@ -181,7 +229,7 @@ bool PlanarRgbRoute::Convert(const uint16_t* rgba, AVFrame* destination) {
     RunExportRowBands(
         static_cast<std::size_t>(height_), luma_.BandRows(),
         [&](std::size_t band, std::size_t first, std::size_t count) {
-            if (!ConvertRowBand(rgba, band, first, count)) ok = false;
+            if (!ConvertRowBand(split, band, first, count)) ok = false;
         },
         ExportRoundCaller::Helps);
     // Halved chroma rows take their filter from the neighbouring bands' rows too.

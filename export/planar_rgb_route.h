@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "export/banded_scaler.h"
+#include "export/sample_conversions.h"
 
 struct AVFrame;
 struct SwsContext;
@@ -46,6 +47,9 @@ public:
     // `rgba` holds width × height × 4 samples; `destination` is a picture of
     // the format and size made for.
     bool Convert(const uint16_t* rgba, AVFrame* destination);
+    // The same from planes of that size (alpha left out), with the bytes
+    // of the samples those planes interleave to.
+    bool Convert(const GbraPlanes& planes, AVFrame* destination);
 
     // The 4:4:4 format of `format`'s depth and range; -1 when there is none
     // that this route knows.
@@ -59,8 +63,12 @@ private:
         void operator()(AVFrame* frame) const;
     };
     using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+    // Makes rows [first, first + count) of `planar_` and `pairs_`.
+    using RowSplitter = std::function<void(int first, int count)>;
     void SplitRows(const uint16_t* rgba, int first, int count);
-    bool ConvertRowBand(const uint16_t* rgba, std::size_t band, std::size_t first, std::size_t count);
+    void SplitPlaneRows(const GbraPlanes& planes, int first, int count);
+    bool ConvertRowBand(const RowSplitter& split, std::size_t band, std::size_t first, std::size_t count);
+    bool ConvertSplitting(const RowSplitter& split, AVFrame* destination);
     bool PointAt(AVFrame* destination);
 
     // luma_ (and chroma_ unless the chroma rows are halved) in row bands.
