@@ -312,18 +312,6 @@ private:
             planes->height = height;
             if (av_frame_get_buffer(planes, 0) < 0) return false;
         }
-        if (planes_out != nullptr) {
-            if (!scaler.Convert(source, planes)) return false;
-            for (int plane = 0; plane < 4; ++plane) {
-                planes_out->planes[plane] = planes->data[plane];
-                planes_out->line_sizes[plane] = planes->linesize[plane];
-            }
-            planes_out->bytes = scaler_key_.bytes;
-            planes_out->width = width;
-            planes_out->height = height;
-            return true;
-        }
-        if (!scaler.Begin(source, planes)) return false;
         GbraPlanes view;
         for (int plane = 0; plane < 4; ++plane) {
             view.planes[plane] = planes->data[plane];
@@ -332,6 +320,11 @@ private:
         view.bytes = scaler_key_.bytes;
         view.width = width;
         view.height = height;
+        if (planes_out != nullptr) {
+            *planes_out = view;
+            return scaler.Convert(source, planes);
+        }
+        if (!scaler.Begin(source, planes)) return false;
         // Each band interleaves the rows it has just converted, while they are in its cache.
         std::atomic<bool> ok{true};
         RunExportRowBands(
