@@ -39,8 +39,32 @@ void BandedScaler::Clear() {
     piece_frames_.clear();
     mode_ = Mode::Whole;
     out_height_ = 0;
+    in_format_ = -1;
     out_format_ = -1;
     band_rows_ = 0;
+}
+
+bool BandedScaler::MakeRowBands(const ContextMaker& maker, int height, int in_format, int out_format) {
+    Clear();
+    const AVPixFmtDescriptor* in = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(in_format));
+    const AVPixFmtDescriptor* out = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(out_format));
+    if (height < 1 || in == nullptr || out == nullptr || in->log2_chroma_h != 0 || out->log2_chroma_h != 0)
+        return false;
+    const auto rows = static_cast<std::size_t>(height);
+    band_rows_ = ExportRowsPerBand(rows, kPieceStep);
+    for (std::size_t first = 0; first < rows; first += band_rows_) {
+        const int count = static_cast<int>(std::min(band_rows_, rows - first));
+        contexts_.emplace_back(maker(count, count));
+        if (contexts_.back() == nullptr) {
+            Clear();
+            return false;
+        }
+    }
+    mode_ = Mode::Rows;
+    out_height_ = height;
+    in_format_ = in_format;
+    out_format_ = out_format;
+    return true;
 }
 
 bool BandedScaler::Make(const ContextMaker& maker, int in_height, int out_height, int out_format,
@@ -63,6 +87,7 @@ bool BandedScaler::Make(const ContextMaker& maker, int in_height, int out_height
     out_height_ = out_height;
     out_format_ = out_format;
     if (mode_ == Mode::Whole) {
+        band_rows_ = rows;
         contexts_.push_back(std::move(first));
         return true;
     }
@@ -110,52 +135,89 @@ bool BandedScaler::ConvertPiece(std::size_t band, int first, int count, const AV
     return true;
 }
 
-bool BandedScaler::Convert(const AVFrame* source, AVFrame* destination) {
+bool BandedScaler::ConvertRows(std::size_t band, int first, int count, const AVFrame* source,
+                               AVFrame* destination) {
+    if (band >= contexts_.size()) return false;
+    const uint8_t* in[4] = {};
+    uint8_t* out[4] = {};
+    for (int plane = 0; plane < av_pix_fmt_count_planes(static_cast<AVPixelFormat>(in_format_)); ++plane)
+        in[plane] = source->data[plane] + static_cast<std::ptrdiff_t>(first) * source->linesize[plane];
+    for (int plane = 0; plane < av_pix_fmt_count_planes(static_cast<AVPixelFormat>(out_format_)); ++plane)
+        out[plane] = destination->data[plane] + static_cast<std::ptrdiff_t>(first) * destination->linesize[plane];
+    return sws_scale(contexts_[band].get(), in, source->linesize, 0, count, out, destination->linesize) == count;
+}
+
+bool BandedScaler::ConvertSlice(std::size_t band, int first, int count, const AVFrame* source,
+                                AVFrame* destination) {
+    if (band >= contexts_.size()) return false;
+    SwsContext* context = contexts_[band].get();
+    if (sws_frame_start(context, destination, source) < 0) return false;
+    const bool ok = sws_send_slice(context, 0, static_cast<unsigned>(source->height)) >= 0 &&
+                    sws_receive_slice(context, static_cast<unsigned>(first), static_cast<unsigned>(count)) >= 0;
+    sws_frame_end(context);
+    return ok;
+}
+
+bool BandedScaler::Begin(const AVFrame* source, const AVFrame* destination) {
     if (contexts_.empty() || destination->height != out_height_ || destination->format != out_format_) return false;
-    const auto convert_rows = [&](SwsContext* context, int first, int count) {
-        if (sws_frame_start(context, destination, source) < 0) return false;
-        const bool ok = sws_send_slice(context, 0, static_cast<unsigned>(source->height)) >= 0 &&
-                        sws_receive_slice(context, static_cast<unsigned>(first), static_cast<unsigned>(count)) >= 0;
-        sws_frame_end(context);
-        return ok;
-    };
-    if (mode_ == Mode::Whole) return convert_rows(contexts_.front().get(), 0, out_height_);
-    if (mode_ == Mode::Pieces) {
-        if (!IsPacked(source) || source->height != out_height_) return false;
-        if (piece_frames_.empty() || piece_frames_.front()->width != destination->width) {
-            piece_frames_.clear();
-            for (const Piece& piece : pieces_) {
-                std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-                if (frame == nullptr) return false;
-                frame->format = out_format_;
-                frame->width = destination->width;
-                frame->height = piece.rows;
-                if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
-                piece_frames_.push_back(std::move(frame));
-            }
-        }
+    if (mode_ == Mode::Rows) return source->format == in_format_ && source->height == out_height_;
+    if (mode_ != Mode::Pieces) return true;
+    if (!IsPacked(source) || source->height != out_height_) return false;
+    if (!piece_frames_.empty() && piece_frames_.front()->width == destination->width) return true;
+    piece_frames_.clear();
+    for (const Piece& piece : pieces_) {
+        std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+        if (frame == nullptr) return false;
+        frame->format = out_format_;
+        frame->width = destination->width;
+        frame->height = piece.rows;
+        if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
+        piece_frames_.push_back(std::move(frame));
     }
+    return true;
+}
+
+bool BandedScaler::ConvertBand(std::size_t band, std::size_t first, std::size_t count, const AVFrame* source,
+                               AVFrame* destination) {
+    const int from = static_cast<int>(first), rows = static_cast<int>(count);
+    switch (mode_) {
+        case Mode::Pieces: return ConvertPiece(band, from, rows, source, destination);
+        case Mode::Rows: return ConvertRows(band, from, rows, source, destination);
+        default: return ConvertSlice(band, from, rows, source, destination);
+    }
+}
+
+bool BandedScaler::Convert(const AVFrame* source, AVFrame* destination) {
+    if (!Begin(source, destination)) return false;
     std::atomic<bool> ok{true};
-    RunExportRowBands(static_cast<std::size_t>(out_height_), band_rows_,
-                      [&](std::size_t band, std::size_t first, std::size_t count) {
-                          const int from = static_cast<int>(first), rows = static_cast<int>(count);
-                          const bool done = mode_ == Mode::Pieces
-                                                ? ConvertPiece(band, from, rows, source, destination)
-                                                : band < contexts_.size() && convert_rows(contexts_[band].get(), from, rows);
-                          if (!done) ok = false;
-                      });
+    RunExportRowBands(
+        static_cast<std::size_t>(out_height_), band_rows_,
+        [&](std::size_t band, std::size_t first, std::size_t count) {
+            if (!ConvertBand(band, first, count, source, destination)) ok = false;
+        },
+        ExportRoundCaller::Helps);
     return ok.load();
 }
 
 bool WrapPlane(AVFrame* frame, uint8_t* data, int line_size, int width, int height, int pixel_format) {
+    uint8_t* const planes[4] = {data, nullptr, nullptr, nullptr};
+    const int line_sizes[4] = {line_size, 0, 0, 0};
+    return WrapPlanes(frame, planes, line_sizes, width, height, pixel_format);
+}
+
+bool WrapPlanes(AVFrame* frame, uint8_t* const data[4], const int line_sizes[4], int width, int height,
+                int pixel_format) {
     if (frame == nullptr) return false;
     av_frame_unref(frame);
+    // The reference stands for the planes; it frees nothing.
     frame->buf[0] = av_buffer_create(
-        data, static_cast<std::size_t>(line_size) * static_cast<std::size_t>(height), [](void*, uint8_t*) {}, nullptr,
-        0);
+        data[0], static_cast<std::size_t>(line_sizes[0]) * static_cast<std::size_t>(height), [](void*, uint8_t*) {},
+        nullptr, 0);
     if (frame->buf[0] == nullptr) return false;
-    frame->data[0] = data;
-    frame->linesize[0] = line_size;
+    for (int plane = 0; plane < 4; ++plane) {
+        frame->data[plane] = data[plane];
+        frame->linesize[plane] = line_sizes[plane];
+    }
     frame->width = width;
     frame->height = height;
     frame->format = pixel_format;

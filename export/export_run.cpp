@@ -239,23 +239,39 @@ private:
     }
 
     // An untouched frame goes to the writer as the 16-bit samples it was
-    // decoded to: their floats would round back to the same samples. A frame
-    // of another size becomes floats in `frame_` for the resize.
+    // decoded to (their floats would round back to the same samples), or as
+    // the planes they interleave from. A frame of another size becomes floats
+    // in `frame_` for the resize.
     bool WriteUntouchedFrame(int32_t n, bool& written, std::string& error) {
         const uint16_t* samples = nullptr;
+        GbraPlanes planes;
         int32_t width = 0;
         int32_t height = 0;
-        if (!reader_->DecodeFrameSamples(n, samples, width, height)) {
+        if (!reader_->DecodeFramePlanes(n, planes, samples, width, height)) {
             error = "cannot decode frame " + std::to_string(n);
             return false;
         }
         if (width == width_ && height == height_) {
             written = true;
-            return movie_->WriteVideoSamples(samples, width, height, error);
+            return samples != nullptr ? movie_->WriteVideoSamples(samples, width, height, error)
+                                      : movie_->WriteVideoPlanes(planes, error);
+        }
+        const std::size_t count = static_cast<std::size_t>(width) * height * 4;
+        if (samples == nullptr) {
+            interleaved_.resize(count);
+            const auto rows = static_cast<std::size_t>(height);
+            RunExportRowBands(
+                rows, ExportRowsPerBand(rows, 1),
+                [&](std::size_t, std::size_t first, std::size_t rows_in_band) {
+                    InterleaveGbraRows(planes, static_cast<int32_t>(first), static_cast<int32_t>(first + rows_in_band),
+                                       interleaved_.data());
+                },
+                ExportRoundCaller::Helps);
+            samples = interleaved_.data();
         }
         frame_.width = width;
         frame_.height = height;
-        frame_.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        frame_.pixels.resize(count);
         SamplesToUnitFloats(samples, frame_.pixels.data(), frame_.pixels.size());
         return true;
     }
@@ -392,6 +408,7 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     ExportFrame frame_;
+    std::vector<uint16_t> interleaved_;  // an untouched frame's planes before its resize
     KvorOutputColour colour_;
     LayeredKvbxState kvbx_;
     std::vector<float> audio_;

@@ -34,13 +34,19 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
 // shared out over the grade threads: a multiple of `align`, or all the rows
 // when the picture is under 64 rows or the machine has one core.
 std::size_t ExportRowsPerBand(std::size_t rows, std::size_t align);
-// Runs body(band, first_row, row_count) over bands of `band_rows` rows, one on
-// each grade thread ("qj-export-grade-N"), and returns when all have run; a
-// single band runs on the calling thread. The grade threads are started once
-// and kept; a call made while another runs, or from inside a band, starts
-// threads of its own for its bands.
+// Runs body(band, first_row, row_count) over bands of `band_rows` rows on the
+// grade threads ("qj-export-grade-N"), and returns when all have run; a
+// single band runs on the calling thread. The threads take the bands in
+// turn, so a thread that wakes late leaves its share to the others. The
+// caller of a grade only waits; the caller of a conversion (Helps) takes
+// bands too, so a round is never slower than the caller alone, however busy
+// the cores are. The grade threads are started once and kept; a call made
+// while another runs, or from inside a band, starts threads of its own for
+// its bands.
 using ExportRowBandBody = std::function<void(std::size_t band, std::size_t first_row, std::size_t row_count)>;
-void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body);
+enum class ExportRoundCaller { Waits, Helps };
+void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body,
+                       ExportRoundCaller caller = ExportRoundCaller::Waits);
 
 // A colour that is not a number becomes black and then one that is infinite
 // white, so a damaged sample never spreads through the grade.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 extern "C" {
@@ -269,6 +270,21 @@ struct MovieWriter::State {
         return true;
     }
 
+    // A picture the encoder no longer holds, filled by `convert` and sent.
+    bool ConvertAndSend(const std::function<bool(AVFrame*)>& convert, std::string& error) {
+        AVFrame* frame = FreePicture();
+        if (frame == nullptr) {
+            error = "frame not writable";
+            return false;
+        }
+        if (!convert(frame)) {
+            error = "cannot convert the frame for the encoder";
+            return false;
+        }
+        frame->pts = video_frames_sent++;
+        return EncodeAndWrite(video, video_stream, frame, error);
+    }
+
     // A picture the encoder no longer holds; null when none can be made.
     AVFrame* FreePicture() {
         for (AVFrame* picture : pictures) {
@@ -381,24 +397,35 @@ bool MovieWriter::WriteVideoSamples(const uint16_t* rgba, int32_t width, int32_t
         error = "frame size changed mid-export";
         return false;
     }
-    AVFrame* frame = s.FreePicture();
-    if (frame == nullptr) {
-        error = "frame not writable";
+    return s.ConvertAndSend(
+        [&s, rgba](AVFrame* frame) {
+            if (s.planar_route.Ready()) return s.planar_route.Convert(rgba, frame);
+            // The scaler only reads the samples.
+            return WrapPlane(s.samples_frame, reinterpret_cast<uint8_t*>(const_cast<uint16_t*>(rgba)), s.width * 8,
+                             s.width, s.height, AV_PIX_FMT_RGBA64LE) &&
+                   s.scaler.Convert(s.samples_frame, frame);
+        },
+        error);
+}
+
+bool MovieWriter::WriteVideoPlanes(const GbraPlanes& planes, std::string& error) {
+    State& s = *state_;
+    if (planes.width != s.width || planes.height != s.height) {
+        error = "frame size changed mid-export";
         return false;
     }
-    if (s.planar_route.Ready()) {
-        if (!s.planar_route.Convert(rgba, frame)) {
-            error = "cannot convert the frame for the encoder";
-            return false;
-        }
-    } else if (!WrapPlane(s.samples_frame, reinterpret_cast<uint8_t*>(const_cast<uint16_t*>(rgba)), s.width * 8, s.width,
-                   s.height, AV_PIX_FMT_RGBA64LE) ||
-               !s.scaler.Convert(s.samples_frame, frame)) {  // the scaler only reads the samples
-        error = "cannot convert the frame for the encoder";
-        return false;
-    }
-    frame->pts = s.video_frames_sent++;
-    return s.EncodeAndWrite(s.video, s.video_stream, frame, error);
+    if (s.planar_route.Ready())
+        return s.ConvertAndSend([&s, &planes](AVFrame* frame) { return s.planar_route.Convert(planes, frame); }, error);
+    // Formats the route does not serve take the interleaved samples.
+    const auto rows = static_cast<std::size_t>(s.height);
+    RunExportRowBands(
+        rows, ExportRowsPerBand(rows, 1),
+        [&](std::size_t, std::size_t first, std::size_t count) {
+            InterleaveGbraRows(planes, static_cast<int32_t>(first), static_cast<int32_t>(first + count),
+                               s.staging.data());
+        },
+        ExportRoundCaller::Helps);
+    return WriteVideoSamples(s.staging.data(), s.width, s.height, error);
 }
 
 bool MovieWriter::WriteAudio(const float* samples, int64_t sample_frames, std::string& error) {

@@ -10,6 +10,7 @@
 
 struct ExportFrame;
 struct ExportJob;
+struct GbraPlanes;
 
 class MovieWriter {
 public:
@@ -34,6 +35,9 @@ public:
     // The same picture as 16-bit RGBA samples (the float value times 65535,
     // rounded): what WriteVideoFrame makes of the floats first.
     bool WriteVideoSamples(const uint16_t* rgba, int32_t width, int32_t height, std::string& error);
+    // The same picture as planes: the encoders' planar formats take them
+    // without their interleaving, the same bytes written.
+    bool WriteVideoPlanes(const GbraPlanes& planes, std::string& error);
     // Interleaved stereo floats at 48000 Hz; does nothing on a silent movie.
     bool WriteAudio(const float* samples, int64_t sample_frames, std::string& error);
     // Flushes the encoders and writes the trailer; `keep` then renames the

@@ -1,6 +1,6 @@
 #include "export/planar_rgb_route.h"
 
-#include <cstring>
+#include <atomic>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -27,12 +27,23 @@ PlaneRows RowsOf(AVFrame* frame, int y) {
     return {row(0), row(1), row(2)};
 }
 
-void CopyPlane(const AVFrame* from, int from_plane, AVFrame* to, int to_plane, int rows) {
-    const int bytes = av_image_get_linesize(static_cast<AVPixelFormat>(from->format), from->width, from_plane);
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(to->data[to_plane] + static_cast<std::ptrdiff_t>(y) * to->linesize[to_plane],
-                    from->data[from_plane] + static_cast<std::ptrdiff_t>(y) * from->linesize[from_plane],
-                    static_cast<std::size_t>(bytes));
+// One row of planes into the 16-bit planes (samples times `kScale`: 257
+// widens bytes as the interleaving does) and, for halved chroma, the pairs
+// averaged, rounding half up.
+template <typename Sample, unsigned kScale>
+void SplitPlaneRow(const Sample* g, const Sample* b, const Sample* r, const PlaneRows& out, const PlaneRows* pairs,
+                   int width) {
+    for (int x = 0; x < width; ++x) {
+        out.r[x] = static_cast<uint16_t>(r[x] * kScale);
+        out.g[x] = static_cast<uint16_t>(g[x] * kScale);
+        out.b[x] = static_cast<uint16_t>(b[x] * kScale);
+    }
+    if (pairs == nullptr) return;
+    for (int x = 0; x < width / 2; ++x) {
+        pairs->r[x] = static_cast<uint16_t>((r[2 * x] * kScale + r[2 * x + 1] * kScale + 1u) >> 1);
+        pairs->g[x] = static_cast<uint16_t>((g[2 * x] * kScale + g[2 * x + 1] * kScale + 1u) >> 1);
+        pairs->b[x] = static_cast<uint16_t>((b[2 * x] * kScale + b[2 * x + 1] * kScale + 1u) >> 1);
+    }
 }
 
 }  // namespace
@@ -47,11 +58,12 @@ void PlanarRgbRoute::Clear() {
     chroma_.Clear();
     planar_.reset();
     pairs_.reset();
-    luma_out_.reset();
-    chroma_out_.reset();
+    chroma_luma_.reset();
+    luma_view_.reset();
+    chroma_view_.reset();
     width_ = height_ = 0;
-    out_format_ = -1;
-    halved_ = false;
+    out_format_ = chroma_format_ = -1;
+    halved_ = halved_rows_ = false;
 }
 
 int PlanarRgbRoute::FullChromaFormatOf(int format) {
@@ -72,6 +84,16 @@ int PlanarRgbRoute::FullChromaFormatOf(int format) {
     }
 }
 
+int PlanarRgbRoute::LumaFormatOf(int full_chroma_format) {
+    switch (full_chroma_format) {
+        case AV_PIX_FMT_YUV444P:
+        case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_GRAY8;  // the range is the context's
+        case AV_PIX_FMT_YUV444P10LE: return AV_PIX_FMT_GRAY10LE;
+        case AV_PIX_FMT_YUV444P12LE: return AV_PIX_FMT_GRAY12LE;
+        default: return -1;
+    }
+}
+
 bool PlanarRgbRoute::Make(const ContextMaker& maker, int width, int height, int out_format) {
     Clear();
     const int full = FullChromaFormatOf(out_format);
@@ -81,6 +103,7 @@ bool PlanarRgbRoute::Make(const ContextMaker& maker, int width, int height, int 
     // Chroma halved down but not across (4:4:0) is not among the formats above.
     if ((shift_w == 0 && shift_h != 0) || width % (1 << shift_w) != 0 || height % (1 << shift_h) != 0) return false;
     halved_ = shift_w == 1;
+    halved_rows_ = shift_h == 1;
     const auto frame = [](int pixel_format, int w, int h) {
         FramePtr made(av_frame_alloc());
         if (made == nullptr) return made;
@@ -90,22 +113,26 @@ bool PlanarRgbRoute::Make(const ContextMaker& maker, int width, int height, int 
         if (av_frame_get_buffer(made.get(), 0) < 0) made.reset();
         return made;
     };
-    planar_ = frame(AV_PIX_FMT_GBRP16LE, width, height);
-    const auto maker_for = [&maker](int in_width, int out_width, int out_format) {
-        return [&maker, in_width, out_width, out_format](int in_height, int out_height) {
-            return maker(in_width, in_height, AV_PIX_FMT_GBRP16LE, out_width, out_height, out_format);
+    const auto maker_for = [&maker](int w, int out_format) {
+        return [&maker, w, out_format](int in_height, int out_height) {
+            return maker(w, in_height, AV_PIX_FMT_GBRP16LE, w, out_height, out_format);
         };
     };
-    bool made = planar_ != nullptr;
+    planar_ = frame(AV_PIX_FMT_GBRP16LE, width, height);
+    luma_view_.reset(av_frame_alloc());
+    bool made = planar_ != nullptr && luma_view_ != nullptr;
     if (!halved_) {
-        made = made && luma_.Make(maker_for(width, width, out_format), height, height, out_format, false);
+        made = made && luma_.MakeRowBands(maker_for(width, out_format), height, AV_PIX_FMT_GBRP16LE, out_format);
     } else {
+        const int luma = LumaFormatOf(full);
         pairs_ = frame(AV_PIX_FMT_GBRP16LE, width / 2, height);
-        luma_out_ = frame(full, width, height);
-        chroma_out_ = frame(full, width / 2, height >> shift_h);
-        made = made && pairs_ && luma_out_ && chroma_out_ &&
-               luma_.Make(maker_for(width, width, full), height, height, full, false) &&
-               chroma_.Make(maker_for(width / 2, width / 2, full), height, height >> shift_h, full, false);
+        chroma_luma_ = frame(luma, width / 2, height >> shift_h);
+        chroma_view_.reset(av_frame_alloc());
+        made = made && pairs_ && chroma_luma_ && chroma_view_ &&
+               luma_.MakeRowBands(maker_for(width, luma), height, AV_PIX_FMT_GBRP16LE, luma) &&
+               (halved_rows_ ? chroma_.Make(maker_for(width / 2, full), height, height >> shift_h, full, false)
+                             : chroma_.MakeRowBands(maker_for(width / 2, full), height, AV_PIX_FMT_GBRP16LE, full));
+        chroma_format_ = full;
     }
     if (!made) {
         Clear();
@@ -136,19 +163,75 @@ void PlanarRgbRoute::SplitRows(const uint16_t* rgba, int first, int count) {
     }
 }
 
+// Points the views at the destination: the luma at its first plane, the
+// chroma conversion's chroma at its other two.
+bool PlanarRgbRoute::PointAt(AVFrame* destination) {
+    if (!halved_) return true;
+    uint8_t* const luma[4] = {destination->data[0], nullptr, nullptr, nullptr};
+    const int luma_lines[4] = {destination->linesize[0], 0, 0, 0};
+    uint8_t* const chroma[4] = {chroma_luma_->data[0], destination->data[1], destination->data[2], nullptr};
+    const int chroma_lines[4] = {chroma_luma_->linesize[0], destination->linesize[1], destination->linesize[2], 0};
+    return WrapPlanes(luma_view_.get(), luma, luma_lines, width_, height_, LumaFormatOf(chroma_format_)) &&
+           WrapPlanes(chroma_view_.get(), chroma, chroma_lines, width_ / 2, chroma_luma_->height, chroma_format_);
+}
+
+void PlanarRgbRoute::SplitPlaneRows(const GbraPlanes& planes, int first, int count) {
+    for (int y = first; y < first + count; ++y) {
+        const auto row = [&planes, y](int plane) {
+            return planes.planes[plane] + static_cast<std::ptrdiff_t>(y) * planes.line_sizes[plane];
+        };
+        const PlaneRows out = RowsOf(planar_.get(), y);
+        const PlaneRows pairs = halved_ ? RowsOf(pairs_.get(), y) : out;
+        const PlaneRows* pairs_out = halved_ ? &pairs : nullptr;
+        if (planes.bytes) {
+            SplitPlaneRow<uint8_t, 257u>(row(0), row(1), row(2), out, pairs_out, width_);
+        } else {
+            SplitPlaneRow<uint16_t, 1u>(reinterpret_cast<const uint16_t*>(row(0)),
+                                        reinterpret_cast<const uint16_t*>(row(1)),
+                                        reinterpret_cast<const uint16_t*>(row(2)), out, pairs_out, width_);
+        }
+    }
+}
+
+bool PlanarRgbRoute::ConvertRowBand(const RowSplitter& split, std::size_t band, std::size_t first,
+                                    std::size_t count) {
+    split(static_cast<int>(first), static_cast<int>(count));
+    if (!halved_) return luma_.ConvertBand(band, first, count, planar_.get(), luma_view_.get());
+    return luma_.ConvertBand(band, first, count, planar_.get(), luma_view_.get()) &&
+           (halved_rows_ || chroma_.ConvertBand(band, first, count, pairs_.get(), chroma_view_.get()));
+}
+
 bool PlanarRgbRoute::Convert(const uint16_t* rgba, AVFrame* destination) {
+    return ConvertSplitting([this, rgba](int first, int count) { SplitRows(rgba, first, count); }, destination);
+}
+
+bool PlanarRgbRoute::Convert(const GbraPlanes& planes, AVFrame* destination) {
+    if (planes.width != width_ || planes.height != height_) return false;
+    return ConvertSplitting([this, &planes](int first, int count) { SplitPlaneRows(planes, first, count); },
+                            destination);
+}
+
+bool PlanarRgbRoute::ConvertSplitting(const RowSplitter& split, AVFrame* destination) {
     if (!Ready() || destination->width != width_ || destination->height != height_ ||
         destination->format != out_format_)
         return false;
-    const auto rows = static_cast<std::size_t>(height_);
-    RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
-        SplitRows(rgba, static_cast<int>(first), static_cast<int>(count));
-    });
-    if (!halved_) return luma_.Convert(planar_.get(), destination);
-    if (!luma_.Convert(planar_.get(), luma_out_.get()) || !chroma_.Convert(pairs_.get(), chroma_out_.get()))
+    if (!halved_) {
+        uint8_t* const planes[4] = {destination->data[0], destination->data[1], destination->data[2], nullptr};
+        const int lines[4] = {destination->linesize[0], destination->linesize[1], destination->linesize[2], 0};
+        if (!WrapPlanes(luma_view_.get(), planes, lines, width_, height_, out_format_)) return false;
+    } else if (!PointAt(destination)) {
         return false;
-    CopyPlane(luma_out_.get(), 0, destination, 0, height_);
-    CopyPlane(chroma_out_.get(), 1, destination, 1, chroma_out_->height);
-    CopyPlane(chroma_out_.get(), 2, destination, 2, chroma_out_->height);
-    return true;
+    }
+    if (!luma_.Begin(planar_.get(), luma_view_.get()) ||
+        (halved_ && !chroma_.Begin(pairs_.get(), chroma_view_.get())))
+        return false;
+    std::atomic<bool> ok{true};
+    RunExportRowBands(
+        static_cast<std::size_t>(height_), luma_.BandRows(),
+        [&](std::size_t band, std::size_t first, std::size_t count) {
+            if (!ConvertRowBand(split, band, first, count)) ok = false;
+        },
+        ExportRoundCaller::Helps);
+    // Halved chroma rows take their filter from the neighbouring bands' rows too.
+    return ok.load() && (!halved_rows_ || chroma_.Convert(pairs_.get(), chroma_view_.get()));
 }

@@ -78,3 +78,20 @@ void InterleaveGbraSamples(const uint16_t* g, const uint16_t* b, const uint16_t*
         out[4 * i + 3] = a[i];
     }
 }
+
+void InterleaveGbraRows(const GbraPlanes& planes, int32_t first, int32_t end, uint16_t* rgba) {
+    const auto width = static_cast<std::size_t>(planes.width);
+    for (int32_t y = first; y < end; ++y) {
+        const auto row = [&planes, y](int plane) {
+            return planes.planes[plane] + static_cast<std::ptrdiff_t>(y) * planes.line_sizes[plane];
+        };
+        uint16_t* out = rgba + static_cast<std::size_t>(y) * width * 4;
+        if (planes.bytes) {
+            InterleaveGbraBytes(row(0), row(1), row(2), row(3), out, width);
+        } else {
+            InterleaveGbraSamples(reinterpret_cast<const uint16_t*>(row(0)), reinterpret_cast<const uint16_t*>(row(1)),
+                                  reinterpret_cast<const uint16_t*>(row(2)), reinterpret_cast<const uint16_t*>(row(3)),
+                                  out, width);
+        }
+    }
+}

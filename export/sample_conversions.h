@@ -18,3 +18,18 @@ void InterleaveGbraBytes(const uint8_t* g, const uint8_t* b, const uint8_t* r, c
                          std::size_t pixels);
 void InterleaveGbraSamples(const uint16_t* g, const uint16_t* b, const uint16_t* r, const uint16_t* a, uint16_t* out,
                            std::size_t pixels);
+
+// A picture as planes of green, blue, red and alpha, rows top to bottom:
+// bytes (each standing for byte * 257) or 16-bit samples. The planes belong
+// to whoever made the record.
+struct GbraPlanes {
+    const uint8_t* planes[4] = {};
+    int line_sizes[4] = {};
+    bool bytes = true;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Rows [first, end) of the planes into `rgba`, the whole picture's RGBA
+// samples (width × 4 a row).
+void InterleaveGbraRows(const GbraPlanes& planes, int32_t first, int32_t end, uint16_t* rgba);

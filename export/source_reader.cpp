@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -145,15 +146,16 @@ public:
     bool GivesFrameSamples() const override { return true; }
 
     bool DecodeFrameSamples(int32_t index, const uint16_t*& samples, int32_t& out_width, int32_t& out_height) override {
-        // The run asks for frames in order, so reading on from the last one
-        // decodes every frame once; an earlier frame starts over.
-        if (index < next_index_ && !Restart()) return false;
-        while (next_index_ <= index) {
-            if (!ReceiveNextFrame()) return false;
-            ++next_index_;
-        }
-        if (!ScaleFrame(out_width, out_height)) return false;
+        if (!DecodeNext(index, nullptr, out_width, out_height)) return false;
         samples = rgba_.data();
+        return true;
+    }
+
+    bool DecodeFramePlanes(int32_t index, GbraPlanes& planes, const uint16_t*& samples, int32_t& out_width,
+                           int32_t& out_height) override {
+        planes = {};
+        if (!DecodeNext(index, &planes, out_width, out_height)) return false;
+        samples = planes.width > 0 ? nullptr : rgba_.data();
         return true;
     }
 
@@ -190,6 +192,19 @@ private:
         next_index_ = 0;
         draining_ = false;
         return true;
+    }
+
+    // Decodes frame `index` and converts it: into `planes` where the frame
+    // goes through planes and they are asked for, else into `rgba_`.
+    bool DecodeNext(int32_t index, GbraPlanes* planes, int32_t& out_width, int32_t& out_height) {
+        // The run asks for frames in order, so reading on from the last one
+        // decodes every frame once; an earlier frame starts over.
+        if (index < next_index_ && !Restart()) return false;
+        while (next_index_ <= index) {
+            if (!ReceiveNextFrame()) return false;
+            ++next_index_;
+        }
+        return ScaleFrame(planes, out_width, out_height);
     }
 
     bool ReceiveNextFrame() {
@@ -284,8 +299,10 @@ private:
                (format->flags & AV_PIX_FMT_FLAG_PAL) == 0;
     }
 
-    // The planar output, interleaved into `rgba_`.
-    bool ConvertThroughPlanes(const AVFrame* source, BandedScaler& scaler, int32_t width, int32_t height) {
+    // The planar output, interleaved into `rgba_` unless `planes` asks for
+    // the planes themselves.
+    bool ConvertThroughPlanes(const AVFrame* source, BandedScaler& scaler, int32_t width, int32_t height,
+                              GbraPlanes* planes_out) {
         AVFrame* planes = planes_.get();
         if (planes == nullptr) return false;
         if (planes->width != width || planes->height != height || planes->format != scaler_key_.OutFormat()) {
@@ -295,33 +312,37 @@ private:
             planes->height = height;
             if (av_frame_get_buffer(planes, 0) < 0) return false;
         }
-        if (!scaler.Convert(source, planes)) return false;
-        const auto rows = static_cast<std::size_t>(height);
-        RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
-            InterleaveRows(planes, width, static_cast<int32_t>(first), static_cast<int32_t>(first + count));
-        });
-        return true;
-    }
-
-    void InterleaveRows(const AVFrame* planes, int32_t width, int32_t first, int32_t end) {
-        for (int32_t y = first; y < end; ++y) {
-            const auto row = [planes, y](int plane) {
-                return planes->data[plane] + static_cast<std::ptrdiff_t>(y) * planes->linesize[plane];
-            };
-            uint16_t* out = rgba_.data() + static_cast<std::size_t>(y) * width * 4;
-            if (scaler_key_.bytes) {
-                InterleaveGbraBytes(row(0), row(1), row(2), row(3), out, static_cast<std::size_t>(width));
-            } else {
-                InterleaveGbraSamples(reinterpret_cast<const uint16_t*>(row(0)), reinterpret_cast<const uint16_t*>(row(1)),
-                                      reinterpret_cast<const uint16_t*>(row(2)), reinterpret_cast<const uint16_t*>(row(3)),
-                                      out, static_cast<std::size_t>(width));
-            }
+        GbraPlanes view;
+        for (int plane = 0; plane < 4; ++plane) {
+            view.planes[plane] = planes->data[plane];
+            view.line_sizes[plane] = planes->linesize[plane];
         }
+        view.bytes = scaler_key_.bytes;
+        view.width = width;
+        view.height = height;
+        if (planes_out != nullptr) {
+            *planes_out = view;
+            return scaler.Convert(source, planes);
+        }
+        if (!scaler.Begin(source, planes)) return false;
+        // Each band interleaves the rows it has just converted, while they are in its cache.
+        std::atomic<bool> ok{true};
+        RunExportRowBands(
+            static_cast<std::size_t>(height), scaler.BandRows(),
+            [&](std::size_t band, std::size_t first, std::size_t count) {
+                if (!scaler.ConvertBand(band, first, count, source, planes)) {
+                    ok = false;
+                    return;
+                }
+                InterleaveGbraRows(view, static_cast<int32_t>(first), static_cast<int32_t>(first + count), rgba_.data());
+            },
+            ExportRoundCaller::Helps);
+        return ok.load();
     }
 
     // The decoded frame as 16-bit RGBA at the decode size in `rgba_`. Bytes
     // are widened to byte * 257, whose share of 65535 is exactly byte / 255.
-    bool ScaleFrame(int32_t& out_width, int32_t& out_height) {
+    bool ScaleFrame(GbraPlanes* planes, int32_t& out_width, int32_t& out_height) {
         const AVFrame* source = frame_.get();
         out_width = source->width == full_width_ ? width : source->width;
         out_height = source->height == full_height_ ? height : source->height;
@@ -329,7 +350,7 @@ private:
         if (scaler == nullptr) return false;
         const std::size_t count = static_cast<std::size_t>(out_width) * out_height * 4;
         rgba_.resize(count);
-        if (scaler_key_.planar) return ConvertThroughPlanes(source, *scaler, out_width, out_height);
+        if (scaler_key_.planar) return ConvertThroughPlanes(source, *scaler, out_width, out_height, planes);
         if (!scaler_key_.bytes) {
             return WrapPlane(converted_.get(), reinterpret_cast<uint8_t*>(rgba_.data()), out_width * 8, out_width,
                              out_height, AV_PIX_FMT_RGBA64LE) &&
@@ -337,10 +358,22 @@ private:
         }
         bytes_.resize(count);
         if (!WrapPlane(converted_.get(), bytes_.data(), out_width * 4, out_width, out_height, AV_PIX_FMT_RGBA) ||
-            !scaler->Convert(source, converted_.get()))
+            !scaler->Begin(source, converted_.get()))
             return false;
-        for (std::size_t i = 0; i < count; ++i) rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
-        return true;
+        std::atomic<bool> ok{true};
+        RunExportRowBands(
+            static_cast<std::size_t>(out_height), scaler->BandRows(),
+            [&](std::size_t band, std::size_t first, std::size_t rows) {
+                if (!scaler->ConvertBand(band, first, rows, source, converted_.get())) {
+                    ok = false;
+                    return;
+                }
+                const std::size_t from = first * static_cast<std::size_t>(out_width) * 4;
+                const std::size_t end = (first + rows) * static_cast<std::size_t>(out_width) * 4;
+                for (std::size_t i = from; i < end; ++i) rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
+            },
+            ExportRoundCaller::Helps);
+        return ok.load();
     }
 
     std::string path_;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "export/sample_conversions.h"
+
 struct ExportFrame;
 
 class ExportSourceReader {
@@ -24,6 +26,14 @@ public:
     virtual bool GivesFrameSamples() const { return false; }
     virtual bool DecodeFrameSamples(int32_t index, const uint16_t*& samples, int32_t& width, int32_t& height) {
         return false;
+    }
+    // The same, but a frame converted through planes (a YUV movie) comes as
+    // those planes, valid until the next decode, with `samples` null: the
+    // interleaving is left to whoever needs it. Other frames come as samples.
+    virtual bool DecodeFramePlanes(int32_t index, GbraPlanes& planes, const uint16_t*& samples, int32_t& width,
+                                   int32_t& height) {
+        planes = {};
+        return DecodeFrameSamples(index, samples, width, height);
     }
     // One picture layer (an index of `layer_names`) of a sequence frame, at
     // the decode scale; false for a movie. It reads only the file list and

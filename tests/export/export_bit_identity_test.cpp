@@ -136,15 +136,12 @@ const BitIdentityCase kBitIdentityCases[] = {
     {"alpha_exr_smaller", AlphaClip, kExportExr, 0, "", 120, "f37d39989b40ec18d2473d3551824bea"},
 };
 
-TEST(ExportBitIdentity, EveryCodecAndExrWriteTheSameFramesAsBefore) {
-    ASSERT_FALSE(GrainClip().empty());
-    ASSERT_FALSE(AlphaClip().empty());
-    ASSERT_FALSE(JpegRangeClip().empty());
-    ASSERT_FALSE(TenBitClip().empty());
-    const OneCore pin;
-    ASSERT_TRUE(pin.Pinned());
+void ExpectTheSameFramesAsBefore(bool skip_thread_dependent) {
     testsupport::TempDir dir;
     for (const BitIdentityCase& c : kBitIdentityCases) {
+        // libx265 codes other pictures on several threads; the others' decoded
+        // frames do not depend on their thread count.
+        if (skip_thread_dependent && c.codec == kCodecH265) continue;
         ExportJob job;
         job.source = c.source();
         job.format = c.format;
@@ -166,6 +163,28 @@ TEST(ExportBitIdentity, EveryCodecAndExrWriteTheSameFramesAsBefore) {
             movie ? MovieFramesDigest(result.outputs.front()) : ExrPixelsDigest(result.outputs);
         EXPECT_EQ(digest, c.expected) << c.name;
     }
+}
+
+void RequireSampleClips() {
+    ASSERT_FALSE(GrainClip().empty());
+    ASSERT_FALSE(AlphaClip().empty());
+    ASSERT_FALSE(JpegRangeClip().empty());
+    ASSERT_FALSE(TenBitClip().empty());
+}
+
+TEST(ExportBitIdentity, EveryCodecAndExrWriteTheSameFramesAsBefore) {
+    RequireSampleClips();
+    const OneCore pin;
+    ASSERT_TRUE(pin.Pinned());
+    ExpectTheSameFramesAsBefore(false);
+}
+
+// On every core the conversions run in bands of rows on the grade threads
+// (rounds that split, convert and interleave within each band), and must
+// still write the same pictures.
+TEST(ExportBitIdentity, BandsOnEveryCoreWriteTheSameFrames) {
+    RequireSampleClips();
+    ExpectTheSameFramesAsBefore(true);
 }
 
 }  // namespace

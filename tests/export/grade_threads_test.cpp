@@ -106,42 +106,56 @@ TEST_F(ExportGradeThreads, WithoutAGradeNothingIsTouched) {
 }
 
 // The band threads are kept between rounds: rounds asked for at once from
-// several threads, and bands that ask for bands of their own, still cover
+// several threads, rounds of more bands than threads, rounds whose caller
+// takes bands too, and bands that ask for bands of their own, still cover
 // every row once and return.
 TEST(ExportRowBands, ConcurrentAndNestedRoundsCoverEveryRowOnce) {
     constexpr std::size_t kRows = 200;
-    const auto count_round = [](std::size_t rows, std::vector<std::atomic<int>>& seen, bool nest) {
-        RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
-            for (std::size_t row = first; row < first + count; ++row) {
-                if (!nest) {
-                    ++seen[row];
-                    continue;
+    const auto count_round = [](std::size_t rows, std::size_t band_rows, ExportRoundCaller caller,
+                                std::vector<std::atomic<int>>& seen, bool nest) {
+        RunExportRowBands(
+            rows, band_rows,
+            [&](std::size_t, std::size_t first, std::size_t count) {
+                for (std::size_t row = first; row < first + count; ++row) {
+                    if (!nest) {
+                        ++seen[row];
+                        continue;
+                    }
+                    std::vector<std::atomic<int>> inner(kRows);
+                    RunExportRowBands(kRows, ExportRowsPerBand(kRows, 1),
+                                      [&](std::size_t, std::size_t f, std::size_t c) {
+                                          for (std::size_t r = f; r < f + c; ++r) ++inner[r];
+                                      },
+                                      caller);
+                    bool once = true;
+                    for (const std::atomic<int>& value : inner) once = once && value == 1;
+                    if (once) ++seen[row];
+                    break;  // one nested round per band is enough
                 }
-                std::vector<std::atomic<int>> inner(kRows);
-                RunExportRowBands(kRows, ExportRowsPerBand(kRows, 1), [&](std::size_t, std::size_t f, std::size_t c) {
-                    for (std::size_t r = f; r < f + c; ++r) ++inner[r];
-                });
-                bool once = true;
-                for (const std::atomic<int>& value : inner) once = once && value == 1;
-                if (once) ++seen[row];
-                break;  // one nested round per band is enough
-            }
-        });
+            },
+            caller);
     };
-    for (int repeat = 0; repeat < 20; ++repeat) {
-        std::vector<std::vector<std::atomic<int>>> seen;
-        for (int i = 0; i < 4; ++i) seen.emplace_back(kRows);
-        std::vector<std::thread> callers;
-        for (int i = 0; i < 4; ++i) callers.emplace_back([&, i] { count_round(kRows, seen[i], false); });
-        for (std::thread& caller : callers) caller.join();
-        for (const auto& rows : seen)
-            EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::atomic<int>& v) { return v == 1; }),
-                      static_cast<std::ptrdiff_t>(kRows));
+    const auto rows_seen_once = [](const std::vector<std::atomic<int>>& rows) {
+        return std::count_if(rows.begin(), rows.end(), [](const std::atomic<int>& v) { return v == 1; });
+    };
+    for (const ExportRoundCaller caller : {ExportRoundCaller::Waits, ExportRoundCaller::Helps}) {
+        for (const std::size_t band_rows : {ExportRowsPerBand(kRows, 1), std::size_t{1}, std::size_t{7}}) {
+            SCOPED_TRACE(std::to_string(band_rows) + " rows a band");
+            for (int repeat = 0; repeat < 20; ++repeat) {
+                std::vector<std::vector<std::atomic<int>>> seen;
+                for (int i = 0; i < 4; ++i) seen.emplace_back(kRows);
+                std::vector<std::thread> callers;
+                for (int i = 0; i < 4; ++i)
+                    callers.emplace_back([&, i] { count_round(kRows, band_rows, caller, seen[i], false); });
+                for (std::thread& thread : callers) thread.join();
+                for (const auto& rows : seen) EXPECT_EQ(rows_seen_once(rows), static_cast<std::ptrdiff_t>(kRows));
+            }
+        }
+        std::vector<std::atomic<int>> nested(kRows);
+        const std::size_t band = ExportRowsPerBand(kRows, 1);
+        count_round(kRows, band, caller, nested, true);
+        for (std::size_t first = 0; first < kRows; first += band) EXPECT_EQ(nested[first], 1) << first;
     }
-    std::vector<std::atomic<int>> nested(kRows);
-    count_round(kRows, nested, true);
-    const std::size_t band = ExportRowsPerBand(kRows, 1);
-    for (std::size_t first = 0; first < kRows; first += band) EXPECT_EQ(nested[first], 1) << first;
 }
 
 }  // namespace

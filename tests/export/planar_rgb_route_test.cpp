@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/planar_rgb_route.h"
+#include "export/sample_conversions.h"
 #include "tests/export/scaler_test_support.h"
 
 namespace {
@@ -35,6 +36,9 @@ TEST(PlanarRgbRoute, WritesTheBytesOfThePackedConversion) {
         {AV_PIX_FMT_YUV444P10LE, 350, 198, false},   {AV_PIX_FMT_YUVJ422P, 350, 198, true},
         {AV_PIX_FMT_YUVJ420P, 322, 200, true},       {AV_PIX_FMT_YUV422P, 64, 3, false},
         {AV_PIX_FMT_YUV420P12LE, 128, 72, false},    {AV_PIX_FMT_YUV444P, 17, 9, false},
+        // Heights whose last band of rows is a row or two high on most core counts.
+        {AV_PIX_FMT_YUV422P10LE, 322, 161, false},   {AV_PIX_FMT_YUV444P, 100, 161, false},
+        {AV_PIX_FMT_YUV420P, 130, 162, false},       {AV_PIX_FMT_YUV422P, 96, 97, false},
     };
     std::mt19937 random(42);
     for (const Case& c : cases) {
@@ -59,6 +63,46 @@ TEST(PlanarRgbRoute, WritesTheBytesOfThePackedConversion) {
             ASSERT_TRUE(VisibleBytes(expected.get()) == VisibleBytes(got.get())) << "frame " << frame;
         }
         sws_freeContext(packed);
+    }
+}
+
+// Planes of bytes or of 16-bit samples give the bytes of the samples they
+// interleave to (bytes widened to byte * 257).
+TEST(PlanarRgbRoute, PlanesWriteTheBytesOfTheirInterleavedSamples) {
+    struct Case {
+        AVPixelFormat format;
+        int width, height;
+        bool bytes;
+    };
+    const Case cases[] = {
+        {AV_PIX_FMT_YUV420P, 1920, 1080, true},    {AV_PIX_FMT_YUV422P10LE, 350, 198, true},
+        {AV_PIX_FMT_YUV444P10LE, 322, 161, false}, {AV_PIX_FMT_YUV420P, 130, 162, false},
+    };
+    std::mt19937 random(43);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.format)) + (c.bytes ? " from bytes" : " from samples"));
+        PlanarRgbRoute route;
+        ASSERT_TRUE(route.Make([&](int iw, int ih, int in, int ow, int oh, int out) {
+            return RouteContext(iw, ih, in, ow, oh, out, false);
+        }, c.width, c.height, c.format));
+        auto planar = Picture(c.bytes ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRAP16LE, c.width, c.height);
+        for (int plane = 0; plane < 4; ++plane)
+            for (int i = 0; i < planar->linesize[plane] * c.height; ++i) planar->data[plane][i] = static_cast<uint8_t>(random());
+        GbraPlanes planes;
+        for (int plane = 0; plane < 4; ++plane) {
+            planes.planes[plane] = planar->data[plane];
+            planes.line_sizes[plane] = planar->linesize[plane];
+        }
+        planes.bytes = c.bytes;
+        planes.width = c.width;
+        planes.height = c.height;
+        std::vector<uint16_t> samples(static_cast<std::size_t>(c.width) * c.height * 4);
+        InterleaveGbraRows(planes, 0, c.height, samples.data());
+        auto expected = Picture(c.format, c.width, c.height);
+        auto got = Picture(c.format, c.width, c.height);
+        ASSERT_TRUE(route.Convert(samples.data(), expected.get()));
+        ASSERT_TRUE(route.Convert(planes, got.get()));
+        EXPECT_TRUE(VisibleBytes(expected.get()) == VisibleBytes(got.get()));
     }
 }
 
