@@ -974,7 +974,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
-    ApplyWaitingLayout();
+    ApplyWaitingLayout(WindowFullScreen().on);
     NoteInterfaceBuildStart();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);

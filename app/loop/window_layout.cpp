@@ -17,6 +17,7 @@
 #include "settings/interface_state_level.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/layout_files.h"
+#include "ui/layout/layout_stash.h"
 #include "ui/layout/layout_text.h"
 #include "ui/layout/panel_copies.h"
 #include "ui/layout/panel_menu.h"
@@ -95,7 +96,8 @@ DialogRequest LayoutDialogRequest(DialogKind kind, const char* title) {
 void StartSaveLayoutDialog() {
     const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
-        ShowLayoutNotice(FinishSaveLayout(paths, CurrentLayoutIniText(), LayoutsFolder()));
+        // In full screen the layout from before it is the user's, with the views of now.
+        ShowLayoutNotice(FinishSaveLayout(paths, LayoutIniTextForView(InterfaceLayoutStash()), LayoutsFolder()));
     });
 }
 
@@ -208,11 +210,23 @@ void ConnectWindowLayout(PlayerLoop& loop) {
     LoadInterfaceLayoutAtStart(InterfaceLayoutFilePath());
 }
 
-void ApplyWaitingLayout() {
-    if (ApplyPendingLayout()) WriteDebugLog("[Window] layout applied");
+void ApplyWaitingLayout(bool full_screen) {
+    static uint8_t previous_mode = 0;
+    // The arrangement of panels is the factory one already; a request for
+    // it only has to reach the stash.
+    const bool factory_wanted = TakeFactoryPanelLayoutRequest();
+    if (!InterfaceLayoutStash().Track(previous_mode, full_screen, factory_wanted)) return;
+    ImGui::ClearIniSettings();
+    ImGui::MarkIniSettingsDirty();
 }
 
-void KeepLayoutFile() { SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath()); }
+void KeepLayoutFile() {
+    if (LayoutSavingHeld(InterfaceLayoutStash())) {
+        ImGui::GetIO().WantSaveIniSettings = false;
+        return;
+    }
+    SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath());
+}
 
 bool PanelCopyDrawn(PanelKind kind) { return kind == PanelKind::MediaSession || kind == PanelKind::Timeline; }
 
@@ -300,6 +314,7 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
 }
 
 void ResetLayoutToFactory(PlayerLoop& loop) {
+    InterfaceLayoutStash().RequestReset();
     ImGui::ClearIniSettings();
     RemoveLayoutFilesForReset(ProfileFolder());
     RequestFactoryPanelLayout();
