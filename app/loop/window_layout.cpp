@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/console_panel.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/panel_pins.h"
@@ -46,8 +47,8 @@ int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cas
 SavedViews CaptureViews(const PlayerLoop& loop) {
     SavedViews views;
     // Windows this build does not have are off.
-    for (View view : {View::ContactSheet, View::SessionReview, View::Chat, View::Console, View::VersionBoard})
-        ViewValue(views, view) = 0;
+    for (View view : {View::ContactSheet, View::SessionReview, View::Chat, View::VersionBoard}) ViewValue(views, view) = 0;
+    ViewValue(views, View::Console) = ConsoleShown() ? 1 : 0;
     ViewValue(views, View::MediaSessionOff) = loop.chrome.panels.choices.media_closed ? 1 : 0;
     ViewValue(views, View::InspectorOff) = loop.chrome.panels.choices.inspector_closed ? 1 : 0;
     for (const PanelCopy& copy : OpenPanelCopies()) views.copies.emplace_back(copy.kind, copy.number);
@@ -59,6 +60,8 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, PanelsAutoHideNow(loop));
     const int32_t inspector_off = views.views[static_cast<int32_t>(View::InspectorOff)];
     if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
+    const int32_t console = views.views[static_cast<int32_t>(View::Console)];
+    if (console != -1) ShowConsole(console == 1);
     if (!views.copies_listed) return;
     std::vector<PanelCopy>& copies = OpenPanelCopies();
     copies.clear();
@@ -192,8 +195,9 @@ MenuEntry OpenCopiesMenu() {
     return menu;
 }
 
-void DrawCopyContent(PlayerLoop& loop, PanelKind kind, PlayerContext& timeline) {
+void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title, PlayerContext& timeline) {
     switch (kind) {
+        case PanelKind::Console: DrawConsoleCopyContent(loop, title); break;
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         default: break;
@@ -228,7 +232,9 @@ void KeepLayoutFile() {
     SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath());
 }
 
-bool PanelCopyDrawn(PanelKind kind) { return kind == PanelKind::MediaSession || kind == PanelKind::Timeline; }
+bool PanelCopyDrawn(PanelKind kind) {
+    return kind == PanelKind::MediaSession || kind == PanelKind::Timeline || kind == PanelKind::Console;
+}
 
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
     if (!PanelCopyDrawn(kind)) return 0;
@@ -264,7 +270,7 @@ void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline) {
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
         if (copy.kind == PanelKind::Timeline) flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
         const PanelKind kind = copy.kind;
-        if (ImGui::Begin(PanelWindowTitle(title, name, true).c_str(), &open, flags)) DrawCopyContent(loop, kind, timeline);
+        if (ImGui::Begin(PanelWindowTitle(title, name, true).c_str(), &open, flags)) DrawCopyContent(loop, kind, title, timeline);
         ImGui::End();
         if (open) {
             ++i;
