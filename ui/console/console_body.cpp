@@ -182,8 +182,16 @@ void DrawRows(const ConsoleView& view, const ConsoleBodyModel& model, ConsoleBod
     }
     ImGui::Dummy(ImVec2(0.0f, R(6, s)));
     ImGui::PopStyleVar();
-    if (model.keep_at_end) ImGui::SetScrollHereY(1.0f);
-    out.scroll = {ImGui::GetScrollY(), ImGui::GetScrollMaxY(), row_height};
+    // A list that follows is put back at its end every frame, unless the user
+    // scrolled it up in this frame: then it stays, and stops following.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID kept = ImGui::GetID("##kept_scroll");
+    const float before = storage->GetFloat(kept, -1.0f);
+    const bool user_scrolled = before >= 0.0f && ImGui::GetScrollY() < before - 0.5f;
+    const bool to_end = model.keep_at_end && (!model.follows || !user_scrolled);
+    if (to_end) ImGui::SetScrollHereY(1.0f);
+    out.scroll = {to_end ? ImGui::GetScrollMaxY() : ImGui::GetScrollY(), ImGui::GetScrollMaxY(), row_height};
+    storage->SetFloat(kept, ImGui::GetScrollY());
     if (ImGui::IsWindowFocused() && IsNamedKeyPressed(kNamedKeyC, false)) out.c_key_in_list = HeldModifiers();
 }
 
