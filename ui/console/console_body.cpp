@@ -267,6 +267,9 @@ ConsoleBodyOutput DrawConsoleBody(ConsoleView& view, const ConsoleBodyModel& mod
     if (!model.follows) {
         ImGui::Dummy(ImVec2(0.0f, R(4, s) - ImGui::GetStyle().ItemSpacing.y));
         if (DrawFollowBadge(model.new_lines, s)) out.follow_clicked = true;
+        // The badge's row ends r(4) below it, without the item spacing.
+        const float row_left = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x;
+        ImGui::SetCursorScreenPos(ImVec2(row_left, ImGui::GetItemRectMax().y + R(4, s)));
     }
     if (model.confirmation_pending) {
         ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(console_colour::kOrange));
