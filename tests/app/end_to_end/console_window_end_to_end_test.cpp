@@ -68,8 +68,12 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
     EXPECT_TRUE(console_on_screen());
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+shift+c"));
     ASSERT_TRUE(WaitFor([&] { return !console_on_screen(); }, 20s)) << player.Log();
-    ASSERT_TRUE(testsupport::TypeKeys("ctrl+shift+c"));
-    ASSERT_TRUE(WaitFor(console_on_screen, 20s)) << "and opens it again";
+    // The field lets go of the keyboard in the frames after the close.
+    testsupport::WaitForDrawnFrames(player, 3);
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::TypeKeys("ctrl+shift+c");
+        return WaitFor(console_on_screen, 3s);
+    }, 20s)) << "and opens it again";
 
     // The "Commands" pill hides the echo and the answer in this window.
     testsupport::WaitForDrawnFrames(player, 3);
