@@ -59,6 +59,7 @@
 #include "settings/single_shot_home_config.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/ui/publish_summary.h"
+#include "ui/layout/layout_stash.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/dialog_service.h"
 
@@ -153,10 +154,11 @@ void SaveProfileSessionAndLayout(int32_t current_frame) {
     SaveSettingsAtClose(current_frame);
     // Replaced whole (".tmp", fsync, rename): a kill during the close never
     // leaves an empty layout file.
+    // In full screen the layout from before it is written, and after a reset
+    // made there nothing is.
     if (ImGui::GetCurrentContext() != nullptr && !InterfaceLayoutFilePath().empty()) {
-        std::size_t size = 0;
-        const char* text = ImGui::SaveIniSettingsToMemory(&size);
-        ReplaceFileDurably(InterfaceLayoutFilePath(), std::string_view(text, size));
+        if (const std::optional<std::string> text = LayoutTextAtClose(InterfaceLayoutStash()))
+            ReplaceFileDurably(InterfaceLayoutFilePath(), *text);
         ImGui::GetIO().WantSaveIniSettings = false;
     }
 }

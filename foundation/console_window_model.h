@@ -279,10 +279,8 @@ nlohmann::json ConsoleStateJson(const ConsoleView& view, ConsoleWindowStateMap& 
 // ---- Drawing -------------------------------------------------------------------------
 
 // Draws one window's body with the interface library and reports what the
-// user did. Not defined at this floor: the interface toolkit (ui/) draws it
-// with Dear ImGui, once that library is linked, from the model above; the
-// window itself (first placement 760 x 400 scaled, centred at half the main
-// viewport's width and 0.65 of its height) and the Tab/Up/Down field callback
-// (ApplyConsoleFieldKey) live there too.
-ConsoleBodyOutput DrawConsoleBody(const ConsoleView& view, const ConsoleBodyModel& model, ConsoleWindowState& state,
+// user did (the command field's Tab, Up and Down may add messages to the
+// view). Defined by the interface toolkit (ui/console/), which also draws
+// the window itself.
+ConsoleBodyOutput DrawConsoleBody(ConsoleView& view, const ConsoleBodyModel& model, ConsoleWindowState& state,
                                   const ConsoleHooks& hooks);

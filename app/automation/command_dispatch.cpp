@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "app/automation/automation_console.h"
+#include "foundation/console_channel.h"
 #include "app/loop/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "automation/ipc_answers.h"
@@ -32,15 +32,15 @@ private:
 // through the server meanwhile count as answered too.
 class ConsoleAnswerSink final : public AnswerSink {
 public:
-    explicit ConsoleAnswerSink(AutomationConsole& console) : console_(console) {}
+    explicit ConsoleAnswerSink(IpcConsoleChannel& console) : console_(console) {}
     void Send(const std::string& line) override {
         ++sent_;
-        console_.PushAnswer(line);
+        console_.PostReply(line);
     }
     uint64_t SentCount() const override { return sent_ + IpcServer::SentLineCountOfThisThread(); }
 
 private:
-    AutomationConsole& console_;
+    IpcConsoleChannel& console_;
     uint64_t sent_ = 0;
 };
 
@@ -153,13 +153,13 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
     }
 }
 
-void DispatchAutomationCommands(const CommandTable& table, AutomationConsole* console, MainLoopState& state,
+void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,
                                 PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch) {
     ForgetPipelineClientThatLeft(dispatch, services.ipc);
     std::string line;
     MappedText socket_line;  // a long line stays on its own pages until handled
     for (;;) {
-        if (console != nullptr && console->TakeLine(line)) {
+        if (console != nullptr && console->TakeRequest(line)) {
             ConsoleAnswerSink sink(*console);
             // A console line has no socket client of its own, so it marks no pipeline client.
             HandleAutomationLine(table, line, sink, 0, state, services, hooks, dispatch);

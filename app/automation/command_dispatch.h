@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>  // IpcRequest holds the parsed request by value
 
 class IpcServer;
-class AutomationConsole;
+class IpcConsoleChannel;
 struct MainLoopState;
 struct PlayerServices;
 struct CommandHooks;  // app/automation/command_hooks.h
@@ -90,5 +90,5 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
 // that left, then takes the waiting lines (the console's first, then
 // services.ipc's) until the server ends the tick's round; answers of console
 // lines go to the console's answer ring, the others back to the socket.
-void DispatchAutomationCommands(const CommandTable& table, AutomationConsole* console, MainLoopState& state,
+void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,
                                 PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch);

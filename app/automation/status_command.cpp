@@ -13,6 +13,7 @@
 #include "app/frame/appearance_button.h"
 #include "app/loop/kept_notes_return.h"
 #include "app/loop/about_windows.h"
+#include "foundation/console_window_model.h"
 #include "app/loop/chrome_snapshot.h"
 #include "app/loop/clip_facts.h"
 #include "app/loop/first_launch_question.h"
@@ -163,6 +164,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                                                 {"local_idx", loop.session.pilot_local_row}};
                         answer["session_ui"] = SessionUiSnapshotJson();
+                        answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())
                             answer["theme_button_rect"] = answer["view_control"]["rect"];

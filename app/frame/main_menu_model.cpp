@@ -355,7 +355,7 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Timeline", MenuAction::kToggleTimeline, facts.timeline_shown);
     for (const char* label : {"Contact Sheet 2D", "Review Session", "Version Board", "Session Review", "Chat & Comms"})
         w.Later(label);
-    w.Later("Console", kCommandConsole);
+    w.Checked("Console", MenuAction::kToggleConsole, facts.console_open, kCommandConsole);
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     w.Separator();
     if (!facts.window_copies_and_layouts) {

@@ -34,6 +34,7 @@ enum class MenuAction : int32_t {
     kOpenPreferences, kOpenKeyboardMapping,
     kWhatsNew, kThirdPartyNotices, kAbout,
     kToggleScopes,  // Window > Scopes and Color > Scopes
+    kToggleConsole,  // Window > Console
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal,
@@ -126,6 +127,7 @@ struct MainMenuFacts {
     int32_t chosen_theme = 1;
     bool keyboard_mapping_built = false;  // the Keyboard Mapping window is in this build
     bool scopes_open = false;             // the Scopes window is open
+    bool console_open = false;            // the Console window is shown
     // The Window menu from "New Window" on (copies, terminal, layouts); null:
     // those entries are not in this build.
     std::function<std::vector<MenuEntry>()> window_copies_and_layouts;

@@ -24,6 +24,7 @@
 #include "app/loop/scopes_window.h"
 #include "app/loop/tracker_wiring.h"
 #include "app/loop/window_layout.h"
+#include "app/loop/console_panel.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
@@ -78,6 +79,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.scopes_open = InterfaceState().scopes.open;
+    facts.console_open = ConsoleShown();
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
@@ -206,6 +208,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kThirdPartyNotices: OpenThirdPartyNoticesWindow(); break;
         case MenuAction::kAbout: OpenAboutWindow(); break;
         case MenuAction::kToggleScopes: SetScopesOpen(!InterfaceState().scopes.open, loop.state.current_frame); break;
+        case MenuAction::kToggleConsole: ToggleConsole(); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

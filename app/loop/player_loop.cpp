@@ -80,6 +80,7 @@
 #include "app/startup/flash_start_up.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/window_layout.h"
+#include "app/loop/console_panel.h"
 #include "app/loop/clip_sound.h"
 #include "app/online/online_review_wiring.h"
 #include "app/startup/first_playlist.h"
@@ -986,6 +987,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunPresentationStep(loop, keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop, keys);
+    RunConsoleToggleKey(keys);
 
     const TickRow row = TakeClipFacts(loop);
     RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
@@ -1011,7 +1013,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
-    ApplyWaitingLayout();
+    ApplyWaitingLayout(WindowFullScreen().on);
     NoteInterfaceBuildStart();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
@@ -1025,6 +1027,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawAboutWindows(loop.state.ui_scale);
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfig(loop.state.current_frame);
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
+    DrawConsole(loop);
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/automation/automation_console.h"
+#include "foundation/console_channel.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/frame/viewport_picture.h"
@@ -54,7 +54,7 @@ struct PlayerLoop {
     FramePacingState pacing;
     SessionState session;
     SessionTickState session_tick;
-    AutomationConsole console;
+    IpcConsoleChannel console;
     CommandTable commands;
     DispatchState dispatch;
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/console_panel.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/panel_pins.h"
@@ -17,6 +18,7 @@
 #include "settings/interface_state_level.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/layout_files.h"
+#include "ui/layout/layout_stash.h"
 #include "ui/layout/layout_text.h"
 #include "ui/layout/panel_copies.h"
 #include "ui/layout/panel_menu.h"
@@ -45,8 +47,8 @@ int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cas
 SavedViews CaptureViews(const PlayerLoop& loop) {
     SavedViews views;
     // Windows this build does not have are off.
-    for (View view : {View::ContactSheet, View::SessionReview, View::Chat, View::Console, View::VersionBoard})
-        ViewValue(views, view) = 0;
+    for (View view : {View::ContactSheet, View::SessionReview, View::Chat, View::VersionBoard}) ViewValue(views, view) = 0;
+    ViewValue(views, View::Console) = ConsoleShown() ? 1 : 0;
     ViewValue(views, View::MediaSessionOff) = loop.chrome.panels.choices.media_closed ? 1 : 0;
     ViewValue(views, View::InspectorOff) = loop.chrome.panels.choices.inspector_closed ? 1 : 0;
     for (const PanelCopy& copy : OpenPanelCopies()) views.copies.emplace_back(copy.kind, copy.number);
@@ -58,6 +60,8 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, PanelsAutoHideNow(loop));
     const int32_t inspector_off = views.views[static_cast<int32_t>(View::InspectorOff)];
     if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
+    const int32_t console = views.views[static_cast<int32_t>(View::Console)];
+    if (console != -1) ShowConsole(console == 1);
     if (!views.copies_listed) return;
     std::vector<PanelCopy>& copies = OpenPanelCopies();
     copies.clear();
@@ -95,7 +99,8 @@ DialogRequest LayoutDialogRequest(DialogKind kind, const char* title) {
 void StartSaveLayoutDialog() {
     const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
-        ShowLayoutNotice(FinishSaveLayout(paths, CurrentLayoutIniText(), LayoutsFolder()));
+        // In full screen the layout from before it is the user's, with the views of now.
+        ShowLayoutNotice(FinishSaveLayout(paths, LayoutIniTextForView(InterfaceLayoutStash()), LayoutsFolder()));
     });
 }
 
@@ -190,8 +195,9 @@ MenuEntry OpenCopiesMenu() {
     return menu;
 }
 
-void DrawCopyContent(PlayerLoop& loop, PanelKind kind, PlayerContext& timeline) {
+void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title, PlayerContext& timeline) {
     switch (kind) {
+        case PanelKind::Console: DrawConsoleCopyContent(loop, title); break;
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         default: break;
@@ -208,13 +214,27 @@ void ConnectWindowLayout(PlayerLoop& loop) {
     LoadInterfaceLayoutAtStart(InterfaceLayoutFilePath());
 }
 
-void ApplyWaitingLayout() {
-    if (ApplyPendingLayout()) WriteDebugLog("[Window] layout applied");
+void ApplyWaitingLayout(bool full_screen) {
+    static uint8_t previous_mode = 0;
+    // The arrangement of panels is the factory one already; a request for
+    // it only has to reach the stash.
+    const bool factory_wanted = TakeFactoryPanelLayoutRequest();
+    if (!InterfaceLayoutStash().Track(previous_mode, full_screen, factory_wanted)) return;
+    ImGui::ClearIniSettings();
+    ImGui::MarkIniSettingsDirty();
 }
 
-void KeepLayoutFile() { SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath()); }
+void KeepLayoutFile() {
+    if (LayoutSavingHeld(InterfaceLayoutStash())) {
+        ImGui::GetIO().WantSaveIniSettings = false;
+        return;
+    }
+    SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath());
+}
 
-bool PanelCopyDrawn(PanelKind kind) { return kind == PanelKind::MediaSession || kind == PanelKind::Timeline; }
+bool PanelCopyDrawn(PanelKind kind) {
+    return kind == PanelKind::MediaSession || kind == PanelKind::Timeline || kind == PanelKind::Console;
+}
 
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
     if (!PanelCopyDrawn(kind)) return 0;
@@ -250,7 +270,7 @@ void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline) {
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
         if (copy.kind == PanelKind::Timeline) flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
         const PanelKind kind = copy.kind;
-        if (ImGui::Begin(PanelWindowTitle(title, name, true).c_str(), &open, flags)) DrawCopyContent(loop, kind, timeline);
+        if (ImGui::Begin(PanelWindowTitle(title, name, true).c_str(), &open, flags)) DrawCopyContent(loop, kind, title, timeline);
         ImGui::End();
         if (open) {
             ++i;
@@ -300,6 +320,7 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
 }
 
 void ResetLayoutToFactory(PlayerLoop& loop) {
+    InterfaceLayoutStash().RequestReset();
     ImGui::ClearIniSettings();
     RemoveLayoutFilesForReset(ProfileFolder());
     RequestFactoryPanelLayout();

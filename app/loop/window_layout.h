@@ -15,9 +15,11 @@ struct PlayerContext;
 // At start, before the first frame: the views hooks, then the layout file.
 void ConnectWindowLayout(PlayerLoop& loop);
 
-// Before the interface frame begins: a layout waiting from a menu or a dialog.
-void ApplyWaitingLayout();
-// After the frame: the layout file is rewritten when the interface asks.
+// Before the interface frame begins: the layout kept aside around full
+// screen, and a layout waiting from a menu or a dialog.
+void ApplyWaitingLayout(bool full_screen);
+// After the frame: the layout file is rewritten when the interface asks,
+// never while full screen holds the layout aside.
 void KeepLayoutFile();
 
 // Opens a copy of `kind` placed from its original; the number, 0 when refused.

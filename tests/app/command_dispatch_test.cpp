@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/recording_sink.h"
-#include "app/automation/automation_console.h"
+#include "foundation/console_channel.h"
 #include "app/automation/command_dispatch.h"
 #include "app/loop/tick_upkeep.h"
 #include "review/notes/earlier_notes_store.h"
@@ -178,17 +178,6 @@ TEST_F(Dispatch, HandlerThatAnswersItselfGetsNoSecondAnswer) {
     EXPECT_EQ(AnswerTo(R"({"cmd":"self"})"), "first");
 }
 
-TEST(AutomationConsoleTest, QueueHolds64LinesAndRingKeepsTheNewest256) {
-    AutomationConsole console;
-    for (int line = 0; line < 64; ++line) EXPECT_TRUE(console.Submit("line"));
-    EXPECT_FALSE(console.Submit("one too many"));
-    for (int answer = 0; answer < 300; ++answer) console.PushAnswer(std::to_string(answer));
-    const std::vector<std::string> answers = console.Answers();
-    ASSERT_EQ(answers.size(), 256u);
-    EXPECT_EQ(answers.front(), "44");
-    EXPECT_EQ(answers.back(), "299");
-}
-
 // Reads what the server sent until `count` lines arrived or about 2 s passed.
 std::vector<std::string> ReadLines(const TcpSocket& socket, std::size_t count) {
     SocketWakePipe wake;
@@ -219,8 +208,8 @@ TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
     ASSERT_TRUE(ConnectToLoopback(server.Port(), client, error)) << error;
     const std::string lines = "{\"cmd\":\"echo\"}\n[1]\n{\"cmd\":\"nope\"}\n";
     ASSERT_TRUE(WriteToSocketWithin(client, lines, 1000));
-    AutomationConsole console;
-    ASSERT_TRUE(console.Submit(R"({"cmd":"echo","from":"console"})"));
+    IpcConsoleChannel console;
+    ASSERT_TRUE(console.PostRequest(R"({"cmd":"echo","from":"console"})"));
     services_.ipc = &server;
 
     // The server's thread queues the lines; dispatch until all three were answered.
@@ -233,7 +222,10 @@ TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
     EXPECT_EQ(answers[0], R"({"cmd":"echo","status":"ok"})");
     EXPECT_EQ(answers[1], R"({"reason":"a request must be a JSON object with a \"cmd\" string","status":"error"})");
     EXPECT_EQ(answers[2], R"({"cmd":"nope","reason":"unknown command: nope","status":"error"})");
-    EXPECT_EQ(console.Answers(), std::vector<std::string>{R"({"cmd":"echo","status":"ok"})"});
+    std::string reply;
+    ASSERT_TRUE(console.TakeReply(reply));
+    EXPECT_EQ(reply, R"({"cmd":"echo","status":"ok"})");
+    EXPECT_FALSE(console.TakeReply(reply)) << "one answer, to the console only";
     server.Stop();
 }
 

@@ -70,17 +70,6 @@ std::string CurrentLayoutIniText() {
     return std::string(text, size);
 }
 
-bool ApplyPendingLayout() {
-    std::string& slot = PendingLayoutText();
-    if (slot.empty()) return false;
-    const std::string text = std::move(slot);
-    slot.clear();
-    ImGui::ClearIniSettings();
-    ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
-    ImGui::MarkIniSettingsDirty();
-    return true;
-}
-
 bool WriteLayoutFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
     const std::filesystem::path temporary = path.string() + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");

@@ -17,10 +17,6 @@ std::string& PendingLayoutText();
 // Needs an interface context.
 std::string CurrentLayoutIniText();
 
-// Takes the pending layout and loads it in place of the interface's settings;
-// false when none was waiting. At the start of a frame.
-bool ApplyPendingLayout();
-
 // Writes `text` to "<path>.tmp", flushes it and renames it over `path`; on
 // failure the old file stays and `error` says why.
 bool WriteLayoutFile(const std::filesystem::path& path, const std::string& text, std::string& error);

@@ -118,6 +118,12 @@ bool ParseViewsSection(const std::string& text, SavedViews& views) {
     return met;
 }
 
+bool ApplyViews(const SavedViews& views) {
+    if (!TheHooks().apply) return false;
+    TheHooks().apply(views);
+    return true;
+}
+
 std::string LoadViews() {
     if (!TheHooks().capture) return {};
     return ViewsSectionText(TheHooks().capture());

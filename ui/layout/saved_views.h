@@ -52,6 +52,10 @@ struct Hooks {
 // The section text of what the capture hook gives; empty without the hook.
 std::string LoadViews();
 
+// Hands `views` to the apply hook, as loading a layout text does; false
+// without the hook.
+bool ApplyViews(const SavedViews& views);
+
 }  // namespace saved_layout
 
 // `text` without its views section, then `section` on a line of its own.

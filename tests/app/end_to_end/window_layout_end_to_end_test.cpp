@@ -217,4 +217,55 @@ TEST_F(WindowLayoutEndToEnd, TheWindowAndItsCopiesAreWhereTheyWereLeftAfterARest
     EXPECT_TRUE(AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", false));
 }
 
+// The "Pos=" value of the window section `name` in a layout text, "" when absent.
+std::string LayoutWindowPos(const std::string& text, const std::string& name) {
+    const std::size_t at = text.find("[Window][" + name + "]\n");
+    if (at == std::string::npos) return {};
+    const std::size_t pos = text.find("Pos=", at);
+    if (pos == std::string::npos || pos > text.find("\n[", at + 1)) return {};
+    return text.substr(pos + 4, text.find('\n', pos) - pos - 4);
+}
+
+TEST_F(WindowLayoutEndToEnd, FullScreenNeverSavesItsArrangementOverTheUsersLayout) {
+    const std::filesystem::path ini = dir_.Path() / "profile" / "DovraneReview" / "imgui.ini";
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    AskOk(*player, {{"cmd", "new-window"}, {"view", "timeline"}});
+    AskOk(*player, {{"cmd", "scopes"}, {"open", true}});
+    const auto scopes_tab = [&] { return LayoutStatus(*player)["scopes"]["tabs"][0]; };
+    ASSERT_TRUE(WaitFor([&] { return scopes_tab().is_array(); }, 20s)) << LayoutStatus(*player)["scopes"].dump();
+    const json before = scopes_tab();
+
+    AskOk(*player, {{"cmd", "set-fullscreen"}, {"value", true}});
+    ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["window"]["fullscreen_monitor"].is_object(); }, 20s))
+        << LayoutStatus(*player)["window"].dump();
+    // The Scopes window dragged by its title bar while in full screen.
+    ASSERT_TRUE(WaitFor([&] { return scopes_tab().is_array(); }, 20s));
+    const json full = scopes_tab();
+    const int x = full[0].get<int>() + 100, y = full[1].get<int>() - 18;
+    LayoutPointerTo(*player, x, y);
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(*player, 2);
+    LayoutPointerTo(*player, x + 80, y + 60);
+    LayoutPointerTo(*player, x + 150, y + 100);
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    ASSERT_TRUE(WaitFor([&] { return scopes_tab() != full; }, 20s)) << "the window moved";
+    AskOk(*player, {{"cmd", "close-window"}, {"all", true}});
+    testsupport::WaitForDrawnFrames(*player, 3);
+    AskOk(*player, {{"cmd", "quit"}});
+    ASSERT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+
+    // Written at the close: the Scopes window where it was before full
+    // screen (its tabs a little inside its corner), the views of the close.
+    const std::string text = testsupport::ReadWholeFile(ini);
+    const std::string pos = LayoutWindowPos(text, "Scopes");
+    ASSERT_FALSE(pos.empty()) << text;
+    const double left = std::stod(pos), top = std::stod(pos.substr(pos.find(',') + 1));
+    EXPECT_GE(before[0].get<double>() - left, 0.0) << text;
+    EXPECT_LT(before[0].get<double>() - left, 40.0) << text;
+    EXPECT_GE(before[1].get<double>() - top, 0.0) << text;
+    EXPECT_LT(before[1].get<double>() - top, 80.0) << text;
+    EXPECT_EQ(text.find("Copy=timeline"), std::string::npos) << "the copy closed in full screen:\n" << text;
+}
+
 }  // namespace

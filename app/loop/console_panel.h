@@ -1,0 +1,20 @@
+#pragma once
+// The console in the running player: Window › Console and its shortcut, the
+// window drawn each frame with its command line sending to the automation
+// dispatcher, and the console content of panel copies. Main thread.
+#include <string>
+
+struct PlayerLoop;
+struct KeyboardReading;
+
+// Window › Console and "Toggle Console Window".
+void ToggleConsole();
+bool ConsoleShown();
+// A loaded layout shows or hides the console as it was saved.
+void ShowConsole(bool shown);
+// After the keyboard commands: the console's shortcut.
+void RunConsoleToggleKey(const KeyboardReading& keys);
+// After the panels, every frame.
+void DrawConsole(PlayerLoop& loop);
+// A panel copy's console content, in the copy's window `window_name`.
+void DrawConsoleCopyContent(PlayerLoop& loop, const std::string& window_name);

@@ -1,0 +1,100 @@
+// The console as a user meets it: its shortcut opens it with the keyboard in
+// its command line, a typed command runs, the level pills filter, the same
+// shortcut typed in the field closes it, and a panel copy of it has its own
+// filters. "status" reports what the screen shows under "console_ui".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+json ConsoleUi(testsupport::PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["console_ui"]; }
+
+bool ClickCentreOf(testsupport::PlayerProcess& player, const json& rect) {
+    if (!rect.is_array() || rect.size() != 4) return false;
+    const int x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+    const int y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    return true;
+}
+
+TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClosesFromItsField) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    testsupport::TempDir dir;
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    EXPECT_TRUE(ConsoleUi(player)["windows"].empty()) << "hidden at start";
+
+    // The window takes keys once it is mapped and focused: the shortcut again until it is seen.
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::TypeKeys("ctrl+shift+c");
+        return WaitFor([&] { return ConsoleUi(player)["windows"].contains("Console"); }, 3s);
+    }, 30s)) << player.Log();
+    testsupport::WaitForDrawnFrames(player, 3);
+    testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", "set-ui-scale {\"percent\": 125}"});
+    ASSERT_TRUE(testsupport::TypeKeys("Return"));
+    ASSERT_TRUE(WaitFor([&] {
+        return AskOk(player, {{"cmd", "status"}})["window"].value("ui_scale_percent", 0) == 125;
+    }, 20s)) << "the typed command ran\n" << player.Log();
+    json console;
+    ASSERT_TRUE(WaitFor([&] {
+        console = ConsoleUi(player)["windows"]["Console"];
+        return console["counts"].value("Commands", 0) >= 2;
+    }, 20s)) << "its echo and its answer: " << console.dump();
+    EXPECT_EQ(ConsoleUi(player)["counts"], console["counts"]);
+    EXPECT_GT(ConsoleUi(player).value("lines", 0), 0);
+
+    // The keyboard stays in the command line, where the shortcut closes the console.
+    const auto console_on_screen = [&] {
+        const json windows = AskOk(player, {{"cmd", "windows"}});
+        for (const json& view : windows["views"])
+            if (view.value("view", "") == "console") return view.value("on_screen", false);
+        return false;
+    };
+    EXPECT_TRUE(console_on_screen());
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+shift+c"));
+    ASSERT_TRUE(WaitFor([&] { return !console_on_screen(); }, 20s)) << player.Log();
+    // The field lets go of the keyboard in the frames after the close.
+    testsupport::WaitForDrawnFrames(player, 3);
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::TypeKeys("ctrl+shift+c");
+        return WaitFor(console_on_screen, 3s);
+    }, 20s)) << "and opens it again";
+
+    // The "Commands" pill hides the echo and the answer in this window.
+    testsupport::WaitForDrawnFrames(player, 3);
+    console = ConsoleUi(player)["windows"]["Console"];
+    const uint64_t shown = console.value("shown", 0);
+    ASSERT_TRUE(ClickCentreOf(player, console["pills"]["Commands"]));
+    ASSERT_TRUE(WaitFor([&] {
+        console = ConsoleUi(player)["windows"]["Console"];
+        return !console["filters"].value("Commands", true);
+    }, 20s)) << console.dump();
+    EXPECT_LT(console.value("shown", 0), shown);
+
+    // A copy of the console keeps its own filters.
+    AskOk(player, {{"cmd", "new-window"}, {"view", "console"}});
+    json copy;
+    ASSERT_TRUE(WaitFor([&] {
+        copy = ConsoleUi(player)["windows"]["Console (Copy 1)"];
+        return copy.is_object();
+    }, 20s)) << ConsoleUi(player).dump();
+    EXPECT_TRUE(copy["filters"].value("Commands", false));
+    EXPECT_EQ(copy["counts"], ConsoleUi(player)["windows"]["Console"]["counts"]) << "the lines are shared";
+}
+
+}  // namespace
