@@ -12,6 +12,7 @@
 
 #include "settings/burn_in_slots.h"
 #include "ui/preferences/preferences_page.h"
+#include "ui/preferences/preferences_sections.h"
 
 namespace {
 
