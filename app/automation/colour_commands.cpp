@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/colour_panel_command.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/grade_cuts.h"
@@ -270,4 +271,5 @@ void RegisterColourCommands(CommandTable& table) {
     RegisterCommand(table, "set-colorspace", IpcSetColorspace);
     RegisterCommand(table, "set-ocio-view", IpcSetOcioView);
     RegisterCommand(table, "set-cdl", IpcSetCdl);
+    RegisterColourPanelCommand(table);
 }

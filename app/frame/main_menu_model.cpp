@@ -351,7 +351,7 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Auto-Hide Panels (Fullscreen)", MenuAction::kToggleAutoHidePanels, facts.auto_hide_panels);
     w.Separator();
     w.Checked("Media & Session", MenuAction::kToggleMediaPanel, facts.media_panel_shown);
-    w.Later("Inspector & Tools");
+    w.Checked("Inspector & Tools", MenuAction::kToggleInspector, facts.inspector_shown);
     w.Checked("Timeline", MenuAction::kToggleTimeline, facts.timeline_shown);
     for (const char* label : {"Contact Sheet 2D", "Review Session", "Version Board", "Session Review", "Chat & Comms"})
         w.Later(label);

@@ -17,7 +17,7 @@ enum class MenuAction : int32_t {
     kFitToWindow, kZoomOneToOne, kToggleFullScreen, kTogglePresentation,
     kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
     kToggleLoop, kToggleContinuous,
-    kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline,
+    kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline, kToggleInspector,
     kOpenLogFolder,
     kPickVersion,  // `index`: the entry of the Versions menu
     kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
@@ -103,6 +103,7 @@ struct MainMenuFacts {
     bool continuous = false;
     bool auto_hide_panels = true;
     bool media_panel_shown = true;
+    bool inspector_shown = false;
     bool timeline_shown = true;
     OcioMenuFacts ocio;
     GradeMenuFacts grade;

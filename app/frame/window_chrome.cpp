@@ -10,6 +10,7 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/wipe_divider_menu.h"
+#include "app/loop/colour_panel_tab.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/ocio_view_pump.h"
@@ -77,6 +78,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.continuous = PlaybackLoopSettings().continuous_playback;
     facts.auto_hide_panels = chrome.auto_hide_panels;
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
+    facts.inspector_shown = ColourPanel().inspector_shown;
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.scopes_open = InterfaceState().scopes.open;
     facts.shortcut = MenuShortcut;
@@ -186,6 +188,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleMediaPanel:
             ChooseMediaPanelClosed(chrome.panels, !chrome.panels.choices.media_closed, false);
             break;
+        case MenuAction::kToggleInspector: ColourPanel().inspector_shown = !ColourPanel().inspector_shown; break;
         case MenuAction::kToggleTimeline:
             SetTimelineShown(chrome.panels, !chrome.panels.flags[kPanelTimeline], loop.state.current_frame);
             break;

@@ -14,9 +14,9 @@ namespace {
 constexpr int kClearHoverSlot = 91;
 constexpr int kCrossHoverSlot = 7;
 constexpr int kCrossSlot = 9;
-constexpr int kCardFillSlot = 2;
+constexpr int kPopupCardFillSlot = 2;
 constexpr int kCardHighlightSlot = 45;
-constexpr int kCardOutlineSlot = 4;
+constexpr int kPopupCardOutlineSlot = 4;
 constexpr int kCardTitleSlot = 7;
 constexpr int kPrimaryFillSlot = 12;
 constexpr int kPrimaryLabelSlot = 13;
@@ -156,8 +156,8 @@ int32_t DrawNoticeCard(const NoticeCard& card, const NoticeCardRects& rects, flo
     const float l = kit::S1(scale);
     const float rounding = std::round(l * 10.0f);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(RectMin(rects.box), RectMax(rects.box), SlotWithAlpha(kCardFillSlot, 0.93f), rounding);
-    const ImU32 outline = card.highlighted ? SlotWithAlpha(kCardHighlightSlot, 0.4f) : SlotPacked(kCardOutlineSlot);
+    draw->AddRectFilled(RectMin(rects.box), RectMax(rects.box), SlotWithAlpha(kPopupCardFillSlot, 0.93f), rounding);
+    const ImU32 outline = card.highlighted ? SlotWithAlpha(kCardHighlightSlot, 0.4f) : SlotPacked(kPopupCardOutlineSlot);
     draw->AddRect(RectMin(rects.box), RectMax(rects.box), outline, rounding, 0, std::max(std::round(l), 1.0f));
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize() * 0.8125f, RectMin(rects.title), SlotPacked(kCardTitleSlot),
                   card.title.c_str(), nullptr, std::max(rects.title.x1 - rects.title.x0, 1.0f));

@@ -1,0 +1,7 @@
+#pragma once
+// "color-panel": scripts choose the grading target, cut the grade with
+// Before / After, arm a picker and run auto levels; every answer that
+// succeeds carries the colour panel's state report.
+struct CommandTable;
+
+void RegisterColourPanelCommand(CommandTable& table);
