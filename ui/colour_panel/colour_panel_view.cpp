@@ -290,12 +290,16 @@ void DrawScopeBox(ColorPanelOutput& out, const ColorPanelModel& m, float left, f
     const std::string blacks = "Clipped blacks " + ClipFigureText(m.scope_results, m.clipped_blacks_pct);
     const std::string whites = "Whites " + ClipFigureText(m.scope_results, m.clipped_whites_pct);
     list->AddText(font, size, ImVec2(left, y), Slot(kThemeSecondaryText), blacks.c_str());
+    const float bw = font->CalcTextSizeA(size, 1e9f, 0.0f, blacks.c_str()).x;
+    const float ww = font->CalcTextSizeA(size, 1e9f, 0.0f, whites.c_str()).x;
     if (m.draw_scope) {
+        // The caption stands centred between the figures, and only where it fits between them.
         const char* caption = kScopeCaptions[std::clamp(m.scope_index, 0, 3)];
         const float w = font->CalcTextSizeA(size, 1e9f, 0.0f, caption).x;
-        list->AddText(font, size, ImVec2(std::round(left + (width - w) / 2), y), Slot(kThemeSecondaryText), caption);
+        const float x = std::round(left + (width - w) / 2);
+        if (x >= left + bw + z.Px(8) && x + w + z.Px(8) <= left + width - ww)
+            list->AddText(font, size, ImVec2(x, y), Slot(kThemeSecondaryText), caption);
     }
-    const float ww = font->CalcTextSizeA(size, 1e9f, 0.0f, whites.c_str()).x;
     const bool warn = m.scope_results && m.clipped_whites_pct > 0.0f;
     list->AddText(font, size, ImVec2(std::round(left + width - ww), y), Slot(warn ? kThemeOrange : kThemeSecondaryText),
                   whites.c_str());
@@ -325,7 +329,10 @@ void SectionTitle(const char* title) {
 
 // The Levels with the pickers and Auto, then the basic adjustments.
 void DrawGradeControls(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
-    const float field = std::max(width - z.Px(110), z.Px(80));
+    // Every field leaves room for the widest label beside it.
+    float widest = 0.0f;
+    for (const GradeParamSpec& spec : GradeParamTable()) widest = std::max(widest, ImGui::CalcTextSize(spec.label).x);
+    const float field = std::max(width - widest - ImGui::GetStyle().ItemInnerSpacing.x - z.Px(4), z.Px(80));
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
     ImGui::BeginGroup();
     SectionTitle("Levels");
