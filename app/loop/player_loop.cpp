@@ -44,6 +44,8 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/ab_difference_step.h"
+#include "app/loop/cdl_rows.h"
+#include "viewer/viewer_draw_cdl_refresh.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
@@ -900,6 +902,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
+    SetViewerCdlStateUpdater(FollowRowCdlOnScreen);
     KeepTrackerLaunchLinks(options.links);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
@@ -968,6 +971,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
     PumpOcioViewRequests(loop);
+    ApplyLoadedCdl(loop.event_hooks.send_event);
     GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
     RunAbDifferenceStep(state, loop.facts, loop.owner.ram_cache.get(),

@@ -3,9 +3,12 @@
 // read, checked against OpenColorIO's own reader of the same file.
 #include "colour/cdl/cdl_file.h"
 
+#include "colour/grade_cpu.h"
+
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -145,24 +148,23 @@ TEST_F(CdlFiles, HostileOrMissingFilesAreRefusedAtOnce) {
     EXPECT_EQ(error.rfind("broken.cc: line 1: ", 0), 0u) << error;
 }
 
-// OpenColorIO reads the same file and applies each correction; the same
-// correction built from the numbers we read must give the same colours.
-constexpr const char* kOcioCompare = R"py(
+// OpenColorIO reads the same file and applies the correction between the
+// ACEScct curve's encode and decode, as the viewer and the processor do.
+constexpr const char* kOcioThroughAcesCct = R"py(
 import sys, PyOpenColorIO as ocio
-path, ident = sys.argv[1], sys.argv[2]
-v = [float(x) for x in sys.argv[3:13]]
-config = ocio.Config.CreateRaw()
-ft = ocio.FileTransform(src=path, cccId=ident, interpolation=ocio.INTERP_LINEAR)
-ours = ocio.CDLTransform(slope=v[0:3], offset=v[3:6], power=v[6:9], sat=v[9])
-a = config.getProcessor(ft).getDefaultCPUProcessor()
-b = config.getProcessor(ours).getDefaultCPUProcessor()
-worst = 0.0
-for p in ([0.1, 0.2, 0.3], [0.5, 0.4, 0.3], [0.8, 0.7, 0.9], [0.05, 0.6, 0.35]):
-    worst = max(worst, max(abs(x - y) for x, y in zip(a.applyRGB(p), b.applyRGB(p))))
-open(sys.argv[13], "w").write("%.9f" % worst)
+path, ident, out = sys.argv[1], sys.argv[2], sys.argv[3]
+curve = "CURVE - ACEScct-LOG_to_LINEAR"
+group = ocio.GroupTransform([
+    ocio.BuiltinTransform(curve, ocio.TRANSFORM_DIR_INVERSE),
+    ocio.FileTransform(src=path, cccId=ident, interpolation=ocio.INTERP_LINEAR),
+    ocio.BuiltinTransform(curve, ocio.TRANSFORM_DIR_FORWARD)])
+cpu = ocio.Config.CreateRaw().getProcessor(group).getDefaultCPUProcessor()
+with open(out, "w") as f:
+    for p in ([0.02, 0.05, 0.1], [0.18, 0.18, 0.18], [0.5, 0.3, 0.2], [0.9, 0.7, 0.8]):
+        f.write("%.9g %.9g %.9g\n" % tuple(cpu.applyRGB(p)))
 )py";
 
-TEST_F(CdlFiles, NumbersMatchOpenColorIOsReadingOfTheFile) {
+TEST_F(CdlFiles, CorrectionsGiveOpenColorIOsColoursThroughAcesCct) {
     const std::filesystem::path path = Write(
         "looks.ccc", Collection(Correction("shot_010", "1.2 1.0 0.8") + "\n" +
                                 Correction("shot_020", "0.9, 1.1, 1.05",
@@ -171,17 +173,21 @@ TEST_F(CdlFiles, NumbersMatchOpenColorIOsReadingOfTheFile) {
     std::string error;
     ASSERT_TRUE(ReadCdlFile(path.string(), document, error)) << error;
     ASSERT_EQ(document.corrections.size(), 2u);
+    const GradeRgb inputs[] = {{0.02f, 0.05f, 0.1f}, {0.18f, 0.18f, 0.18f}, {0.5f, 0.3f, 0.2f}, {0.9f, 0.7f, 0.8f}};
     for (const CdlCorrection& c : document.corrections) {
-        std::vector<std::string> command = {"/usr/bin/python3", "-c", kOcioCompare, path.string(), c.id};
-        for (const auto* part : {&c.values.slope, &c.values.offset, &c.values.power})
-            for (const double x : *part) command.push_back(std::to_string(x));
-        command.push_back(std::to_string(c.values.saturation));
-        const std::filesystem::path out = dir_.Path() / "worst.txt";
-        command.push_back(out.string());
-        ASSERT_EQ(testsupport::RunProgram(command), 0) << "python3-pyopencolorio is needed";
-        double worst = 1.0;
-        std::ifstream(out) >> worst;
-        EXPECT_LT(worst, 1e-6) << c.id;
+        const std::filesystem::path out = dir_.Path() / ("ocio_" + c.id + ".txt");
+        ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioThroughAcesCct, path.string(), c.id, out.string()}),
+                  0)
+            << "python3-pyopencolorio is needed";
+        std::ifstream expected(out);
+        for (const GradeRgb& in : inputs) {
+            const GradeRgb ours = ApplyCdlInAcesCct(in, c.values);
+            for (const float channel : ours) {
+                double theirs = 0.0;
+                ASSERT_TRUE(expected >> theirs);
+                EXPECT_NEAR(channel, theirs, 2e-4 * std::max(1.0, std::abs(theirs))) << c.id;
+            }
+        }
     }
 }
 
