@@ -5,7 +5,11 @@
 // the same through "color-panel".
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <array>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,6 +195,81 @@ TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) 
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->value("reason", ""), "Turn Before / after off first: Auto reads the picture as graded");
     AskOk(*player_, {{"cmd", "color-panel"}, {"before_after", false}});
+}
+
+// The screen code OpenColorIO gives the sRGB code `code` (grey) after the
+// correction of `path`/`id` in ACEScct on linear ACEScg, shown as sRGB.
+constexpr const char* kOcioScreenCode = R"py(
+import sys, PyOpenColorIO as ocio
+path, ident, code, out = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
+srgb = ocio.ExponentWithLinearTransform(gamma=[2.4] * 3 + [1.0], offset=[0.055] * 3 + [0.0])
+to_ap1 = ocio.BuiltinTransform("UTILITY - ACES-AP1_to_LINEAR-REC709_BFD", ocio.TRANSFORM_DIR_INVERSE)
+curve = "CURVE - ACEScct-LOG_to_LINEAR"
+group = ocio.GroupTransform([srgb, to_ap1, ocio.BuiltinTransform(curve, ocio.TRANSFORM_DIR_INVERSE),
+    ocio.FileTransform(src=path, cccId=ident), ocio.BuiltinTransform(curve, ocio.TRANSFORM_DIR_FORWARD),
+    ocio.BuiltinTransform("UTILITY - ACES-AP1_to_LINEAR-REC709_BFD", ocio.TRANSFORM_DIR_FORWARD)])
+inv = ocio.ExponentWithLinearTransform(gamma=[2.4] * 3 + [1.0], offset=[0.055] * 3 + [0.0], direction=ocio.TRANSFORM_DIR_INVERSE)
+cfg = ocio.Config.CreateRaw()
+lin = cfg.getProcessor(group).getDefaultCPUProcessor().applyRGB([code / 255.0] * 3)
+enc = cfg.getProcessor(inv).getDefaultCPUProcessor().applyRGB([min(max(v, 0.0), 1.0) for v in lin])
+open(out, "w").write(" ".join(str(round(v * 255.0)) for v in enc))
+)py";
+
+TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColours) {
+    const std::filesystem::path still = Dir() / "grey.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
+                                       "uint8", "-o", still.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    const std::filesystem::path looks = Dir() / "looks.ccc";
+    std::ofstream(looks) << "<ColorCorrectionCollection>\n"
+                            "<ColorCorrection id=\"warm\"><SOPNode><Slope>1.3 1.0 0.7</Slope><Offset>0 0 0</Offset>"
+                            "<Power>1 1 1</Power></SOPNode></ColorCorrection>\n"
+                            "<ColorCorrection id=\"cool\"><SatNode><Saturation>0.5</Saturation></SatNode></ColorCorrection>\n"
+                            "</ColorCorrectionCollection>\n";
+    const std::filesystem::path pipe = Dir() / "pipe.ccc";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto loaded = [](const json& ask) {
+        const json pending = AskOk(*player_, ask);
+        EXPECT_TRUE(pending.value("pending", false)) << pending.dump();
+        std::optional<json> event;
+        WaitFor([&] {
+            for (const testsupport::ReceivedLine& line : player_->TakeEvents(100ms))
+                if (line.value.value("event", "") == "cdl-loaded") event = line.value;
+            return event.has_value();
+        }, 20s);
+        return event.value_or(json::object());
+    };
+
+    const std::optional<json> relative = player_->Ask({{"cmd", "set-cdl"}, {"file", "looks.ccc"}}, 20s);
+    ASSERT_TRUE(relative.has_value());
+    EXPECT_EQ(relative->value("reason", ""), "file must be an absolute path");
+    // A FIFO is refused at once, and the next load is not held up by it.
+    EXPECT_EQ(loaded({{"cmd", "set-cdl"}, {"file", pipe.string()}}).value("reason", ""), "pipe.ccc is not a file");
+    EXPECT_EQ(loaded({{"cmd", "set-cdl"}, {"file", looks.string()}}).value("reason", ""),
+              "looks.ccc has 2 corrections and none has the shot's id: give an id");
+    const json warm = loaded({{"cmd", "set-cdl"}, {"file", looks.string()}, {"id", "warm"}});
+    ASSERT_TRUE(warm.value("ok", false)) << warm.dump();
+    EXPECT_EQ(warm["cdl"]["slope"], json::array({1.3, 1.0, 0.7}));
+    EXPECT_EQ(warm["cdl"].value("source", ""), "looks.ccc");
+
+    const std::filesystem::path expected_file = Dir() / "expected.txt";
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioScreenCode, looks.string(), "warm", "128",
+                                       expected_file.string()}),
+              0)
+        << "python3-pyopencolorio is needed";
+    std::array<int, 3> expected{};
+    std::ifstream(expected_file) >> expected[0] >> expected[1] >> expected[2];
+    EXPECT_GT(expected[0], 140);
+    const json picture = Status()["viewport"]["picture_rect"];
+    const int x0 = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.4);
+    const int y0 = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.4);
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        return testsupport::GrabScreen(Dir(), screen) &&
+               testsupport::CountPixelsNearIn(screen, x0, y0, x0 + 20, y0 + 20, expected, 3) > 300;
+    }, 20s)) << expected[0] << " " << expected[1] << " " << expected[2];
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
 }
 
 }  // namespace
