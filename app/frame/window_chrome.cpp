@@ -10,6 +10,7 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/wipe_divider_menu.h"
+#include "app/loop/cdl_rows.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/first_launch_question.h"
@@ -85,6 +86,9 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
     facts.grade = GradeMenuFactsOf(loop.state, !loop.facts.key_path_b.empty());
+    facts.grade.before_after = ColourPanel().before_after;
+    facts.grade.row_cdl_present = RowOnScreenHasCdl(facts.grade.row_cdl_on);
+    facts.grade.target_rows_have_cdl = TargetRowsHaveCdl();
     facts.install_update_label = InstallUpdateMenuLabel();
     facts.release_notes_label = ReleaseNotesMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
@@ -189,6 +193,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             ChooseMediaPanelClosed(chrome.panels, !chrome.panels.choices.media_closed, false);
             break;
         case MenuAction::kToggleInspector: ColourPanel().inspector_shown = !ColourPanel().inspector_shown; break;
+        case MenuAction::kToggleBeforeAfter: ColourPanel().before_after = !ColourPanel().before_after; break;
+        case MenuAction::kLoadCdl: AskCdlFile(); break;
+        case MenuAction::kToggleRowCdl: ToggleCurrentRowCdl(); break;
+        case MenuAction::kRemoveCdl: RemoveCdlOfTargetRows(); break;
         case MenuAction::kToggleTimeline:
             SetTimelineShown(chrome.panels, !chrome.panels.flags[kPanelTimeline], loop.state.current_frame);
             break;

@@ -11,6 +11,9 @@
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_picks.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/dialog_works.h"
 #include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_notice.h"
 
@@ -204,4 +207,56 @@ void FollowRowCdlOnScreen() {
 
 void StopCdlLoads(int32_t deadline_ms) {
     if (!TheCdlLoader().Stop(deadline_ms)) WriteDebugLog("[CDL] the CDL reader was still reading at close; left to end");
+}
+
+namespace {
+
+std::vector<int32_t> TargetRows() {
+    return PickedRowsOrCurrent(SnapshotPlaylistPicks(), CurrentRowOnScreen(), static_cast<int32_t>(Playlist().size()));
+}
+
+}  // namespace
+
+void AskCdlFile() {
+    const std::vector<int32_t> rows = TargetRows();
+    if (rows.empty()) {
+        ShowViewerNotice("Load CDL: no shot on screen nor picked in the playlist");
+        return;
+    }
+    if (CdlLoadsInFlight() >= kCdlLoadsInFlightLimit) {
+        ShowViewerNotice("Load CDL: files are still being read, try again in a moment");
+        return;
+    }
+    DialogRequest request{DialogKind::OpenFile, "Load CDL", {{"ASC CDL", "*.cc *.ccc *.cdl"}, {"All Files", "*"}}};
+    StartDialogOffRenderThread("Load CDL", MakeDialogWork(std::move(request)), [rows](const DialogPaths& paths) {
+        if (paths.empty()) return;
+        CdlLoadAsk ask;
+        ask.path = paths.front();
+        ask.rows = rows;
+        if (!QueueCdlLoad(ask)) ShowViewerNotice("Load CDL: files are still being read, try again in a moment");
+    });
+}
+
+void ToggleCurrentRowCdl() {
+    const int32_t row = CurrentRowOnScreen();
+    ShotCdl cdl = RowCdl(row);
+    if (!cdl.present) return;
+    cdl.on = !cdl.on;
+    SetRowGrade(row, cdl);
+}
+
+void RemoveCdlOfTargetRows() {
+    for (const int32_t row : TargetRows()) SetRowGrade(row, ShotCdl{});
+}
+
+bool RowOnScreenHasCdl(bool& on) {
+    const ShotCdl cdl = RowCdl(CurrentRowOnScreen());
+    on = cdl.present && cdl.on;
+    return cdl.present;
+}
+
+bool TargetRowsHaveCdl() {
+    for (const int32_t row : TargetRows())
+        if (RowCdl(row).present) return true;
+    return false;
 }

@@ -37,5 +37,13 @@ void ApplyLoadedCdl(const std::function<void(const std::string&)>& send_event);
 // refresher, so it runs right before each draw of the picture.
 void FollowRowCdlOnScreen();
 
+// The Color menu's CDL entries. Targets: the picked rows, else the row on screen.
+void AskCdlFile();
+void ToggleCurrentRowCdl();
+void RemoveCdlOfTargetRows();
+// Whether the row on screen has a CDL (and whether it is on), and whether a target row has one.
+bool RowOnScreenHasCdl(bool& on);
+bool TargetRowsHaveCdl();
+
 // The close order's step: the reader gets `deadline_ms` to finish its file.
 void StopCdlLoads(int32_t deadline_ms);
