@@ -71,8 +71,19 @@ protected:
         return testsupport::ClickAt(x, y) && testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
-    // Opens the inspector from the Window menu, read on screen.
+    // Opens the inspector from the Window menu, read on screen; a menu read
+    // under load that missed its word is opened again.
     static bool ShowInspector() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (ChooseInspector()) return true;
+            testsupport::RunProgram({"xdotool", "key", "Escape"});
+            testsupport::WaitForDrawnFrames(*player_, 3);
+        }
+        return false;
+    }
+
+    static bool ChooseInspector() {
+        if (Panel().value("inspector_shown", false)) return WaitFor([] { return Panel().value("drawn", false); }, 20s);
         std::optional<std::pair<int, int>> menu, entry;
         if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Window", {0, 0, 700, 24})).has_value(); },
                      20s))
