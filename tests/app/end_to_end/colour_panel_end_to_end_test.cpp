@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/suite_player.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -27,39 +28,11 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-class ColourPanelEndToEnd : public ::testing::Test {
+class ColourPanelEndToEnd : public testsupport::SuitePlayerTest<ColourPanelEndToEnd> {
 protected:
-    static void SetUpTestSuite() {
-        if (std::getenv("DISPLAY") == nullptr) return;
-        dir_ = new testsupport::TempDir();
-        player_ = testsupport::StartPlayerWithSettings(dir_->Path(), json::object()).release();
-    }
-
-    static void TearDownTestSuite() {
-        if (player_ != nullptr) {
-            player_->Ask({{"cmd", "quit"}}, 20s);
-            EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
-        }
-        delete player_;
-        delete dir_;
-        player_ = nullptr;
-        dir_ = nullptr;
-    }
-
-    void SetUp() override {
-        if (player_ == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    }
-
-    static std::filesystem::path Dir() { return dir_->Path(); }
-
     static json Panel() {
         const std::optional<json> answer = player_->Ask({{"cmd", "status"}}, 20s);
         return answer ? (*answer)["color_panel"] : json::object();
-    }
-
-    static json Status() {
-        const std::optional<json> answer = player_->Ask({{"cmd", "status"}}, 20s);
-        return answer ? *answer : json::object();
     }
 
     static std::pair<int, int> Centre(const json& rect) {
@@ -97,12 +70,7 @@ protected:
         return WaitFor([] { return Panel().value("drawn", false); }, 20s);
     }
 
-    static testsupport::TempDir* dir_;
-    static PlayerProcess* player_;
 };
-
-testsupport::TempDir* ColourPanelEndToEnd::dir_ = nullptr;
-PlayerProcess* ColourPanelEndToEnd::player_ = nullptr;
 
 TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePictureOnScreen) {
     // Left half dark grey, right half light grey: nothing reaches black or white.
