@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/loop/cdl_rows.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/scopes_probe.h"
@@ -112,6 +113,12 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.picker_refusal = CurrentPickerRefusal(state);
     m.auto_refusal = CurrentAutoRefusal(state);
     m.notice = live.notice;
+    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
+        const ShotCdl cdl = Playlist().CopyItemAt(static_cast<uint64_t>(row)).cdl;
+        m.cdl_note = RefuseCdlMessage(cdl);
+        m.shot_cdl_present = cdl.present;
+        m.shot_cdl_on = cdl.present && cdl.on;
+    }
     const ScopesEngine& engine = TheScopesEngine();
     const ScopeResults* results = engine.held_present() ? &engine.held() : nullptr;
     m.scope_index = InterfaceState().scopes.kind;
@@ -211,6 +218,7 @@ void ApplyOutput(const ColorPanelOutput& out, PlayerLoop& loop, float panel_heig
         ArmPicker(state, ColourPanel().picker == out.picker ? -1 : out.picker, refusal);
     }
     if (out.auto_levels) RunAutoLevels(state);
+    if (out.toggle_shot_cdl) ToggleCurrentRowCdl();
 }
 
 json RectJson(const ScopeRect& r) {
@@ -374,6 +382,8 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"picker_refusal", CurrentPickerRefusal(state)},
             {"auto_refusal", CurrentAutoRefusal(state)},
             {"notice", live.notice},
+            {"cdl_note", CurrentRowOnScreen() < 0 ? std::string()
+                                                  : RefuseCdlMessage(Playlist().CopyItemAt(static_cast<uint64_t>(CurrentRowOnScreen())).cdl)},
             {"tooltip", drawn ? live.last_output.tooltip : std::string()},
             {"header_lines", drawn ? live.last_output.header_lines : 0},
             {"grade_copied", live.clipboard.full},

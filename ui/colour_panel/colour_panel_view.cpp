@@ -369,6 +369,21 @@ void DrawGradeControls(ColorPanelOutput& out, const ColorPanelModel& m, float le
     SectionTitle("Basic Adjustments");
     for (const int32_t id : {kParamExposure, kParamGamma, kParamBrightness, kParamContrast, kParamHue, kParamSaturation})
         ParamDrag(out, id, field);
+    if (!m.cdl_note.empty()) {
+        ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
+        if (m.shot_cdl_present) {
+            bool on = m.shot_cdl_on;
+            if (ImGui::Checkbox("Apply CDL##cdl_on", &on)) out.toggle_shot_cdl = true;
+            Keep(out, "cdl_on", LastItem());
+            Hint(out, "The shot's ASC CDL, after the grade and before the display");
+        }
+        ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
+        ImGui::PushTextWrapPos(left + width);
+        ImGui::TextUnformatted(m.cdl_note.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+        Keep(out, "cdl_note", LastItem());
+    }
     ImGui::EndGroup();
 }
 

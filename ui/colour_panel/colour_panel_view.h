@@ -31,6 +31,8 @@ struct ColorPanelModel {
     int32_t picker = -1;  // -1 none, 0 black, 1 grey, 2 white
     std::string picker_refusal, auto_refusal;
     std::string notice;
+    std::string cdl_note;  // the row on screen's CDL line; empty: no CDL line
+    bool shot_cdl_present = false, shot_cdl_on = false;
     // The scope block.
     int32_t scope_index = 0;
     std::function<void(ImDrawList*, const ScopeRect&, int32_t)> draw_scope;
@@ -53,6 +55,7 @@ struct ColorPanelOutput {
     int32_t scope_index = -1;
     int32_t picker = -1;
     bool auto_levels = false;
+    bool toggle_shot_cdl = false;
     std::string tooltip;
     std::vector<std::pair<std::string, ScopeRect>> rectangles;  // by item name, as drawn this frame
     int32_t header_lines = 0;

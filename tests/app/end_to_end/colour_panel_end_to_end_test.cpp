@@ -231,6 +231,9 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
     ASSERT_TRUE(warm.value("ok", false)) << warm.dump();
     EXPECT_EQ(warm["cdl"]["slope"], json::array({1.3, 1.0, 0.7}));
     EXPECT_EQ(warm["cdl"].value("source", ""), "looks.ccc");
+    EXPECT_EQ(Panel().value("cdl_note", ""),
+              "CDL warm (looks.ccc): slope 1.30 1.00 0.70 \xC2\xB7 offset 0.000 0.000 0.000 \xC2\xB7 power 1.00 1.00 "
+              "1.00 \xC2\xB7 sat 1.00");
 
     const std::filesystem::path expected_file = Dir() / "expected.txt";
     ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioScreenCode, looks.string(), "warm", "128",
