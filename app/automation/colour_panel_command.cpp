@@ -6,13 +6,16 @@
 #include <string>
 
 #include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
 #include "app/frame/grade_menu_items.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/scopes/level_pickers.h"
 #include "foundation/json_text.h"
+#include "automation/ipc_arguments.h"
 #include "playback/track_b_loading.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -77,6 +80,47 @@ std::string HandleColourPanel(IpcRequest& request, MainLoopState& state, PlayerS
     return JsonText(answer);
 }
 
+// "track" of the grade commands: absent or null A; "A"/"a", "B"/"b", 0 or 1; else -1.
+int32_t GradeTrackOf(const json& body) {
+    if (Absent(body, "track")) return 0;
+    const json& track = body["track"];
+    if (track.is_number_integer()) return track == 0 ? 0 : (track == 1 ? 1 : -1);
+    const std::string t = Text(track);
+    if (t == "A" || t == "a") return 0;
+    if (t == "B" || t == "b") return 1;
+    return -1;
+}
+
+json StagesOffJson(int32_t stages_off) {
+    json names = json::array();
+    for (int32_t k = 0; k < kGradeStageCount; ++k)
+        if ((stages_off & (1 << k)) != 0) names.push_back(std::string(kGradeStageNames[static_cast<size_t>(k)]));
+    return names;
+}
+
+std::string HandleSetStage(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const int32_t track = GradeTrackOf(body);
+    if (track < 0) return CommandRefusal("set-stage", "unknown track (A or B)");
+    const int stage = body.contains("stage") && body["stage"].is_string() ? GradeStageIndex(body["stage"].get<std::string>()) : -1;
+    if (stage < 0) {
+        std::string names;
+        for (const std::string_view name : kGradeStageNames) names += (names.empty() ? "" : ", ") + std::string(name);
+        return CommandRefusal("set-stage", "'stage' must be one of " + names);
+    }
+    if (!body.contains("on") || !body["on"].is_boolean()) return CommandRefusal("set-stage", "'on' must be true or false");
+    ViewerDrawState& draw = MainViewerDrawState();
+    GradingParams& grade = track == 1 ? draw.grade_b : draw.grade_a;
+    if (body["on"].get<bool>()) grade.stages_off &= ~(1 << stage);
+    else grade.stages_off |= 1 << stage;
+    if (track == 0) MarkTrackAGradeEdited();
+    return JsonText(json{{"status", "ok"}, {"cmd", "set-stage"}, {"track", track == 1 ? "B" : "A"},
+                         {"stages_off", StagesOffJson(grade.stages_off)}});
+}
+
 }  // namespace
 
-void RegisterColourPanelCommand(CommandTable& table) { RegisterCommand(table, "color-panel", HandleColourPanel); }
+void RegisterColourPanelCommand(CommandTable& table) {
+    RegisterCommand(table, "color-panel", HandleColourPanel);
+    RegisterCommand(table, "set-stage", HandleSetStage);
+}

@@ -174,6 +174,19 @@ TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) 
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->value("reason", ""), "Turn Before / after off first: Auto reads the picture as graded");
     AskOk(*player_, {{"cmd", "color-panel"}, {"before_after", false}});
+
+    // "set-stage" switches one stage of a track's grade.
+    const json off = AskOk(*player_, {{"cmd", "set-stage"}, {"stage", "levels"}, {"on", false}});
+    EXPECT_EQ(off.value("track", ""), "A");
+    EXPECT_EQ(off["stages_off"], json::array({"levels"}));
+    EXPECT_FALSE(Panel()["levels"].value("stage_on", true));
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-stage"}, {"stage", "levels"}, {"on", true}})["stages_off"], json::array());
+    const std::optional<json> stage = player_->Ask({{"cmd", "set-stage"}, {"stage", "Levels"}, {"on", true}}, 20s);
+    ASSERT_TRUE(stage.has_value());
+    EXPECT_EQ(stage->value("reason", "").rfind("'stage' must be one of input_space, white_balance, ", 0), 0u);
+    const std::optional<json> track = player_->Ask({{"cmd", "set-stage"}, {"track", "C"}, {"stage", "levels"}, {"on", true}}, 20s);
+    ASSERT_TRUE(track.has_value());
+    EXPECT_EQ(track->value("reason", ""), "unknown track (A or B)");
 }
 
 // The screen code OpenColorIO gives the sRGB code `code` (grey) after the
