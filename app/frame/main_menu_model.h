@@ -86,7 +86,7 @@ struct GradeMenuFacts {
     int32_t stages_off = 0;  // of the target's grade
     bool before_after = false;
     bool row_cdl_present = false, row_cdl_on = false;  // the row on screen's CDL
-    bool target_rows_have_cdl = false;                 // a picked row (or the current one) has a CDL
+    bool target_rows_have_cdl = false;                 // a row that Remove CDL may act on has a CDL
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
 };

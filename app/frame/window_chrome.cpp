@@ -88,7 +88,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.grade = GradeMenuFactsOf(loop.state, !loop.facts.key_path_b.empty());
     facts.grade.before_after = ColourPanel().before_after;
     facts.grade.row_cdl_present = RowOnScreenHasCdl(facts.grade.row_cdl_on);
-    facts.grade.target_rows_have_cdl = TargetRowsHaveCdl();
+    facts.grade.target_rows_have_cdl = AnyRowHasCdl();
     facts.install_update_label = InstallUpdateMenuLabel();
     facts.release_notes_label = ReleaseNotesMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();

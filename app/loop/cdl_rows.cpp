@@ -255,8 +255,12 @@ bool RowOnScreenHasCdl(bool& on) {
     return cdl.present;
 }
 
-bool TargetRowsHaveCdl() {
-    for (const int32_t row : TargetRows())
-        if (RowCdl(row).present) return true;
+bool AnyRowHasCdl() {
+    // Read every frame for the menu: the rows only, never the picks (taking
+    // them also moves them with the current row).
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    for (uint64_t row = 0; row < playlist.size(); ++row)
+        if (playlist.at(row).cdl.present) return true;
     return false;
 }

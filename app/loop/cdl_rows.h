@@ -41,9 +41,9 @@ void FollowRowCdlOnScreen();
 void AskCdlFile();
 void ToggleCurrentRowCdl();
 void RemoveCdlOfTargetRows();
-// Whether the row on screen has a CDL (and whether it is on), and whether a target row has one.
+// Whether the row on screen has a CDL (and whether it is on), and whether any row has one.
 bool RowOnScreenHasCdl(bool& on);
-bool TargetRowsHaveCdl();
+bool AnyRowHasCdl();
 
 // The close order's step: the reader gets `deadline_ms` to finish its file.
 void StopCdlLoads(int32_t deadline_ms);
