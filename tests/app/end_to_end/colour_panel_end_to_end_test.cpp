@@ -105,8 +105,18 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
 
     // "Auto Levels" stretches the two greys to the ends of the range; the
     // panel scrolls to it in a short window.
+    // The probe reads the panel's plot too, as its own host; a click freezes it.
     const auto [box_x, box_y] = Centre(box);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(box_x), std::to_string(box_y)});
+    json readout;
+    ASSERT_TRUE(WaitFor([&] {
+        readout = Status()["scopes"]["readout"]["panel"];
+        return readout.value("hovered", false) && readout["label"].is_string();
+    }, 20s)) << readout.dump();
+    ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
+    ASSERT_TRUE(WaitFor([] { return Status()["scopes"].value("probe_host", "") == "panel"; }, 20s));
+    ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
+    ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
     ASSERT_TRUE(WaitFor([&] {
         testsupport::RunProgram({"xdotool", "click", "5"});
         testsupport::WaitForDrawnFrames(*player_, 2);
