@@ -1,3 +1,4 @@
+#include "app/loop/cdl_rows.h"
 #include "app/start_up.h"
 
 #include <algorithm>
@@ -263,6 +264,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
             case CloseStep::Services:
                 TheViewportShmWriter().Shutdown();
                 ScopesShutdown(TheScopesEngine());
+                StopCdlLoads(2000);
                 // The check reads the RAM cache, which the services' stop frees.
                 TechnicalCheckInstance().Stop();
                 TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);

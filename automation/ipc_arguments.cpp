@@ -126,13 +126,6 @@ TextArg ReadTextArg(const json& request, std::string_view name, std::string& tex
     return TextArg::Refused;
 }
 
-std::string CheckShortText(std::string_view text) {
-    if (text.size() > kShortTextLimitBytes) return "is longer than " + std::to_string(kShortTextLimitBytes) + " bytes";
-    if (HasControlByte(text)) return "has a control character";
-    if (!IsValidUtf8(text)) return "is not UTF-8";
-    return {};
-}
-
 int ParseIpcTrackArg(const json& request) {
     const json* track = FindMember(request, "track");
     if (track == nullptr) return 0;

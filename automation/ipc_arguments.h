@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/name_checks.h"  // CheckShortText
+
 // The member exists and is not null.
 bool JsonHasValue(const nlohmann::json& request, std::string_view name);
 // The member exists, is a boolean and is true.
@@ -45,10 +47,6 @@ inline constexpr std::size_t kTextArgLimitBytes = 255;
 // that order) or "<name> is not a string".
 TextArg ReadTextArg(const nlohmann::json& request, std::string_view name, std::string& text, std::string& error);
 
-inline constexpr std::size_t kShortTextLimitBytes = 128;
-// Empty when the text is good; else "is longer than 128 bytes", "has a control
-// character" or "is not UTF-8" (the caller puts the member's name in front).
-std::string CheckShortText(std::string_view text);
 
 // The "track" member: absent, 0, "A" or "a" give 0; 1, "B" or "b" give 1;
 // anything else -1 (the caller answers "unknown track (A or B)" or

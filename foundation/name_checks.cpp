@@ -89,3 +89,11 @@ bool IsCleanDisplayName(std::string_view text) {
     if (std::any_of(units.begin(), units.end(), IsHiddenOrMisleadingCharacter)) return false;
     return std::any_of(units.begin(), units.end(), [](char16_t c) { return c != u' '; });
 }
+
+std::string CheckShortText(std::string_view text) {
+    if (text.size() > kShortTextLimitBytes) return "is longer than " + std::to_string(kShortTextLimitBytes) + " bytes";
+    for (const char c : text)
+        if (IsControlByte(static_cast<unsigned char>(c))) return "has a control character";
+    if (!IsValidUtf8(text)) return "is not UTF-8";
+    return {};
+}

@@ -24,6 +24,11 @@ std::string CheckNameText(std::string_view text);
 // True when CheckNameText finds nothing wrong.
 bool IsValidNameText(std::string_view text);
 
+inline constexpr std::size_t kShortTextLimitBytes = 128;
+// Empty when the text is good; else "is longer than 128 bytes", "has a control
+// character" or "is not UTF-8" (the caller puts the member's name in front).
+std::string CheckShortText(std::string_view text);
+
 // True when the bytes are well-formed UTF-8: no stray continuation byte, no
 // truncated or overlong sequence, no surrogate, nothing above U+10FFFF. The
 // empty text is valid.

@@ -98,3 +98,5 @@ std::string CdlValuesFromJson(const nlohmann::json& object, CdlValues& values) {
     if (error.empty()) values = read;
     return error;
 }
+
+std::string ValidateCdlValues(const CdlValues& values) { return CheckRanges(values); }

@@ -12,4 +12,8 @@ nlohmann::json CdlValuesToJson(const CdlValues& values);
 // empty on success. Missing keys take the identity; accepted ranges: slope 0 to
 // 100, offset -100 to 100, power above 0 up to 100, saturation 0 to 100, all
 // finite. On failure `values` is left untouched.
+// The first value outside those ranges ("the red slope 120 is not between 0
+// and 100"), empty when all are accepted.
+std::string ValidateCdlValues(const CdlValues& values);
+
 std::string CdlValuesFromJson(const nlohmann::json& object, CdlValues& values);

@@ -1,5 +1,7 @@
 #include "model/shot_cdl.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/text.h"
@@ -71,4 +73,22 @@ std::string ReadShotCdlJson(const nlohmann::json& value, ShotCdl& target) {
     read.present = true;
     target = read;
     return {};
+}
+
+std::string RefuseCdlMessage(const ShotCdl& cdl) {
+    if (!cdl.present) return {};
+    const auto triple = [](const std::array<double, 3>& v, int precision) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.*f %.*f %.*f", precision, v[0], precision, v[1], precision, v[2]);
+        return std::string(text);
+    };
+    std::string line = "CDL";
+    if (!cdl.id.empty()) line += " " + cdl.id;
+    if (!cdl.source.empty()) line += " (" + cdl.source + ")";
+    char saturation[32];
+    std::snprintf(saturation, sizeof saturation, "%.2f", cdl.values.saturation);
+    line += ": slope " + triple(cdl.values.slope, 2) + " \xC2\xB7 offset " + triple(cdl.values.offset, 3) +
+            " \xC2\xB7 power " + triple(cdl.values.power, 2) + " \xC2\xB7 sat " + saturation;
+    if (!cdl.on) line += ", not applied";
+    return line;
 }

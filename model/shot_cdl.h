@@ -28,6 +28,11 @@ struct ShotCdl {
 // when not empty and "on": false only when switched off.
 nlohmann::json CdlStateToJson(const ShotCdl& cdl);
 
+// The one-line summary the colour panel shows: "CDL sh010 (grade.ccc): slope
+// 1.10 1.00 0.95 · offset 0.010 0.000 -0.020 · power 1.00 1.00 1.00 · sat 0.90",
+// with ", not applied" when switched off; empty for an absent CDL.
+std::string RefuseCdlMessage(const ShotCdl& cdl);
+
 // Reads a CDL's JSON form into `target` as a present CDL and returns an error
 // text, empty on success. On failure `target` is left as it was.
 std::string ReadShotCdlJson(const nlohmann::json& value, ShotCdl& target);

@@ -1,11 +1,14 @@
 #include "app/automation/colour_commands.h"
 
+#include <filesystem>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/colour_panel_command.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
+#include "app/loop/cdl_rows.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/ocio_view_pump.h"
@@ -224,12 +227,12 @@ json CdlRowRefusal(const std::string& reason, int32_t row) {
     return answer;
 }
 
-// The row's CDL shows at once when the row is the one on screen.
-void ShowCdlIfOnScreen(int32_t row, const ShotCdl& cdl) {
-    if (row != CurrentRowOnScreen()) return;
-    ViewerDrawState& viewer = MainViewerDrawState();
-    viewer.cdl_a_on = cdl.present && cdl.on;
-    viewer.cdl_a = cdl.values;
+json CdlPending(int32_t row, const std::string& path) {
+    return {{"status", "ok"},
+            {"cmd", "set-cdl"},
+            {"row", row},
+            {"pending", true},
+            {"file", std::filesystem::path(path).filename().string()}};
 }
 
 std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
@@ -256,11 +259,19 @@ std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, Comm
             if (!cdl.present) return JsonText(CdlRowRefusal("the row has no CDL", row));
             cdl.on = asked.on;
             break;
-        case CdlKind::File: return JsonText(CdlRowRefusal("the CDL file reader is not in this build", row));
+        case CdlKind::File: {
+            lock.unlock();
+            // A script names the file it means: a relative path would depend on
+            // the player's working folder.
+            if (!std::filesystem::path(asked.file).is_absolute())
+                return JsonText(CdlRowRefusal("file must be an absolute path", row));
+            CdlLoadAsk ask{asked.file, {row}, asked.id, true, asked.on_given, asked.on};
+            if (!QueueCdlLoad(ask)) return JsonText(CdlRowRefusal("busy: files are still being read", row));
+            return JsonText(CdlPending(row, asked.file));
+        }
     }
-    playlist.at(static_cast<uint64_t>(row)).cdl = cdl;
     lock.unlock();
-    ShowCdlIfOnScreen(row, cdl);
+    SetRowGrade(row, cdl);
     return JsonText(CdlAnswer(row, cdl));
 }
 
@@ -270,4 +281,5 @@ void RegisterColourCommands(CommandTable& table) {
     RegisterCommand(table, "set-colorspace", IpcSetColorspace);
     RegisterCommand(table, "set-ocio-view", IpcSetOcioView);
     RegisterCommand(table, "set-cdl", IpcSetCdl);
+    RegisterColourPanelCommand(table);
 }

@@ -209,8 +209,6 @@ void RegisterInterfaceCommands(CommandTable& table) {
     RegisterMissing(table, "steps", "the steps view is not in this build");
     RegisterMissing(table, "steps-of", "the steps view is not in this build");
     RegisterMissing(table, "contact-sheet", "the contact sheet's command is not in this build");
-    RegisterMissing(table, "color-panel", "the colour panel's command is not in this build");
-    RegisterMissing(table, "set-stage", "the grade stage command is not in this build");
     RegisterMissing(table, "set-curve", "the grade curve command is not in this build");
     RegisterMissing(table, "set-hue-range", "the hue range command is not in this build");
     RegisterMissing(table, "dictation", "dictation is not in this build");

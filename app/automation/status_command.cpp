@@ -8,6 +8,7 @@
 #include "app/automation/interface_commands.h"
 #include "app/automation/scopes_commands.h"
 #include "app/loop/technical_check_overlay.h"
+#include "app/loop/colour_panel_tab.h"
 #include "app/automation/status_snapshot.h"
 #include "app/automation/window_snapshot.h"
 #include "app/frame/appearance_button.h"
@@ -159,6 +160,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
+                        answer["color_panel"] = ColorPanelStateJson(state);
                         answer["media_notes"] = nlohmann::json::parse(MediaNotesStateText());
                         // The row the session's driver last named, and the local row showing its clip.
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},

@@ -272,7 +272,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["ui_level"] = InterfaceLevelName(figures.ui_level);
     answer["playlist_playback"] = PlaylistPlaybackObject();
     answer["playlist_row_menu"] = nullptr;
-    // The colour panel is not drawn in this build; the grading target is the Color menu's "Edit Track".
+    // The running player answers the colour panel's own report here (status_command.cpp); a
+    // snapshot built without the loop keeps the grading target alone.
     answer["color_panel"] = {{"drawn", nullptr},
                              {"target", GradingTargetName(GradingTargetOf(state.edit_target, state.edit_both_tracks))}};
     AddAbsentAreas(answer);

@@ -313,7 +313,8 @@ MenuEntry StagesSubmenu(const GradeMenuFacts& grade) {
 void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuEntry>& entries) {
     w.Separator();
     entries.push_back(EditTrackSubmenu(grade));
-    w.Later("Before / After", -1, "Cut the whole grade on screen, without losing it (Complete)");
+    w.Checked("Before / After", MenuAction::kToggleBeforeAfter, grade.before_after).tooltip =
+        "Cut the whole grade on screen, without losing it (Complete)";
     MenuEntry& balance = w.Later("White Balance & Offset");
     balance.enabled = static_cast<bool>(grade.draw_white_balance);
     if (balance.enabled) balance.tooltip.clear();
@@ -334,6 +335,12 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Separator();
     AddOcioConfigItems(facts.ocio, w, menu.entries);
     w.Separator();
+    w.Item("Load CDL...", MenuAction::kLoadCdl).tooltip =
+        "An ASC CDL (.cc, .ccc, .cdl) for the shot on screen or the shots picked: a .ccc gives each shot the "
+        "correction of its shot id. Applied after the grade, before the display.";
+    w.Checked("Apply CDL", MenuAction::kToggleRowCdl, facts.grade.row_cdl_on).enabled = facts.grade.row_cdl_present;
+    w.Item("Remove CDL", MenuAction::kRemoveCdl).enabled = facts.grade.target_rows_have_cdl;
+    w.Separator();
     for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation",
                               "Color Space"})
         w.Later(label);
@@ -351,7 +358,7 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Auto-Hide Panels (Fullscreen)", MenuAction::kToggleAutoHidePanels, facts.auto_hide_panels);
     w.Separator();
     w.Checked("Media & Session", MenuAction::kToggleMediaPanel, facts.media_panel_shown);
-    w.Later("Inspector & Tools");
+    w.Checked("Inspector & Tools", MenuAction::kToggleInspector, facts.inspector_shown);
     w.Checked("Timeline", MenuAction::kToggleTimeline, facts.timeline_shown);
     for (const char* label : {"Contact Sheet 2D", "Review Session", "Version Board", "Session Review", "Chat & Comms"})
         w.Later(label);

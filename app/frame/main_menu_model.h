@@ -17,7 +17,8 @@ enum class MenuAction : int32_t {
     kFitToWindow, kZoomOneToOne, kToggleFullScreen, kTogglePresentation,
     kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
     kToggleLoop, kToggleContinuous,
-    kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline,
+    kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline, kToggleInspector,
+    kToggleBeforeAfter, kLoadCdl, kToggleRowCdl, kRemoveCdl,
     kOpenLogFolder,
     kPickVersion,  // `index`: the entry of the Versions menu
     kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
@@ -84,6 +85,9 @@ struct GradeMenuFacts {
     int32_t target = 0;  // 0 A, 1 B, 2 A+B
     bool track_b_has_source = false;
     int32_t stages_off = 0;  // of the target's grade
+    bool before_after = false;
+    bool row_cdl_present = false, row_cdl_on = false;  // the row on screen's CDL
+    bool target_rows_have_cdl = false;                 // a row that Remove CDL may act on has a CDL
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
 };
@@ -104,6 +108,7 @@ struct MainMenuFacts {
     bool continuous = false;
     bool auto_hide_panels = true;
     bool media_panel_shown = true;
+    bool inspector_shown = false;
     bool timeline_shown = true;
     OcioMenuFacts ocio;
     GradeMenuFacts grade;

@@ -10,6 +10,8 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/wipe_divider_menu.h"
+#include "app/loop/cdl_rows.h"
+#include "app/loop/colour_panel_tab.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/ocio_view_pump.h"
@@ -77,6 +79,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.continuous = PlaybackLoopSettings().continuous_playback;
     facts.auto_hide_panels = chrome.auto_hide_panels;
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
+    facts.inspector_shown = ColourPanel().inspector_shown;
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.scopes_open = InterfaceState().scopes.open;
     facts.console_open = ConsoleShown();
@@ -84,6 +87,9 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
     facts.grade = GradeMenuFactsOf(loop.state, !loop.facts.key_path_b.empty());
+    facts.grade.before_after = ColourPanel().before_after;
+    facts.grade.row_cdl_present = RowOnScreenHasCdl(facts.grade.row_cdl_on);
+    facts.grade.target_rows_have_cdl = AnyRowHasCdl();
     facts.install_update_label = InstallUpdateMenuLabel();
     facts.release_notes_label = UpdateNotesMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
@@ -187,6 +193,11 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleMediaPanel:
             ChooseMediaPanelClosed(chrome.panels, !chrome.panels.choices.media_closed, false);
             break;
+        case MenuAction::kToggleInspector: ColourPanel().inspector_shown = !ColourPanel().inspector_shown; break;
+        case MenuAction::kToggleBeforeAfter: ColourPanel().before_after = !ColourPanel().before_after; break;
+        case MenuAction::kLoadCdl: AskCdlFile(); break;
+        case MenuAction::kToggleRowCdl: ToggleCurrentRowCdl(); break;
+        case MenuAction::kRemoveCdl: RemoveCdlOfTargetRows(); break;
         case MenuAction::kToggleTimeline:
             SetTimelineShown(chrome.panels, !chrome.panels.flags[kPanelTimeline], loop.state.current_frame);
             break;

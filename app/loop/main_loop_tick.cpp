@@ -33,12 +33,12 @@ void BeginInterfaceFrame() {
 }
 
 void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float left_column_width,
-                         float top_strip_height) {
+                         float top_strip_height, float right_column_width) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + left_column_width, main->WorkPos.y + top_strip_height));
-    // The viewer ends where the playback toolbar's strip begins, right of the media panel,
-    // and starts below the session strip.
-    ImGui::SetNextWindowSize(ImVec2(std::max(main->WorkSize.x - left_column_width, 1.0f),
+    // The viewer ends where the playback toolbar's strip begins, between the media panel
+    // and the inspector, and starts below the session strip.
+    ImGui::SetNextWindowSize(ImVec2(std::max(main->WorkSize.x - left_column_width - right_column_width, 1.0f),
                                     std::max(main->WorkSize.y - bottom_strip_height - top_strip_height, 1.0f)));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |

@@ -17,7 +17,7 @@ void BeginInterfaceFrame();
 // The viewport fills the window right of the left column and above the
 // bottom strip; without docking it is one fixed window. Begin records its content area as the picture rectangle.
 void BeginViewportWindow(MainLoopState& state, float bottom_strip_height = 0.0f, float left_column_width = 0.0f,
-                         float top_strip_height = 0.0f);
+                         float top_strip_height = 0.0f, float right_column_width = 0.0f);
 void EndViewportWindow();
 
 // The applied theme's viewer background (packed RGBA), behind and around the picture.

@@ -47,6 +47,9 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/ab_difference_step.h"
+#include "app/loop/cdl_rows.h"
+#include "viewer/viewer_draw_cdl_refresh.h"
+#include "app/loop/colour_panel_tab.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/loop/track_b_version_step.h"
@@ -586,7 +589,7 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     RequestFramesAhead(loop.state, loop.facts, inputs, cache, FrameRequests(), hooks);
 }
 
-void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip);
+void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column);
 
 // The session strip's band above the picture; none in full screen.
 float SessionStripHeight(bool full_screen, float ui_scale) {
@@ -795,11 +798,14 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, full_screen);
     // The session strip has its own band above the picture, except in full screen.
     const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
-    DrawViewport(loop, bottom_strip, left.column, session_strip);
+    const float right_column =
+        InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, full_screen);
+    DrawViewport(loop, bottom_strip, left.column, session_strip, right_column);
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
     DrawMediaPanelWindow(loop, left.panel_width, 0.0f, left.reveal);
     if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, left.column);
+    DrawInspectorWindow(loop, right_column, session_strip, bottom_strip);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     loop.timeline.out = PlaybackToolbarOutput{};
     PlayerContext context = TimelineContextOf(loop);
@@ -844,11 +850,13 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(go_to);
 }
 
-void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip) {
-    BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip);
+void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column) {
+    BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    HandlePickerInViewer(loop, loop.picture.picture_hovered);
+    ShowPipetteReadout(loop, loop.picture.picture_hovered);
     RunPaintCanvas(loop);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
@@ -931,6 +939,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
+    SetViewerCdlStateUpdater(FollowRowCdlOnScreen);
     KeepTrackerLaunchLinks(options.links);
     loop.upload_hooks = MakeGlTextureUploadHooks();
     InstallClipSoundHooks();
@@ -1001,6 +1010,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
     PumpOcioViewRequests(loop);
+    ApplyLoadedCdl(loop.event_hooks.send_event);
     GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
     RunAbDifferenceStep(state, loop.facts, loop.owner.ram_cache.get(),

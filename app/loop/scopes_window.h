@@ -9,6 +9,7 @@
 #include <string>
 
 #include "settings/interface_state_panels.h"
+#include "ui/scopes/scope_block_parts.h"
 #include "ui/scopes/scope_plots.h"
 
 struct ScopesBlockView {
@@ -54,17 +55,6 @@ std::string ScopesClipLabel(const ScopeResults* results, bool white);
 std::string ScopesBlockPercent(const ScopeResults* results, bool white);
 // The description under a plot of a kind.
 const char* ScopeKindDescription(int32_t kind);
-
-// The block's parts, placed by the colour panel.
-bool DrawScopesFoldButton(bool folded, float size, float scale, ScopeRect* item);
-bool DrawScopesOpenInWindowButton(float size, float scale, ScopeRect* item);
-struct ScopesHeightHandle {
-    bool dragging = false;
-    float new_height = 0.0f;
-    bool double_clicked = false, hovered = false, active = false;
-    ScopeRect rect;
-};
-ScopesHeightHandle DrawScopesHeightHandle(float width, float current_height, float& start_height, float scale);
 
 // What the colour panel does with the block's outputs; the answer says how
 // many times the session configuration is saved.

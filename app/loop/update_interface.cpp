@@ -18,6 +18,7 @@
 #include "foundation/shell_openers.h"
 #include "maintenance/update_install.h"
 #include "maintenance/update_restart.h"
+#include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/theme_colour_lookup.h"
 

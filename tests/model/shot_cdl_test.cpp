@@ -173,3 +173,22 @@ TEST(ShotCdl, NonUtf8SourceStillSerialises) {
 }
 
 }  // namespace
+
+TEST(ShotCdlSummary, NamesTheCorrectionAndItsNumbers) {
+    ShotCdl cdl;
+    EXPECT_EQ(RefuseCdlMessage(cdl), "");
+    cdl.present = true;
+    cdl.on = false;
+    cdl.id = "sh010";
+    cdl.source = "grade.ccc";
+    cdl.values.slope = {1.1, 1.0, 0.95};
+    cdl.values.offset = {0.01, 0.0, -0.02};
+    cdl.values.saturation = 0.9;
+    EXPECT_EQ(RefuseCdlMessage(cdl),
+              "CDL sh010 (grade.ccc): slope 1.10 1.00 0.95 \xC2\xB7 offset 0.010 0.000 -0.020 \xC2\xB7 power 1.00 1.00 "
+              "1.00 \xC2\xB7 sat 0.90, not applied");
+    cdl.on = true;
+    cdl.id.clear();
+    cdl.source.clear();
+    EXPECT_EQ(RefuseCdlMessage(cdl).rfind("CDL: slope 1.10", 0), 0u);
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/suite_player.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -24,39 +25,11 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-class ScopesEndToEnd : public ::testing::Test {
+class ScopesEndToEnd : public testsupport::SuitePlayerTest<ScopesEndToEnd> {
 protected:
-    static void SetUpTestSuite() {
-        if (std::getenv("DISPLAY") == nullptr) return;
-        dir_ = new testsupport::TempDir();
-        player_ = testsupport::StartPlayerWithSettings(dir_->Path(), json::object()).release();
-    }
-
-    static void TearDownTestSuite() {
-        if (player_ != nullptr) {
-            player_->Ask({{"cmd", "quit"}}, 20s);
-            EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
-        }
-        delete player_;
-        delete dir_;
-        player_ = nullptr;
-        dir_ = nullptr;
-    }
-
-    void SetUp() override {
-        if (player_ == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    }
-
-    static std::filesystem::path Dir() { return dir_->Path(); }
-
     static bool Oiiotool(std::vector<std::string> command) {
         command.insert(command.begin(), "oiiotool");
         return testsupport::RunProgram(command) == 0;
-    }
-
-    static json Status() {
-        const std::optional<json> answer = player_->Ask({{"cmd", "status"}}, 20s);
-        return answer ? *answer : json::object();
     }
 
     // Chooses an entry of a menu of the bar by a word of its label, read on screen.
@@ -74,12 +47,7 @@ protected:
         return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
-    static testsupport::TempDir* dir_;
-    static PlayerProcess* player_;
 };
-
-testsupport::TempDir* ScopesEndToEnd::dir_ = nullptr;
-PlayerProcess* ScopesEndToEnd::player_ = nullptr;
 
 TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     // Left half black, right half white.

@@ -1,0 +1,126 @@
+#include "app/automation/colour_panel_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/frame/grade_menu_items.h"
+#include "app/loop/colour_panel_tab.h"
+#include "app/loop/grade_cuts.h"
+#include "app/loop/main_loop_state.h"
+#include "colour/scopes/level_pickers.h"
+#include "foundation/json_text.h"
+#include "automation/ipc_arguments.h"
+#include "playback/track_b_loading.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct ColourPanelRequest {
+    std::optional<int32_t> target, picker;
+    std::optional<bool> before_after, levels_auto;
+};
+
+bool Absent(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
+
+std::string ReadBoolKey(const json& body, const char* key, std::optional<bool>& out) {
+    if (Absent(body, key)) return {};
+    if (!body[key].is_boolean()) return std::string("'") + key + "' must be true or false";
+    out = body[key].get<bool>();
+    return {};
+}
+
+std::string Text(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+
+std::string ReadColourPanelRequest(const json& body, ColourPanelRequest& out) {
+    if (!Absent(body, "target")) {
+        const std::string t = Text(body["target"]);
+        if (t == "A") out.target = 0;
+        else if (t == "B") out.target = 1;
+        else if (t == "A+B") out.target = 2;
+        else return "'target' must be A, B or A+B";
+    }
+    if (std::string refusal = ReadBoolKey(body, "before_after", out.before_after); !refusal.empty()) return refusal;
+    if (!Absent(body, "picker")) {
+        const std::string p = Text(body["picker"]);
+        if (p == "black") out.picker = kPickerBlack;
+        else if (p == "grey" || p == "gray") out.picker = kPickerGrey;
+        else if (p == "white") out.picker = kPickerWhite;
+        else if (p == "none") out.picker = kPickerNone;
+        else return "'picker' must be black, grey, white or none";
+    }
+    if (std::string refusal = ReadBoolKey(body, "levels_auto", out.levels_auto); !refusal.empty()) return refusal;
+    // The Curves and Hue Ranges windows and the colour presets are not built yet:
+    // a script that asks for them hears so rather than an "ok" that did nothing.
+    for (const char* key : {"curves_window", "hue_ranges_window", "preset_save", "preset_apply"})
+        if (!Absent(body, key)) return std::string("'") + key + "' is not in this build";
+    return {};
+}
+
+json ErrorReply(const std::string& reason) { return {{"status", "error"}, {"cmd", "color-panel"}, {"reason", reason}}; }
+
+std::string HandleColourPanel(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    ColourPanelRequest asked;
+    if (std::string refusal = ReadColourPanelRequest(request.Json(), asked); !refusal.empty())
+        return JsonText(ErrorReply(refusal));
+    if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ErrorReply("load a clip on track B first"));
+    if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
+    if (asked.before_after) ColourPanel().before_after = *asked.before_after;
+    if (asked.picker) ColourPanel().picker = *asked.picker;
+    if (asked.levels_auto.value_or(false) && !RunAutoLevels(state)) return JsonText(ErrorReply(ColourPanel().notice));
+    MarkTrackAGradeEdited();
+    json answer = ColorPanelStateJson(state);
+    answer["status"] = "ok";
+    answer["cmd"] = "color-panel";
+    return JsonText(answer);
+}
+
+// "track" of the grade commands: absent or null A; "A"/"a", "B"/"b", 0 or 1; else -1.
+int32_t GradeTrackOf(const json& body) {
+    if (Absent(body, "track")) return 0;
+    const json& track = body["track"];
+    if (track.is_number_integer()) return track == 0 ? 0 : (track == 1 ? 1 : -1);
+    const std::string t = Text(track);
+    if (t == "A" || t == "a") return 0;
+    if (t == "B" || t == "b") return 1;
+    return -1;
+}
+
+json StagesOffJson(int32_t stages_off) {
+    json names = json::array();
+    for (int32_t k = 0; k < kGradeStageCount; ++k)
+        if ((stages_off & (1 << k)) != 0) names.push_back(std::string(kGradeStageNames[static_cast<size_t>(k)]));
+    return names;
+}
+
+std::string HandleSetStage(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    const int32_t track = GradeTrackOf(body);
+    if (track < 0) return CommandRefusal("set-stage", "unknown track (A or B)");
+    const int stage = body.contains("stage") && body["stage"].is_string() ? GradeStageIndex(body["stage"].get<std::string>()) : -1;
+    if (stage < 0) {
+        std::string names;
+        for (const std::string_view name : kGradeStageNames) names += (names.empty() ? "" : ", ") + std::string(name);
+        return CommandRefusal("set-stage", "'stage' must be one of " + names);
+    }
+    if (!body.contains("on") || !body["on"].is_boolean()) return CommandRefusal("set-stage", "'on' must be true or false");
+    ViewerDrawState& draw = MainViewerDrawState();
+    GradingParams& grade = track == 1 ? draw.grade_b : draw.grade_a;
+    if (body["on"].get<bool>()) grade.stages_off &= ~(1 << stage);
+    else grade.stages_off |= 1 << stage;
+    if (track == 0) MarkTrackAGradeEdited();
+    return JsonText(json{{"status", "ok"}, {"cmd", "set-stage"}, {"track", track == 1 ? "B" : "A"},
+                         {"stages_off", StagesOffJson(grade.stages_off)}});
+}
+
+}  // namespace
+
+void RegisterColourPanelCommand(CommandTable& table) {
+    RegisterCommand(table, "color-panel", HandleColourPanel);
+    RegisterCommand(table, "set-stage", HandleSetStage);
+}

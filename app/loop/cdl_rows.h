@@ -1,0 +1,49 @@
+#pragma once
+// Every change of a row's CDL goes through SetRowGrade, which stamps it,
+// stores it, autosaves and wakes the loop. CDL files are read by the loader's
+// thread; ApplyLoadedCdl lands each result, once a tick, on the rows it was
+// asked for, unless a row was changed again since or left the playlist. The
+// viewer's CDL of track A follows the row on screen. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/shot_cdl.h"
+
+// Moves whenever a row's stored CDL really changes.
+uint64_t CdlChangeCount();
+
+// Stamp 0 takes a new one. The stamp is recorded for the row's path even
+// when the record does not change.
+void SetRowGrade(int32_t row, const ShotCdl& cdl, uint64_t stamp = 0);
+
+struct CdlLoadAsk {
+    std::string path;
+    std::vector<int32_t> rows;
+    std::string id;
+    bool from_automation = false;
+    bool on_given = false, on = true;
+};
+// False when 16 loads are already in flight (or the loader stopped).
+bool QueueCdlLoad(const CdlLoadAsk& ask);
+int32_t CdlLoadsInFlight();
+
+// Applies the finished loads; automation's outcomes go out as "cdl-loaded"
+// events through `send_event`, the interface's as viewer notices.
+void ApplyLoadedCdl(const std::function<void(const std::string&)>& send_event);
+
+// Track A draws the CDL of the row on screen; installed as the viewer's CDL
+// refresher, so it runs right before each draw of the picture.
+void FollowRowCdlOnScreen();
+
+// The Color menu's CDL entries. Targets: the picked rows, else the row on screen.
+void AskCdlFile();
+void ToggleCurrentRowCdl();
+void RemoveCdlOfTargetRows();
+// Whether the row on screen has a CDL (and whether it is on), and whether any row has one.
+bool RowOnScreenHasCdl(bool& on);
+bool AnyRowHasCdl();
+
+// The close order's step: the reader gets `deadline_ms` to finish its file.
+void StopCdlLoads(int32_t deadline_ms);

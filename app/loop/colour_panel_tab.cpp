@@ -1,0 +1,396 @@
+#include "app/loop/colour_panel_tab.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/loop/cdl_rows.h"
+#include "app/loop/grade_cuts.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/scopes_probe.h"
+#include "app/loop/scopes_window.h"
+#include "app/frame/grade_menu_items.h"
+#include "colour/grade_mirror.h"
+#include "colour/scopes/auto_levels.h"
+#include "colour/scopes/level_pickers.h"
+#include "media/gpu/read_frame_pixel.h"
+#include "playback/playlist_access.h"
+#include "playback/track_b_loading.h"
+#include "playlist/playlist_manager.h"
+#include "session/session_participants.h"
+#include "settings/interface_state_level.h"
+#include "settings/interface_state_store.h"
+#include "settings/session_config.h"
+#include "ui/command_triggers.h"
+#include "ui/fonts.h"
+#include "ui/layout/factory_layout.h"
+#include "ui/scopes/scope_plots.h"
+#include "ui/theme.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/themed_tabs.h"
+#include "viewer/scopes_engine.h"
+#include "viewer/viewer_channel_view.h"
+#include "viewer/viewer_draw_state.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int32_t kResetAllGradingCommand = 48;
+constexpr int32_t kClassicThemeId = 0;
+constexpr int32_t kColourPickerTool = 6;
+
+GradingTarget TargetOf(const MainLoopState& state) { return GradingTargetOf(state.edit_target, state.edit_both_tracks); }
+
+GradingParams& TargetGrade(const MainLoopState& state) {
+    ViewerDrawState& draw = MainViewerDrawState();
+    return TargetOf(state) == GradingTarget::kB ? draw.grade_b : draw.grade_a;
+}
+
+// Runs `change` on A's and/or B's live grade by the target's write rule, A first.
+template <typename Change>
+void WriteTargets(GradingTarget target, Change&& change) {
+    ViewerDrawState& draw = MainViewerDrawState();
+    if (target != GradingTarget::kB) {
+        change(draw.grade_a);
+        MarkTrackAGradeEdited();
+    }
+    if (target != GradingTarget::kA) change(draw.grade_b);
+}
+
+bool BeforeApplies() { return InterfaceLevel() == kInterfaceComplete && ColourPanel().before_after; }
+
+bool HistogramMeasured() {
+    const ScopesEngine& engine = TheScopesEngine();
+    return engine.held_present() && engine.held().samples > 0 && (engine.held().mask & kScopeHistogramBit) != 0;
+}
+
+std::string CurrentPickerRefusal(const MainLoopState& state) {
+    return PickerRefusal({Playlist().size() > 0, TargetOf(state), TrackBHasSource()});
+}
+
+std::string CurrentAutoRefusal(const MainLoopState& state) {
+    return AutoLevelsRefusal({TargetOf(state), BeforeApplies(), state.ab_compare_on, state.ab_view, HistogramMeasured()});
+}
+
+float ClipPercent(const ScopeResults& results, bool white) {
+    if (results.clip.total == 0) return 0.0f;
+    const double count = static_cast<double>(white ? results.clip.white : results.clip.black);
+    return static_cast<float>(100.0 * count / static_cast<double>(results.clip.total));
+}
+
+// The box's height: the stored one, else 168 on a tall main window and 120
+// otherwise, scaled and held between 72 and half the panel's window.
+float ScopeBoxHeight(float stored, float scale, float panel_height) {
+    const float main_lines = ImGui::GetMainViewport()->Size.y * ImGui::GetIO().DisplayFramebufferScale.y;
+    const float unscaled = stored > 0.0f ? stored : (main_lines <= 0.0f || main_lines > 1080.0f ? 168.0f : 120.0f);
+    const float low = 72.0f * scale;
+    return std::round(std::min(std::max(unscaled * scale, low), std::max(std::floor(panel_height / 2.0f), low)));
+}
+
+ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
+    const MainLoopState& state = loop.state;
+    ColourPanelLive& live = ColourPanel();
+    ColorPanelModel m;
+    m.ui_scale = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
+    m.small_font = UiFontPlain();
+    m.has_rows = Playlist().size() > 0;
+    m.seat_drives = LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
+    const int32_t row = CurrentRowOnScreen();
+    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size())
+        m.row_name = Playlist().CopyItemAt(static_cast<uint64_t>(row)).display_name;
+    m.grade = TargetGrade(state);
+    m.target = static_cast<int32_t>(TargetOf(state));
+    m.b_has_source = TrackBHasSource();
+    m.before_shown = live.before_after;
+    m.grade_copied = live.clipboard.full;
+    m.channel_a = MainViewerDrawState().grade_a.mask;
+    m.channel_b = TrackBHasSource() ? MainViewerDrawState().grade_b.mask : m.channel_a;
+    m.picker = live.picker;
+    m.picker_refusal = CurrentPickerRefusal(state);
+    m.auto_refusal = CurrentAutoRefusal(state);
+    m.notice = live.notice;
+    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
+        const ShotCdl cdl = Playlist().CopyItemAt(static_cast<uint64_t>(row)).cdl;
+        m.cdl_note = RefuseCdlMessage(cdl);
+        m.shot_cdl_present = cdl.present;
+        m.shot_cdl_on = cdl.present && cdl.on;
+    }
+    const ScopesEngine& engine = TheScopesEngine();
+    const ScopeResults* results = engine.held_present() ? &engine.held() : nullptr;
+    m.scope_index = InterfaceState().scopes.kind;
+    m.scope_results = results != nullptr && results->samples > 0;
+    if (results != nullptr) {
+        m.clipped_blacks_pct = ClipPercent(*results, false);
+        m.clipped_whites_pct = ClipPercent(*results, true);
+    }
+    const float scale = m.ui_scale;
+    m.draw_scope = [results, scale](ImDrawList* list, const ScopeRect& box, int32_t kind) {
+        ScopesViewParams params;
+        params.scale = scale;
+        params.label_font = UiFontPlain();
+        params.footer_font = UiFontPlain();
+        params.kind = kind;
+        params.results = results;
+        DrawScopePlot(list, box, results, kind, params, 8.0f * scale);
+        UpdateProbeHost(kProbeHostPanel, list, box, kind, results, scale);
+    };
+    m.scope_ui = true;
+    const ColorPanelScopesState block = LoadColorPanelScopes();
+    m.scopes_folded = ScopesBlockFolded(block, InterfaceState().scopes.open);
+    m.scope_height = ScopeBoxHeight(block.height, scale, panel_height);
+    m.scope_drag_start = &live.scope_drag_start;
+    return m;
+}
+
+void SaveSettings(const MainLoopState& state) { SaveSessionConfig(state.current_frame); }
+
+void ApplyScopeBlock(const ColorPanelOutput& out, const MainLoopState& state, float panel_height) {
+    ColourPanelLive& live = ColourPanel();
+    const float scale = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
+    const auto run = [&](ScopesBlockAction action, float height) {
+        const ScopesBlockChange change = ApplyScopesBlockAction(action, LoadColorPanelScopes(),
+                                                                InterfaceState().scopes.open, height, scale, panel_height);
+        StoreColorPanelScopes(change.block);
+        InterfaceState().scopes.open = change.window_open;
+        if (change.saves > 0) SaveSettings(state);
+    };
+    if (out.scope_index >= 0 && out.scope_index != InterfaceState().scopes.kind) {
+        InterfaceState().scopes.kind = out.scope_index;
+        SaveSettings(state);
+    }
+    if (out.scope_height_drag) {
+        run(ScopesBlockAction::kDrag, out.scope_height_new);
+        live.scope_drag_marked = true;
+    }
+    if (live.scope_drag_marked && !out.scope_height_dragging) {
+        live.scope_drag_marked = false;
+        SaveSettings(state);
+    }
+    if (out.scope_height_default) run(ScopesBlockAction::kDoubleClick, 0.0f);
+    if (out.scope_fold_pressed) run(ScopesBlockAction::kFold, 0.0f);
+    if (out.scope_window_pressed) run(ScopesBlockAction::kOpenInWindow, 0.0f);
+    ScopesBlockMetrics metrics;
+    metrics.frame = ScopesInterfaceFrame();
+    metrics.window_lines = static_cast<int32_t>(ImGui::GetMainViewport()->Size.y * ImGui::GetIO().DisplayFramebufferScale.y);
+    metrics.panel_height = panel_height;
+    metrics.plot_height = out.scope_plot.y1 - out.scope_plot.y0;
+    NoteScopesBlockDrawn(metrics);
+}
+
+void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
+    if (out.channel < 0) return;
+    if (!out.channel_alt) {
+        SetTrackChannelView(out.channel, -1);
+        return;
+    }
+    const bool b_active = state.ab_compare_on && (state.ab_view == 2 || (state.ab_view == 1 && state.edit_target == 1));
+    SetTrackChannelView(out.channel, b_active ? 1 : 0);
+}
+
+void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
+    const GradingTarget target = TargetOf(state);
+    ViewerDrawState& draw = MainViewerDrawState();
+    if (!out.edits.empty()) {
+        WriteTargets(target, [&](GradingParams& grade) { ApplyGradeParamEdits(grade, out.edits); });
+        for (const GradeParamEdit& edit : out.edits)
+            if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace) SaveSettings(state);
+    }
+    if (out.reset_grade) PressCommand(kResetAllGradingCommand);
+    if (out.target_choice >= 0) ChooseEditTrack(state, out.target_choice, TrackBHasSource());
+    if (out.toggle_before_after) ColourPanel().before_after = !ColourPanel().before_after;
+    if (out.copy_grade) CopyGrade(TargetGrade(state), ColourPanel().clipboard);
+    if (out.paste_grade && ColourPanel().clipboard.full)
+        WriteTargets(TargetOf(state), [](GradingParams& grade) { PasteGrade(ColourPanel().clipboard, grade); });
+    (void)draw;
+}
+
+void ApplyOutput(const ColorPanelOutput& out, PlayerLoop& loop, float panel_height) {
+    MainLoopState& state = loop.state;
+    ApplyStages(out, state);
+    ApplyChannel(out, state);
+    ApplyScopeBlock(out, state, panel_height);
+    if (out.picker >= 0) {
+        std::string refusal;
+        ArmPicker(state, ColourPanel().picker == out.picker ? -1 : out.picker, refusal);
+    }
+    if (out.auto_levels) RunAutoLevels(state);
+    if (out.toggle_shot_cdl) ToggleCurrentRowCdl();
+}
+
+json RectJson(const ScopeRect& r) {
+    return json::array({std::lround(r.x0), std::lround(r.y0), std::lround(r.x1), std::lround(r.y1)});
+}
+
+}  // namespace
+
+ColourPanelLive& ColourPanel() {
+    static ColourPanelLive live;
+    return live;
+}
+
+float InspectorColumnWidth(float full_width, float scale, bool full_screen) {
+    if (full_screen || !ColourPanel().inspector_shown) return 0.0f;
+    // The panel's own least width, and never more than a third of the window.
+    const float least = 320.0f * (scale > 0.0f ? scale : 1.0f);
+    return std::round(std::min(std::max(FactorySideWidth(full_width, scale), least), full_width / 3.0f));
+}
+
+bool ArmPicker(const MainLoopState& state, int32_t kind, std::string& refusal) {
+    if (kind < 0) {
+        ColourPanel().picker = -1;
+        return true;
+    }
+    refusal = CurrentPickerRefusal(state);
+    if (!refusal.empty() || kind > 2) return false;
+    ColourPanel().picker = kind;
+    return true;
+}
+
+bool RunAutoLevels(const MainLoopState& state) {
+    ColourPanelLive& live = ColourPanel();
+    if (const std::string refusal = CurrentAutoRefusal(state); !refusal.empty()) {
+        live.notice = refusal;
+        return false;
+    }
+    const GradingTarget target = TargetOf(state);
+    ViewerDrawState& draw = MainViewerDrawState();
+    const AutoLevelsTarget which = target == GradingTarget::kB      ? AutoLevelsTarget::kB
+                                   : target == GradingTarget::kBoth ? AutoLevelsTarget::kBoth
+                                                                    : AutoLevelsTarget::kA;
+    const bool changed = ApplyAutoLevels(&TheScopesEngine().held(), which, draw.grade_a, draw.grade_b, live.notice);
+    if (changed && target != GradingTarget::kB) MarkTrackAGradeEdited();
+    return changed;
+}
+
+bool DrawColorPanelTab(PlayerLoop& loop) {
+    if (ActiveThemeId() == kClassicThemeId) return false;
+    MainLoopState& state = loop.state;
+    if (!TrackBHasSource() && TargetOf(state) != GradingTarget::kA) ChooseEditTrack(state, 0, false);
+    ScopesEngine& engine = TheScopesEngine();
+    engine.TakeResults();
+    if (Playlist().size() == 0) engine.ClearHeldResults();
+    const float panel_height = ImGui::GetWindowHeight();
+    const ColorPanelModel model = ModelOf(loop, panel_height);
+    ColorPanelOutput out;
+    DrawColorPanel(out, model);
+    ColourPanelLive& live = ColourPanel();
+    live.last_output = out;
+    live.last_frame = ImGui::GetFrameCount();
+    ApplyOutput(out, loop, panel_height);
+    return true;
+}
+
+void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom) {
+    if (width <= 0.0f) return;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - width, main->WorkPos.y + top));
+    ImGui::SetNextWindowSize(ImVec2(width, std::max(main->WorkSize.y - top - bottom, 1.0f)));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                        ImGuiWindowFlags_NoTitleBar;
+    if (ImGui::Begin("Inspector & Tools", nullptr, kFlags) && BeginThemedTabBar("##inspector_tabs", 0)) {
+        if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
+            // The panel scrolls inside the tab when the window is short.
+            if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
+                ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
+            ImGui::EndChild();
+            EndThemedTabItem();
+        }
+        EndThemedTabBar();
+    }
+    ImGui::End();
+}
+
+void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered) {
+    MainViewerViewSwitches().show_before = BeforeApplies();
+    ColourPanelLive& live = ColourPanel();
+    const PictureRect& p = loop.state.picture_rect;
+    if (live.picker < 0 || p.width <= 1.0f || p.height <= 1.0f || !viewer_hovered) return;
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    float u = (mouse.x - p.x) / p.width, v = (mouse.y - p.y) / p.height;
+    const ViewerDrawState& draw = MainViewerDrawState();
+    if (draw.flip_h) u = 1.0f - u;
+    if (draw.flip_v) v = 1.0f - v;
+    const GradingTarget target = TargetOf(loop.state);
+    const FrameDataPtr& frame = target == GradingTarget::kB ? loop.shown.choice.picture_b : loop.shown.choice.picture_a;
+    float rgb[3];
+    if (ReadFramePixel(frame, u, v, rgb, PixelReadMode::kGradePicker)) {
+        ViewerDrawState& live_draw = MainViewerDrawState();
+        if (ApplyLevelPicker(live.picker, rgb, target, live_draw.grade_a, live_draw.grade_b, live.notice) &&
+            target != GradingTarget::kB)
+            MarkTrackAGradeEdited();
+    } else {
+        live.notice = "The picker cannot read this picture";
+    }
+    live.picker = -1;
+}
+
+void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered) {
+    ColourPanelLive& live = ColourPanel();
+    live.pipette_shown = false;
+    const PictureRect& p = loop.state.picture_rect;
+    if (loop.state.paint_tool != kColourPickerTool || !viewer_hovered || p.width <= 0.0f || p.height <= 0.0f) return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    float u = (mouse.x - p.x) / p.width, v = (mouse.y - p.y) / p.height;
+    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) return;
+    const ViewerDrawState& draw = MainViewerDrawState();
+    if (draw.flip_h) u = 1.0f - u;
+    if (draw.flip_v) v = 1.0f - v;
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    const bool read = ReadFramePixel(loop.shown.choice.picture_a, u, v, rgb, PixelReadMode::kPipette);
+    const float scale = loop.shown.shown_scale_a > 0.0f ? loop.shown.shown_scale_a : 1.0f;
+    const std::string text = PipetteText(rgb[0], rgb[1], rgb[2], scale, read);
+    if (text.empty()) return;
+    live.pipette_shown = true;
+    live.pipette_text = text;
+    std::copy_n(rgb, 3, live.pipette_rgb);
+    live.pipette_scale = scale;
+    const bool light = 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2] > 0.5f;
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    const ImVec2 at(mouse.x + std::round(16.0f * s), mouse.y + std::round(16.0f * s));
+    const float pad = std::round(6.0f * s);
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->AddRectFilled(ImVec2(at.x - pad, at.y - pad), ImVec2(at.x + size.x + pad, at.y + size.y + pad),
+                        light ? ThemeColor(kThemeText, 230) : ThemeColor(kThemeDeepestBackground, 230), 4.0f * s);
+    list->AddText(at, light ? ThemeColor(kThemeDeepestBackground, 255) : ThemeColor(kThemeText, 255), text.c_str());
+}
+
+json ColorPanelStateJson(const MainLoopState& state) {
+    const ColourPanelLive& live = ColourPanel();
+    const bool drawn = live.last_frame >= ImGui::GetFrameCount() - 1;
+    const GradingParams& grade = TargetGrade(state);
+    json rects = json::object();
+    if (drawn)
+        for (const auto& [name, rect] : live.last_output.rectangles) rects[name] = RectJson(rect);
+    json pipette = {{"shown", live.pipette_shown},
+                    {"text", live.pipette_text},
+                    {"rgb", json::array({live.pipette_rgb[0], live.pipette_rgb[1], live.pipette_rgb[2]})},
+                    {"read_scale", live.pipette_scale},
+                    {"preview", live.pipette_scale > 0.0f && live.pipette_scale < 0.999999f}};
+    return {{"drawn", drawn},
+            {"inspector_shown", live.inspector_shown},
+            {"target", GradingTargetName(TargetOf(state))},
+            {"before_after", live.before_after},
+            {"picker", live.picker >= 0 ? json(LevelPickerName(live.picker)) : json(nullptr)},
+            {"picker_refusal", CurrentPickerRefusal(state)},
+            {"auto_refusal", CurrentAutoRefusal(state)},
+            {"notice", live.notice},
+            {"cdl_note", CurrentRowOnScreen() < 0 ? std::string()
+                                                  : RefuseCdlMessage(Playlist().CopyItemAt(static_cast<uint64_t>(CurrentRowOnScreen())).cdl)},
+            {"tooltip", drawn ? live.last_output.tooltip : std::string()},
+            {"header_lines", drawn ? live.last_output.header_lines : 0},
+            {"grade_copied", live.clipboard.full},
+            {"levels", {{"in_black", grade.in_black}, {"in_white", grade.in_white}, {"in_gamma", grade.in_gamma},
+                        {"stage_on", (grade.stages_off & kStageLevels) == 0}}},
+            {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},
+            {"exposure", grade.exposure},
+            {"rects", rects},
+            {"pipette", pipette}};
+}

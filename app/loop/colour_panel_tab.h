@@ -1,0 +1,57 @@
+#pragma once
+// The colour panel's host: the "Inspector & Tools" window in the main
+// window's right column with its "Color & Image" tab, which gathers the live
+// colour state into the panel's model each frame and applies what the panel
+// asks for in one fixed order; the grade pickers on the picture; the
+// pipette's reading under the pointer; and the panel's state report.
+// Main thread only.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+
+#include "model/grade_param_table.h"
+#include "ui/colour_panel/colour_panel_view.h"
+
+struct PlayerLoop;
+struct MainLoopState;
+
+struct ColourPanelLive {
+    bool inspector_shown = false;  // Window > Inspector & Tools
+    bool before_after = false;     // the grade is cut on screen
+    int32_t picker = -1;           // the armed picker
+    std::string notice;
+    GradeClipboard clipboard;
+    float scope_drag_start = 0.0f;
+    bool scope_drag_marked = false;
+    ColorPanelOutput last_output;
+    int32_t last_frame = -1000;
+    // The pipette's last reading over the picture.
+    bool pipette_shown = false;
+    std::string pipette_text;
+    float pipette_rgb[3] = {0.0f, 0.0f, 0.0f};
+    float pipette_scale = 1.0f;
+};
+ColourPanelLive& ColourPanel();
+
+// The right column's width while the inspector is shown (0 otherwise or in
+// full screen).
+float InspectorColumnWidth(float full_width, float scale, bool full_screen);
+// The window in its column: from `top` down to `bottom`, at the right edge.
+void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom);
+// False under the classic theme (nothing drawn, nothing changed).
+bool DrawColorPanelTab(PlayerLoop& loop);
+
+// Once a frame after the picture is laid out: the armed picker's click on
+// the picture, and the Before/After switch for the viewer.
+void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered);
+// With the colour picker tool over the picture: the values under the pointer.
+void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered);
+
+// Runs auto levels on the target's grade(s); the message becomes the notice.
+bool RunAutoLevels(const MainLoopState& state);
+// Arms picker `kind` (0 to 2), or disarms with -1; false with the refusal.
+bool ArmPicker(const MainLoopState& state, int32_t kind, std::string& refusal);
+
+// "color_panel" of "status".
+nlohmann::json ColorPanelStateJson(const MainLoopState& state);

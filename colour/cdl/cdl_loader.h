@@ -1,0 +1,70 @@
+#pragma once
+// CDL files are read on their own thread, "qj-cdl", started when a load is
+// queued and ended when it finds the queue empty, so at most one runs and
+// files are read one at a time in the order asked. Results wait here until
+// the main loop takes them. The lock is never held while a file is read.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "colour/cdl/cdl_file.h"
+
+inline constexpr int32_t kCdlLoadsInFlightLimit = 16;
+
+struct CdlLoadRequest {
+    uint64_t stamp = 0;
+    std::string path;
+    std::string id;  // the correction asked for; empty: by the rows' keys
+    std::vector<int32_t> rows;
+    std::vector<std::string> row_paths;  // each target row's media path when asked
+    bool from_automation = false;
+    bool on_given = false;
+    bool on = true;
+};
+
+struct CdlLoadResult {
+    CdlLoadRequest request;
+    bool ok = false;
+    std::string error;
+    std::string file_name;
+    CdlDocument document;
+};
+
+class CdlLoader {
+public:
+    // `wake` runs on the reader thread after each result.
+    explicit CdlLoader(std::function<void()> wake = nullptr) : wake_(std::move(wake)) {}
+    ~CdlLoader();
+    CdlLoader(const CdlLoader&) = delete;
+    CdlLoader& operator=(const CdlLoader&) = delete;
+
+    void SetWake(std::function<void()> wake);
+    // False (nothing queued) once the loader was stopped.
+    bool Queue(CdlLoadRequest request);
+    // Queued requests, plus 1 while the reader runs.
+    int32_t Busy() const;
+    std::vector<CdlLoadResult> TakeResults();
+    bool ResultsReady() const;
+    // Lets the reader finish its file within `deadline_ms`; true when it
+    // ended. A reader still busy then is left to end on its own.
+    bool Stop(int32_t deadline_ms);
+
+private:
+    void Run();
+
+    mutable std::mutex mutex_;
+    std::condition_variable ended_;
+    std::vector<CdlLoadRequest> queue_;
+    std::vector<CdlLoadResult> results_;
+    bool running_ = false, stopped_ = false;
+    bool ready_ = false;
+    std::thread worker_;
+    std::function<void()> wake_;
+};
+
+// The player's one loader.
+CdlLoader& TheCdlLoader();

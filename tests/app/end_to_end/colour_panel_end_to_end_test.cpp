@@ -1,0 +1,280 @@
+// The colour panel in the running player: Window > Inspector & Tools shows
+// the "Color & Image" tab beside the viewer, its scope block measures the
+// picture on screen, "Auto Levels" and the black picker set the Levels from
+// the picture, the pipette reads the pixel under the pointer, and scripts do
+// the same through "color-panel".
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/suite_player.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class ColourPanelEndToEnd : public testsupport::SuitePlayerTest<ColourPanelEndToEnd> {
+protected:
+    static json Panel() {
+        const std::optional<json> answer = player_->Ask({{"cmd", "status"}}, 20s);
+        return answer ? (*answer)["color_panel"] : json::object();
+    }
+
+    static std::pair<int, int> Centre(const json& rect) {
+        return {(rect[0].get<int>() + rect[2].get<int>()) / 2, (rect[1].get<int>() + rect[3].get<int>()) / 2};
+    }
+
+    static bool ClickRect(const json& rect) {
+        const auto [x, y] = Centre(rect);
+        return testsupport::ClickAt(x, y) && testsupport::WaitForDrawnFrames(*player_, 3);
+    }
+
+    // Opens the inspector from the Window menu, read on screen; a menu read
+    // under load that missed its word is opened again.
+    static bool ShowInspector() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (ChooseInspector()) return true;
+            testsupport::RunProgram({"xdotool", "key", "Escape"});
+            testsupport::WaitForDrawnFrames(*player_, 3);
+        }
+        return false;
+    }
+
+    static bool ChooseInspector() {
+        if (Panel().value("inspector_shown", false)) return WaitFor([] { return Panel().value("drawn", false); }, 20s);
+        std::optional<std::pair<int, int>> menu, entry;
+        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Window", {0, 0, 700, 24})).has_value(); },
+                     20s))
+            return false;
+        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
+        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
+        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Inspector", column)).has_value(); }, 20s))
+            return false;
+        if (!testsupport::ClickAt(entry->first, entry->second)) return false;
+        testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+        return WaitFor([] { return Panel().value("drawn", false); }, 20s);
+    }
+
+};
+
+TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePictureOnScreen) {
+    // Left half dark grey, right half light grey: nothing reaches black or white.
+    const std::filesystem::path still = Dir() / "greys.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.2,0.2,0.2", "320x240", "3",
+                                       "--fill:color=0.8,0.8,0.8", "160x240+160+0", "-d", "uint8", "-o",
+                                       still.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    ASSERT_TRUE(WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s));
+    ASSERT_TRUE(ShowInspector()) << player_->Log();
+
+    // The block measures the picture: the engine runs for the panel alone.
+    json panel, scopes;
+    ASSERT_TRUE(WaitFor([&] {
+        const json status = Status();
+        panel = status["color_panel"];
+        scopes = status["scopes"];
+        return panel["rects"].contains("scope_box") && scopes.value("worker", false) && scopes.value("results", 0) > 0 &&
+               panel.value("auto_refusal", "x").empty();
+    }, 30s)) << panel.dump() << scopes.dump();
+    EXPECT_FALSE(scopes.value("open", true));  // the Scopes window stays closed
+    const json box = panel["rects"]["scope_box"];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(Dir(), screen));
+    EXPECT_GT(testsupport::CountBrightPixelsIn(screen, box[0].get<int>(), box[1].get<int>(), box[2].get<int>(),
+                                               box[3].get<int>()),
+              20);
+    // The viewer gave the inspector its column.
+    const json picture = Status()["viewport"]["picture_rect"];
+    EXPECT_LT(picture[0].get<double>() + picture[2].get<double>(), box[0].get<double>());
+
+    // "Auto Levels" stretches the two greys to the ends of the range; the
+    // panel scrolls to it in a short window.
+    // The probe reads the panel's plot too, as its own host; a click freezes it.
+    const auto [box_x, box_y] = Centre(box);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(box_x), std::to_string(box_y)});
+    json readout;
+    ASSERT_TRUE(WaitFor([&] {
+        readout = Status()["scopes"]["readout"]["panel"];
+        return readout.value("hovered", false) && readout["label"].is_string();
+    }, 20s)) << readout.dump();
+    ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
+    ASSERT_TRUE(WaitFor([] { return Status()["scopes"].value("probe_host", "") == "panel"; }, 20s));
+    ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
+    ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "click", "5"});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        panel = Panel();
+        const json rect = panel["rects"]["auto_levels"];
+        return rect.is_array() && rect[3].get<int>() < picture[1].get<int>() + picture[3].get<int>();
+    }, 20s)) << panel.dump();
+    ASSERT_TRUE(ClickRect(panel["rects"]["auto_levels"]));
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["levels"].value("in_white", 1.0) < 0.99; }, 20s)) << panel.dump();
+    // The light grey's code 204 is 0.604 in linear light, where the Levels work.
+    EXPECT_NEAR(panel["levels"].value("in_white", 1.0), 0.604, 0.01);
+    EXPECT_LE(panel["levels"].value("in_black", 1.0), 0.034);
+    EXPECT_TRUE(panel["levels"].value("stage_on", false));
+    EXPECT_EQ(panel.value("notice", "").rfind("Auto: Input Black ", 0), 0u) << panel.dump();
+
+    // The black picker takes the dark half's level as Input Black.
+    AskOk(*player_, {{"cmd", "color-panel"}, {"picker", "none"}});
+    ASSERT_TRUE(ClickRect(panel["rects"]["picker_black"]));
+    ASSERT_TRUE(WaitFor([&] { return Panel().value("picker", json()) == "black"; }, 20s));
+    const int dark_x = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.25);
+    const int mid_y = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.5);
+    ASSERT_TRUE(testsupport::ClickAt(dark_x, mid_y));
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["picker"].is_null(); }, 20s));
+    EXPECT_EQ(panel.value("notice", "").rfind("Black picker: Input Black ", 0), 0u) << panel.dump();
+    // sRGB code 51 read as linear ACEScg light, the Levels' input.
+    EXPECT_GT(panel["levels"].value("in_black", 0.0), 0.01);
+    EXPECT_LT(panel["levels"].value("in_black", 1.0), 0.2);
+
+    // The pipette reads the pixel under the pointer.
+    AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "pipette"}});
+    const int light_x = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.75);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(light_x), std::to_string(mid_y)});
+    json pipette;
+    // The reading follows the pointer: first over the light half, then the dark one.
+    ASSERT_TRUE(WaitFor([&] {
+        pipette = Panel()["pipette"];
+        return pipette.value("shown", false) && pipette["rgb"][1].get<double>() > 0.5;
+    }, 20s)) << pipette.dump();
+    EXPECT_EQ(pipette.value("text", "").rfind("R: 0.8", 0), 0u) << pipette.dump();
+    EXPECT_NEAR(pipette["rgb"][1].get<double>(), 0.8, 0.01);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(dark_x), std::to_string(mid_y)});
+    EXPECT_TRUE(WaitFor([&] { return Panel()["pipette"].value("text", "").rfind("R: 0.2000\nG: 0.2000", 0) == 0; }, 20s));
+    AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "none"}});
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+}
+
+TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) {
+    const std::optional<json> lower = player_->Ask({{"cmd", "color-panel"}, {"target", "a"}}, 20s);
+    ASSERT_TRUE(lower.has_value());
+    EXPECT_EQ(lower->value("reason", ""), "'target' must be A, B or A+B");
+    const std::optional<json> both = player_->Ask({{"cmd", "color-panel"}, {"target", "A+B"}}, 20s);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_EQ(both->value("reason", ""), "load a clip on track B first");
+    const std::optional<json> text = player_->Ask({{"cmd", "color-panel"}, {"before_after", "yes"}, {"picker", "white"}}, 20s);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->value("reason", ""), "'before_after' must be true or false");
+    EXPECT_TRUE(Panel()["picker"].is_null());  // nothing of a refused request applies
+
+    const json grey = AskOk(*player_, {{"cmd", "color-panel"}, {"picker", "gray"}});
+    EXPECT_EQ(grey.value("picker", ""), "grey");
+    const json cut = AskOk(*player_, {{"cmd", "color-panel"}, {"before_after", true}, {"picker", "none"}});
+    EXPECT_TRUE(cut.value("before_after", false));
+    // Auto reads the picture as graded: refused while the grade is cut.
+    const std::optional<json> refused = player_->Ask({{"cmd", "color-panel"}, {"levels_auto", true}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("reason", ""), "Turn Before / after off first: Auto reads the picture as graded");
+    AskOk(*player_, {{"cmd", "color-panel"}, {"before_after", false}});
+
+    // "set-stage" switches one stage of a track's grade.
+    const json off = AskOk(*player_, {{"cmd", "set-stage"}, {"stage", "levels"}, {"on", false}});
+    EXPECT_EQ(off.value("track", ""), "A");
+    EXPECT_EQ(off["stages_off"], json::array({"levels"}));
+    EXPECT_FALSE(Panel()["levels"].value("stage_on", true));
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-stage"}, {"stage", "levels"}, {"on", true}})["stages_off"], json::array());
+    const std::optional<json> stage = player_->Ask({{"cmd", "set-stage"}, {"stage", "Levels"}, {"on", true}}, 20s);
+    ASSERT_TRUE(stage.has_value());
+    EXPECT_EQ(stage->value("reason", "").rfind("'stage' must be one of input_space, white_balance, ", 0), 0u);
+    const std::optional<json> track = player_->Ask({{"cmd", "set-stage"}, {"track", "C"}, {"stage", "levels"}, {"on", true}}, 20s);
+    ASSERT_TRUE(track.has_value());
+    EXPECT_EQ(track->value("reason", ""), "unknown track (A or B)");
+}
+
+// The screen code OpenColorIO gives the sRGB code `code` (grey) after the
+// correction of `path`/`id` in ACEScct on linear ACEScg, shown as sRGB.
+constexpr const char* kOcioScreenCode = R"py(
+import sys, PyOpenColorIO as ocio
+path, ident, code, out = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
+srgb = ocio.ExponentWithLinearTransform(gamma=[2.4] * 3 + [1.0], offset=[0.055] * 3 + [0.0])
+to_ap1 = ocio.BuiltinTransform("UTILITY - ACES-AP1_to_LINEAR-REC709_BFD", ocio.TRANSFORM_DIR_INVERSE)
+curve = "CURVE - ACEScct-LOG_to_LINEAR"
+group = ocio.GroupTransform([srgb, to_ap1, ocio.BuiltinTransform(curve, ocio.TRANSFORM_DIR_INVERSE),
+    ocio.FileTransform(src=path, cccId=ident), ocio.BuiltinTransform(curve, ocio.TRANSFORM_DIR_FORWARD),
+    ocio.BuiltinTransform("UTILITY - ACES-AP1_to_LINEAR-REC709_BFD", ocio.TRANSFORM_DIR_FORWARD)])
+inv = ocio.ExponentWithLinearTransform(gamma=[2.4] * 3 + [1.0], offset=[0.055] * 3 + [0.0], direction=ocio.TRANSFORM_DIR_INVERSE)
+cfg = ocio.Config.CreateRaw()
+lin = cfg.getProcessor(group).getDefaultCPUProcessor().applyRGB([code / 255.0] * 3)
+enc = cfg.getProcessor(inv).getDefaultCPUProcessor().applyRGB([min(max(v, 0.0), 1.0) for v in lin])
+open(out, "w").write(" ".join(str(round(v * 255.0)) for v in enc))
+)py";
+
+TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColours) {
+    const std::filesystem::path still = Dir() / "grey.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
+                                       "uint8", "-o", still.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    const std::filesystem::path looks = Dir() / "looks.ccc";
+    std::ofstream(looks) << "<ColorCorrectionCollection>\n"
+                            "<ColorCorrection id=\"warm\"><SOPNode><Slope>1.3 1.0 0.7</Slope><Offset>0 0 0</Offset>"
+                            "<Power>1 1 1</Power></SOPNode></ColorCorrection>\n"
+                            "<ColorCorrection id=\"cool\"><SatNode><Saturation>0.5</Saturation></SatNode></ColorCorrection>\n"
+                            "</ColorCorrectionCollection>\n";
+    const std::filesystem::path pipe = Dir() / "pipe.ccc";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto loaded = [](const json& ask) {
+        const json pending = AskOk(*player_, ask);
+        EXPECT_TRUE(pending.value("pending", false)) << pending.dump();
+        std::optional<json> event;
+        WaitFor([&] {
+            for (const testsupport::ReceivedLine& line : player_->TakeEvents(100ms))
+                if (line.value.value("event", "") == "cdl-loaded") event = line.value;
+            return event.has_value();
+        }, 20s);
+        return event.value_or(json::object());
+    };
+
+    const std::optional<json> relative = player_->Ask({{"cmd", "set-cdl"}, {"file", "looks.ccc"}}, 20s);
+    ASSERT_TRUE(relative.has_value());
+    EXPECT_EQ(relative->value("reason", ""), "file must be an absolute path");
+    // A FIFO is refused at once, and the next load is not held up by it.
+    EXPECT_EQ(loaded({{"cmd", "set-cdl"}, {"file", pipe.string()}}).value("reason", ""), "pipe.ccc is not a file");
+    EXPECT_EQ(loaded({{"cmd", "set-cdl"}, {"file", looks.string()}}).value("reason", ""),
+              "looks.ccc has 2 corrections and none has the shot's id: give an id");
+    const json warm = loaded({{"cmd", "set-cdl"}, {"file", looks.string()}, {"id", "warm"}});
+    ASSERT_TRUE(warm.value("ok", false)) << warm.dump();
+    EXPECT_EQ(warm["cdl"]["slope"], json::array({1.3, 1.0, 0.7}));
+    EXPECT_EQ(warm["cdl"].value("source", ""), "looks.ccc");
+    EXPECT_EQ(Panel().value("cdl_note", ""),
+              "CDL warm (looks.ccc): slope 1.30 1.00 0.70 \xC2\xB7 offset 0.000 0.000 0.000 \xC2\xB7 power 1.00 1.00 "
+              "1.00 \xC2\xB7 sat 1.00");
+
+    const std::filesystem::path expected_file = Dir() / "expected.txt";
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioScreenCode, looks.string(), "warm", "128",
+                                       expected_file.string()}),
+              0)
+        << "python3-pyopencolorio is needed";
+    std::array<int, 3> expected{};
+    std::ifstream(expected_file) >> expected[0] >> expected[1] >> expected[2];
+    EXPECT_GT(expected[0], 140);
+    const json picture = Status()["viewport"]["picture_rect"];
+    const int x0 = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.4);
+    const int y0 = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.4);
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        return testsupport::GrabScreen(Dir(), screen) &&
+               testsupport::CountPixelsNearIn(screen, x0, y0, x0 + 20, y0 + 20, expected, 3) > 300;
+    }, 20s)) << expected[0] << " " << expected[1] << " " << expected[2];
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
+}
+
+}  // namespace

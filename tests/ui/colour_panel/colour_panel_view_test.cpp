@@ -1,0 +1,105 @@
+// The colour panel's pure view: header items wrap by the panel's width, the
+// controls report what was pressed through the output (never the model), the
+// target buttons obey track B, a folded scope block draws no box, and the
+// clip figures read an em dash without results.
+#include "ui/colour_panel/colour_panel_view.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/headless_frame.h"
+
+namespace {
+
+TEST(ColourPanelHeader, ItemsWrapBelowTheTitleWhenNarrow) {
+    // Wide: one line, right-aligned after the title.
+    std::vector<HeaderPlace> p = WrapHeaderItems({100, 80, 70, 30}, 400, 50, 8);
+    for (const HeaderPlace& place : p) EXPECT_EQ(place.line, 0);
+    EXPECT_FLOAT_EQ(p[0].offset, 400 - (100 + 80 + 70 + 30 + 3 * 8));
+    // Narrower than title plus the target box, wider than the box: items start on line 1.
+    p = WrapHeaderItems({100, 80, 70, 30}, 140, 50, 8);
+    EXPECT_EQ(p[0].line, 1);
+    EXPECT_FLOAT_EQ(p[0].offset, 40);
+    EXPECT_EQ(p[1].line, 2);
+    // An item wider than the panel on a later line stands alone.
+    p = WrapHeaderItems({300}, 140, 50, 8);
+    EXPECT_EQ(p[0].line, 1);
+    EXPECT_FLOAT_EQ(p[0].offset, 0);
+}
+
+TEST(ColourPanelFigures, ClipFiguresReadADashWithoutResults) {
+    EXPECT_EQ(ClipFigureText(false, 12.0f), "\xE2\x80\x94");
+    EXPECT_EQ(ClipFigureText(true, 0.04f), "0.0 %");
+    EXPECT_EQ(ClipFigureText(true, 50.0f), "50.0 %");
+}
+
+class ColourPanelView : public ::testing::Test {
+protected:
+    ColorPanelOutput Draw(const ColorPanelModel& model, ImVec2 mouse = ImVec2(-100, -100), bool down = false) {
+        ColorPanelOutput out;
+        frames_.Step(mouse, down, [&] { DrawColorPanel(out, model); });
+        return out;
+    }
+    // Presses the centre of a named item: down one frame, up the next.
+    ColorPanelOutput Press(const ColorPanelModel& model, const std::string& name) {
+        const ColorPanelOutput first = Draw(model);
+        ScopeRect r{};
+        for (const auto& [item, rect] : first.rectangles)
+            if (item == name) r = rect;
+        EXPECT_GT(r.x1, r.x0) << name;
+        const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+        Draw(model, centre, false);
+        Draw(model, centre, true);
+        return Draw(model, centre, false);
+    }
+    static bool Has(const ColorPanelOutput& out, const std::string& name) {
+        for (const auto& [item, rect] : out.rectangles)
+            if (item == name) return true;
+        return false;
+    }
+    testsupport::HeadlessFrames frames_{ImVec2(360.0f, 1400.0f)};
+};
+
+TEST_F(ColourPanelView, PressesComeBackThroughTheOutput) {
+    ColorPanelModel model;
+    model.has_rows = true;
+    model.b_has_source = true;
+    model.auto_refusal = "";
+    model.draw_scope = [](ImDrawList*, const ScopeRect&, int32_t) {};
+    model.scope_results = true;
+    EXPECT_TRUE(Press(model, "auto_levels").auto_levels);
+    EXPECT_EQ(Press(model, "picker_black").picker, 0);
+    EXPECT_EQ(Press(model, "target_ab").target_choice, 2);
+    EXPECT_TRUE(Press(model, "before_after").toggle_before_after);
+    EXPECT_EQ(Press(model, "channel_l").channel, 5);
+    EXPECT_EQ(Press(model, "scope_tab_waveform").scope_index, 2);
+    const ColorPanelOutput reset = Press(model, "reset_grade");
+    EXPECT_TRUE(reset.reset_grade);
+    EXPECT_EQ(reset.grade.exposure, 0.0f);
+}
+
+TEST_F(ColourPanelView, DisabledControlsGiveNothingAndFoldedScopesNoBox) {
+    ColorPanelModel model;
+    model.has_rows = true;
+    model.b_has_source = false;
+    model.auto_refusal = "Auto reads the scopes' histogram: no picture measured yet";
+    model.picker_refusal = "Load a clip on track B first";
+    EXPECT_EQ(Press(model, "target_b").target_choice, -1);
+    EXPECT_FALSE(Press(model, "auto_levels").auto_levels);
+    EXPECT_EQ(Press(model, "picker_white").picker, -1);
+    model.scope_ui = true;
+    model.scopes_folded = true;
+    float start = 0.0f;
+    model.scope_drag_start = &start;
+    const ColorPanelOutput folded = Draw(model);
+    EXPECT_FALSE(Has(folded, "scope_box"));
+    EXPECT_TRUE(folded.scope_block_folded);
+    EXPECT_TRUE(Press(model, "scope_fold").scope_fold_pressed);
+    model.scopes_folded = false;
+    model.scope_height = 150.0f;
+    const ColorPanelOutput open = Draw(model);
+    ASSERT_TRUE(Has(open, "scope_box"));
+    EXPECT_FLOAT_EQ(open.scope_plot.y1 - open.scope_plot.y0, 150.0f);
+    EXPECT_TRUE(Press(model, "scope_open_in_window").scope_window_pressed);
+}
+
+}  // namespace

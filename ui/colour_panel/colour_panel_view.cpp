@@ -1,0 +1,444 @@
+#include "ui/colour_panel/colour_panel_view.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ui/scopes/scope_block_parts.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+
+namespace {
+
+constexpr const char* kScopeTabs[4] = {"Histogram", "RGB Parade", "Waveform", "Vectorscope"};
+constexpr const char* kScopeCaptions[4] = {"RGB + luma", "R \xC2\xB7 G \xC2\xB7 B side by side", "Luma, left to right",
+                                           "Hue and saturation"};
+constexpr const char* kChannelLabels[6] = {"RGBA", "R", "G", "B", "A", "L"};
+constexpr const char* kChannelCommands[6] = {"Channel: RGBA", "Channel: Red", "Channel: Green", "Channel: Blue",
+                                             "Channel: Alpha", "Channel: Luminance (Rec. 709 Luma)"};
+constexpr const char* kTargetLabels[3] = {"A", "B", "A+B"};
+constexpr const char* kPickerLabels[3] = {"Black picker", "Gray picker", "White picker"};
+constexpr const char* kPickerHints[3] = {"Click a pixel of the picture: its luminance becomes Input Black",
+                                         "Click a pixel of the picture: the RGB Multiplier makes it neutral gray",
+                                         "Click a pixel of the picture: its luminance becomes Input White"};
+
+struct Sizes {
+    float s = 1.0f;
+    float Px(float v) const { return std::round(v * s); }
+};
+
+ScopeRect LastItem() {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    return {a.x, a.y, b.x, b.y};
+}
+
+void Keep(ColorPanelOutput& out, const char* name, const ScopeRect& rect) { out.rectangles.emplace_back(name, rect); }
+
+// Shows a hint over the last item (also when disabled) and keeps its text.
+void Hint(ColorPanelOutput& out, const std::string& text) {
+    if (text.empty() || !ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    ImGui::SetTooltip("%s", text.c_str());
+    out.tooltip = text;
+}
+
+uint32_t Slot(int slot, float alpha = 1.0f) { return ThemeStyleColorU32(slot, alpha); }
+
+// A flat button drawn by hand so that its fill says whether it is lit.
+bool FlatButton(const char* id, const char* label, ImVec2 size, bool lit, bool enabled, uint32_t lit_fill,
+                uint32_t text_colour, float rounding, float font_scale = 1.0f) {
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::InvisibleButton(id, size);
+    ImGui::EndDisabled();
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (lit) list->AddRectFilled(a, b, lit_fill, rounding);
+    else if (enabled && ImGui::IsItemHovered()) list->AddRectFilled(a, b, Slot(kThemeHoveredBackground), rounding);
+    ImFont* font = ImGui::GetFont();
+    const float size_px = ImGui::GetFontSize() * font_scale;
+    const ImVec2 t = font->CalcTextSizeA(size_px, 1e9f, 0.0f, label);
+    const uint32_t colour = !enabled ? Slot(kThemeDisabledText) : (lit ? Slot(kThemeTextOnAccent) : text_colour);
+    list->AddText(font, size_px, ImVec2(std::round(a.x + (b.x - a.x - t.x) / 2), std::round(a.y + (b.y - a.y - t.y) / 2)),
+                  colour, label);
+    return pressed && enabled;
+}
+
+float LabelWidth(const char* label, float font_scale = 1.0f) {
+    return ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize() * font_scale, 1e9f, 0.0f, label).x;
+}
+
+void Rule(float x0, float x1, float y) {
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x0, y + 0.5f), ImVec2(x1, y + 0.5f), Slot(kThemeBorder), 1.0f);
+}
+
+// The title, the target box, Before / After, Reset Grade and the menu button.
+void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
+    const float row = z.Px(32), gap = z.Px(8), line_gap = z.Px(6);
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    ImFont* font = ImGui::GetFont();
+    const float title_size = ImGui::GetFontSize() * 1.15f;
+    const ImVec2 title = font->CalcTextSizeA(title_size, 1e9f, 0.0f, "Color");
+    ImGui::GetWindowDrawList()->AddText(font, title_size, ImVec2(left, std::round(top.y + (row - title.y) / 2)),
+                                        Slot(kThemeText), "Color");
+    Keep(out, "title", {left, top.y, left + title.x, top.y + row});
+    if (!m.row_name.empty() && ImGui::IsMouseHoveringRect(ImVec2(left, top.y), ImVec2(left + title.x, top.y + row)))
+        Hint(out, "Color Correction: " + m.row_name);
+
+    float target_w = z.Px(3);
+    for (const char* label : kTargetLabels) target_w += LabelWidth(label, 0.85f) + z.Px(20) + z.Px(3);
+    const std::vector<float> widths = {target_w, LabelWidth("Before / After") + z.Px(24),
+                                       LabelWidth("Reset Grade") + z.Px(20), row};
+    const std::vector<HeaderPlace> places = WrapHeaderItems(widths, width, title.x + gap, gap);
+    const auto at = [&](size_t k) {
+        ImGui::SetCursorScreenPos(ImVec2(left + places[k].offset, top.y + static_cast<float>(places[k].line) * (row + line_gap)));
+    };
+
+    at(0);
+    const ImVec2 box = ImGui::GetCursorScreenPos();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(box, ImVec2(box.x + target_w, box.y + row), Slot(kThemeRaisedSurface), z.Px(8));
+    list->AddRect(box, ImVec2(box.x + target_w, box.y + row), Slot(kThemeBorder), z.Px(8));
+    float x = box.x + z.Px(3);
+    static const char* const kTargetIds[3] = {"##target0", "##target1", "##target2"};
+    static const char* const kTargetNames[3] = {"target_a", "target_b", "target_ab"};
+    for (int32_t i = 0; i < 3; ++i) {
+        const float w = LabelWidth(kTargetLabels[i], 0.85f) + z.Px(20);
+        ImGui::SetCursorScreenPos(ImVec2(x, box.y + std::round((row - z.Px(26)) / 2)));
+        const bool enabled = m.has_rows && (i == 0 || m.b_has_source);
+        if (FlatButton(kTargetIds[i], kTargetLabels[i], ImVec2(w, z.Px(26)), m.target == i, enabled,
+                       Slot(kThemeAccentFill), Slot(kThemeText), z.Px(6), 0.85f) &&
+            m.target != i)
+            out.target_choice = i;
+        Keep(out, kTargetNames[i], LastItem());
+        if (i == 2) Hint(out, "A+B: every change is written on both tracks\nToggle Edit Target (Track A/B)");
+        else Hint(out, enabled || i == 0 ? "Toggle Edit Target (Track A/B)" : "Load a clip on track B first");
+        x += w + z.Px(3);
+    }
+
+    at(1);
+    if (FlatButton("##before_after", "Before / After", ImVec2(widths[1], row), m.before_shown, m.has_rows,
+                   Slot(kThemeAccentFill), Slot(kThemeText), z.Px(6)))
+        out.toggle_before_after = true;
+    Keep(out, "before_after", LastItem());
+    Hint(out, m.before_shown ? "Before: the grade is cut on screen, and kept. Click to see it again."
+                             : "Before / after: cut the whole grade on screen, without losing it");
+
+    at(2);
+    if (FlatButton("##reset_all", "Reset Grade", ImVec2(widths[2], row), false, m.has_rows && m.seat_drives, 0,
+                   Slot(kThemeText), z.Px(6))) {
+        out.reset_grade = true;
+        GradingParams neutral;
+        neutral.input_space = out.grade.input_space;
+        neutral.display_space = out.grade.display_space;
+        neutral.mask = out.grade.mask;
+        out.grade = neutral;
+    }
+    Keep(out, "reset_grade", LastItem());
+    Hint(out, "Reset All Grading");
+
+    at(3);
+    if (ImGui::InvisibleButton("##menu", ImVec2(row, row))) ImGui::OpenPopup("##color_menu");
+    const ScopeRect menu = LastItem();
+    Keep(out, "menu", menu);
+    for (int32_t dot = -1; dot <= 1; ++dot)
+        list->AddCircleFilled(ImVec2((menu.x0 + menu.x1) / 2 + static_cast<float>(dot) * 5.0f * z.s, (menu.y0 + menu.y1) / 2),
+                              1.4f * z.s, Slot(ImGui::IsItemHovered() ? kThemeText : kThemeSecondaryText));
+    Hint(out, "Copy, paste, presets");
+    if (ImGui::BeginPopup("##color_menu")) {
+        out.menu_open = true;
+        if (ImGui::MenuItem("Copy Grade", nullptr, false, m.has_rows)) out.copy_grade = true;
+        if (ImGui::MenuItem("Paste Grade", nullptr, false, m.has_rows && m.seat_drives && m.grade_copied))
+            out.paste_grade = true;
+        ImGui::EndPopup();
+    }
+
+    out.header_lines = places.empty() ? 1 : places.back().line + 1;
+    const float rule_y = top.y + z.Px(10) + static_cast<float>(out.header_lines) * row +
+                         static_cast<float>(out.header_lines - 1) * line_gap;
+    Rule(left, left + width, rule_y);
+    ImGui::SetCursorScreenPos(ImVec2(left, rule_y + z.Px(8)));
+}
+
+void DrawChannelRow(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const float pad = z.Px(2), h = z.Px(24);
+    float pill_w = pad;
+    for (int32_t i = 0; i < 6; ++i) pill_w += LabelWidth(kChannelLabels[i], 0.8f) + z.Px(i == 0 ? 16 : 14) + pad;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 pill_b(top.x + pill_w, top.y + h + 2 * pad);
+    list->AddRectFilled(top, pill_b, Slot(kThemeRaisedSurface), z.Px(6));
+    list->AddRect(top, pill_b, Slot(kThemeBorder), z.Px(6));
+    static const int kColours[6] = {kThemeText, kThemeRed, kThemeGreen, kThemeAccent, kThemeSecondaryText,
+                                    kThemeSecondaryText};
+    static const char* const kIds[6] = {"##ch0", "##ch1", "##ch2", "##ch3", "##ch4", "##ch5"};
+    static const char* const kNames[6] = {"channel_rgba", "channel_r", "channel_g", "channel_b", "channel_a",
+                                          "channel_l"};
+    float x = top.x + pad;
+    for (int32_t i = 0; i < 6; ++i) {
+        const float w = LabelWidth(kChannelLabels[i], 0.8f) + z.Px(i == 0 ? 16 : 14);
+        ImGui::SetCursorScreenPos(ImVec2(x, top.y + pad));
+        const bool lit = m.channel_a == i || m.channel_b == i;
+        if (FlatButton(kIds[i], kChannelLabels[i], ImVec2(w, h), lit, true, Slot(kColours[i]), Slot(kColours[i]), z.Px(4),
+                       0.8f)) {
+            out.channel = i;
+            out.channel_alt = ImGui::GetIO().KeyAlt;
+        }
+        Keep(out, kNames[i], LastItem());
+        Hint(out, std::string(kChannelCommands[i]) + "\nClick: both tracks \xC2\xB7 Alt+Click: the active track");
+        x += w + pad;
+    }
+    float below = pill_b.y;
+    if (m.channel_a != m.channel_b) {
+        const std::string note = std::string("A: ") + (kChannelCommands[std::clamp(m.channel_a, 0, 5)] + 9) + " | B: " +
+                                 (kChannelCommands[std::clamp(m.channel_b, 0, 5)] + 9);
+        ImGui::SetCursorScreenPos(ImVec2(left + z.Px(2), below + z.Px(4)));
+        ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
+        ImGui::TextUnformatted(note.c_str());
+        ImGui::PopStyleColor();
+        Hint(out, "A and B show different channels.\nClick a channel to show it on both again;\n"
+                  "Alt+Click changes the active track only.");
+        below = ImGui::GetItemRectMax().y;
+    }
+    Rule(left, left + width, below + z.Px(8));
+    ImGui::SetCursorScreenPos(ImVec2(left, below + z.Px(18)));
+}
+
+void DrawScopeTabs(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const float h = z.Px(28), gap = z.Px(m.scope_ui ? 12 : 18);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const bool enabled = static_cast<bool>(m.draw_scope);
+    static const char* const kIds[4] = {"##scope_tab0", "##scope_tab1", "##scope_tab2", "##scope_tab3"};
+    static const char* const kNames[4] = {"scope_tab_histogram", "scope_tab_parade", "scope_tab_waveform",
+                                          "scope_tab_vectorscope"};
+    // A narrow panel wraps the tabs; the first line keeps room for the block's buttons.
+    const float first_line_end = left + width - (m.scope_ui ? z.Px(48) : 0.0f);
+    float x = left, y = top.y;
+    for (int32_t i = 0; i < 4; ++i) {
+        const ImVec2 t = ImGui::CalcTextSize(kScopeTabs[i]);
+        if (i > 0 && x + t.x > (y == top.y ? first_line_end : left + width)) {
+            x = left;
+            y += h;
+        }
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
+        ImGui::BeginDisabled(!enabled);
+        if (ImGui::InvisibleButton(kIds[i], ImVec2(t.x, h)) && enabled && i != m.scope_index) out.scope_index = i;
+        ImGui::EndDisabled();
+        const ScopeRect r = LastItem();
+        Keep(out, kNames[i], r);
+        const bool current = i == m.scope_index;
+        const int colour = !enabled ? kThemeDisabledText : (current ? kThemeText : kThemeSecondaryText);
+        list->AddText(ImVec2(r.x0, std::round(r.y0 + (h - t.y) / 2)), Slot(colour), kScopeTabs[i]);
+        if (current && enabled) list->AddRectFilled(ImVec2(r.x0, r.y1 - z.Px(2)), ImVec2(r.x1, r.y1), Slot(kThemeAccent));
+        x += t.x + gap;
+    }
+    if (m.scope_ui) {
+        const float b = z.Px(20), y = std::round(top.y + (h - b) / 2);
+        ScopeRect item;
+        ImGui::SetCursorScreenPos(ImVec2(left + width - b, y));
+        out.scope_fold_pressed = DrawScopesFoldButton(m.scopes_folded, b, z.s, &item);
+        Keep(out, "scope_fold", item);
+        ImGui::SetCursorScreenPos(ImVec2(left + width - 2 * b - z.Px(4), y));
+        out.scope_window_pressed = DrawScopesOpenInWindowButton(b, z.s, &item);
+        Keep(out, "scope_open_in_window", item);
+        out.scope_block_folded = m.scopes_folded;
+        if (ImGui::IsItemHovered())
+            out.tooltip = "Open in window\nThe Scopes window, and the scopes folded here while it is open";
+        else if (ImGui::IsMouseHoveringRect(ImVec2(left + width - b, y), ImVec2(left + width, y + b)))
+            out.tooltip = m.scopes_folded ? "Show the scopes" : "Fold the scopes (nothing is measured while folded)";
+    }
+    ImGui::SetCursorScreenPos(ImVec2(left, y + h));
+}
+
+void DrawScopeBox(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
+    const float tabs_bottom = ImGui::GetCursorScreenPos().y;
+    if (m.scope_ui && m.scopes_folded) {
+        Rule(left, left + width, tabs_bottom + z.Px(8));
+        ImGui::SetCursorScreenPos(ImVec2(left, tabs_bottom + z.Px(16)));
+        return;
+    }
+    const float height = m.scope_ui && m.scope_height > 0.0f ? m.scope_height : z.Px(168);
+    const ImVec2 a(left, tabs_bottom + z.Px(10)), b(left + width, a.y + height);
+    ImGui::SetCursorScreenPos(a);
+    if (m.scope_ui) ImGui::InvisibleButton("##scope_box", ImVec2(width, height));
+    else ImGui::Dummy(ImVec2(width, height));
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(a, b, Slot(kThemeDeepestBackground), z.Px(8));
+    list->AddRect(a, b, Slot(kThemeBorder), z.Px(8));
+    out.scope_plot = {a.x, a.y, b.x, b.y};
+    Keep(out, "scope_box", out.scope_plot);
+    if (m.draw_scope) {
+        list->PushClipRect(a, b, true);
+        m.draw_scope(list, out.scope_plot, std::clamp(m.scope_index, 0, 3));
+        list->PopClipRect();
+    }
+    if (m.scope_ui && m.scope_drag_start != nullptr) {
+        ImGui::SetCursorScreenPos(ImVec2(a.x, b.y - z.Px(4)));
+        const ScopesHeightHandle handle = DrawScopesHeightHandle(width, height, *m.scope_drag_start, z.s);
+        Keep(out, "scope_handle", handle.rect);
+        out.scope_height_default = handle.double_clicked;
+        out.scope_height_drag = handle.dragging;
+        out.scope_height_new = handle.new_height;
+        out.scope_height_dragging = handle.active;
+        if (handle.hovered && !handle.active) out.tooltip = "Drag: the scopes' height \xC2\xB7 Double-click: the default height";
+    }
+    // The figures under the box.
+    ImFont* font = m.small_font != nullptr ? m.small_font : ImGui::GetFont();
+    const float size = ImGui::GetFontSize() * 0.78f;
+    const float y = b.y + z.Px(8);
+    const std::string blacks = "Clipped blacks " + ClipFigureText(m.scope_results, m.clipped_blacks_pct);
+    const std::string whites = "Whites " + ClipFigureText(m.scope_results, m.clipped_whites_pct);
+    list->AddText(font, size, ImVec2(left, y), Slot(kThemeSecondaryText), blacks.c_str());
+    const float bw = font->CalcTextSizeA(size, 1e9f, 0.0f, blacks.c_str()).x;
+    const float ww = font->CalcTextSizeA(size, 1e9f, 0.0f, whites.c_str()).x;
+    if (m.draw_scope) {
+        // The caption stands centred between the figures, and only where it fits between them.
+        const char* caption = kScopeCaptions[std::clamp(m.scope_index, 0, 3)];
+        const float w = font->CalcTextSizeA(size, 1e9f, 0.0f, caption).x;
+        const float x = std::round(left + (width - w) / 2);
+        if (x >= left + bw + z.Px(8) && x + w + z.Px(8) <= left + width - ww)
+            list->AddText(font, size, ImVec2(x, y), Slot(kThemeSecondaryText), caption);
+    }
+    const bool warn = m.scope_results && m.clipped_whites_pct > 0.0f;
+    list->AddText(font, size, ImVec2(std::round(left + width - ww), y), Slot(warn ? kThemeOrange : kThemeSecondaryText),
+                  whites.c_str());
+    Keep(out, "scope_figures", {left, y, left + width, y + size});
+    Rule(left, left + width, y + size + z.Px(10));
+    ImGui::SetCursorScreenPos(ImVec2(left, y + size + z.Px(18)));
+}
+
+void ParamDrag(ColorPanelOutput& out, int32_t id, float width) {
+    const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(id)];
+    float value = out.grade.ValueAt(id);
+    ImGui::PushID(id);
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format,
+                         ImGuiSliderFlags_AlwaysClamp)) {
+        GradeEditTarget target{out.grade, out.edits};
+        target.SetParam(id, value);
+    }
+    ImGui::PopID();
+}
+
+void SectionTitle(const char* title) {
+    ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
+    ImGui::TextUnformatted(title);
+    ImGui::PopStyleColor();
+}
+
+// The Levels with the pickers and Auto, then the basic adjustments.
+void DrawGradeControls(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
+    // Every field leaves room for the widest label beside it.
+    float widest = 0.0f;
+    for (const GradeParamSpec& spec : GradeParamTable()) widest = std::max(widest, ImGui::CalcTextSize(spec.label).x);
+    const float field = std::max(width - widest - ImGui::GetStyle().ItemInnerSpacing.x - z.Px(4), z.Px(80));
+    ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+    ImGui::BeginGroup();
+    SectionTitle("Levels");
+    for (const int32_t id : {kParamInBlack, kParamInGamma, kParamInWhite, kParamOutBlack, kParamOutWhite})
+        ParamDrag(out, id, field);
+    const bool pickers_enabled = m.picker_refusal.empty();
+    static const char* const kNames[3] = {"picker_black", "picker_grey", "picker_white"};
+    float line_end = 0.0f;
+    for (int32_t i = 0; i < 3; ++i) {
+        const float w = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(kPickerLabels[i]).x;
+        if (i > 0 && line_end + z.Px(10) + w <= left + width) ImGui::SameLine(0.0f, z.Px(10));
+        bool armed = m.picker == i;
+        ImGui::BeginDisabled(!pickers_enabled);
+        if (ImGui::Checkbox(kPickerLabels[i], &armed)) out.picker = i;
+        ImGui::EndDisabled();
+        Keep(out, kNames[i], LastItem());
+        line_end = ImGui::GetItemRectMax().x;
+        Hint(out, pickers_enabled ? kPickerHints[i] : m.picker_refusal);
+    }
+    ImGui::BeginDisabled(!m.auto_refusal.empty());
+    if (ImGui::Button("Auto Levels")) out.auto_levels = true;
+    ImGui::EndDisabled();
+    Keep(out, "auto_levels", LastItem());
+    Hint(out, m.auto_refusal.empty() ? "Set the levels from the picture's histogram" : m.auto_refusal);
+    if (!m.notice.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
+        ImGui::PushTextWrapPos(left + width);
+        ImGui::TextUnformatted(m.notice.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+        Keep(out, "notice", LastItem());
+    }
+    ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
+    SectionTitle("Basic Adjustments");
+    for (const int32_t id : {kParamExposure, kParamGamma, kParamBrightness, kParamContrast, kParamHue, kParamSaturation})
+        ParamDrag(out, id, field);
+    if (!m.cdl_note.empty()) {
+        ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
+        if (m.shot_cdl_present) {
+            bool on = m.shot_cdl_on;
+            if (ImGui::Checkbox("Apply CDL##cdl_on", &on)) out.toggle_shot_cdl = true;
+            Keep(out, "cdl_on", LastItem());
+            Hint(out, "The shot's ASC CDL, after the grade and before the display");
+        }
+        ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
+        ImGui::PushTextWrapPos(left + width);
+        ImGui::TextUnformatted(m.cdl_note.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+        Keep(out, "cdl_note", LastItem());
+    }
+    ImGui::EndGroup();
+}
+
+}  // namespace
+
+std::vector<HeaderPlace> WrapHeaderItems(const std::vector<float>& widths, float available, float reserve, float gap) {
+    std::vector<HeaderPlace> places(widths.size());
+    size_t i = 0;
+    int32_t line = 0;
+    while (i < widths.size()) {
+        const float d = line == 0 ? reserve : 0.0f;
+        float e = 0.0f;
+        size_t k = i;
+        while (k < widths.size()) {
+            const float with = e + (k > i ? gap : 0.0f) + widths[k];
+            if (with + d > available) break;
+            e = with;
+            ++k;
+        }
+        if (k == i) {
+            if (line == 0 && d > 0.0f) {
+                ++line;
+                continue;
+            }
+            e = widths[i];
+            k = i + 1;
+        }
+        float x = std::max(available - e, d);
+        for (size_t j = i; j < k; ++j) {
+            places[j] = {x, line};
+            x += widths[j] + gap;
+        }
+        i = k;
+        ++line;
+    }
+    return places;
+}
+
+std::string ClipFigureText(bool results, float percent) {
+    if (!results) return "\xE2\x80\x94";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %%", static_cast<double>(percent));
+    return text;
+}
+
+void DrawColorPanel(ColorPanelOutput& out, const ColorPanelModel& model) {
+    Sizes z{model.ui_scale > 0.0f ? model.ui_scale : 1.0f};
+    out.grade = model.grade;
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    ImGui::PushID("color_panel");
+    DrawHeader(out, model, left, width, z);
+    DrawChannelRow(out, model, left, width, z);
+    DrawScopeTabs(out, model, left, width, z);
+    DrawScopeBox(out, model, left, width, z);
+    DrawGradeControls(out, model, left, width, z);
+    ImGui::PopID();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The colour panel of the "Color & Image" tab as a pure view: a model of the
+// live colour state in, an output record of what the user asked for out. The
+// host applies the output in one place and one fixed order. Drawn at the
+// cursor of the current window; interface thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "colour/scopes/scope_geometry.h"
+#include "model/grade_param_table.h"
+#include "model/grading_params.h"
+
+struct ImDrawList;
+struct ImFont;
+
+struct ColorPanelModel {
+    float ui_scale = 1.0f;  // not above 0 reads as 1
+    ImFont* small_font = nullptr;
+    bool has_rows = false;
+    bool seat_drives = true;
+    std::string row_name;
+    GradingParams grade;  // the target's grade (A's with A+B)
+    int32_t target = 0;   // 0 A, 1 B, 2 A+B
+    bool b_has_source = false;
+    bool before_shown = false;
+    bool grade_copied = false;
+    int32_t channel_a = 0, channel_b = 0;
+    int32_t picker = -1;  // -1 none, 0 black, 1 grey, 2 white
+    std::string picker_refusal, auto_refusal;
+    std::string notice;
+    std::string cdl_note;  // the row on screen's CDL line; empty: no CDL line
+    bool shot_cdl_present = false, shot_cdl_on = false;
+    // The scope block.
+    int32_t scope_index = 0;
+    std::function<void(ImDrawList*, const ScopeRect&, int32_t)> draw_scope;
+    bool scope_results = false;
+    float clipped_blacks_pct = 0.0f, clipped_whites_pct = 0.0f;
+    bool scope_ui = false;       // the block's fold, window and height controls exist
+    float scope_height = 0.0f;   // pixels
+    bool scopes_folded = false;
+    float* scope_drag_start = nullptr;  // kept by the host across frames of a drag
+};
+
+struct ColorPanelOutput {
+    GradingParams grade;
+    std::vector<GradeParamEdit> edits;
+    int32_t target_choice = -1;
+    bool toggle_before_after = false, copy_grade = false, paste_grade = false, reset_grade = false;
+    bool menu_open = false;
+    int32_t channel = -1;
+    bool channel_alt = false;
+    int32_t scope_index = -1;
+    int32_t picker = -1;
+    bool auto_levels = false;
+    bool toggle_shot_cdl = false;
+    std::string tooltip;
+    std::vector<std::pair<std::string, ScopeRect>> rectangles;  // by item name, as drawn this frame
+    int32_t header_lines = 0;
+    bool scope_fold_pressed = false, scope_window_pressed = false, scope_block_folded = false;
+    bool scope_height_drag = false, scope_height_default = false, scope_height_dragging = false;
+    float scope_height_new = 0.0f;
+    ScopeRect scope_plot;  // the box the scope was drawn in; empty while folded
+};
+
+void DrawColorPanel(ColorPanelOutput& out, const ColorPanelModel& model);
+
+// Header items placed on lines: for each width its offset from the panel's
+// left edge and its line; the first line keeps `reserve` for the title.
+struct HeaderPlace {
+    float offset = 0.0f;
+    int32_t line = 0;
+};
+std::vector<HeaderPlace> WrapHeaderItems(const std::vector<float>& widths, float available, float reserve, float gap);
+
+// "%.1f %%" of a clip figure, or an em dash without scope results.
+std::string ClipFigureText(bool results, float percent);
