@@ -135,7 +135,10 @@ TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptWithin
     std::vector<std::unique_ptr<HostilePeer>> peers;
     const Hostility kinds[] = {Hostility::Flood, Hostility::Unfinished, Hostility::Web, Hostility::Nul};
     for (int i = 0; i < 100; ++i) peers.push_back(std::make_unique<HostilePeer>(server.Port(), kinds[i % 4]));
-    std::this_thread::sleep_for(1500ms);  // the floods fill what the server may hold
+    // The script's requests go in while the floods fill what the server may hold.
+    const auto filling_until = std::chrono::steady_clock::now() + 30s;
+    while (loop.MostHeld() <= kIpcQueuedBytesInAll / 4 && std::chrono::steady_clock::now() < filling_until)
+        std::this_thread::sleep_for(10ms);
 
     std::string buffer;
     uint64_t slowest = 0;
