@@ -66,10 +66,10 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
         return false;
     };
     EXPECT_TRUE(console_on_screen());
-    // A loaded X server may drop a chord while the fonts are rebuilt for the new
-    // scale: the shortcut again until the console is gone.
+    // The shortcut again until the console is gone: the first chord may come
+    // while the fonts are still rebuilt for the new scale.
     ASSERT_TRUE(WaitFor([&] {
-        testsupport::TypeKeys("ctrl+shift+c");
+        testsupport::PressChord(player, "ctrl+shift+c");
         return WaitFor([&] { return !console_on_screen(); }, 5s);
     }, 30s)) << player.Log();
     // The field lets go of the keyboard in the frames after the close.

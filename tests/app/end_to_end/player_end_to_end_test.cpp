@@ -326,9 +326,9 @@ TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
     // Right steps one frame, Shift+Right ten, Ctrl+Shift+Left goes to the first frame.
     ASSERT_TRUE(TypeKeys("Right"));
     EXPECT_TRUE(AwaitFrame(player, 31));
-    ASSERT_TRUE(TypeKeys("shift+Right"));
+    ASSERT_TRUE(testsupport::PressChord(player, "shift+Right"));
     EXPECT_TRUE(AwaitFrame(player, 41));
-    ASSERT_TRUE(TypeKeys("ctrl+shift+Left"));
+    ASSERT_TRUE(testsupport::PressChord(player, "ctrl+shift+Left"));
     EXPECT_TRUE(AwaitFrame(player, 0));
 
     // Space plays and pauses.

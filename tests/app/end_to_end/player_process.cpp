@@ -199,6 +199,17 @@ bool ClickAt(int x, int y) {
 
 bool TypeKeys(const std::string& keys) { return RunProgram({"xdotool", "key", keys}) == 0; }
 
+bool PressChord(PlayerProcess& player, const std::string& chord) {
+    const auto last_plus = chord.rfind('+');
+    if (last_plus == std::string::npos || last_plus + 1 >= chord.size()) return TypeKeys(chord);
+    const std::string modifiers = chord.substr(0, last_plus), key = chord.substr(last_plus + 1);
+    if (RunProgram({"xdotool", "keydown", modifiers}) != 0) return false;
+    WaitForDrawnFrames(player, 2);
+    const bool pressed = TypeKeys(key);
+    WaitForDrawnFrames(player, 2);
+    return RunProgram({"xdotool", "keyup", modifiers}) == 0 && pressed;
+}
+
 bool WaitForDrawnFrames(PlayerProcess& player, int count) {
     const auto frames = [&]() -> std::optional<int64_t> {
         const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));

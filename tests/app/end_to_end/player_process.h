@@ -83,6 +83,10 @@ bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
 // (xdotool's key names); false when xdotool failed.
 bool ClickAt(int x, int y);
 bool TypeKeys(const std::string& keys);
+// A chord such as "ctrl+shift+Left" as a hand presses it: the modifiers go
+// down and stay for two drawn frames around the key, so a slow frame cannot
+// fold the whole chord into one and read the key without them.
+bool PressChord(PlayerProcess& player, const std::string& chord);
 
 // Waits until the player has drawn `count` more frames ("status" "redraw"
 // "frames"), so that a pointer or key event sent before is seen in a frame of
