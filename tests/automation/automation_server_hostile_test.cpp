@@ -135,21 +135,29 @@ TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptWithin
     std::vector<std::unique_ptr<HostilePeer>> peers;
     const Hostility kinds[] = {Hostility::Flood, Hostility::Unfinished, Hostility::Web, Hostility::Nul};
     for (int i = 0; i < 100; ++i) peers.push_back(std::make_unique<HostilePeer>(server.Port(), kinds[i % 4]));
-    // The script's requests go in while the floods fill what the server may hold.
+    // The script's requests go in once the floods have filled what the server
+    // may hold: past a quarter of the bound and no longer growing for 0.5 s.
     const auto filling_until = std::chrono::steady_clock::now() + 30s;
-    while (loop.MostHeld() <= kIpcQueuedBytesInAll / 4 && std::chrono::steady_clock::now() < filling_until)
-        std::this_thread::sleep_for(10ms);
+    std::size_t held_before = 0;
+    for (int still = 0; still < 5 && std::chrono::steady_clock::now() < filling_until;) {
+        std::this_thread::sleep_for(100ms);
+        const std::size_t held = loop.MostHeld();
+        still = held > kIpcQueuedBytesInAll / 4 && held == held_before ? still + 1 : 0;
+        held_before = held;
+    }
 
     std::string buffer;
     uint64_t slowest = 0;
     for (int i = 0; i < 20; ++i) {
         const std::string request = "{\"cmd\":\"polite\",\"n\":" + std::to_string(i) + "}";
-        const uint64_t sent_at = loop.Ticks();
+        // Counted from the tick in which the line is on the socket, so that the
+        // test's own thread being put aside before its write counts for nothing.
         ASSERT_TRUE(WriteToSocketWithin(script, request + "\n", 1000));
+        const uint64_t sent_at = loop.Ticks();
         std::string answer;
         ASSERT_TRUE(ReadLineFrom(script, buffer, answer, 5s)) << "request " << i;
         const uint64_t taken_at = std::stoull(answer);
-        slowest = std::max(slowest, taken_at - sent_at);
+        slowest = std::max(slowest, taken_at > sent_at ? taken_at - sent_at : 0);
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_LE(slowest, 2u) << "ticks between a request and its answer";

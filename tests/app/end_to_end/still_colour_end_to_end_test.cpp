@@ -17,6 +17,7 @@
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,31 +60,13 @@ print(' '.join(str(max(0, min(255, round(v * 255)))) for v in cpu.applyRGB([floa
 
 constexpr int kEnough = 5000;
 
-class StillColourEndToEnd : public ::testing::Test {
+class StillColourEndToEnd : public testsupport::SuitePlayerTest<StillColourEndToEnd> {
 protected:
+    // The oracle's configuration; the player itself is told of no file.
     static void SetUpTestSuite() {
-        if (std::getenv("DISPLAY") == nullptr) return;
-        dir_ = new testsupport::TempDir();
-        testsupport::WriteWholeFile(*dir_ / "reference.ocio", kReferenceConfig);
-        player_ = testsupport::StartPlayerWithSettings(dir_->Path(), json::object()).release();
+        SuitePlayerTest::SetUpTestSuite();
+        if (dir_ != nullptr) testsupport::WriteWholeFile(*dir_ / "reference.ocio", kReferenceConfig);
     }
-
-    static void TearDownTestSuite() {
-        if (player_ != nullptr) {
-            player_->Ask({{"cmd", "quit"}}, 20s);
-            EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
-        }
-        delete player_;
-        delete dir_;
-        player_ = nullptr;
-        dir_ = nullptr;
-    }
-
-    void SetUp() override {
-        if (player_ == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    }
-
-    static std::filesystem::path Dir() { return dir_->Path(); }
 
     // A flat 320x240 EXR of `colour` stored as `type`, with extra "--attrib" pairs.
     static bool MakeExr(const std::string& name, const std::string& colour, const std::string& type,
@@ -151,12 +134,7 @@ protected:
                                             << " want " << want[0] << "," << want[1] << "," << want[2];
     }
 
-    static testsupport::TempDir* dir_;
-    static PlayerProcess* player_;
 };
-
-testsupport::TempDir* StillColourEndToEnd::dir_ = nullptr;
-PlayerProcess* StillColourEndToEnd::player_ = nullptr;
 
 TEST_F(StillColourEndToEnd, AStillTaggedAcescgIsShownAndWrittenAsAcescg) {
     ASSERT_TRUE(MakeExr("tagged.exr", "0.5,0.25,0.05", "half", {{"colorspace", "ACEScg"}}));
