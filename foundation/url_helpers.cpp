@@ -117,3 +117,32 @@ std::string PercentEncode(std::string_view text) {
     }
     return out;
 }
+
+namespace {
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool FormDecode(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%') {
+            const int a = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+            const int b = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
+            if (a < 0 || b < 0) return false;
+            out += static_cast<char>(a * 16 + b);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return true;
+}

@@ -25,3 +25,7 @@ std::int64_t ParseContentRangeStart(std::string_view headerValue);
 // Every byte except A-Z, a-z, 0-9 and "-./:@_~" as "%XX" (upper-case hex), for
 // the subject and body of a "mailto:" address.
 std::string PercentEncode(std::string_view text);
+
+// A form-encoded key or value ("+" is a space, "%XX" a byte) decoded into
+// `out`; false when a "%" is not followed by two hexadecimal digits.
+bool FormDecode(std::string_view text, std::string& out);

@@ -151,7 +151,15 @@ std::optional<nlohmann::json> ReadPlainFile(const std::string& path, std::string
     return value.is_object() && value.contains("entries") && value["entries"].is_array() ? value : nlohmann::json::object();
 }
 
-bool WritePlainFile(const std::string& path, const nlohmann::json& value, std::string& message) {
+// Says what it is: the no-keyring fallback, in clear. The file exists only
+// while it holds an entry.
+bool WritePlainFile(const std::string& path, const nlohmann::json& entries, std::string& message) {
+    if (entries.empty()) {
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+        message = "the credentials file could not be removed";
+        return false;
+    }
+    const nlohmann::json value{{"encrypted", false}, {"entries", entries}, {"note", kPlainCredentialFileNote}};
     if (ReplaceFileDurably(path, JsonText(value, 2) + "\n", FileAccess::OwnerOnly).Succeeded()) return true;
     message = "the credentials file could not be replaced";
     return false;
@@ -206,6 +214,10 @@ CredentialStore CredentialStore::OpenPlainFile(const std::string& profile_folder
 
 bool CredentialStore::Store(const std::string& target, const std::string& user, const std::string& secret,
                             std::string& message) {
+    if (target.empty()) {
+        message = "no credential target";
+        return false;
+    }
     if (secret.size() > kLargestStoredSecret) {
         message = "the secret is longer than " + std::to_string(kLargestStoredSecret) + " bytes";
         return false;
@@ -233,7 +245,7 @@ bool CredentialStore::Store(const std::string& target, const std::string& user, 
     for (const auto& entry : file->value("entries", nlohmann::json::array()))
         if (!SameEntry(entry, target, user)) entries.push_back(entry);
     entries.push_back({{"secret", secret}, {"target", target}, {"user", user}});
-    return WritePlainFile(file_path_, {{"entries", entries}}, message);
+    return WritePlainFile(file_path_, entries, message);
 }
 
 std::optional<std::string> CredentialStore::Read(const std::string& target, const std::string& user,
@@ -264,8 +276,23 @@ std::optional<std::string> CredentialStore::Read(const std::string& target, cons
 }
 
 bool CredentialStore::Erase(const std::string& target, const std::string& user, std::string& message) {
-    if (backend_ == CredentialBackend::SecretService) return ClearKeyringEntries(target, user, answer_limit_, message);
+    if (backend_ == CredentialBackend::SecretService) {
+        // A copy a run without keyring left in the plain file goes too; the
+        // keyring's failure is the message that stays.
+        const bool keyring = ClearKeyringEntries(target, user, answer_limit_, message);
+        std::string file_message;
+        const bool file = ErasePlainEntry(target, user, file_message);
+        if (keyring && !file) message = file_message;
+        return keyring && file;
+    }
+    return ErasePlainEntry(target, user, message);
+}
+
+bool CredentialStore::ErasePlainEntry(const std::string& target, const std::string& user, std::string& message) {
+    if (folder_path_.empty()) return true;
     std::lock_guard lock(PlainFileMutex());
+    struct stat facts {};
+    if (::lstat(folder_path_.c_str(), &facts) != 0 && errno == ENOENT) return true;
     if (!PrivateFolderReady(folder_path_, message)) return false;
     const std::optional<nlohmann::json> file = ReadPlainFile(file_path_, message);
     if (!file) return false;
@@ -275,7 +302,15 @@ bool CredentialStore::Erase(const std::string& target, const std::string& user, 
         if (SameEntry(entry, target, user)) found = true;
         else entries.push_back(entry);
     }
-    return !found || WritePlainFile(file_path_, {{"entries", entries}}, message);
+    return !found || WritePlainFile(file_path_, entries, message);
+}
+
+const char* CredentialBackendName(CredentialBackend backend) {
+    switch (backend) {
+        case CredentialBackend::SecretService: return "Secret Service (libsecret)";
+        case CredentialBackend::PlainFile: return "owner-only file (not encrypted)";
+    }
+    return "unknown";
 }
 
 std::string TrackerCredentialTarget(const std::string& site_key) {

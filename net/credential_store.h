@@ -15,6 +15,13 @@ inline constexpr std::chrono::milliseconds kCredentialStoreAnswerLimit{10000};
 
 enum class CredentialBackend { SecretService, PlainFile };
 
+// "Secret Service (libsecret)", or the plain file's label, which says it is not encrypted.
+const char* CredentialBackendName(CredentialBackend backend);
+// The plain file's "note": what it is and why it is not encrypted.
+inline constexpr const char* kPlainCredentialFileNote =
+    "Dovrane Review's tracker secrets, kept in this owner-only file because no desktop keyring (Secret Service) "
+    "answered. They are not encrypted: anyone who can read this file as you can read them.";
+
 class CredentialStore {
 public:
     // Asks the Secret Service once; the plain file under `profile_folder` when
@@ -24,12 +31,16 @@ public:
                                 std::chrono::milliseconds answer_limit = kCredentialStoreAnswerLimit);
     static CredentialStore OpenPlainFile(const std::string& profile_folder);
 
+    // The plain file this store writes, or cleans when it erases.
+    const std::string& PlainFilePath() const { return file_path_; }
+
     CredentialBackend Backend() const { return backend_; }
     bool Store(const std::string& target, const std::string& user, const std::string& secret, std::string& message);
     std::optional<std::string> Read(const std::string& target, const std::string& user, std::string& message);
     bool Erase(const std::string& target, const std::string& user, std::string& message);
 
 private:
+    bool ErasePlainEntry(const std::string& target, const std::string& user, std::string& message);
     CredentialBackend backend_ = CredentialBackend::PlainFile;
     std::chrono::milliseconds answer_limit_ = kCredentialStoreAnswerLimit;
     std::string folder_path_;

@@ -28,6 +28,7 @@
 #include "app/loop/update_interface.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/session/session_window.h"
+#include "app/session/session_sign_in.h"
 #include "media/cache/memory_budget.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
@@ -166,6 +167,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                                                 {"local_idx", loop.session.pilot_local_row}};
                         answer["session_ui"] = SessionUiSnapshotJson();
+                        answer["identity"] = sso_ui::IdentityStateJson(loop);
                         answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())

@@ -10,6 +10,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_sign_in.h"
 #include "app/session/session_ui_parts.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -28,7 +29,7 @@ constexpr const char* kSessionsPopup = "SessionsDropdownPopup";
 
 // Where the strip and its sessions menu were drawn, for the automation snapshot.
 struct StripState {
-    Rect strip, sessions_button, menu_create, menu_join;
+    Rect strip, sessions_button, menu_create, menu_join, menu_sign_in;
     int strip_frame = -100;
 };
 
@@ -62,7 +63,7 @@ void DrawSessionsDropdown(float bar_height) {
     ImGui::TextDisabled("|");
     ImGui::SameLine();
     ImGui::TextUnformatted(label.c_str());
-    ui.menu_create = ui.menu_join = Rect{};
+    ui.menu_create = ui.menu_join = ui.menu_sign_in = Rect{};
     // The menu hangs under its button, its left edge on the button's, so that
     // its first line never covers the button (a popup opens at the pointer).
     ImGui::SetNextWindowPos(ImVec2(ui.sessions_button.x1, ui.sessions_button.y2 + style.ItemSpacing.y));
@@ -76,6 +77,12 @@ void DrawSessionsDropdown(float bar_height) {
         ImGui::MenuItem("Stream to Remote Guests", nullptr, false, false);
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("Host or pilot a review session first");
+        ImGui::Separator();
+        const SsoSignIn& account = sso_ui::CurrentSignIn();
+        const std::string account_item =
+            account.signed_in ? "Studio Account: " + account.email + "..." : std::string("Sign In with Google Workspace...");
+        if (ImGui::MenuItem(account_item.c_str())) sso_ui::RequestSignIn();
+        ui.menu_sign_in = LastItemRect();
         ImGui::EndPopup();
     }
 }
@@ -85,6 +92,9 @@ void DrawSessionsDropdown(float bar_height) {
 
 void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     StripState& ui = Strip();
+    // The kept sign-in names the seat before anything is shown of it.
+    sso_ui::StartSsoProfileLoad(loop);
+    sso_ui::PumpSignIn(loop);
     const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     const float bar_height = Px(42, s);
     const ImGuiViewport* main = ImGui::GetMainViewport();
@@ -111,7 +121,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     RecordSessionBarNode({at.x, at.y, size.x, size.y}, {clip.Min.x, clip.Min.y, clip.GetWidth(), clip.GetHeight()},
                          bar_height);
     ui.strip_frame = ImGui::GetFrameCount();
-    ui.sessions_button = ui.menu_create = ui.menu_join = Rect{};
+    ui.sessions_button = ui.menu_create = ui.menu_join = ui.menu_sign_in = Rect{};
     if (in_session) {
         session_ui::ShowBar(loop, at.x, at.y, size.x, size.y);
     } else {
@@ -121,6 +131,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     // The modals open on request whatever the strip shows.
     ImGui::PopStyleVar();
     session_ui::DrawModals(loop);
+    sso_ui::DrawSignInModal(loop);
     ImGui::End();
 }
 
@@ -129,7 +140,8 @@ json SessionUiSnapshotJson() {
             {"create", session_ui::NewSessionStateJson()},
             {"join", session_ui::JoinStateJson()},
             {"invite", nullptr},
-            {"people", nullptr}};
+            {"people", nullptr},
+            {"sign_in", sso_ui::SignInStateJson()}};
 }
 
 json SessionBarNodeJson() {
@@ -138,5 +150,6 @@ json SessionBarNodeJson() {
     return {{"frame", ui.strip_frame},
             {"bar", RectJson(ui.strip)},
             {"sessions_button", RectJson(ui.sessions_button)},
-            {"menu", {{"create", RectJson(ui.menu_create)}, {"join", RectJson(ui.menu_join)}}}};
+            {"menu", {{"create", RectJson(ui.menu_create)}, {"join", RectJson(ui.menu_join)},
+                      {"sign_in", RectJson(ui.menu_sign_in)}}}};
 }

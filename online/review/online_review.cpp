@@ -40,10 +40,6 @@ std::string NormalizedEmail(const std::string& text) {
     return email;
 }
 
-const char* BackendName(CredentialBackend backend) {
-    return backend == CredentialBackend::SecretService ? "Secret Service (libsecret)" : "plain file (not encrypted)";
-}
-
 }  // namespace
 
 struct OnlineReview::KeepJob {
@@ -492,7 +488,7 @@ void OnlineReview::KeepSignInJob(const SignInToken& token) {
 
     if (done && stored) {
         ErasePlainFileSignIn(nullptr);
-        Log(std::string("sign-in kept in the ") + BackendName(store->Backend()));
+        Log(std::string("sign-in kept in the ") + CredentialBackendName(store->Backend()));
         keep_notice("");
     } else if (done) {
         not_kept("refused it", error.empty() ? "it refused" : error);

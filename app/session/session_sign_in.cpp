@@ -1,0 +1,388 @@
+#include "app/session/session_sign_in.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/session/session_hosting.h"
+#include "app/session/session_ui_parts.h"
+#include "foundation/debug_log.h"
+#include "foundation/interface_helpers.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/profile_folder.h"
+#include "foundation/text.h"
+#include "net/credential_store.h"
+#include "net/sso_loopback_listener.h"
+#include "net/sso_protection.h"
+#include "platform/desktop.h"
+#include "platform/threads.h"
+#include "platform/user_name.h"
+#include "settings/interface_state_identity_apply.h"
+#include "settings/interface_state_store.h"
+#include "ui/toolkit/themed_buttons.h"
+
+namespace {
+
+using nlohmann::json;
+using session_ui::LastItemRect;
+using session_ui::Px;
+using session_ui::Rect;
+using session_ui::RectJson;
+
+constexpr const char* kSignInModal = "Sign in to your studio account";
+
+// What the sign-in threads hand to the main thread. Never destroyed: a
+// detached thread may finish after the loop has ended.
+struct Handover {
+    std::mutex mutex;
+    std::optional<SsoSignIn> loaded;
+    std::optional<std::vector<SsoContact>> contacts;
+    std::optional<GoogleSignInResult> finished;
+};
+
+Handover& Handed() {
+    static Handover* const handover = new Handover;
+    return *handover;
+}
+
+enum class Phase { Ready, Waiting, Exchanging };
+
+struct SignInUi {
+    bool profile_load_started = false;
+    SsoSignIn sign_in;
+    std::vector<SsoContact> contacts;
+    bool request_open = false;
+    Phase phase = Phase::Ready;
+    char client_id[256] = {};
+    char client_secret[256] = {};
+    std::string verifier, redirect_uri, message;
+    bool open = false;
+    bool close_after_sign_in = false;
+    int frame = -100;
+    Rect start, cancel, close, sign_out;
+};
+
+SignInUi& Ui() {
+    static SignInUi ui;
+    return ui;
+}
+
+void CopyField(char (&field)[256], const std::string& text) {
+    const std::size_t n = std::min<std::size_t>(text.size(), sizeof field - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// DOVRANE_SSO_LISTENER_PORT moves the redirect's port (a test's, or a studio
+// whose client names another); 8080 otherwise.
+uint16_t ListenerPort() {
+    const char* text = std::getenv("DOVRANE_SSO_LISTENER_PORT");
+    if (text == nullptr || *text == '\0') return kSsoListenerPort;
+    const long port = std::strtol(text, nullptr, 10);
+    return port > 0 && port < 65536 ? static_cast<uint16_t>(port) : kSsoListenerPort;
+}
+
+std::optional<std::string> HistoryKey(CredentialStore& store, bool create) { return SsoDataKey(store, create); }
+
+// The history goes out on a thread of its own: the keyring may ask the user first.
+void WriteHistoryAway(const SsoSignIn& sign_in, bool create_key) {
+    std::thread([sign_in, create_key, folder = ProfileFolder()] {
+        SetCurrentThreadName("qj-sso-history");
+        CredentialStore store = CredentialStore::Open(folder);
+        const std::optional<std::string> key = HistoryKey(store, create_key);
+        // Without a key nothing of the sign-in is written: it lasts for this run.
+        const SsoSignIn kept = key ? sign_in : SsoSignIn{};
+        if (!key && sign_in.signed_in)
+            WriteDebugLog("[SSO] signed in for this run only: no desktop keyring keeps the sign-in");
+        if (!WriteSsoHistoryFile(folder, kept, key)) WriteDebugLog("[SSO] Warning: the sign-in history could not be written");
+    }).detach();
+}
+
+void LoadProfileThread(std::string folder) {
+    SetCurrentThreadName("qj-sso-profile");
+    CredentialStore store = CredentialStore::Open(folder);
+    const std::optional<std::string> key = HistoryKey(store, false);
+    const SsoSignIn sign_in = ReadSsoHistoryFile(folder, key).value_or(SsoSignIn{});
+    {
+        std::lock_guard lock(Handed().mutex);
+        Handed().loaded = sign_in;
+    }
+    RequestMainLoopWake(WakeReason::Session);
+    if (!sign_in.signed_in || sign_in.provider != kGoogleProvider || sign_in.access_token.empty()) return;
+    std::optional<std::vector<SsoContact>> contacts = FetchSsoContacts(GoogleEndpointsFromSettings(), sign_in.access_token);
+    if (!contacts) return;
+    std::lock_guard lock(Handed().mutex);
+    Handed().contacts = std::move(contacts);
+}
+
+void ExchangeThread(GoogleEndpoints endpoints, std::string client_id, std::string client_secret, std::string code,
+                    std::string redirect_uri, std::string verifier) {
+    SetCurrentThreadName("qj-sso-sign-in");
+    GoogleSignInResult result =
+        CompleteGoogleSignIn(endpoints, client_id, client_secret, code, redirect_uri, verifier);
+    {
+        std::lock_guard lock(Handed().mutex);
+        Handed().finished = std::move(result);
+    }
+    RequestMainLoopWake(WakeReason::Session);
+}
+
+void BeginSignIn(SignInUi& ui) {
+    ui.message.clear();
+    const std::string client_id = TrimSpaces(ui.client_id);
+    if (client_id.empty()) {
+        ui.message = "Type your studio's Google client ID first.";
+        return;
+    }
+    ui.verifier = MakePkceVerifier();
+    if (ui.verifier.empty()) {
+        ui.message = "Sign-in not started: no random source for the sign-in's state";
+        return;
+    }
+    const uint16_t port = ListenerPort();
+    const std::string state = TheSsoLoopbackListener().Start(port, kSsoListenerWindowSeconds);
+    if (state.empty()) {
+        ui.message = "Sign-in not started: " + TheSsoLoopbackListener().FailureText();
+        return;
+    }
+    ui.redirect_uri = "http://127.0.0.1:" + std::to_string(port) + "/";
+    const std::string url = GoogleAuthorizationUrl(GoogleEndpointsFromSettings(), client_id, ui.redirect_uri, state,
+                                                   PkceChallenge(ui.verifier), ui.sign_in.email);
+    const DesktopLaunch launch = OpenAddressWithDesktop(url);
+    if (!launch.started) {
+        TheSsoLoopbackListener().Stop();
+        ui.message = "The browser did not open: " + launch.error;
+        return;
+    }
+    // Never the address: it carries the state.
+    WriteDebugLog("[SSO] sign-in started: the browser was sent to Google's sign-in page");
+    ui.phase = Phase::Waiting;
+}
+
+// The listener's news, once per frame while the browser has the sign-in.
+void FollowListener(SignInUi& ui) {
+    SsoLoopbackListener& listener = TheSsoLoopbackListener();
+    std::string code;
+    if (listener.TakeCode(code)) {
+        ui.phase = Phase::Exchanging;
+        std::thread(ExchangeThread, GoogleEndpointsFromSettings(), TrimSpaces(ui.client_id), std::string(ui.client_secret),
+                    std::move(code), ui.redirect_uri, ui.verifier)
+            .detach();
+        return;
+    }
+    const SsoListenerStatus status = listener.Status();
+    if (status == SsoListenerStatus::Denied) ui.message = "Sign-in canceled in the browser.";
+    else if (status == SsoListenerStatus::ClosedWithoutAnswer)
+        ui.message = "No answer from the browser within 5 minutes. Sign in again.";
+    else if (status == SsoListenerStatus::Listening) return;
+    ui.phase = Phase::Ready;
+}
+
+void ApplyFinished(PlayerLoop& loop, SignInUi& ui, GoogleSignInResult& result) {
+    ui.phase = Phase::Ready;
+    if (!result.ok) {
+        ui.message = result.message;
+        WriteDebugLog("[SSO] sign-in failed: " + result.message);
+        return;
+    }
+    ui.sign_in = std::move(result.sign_in);
+    ui.contacts = std::move(result.contacts);
+    ui.message.clear();
+    WriteHistoryAway(ui.sign_in, true);
+    sso_ui::ApplyLocalIdentity(loop);
+    WriteDebugLog("[SSO] signed in with Google Workspace");
+    ui.close_after_sign_in = true;
+}
+
+const char* PhaseWord(Phase phase) {
+    switch (phase) {
+        case Phase::Ready: return "ready";
+        case Phase::Waiting: return "waiting";
+        case Phase::Exchanging: return "exchanging";
+    }
+    return "?";
+}
+
+void DrawWaitingLine(SignInUi& ui, float s) {
+    ImGui::TextWrapped("%s", ui.phase == Phase::Exchanging ? "Signing in..."
+                                                           : "Waiting for the browser: finish signing in there.");
+    if (ui.phase == Phase::Waiting) {
+        if (OutlineButton("Cancel Sign In", ImVec2(ImGui::CalcTextSize("Cancel Sign In").x + Px(32, s), Px(32, s)))) {
+            TheSsoLoopbackListener().Stop();
+            ui.phase = Phase::Ready;
+        }
+        ui.cancel = LastItemRect();
+    }
+}
+
+void DrawSignInBody(PlayerLoop& loop, SignInUi& ui, float s) {
+    ImGui::TextUnformatted("Google Workspace");
+    ImGui::TextDisabled("Sign in so that your sessions show your studio name and your contacts.");
+    if (!ui.sign_in.email.empty()) ImGui::TextDisabled("Last Signed In: %s", ui.sign_in.email.c_str());
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    if (ui.sign_in.signed_in) {
+        ImGui::Text("Signed in as %s", ui.sign_in.display_name.empty() ? ui.sign_in.email.c_str()
+                                                                       : ui.sign_in.display_name.c_str());
+        if (OutlineButton("Sign Out", ImVec2(ImGui::CalcTextSize("Sign Out").x + Px(32, s), Px(32, s))))
+            sso_ui::SignOut(loop);
+        ui.sign_out = LastItemRect();
+    } else if (ui.phase != Phase::Ready) {
+        DrawWaitingLine(ui, s);
+    } else {
+        ImGui::TextDisabled("Client ID");
+        ImGui::SetNextItemWidth(-1);
+        ImGui::InputTextWithHint("##sso_client_id", "Your studio's Google client ID", ui.client_id, sizeof ui.client_id);
+        ImGui::TextDisabled("Client secret (only when your studio's client has one)");
+        ImGui::SetNextItemWidth(-1);
+        ImGui::InputText("##sso_client_secret", ui.client_secret, sizeof ui.client_secret, ImGuiInputTextFlags_Password);
+        const float w = ImGui::CalcTextSize("Sign In with Google").x + Px(36, s);
+        if (PrimaryButton("Sign In with Google", ImVec2(w, Px(36, s)))) BeginSignIn(ui);
+        ui.start = LastItemRect();
+    }
+    if (!ui.message.empty()) {
+        ImGui::Dummy(ImVec2(0, Px(2, s)));
+        ImGui::TextWrapped("%s", ui.message.c_str());
+    }
+}
+
+}  // namespace
+
+namespace sso_ui {
+
+void StartSsoProfileLoad(PlayerLoop& loop) {
+    SignInUi& ui = Ui();
+    if (ui.profile_load_started) return;
+    ui.profile_load_started = true;
+    InstallIdentityHooks(loop);
+    if (const char* id = std::getenv("DOVRANE_GOOGLE_CLIENT_ID"); id != nullptr) CopyField(ui.client_id, id);
+    std::thread(LoadProfileThread, ProfileFolder()).detach();
+}
+
+void PumpSignIn(PlayerLoop& loop) {
+    SignInUi& ui = Ui();
+    std::optional<SsoSignIn> loaded;
+    std::optional<std::vector<SsoContact>> contacts;
+    std::optional<GoogleSignInResult> finished;
+    {
+        std::lock_guard lock(Handed().mutex);
+        loaded.swap(Handed().loaded);
+        contacts.swap(Handed().contacts);
+        finished.swap(Handed().finished);
+    }
+    if (loaded && !ui.sign_in.signed_in) {
+        ui.sign_in = *loaded;
+        if (!ui.sign_in.client_id.empty()) CopyField(ui.client_id, ui.sign_in.client_id);
+        if (!ui.sign_in.client_secret.empty()) CopyField(ui.client_secret, ui.sign_in.client_secret);
+        ApplyLocalIdentity(loop);
+    }
+    // Contacts of a sign-in given up meanwhile are dropped.
+    if (contacts && ui.sign_in.signed_in) ui.contacts = std::move(*contacts);
+    if (finished) ApplyFinished(loop, ui, *finished);
+    if (ui.phase == Phase::Waiting) FollowListener(ui);
+}
+
+void RequestSignIn() { Ui().request_open = true; }
+
+void SignOut(PlayerLoop& loop) {
+    SignInUi& ui = Ui();
+    ui.sign_in.signed_in = false;
+    ui.sign_in.access_token.clear();
+    ui.sign_in.display_name.clear();
+    ui.contacts.clear();
+    WriteHistoryAway(ui.sign_in, false);
+    ApplyLocalIdentity(loop);
+    WriteDebugLog("[SSO] signed out");
+}
+
+void DrawSignInModal(PlayerLoop& loop) {
+    SignInUi& ui = Ui();
+    if (ui.request_open) ImGui::OpenPopup(kSignInModal);
+    ui.request_open = false;
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
+                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(Px(460, s), 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 20));
+    ui.open = ImGui::BeginPopupModal(kSignInModal, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();
+    ui.start = ui.cancel = ui.close = ui.sign_out = Rect{};
+    if (!ui.open) return;
+    ui.frame = ImGui::GetFrameCount();
+    ImGui::TextUnformatted(kSignInModal);
+    ImGui::Separator();
+    DrawSignInBody(loop, ui, s);
+    ImGui::Dummy(ImVec2(0, Px(6, s)));
+    ImGui::Separator();
+    const bool close = OutlineButton("Close##sso", ImVec2(ImGui::CalcTextSize("Close").x + Px(32, s), Px(32, s)));
+    ui.close = LastItemRect();
+    if (close || ui.close_after_sign_in) {
+        // Closing while the browser has the sign-in gives it up.
+        if (ui.phase == Phase::Waiting) TheSsoLoopbackListener().Stop();
+        ui.phase = ui.phase == Phase::Exchanging ? Phase::Exchanging : Phase::Ready;
+        ui.close_after_sign_in = false;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+const SsoSignIn& CurrentSignIn() { return Ui().sign_in; }
+std::vector<SsoContact> Contacts() { return Ui().contacts; }
+
+std::optional<UserIdentity> SignedInAccount() {
+    const SsoSignIn& sign_in = Ui().sign_in;
+    if (!sign_in.signed_in) return std::nullopt;
+    return UserIdentity{sign_in.display_name, sign_in.email};
+}
+
+void ApplyLocalIdentity(PlayerLoop& loop) {
+    const std::string system_name = PickLocalUserName({}, SystemUserName());
+    const UserIdentity resolved = ResolveUserIdentity(InterfaceState().typed_identity,
+                                                      SignedInAccount().value_or(UserIdentity{}), system_name);
+    loop.session.local.email = SanitizeUtf8(resolved.email);
+    SetLocalIdentity(loop.session, resolved.name, "");
+}
+
+void InstallIdentityHooks(PlayerLoop& loop) {
+    IdentityHooks hooks;
+    hooks.local_identity = [&loop] { return UserIdentity{loop.session.local.name, loop.session.local.email}; };
+    hooks.signed_in_account = [] { return SignedInAccount(); };
+    hooks.set_local_display_name = [&loop](const std::string& name) { SetLocalIdentity(loop.session, name, ""); };
+    hooks.set_local_email = [&loop](const std::string& email) { loop.session.local.email = email; };
+    SetIdentityHooks(std::move(hooks));
+}
+
+json IdentityStateJson(const PlayerLoop& loop) {
+    const UserIdentity& typed = InterfaceState().typed_identity;
+    const SsoSignIn& sign_in = Ui().sign_in;
+    return {{"profile_name", typed.name},
+            {"profile_email", typed.email},
+            {"name", loop.session.local.name},
+            {"email", loop.session.local.email},
+            {"initials", loop.session.local.initials},
+            {"signed_in", sign_in.signed_in},
+            {"identity_label", sign_in.signed_in ? sign_in.identity_label : std::string()},
+            {"contacts", Ui().contacts.size()},
+            {"name_field", nullptr},
+            {"email_field", nullptr}};
+}
+
+json SignInStateJson() {
+    const SignInUi& ui = Ui();
+    if (!session_ui::DrawnRecently(ui.open, ui.frame)) return nullptr;
+    return {{"frame", ui.frame},
+            {"phase", PhaseWord(ui.phase)},
+            {"message", ui.message},
+            {"signed_in", ui.sign_in.signed_in},
+            {"client_id_typed", ui.client_id[0] != '\0'},
+            {"rects", {{"start", RectJson(ui.start)}, {"cancel", RectJson(ui.cancel)}, {"close", RectJson(ui.close)},
+                       {"sign_out", RectJson(ui.sign_out)}}}};
+}
+
+}  // namespace sso_ui

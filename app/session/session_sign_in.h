@@ -1,0 +1,41 @@
+#pragma once
+// The studio sign-in of the session window (Google Workspace): the modal that
+// runs it, the kept sign-in read back at the first draw of the session strip,
+// and the local identity that follows it. Main thread only; the keyring, the
+// history file and the provider are met on threads of their own.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "net/sso_sign_in.h"
+#include "settings/interface_state_identity.h"
+
+struct PlayerLoop;
+
+namespace sso_ui {
+
+// Once per run: reads the history on "qj-sso-profile" and fetches the contacts.
+void StartSsoProfileLoad(PlayerLoop& loop);
+// Every frame: applies what the sign-in threads finished.
+void PumpSignIn(PlayerLoop& loop);
+void RequestSignIn();
+void SignOut(PlayerLoop& loop);
+void DrawSignInModal(PlayerLoop& loop);
+
+const SsoSignIn& CurrentSignIn();
+std::vector<SsoContact> Contacts();
+// The account's name and e-mail while signed in.
+std::optional<UserIdentity> SignedInAccount();
+
+// Resolves typed, account and system names into the seat's identity; also
+// fills the identity hooks of the preferences.
+void ApplyLocalIdentity(PlayerLoop& loop);
+void InstallIdentityHooks(PlayerLoop& loop);
+
+// "identity" of "status", and the modal's own report.
+nlohmann::json IdentityStateJson(const PlayerLoop& loop);
+nlohmann::json SignInStateJson();
+
+}  // namespace sso_ui

@@ -1,0 +1,298 @@
+#include "net/sso_loopback_listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "foundation/debug_log.h"
+#include "foundation/text.h"
+#include "foundation/url_helpers.h"
+#include "platform/threads.h"
+#include "ui/toolkit/hex_digest.h"
+
+namespace {
+
+constexpr std::size_t kLargestHead = 8191;
+constexpr int kPollMs = 100;
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+const char* KindWord(OAuthRedirectKind kind) {
+    switch (kind) {
+        case OAuthRedirectKind::Accepted: return "accepted";
+        case OAuthRedirectKind::Denied: return "denied";
+        case OAuthRedirectKind::NotTheRedirect: return "not the redirect";
+        case OAuthRedirectKind::NoState: return "no state";
+        case OAuthRedirectKind::WrongState: return "wrong state";
+        case OAuthRedirectKind::NoCode: return "no code";
+        case OAuthRedirectKind::AlreadyAnswered: return "already answered";
+        case OAuthRedirectKind::Expired: return "expired";
+    }
+    return "?";
+}
+
+std::string PageHead() {
+    return "<html><head><title>Dovrane Review Auth</title></head><body style='font-family: sans-serif; text-align: "
+           "center; padding-top: 50px; background: #121214; color: #e1e1e6;'>";
+}
+
+void SendAll(int connection, const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = ::send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+void Answer(int connection, const std::string& status_text, const std::string& page) {
+    SendAll(connection, WriteLoopbackHttpResponse(status_text, page));
+    ::shutdown(connection, SHUT_WR);
+    ::close(connection);
+}
+
+bool ValidCode(const std::string& code) {
+    if (code.empty() || code.size() > 2048) return false;
+    for (const unsigned char c : code)
+        if (c < 33 || c > 126) return false;
+    return true;
+}
+
+std::string ErrorWordOf(const std::string& value) {
+    std::string word;
+    for (const char c : value)
+        if (((c >= 'a' && c <= 'z') || c == '_') && word.size() < 64) word += c;
+    return word;
+}
+
+}  // namespace
+
+SsoLoopbackListener& TheSsoLoopbackListener() {
+    static SsoLoopbackListener listener;
+    return listener;
+}
+
+std::string SsoSuccessPage() {
+    return PageHead() +
+           "<h2>Authentication Successful!</h2><p>Google Workspace account has been successfully connected to Dovrane "
+           "Review.</p><p>You can now close this tab and return to the application.</p></body></html>";
+}
+std::string SsoCancelPage() {
+    return PageHead() + "<h2>Sign-in canceled</h2><p>You can close this tab and return to Dovrane Review.</p></body></html>";
+}
+std::string SsoRefusalPage() {
+    return PageHead() +
+           "<h2>Not the answer to this sign-in</h2><p>Dovrane Review is waiting for the answer to the sign-in it "
+           "started.</p></body></html>";
+}
+
+std::string WriteLoopbackHttpResponse(const std::string& status_text, const std::string& body) {
+    return "HTTP/1.1 " + status_text +
+           "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nReferrer-Policy: "
+           "no-referrer\r\nConnection: close\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string SsoListenerRefusal(OAuthRedirectKind kind, int64_t count) {
+    return std::string("[SSO] sign-in listener refused a request (") + KindWord(kind) +
+           "): not the answer to this sign-in; refused so far: " + std::to_string(count);
+}
+
+OAuthRedirectResult ParseOAuthRedirectRequest(const std::string& head, const std::string& expected_state) {
+    OAuthRedirectResult result;
+    std::string line = head.substr(0, head.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("GET ", 0) != 0) return result;
+    const std::size_t space = line.find(' ', 4);
+    if (space == std::string::npos || line.compare(space + 1, 5, "HTTP/") != 0) return result;
+    const std::string target = line.substr(4, space - 4);
+    const std::size_t question = target.find('?');
+    if (question == std::string::npos || target.substr(0, question) != "/") return result;
+    const std::string query = target.substr(question + 1);
+    int states = 0, codes = 0, errors = 0;
+    std::string state, code, error;
+    std::size_t at = 0;
+    while (at <= query.size()) {
+        const std::size_t end = std::min(query.find('&', at), query.size());
+        const std::string piece = query.substr(at, end - at);
+        at = end + 1;
+        if (piece.empty()) continue;
+        const std::size_t equals = piece.find('=');
+        std::string key, value;
+        if (!FormDecode(piece.substr(0, equals), key) ||
+            !FormDecode(equals == std::string::npos ? std::string() : piece.substr(equals + 1), value))
+            return result;
+        if (key == "state") ++states, state = value;
+        else if (key == "code") ++codes, code = value;
+        else if (key == "error") ++errors, error = value;
+    }
+    if (states > 1 || codes > 1 || errors > 1) return result;
+    if (state.empty()) result.kind = OAuthRedirectKind::NoState;
+    else if (expected_state.empty() || !ConstantTimeEquals(state, expected_state)) result.kind = OAuthRedirectKind::WrongState;
+    else if (errors == 1) result.kind = OAuthRedirectKind::Denied, result.error_word = ErrorWordOf(error);
+    else if (ValidCode(code)) result.kind = OAuthRedirectKind::Accepted, result.code = code;
+    else result.kind = OAuthRedirectKind::NoCode;
+    return result;
+}
+
+std::string SsoLoopbackListener::FailStart(const std::string& message) {
+    {
+        std::lock_guard lock(mutex_);
+        failure_ = message;
+    }
+    status_ = SsoListenerStatus::NotStarted;
+    WriteDebugLog("[SSO] sign-in listener not started: " + message);
+    return {};
+}
+
+std::string SsoLoopbackListener::Start(uint16_t port, double window_seconds) {
+    Stop();
+    {
+        std::lock_guard lock(mutex_);
+        code_.clear();
+        error_word_.clear();
+        failure_.clear();
+    }
+    refused_ = 0;
+    unsigned char random[32];
+    if (RAND_bytes(random, sizeof random) != 1) return FailStart("no random source for the sign-in's state");
+    const std::string state = HexLower(random, sizeof random);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return FailStart("no socket");
+    // No SO_REUSEADDR: a port another program holds must make this start fail,
+    // never share the redirect with it.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return FailStart("port " + std::to_string(port) + " is in use on 127.0.0.1");
+    }
+    socket_ = fd;
+    started_ = SteadySeconds();
+    window_ = window_seconds;
+    expected_state_ = state;
+    answered_ = false;
+    status_ = SsoListenerStatus::Listening;
+    running_ = true;
+    thread_ = std::thread([this] {
+        SetCurrentThreadName("qj-oauth");
+        Loop();
+    });
+    return state;
+}
+
+void SsoLoopbackListener::Stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    SsoListenerStatus listening = SsoListenerStatus::Listening;
+    status_.compare_exchange_strong(listening, SsoListenerStatus::Idle);
+}
+
+bool SsoLoopbackListener::TakeCode(std::string& out) {
+    std::lock_guard lock(mutex_);
+    if (code_.empty()) return false;
+    out = std::move(code_);
+    code_.clear();
+    return true;
+}
+
+std::string SsoLoopbackListener::FailureText() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+std::string SsoLoopbackListener::ErrorWord() const {
+    std::lock_guard lock(mutex_);
+    return error_word_;
+}
+
+bool SsoLoopbackListener::WindowPassed() const { return SteadySeconds() - started_ > window_; }
+
+std::string SsoLoopbackListener::ReadRequestHead(int connection) const {
+    std::string head;
+    if (!running_) return head;
+    const double until = SteadySeconds() + 3.0;
+    while (SteadySeconds() < until) {
+        if (head.size() > kLargestHead || head.find("\r\n\r\n") != std::string::npos ||
+            head.find("\n\n") != std::string::npos)
+            break;
+        pollfd ready{connection, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kPollMs);
+        if (polled < 0 || (ready.revents & POLLNVAL) != 0) break;
+        if (polled > 0) {
+            char buffer[1024];
+            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            head.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (!running_) break;
+    }
+    return head;
+}
+
+void SsoLoopbackListener::Loop() {
+    while (running_) {
+        if (WindowPassed()) {
+            status_ = SsoListenerStatus::ClosedWithoutAnswer;
+            WriteDebugLog("[SSO] sign-in listener closed: no answer within its " +
+                          std::to_string(static_cast<long long>(window_)) + " s window");
+            break;
+        }
+        pollfd ready{socket_, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kPollMs);
+        if (polled < 0 || (ready.revents & (POLLNVAL | POLLERR)) != 0) break;
+        if (polled == 0) continue;
+        const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        const std::string head = ReadRequestHead(connection);
+        OAuthRedirectResult verdict;
+        if (answered_) verdict.kind = OAuthRedirectKind::AlreadyAnswered;
+        else if (WindowPassed()) verdict.kind = OAuthRedirectKind::Expired;
+        else verdict = ParseOAuthRedirectRequest(head, expected_state_);
+        if (verdict.kind == OAuthRedirectKind::Accepted) {
+            answered_ = true;
+            Answer(connection, "200 OK", SsoSuccessPage());
+            {
+                std::lock_guard lock(mutex_);
+                code_ = verdict.code;
+            }
+            status_ = SsoListenerStatus::CodeReceived;
+            break;
+        }
+        if (verdict.kind == OAuthRedirectKind::Denied) {
+            answered_ = true;
+            Answer(connection, "200 OK", SsoCancelPage());
+            {
+                std::lock_guard lock(mutex_);
+                error_word_ = verdict.error_word;
+            }
+            status_ = SsoListenerStatus::Denied;
+            break;
+        }
+        Answer(connection, "400 Bad Request", SsoRefusalPage());
+        const int64_t before = refused_.fetch_add(1);
+        if (before == 0 || before == 9 || before == 99 || before == 999)
+            WriteDebugLog(SsoListenerRefusal(verdict.kind, before + 1));
+        if (verdict.kind == OAuthRedirectKind::Expired) {
+            status_ = SsoListenerStatus::ClosedWithoutAnswer;
+            break;
+        }
+    }
+    running_ = false;
+    // The port closes with the run: a late request of the browser finds nobody.
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+}

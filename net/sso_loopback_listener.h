@@ -1,0 +1,78 @@
+#pragma once
+// The loopback end of the Google Workspace sign-in: the browser is sent to
+// the provider, which redirects it to http://127.0.0.1:<port>/?state=..&code=..
+// This listener draws the random state that ties the redirect to this sign-in,
+// answers each request with a small page, and hands the code over once. It
+// binds 127.0.0.1 only, never shares its port (no SO_REUSEADDR/SO_REUSEPORT),
+// answers at most one redirect and closes after its window. The code, the
+// state and the requests are never logged.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+inline constexpr uint16_t kSsoListenerPort = 8080;
+inline constexpr double kSsoListenerWindowSeconds = 300.0;
+
+enum class SsoListenerStatus : int32_t { Idle, Listening, CodeReceived, Denied, ClosedWithoutAnswer, NotStarted };
+
+enum class OAuthRedirectKind : int32_t {
+    Accepted, Denied, NotTheRedirect, NoState, WrongState, NoCode, AlreadyAnswered, Expired
+};
+
+struct OAuthRedirectResult {
+    OAuthRedirectKind kind = OAuthRedirectKind::NotTheRedirect;
+    std::string code;
+    std::string error_word;
+};
+
+class SsoLoopbackListener {
+public:
+    SsoLoopbackListener() = default;
+    ~SsoLoopbackListener() { Stop(); }
+    SsoLoopbackListener(const SsoLoopbackListener&) = delete;
+    SsoLoopbackListener& operator=(const SsoLoopbackListener&) = delete;
+
+    // Ends any earlier run, then listens; the state text, or "" when the
+    // start failed (FailureText says why).
+    std::string Start(uint16_t port, double window_seconds);
+    // Stops the thread and closes the port; Listening becomes Idle.
+    void Stop();
+    // The code, once: true and `out` filled the first time after it came.
+    bool TakeCode(std::string& out);
+    std::string FailureText() const;
+    std::string ErrorWord() const;
+    SsoListenerStatus Status() const { return status_.load(); }
+    int64_t Refused() const { return refused_.load(); }
+
+private:
+    std::string FailStart(const std::string& message);
+    void Loop();
+    std::string ReadRequestHead(int connection) const;
+    bool WindowPassed() const;
+
+    std::string expected_state_;
+    double started_ = 0.0;
+    double window_ = 0.0;
+    bool answered_ = false;
+    std::atomic<bool> running_{false};
+    std::atomic<SsoListenerStatus> status_{SsoListenerStatus::Idle};
+    std::atomic<int64_t> refused_{0};
+    int socket_ = -1;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::string code_, error_word_, failure_;
+};
+
+// The one listener of the player, stopped when the process ends.
+SsoLoopbackListener& TheSsoLoopbackListener();
+
+OAuthRedirectResult ParseOAuthRedirectRequest(const std::string& head, const std::string& expected_state);
+std::string WriteLoopbackHttpResponse(const std::string& status_text, const std::string& body);
+std::string SsoListenerRefusal(OAuthRedirectKind kind, int64_t count);
+
+// The pages the browser shows.
+std::string SsoSuccessPage();
+std::string SsoCancelPage();
+std::string SsoRefusalPage();
