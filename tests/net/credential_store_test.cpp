@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "net/credential_store.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/temp_dir.h"
@@ -114,6 +116,43 @@ TEST(CredentialStore, ASilentKeyringFailsInTimeAndSaysSo) {
     EXPECT_EQ(CredentialStore::Open((folder / "profile").string(), std::chrono::milliseconds(1500)).Backend(),
               CredentialBackend::SecretService);
     EXPECT_FALSE(std::filesystem::exists(folder / "profile" / "secrets" / "credentials.json"));
+}
+
+// The no-keyring file says what it is, and holds nothing once its last entry goes.
+TEST(CredentialStore, ThePlainFileSaysItIsNotEncryptedAndGoesWithItsLastEntry) {
+    TempDir folder;
+    CredentialStore store = CredentialStore::OpenPlainFile(folder.Path().string());
+    EXPECT_STREQ(CredentialBackendName(store.Backend()), "owner-only file (not encrypted)");
+    std::string message;
+    EXPECT_FALSE(store.Store("", "ann", "kept", message));
+    EXPECT_EQ(message, "no credential target");
+    ASSERT_TRUE(store.Store("DovraneReview/tracker/site", "ann", "kept", message)) << message;
+    const nlohmann::json file = nlohmann::json::parse(testsupport::ReadWholeFile(store.PlainFilePath()));
+    EXPECT_EQ(file["encrypted"], false);
+    EXPECT_EQ(file["note"], kPlainCredentialFileNote);
+    EXPECT_EQ(file["entries"].size(), 1u);
+    ASSERT_TRUE(store.Erase("DovraneReview/tracker/site", "bob", message)) << "another user's pair: nothing to do";
+    EXPECT_TRUE(std::filesystem::exists(store.PlainFilePath()));
+    ASSERT_TRUE(store.Erase("DovraneReview/tracker/site", "ann", message)) << message;
+    EXPECT_FALSE(std::filesystem::exists(store.PlainFilePath()));
+}
+
+// A run without keyring left a copy in the plain file: erasing through the keyring removes both.
+TEST(CredentialStore, AKeyringEraseAlsoCleansThePlainFile) {
+    TempDir folder;
+    testsupport::PrivateKeyring keyring(folder / "keyring");
+    ASSERT_TRUE(keyring.Running());
+    const std::string profile = (folder / "profile").string();
+    std::string message;
+    ASSERT_TRUE(CredentialStore::OpenPlainFile(profile).Store("DovraneReview/tracker/site", "ann", "old", message));
+    testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.Address());
+    CredentialStore store = CredentialStore::Open(profile);
+    ASSERT_EQ(store.Backend(), CredentialBackend::SecretService);
+    EXPECT_STREQ(CredentialBackendName(store.Backend()), "Secret Service (libsecret)");
+    ASSERT_TRUE(store.Store("DovraneReview/tracker/site", "ann", "new", message)) << message;
+    ASSERT_TRUE(store.Erase("DovraneReview/tracker/site", "ann", message)) << message;
+    EXPECT_EQ(store.Read("DovraneReview/tracker/site", "ann", message), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(store.PlainFilePath()));
 }
 
 TEST(CredentialStore, TrackerNamesFollowTheSiteKeyAndId) {

@@ -15,6 +15,7 @@ extern const char* const kSourceDir;          // the checkout
 extern const char* const kTestSampleDir;      // samples made once per build
 extern const char* const kScriptedPeersScript;
 extern const char* const kFakeKitsuScript;
+extern const char* const kFakeGoogleScript;
 extern const char* const kFakeFlowScript;
 extern const char* const kFakeFtrackScript;
 extern const char* const kFakeMediaRoomScript;
