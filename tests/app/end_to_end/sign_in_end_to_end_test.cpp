@@ -1,0 +1,167 @@
+// The studio sign-in as a new user meets it: Sessions > Sign In with Google
+// Workspace, the browser (a fake xdg-open that plays it with curl) goes
+// through a local stand-in of Google's pages and lands on the player's
+// loopback listener; the seat takes the account's name, and a restart finds
+// it signed in again under that name. The token is never in clear on disk,
+// in a log or in an answer.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/fakes/fake_google_site.h"
+#include "tests/fakes/fake_kitsu_site.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class SignInEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        google_ = std::make_unique<testsupport::FakeGoogleSite>(dir_ / "google");
+        ASSERT_TRUE(google_->Running());
+        keyring_ = std::make_unique<testsupport::PrivateKeyring>(dir_ / "keyring");
+        ASSERT_TRUE(keyring_->Running());
+        // The browser: follows Google's answer to the player's redirect and keeps the page it showed.
+        std::filesystem::create_directories(dir_ / "bin");
+        testsupport::WriteWholeFile(dir_ / "bin" / "xdg-open",
+                                    "#!/bin/sh\nexec curl -sS -L --max-redirs 2 --cacert \"$FAKE_BROWSER_CA\" \"$1\" > \"$FAKE_BROWSER_PAGE\" 2>&1\n");
+        std::filesystem::permissions(dir_ / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(Home() / "profile" / "DovraneReview");
+    }
+
+    std::filesystem::path Home() const { return dir_ / "seat"; }
+    std::filesystem::path BrowserPage() const { return dir_ / "browser-page.html"; }
+
+    std::unique_ptr<PlayerProcess> Start() {
+        port_ = testsupport::PickFreeLoopbackPort();
+        std::vector<std::string> environment = google_->Environment();
+        environment.push_back(keyring_->BusVariable());
+        environment.push_back("PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"));
+        environment.push_back("FAKE_BROWSER_CA=" + google_->CaFile());
+        environment.push_back("FAKE_BROWSER_PAGE=" + BrowserPage().string());
+        environment.push_back("DOVRANE_SSO_LISTENER_PORT=" + std::to_string(testsupport::PickFreeLoopbackPort()));
+        environment.push_back("USER=render01");
+        auto player = std::make_unique<PlayerProcess>(Home(), std::vector<std::string>{"--ipc-port", std::to_string(port_)},
+                                                      environment);
+        EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
+        return player;
+    }
+
+    void Quit(PlayerProcess& player) {
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+
+    // Every file under the seat's home (profile, logs, history) as one text.
+    std::string EverythingOnDisk() const {
+        std::string all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Home()))
+            if (entry.is_regular_file()) all += testsupport::ReadWholeFile(entry.path());
+        return all;
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::FakeGoogleSite> google_;
+    std::unique_ptr<testsupport::PrivateKeyring> keyring_;
+    uint16_t port_ = 0;
+};
+
+json Identity(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["identity"]; }
+json SessionUi(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_ui"]; }
+json BarNode(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_bar_node"]; }
+
+// A click of the scripted pointer in the middle of a rectangle [x1, y1, x2, y2].
+void ClickBox(PlayerProcess& player, const json& rect) {
+    ASSERT_TRUE(rect.is_array() && rect.size() == 4) << rect.dump();
+    const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2;
+    const double y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
+    for (bool down : {false, true, false}) {
+        AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", down}});
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+    }
+    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+}
+
+void OpenSignIn(PlayerProcess& player) {
+    json button;
+    ASSERT_TRUE(WaitFor([&] { return (button = BarNode(player)["sessions_button"]).is_array(); }, 30s));
+    ClickBox(player, button);
+    json item;
+    ASSERT_TRUE(WaitFor([&] { return (item = BarNode(player)["menu"]["sign_in"]).is_array(); }, 20s));
+    ClickBox(player, item);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(player)["sign_in"].is_object(); }, 20s)) << player.Log();
+}
+
+TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARestart) {
+    auto player = Start();
+    json identity;
+    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).value("name", "") == "render01"; }, 30s))
+        << identity.dump() << " a new user is the system's user name";
+    EXPECT_FALSE(identity.value("signed_in", true));
+
+    // A cancel in the browser comes back as such, and the sign-in can be tried again.
+    google_->DenyNext();
+    OpenSignIn(*player);
+    json modal = SessionUi(*player)["sign_in"];
+    EXPECT_TRUE(modal.value("client_id_typed", false)) << "the studio's client ID comes from its setting";
+    ClickBox(*player, modal["rects"]["start"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("message", "") == "Sign-in canceled in the browser."; },
+                        30s))
+        << SessionUi(*player).dump() << player->Log();
+    EXPECT_NE(testsupport::ReadWholeFile(BrowserPage()).find("Sign-in canceled"), std::string::npos);
+
+    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["start"]);
+    ASSERT_TRUE(WaitFor([&] { return Identity(*player).value("signed_in", false); }, 30s))
+        << SessionUi(*player).dump() << player->Log();
+    identity = Identity(*player);
+    EXPECT_EQ(identity["name"], "Mira Okafor");
+    EXPECT_EQ(identity["email"], "mira@studio.example");
+    EXPECT_EQ(identity["initials"], "MO");
+    EXPECT_EQ(identity["identity_label"], "Google Workspace");
+    EXPECT_EQ(identity["contacts"], 2);
+    EXPECT_NE(testsupport::ReadWholeFile(BrowserPage()).find("Authentication Successful!"), std::string::npos);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].is_null(); }, 20s)) << "the modal closes";
+
+    const std::filesystem::path history = Home() / "profile" / "DovraneReview" / "sso_history.txt";
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(history).rfind("1\nENC:", 0) == 0; }, 20s));
+    struct stat facts {};
+    ASSERT_EQ(::stat(history.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777, 0600u);
+    Quit(*player);
+
+    // The restart reads the sign-in back (its token opens the contacts again).
+    player = Start();
+    ASSERT_TRUE(WaitFor([&] { return Identity(*player).value("contacts", 0) == 2; }, 30s)) << Identity(*player).dump();
+    identity = Identity(*player);
+    EXPECT_EQ(identity["name"], "Mira Okafor");
+    EXPECT_TRUE(identity.value("signed_in", false));
+    const json tokens = google_->Tokens();
+    ASSERT_EQ(tokens.size(), 1u);
+    const std::string token = tokens[0].get<std::string>();
+    const std::optional<testsupport::ReceivedLine> answer = player->AskLine({{"cmd", "status"}}, 20s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->text.find(token), std::string::npos) << "in an answer";
+    Quit(*player);
+    const std::string disk = EverythingOnDisk();
+    EXPECT_EQ(disk.find(token), std::string::npos) << "on disk or in a log";
+    EXPECT_NE(disk.find("[SSO] signed in with Google Workspace"), std::string::npos);
+    const json requests = google_->Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), json("GET /v1/people/me/connections")), 2);
+}
+
+}  // namespace
