@@ -200,6 +200,13 @@ void ApplyFinished(PlayerLoop& loop, SignInUi& ui, GoogleSignInResult& result) {
     ui.close_after_sign_in = true;
 }
 
+// A grey line that wraps at the modal's edge instead of running past it.
+void DisabledWrapped(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopStyleColor();
+}
+
 const char* PhaseWord(Phase phase) {
     switch (phase) {
         case Phase::Ready: return "ready";
@@ -223,12 +230,12 @@ void DrawWaitingLine(SignInUi& ui, float s) {
 
 void DrawSignInBody(PlayerLoop& loop, SignInUi& ui, float s) {
     ImGui::TextUnformatted("Google Workspace");
-    ImGui::TextDisabled("Sign in so that your sessions show your studio name and your contacts.");
-    if (!ui.sign_in.email.empty()) ImGui::TextDisabled("Last Signed In: %s", ui.sign_in.email.c_str());
+    DisabledWrapped("Sign in so that your sessions show your studio name and your contacts.");
+    if (!ui.sign_in.email.empty()) DisabledWrapped("Last Signed In: " + ui.sign_in.email);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     if (ui.sign_in.signed_in) {
-        ImGui::Text("Signed in as %s", ui.sign_in.display_name.empty() ? ui.sign_in.email.c_str()
-                                                                       : ui.sign_in.display_name.c_str());
+        ImGui::TextWrapped("Signed in as %s", ui.sign_in.display_name.empty() ? ui.sign_in.email.c_str()
+                                                                              : ui.sign_in.display_name.c_str());
         if (OutlineButton("Sign Out", ImVec2(ImGui::CalcTextSize("Sign Out").x + Px(32, s), Px(32, s))))
             sso_ui::SignOut(loop);
         ui.sign_out = LastItemRect();
@@ -238,7 +245,7 @@ void DrawSignInBody(PlayerLoop& loop, SignInUi& ui, float s) {
         ImGui::TextDisabled("Client ID");
         ImGui::SetNextItemWidth(-1);
         ImGui::InputTextWithHint("##sso_client_id", "Your studio's Google client ID", ui.client_id, sizeof ui.client_id);
-        ImGui::TextDisabled("Client secret (only when your studio's client has one)");
+        DisabledWrapped("Client secret (only when your studio's client has one)");
         ImGui::SetNextItemWidth(-1);
         ImGui::InputText("##sso_client_secret", ui.client_secret, sizeof ui.client_secret, ImGuiInputTextFlags_Password);
         const float w = ImGui::CalcTextSize("Sign In with Google").x + Px(36, s);
