@@ -65,6 +65,8 @@ void ResetSessionBookkeeping(SessionState& session) {
     session.sync_locked = true;
     session.pilot_playlist_index = -1;
     session.pilot_local_row = -1;
+    session.raised_hands = RaisedHands{};
+    session.secure_relay = false;
 }
 
 // A fresh client connected to `url`; null with `error` when it could not start.
@@ -192,6 +194,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
     session.runs_session_server = false;
     links.hosting = false;
     links.joined_over_relay = address.url.rfind("wss://", 0) == 0;
+    session.secure_relay = IsSecureSessionUrl(address.url);
     links.joined_host = address.host;
     links.joined_url = address.url;
     links.session_link = SessionDisplayAddress(address, session.local.session_id);

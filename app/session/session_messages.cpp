@@ -217,9 +217,67 @@ bool IsPilotOnlyType(SessionMessageType type) {
            type == SessionMessageType::Viewport;
 }
 
+DistribContext DistribContextOf(const SessionState& session) {
+    DistribContext context;
+    context.secure_relay = session.secure_relay && !session.runs_session_server;
+    context.session_id = session.local.session_id;
+    context.local_sender_id = session.local.sender_id;
+    for (const Participant& seat : session.participants) context.present_ids.push_back(seat.sender_id);
+    return context;
+}
+
+// The host said "not now" to this seat's raised hand.
+void LowerLocalHand(SessionState& session, const SessionStepHooks& hooks) {
+    session.local.hand_raised = false;
+    RefreshLocalParticipant(session);
+    if (SyncClient* client = CurrentSessionClient(); client != nullptr) {
+        try {
+            client->Send(BuildPresenceText(session, false, Now(hooks.interface_time)));
+        } catch (...) {
+            // The next heartbeat carries the lowered hand all the same.
+        }
+    }
+    Toast(hooks, kHostSaidNotNow, "notify_info");
+    WriteDebugLog(std::string("[Session] hand lowered: ") + kHostSaidNotNow);
+}
+
+bool HandleHands(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    HandContext context;
+    context.local_sender_id = session.local.sender_id;
+    context.local_hand_raised = session.local.hand_raised;
+    context.local_hosts = LocalSeatHosts(session);
+    context.sender_drives = ParticipantIsDriver(session.participants, HandMessageSender(message));
+    context.target_is_participant = FindParticipant(session.participants, HandMessageTarget(message)) != nullptr;
+    const HandOutcome outcome = HandleHandMessage(message, session.raised_hands, context);
+    if (outcome.lower_local_hand) LowerLocalHand(session, hooks);
+    if (!outcome.give_control_to.empty()) GiveControlTo(session, outcome.give_control_to, Now(hooks.interface_time));
+    return outcome.taken;
+}
+
+// Note-takers' notes and finish messages belong to an online review's host;
+// this build keeps none, so they are used up and counted.
+bool HandleNoteTakerMessages(const std::string& type, SessionState& session) {
+    if (type != "review_note" && type != "review_finish") return false;
+    ++session.not_applied;
+    return true;
+}
+
+// Hands, then presence notes, then decisions: the second handler of the dispatch.
+bool HandleReviewDecisionMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    if (HandleHands(message, session, hooks)) return true;
+    const std::string type = message.value("type", std::string());
+    if (HandleNoteTakerMessages(type, session)) return true;
+    if (type != "review_decision") return false;
+    // Outside a relay session a seat that does not host applies the host's
+    // state; every other decision text is used up here, never by the switch.
+    ApplyReviewDecisionMessage(message, session, hooks.playlist);
+    return true;
+}
+
 void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState& session,
                         const SessionStepHooks& hooks) {
-    if (message.at("type") == "review_decision") return ApplyReviewDecisionMessage(message, session, hooks.playlist);
+    if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
+    if (HandleReviewDecisionMessage(message, session, hooks)) return;
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
     if (IsPilotOnlyType(type) &&
         LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))

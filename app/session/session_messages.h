@@ -19,6 +19,8 @@
 #include "app/session/session_chat.h"
 #include "app/session/session_lasers.h"
 #include "model/frame_annotations.h"
+#include "session/distrib_messages.h"
+#include "session/session_hand_messages.h"
 #include "session/session_message_batch.h"
 #include "session/session_participants.h"
 
@@ -95,6 +97,10 @@ struct SessionState {
     SessionChat chat;
     // Shared with the viewport's laser drawing and "laser-status".
     std::shared_ptr<SessionLasers> lasers = std::make_shared<SessionLasers>();
+    RaisedHands raised_hands;
+    DistribPeerTable distrib_peers;
+    // A secure relay session (wss/https, served elsewhere): the distrib engine hears it.
+    bool secure_relay = false;
 };
 
 // What the step needs of the rest of the player.

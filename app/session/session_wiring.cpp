@@ -159,6 +159,14 @@ std::string DriverIdOf(const SessionState& session) {
     return driver;
 }
 
+// What the distribution engine heard of this session.
+json DistribStatusJson(const SessionState& session) {
+    json status = DistribEngineNow().StatusJson();
+    status["peers"] = session.distrib_peers.peers.size();
+    status["secure_relay"] = session.secure_relay && !session.runs_session_server;
+    return status;
+}
+
 json SessionStatusJson(const PlayerLoop& loop) {
     const SessionState& session = loop.session;
     const SessionLinks& links = CurrentSessionLinks();
@@ -190,7 +198,9 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"server_guard", ServerGuardJson()},
                 {"dropped_by_server", links.server ? links.server->DroppedByServer() : 0},
                 {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}},
-                {"voice", VoiceStateJson()}};
+                {"voice", VoiceStateJson()},
+                {"raised_hands", session.raised_hands.ids},
+                {"distrib", DistribStatusJson(session)}};
     // The names scripts of the review session read.
     status["active"] = session.session_active;
     status["hosting"] = links.server != nullptr;

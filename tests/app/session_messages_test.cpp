@@ -231,3 +231,27 @@ TEST_F(SessionMessagesTest, PeersStayInsideTheClipAndTheSeatList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each text reaches its handler in the fixed order: distrib, hands and notes, then the seat's own switch.
+TEST_F(SessionMessagesTest, EveryMessageReachesItsHandler) {
+    session_.local.hand_raised = true;
+    Apply(json{{"type", "hand_request"}, {"sender_id", "pilot"}, {"action", "lower_hand"}, {"target_id", "me"}});
+    EXPECT_FALSE(session_.local.hand_raised);
+    EXPECT_EQ(toasts_, (std::vector<std::string>{"The host said not now"}));
+
+    json raised = Presence("guest", false);
+    raised["hand_raised"] = true;
+    Apply(raised);
+    EXPECT_EQ(session_.raised_hands.ids, (std::vector<std::string>{"guest"}));
+    EXPECT_TRUE(FindParticipant(session_.participants, "guest")->hand_raised) << "the presence went on to the switch";
+
+    const uint64_t before = session_.not_applied;
+    Apply(json{{"type", "review_note"}, {"sender_id", "guest"}, {"text", "too dark"}});
+    Apply(json{{"type", "distrib_key"}, {"sender_id", "guest"}});
+    EXPECT_EQ(session_.not_applied, before + 1) << "a local session's distrib text is used up unheard";
+    EXPECT_EQ(DistribEngineNow().StatusJson()["received"], json::object());
+}
+
+}  // namespace
