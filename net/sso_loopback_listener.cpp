@@ -54,9 +54,19 @@ void SendAll(int connection, const std::string& text) {
     }
 }
 
+// The browser closes first ("Connection: close"), so the wait after the
+// close (TIME_WAIT) is its, not the port's: without SO_REUSEADDR a port that
+// closed first would refuse the next sign-in's start for a minute.
 void Answer(int connection, const std::string& status_text, const std::string& page) {
     SendAll(connection, WriteLoopbackHttpResponse(status_text, page));
-    ::shutdown(connection, SHUT_WR);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    char sink[512];
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd ready{connection, POLLIN, 0};
+        if (::poll(&ready, 1, kPollMs) < 0) break;
+        if (ready.revents == 0) continue;
+        if (::recv(connection, sink, sizeof sink, 0) <= 0) break;
+    }
     ::close(connection);
 }
 

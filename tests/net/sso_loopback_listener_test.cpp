@@ -60,7 +60,8 @@ TEST(SsoRedirect, AnswersAreSmallUncachedPages) {
               "[SSO] sign-in listener refused a request (expired): not the answer to this sign-in; refused so far: 10");
 }
 
-// One request from a client of the test's own, as the browser sends it; the whole answer.
+// One request from a client of the test's own, as a browser sends it: it
+// reads the answer's Content-Length bytes and closes first.
 std::string Ask(uint16_t port, const std::string& request) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -74,7 +75,14 @@ std::string Ask(uint16_t port, const std::string& request) {
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string answer;
     char buffer[4096];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t head_end = answer.find("\r\n\r\n");
+        const std::size_t length_at = answer.find("Content-Length: ");
+        if (head_end != std::string::npos && length_at != std::string::npos &&
+            answer.size() >= head_end + 4 + std::stoul(answer.substr(length_at + 16)))
+            break;
+    }
     ::close(fd);
     return answer;
 }
@@ -109,6 +117,7 @@ TEST(SsoLoopbackListener, RefusesStrangersThenHandsTheRedirectsCodeOverOnceAndCl
     EXPECT_EQ(favicon.rfind("HTTP/1.1 400 Bad Request", 0), 0u) << favicon;
     EXPECT_NE(favicon.find("Not the answer to this sign-in"), std::string::npos);
     Ask(port, "GET /?state=" + std::string(64, '0') + "&code=forged HTTP/1.1\r\n\r\n");
+    for (int k = 0; k < 100 && listener.Refused() < 2; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(listener.Refused(), 2);
     std::string code;
     EXPECT_FALSE(listener.TakeCode(code)) << "a wrong state gives no code";
@@ -135,8 +144,8 @@ TEST(SsoLoopbackListener, ACancelInTheBrowserAndAPassedWindowEndTheRun) {
     ASSERT_TRUE(WaitForStatus(listener, SsoListenerStatus::Denied));
     EXPECT_EQ(listener.ErrorWord(), "access_denied");
 
-    port = FreePort();
-    ASSERT_FALSE(listener.Start(port, 0.3).empty());
+    // The same port again at once: the closed connection's wait is the browser's, not the port's.
+    ASSERT_FALSE(listener.Start(port, 0.3).empty()) << listener.FailureText();
     EXPECT_EQ(listener.ErrorWord(), "") << "a new start forgets the last run";
     ASSERT_TRUE(WaitForStatus(listener, SsoListenerStatus::ClosedWithoutAnswer));
 

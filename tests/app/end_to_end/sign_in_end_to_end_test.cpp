@@ -18,6 +18,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/fakes/fake_google_site.h"
 #include "tests/fakes/fake_kitsu_site.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -162,6 +163,29 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     EXPECT_NE(disk.find("[SSO] signed in with Google Workspace"), std::string::npos);
     const json requests = google_->Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), json("GET /v1/people/me/connections")), 2);
+}
+
+// A tracker password lives in the keyring, and Forget takes it away with the site.
+TEST_F(SignInEndToEnd, ForgettingATrackerSiteRemovesItsPasswordFromTheKeyring) {
+    const std::string target = "DovraneReview/tracker/127.0.0.1:9";
+    ASSERT_TRUE(keyring_->Seed(target, "alice@example.com", "kitsu-password"));
+    testsupport::WriteWholeFile(Home() / "profile" / "DovraneReview" / "trackers.json",
+                                json{{"sites", {{{"id", "studio"}, {"kind", "kitsu"}, {"base_url", "https://127.0.0.1:9"},
+                                                 {"user", "alice@example.com"}}}}}
+                                    .dump(2));
+    const std::string lookup = "env " + keyring_->BusVariable() + " secret-tool lookup target '" + target +
+                               "' user alice@example.com";
+    auto player = Start();
+    json sites;
+    ASSERT_TRUE(WaitFor([&] {
+        sites = AskOk(*player, {{"cmd", "tracker-sites"}})["sites"];
+        return sites.is_array() && sites.size() == 1 && sites[0]["has_secret"] == true;
+    }, 30s)) << sites.dump();
+    AskOk(*player, {{"cmd", "tracker-disconnect"}, {"site", "studio"}, {"forget", true}});
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ShellOutput(lookup).empty(); }, 30s)) << "still in the keyring";
+    EXPECT_EQ(AskOk(*player, {{"cmd", "tracker-sites"}})["sites"].size(), 0u);
+    Quit(*player);
+    EXPECT_EQ(EverythingOnDisk().find("kitsu-password"), std::string::npos);
 }
 
 }  // namespace
