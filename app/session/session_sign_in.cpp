@@ -286,7 +286,7 @@ void PumpSignIn(PlayerLoop& loop) {
         ui.sign_in = *loaded;
         if (!ui.sign_in.client_id.empty()) CopyField(ui.client_id, ui.sign_in.client_id);
         if (!ui.sign_in.client_secret.empty()) CopyField(ui.client_secret, ui.sign_in.client_secret);
-        ApplyLocalIdentity(loop);
+        if (ui.sign_in.signed_in) ApplyLocalIdentity(loop);
     }
     // Contacts of a sign-in given up meanwhile are dropped.
     if (contacts && ui.sign_in.signed_in) ui.contacts = std::move(*contacts);
@@ -349,9 +349,19 @@ std::optional<UserIdentity> SignedInAccount() {
 }
 
 void ApplyLocalIdentity(PlayerLoop& loop) {
+    const std::optional<UserIdentity> account = SignedInAccount();
+    const UserIdentity& typed = InterfaceState().typed_identity;
+    // A new user who typed no name and signed in nowhere has no name yet: the
+    // session dialogs ask for one.
+    if (!account && TrimIdentityField(typed.name).empty()) {
+        if (loop.session.session_active) return;  // the seat keeps the name it joined with
+        loop.session.local.name.clear();
+        loop.session.local.initials.clear();
+        loop.session.local.email = SanitizeUtf8(TrimIdentityField(typed.email));
+        return;
+    }
     const std::string system_name = PickLocalUserName({}, SystemUserName());
-    const UserIdentity resolved = ResolveUserIdentity(InterfaceState().typed_identity,
-                                                      SignedInAccount().value_or(UserIdentity{}), system_name);
+    const UserIdentity resolved = ResolveUserIdentity(typed, account.value_or(UserIdentity{}), system_name);
     loop.session.local.email = SanitizeUtf8(resolved.email);
     SetLocalIdentity(loop.session, resolved.name, "");
 }

@@ -56,7 +56,6 @@ protected:
         environment.push_back("FAKE_BROWSER_CA=" + google_->CaFile());
         environment.push_back("FAKE_BROWSER_PAGE=" + BrowserPage().string());
         environment.push_back("DOVRANE_SSO_LISTENER_PORT=" + std::to_string(testsupport::PickFreeLoopbackPort()));
-        environment.push_back("USER=render01");
         auto player = std::make_unique<PlayerProcess>(Home(), std::vector<std::string>{"--ipc-port", std::to_string(port_)},
                                                       environment);
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
@@ -111,8 +110,8 @@ void OpenSignIn(PlayerProcess& player) {
 TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARestart) {
     auto player = Start();
     json identity;
-    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).value("name", "") == "render01"; }, 30s))
-        << identity.dump() << " a new user is the system's user name";
+    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).is_object(); }, 30s));
+    EXPECT_EQ(identity.value("name", "?"), "") << "a new user has no name yet";
     EXPECT_FALSE(identity.value("signed_in", true));
 
     // A cancel in the browser comes back as such, and the sign-in can be tried again.
