@@ -92,3 +92,9 @@ void IdentityToJson(nlohmann::json& settings, const UserIdentity& identity) {
     if (!name.empty()) settings["user_name"] = name;
     if (!email.empty()) settings["user_email"] = email;
 }
+
+std::string IdentityEmailLabel(std::string_view email, bool from_studio_account) {
+    std::string label = email.empty() ? std::string("No e-mail") : std::string(email);
+    if (from_studio_account && !email.empty()) label += " \u00b7 from your studio account";
+    return label;
+}

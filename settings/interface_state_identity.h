@@ -30,3 +30,7 @@ UserIdentity IdentityFromJson(const nlohmann::json& settings);
 // Trims both again and writes each only when not empty: an empty field means
 // "use the default" and is not stored.
 void IdentityToJson(nlohmann::json& settings, const UserIdentity& identity);
+
+// The e-mail line under "You appear as": the address or "No e-mail", and
+// " · from your studio account" when it comes from the studio sign-in.
+std::string IdentityEmailLabel(std::string_view email, bool from_studio_account);

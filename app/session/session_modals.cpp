@@ -14,6 +14,7 @@
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_sign_in.h"
 #include "platform/local_addresses.h"
 #include "playlist/playlist_manager.h"
 #include "playback/playlist_access.h"
@@ -307,6 +308,12 @@ void DrawInviteInput(CreateSessionForm& form) {
     ImGui::TextWrapped("They get the link by e-mail when the session starts. Guests never need an account.");
 }
 
+std::string AppearAsEmailLine(const CreateSessionForm& form) {
+    const SsoSignIn& account = sso_ui::CurrentSignIn();
+    const bool from_account = account.signed_in && !account.email.empty() && account.email == form.host_email;
+    return IdentityEmailLabel(form.host_email, from_account);
+}
+
 CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, const std::string& route_summary,
                                       const std::string& notice, float scale) {
     CreateModalOutput out;
@@ -322,7 +329,7 @@ CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form,
     FieldLabel("You appear as");
     ImGui::TextUnformatted(*form.host_name ? form.host_name : "Your name");
     ImGui::SameLine();
-    ImGui::TextDisabled("%s", *form.host_email ? form.host_email : "No e-mail");
+    ImGui::TextDisabled("%s", AppearAsEmailLine(form).c_str());
     ImGui::SameLine();
     if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity",
                       ImVec2(ImGui::CalcTextSize(form.editing_identity ? "Done" : "Change").x + Px(20, s), 0))) {
@@ -453,6 +460,7 @@ json NewSessionReport() {
             {"password_typed", *form.password != '\0'},
             {"password_shown", form.password_shown},
             {"identity_from_account", form.use_account_identity},
+            {"appear_as", {{"name", form.host_name}, {"email_line", AppearAsEmailLine(form)}}},
             {"editing_identity", form.editing_identity},
             {"advanced_open", form.advanced_open},
             {"invite_tags", form.invite_tags.size()},

@@ -220,3 +220,13 @@ TEST(ReplaceIfEqual, ReplacesOnlyTheOldTextAndCutsAtACharacterBoundary) {
     EXPECT_TRUE(ReplaceIfEqual(field, sizeof field, "New", "abcdef\xC3\xA9"));
     EXPECT_STREQ(field, "abcdef");
 }
+
+namespace {
+
+TEST(IdentityEmailLabel, SaysWhereTheAddressComesFrom) {
+    EXPECT_EQ(IdentityEmailLabel("", true), "No e-mail");
+    EXPECT_EQ(IdentityEmailLabel("ann@x", false), "ann@x");
+    EXPECT_EQ(IdentityEmailLabel("ann@x", true), "ann@x \u00b7 from your studio account");
+}
+
+}  // namespace

@@ -150,6 +150,15 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     identity = Identity(*player);
     EXPECT_EQ(identity["name"], "Mira Okafor");
     EXPECT_TRUE(identity.value("signed_in", false));
+    // The new-session dialog shows the seat under the account's name.
+    ClickBox(*player, BarNode(*player)["sessions_button"]);
+    json create_item;
+    ASSERT_TRUE(WaitFor([&] { return (create_item = BarNode(*player)["menu"]["create"]).is_array(); }, 20s));
+    ClickBox(*player, create_item);
+    json create;
+    ASSERT_TRUE(WaitFor([&] { return (create = SessionUi(*player)["create"]).is_object(); }, 20s));
+    EXPECT_EQ(create["appear_as"]["name"], "Mira Okafor");
+    EXPECT_EQ(create["appear_as"]["email_line"], "mira@studio.example \u00b7 from your studio account");
     const json tokens = google_->Tokens();
     ASSERT_EQ(tokens.size(), 1u);
     const std::string token = tokens[0].get<std::string>();
