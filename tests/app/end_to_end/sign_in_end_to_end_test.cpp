@@ -165,6 +165,16 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     const std::optional<testsupport::ReceivedLine> answer = player->AskLine({{"cmd", "status"}}, 20s);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->text.find(token), std::string::npos) << "in an answer";
+
+    // Signing out forgets the account and its token; the e-mail stays as the last one signed in.
+    ClickBox(*player, SessionUi(*player)["create"]["rects"]["cancel"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["create"].is_null(); }, 20s));
+    OpenSignIn(*player);
+    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["sign_out"]);
+    ASSERT_TRUE(WaitFor([&] { return !Identity(*player).value("signed_in", true); }, 20s));
+    EXPECT_EQ(Identity(*player)["contacts"], 0);
+    EXPECT_EQ(Identity(*player)["name"], "") << "back to no name: nothing was typed";
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(history).rfind("0\nENC:", 0) == 0; }, 20s));
     Quit(*player);
     const std::string disk = EverythingOnDisk();
     EXPECT_EQ(disk.find(token), std::string::npos) << "on disk or in a log";
