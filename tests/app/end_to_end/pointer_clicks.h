@@ -26,4 +26,19 @@ inline bool HoverAndClickRect(PlayerProcess& player, const nlohmann::json& rect)
     return true;
 }
 
+// A click of the scripted pointer ("debug-mouse") in the middle of a status
+// rectangle [x1, y1, x2, y2], each step seen in a drawn frame of its own;
+// false when the rectangle is not one.
+inline bool ScriptedClickRect(PlayerProcess& player, const nlohmann::json& rect) {
+    if (!rect.is_array() || rect.size() != 4) return false;
+    const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2;
+    const double y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
+    for (bool down : {false, true, false}) {
+        AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", down}});
+        if (!WaitForDrawnFrames(player, 2)) return false;
+    }
+    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+    return true;
+}
+
 }  // namespace testsupport

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
@@ -587,14 +588,7 @@ json BarNode(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})[
 // A click of the scripted pointer in the middle of a rectangle [x1, y1, x2, y2],
 // each step seen in a frame of its own.
 void ClickRect(PlayerProcess& player, const json& rect) {
-    ASSERT_TRUE(rect.is_array() && rect.size() == 4) << rect.dump();
-    const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2;
-    const double y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
-    for (bool down : {false, true, false}) {
-        AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", down}});
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
-    }
-    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, rect)) << rect.dump();
 }
 
 // The "Sessions" menu item `which` ("create" or "join") of a seat outside a session.

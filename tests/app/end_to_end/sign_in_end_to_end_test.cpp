@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/fakes/fake_google_site.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/run_program.h"
@@ -85,16 +86,8 @@ json Identity(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})
 json SessionUi(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_ui"]; }
 json BarNode(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_bar_node"]; }
 
-// A click of the scripted pointer in the middle of a rectangle [x1, y1, x2, y2].
 void ClickBox(PlayerProcess& player, const json& rect) {
-    ASSERT_TRUE(rect.is_array() && rect.size() == 4) << rect.dump();
-    const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2;
-    const double y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
-    for (bool down : {false, true, false}) {
-        AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"down", down}});
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
-    }
-    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, rect)) << rect.dump();
 }
 
 void OpenSignIn(PlayerProcess& player) {
