@@ -68,6 +68,17 @@ struct SignInUi {
     Rect start, cancel, close, sign_out;
 };
 
+// The resolved display name, for readers off the main thread.
+struct NameCopy {
+    std::mutex mutex;
+    std::string name;
+};
+
+NameCopy& PublishedName() {
+    static NameCopy* const copy = new NameCopy;
+    return *copy;
+}
+
 SignInUi& Ui() {
     static SignInUi ui;
     return ui;
@@ -349,6 +360,13 @@ std::optional<UserIdentity> SignedInAccount() {
 }
 
 void ApplyLocalIdentity(PlayerLoop& loop) {
+    struct Publish {
+        PlayerLoop& loop;
+        ~Publish() {
+            std::lock_guard lock(PublishedName().mutex);
+            PublishedName().name = loop.session.local.name;
+        }
+    } publish{loop};
     const std::optional<UserIdentity> account = SignedInAccount();
     const UserIdentity& typed = InterfaceState().typed_identity;
     // A new user who typed no name and signed in nowhere has no name yet: the
@@ -370,9 +388,19 @@ void InstallIdentityHooks(PlayerLoop& loop) {
     IdentityHooks hooks;
     hooks.local_identity = [&loop] { return UserIdentity{loop.session.local.name, loop.session.local.email}; };
     hooks.signed_in_account = [] { return SignedInAccount(); };
-    hooks.set_local_display_name = [&loop](const std::string& name) { SetLocalIdentity(loop.session, name, ""); };
+    hooks.set_local_display_name = [&loop](const std::string& name) {
+        SetLocalIdentity(loop.session, name, "");
+        std::lock_guard lock(PublishedName().mutex);
+        PublishedName().name = loop.session.local.name;
+    };
     hooks.set_local_email = [&loop](const std::string& email) { loop.session.local.email = email; };
     SetIdentityHooks(std::move(hooks));
+    // Drawings, notes and tracker comments are signed with the resolved name
+    // (the system's while there is none); other threads read it, so a copy.
+    SetLocalDisplayNameReader([] {
+        std::lock_guard lock(PublishedName().mutex);
+        return PublishedName().name;
+    });
 }
 
 json IdentityStateJson(const PlayerLoop& loop) {
