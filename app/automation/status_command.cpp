@@ -145,6 +145,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.windows_json = PreferenceWindowsJson();
     figures.scopes_json = ScopesStatusJson().dump();
     figures.technical_check_json = TechnicalCheckJson().dump();
+    figures.identity_json = sso_ui::IdentityStateJson(loop).dump();
     figures.now = glfwGetTime();
     return figures;
 }
@@ -167,7 +168,6 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                                                 {"local_idx", loop.session.pilot_local_row}};
                         answer["session_ui"] = SessionUiSnapshotJson();
-                        answer["identity"] = sso_ui::IdentityStateJson(loop);
                         answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())

@@ -300,6 +300,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["scopes"] = figures.scopes_json.empty() ? json::object() : json::parse(figures.scopes_json);
     answer["technical_check"] =
         figures.technical_check_json.empty() ? json::object() : json::parse(figures.technical_check_json);
+    answer["identity"] = figures.identity_json.empty() ? json::object() : json::parse(figures.identity_json);
     if (!figures.earlier_full_picture_json.empty())
         answer["ui_level_ui"]["earlier_full_picture"] = json::parse(figures.earlier_full_picture_json);
     answer["tracker"] = Tracker().StatusJson();

@@ -36,6 +36,7 @@ struct StatusFigures {
     std::string windows_json;           // "windows": the Preferences, About and notices windows
     std::string scopes_json;            // "scopes": the scopes' state, the window and the probe
     std::string technical_check_json;   // "technical_check": the check of the clip on screen
+    std::string identity_json;          // "identity": who the local user appears as
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;
