@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"
 #include "platform/threads.h"
@@ -302,6 +303,8 @@ void SsoLoopbackListener::Loop() {
         }
     }
     running_ = false;
+    // The modal polls the status once a frame: an idle loop must draw one.
+    RequestMainLoopWake(WakeReason::Session);
     // The port closes with the run: a late request of the browser finds nobody.
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;

@@ -208,7 +208,7 @@ void ApplyFinished(PlayerLoop& loop, SignInUi& ui, GoogleSignInResult& result) {
     WriteHistoryAway(ui.sign_in, true);
     sso_ui::ApplyLocalIdentity(loop);
     WriteDebugLog("[SSO] signed in with Google Workspace");
-    ui.close_after_sign_in = true;
+    ui.close_after_sign_in = ui.open;
 }
 
 // A grey line that wraps at the modal's edge instead of running past it.
@@ -320,7 +320,10 @@ void SignOut(PlayerLoop& loop) {
 
 void DrawSignInModal(PlayerLoop& loop) {
     SignInUi& ui = Ui();
-    if (ui.request_open) ImGui::OpenPopup(kSignInModal);
+    if (ui.request_open) {
+        ImGui::OpenPopup(kSignInModal);
+        ui.close_after_sign_in = false;
+    }
     ui.request_open = false;
     const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
