@@ -99,14 +99,12 @@ uint16_t ListenerPort() {
     return port > 0 && port < 65536 ? static_cast<uint16_t>(port) : kSsoListenerPort;
 }
 
-std::optional<std::string> HistoryKey(CredentialStore& store, bool create) { return SsoDataKey(store, create); }
-
 // The history goes out on a thread of its own: the keyring may ask the user first.
 void WriteHistoryAway(const SsoSignIn& sign_in, bool create_key) {
     std::thread([sign_in, create_key, folder = ProfileFolder()] {
         SetCurrentThreadName("qj-sso-history");
         CredentialStore store = CredentialStore::Open(folder);
-        const std::optional<std::string> key = HistoryKey(store, create_key);
+        const std::optional<std::string> key = SsoDataKey(store, create_key);
         // Without a key nothing of the sign-in is written: it lasts for this run.
         const SsoSignIn kept = key ? sign_in : SsoSignIn{};
         if (!key && sign_in.signed_in)
@@ -118,7 +116,7 @@ void WriteHistoryAway(const SsoSignIn& sign_in, bool create_key) {
 void LoadProfileThread(std::string folder) {
     SetCurrentThreadName("qj-sso-profile");
     CredentialStore store = CredentialStore::Open(folder);
-    const std::optional<std::string> key = HistoryKey(store, false);
+    const std::optional<std::string> key = SsoDataKey(store, false);
     const SsoSignIn sign_in = ReadSsoHistoryFile(folder, key).value_or(SsoSignIn{});
     {
         std::lock_guard lock(Handed().mutex);
