@@ -85,13 +85,13 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
     hasAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
     highBitDepth = desc && desc->nb_components > 0 && desc->comp[0].depth > 8;
 
-    if (gpuYuvWanted) {
+    if (gpuYuvWanted && gpuYuvToken != 0) {
         gpuYuvSourceFormat = source->format;
         const YuvDescription description =
             DescribeYuvLayout(source->format, source->width, source->height, outWidth, outHeight);
         gpuYuvRefusal = YuvVerdict(description);
         if (gpuYuvRefusal == kYuvPacked) {
-            if (PackYuvFrame(source, gpuYuvLayoutId, pixels)) {
+            if (PackYuvFrame(source, gpuYuvToken, pixels)) {
                 TakeFramePixels(out, width, height);
                 return true;
             }
@@ -265,6 +265,6 @@ void FFmpegDecoder::TakeFramePixels(std::vector<uint8_t>& out, int32_t& width, i
     }
 }
 
-bool FFmpegDecoder::PackYuvFrame(const AVFrame* source, uint64_t layoutId, std::vector<uint8_t>& out) {
-    return PackYuvPlanes(source, layoutId, IsFullRangeYuvFormat(source->format), out);
+bool FFmpegDecoder::PackYuvFrame(const AVFrame* source, uint64_t token, std::vector<uint8_t>& out) {
+    return PackYuvPlanes(source, token, IsFullRangeYuvFormat(source->format), out);
 }
