@@ -291,7 +291,6 @@ ClipYuvRoute TrackGpuYuvStatus(int32_t track) {
     return ClipYuvRouteOf(path);
 }
 
-namespace detail {
 void ResetGpuYuvUploadForTest() {
     GpuYuvUpload& upload = TheGpuYuvUpload();
     DestroyConverter(upload);
@@ -302,4 +301,3 @@ void ResetGpuYuvUploadForTest() {
     GpuDecode().gpu_yuv_upload.store(false);
     GpuDecode().gpu_yuv_upload_chosen = false;
 }
-}  // namespace detail

@@ -124,6 +124,5 @@ ClipYuvRoute TrackGpuYuvStatus(int32_t track);
 // failed card conversion); true on success.
 bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture);
 
-namespace detail {
+// Back to the state at start, for tests.
 void ResetGpuYuvUploadForTest();
-}

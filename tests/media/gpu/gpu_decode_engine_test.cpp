@@ -154,6 +154,10 @@ TEST_F(EngineTest, ThreeFailuresInARowSwitchHardwareDecodingOff) {
               "decodes from now on");
     EXPECT_TRUE(deviceFreed);
     EXPECT_EQ(engine.totalFailures.load(), 5);
+    // A new device does not undo the give-up: it lasts until the next start.
+    engine.Enable(kEngineVaapi, DeviceRef(reinterpret_cast<AVBufferRef*>(&token), [](AVBufferRef*) {}));
+    EXPECT_FALSE(engine.IsEnabled());
+    EXPECT_EQ(engine.state.load(), kStateDisabled);
 }
 
 TEST(NvdecCapabilities, UnknownWithoutTheDriver) {
