@@ -1,9 +1,13 @@
 // The four beta switches' commands and texts, without a card.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "media/gpu/gpu_beta_status.h"
+#include "media/gpu/gpu_decode_engine.h"
+#include "media/gpu/gpu_video_decode.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "settings/preference_store.h"
@@ -43,4 +47,26 @@ TEST(GpuBetaCommands, ValuesMustBeBooleansAndAQueryChangesNothing) {
     EXPECT_EQ(GpuProResStatusText(), "Off: the processor decodes ProRes.");
     EXPECT_EQ(OffStatusText(false, "why", "instead."), "Off by default (why): instead.");
     ResetGpuYuvUploadForTest();
+}
+
+// No decoding card here: the attempt fails for real and names what it tried;
+// a chosen interface gets no fallback.
+TEST(GpuVideoDecode, AnAttemptThatOpensNothingLeavesItUnavailableForTheRun) {
+    gpu_decode::detail::ResetEngineForTest();
+    setenv("QJ_GPU_DECODE_API", "d3d11va", 1);
+    SetGpuVideoDecodeEnabled(true);
+    ASSERT_TRUE(WaitForGpuDecodeInit(30.0));
+    unsetenv("QJ_GPU_DECODE_API");
+    const json status = GpuVideoDecodeStatusJson();
+    EXPECT_EQ(status.value("state", ""), "unavailable");
+    EXPECT_EQ(status.value("reason", ""), "no hardware video decoder opened (d3d11va)");
+    EXPECT_EQ(GpuVideoDecodeStatusText(), "Unavailable on this machine: no hardware video decoder opened (d3d11va)");
+    // Off and on again: no new attempt in this run.
+    SetGpuVideoDecodeEnabled(false);
+    SetGpuVideoDecodeEnabled(true);
+    EXPECT_EQ(gpu_decode::TheEngine().state.load(), kGpuStateUnavailable);
+    EXPECT_EQ(GpuVideoDecodeStatusJson().value("clip", ""), "none");
+    SetGpuVideoDecodeEnabled(false);
+    EXPECT_EQ(GpuVideoDecodeStatusJson().value("clip_reason", ""), "the beta is off");
+    gpu_decode::detail::ResetEngineForTest();
 }
