@@ -162,6 +162,15 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
     Open(*player, "prores422.mov");
     EXPECT_TRUE(ConvertedOnTheCard(*player)) << Status(*player, "gpu_yuv").dump() << player->Log();
     EXPECT_TRUE(ScreenShows(cpu));
+    const std::filesystem::path shot = dir_ / "shot.png";
+    AskOk(*player, {{"cmd", "screenshot"}, {"output", shot.string()}});
+    const std::array<int, 3> written = testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path());
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(written[c], cpu[c], 2) << c;
+    // Three idle seconds after the last conversion the planes' textures go.
+    EXPECT_TRUE(WaitFor([&] {
+        const json yuv = Status(*player, "gpu_yuv");
+        return yuv.value("vram_bytes", 1ull) == 0 && yuv.value("staging_bytes", 1ull) == 0;
+    }, 20s)) << Status(*player, "gpu_yuv").dump();
     Quit(*player);
 
     const json saved = SavedSettings();
