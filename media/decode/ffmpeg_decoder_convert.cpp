@@ -19,6 +19,7 @@ extern "C" {
 #include "media/decode/gpu_yuv_layout.h"
 #include "media/decode/gpu_yuv_pack.h"
 #include "media/decode/media_container.h"
+#include "media/gpu/gpu_yuv_frame_verdict.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ int ConvertIntoWrapped(SwsContext* converter, AVFrame* target, uint8_t* bytes, s
 
 bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height) {
     ++framesConverted;
-    if (GpuFrameToViewer(frame, outWidth, outHeight, gpuSlot, pixels)) {
+    // Frames the card decoded leave as this decoder's planes buffers.
+    if (gpuSlot.active && gpuYuvToken == 0) gpuYuvToken = MakeFrameProducerId();
+    if (GpuFrameToViewer(frame, outWidth, outHeight, gpuYuvToken, gpuSlot, pixels)) {
         TakeFramePixels(out, width, height);
         return true;
     }

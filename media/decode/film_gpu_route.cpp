@@ -20,7 +20,7 @@ void RouteDecodedFrame(FrameData& frame, FFmpegDecoder& decoder) {
     const uint8_t* bytes = frame.pixels ? frame.pixels->data() : nullptr;
     const uint64_t count = frame.pixels ? PlanesBufferSize(bytes, frame.pixels->size()) : 0;
     const GpuYuvFrameVerdict verdict = EvaluateGpuYuvFrame(chooser, want, decoder.jpegFastPathUsed, bytes, count,
-                                                           frame.width, frame.height, false);
+                                                           frame.width, frame.height, decoder.gpuSlot.lastFrameAsGpuYuv);
     decoder.gpuYuvWanted = chooser.yuv_wanted;
     decoder.gpuYuvToken = chooser.token;
     GpuYuvUpload& upload = TheGpuYuvUpload();
@@ -30,7 +30,8 @@ void RouteDecodedFrame(FrameData& frame, FFmpegDecoder& decoder) {
         frame.gl_type = verdict.deep ? kGlUnsignedShort : kGlUnsignedByte;
         frame.byte_size = static_cast<int64_t>(count);
         upload.frames_planes.fetch_add(1);
-        if (!want) upload.notice.store(true);
+        // Planes nobody converts now: the next upkeep drops them.
+        if (upload.state.load() != kGpuStateReady) upload.notice.store(true);
     }
     if (verdict.wake) {
         upload.notice.store(true);
