@@ -28,6 +28,7 @@
 #include "app/startup/library_set_up.h"
 #include "app/startup/shutdown_order.h"
 #include "app/startup/window_start_up.h"
+#include "app/loop/gpu_upkeep.h"
 #include "automation/automation_server.h"
 #include "export/export_queue.h"
 #include "app/startup/export_grade.h"
@@ -262,6 +263,8 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 });
                 break;
             case CloseStep::Services:
+                // GL objects go while the context is still current.
+                if (RunningLoop()) ReleaseGpuObjectsAtClose(*RunningLoop());
                 TheViewportShmWriter().Shutdown();
                 ScopesShutdown(TheScopesEngine());
                 StopCdlLoads(2000);

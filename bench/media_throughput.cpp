@@ -56,10 +56,13 @@ void ReportFrames(benchmark::State& state, int64_t frames) {
 // automatic decoder thread count with frame threading for long-GOP codecs,
 // threaded conversion at full size, no hardware device (none exists here).
 void DecodeWithPlayer(benchmark::State& state, const std::string& clip, int32_t expectedFrames,
-                      bool jpegFastPath = true) {
+                      bool jpegFastPath = true, bool planes = false) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
     decoder.allowJpegFastPath = jpegFastPath;
+    // Armed for GPU YUV upload: frames leave as planes buffers, no conversion.
+    decoder.gpuYuvWanted = planes;
+    decoder.gpuYuvToken = planes ? 1 : 0;
     std::vector<uint8_t> pixels;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -343,6 +346,7 @@ void ReadExrWithOiiotoolPerWorker(benchmark::State& state) {
 
 constexpr const char* kH264Ours = "decode/h264_1080p/FFmpegDecoder";
 constexpr const char* kH264Ffmpeg = "decode/h264_1080p/ffmpeg";
+constexpr const char* kH264Planes = "decode/h264_1080p/FFmpegDecoder_planes";
 constexpr const char* kH264FfmpegTimer = "decode/h264_1080p/ffmpeg_own_timer";
 constexpr const char* kProResOurs = "decode/prores_1080p/FFmpegDecoder";
 constexpr const char* kProResFfmpeg = "decode/prores_1080p/ffmpeg";
@@ -375,6 +379,8 @@ void RegisterMeasures() {
     using benchmedia::kProResFrames;
     Register(kH264Ours, Clock::Wall, [](benchmark::State& s) { DecodeWithPlayer(s, gMedia.h264Clip, kH264Frames); });
     Register(kH264Ffmpeg, Clock::Wall, [](benchmark::State& s) { DecodeWithFFmpeg(s, gMedia.h264Clip, kH264Frames); });
+    Register(kH264Planes, Clock::Wall,
+             [](benchmark::State& s) { DecodeWithPlayer(s, gMedia.h264Clip, kH264Frames, true, true); });
     Register(kH264FfmpegTimer, Clock::Reported,
              [](benchmark::State& s) { DecodeWithFFmpegOwnTimer(s, gMedia.h264Clip, kH264Frames); });
     Register(kProResOurs, Clock::Wall,
@@ -455,6 +461,10 @@ void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loa
          {kH264Ours, "FFmpegDecoder, film-thread settings, to packed RGB"},
          {{kH264Ffmpeg, ffmpegLine + ", wall"}, {kH264FfmpegTimer, ffmpegLine + ", its -benchmark rtime"}},
          0.9},
+        {"H.264 1080p as planes (GPU YUV upload), " + std::to_string(benchmedia::kH264Frames) + " frames",
+         {kH264Planes, "FFmpegDecoder, film-thread settings, planes buffers for the card"},
+         {{kH264Ours, "FFmpegDecoder to packed RGB"}, {kH264Ffmpeg, ffmpegLine + ", wall"}},
+         1.0},
         {"ProRes 422 1080p, " + std::to_string(benchmedia::kProResFrames) + " frames",
          {kProResOurs, "FFmpegDecoder, film-thread settings, to packed RGB"},
          {{kProResFfmpeg, ffmpegLine + ", wall"}, {kProResFfmpegTimer, ffmpegLine + ", its -benchmark rtime"}},

@@ -1,7 +1,12 @@
 #include "model/frame_data.h"
 
+#include <atomic>
+
 FrameDataPtr MakeFrameData() {
-    return std::make_shared<FrameData>();
+    static std::atomic<uint64_t> stamps{0};
+    auto frame = std::make_shared<FrameData>();
+    frame->stamp = stamps.fetch_add(1) + 1;
+    return frame;
 }
 
 bool IsUsableFrame(const FrameData& frame) {

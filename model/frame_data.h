@@ -59,11 +59,16 @@ struct FrameData {
     // No real picture: a 4-byte zero buffer standing for a frame that failed to
     // decode. A cache never lets one replace a real picture.
     bool placeholder = false;
+    // Drawn once per made frame (MakeFrameData): what is derived from this
+    // picture (a CPU twin) is keyed on it, never on the pixel vector's
+    // address, which the pool hands to the next frame.
+    uint64_t stamp = 0;
 };
 
 using FrameDataPtr = std::shared_ptr<FrameData>;
 
-// A new frame record with the defaults, made in one allocation with its counts.
+// A new frame record with the defaults and a stamp of its own, made in one
+// allocation with its counts.
 FrameDataPtr MakeFrameData();
 
 // True when a consumer may use the picture: ready, with pixels, and real.

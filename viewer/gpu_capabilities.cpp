@@ -1,11 +1,13 @@
 #include "viewer/gpu_capabilities.h"
 
 #include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <string_view>
+
+#include "media/gpu/gpu_yuv_converter.h"
 
 namespace {
 
@@ -45,17 +47,28 @@ bool HasBptcSupport(const std::string& gl_version, const std::string& gl_extensi
 }
 
 bool GpuSharesSystemMemory(const std::string& renderer, uint64_t dedicated_video_memory) {
-    // Software rasterisers, Intel graphics and AMD's integrated "Radeon Graphics".
-    static constexpr std::array<std::string_view, 7> kSharedMemoryNames = {
-        "llvmpipe", "softpipe", "swrast", "software", "intel", "radeon graphics", "radeon(tm) graphics"};
+    if (dedicated_video_memory >= kSmallDedicatedMemory) return false;
     const std::string lowered = Lowered(renderer);
-    for (const std::string_view name : kSharedMemoryNames)
-        if (lowered.find(name) != std::string::npos) return true;
-    return dedicated_video_memory > 0 && dedicated_video_memory < kSmallDedicatedMemory;
+    const auto holds = [&lowered](std::initializer_list<std::string_view> names) {
+        for (const std::string_view name : names)
+            if (lowered.find(name) != std::string::npos) return true;
+        return false;
+    };
+    if (holds({"llvmpipe", "softpipe", "swiftshader", "software", "apple m", "apple gpu"})) return true;
+    // Intel graphics share the RAM, except the discrete Arc cards.
+    if (holds({"intel"})) return !holds({"arc(tm) a", "arc a", " arc b", "arc(tm) b"});
+    // AMD's integrated Radeon graphics share it; its discrete cards do not.
+    if (holds({"amd", "radeon"})) return holds({"radeon graphics", "vega", "780m", "760m", "680m", "660m"});
+    return dedicated_video_memory > 0;
 }
 
-bool IsIntelGpu(const std::string& vendor, const std::string& renderer) {
-    return Lowered(vendor).find("intel") != std::string::npos || Lowered(renderer).find("intel") != std::string::npos;
+bool IsIntelGpu(const std::string& vendor, const std::string& renderer) { return IsIntelCardName(vendor, renderer); }
+
+bool IsSoftwareRendererName(const std::string& device_name) {
+    const std::string lowered = Lowered(device_name);
+    for (const std::string_view name : {"llvmpipe", "lavapipe", "swiftshader", "microsoft basic render"})
+        if (lowered.find(name) != std::string::npos) return true;
+    return false;
 }
 
 bool BptcAvailable() { return g_bptc_available.load(); }

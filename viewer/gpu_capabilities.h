@@ -8,13 +8,19 @@
 // "GL_ARB_texture_compression_bptc" or "GL_EXT_texture_compression_bptc".
 bool HasBptcSupport(const std::string& gl_version, const std::string& gl_extensions);
 
-// True when the card keeps its textures in system RAM: software renderers,
-// integrated graphics recognised by name, and cards with little dedicated
-// memory (0 = unknown, which says nothing).
+// True when the card keeps its textures in system RAM. 512 MiB or more of
+// dedicated memory says no; then by name: software renderers and Apple GPUs
+// share it, Intel graphics too (not the discrete Arc cards), AMD only its
+// integrated Radeon graphics; any other card shares it when it has a little
+// dedicated memory (0 = unknown, which says nothing).
 bool GpuSharesSystemMemory(const std::string& renderer, uint64_t dedicated_video_memory);
 
 // True when the vendor or the renderer names Intel, in any case.
 bool IsIntelGpu(const std::string& vendor, const std::string& renderer);
+
+// A software renderer offered as a device (llvmpipe, lavapipe, SwiftShader,
+// Microsoft Basic Render), in any case: never chosen as a GPU.
+bool IsSoftwareRendererName(const std::string& device_name);
 
 // Set once at start-up, read from any thread. BPTC is off until known; the
 // setting that keeps BC6H companions in VRAM can only be in force when it is on.

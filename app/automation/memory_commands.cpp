@@ -13,6 +13,7 @@
 #include "media/cache/memory_budget_command.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_records_prune.h"
+#include "media/gpu/gpu_beta_status.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -62,12 +63,11 @@ std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, Play
 
 // The GPU decode switches belong to the GPU decoders, which this build does
 // not have: "value" is checked, then the command says so.
-std::string IpcGpuSwitch(IpcRequest& request) {
-    std::optional<bool> value;
-    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
-        return CommandRefusal(request.Command(), refusal);
-    if (!value) return {};
-    return CommandRefusal(request.Command(), "GPU decoding is not in this build");
+// The four beta GPU switches; a change is saved with the session configuration.
+std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state) {
+    const json answer = HandleGpuBetaCommand(request.Command(), request.Json(),
+                                             [&state] { SaveSessionConfig(state.current_frame); });
+    return answer.dump();
 }
 
 std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
@@ -191,8 +191,8 @@ void RegisterMemoryCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "cache-info", IpcCompressionCache);
     RegisterCommand(table, "cache-purge", IpcCompressionCache);
     for (const char* name : {"set-gpu-decode", "set-gpu-yuv", "set-gpu-prores", "set-gpu-video-decode"}) {
-        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-            return IpcGpuSwitch(request);
+        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+            return IpcGpuSwitch(request, state);
         });
     }
 }

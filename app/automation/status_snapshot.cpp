@@ -20,6 +20,7 @@
 #include "colour/grade_json.h"
 #include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
+#include "media/gpu/gpu_beta_status.h"
 #include "playback/clock_helpers.h"
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
@@ -211,13 +212,17 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
 void AddAbsentAreas(json& answer) {
     for (const char* key :
          {"annotations", "classique_mode_button", "console_ui", "contact_sheet_ui", "decode",
-          "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
+          "edit", "export_tab", "export_ui",
           "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_notes_ui", "steps",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
     answer["r3d_gpu"] = R3dGpuStatusJson();
+    answer["gpu_video_decode"] = GpuVideoDecodeStatusJson();
+    answer["gpu_yuv"] = GpuYuvStatusJson();
+    answer["gpu_decode"] = GpuDecodeStatusJson();
+    answer["gpu_prores"] = GpuProResStatusJson();
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
                             {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
 }

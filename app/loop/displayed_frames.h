@@ -78,16 +78,21 @@ struct TextureUploadHooks {
     // True once after an upload into `texture` was found to have failed late.
     std::function<bool(uint32_t texture)> take_failed_upload;
     std::function<void(uint32_t texture)> delete_texture;
+    // Releases the upload buffers; the close path calls it with the context current.
+    std::function<void()> release_gl;
 };
 
-// The direct GL upload through the viewer's function table (the pictures go
-// straight from their memory; no pixel-unpack buffers).
+struct PixelUploadRing;
+
+// The GL upload through the viewer's function table: CPU pixels through a
+// pixel upload ring per track, GPU kinds through UploadGpuFrame.
 TextureUploadHooks MakeGlTextureUploadHooks();
 
 // Uploads `picture` into `track` through the viewer's function table:
 // creates the texture (linear filtering, clamped edges) on first use and
-// reallocates only when size, type or format change. False on a GL error.
-bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture);
+// reallocates only when size, type or format change. CPU pixels go through
+// `ring` when one is given. False on a GL error.
+bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, PixelUploadRing* ring = nullptr);
 
 // The loop's shown pictures, read by the viewport, the overlays and the
 // status snapshot (the atomics by other threads too).

@@ -1,8 +1,16 @@
-// The direct upload of the shown pictures through the viewer's GL table.
+// The upload of the shown pictures through the viewer's GL table: CPU pixels
+// through each track's pixel upload ring, frames kept in GPU form through
+// their own paths, compressed pictures as they are.
 #include <cstddef>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "app/loop/displayed_frames.h"
+#include "media/gpu/gpu_yuv_upload.h"
 #include "viewer/gl_functions.h"
+#include "viewer/pixel_upload_ring.h"
 
 namespace {
 
@@ -38,9 +46,28 @@ bool CreateTexture(TrackTexture& track) {
     return true;
 }
 
-bool SendPixels(const FrameData& picture, const TextureFormat& format, bool full_allocation) {
+bool IsGpuKind(uint32_t kind) {
+    return kind == kFrameKindGpuYuv || kind == kFrameKindGpuProRes || kind == kFrameKindGpuOwnFormat;
+}
+
+// Gives the bound texture its pixels from `data`, or from the bound
+// pixel-unpack buffer at offset 0 when `data` is null.
+void SpecifyPicture(const FrameData& picture, const TextureFormat& format, bool full_allocation, const void* data) {
+    GlFunctions& gl = Gl();
+    if (full_allocation) {
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, format.internal_format, picture.width, picture.height, 0,
+                        static_cast<GLenum>(format.pixel_format), static_cast<GLenum>(format.pixel_type), data);
+        return;
+    }
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height,
+                       static_cast<GLenum>(format.pixel_format), static_cast<GLenum>(format.pixel_type), data);
+}
+
+bool SendPixels(const TrackTexture& track, const FrameData& picture, const TextureFormat& format,
+                bool full_allocation, PixelUploadRing* ring) {
     GlFunctions& gl = Gl();
     const void* data = picture.pixels->data();
+    if (IsGpuKind(picture.kind)) return UploadGpuFrame(picture, track.texture, full_allocation) != 0;
     if (picture.kind != kFrameKindCpuPixels) {
         // Compressed pictures carry their GL format as the kind tag.
         if (!gl.glCompressedTexImage2D || picture.byte_size <= 0 ||
@@ -51,21 +78,38 @@ bool SendPixels(const FrameData& picture, const TextureFormat& format, bool full
         return true;
     }
     // A short buffer would make the driver read past its end.
-    if (picture.pixels->size() < PlainPictureBytes(picture, format)) return false;
-    if (full_allocation) {
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, format.internal_format, picture.width, picture.height, 0,
-                        static_cast<GLenum>(format.pixel_format), static_cast<GLenum>(format.pixel_type), data);
+    const size_t bytes = PlainPictureBytes(picture, format);
+    if (picture.pixels->size() < bytes) return false;
+    if (!full_allocation && !gl.glTexSubImage2D) return false;
+    if (ring != nullptr && ring->Upload(data, bytes)) {
+        SpecifyPicture(picture, format, full_allocation, nullptr);
+        ring->Fence();
+        gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         return true;
     }
-    if (!gl.glTexSubImage2D) return false;
-    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height,
-                       static_cast<GLenum>(format.pixel_format), static_cast<GLenum>(format.pixel_type), data);
+    SpecifyPicture(picture, format, full_allocation, data);
     return true;
 }
 
+// One ring per track texture record (A and B), made on first use.
+struct TrackUploadRings {
+    std::vector<std::pair<const TrackTexture*, std::unique_ptr<PixelUploadRing>>> rings;
+
+    PixelUploadRing* For(const TrackTexture& track) {
+        for (auto& [owner, ring] : rings) {
+            if (owner == &track) return ring.get();
+        }
+        rings.emplace_back(&track, std::make_unique<PixelUploadRing>());
+        return rings.back().second.get();
+    }
+    void Release() {
+        for (auto& entry : rings) entry.second->Release();
+    }
+};
+
 }  // namespace
 
-bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture) {
+bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, PixelUploadRing* ring) {
     GlFunctions& gl = Gl();
     if (!gl.glGenTextures || !gl.glBindTexture || !gl.glTexImage2D || !gl.glPixelStorei || !gl.glGetError)
         return false;
@@ -81,7 +125,7 @@ bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture) {
     if (gl.glBindBuffer) gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, format.unpack_alignment);
-    const bool sent = SendPixels(picture, format, full_allocation);
+    const bool sent = SendPixels(track, picture, format, full_allocation, ring);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (!sent || gl.glGetError() != GL_NO_ERROR) return false;
     if (full_allocation) {
@@ -95,7 +139,12 @@ bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture) {
 
 TextureUploadHooks MakeGlTextureUploadHooks() {
     TextureUploadHooks hooks;
-    hooks.upload = UploadPictureToTexture;
+    auto rings = std::make_shared<TrackUploadRings>();
+    hooks.upload = [rings](TrackTexture& track, const FrameData& picture) {
+        return UploadPictureToTexture(track, picture, rings->For(track));
+    };
+    hooks.take_failed_upload = TakeUploadFailure;
+    hooks.release_gl = [rings] { rings->Release(); };
     hooks.delete_texture = [](uint32_t texture) {
         if (!Gl().glDeleteTextures) return;
         const GLuint name = texture;

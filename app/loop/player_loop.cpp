@@ -1,6 +1,8 @@
 #include "app/loop/stream_capture.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/player_loop.h"
+
+#include "app/loop/gpu_upkeep.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
 
@@ -942,6 +944,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     SetViewerCdlStateUpdater(FollowRowCdlOnScreen);
     KeepTrackerLaunchLinks(options.links);
     loop.upload_hooks = MakeGlTextureUploadHooks();
+    ConnectGpuUpkeep(loop);
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
     loop.audio_device = AudioDeviceStateAtStart(loop.owner.audio.get(), glfwGetTime());

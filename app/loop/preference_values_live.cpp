@@ -9,7 +9,9 @@
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
+#include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_yuv_upload.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_identity_apply.h"
 #include "settings/interface_state_level.h"
@@ -37,23 +39,17 @@ constexpr size_t kWatermarkTextBytes = 127;
 const char* OnOff(bool on) { return on ? "on" : "off"; }
 
 void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& after, std::vector<const char*>& changed) {
-    GpuDecodeSwitches& gpu = GpuDecode();
     if (after.kvor_gpu_decode != before.kvor_gpu_decode) {
-        gpu.kvor_gpu_decode.store(after.kvor_gpu_decode);
-        gpu.kvor_gpu_decode_chosen = true;
-        WriteDebugLog(std::string("[KVOR GPU] GPU decode for KVOR (beta) turned ") + OnOff(after.kvor_gpu_decode));
+        SetGpuKvbxDecode(after.kvor_gpu_decode);
         changed.push_back("kvor_gpu_decode");
     }
     if (after.gpu_yuv_upload != before.gpu_yuv_upload) {
-        gpu.gpu_yuv_upload.store(after.gpu_yuv_upload);
-        gpu.gpu_yuv_upload_chosen = true;
-        WriteDebugLog(std::string("[GPU YUV] GPU YUV upload for movies (beta) turned ") + OnOff(after.gpu_yuv_upload));
+        SetGpuYuvUpload(after.gpu_yuv_upload);
         changed.push_back("gpu_yuv_upload");
     }
     if (after.gpu_video_decode != before.gpu_video_decode) {
-        gpu.gpu_video_decode_chosen = true;
+        GpuDecode().gpu_video_decode_chosen = true;
         SetGpuVideoDecodeEnabled(after.gpu_video_decode);
-        WriteDebugLog(std::string("[GPU decode] GPU video decode (beta) turned ") + OnOff(after.gpu_video_decode));
         changed.push_back("gpu_video_decode");
     }
     if (after.gpu_prores_decode != before.gpu_prores_decode)

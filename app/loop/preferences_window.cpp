@@ -8,6 +8,7 @@
 #include "foundation/debug_log.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
+#include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -54,6 +55,10 @@ void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesFacts& facts) {
     facts.pool_limit_bytes = pool.limit_bytes;
     facts.ui_fps = ImGui::GetIO().Framerate;
     facts.bptc_available = BptcAvailable();
+    facts.gpu_video_decode_status = GpuVideoDecodeStatusText();
+    facts.gpu_yuv_status = GpuYuvStatusText();
+    facts.kvor_gpu_status = GpuDecodeStatusText();
+    facts.gpu_prores_status = GpuProResStatusText();
     facts.clip_has_alpha = TrackLoads().flags_a.has_alpha.load();
     facts.clip_high_bit_depth = TrackLoads().flags_a.precise_source.load();
     facts.now_seconds = glfwGetTime();

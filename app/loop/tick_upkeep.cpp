@@ -61,6 +61,7 @@ void RunCacheUpkeep(TickUpkeepState& upkeep, const TickUpkeepHooks& hooks) {
         upkeep.last_vram_budget = now;
     }
     CallIfSet(hooks.ram_cache_fill_step);
+    CallIfSet(hooks.tick_gpu_upkeep);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ struct TickUpkeepHooks {
     // Timed and every-tick cache upkeep.
     std::function<void()> compute_vram_ring_budget;
     std::function<void()> ram_cache_fill_step;  // limits itself to every 0.5 s
+    // The GPU decode upkeep (converter life, give-ups, idle release), every tick.
+    std::function<void()> tick_gpu_upkeep;
 
     // The close request and its guards.
     std::function<bool()> window_should_close;
@@ -87,7 +89,8 @@ int32_t TakeRowLoadRequest();
 // Tick head, first in the tick (before the session messages): ends the tick at
 // once (false) when quit is set; otherwise runs the colour-space, row-load,
 // tick-count and audio steps, the wait, the stream and distribution ticks, the
-// 30-tick playlist upkeep, the 5 s VRAM budget and the cache fill step.
+// 30-tick playlist upkeep, the 5 s VRAM budget, the cache fill step and the GPU
+// upkeep.
 bool RunTickHead(MainLoopState& state, TickUpkeepState& upkeep, const TickUpkeepHooks& hooks);
 
 // After the shown-clip and decode-scale steps: a close request that no guard

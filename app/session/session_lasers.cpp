@@ -8,12 +8,14 @@ float ScaleLaserSize(float size, float sender_plate_height, float local_picture_
     return size * local_picture_height / sender_plate_height;
 }
 
-void UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
+bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                       float x, float y, bool active, float size, uint32_t color, double time) {
     if (lasers.session_id != current_session_id) {
         lasers.pointers.clear();
+        lasers.trails.clear();
         lasers.session_id = current_session_id;
     }
+    if (lasers.pointers.size() >= kMostLaserPointers && lasers.pointers.count(sender) == 0) return false;
     LaserPointerState& pointer = lasers.pointers[sender];
     ++pointer.message_count;
     pointer.x = x;
@@ -22,12 +24,13 @@ void UpdateLaserState(SessionLasers& lasers, const std::string& current_session_
     pointer.size = size;
     pointer.color = color;
     pointer.time = time;
+    return true;
 }
 
 void ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                        float x, float y, bool active, float size, uint32_t color, double time) {
     std::lock_guard<std::mutex> lock(lasers.mutex);
-    UpdateLaserState(lasers, current_session_id, sender, x, y, active, size, color, time);
+    if (!UpdateLaserState(lasers, current_session_id, sender, x, y, active, size, color, time)) return;
     if (!active) {
         lasers.trails.erase(sender);
         return;

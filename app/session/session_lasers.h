@@ -49,9 +49,14 @@ inline constexpr std::size_t kMaxLaserTrailSamples = 256;
 // height is a finite number >= 1; else the size unchanged.
 float ScaleLaserSize(float size, float sender_plate_height, float local_picture_height);
 
+// At most this many seats point at once; a session holds no more participants.
+inline constexpr std::size_t kMostLaserPointers = 64;
+
 // A pointer of another session empties the map first; then the sender's
-// entry is made or updated. Call with the mutex held.
-void UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
+// entry is made or updated. A new sender beyond kMostLaserPointers is
+// refused (false): invented sender ids never grow the map. Call with the
+// mutex held.
+bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                       float x, float y, bool active, float size, uint32_t color, double time);
 
 // One received pointer, under the mutex: the state above, then the sender's

@@ -125,7 +125,7 @@ public:
     void ResizeFrameBuffer(std::size_t bytes);
     bool ScaleFrame(const AVFrame* source, int format, std::size_t bytes);
     bool ScaleFrameViaRgba(const AVFrame* source);
-    bool PackYuvFrame(const AVFrame* source, uint64_t layoutId, std::vector<uint8_t>& out);
+    bool PackYuvFrame(const AVFrame* source, uint64_t token, std::vector<uint8_t>& out);
     void SetConversionThreads(int32_t count);
     SwsContext* MakeScaler(int32_t sw, int32_t sh, int sourceFormat, int targetFormat, int flags);
 
@@ -179,7 +179,7 @@ public:
     bool allowRgbaIntermediate = true;
     bool allowJpegFastPath = true;
     bool gpuYuvWanted = false;
-    uint64_t gpuYuvLayoutId = 0;
+    uint64_t gpuYuvToken = 0;
     uint8_t gpuYuvRefusal = 1;
     int gpuYuvSourceFormat = -1;
     GpuDecodeSlotState gpuSlot;

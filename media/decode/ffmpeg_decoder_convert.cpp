@@ -19,6 +19,7 @@ extern "C" {
 #include "media/decode/gpu_yuv_layout.h"
 #include "media/decode/gpu_yuv_pack.h"
 #include "media/decode/media_container.h"
+#include "media/gpu/gpu_yuv_frame_verdict.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ int ConvertIntoWrapped(SwsContext* converter, AVFrame* target, uint8_t* bytes, s
 
 bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height) {
     ++framesConverted;
-    if (GpuFrameToViewer(frame, outWidth, outHeight, gpuSlot, pixels)) {
+    // Frames the card decoded leave as this decoder's planes buffers.
+    if (gpuSlot.active && gpuYuvToken == 0) gpuYuvToken = MakeFrameProducerId();
+    if (GpuFrameToViewer(frame, outWidth, outHeight, gpuYuvToken, gpuSlot, pixels)) {
         TakeFramePixels(out, width, height);
         return true;
     }
@@ -85,13 +88,13 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
     hasAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
     highBitDepth = desc && desc->nb_components > 0 && desc->comp[0].depth > 8;
 
-    if (gpuYuvWanted) {
+    if (gpuYuvWanted && gpuYuvToken != 0) {
         gpuYuvSourceFormat = source->format;
         const YuvDescription description =
             DescribeYuvLayout(source->format, source->width, source->height, outWidth, outHeight);
         gpuYuvRefusal = YuvVerdict(description);
         if (gpuYuvRefusal == kYuvPacked) {
-            if (PackYuvFrame(source, gpuYuvLayoutId, pixels)) {
+            if (PackYuvFrame(source, gpuYuvToken, pixels)) {
                 TakeFramePixels(out, width, height);
                 return true;
             }
@@ -265,6 +268,6 @@ void FFmpegDecoder::TakeFramePixels(std::vector<uint8_t>& out, int32_t& width, i
     }
 }
 
-bool FFmpegDecoder::PackYuvFrame(const AVFrame* source, uint64_t layoutId, std::vector<uint8_t>& out) {
-    return PackYuvPlanes(source, layoutId, IsFullRangeYuvFormat(source->format), out);
+bool FFmpegDecoder::PackYuvFrame(const AVFrame* source, uint64_t token, std::vector<uint8_t>& out) {
+    return PackYuvPlanes(source, token, IsFullRangeYuvFormat(source->format), out);
 }

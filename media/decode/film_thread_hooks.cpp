@@ -25,11 +25,6 @@ std::string AwaitedClipPath() {
     return hook ? hook() : std::string();
 }
 
-void EvaluateGpuPath(FrameData& frame, const FFmpegDecoder& decoder) {
-    const auto& hook = Installed().evaluate_gpu_path;
-    if (hook) hook(frame, decoder);
-}
-
 bool IsTimedFrame(const std::string& key_path, int32_t frame) {
     const auto& hook = Installed().is_timed_frame;
     return hook && hook(key_path, frame);

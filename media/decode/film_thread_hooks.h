@@ -1,6 +1,6 @@
 #pragma once
 // What the film threads ask of the floors above them: the playlist, the row
-// loader, the GPU decode chooser, the export engine's seek timing, the audio
+// loader, the export engine's seek timing, the audio
 // extractor and the memory status. The app installs the hooks at start; an
 // unset hook gives the answer of a player that has none of these. Every hook
 // is called on a film thread (or on "qj-wave-b"), never on the main thread.
@@ -19,8 +19,6 @@ struct FilmThreadHooks {
     // The clip path whose first frame the row loader waits for (a frame key
     // path), read under the loader's mutex. Unset: none.
     std::function<std::string()> awaited_clip_path;
-    // Fills the GPU-path fields of a decoded frame. Unset: CPU frames only.
-    std::function<void(FrameData& frame, const FFmpegDecoder& decoder)> evaluate_gpu_path;
     // The frame is the one the seek timing measures. Unset: false.
     std::function<bool(const std::string& key_path, int32_t frame)> is_timed_frame;
     // The audio extractor already holds the clip's whole sound, so the film
@@ -44,7 +42,6 @@ const FilmThreadHooks& FilmHooks();
 // The hooks with their safe answers when unset.
 bool CurrentRowColourSpaceUserSet();
 std::string AwaitedClipPath();
-void EvaluateGpuPath(FrameData& frame, const FFmpegDecoder& decoder);
 bool IsTimedFrame(const std::string& key_path, int32_t frame);
 bool AudioTakenWhole(const std::string& path);
 uint64_t CacheSlackBytes();

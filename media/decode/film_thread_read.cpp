@@ -9,6 +9,7 @@
 #include "media/cache/memory_pool.h"
 #include "media/decode/decode_records_timing.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/film_gpu_route.h"
 #include "media/decode/film_thread_core.h"
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
@@ -121,7 +122,7 @@ void FilmThreadCore::PublishDecodedFrame(int32_t width, int32_t height, int64_t 
     frame->state = kFrameStateReady;
     frame->from_video = true;
     frame->spill_allowed = true;
-    EvaluateGpuPath(*frame, *decoder_);
+    RouteDecodedFrame(*frame, *decoder_);
 
     const int64_t end_ns = ReadSteadyNs();
     const double decode_ms = static_cast<double>(end_ns - start_ns) / 1e6;

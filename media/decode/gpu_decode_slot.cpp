@@ -157,8 +157,8 @@ bool SwitchDecodePath(FFmpegDecoder& decoder, int32_t frame) {
     return frame < 0 || decoder.SeekToFrame(frame, nullptr, false);
 }
 
-bool GpuFrameToViewer(const AVFrame* frame, int32_t outWidth, int32_t outHeight, GpuDecodeSlotState& state,
-                      std::vector<uint8_t>& pixels) {
+bool GpuFrameToViewer(const AVFrame* frame, int32_t outWidth, int32_t outHeight, uint64_t token,
+                      GpuDecodeSlotState& state, std::vector<uint8_t>& pixels) {
     state.lastFrameAsGpuYuv = false;
     if (!state.active) return false;
     state.hardwareFrameSeen = frame->hw_frames_ctx != nullptr;
@@ -180,7 +180,7 @@ bool GpuFrameToViewer(const AVFrame* frame, int32_t outWidth, int32_t outHeight,
         state.failed = true;
         return false;
     }
-    const bool packed = PackYuvPlanes(downloaded, 0, state.fullRangeYuv, pixels);
+    const bool packed = PackYuvPlanes(downloaded, token, state.fullRangeYuv, pixels);
     av_frame_free(&downloaded);
     if (!packed) return false;
     state.lastFrameAsGpuYuv = true;

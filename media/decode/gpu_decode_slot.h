@@ -60,5 +60,7 @@ bool SwitchDecodePath(FFmpegDecoder& decoder, int32_t frame);
 // the output size is downloaded and packed for the viewer into `pixels`
 // (true). False when the normal conversion must run; the reasons go into
 // `state` (download failed, scaled output, processor frames on the card).
-bool GpuFrameToViewer(const AVFrame* frame, int32_t outWidth, int32_t outHeight, GpuDecodeSlotState& state,
-                      std::vector<uint8_t>& pixels);
+// The planes carry the decoder's producer `token`, so that the frame's route
+// knows them for this decoder's own.
+bool GpuFrameToViewer(const AVFrame* frame, int32_t outWidth, int32_t outHeight, uint64_t token,
+                      GpuDecodeSlotState& state, std::vector<uint8_t>& pixels);

@@ -1,6 +1,5 @@
 #include "media/decode/gpu_yuv_layout.h"
 
-#include <cstring>
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -21,16 +20,6 @@ bool SampleSizeMatchesDepth(const YuvDescription& d) {
 }
 
 bool IsAllowedSubsampling(int32_t x, int32_t y) { return (x == 0 && y == 0) || (x == 1 && y == 0) || (x == 1 && y == 1); }
-
-uint32_t CeilShift(uint32_t value, int32_t shift) { return (value + (1u << shift) - 1) >> shift; }
-
-void PutLittle32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void PutLittle64(uint8_t* out, uint64_t value) {
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 }  // namespace
 
@@ -57,6 +46,11 @@ YuvDescription DescribeYuvLayout(int format, int32_t sourceWidth, int32_t source
     d.chromaShiftY = desc->log2_chroma_h;
     d.bitDepth = desc->comp[0].depth;
     d.bytesPerSample = desc->comp[0].step;
+    d.sampleShift = desc->comp[0].shift;
+    for (int c = 1; c < desc->nb_components && c < 3; ++c) {
+        // Components of another depth or shift are not one plain layout.
+        if (desc->comp[c].depth != desc->comp[0].depth || desc->comp[c].shift != desc->comp[0].shift) d.isYuv = false;
+    }
     return d;
 }
 
@@ -84,69 +78,25 @@ uint8_t YuvVerdict(const YuvDescription& d) {
     return bytesPerPixel > kHeaviestBytesPerPixel ? kYuvTooHeavy : kYuvPacked;
 }
 
-bool MakeYuvLayout(int format, int32_t width, int32_t height, uint64_t layoutId, bool fullRange,
-                   GpuYuvHeader& header, GpuYuvLayout& layout) {
+bool BuildGpuYuvFrameHeader(int format, int32_t width, int32_t height, uint64_t token, bool fullRange,
+                            PlaneLayout& header, uint64_t& total) {
     const YuvDescription d = DescribeYuvLayout(format, width, height, width, height);
     if (YuvRefusal(d) != kYuvPacked) return false;
-    layout = GpuYuvLayout{};
-    layout.planeCount = static_cast<uint32_t>(d.planeLayout);
-    const uint32_t bps = static_cast<uint32_t>(d.bytesPerSample);
-    const uint32_t chromaWidth = CeilShift(static_cast<uint32_t>(width), d.chromaShiftX);
-    const uint32_t chromaRows = CeilShift(static_cast<uint32_t>(height), d.chromaShiftY);
-    layout.rowBytes[0] = static_cast<uint32_t>(width) * bps;
-    layout.rows[0] = static_cast<uint32_t>(height);
-    for (uint32_t p = 1; p < layout.planeCount; ++p) {
-        // The single chroma plane of a two-plane layout holds U and V side by side.
-        layout.rowBytes[p] = chromaWidth * bps * (layout.planeCount == 2 ? 2 : 1);
-        layout.rows[p] = chromaRows;
-    }
-    uint64_t offset = kGpuYuvHeaderBytes;
-    for (uint32_t p = 0; p < layout.planeCount; ++p) {
-        layout.offsets[p] = static_cast<uint32_t>(offset);
-        offset += static_cast<uint64_t>(layout.rowBytes[p]) * layout.rows[p];
-        if (offset > UINT32_MAX) return false;
-    }
-    offset += kGpuYuvHeaderBytes;  // the tail
-    if (offset > UINT32_MAX) return false;
-    layout.totalBytes = static_cast<uint32_t>(offset);
-
-    header = GpuYuvHeader{};
-    header.planeCount = layout.planeCount;
+    header = PlaneLayout{};
+    header.producer_value = token;
     header.width = static_cast<uint32_t>(width);
     header.height = static_cast<uint32_t>(height);
-    header.rowsOfPlane0 = layout.rows[0];
-    header.chromaShiftY = static_cast<uint32_t>(d.chromaShiftY);
-    for (uint32_t p = 0; p < 3; ++p) {
-        header.offsets[p] = layout.offsets[p];
-        header.pitches[p] = layout.rowBytes[p];
-    }
-    header.layoutId = layoutId;
-    header.totalBytes = layout.totalBytes;
-    header.fullRange = fullRange ? 1 : 0;
-    header.bytesPerSample = static_cast<uint8_t>(bps);
-    header.chromaShiftX = static_cast<uint8_t>(d.chromaShiftX);
-    header.planeLayout = static_cast<uint8_t>(d.planeLayout);
-    return true;
-}
-
-void WriteGpuYuvHeader(const GpuYuvHeader& h, uint8_t* out) {
-    std::memset(out, 0, kGpuYuvHeaderBytes);
-    PutLittle32(out + 0, h.tag);
-    PutLittle32(out + 4, h.planeCount);
-    PutLittle32(out + 8, h.width);
-    PutLittle32(out + 12, h.height);
-    PutLittle32(out + 16, h.rowsOfPlane0);
-    PutLittle32(out + 20, h.chromaShiftY);
-    for (int p = 0; p < 3; ++p) {
-        PutLittle32(out + 24 + 4 * p, h.offsets[p]);
-        PutLittle32(out + 36 + 4 * p, h.pitches[p]);
-    }
-    PutLittle64(out + 48, h.layoutId);
-    PutLittle32(out + 56, h.totalBytes);
-    out[60] = h.fullRange;
-    out[61] = h.bytesPerSample;
-    out[62] = h.chromaShiftX;
-    out[63] = h.planeLayout;
+    header.pixel_format = format;
+    header.plane_count = static_cast<uint8_t>(d.planeLayout);
+    header.chroma_shift_x = static_cast<uint8_t>(d.chromaShiftX);
+    header.chroma_shift_y = static_cast<uint8_t>(d.chromaShiftY);
+    header.bit_depth = static_cast<uint8_t>(d.bitDepth);
+    header.bytes_per_sample = d.bitDepth <= 8 ? 1 : 2;
+    header.shift = static_cast<uint8_t>(d.sampleShift);
+    header.colour_matrix = 0;
+    header.full_range = fullRange ? 1 : 0;
+    total = header.ComputeOffsets();
+    return total != 0 && header.Validate();
 }
 
 bool IsFullRangeYuvFormat(int format) {

@@ -2,13 +2,12 @@
 // Movie frames packed for conversion on the graphics card ("GPU YUV upload"):
 // a 64-byte header tagged "GYU1" followed by the frame's planes. This file
 // describes a frame's YUV layout, says why a frame cannot be packed, and
-// computes the packed layout.
+// builds the packed header (PlaneLayout, the one header of planes buffers).
 #include <cstdint>
 #include <vector>
 
-// The tag in the first four bytes, little-endian ("GYU1" read from the high byte).
-inline constexpr uint32_t kGpuYuvTag = 0x47595531;
-inline constexpr uint32_t kGpuYuvHeaderBytes = 64;
+#include "media/gpu/plane_layout.h"
+
 inline constexpr int32_t kGpuYuvLargestSide = 16384;
 
 // Refusal codes; 0 means the frame can be packed, 1 is the state before any frame.
@@ -22,6 +21,7 @@ inline constexpr uint8_t kYuvBadSize = 6;
 inline constexpr uint8_t kYuvTooHeavy = 7;
 
 struct YuvDescription {
+    int32_t sampleShift = 0;  // bits below the significant ones in a sample word
     bool isYuv = false;
     bool hasAlpha = false;
     bool bigEndian = false;
@@ -46,41 +46,12 @@ uint8_t YuvRefusal(const YuvDescription& description);
 // YuvRefusal, then code 7 for more than four bytes a pixel.
 uint8_t YuvVerdict(const YuvDescription& description);
 
-// Where each plane of a packed frame lies.
-struct GpuYuvLayout {
-    uint32_t planeCount = 0;
-    uint32_t offsets[3] = {0, 0, 0};
-    uint32_t rowBytes[3] = {0, 0, 0};  // also the pitch: packed rows have no padding
-    uint32_t rows[3] = {0, 0, 0};
-    uint32_t totalBytes = 0;  // header, planes and a 64-byte tail
-};
-
-// The 64-byte header, little-endian, in this order.
-struct GpuYuvHeader {
-    uint32_t tag = kGpuYuvTag;
-    uint32_t planeCount = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t rowsOfPlane0 = 0;
-    uint32_t chromaShiftY = 0;
-    uint32_t offsets[3] = {0, 0, 0};
-    uint32_t pitches[3] = {0, 0, 0};
-    uint64_t layoutId = 0;
-    uint32_t totalBytes = 0;
-    uint8_t fullRange = 0;
-    uint8_t bytesPerSample = 0;
-    uint8_t chromaShiftX = 0;
-    uint8_t planeLayout = 0;
-};
-static_assert(sizeof(GpuYuvHeader) == kGpuYuvHeaderBytes, "the packed header is 64 bytes");
-
-// Refuses what YuvRefusal refuses (at full size) and layouts past 32-bit
-// offsets; otherwise fills the header and the layout.
-bool MakeYuvLayout(int format, int32_t width, int32_t height, uint64_t layoutId, bool fullRange,
-                   GpuYuvHeader& header, GpuYuvLayout& layout);
-
-// Writes the header at the start of `out` (which must hold 64 bytes) as little-endian bytes.
-void WriteGpuYuvHeader(const GpuYuvHeader& header, uint8_t* out);
+// Fills `header` for a decoded frame of FFmpeg pixel format `format` and this
+// size, made by the producer `token`: the layout of the planes buffer, its
+// depth, shift and range (matrix BT.601). `total` receives the buffer's
+// whole size. False for a format or size the planes path does not take.
+bool BuildGpuYuvFrameHeader(int format, int32_t width, int32_t height, uint64_t token, bool fullRange,
+                            PlaneLayout& header, uint64_t& total);
 
 // True for FFmpeg's full-range ("JPEG") YUV formats.
 bool IsFullRangeYuvFormat(int format);

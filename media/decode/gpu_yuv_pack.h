@@ -7,4 +7,4 @@ struct AVFrame;
 
 // Resizes `out` to the packed size and fills it; false when the layout is
 // refused or a plane is missing or narrower than its packed rows.
-bool PackYuvPlanes(const AVFrame* source, uint64_t layoutId, bool fullRange, std::vector<uint8_t>& out);
+bool PackYuvPlanes(const AVFrame* source, uint64_t token, bool fullRange, std::vector<uint8_t>& out);

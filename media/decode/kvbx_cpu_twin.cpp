@@ -21,7 +21,7 @@ T ReadAt(const std::vector<uint8_t>& blob, std::size_t offset) {
 std::string TwinKey(const FrameData& frame, const KvbxGpuJobFacts& facts) {
     return facts.path + "|" + std::to_string(facts.layer) + "|" + std::to_string(facts.scale) + "|" +
            (facts.withAlpha ? "a" : "o") + "|" + frame.id.path + "|" + std::to_string(frame.id.frame) + "|" +
-           std::to_string(frame.id.layer);
+           std::to_string(frame.id.layer) + "|" + std::to_string(frame.stamp);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kMaxSide = 16384;
-
 struct LumaWeights {
     float red = 0.0f;
     float blue = 0.0f;
@@ -27,25 +25,6 @@ LumaWeights WeightsOf(uint8_t matrix) {
         default:
             return {0.299f, 0.114f};  // BT.601
     }
-}
-
-bool HeaderFieldsValid(const PlaneLayout& layout) {
-    if (layout.tag != kPlaneLayoutTag || layout.version != kPlaneLayoutVersion ||
-        layout.header_size != kPlaneLayoutHeaderBytes) {
-        return false;
-    }
-    if (layout.width < 1 || layout.width > kMaxSide || layout.height < 1 || layout.height > kMaxSide) return false;
-    if (layout.plane_count != 2 && layout.plane_count != 3) return false;
-    if (layout.chroma_shift_x > 1 || layout.chroma_shift_y > 1) return false;
-    if (layout.chroma_shift_y == 1 && layout.chroma_shift_x != 1) return false;
-    // Subsampled chroma covers pixel pairs: an odd side has no whole pair.
-    if ((layout.chroma_shift_x == 1 && layout.width % 2 != 0) || (layout.chroma_shift_y == 1 && layout.height % 2 != 0))
-        return false;
-    if (layout.bit_depth < 8 || layout.bit_depth > 16) return false;
-    if (layout.bytes_per_sample != (layout.bit_depth == 8 ? 1 : 2)) return false;
-    if (layout.bit_depth + layout.shift > 8 * layout.bytes_per_sample) return false;
-    if (layout.colour_matrix > 2 || layout.full_range > 1) return false;
-    return layout.flag <= 1 && (layout.flag == 0 || layout.plane_count == 3);
 }
 
 bool ReadLayout(const std::vector<uint8_t>& buffer, PlaneLayout& layout) {
@@ -136,16 +115,7 @@ FrameDataPtr OwnFormatTwin(const FrameDataPtr& frame) {
 
 }  // namespace
 
-uint64_t GpuYuvPacketSize(const uint8_t* buffer, std::size_t length) {
-    if (buffer == nullptr || length < kPlaneLayoutHeaderBytes) return 0;
-    PlaneLayout layout;
-    std::memcpy(&layout, buffer, sizeof(PlaneLayout));
-    if (!HeaderFieldsValid(layout)) return 0;
-    // The planes are where the layout puts them, whatever the header claims.
-    const uint32_t needed = layout.ComputeOffsets();
-    if (needed == 0 || length < needed) return 0;
-    return needed;
-}
+uint64_t GpuYuvPacketSize(const uint8_t* buffer, std::size_t length) { return PlanesBufferSize(buffer, length); }
 
 void SetOwnFormatCpuTwinSource(std::function<FrameDataPtr(const FrameDataPtr&)> source) {
     std::lock_guard lock(TwinSource().mutex);

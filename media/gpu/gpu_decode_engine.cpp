@@ -44,13 +44,17 @@ bool Engine::UserSwitchOn() { return GpuDecode().gpu_video_decode.load(); }
 
 void Engine::Enable(uint8_t engineKind, DeviceRef hardwareDevice) {
     std::lock_guard lock(mutex);
+    if (switchedOffByFailures) {
+        device.reset();
+        enabled = false;
+        return;
+    }
     kind = engineKind;
     device = std::move(hardwareDevice);
     enabled = device != nullptr && engineKind != kEngineNone;
     if (enabled) {
-        switchedOffByFailures = false;
         statusText.clear();
-        state.store(0);
+        state.store(2);
         consecutiveFailures.store(0);
     }
 }
@@ -141,7 +145,7 @@ void Engine::RecordDecodeFailure(const std::string& reason) {
         std::lock_guard lock(mutex);
         switchedOffByFailures = true;
         enabled = false;
-        state.store(kStateOff);
+        state.store(kStateDisabled);
         statusText = text;
         released = std::move(device);
     }
@@ -201,6 +205,8 @@ void ResetEngineForTest() {
         engine.enabled = false;
         engine.switchedOffByFailures = false;
         engine.statusText.clear();
+        engine.tried = false;
+        engine.initRunning = false;
         engine.capabilityCache.clear();
         engine.capabilityQueries = 0;
         engine.capabilityProbe = nullptr;

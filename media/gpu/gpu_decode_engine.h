@@ -27,8 +27,9 @@ using DeviceRef = std::shared_ptr<AVBufferRef>;
 // video memory back to the engine.
 using SlotHandle = std::shared_ptr<void>;
 
-// The engine's state code while hardware video decoding is off.
-inline constexpr int32_t kStateOff = 4;
+// The engine's state code once three failures gave the card up (the beta
+// features' shared numbering: 0 off, 1 starting, 2 ready, 3 unavailable, 4 disabled).
+inline constexpr int32_t kStateDisabled = 4;
 // How long a stream on which the card failed is kept from the card.
 inline constexpr double kRecentFailureSeconds = 120.0;
 // The budget until the card's memory is known.
@@ -68,7 +69,9 @@ struct Engine {
     DeviceRef device;
     bool enabled = false;
     bool switchedOffByFailures = false;
-    std::string statusText;
+    std::string statusText;  // the reason shown while unavailable or disabled
+    bool tried = false;        // a device was asked for in this run
+    bool initRunning = false;  // "qj-gpu-decode-init" runs
     std::vector<std::pair<DecoderCapsKey, DecoderCaps>> capabilityCache;
     int64_t capabilityQueries = 0;
     CapabilityProbe capabilityProbe;
@@ -92,7 +95,9 @@ struct Engine {
     // The user's "GPU video decode" switch (the preference of that name).
     static bool UserSwitchOn();
 
-    // Turns the engine on with its interface and device, or off (device empty).
+    // Turns the engine on with its interface and device, or off (device
+    // empty). After three failures gave the card up it stays off until the
+    // next start.
     void Enable(uint8_t engineKind, DeviceRef hardwareDevice);
     bool IsEnabled();
 

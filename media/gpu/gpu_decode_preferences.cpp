@@ -27,23 +27,24 @@ GpuDecodeSwitches& GpuDecode() {
     return switches;
 }
 
-void SetGpuVideoDecodeEnabled(bool enabled) { GpuDecode().gpu_video_decode.store(enabled); }
-
-GpuDecodeChoice ReadGpuDecodeChoice(const nlohmann::json& settings, const char* key) {
+GpuDecodeChoice ReadChosenSetting(const nlohmann::json& settings, const char* key, bool fallback) {
     const bool* stored = BoolMember(settings, key);
-    const bool* chosen = BoolMember(settings, std::string(key) + "_chosen");
-    const bool value = stored != nullptr && *stored;
+    const bool* twin = BoolMember(settings, std::string(key) + "_chosen");
     GpuDecodeChoice choice;
-    choice.chosen = chosen != nullptr ? *chosen : value;
-    choice.enabled = choice.chosen && value;
+    if (stored == nullptr) {
+        choice.enabled = fallback;
+        return choice;
+    }
+    choice.chosen = *stored ? (twin == nullptr || *twin) : (twin != nullptr && *twin);
+    choice.enabled = choice.chosen ? *stored : fallback;
     return choice;
 }
 
 void ApplyGpuDecodePreferences(const nlohmann::json& settings) {
     GpuDecodeSwitches& switches = GpuDecode();
-    const GpuDecodeChoice kvor = ReadGpuDecodeChoice(settings, kKvorGpuDecode);
-    const GpuDecodeChoice yuv = ReadGpuDecodeChoice(settings, kGpuYuvUpload);
-    const GpuDecodeChoice video = ReadGpuDecodeChoice(settings, kGpuVideoDecode);
+    const GpuDecodeChoice kvor = ReadChosenSetting(settings, kKvorGpuDecode);
+    const GpuDecodeChoice yuv = ReadChosenSetting(settings, kGpuYuvUpload);
+    const GpuDecodeChoice video = ReadChosenSetting(settings, kGpuVideoDecode);
     switches.kvor_gpu_decode.store(kvor.enabled);
     switches.kvor_gpu_decode_chosen = kvor.chosen;
     switches.gpu_yuv_upload.store(yuv.enabled);

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "media/gpu/gpu_video_decode.h"
+
 struct GpuDecodeSwitches {
     // Read by decode threads.
     std::atomic<bool> kvor_gpu_decode{false};
@@ -21,20 +23,17 @@ struct GpuDecodeSwitches {
 // The process-wide switches.
 GpuDecodeSwitches& GpuDecode();
 
-// Turns GPU video decode on or off.
-void SetGpuVideoDecodeEnabled(bool enabled);
-
 // One switch as the settings give it.
 struct GpuDecodeChoice {
     bool enabled = false;
     bool chosen = false;
 };
 
-// The stored value of `key` and its `key` + "_chosen" companion: a missing
-// companion counts as chosen when the value is true. The value is in force only
-// when chosen; otherwise the switch is off. A value of another kind counts as
-// missing.
-GpuDecodeChoice ReadGpuDecodeChoice(const nlohmann::json& settings, const char* key);
+// The one rule of the beta switches: a stored value counts only as the
+// user's choice. `key` true counts (chosen) unless `key` + "_chosen" holds
+// false; `key` false counts only when the companion holds true; otherwise
+// (absent, or not a boolean) the fallback applies, not chosen.
+GpuDecodeChoice ReadChosenSetting(const nlohmann::json& settings, const char* key, bool fallback = false);
 
 // Sets the three switches and their chosen flags from the settings object (an
 // empty object on a first run: all off, none chosen).

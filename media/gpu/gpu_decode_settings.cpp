@@ -51,11 +51,3 @@ std::optional<GpuDecodeApiSetting> ReadGpuDecodeApiSetting() {
     if (!ParseGpuDecodeApi(std::getenv(kGpuDecodeApiVariable), setting.kind, setting.adapter)) return std::nullopt;
     return setting;
 }
-
-GpuPreference ReadGpuPreference(const nlohmann::json& settings, const std::string& name, bool fallback) {
-    const bool stored = settings.is_object() && settings.contains(name) && settings[name].is_boolean();
-    if (!stored) return GpuPreference{fallback, false};
-    const GpuDecodeChoice choice = ReadGpuDecodeChoice(settings, name.c_str());
-    if (!choice.chosen) return GpuPreference{fallback, false};
-    return GpuPreference{choice.enabled, true};
-}

@@ -1,6 +1,6 @@
 #pragma once
 // Reading the GPU decode settings: the decode interface named by the
-// environment, and one GPU preference with its "_chosen" companion.
+// environment. The switches themselves are read by ReadChosenSetting.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,11 +21,3 @@ struct GpuDecodeApiSetting {
 };
 // The interface the environment asks for, or nothing when unset or refused.
 std::optional<GpuDecodeApiSetting> ReadGpuDecodeApiSetting();
-
-struct GpuPreference {
-    bool value = false;
-    bool chosen = false;  // the value is the user's own choice
-};
-// `name` counts when it holds true (unless `name` + "_chosen" holds false) or
-// when it holds false and the companion holds true; otherwise the default, not chosen.
-GpuPreference ReadGpuPreference(const nlohmann::json& settings, const std::string& name, bool fallback);

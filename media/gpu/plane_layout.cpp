@@ -1,5 +1,7 @@
 #include "media/gpu/plane_layout.h"
 
+#include <cstring>
+
 namespace {
 
 // A chroma plane's side: the picture's side divided by 2 to the shift, rounded up.
@@ -33,4 +35,41 @@ uint32_t PlaneLayout::ComputeOffsets() {
     const uint64_t total = running + kPlaneLayoutTailBytes;
     if (running > 0xFFFFFFFFull || total > 0xFFFFFFFFull) return 0;
     return static_cast<uint32_t>(total);
+}
+
+bool PlaneLayout::Validate() const {
+    if (tag != kPlaneLayoutTag || version != kPlaneLayoutVersion || header_size != kPlaneLayoutHeaderBytes) return false;
+    if (width < 1 || width > 16384 || height < 1 || height > 16384) return false;
+    if (plane_count != 2 && plane_count != 3) return false;
+    if (flag > 1 || (flag == 1 && plane_count != 3)) return false;
+    if (chroma_shift_x == 0 ? chroma_shift_y != 0 : (chroma_shift_x != 1 || chroma_shift_y > 1)) return false;
+    if (bit_depth < 8 || bit_depth > 16) return false;
+    if (bytes_per_sample != (bit_depth == 8 ? 1 : 2)) return false;
+    if (bit_depth + shift > 8 * bytes_per_sample) return false;
+    if (colour_matrix > 2 || full_range > 1) return false;
+    // Subsampled chroma covers pixel pairs: an odd side has no whole pair.
+    return !(chroma_shift_x == 1 && width % 2 != 0) && !(chroma_shift_y == 1 && height % 2 != 0);
+}
+
+bool ParsePlanesBuffer(const uint8_t* buffer, uint64_t length, PlaneLayout& layout) {
+    if (buffer == nullptr || length < kPlaneLayoutHeaderBytes) return false;
+    std::memcpy(&layout, buffer, sizeof(PlaneLayout));
+    if (!layout.Validate() || layout.flag != 0) return false;
+    PlaneLayout computed = layout;
+    const uint32_t total = computed.ComputeOffsets();
+    if (total == 0 || total != length) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (computed.offsets[i] != layout.offsets[i] || computed.strides[i] != layout.strides[i]) return false;
+    }
+    return true;
+}
+
+uint64_t PlanesBufferSize(const uint8_t* buffer, uint64_t length) {
+    if (buffer == nullptr || length < kPlaneLayoutHeaderBytes) return 0;
+    PlaneLayout layout;
+    std::memcpy(&layout, buffer, sizeof(PlaneLayout));
+    if (!layout.Validate()) return 0;
+    const uint32_t total = layout.ComputeOffsets();
+    if (total == 0 || total > length) return 0;
+    return ParsePlanesBuffer(buffer, total, layout) ? total : 0;
 }

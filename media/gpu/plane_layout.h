@@ -38,7 +38,23 @@ struct PlaneLayout {
     // and returns the whole buffer's size: header, planes and the 64-byte
     // tail. 0 when that size does not fit in 32 bits.
     uint32_t ComputeOffsets();
+
+    // The header's own fields agree: tag, version and size; sides 1..16384;
+    // 2 or 3 planes; shifts (0,0), (1,0) or (1,1); depth 8..16 in 1 or 2 byte
+    // words with room for the shift; matrix up to 2, range up to 1; the alpha
+    // flag only with three planes; an even side under subsampled chroma.
+    bool Validate() const;
 };
+
+// Reads the header of a planes buffer of exactly `length` bytes into
+// `layout` (copied as soon as 64 bytes exist) and checks the buffer against
+// it: a valid header without alpha whose computed layout has exactly this
+// size, offsets and strides. False otherwise; nothing is written elsewhere.
+bool ParsePlanesBuffer(const uint8_t* buffer, uint64_t length, PlaneLayout& layout);
+
+// The size of the planes buffer at the start of a vector that may be
+// longer (a recycled pool buffer); 0 when it does not begin with one.
+uint64_t PlanesBufferSize(const uint8_t* buffer, uint64_t length);
 
 static_assert(sizeof(PlaneLayout) == kPlaneLayoutHeaderBytes, "the planar header is 64 bytes");
 static_assert(offsetof(PlaneLayout, producer_value) == 8 && offsetof(PlaneLayout, width) == 16 &&

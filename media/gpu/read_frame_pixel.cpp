@@ -5,6 +5,7 @@
 
 #include "foundation/pixel_helpers.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
+#include "media/gpu/gpu_yuv_twins.h"
 
 namespace {
 
@@ -26,9 +27,13 @@ int32_t Position(float fraction, int32_t size) {
 
 }  // namespace
 
-bool ReadFramePixel(const FrameDataPtr& frame, float x, float y, float rgb[3], PixelReadMode) {
+bool ReadFramePixel(const FrameDataPtr& frame, float x, float y, float rgb[3], PixelReadMode mode) {
     if (!frame) return false;
-    const FrameDataPtr read = CpuPixelsOfGpuFrame(frame);
+    // A planes frame is read through its twin: the hovering probe waits for
+    // the worker's copy, a click's picker makes it at once.
+    const FrameDataPtr read = frame->kind == kFrameKindGpuYuv
+                                  ? GpuYuvCpuTwinOf(frame, mode != PixelReadMode::kScopesProbe)
+                                  : CpuPixelsOfGpuFrame(frame);
     if (!read || !read->pixels || read->width <= 0 || read->height <= 0 || read->kind != kFrameKindCpuPixels)
         return false;
     const int32_t sample = SampleWidth(read->gl_type);

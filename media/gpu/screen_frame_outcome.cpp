@@ -27,7 +27,7 @@ void RecordScreenFrameOutcome(bool decoded, int32_t index) {
     status.reported = true;
     status.on.store(false);
     status.linkedSwitchedOff.store(true);
-    status.state.store(gpu_decode::kStateOff);
+    status.state.store(gpu_decode::kStateDisabled);
     {
         std::lock_guard lock(status.textMutex);
         status.statusText = "three frames on screen neither the GPU nor the CPU decoded: the CPU decodes from now on";

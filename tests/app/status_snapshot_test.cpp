@@ -63,7 +63,8 @@ TEST(StatusSnapshot, AnswersEveryKeyScriptsReadInItsType) {
     EXPECT_NE(text.find("\"zoom\":1.0"), std::string::npos) << text;
     // Keys come out in ascending byte order, the builder's order never shows.
     EXPECT_LT(text.find("\"ab_mode\""), text.find("\"currentFrame\""));
-    EXPECT_LT(text.find("\"currentFrame\""), text.find("\"state\""));
+    const std::string played = playback.dump();
+    EXPECT_LT(played.find("\"currentFrame\""), played.find("\"state\""));
 }
 
 TEST(StatusSnapshot, RedrawFiguresComeFromTheWait) {

@@ -268,10 +268,8 @@ void DecodingLeft(Page& p, PreferenceValues& v) {
     else
         AbsentSwitch(p, "KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
                      "This GPU's OpenGL has no BPTC texture compression.");
-    AbsentSwitch(p, "GPU decode for KVOR (beta)", v.kvor_gpu_decode,
-                 "Not in this build: .kvbx pictures are decoded on the processor.");
-    AbsentSwitch(p, "GPU YUV upload for movies (beta)", v.gpu_yuv_upload,
-                 "Not in this build: movie frames are converted on the processor.");
+    Switch(p, "GPU decode for KVOR (beta)", v.kvor_gpu_decode, true, f.kvor_gpu_status);
+    Switch(p, "GPU YUV upload for movies (beta)", v.gpu_yuv_upload, true, f.gpu_yuv_status);
 }
 
 void DecodingRight(Page& p, PreferenceValues& v) {
@@ -304,9 +302,8 @@ void DecodingRight(Page& p, PreferenceValues& v) {
     ColumnChoice(p, "When Decoding Is Too Slow", "##slow_decode_page", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"});
     v.slow_decode_auto = slow == 0;
     RowHint(p, "");
-    Switch(p, "GPU video decode (beta)", v.gpu_video_decode, true,
-           "H.264, HEVC and 4:2:0 MJPEG through VAAPI when the card can; anything else stays on the processor.");
-    AbsentSwitch(p, "GPU ProRes decode (beta)", v.gpu_prores_decode, "Not in this build: ProRes is decoded by FFmpeg.");
+    Switch(p, "GPU video decode (beta)", v.gpu_video_decode, true, f.gpu_video_decode_status);
+    Switch(p, "GPU ProRes decode (beta)", v.gpu_prores_decode, true, f.gpu_prores_status);
 }
 
 void DecodingCard(Page& p, PreferenceValues& v) {

@@ -95,6 +95,11 @@ struct PreferencesFacts {
     bool clip_high_bit_depth = false;
     bool clip_has_alpha = false;
     bool bptc_available = false;
+    // The one-line status of each beta GPU feature, shown under its switch.
+    std::string gpu_video_decode_status;
+    std::string gpu_yuv_status;
+    std::string kvor_gpu_status;
+    std::string gpu_prores_status;
     double now_seconds = 0.0;
 };
 

@@ -1,13 +1,10 @@
-// The OpenGL steps of the GPU YUV paths against a recording stand-in for the
-// driver, and the converter's status word.
+// The OpenGL steps of the GPU paths against a recording stand-in for the driver.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "media/decode/gpu_gl_helpers.h"
-#include "media/decode/gpu_yuv_converter_state.h"
-#include "media/decode/gpu_yuv_resources.h"
 
 namespace {
 
@@ -76,71 +73,6 @@ TEST(GpuTimerQueryMs, GivesTheQueryInMilliseconds) {
     EXPECT_DOUBLE_EQ(GpuTimerQueryMs(3, driver.Calls()), 2.5);
     EXPECT_EQ(driver.calls, (std::vector<std::string>{"query 3 34918"}));
     EXPECT_DOUBLE_EQ(GpuTimerQueryMs(3, GlCalls()), 0.0);
-}
-
-TEST(ReleaseGpuYuvResources, DeletesWhatExistsAndResetsEverySlot) {
-    GpuYuvResources resources;
-    resources.programs[1].program = 11;
-    resources.programs[1].uniforms[0] = 3;
-    resources.plane_groups.resize(2);
-    resources.plane_groups[0].textures = {21, 22, 0, 0};
-    resources.plane_groups[0].header.width = 1920;
-    int fence = 0;
-    resources.uploads[1] = {31, &fence, &fence, 8192};
-    resources.initialised = true;
-    RecordingGl driver;
-    ReleaseGpuYuvResources(resources, driver.Calls());
-    EXPECT_EQ(driver.calls, (std::vector<std::string>{"delete program 11", "delete texture 21", "delete texture 22",
-                                                      "delete sync", "delete buffer 31"}));
-    EXPECT_EQ(resources.programs[1].program, 0u);
-    EXPECT_EQ(resources.programs[1].uniforms[0], -1);
-    EXPECT_EQ(resources.plane_groups[0].textures[0], 0u);
-    EXPECT_EQ(resources.plane_groups[0].header.width, 0u);
-    EXPECT_EQ(resources.plane_groups[0].header.tag, kGpuYuvTag);
-    EXPECT_EQ(resources.uploads[1].buffer, 0u);
-    EXPECT_EQ(resources.uploads[1].fence, nullptr);
-    EXPECT_EQ(resources.uploads[1].bytes, 0u);
-    EXPECT_FALSE(resources.initialised);
-}
-
-TEST(ReleaseGpuYuvResources, MissingDeleteEntriesStillResetTheSlots) {
-    GpuYuvResources resources;
-    resources.programs[0].program = 5;
-    resources.uploads[0].buffer = 6;
-    resources.initialised = true;
-    ReleaseGpuYuvResources(resources, GlCalls());
-    EXPECT_EQ(resources.programs[0].program, 0u);
-    EXPECT_EQ(resources.uploads[0].buffer, 0u);
-    EXPECT_FALSE(resources.initialised);
-}
-
-TEST(GpuYuvConverterState, TheStatusFollowsTheFlags) {
-    struct Case {
-        bool failed, enabled, on_screen, unavailable, ready;
-        int32_t before;
-        int32_t status;
-        bool in_use;
-    };
-    const Case cases[] = {
-        {true, true, true, false, true, 2, kGpuYuvStatusFailed, false},
-        {false, true, false, true, false, 0, kGpuYuvStatusUnavailable, false},
-        {false, true, true, false, true, 0, kGpuYuvStatusInUse, true},
-        {false, true, false, false, true, 2, kGpuYuvStatusReady, false},
-        {false, false, true, false, true, 2, 2, false},  // off: the word stays
-        {false, false, false, true, false, 3, 3, false},
-    };
-    for (const Case& c : cases) {
-        GpuYuvConverterState state;
-        state.failed = c.failed;
-        state.enabled = c.enabled;
-        state.used_by_film_on_screen = c.on_screen;
-        state.unavailable = c.unavailable;
-        state.ready = c.ready;
-        state.status.store(c.before);
-        state.UpdateStatus();
-        EXPECT_EQ(state.status.load(), c.status);
-        EXPECT_EQ(state.in_use, c.in_use);
-    }
 }
 
 }  // namespace

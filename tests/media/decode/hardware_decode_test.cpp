@@ -126,7 +126,7 @@ TEST_F(HardwareDecode, ThreeCardFailuresInARowSwitchHardwareDecodingOff) {
     EXPECT_EQ(TheEngine().consecutiveFailures.load(), 2);
     FailOnTheCardAndCheck(Clip::ProRes422, 7);
     EXPECT_FALSE(TheEngine().IsEnabled());
-    EXPECT_EQ(TheEngine().state.load(), kStateOff);
+    EXPECT_EQ(TheEngine().state.load(), kStateDisabled);
     EXPECT_EQ(TheEngine().statusText,
               "three failures of the graphics card's decoder in a row (a decode failed on the card): the processor "
               "decodes from now on");

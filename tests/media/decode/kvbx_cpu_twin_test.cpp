@@ -175,6 +175,18 @@ TEST_F(KvbxTwin, TheTwinHoldsThePixelsOfAPlainDecode) {
     EXPECT_EQ(*twin->pixels, plain);
 }
 
+TEST_F(KvbxTwin, AFrameDecodedAgainGetsATwinOfItsOwn) {
+    CpuTwinSlot slot("qj-kvor-cpu-twin");
+    const FrameDataPtr first = GpuFrame(1.0f);
+    ASSERT_NE(TwinWhenReady([&] { return KvorGpuCpuTwinOf(first, slot); }), nullptr);
+    EXPECT_NE(KvorGpuCpuTwinOf(first, slot), nullptr) << "kept for the same picture";
+    // The same frame decoded again is a new picture: its twin is made anew,
+    // never the one kept for the earlier record.
+    const FrameDataPtr again = GpuFrame(1.0f);
+    EXPECT_EQ(KvorGpuCpuTwinOf(again, slot), nullptr);
+    EXPECT_NE(TwinWhenReady([&] { return KvorGpuCpuTwinOf(again, slot); }), nullptr);
+}
+
 TEST_F(KvbxTwin, TheCpuViewsAskThroughTheInstalledSource) {
     EXPECT_EQ(CpuPixelsOfGpuFrame(GpuFrame(1.0f)), nullptr) << "no source installed";
     CpuTwinSlot slot("qj-kvor-cpu-twin");

@@ -140,6 +140,7 @@ TEST(PictureConversion, ThreadedConversionGivesTheSamePicture) {
 TEST(PictureConversion, GpuYuvUploadPacksPlanesBehindTheHeader) {
     FFmpegDecoder decoder;
     decoder.gpuYuvWanted = true;
+    decoder.gpuYuvToken = 5;  // armed: a decoder packs only with its producer token
     ASSERT_TRUE(decoder.Open(PathOf(Clip::SolidColour10Bit), 0, 1.0f, false));
     const Picture picture = FirstFrame(decoder);
     EXPECT_EQ(decoder.gpuYuvRefusal, kYuvPacked);
@@ -152,6 +153,7 @@ TEST(PictureConversion, GpuYuvUploadPacksPlanesBehindTheHeader) {
 
     FFmpegDecoder reduced;
     reduced.gpuYuvWanted = true;
+    reduced.gpuYuvToken = 5;  // armed: a decoder packs only with its producer token
     ASSERT_TRUE(reduced.Open(PathOf(Clip::SolidColour10Bit), 0, 0.5f, false));
     const Picture rgb = FirstFrame(reduced);
     EXPECT_EQ(reduced.gpuYuvRefusal, kYuvScaled);
@@ -159,6 +161,7 @@ TEST(PictureConversion, GpuYuvUploadPacksPlanesBehindTheHeader) {
 
     FFmpegDecoder alpha;
     alpha.gpuYuvWanted = true;
+    alpha.gpuYuvToken = 5;  // armed: a decoder packs only with its producer token
     ASSERT_TRUE(alpha.Open(PathOf(Clip::ProRes4444Alpha), 0, 1.0f, false));
     FirstFrame(alpha);
     EXPECT_EQ(alpha.gpuYuvRefusal, kYuvAlpha);

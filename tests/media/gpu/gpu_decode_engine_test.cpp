@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_decode_settings.h"
 #include "media/gpu/gpu_stream_verdict.h"
 #include "media/gpu/screen_frame_outcome.h"
@@ -147,12 +148,16 @@ TEST_F(EngineTest, ThreeFailuresInARowSwitchHardwareDecodingOff) {
     engine.RecordDecodeFailure("a decode failed on the card");
     EXPECT_FALSE(engine.IsEnabled());
     EXPECT_TRUE(engine.switchedOffByFailures);
-    EXPECT_EQ(engine.state.load(), kStateOff);
+    EXPECT_EQ(engine.state.load(), kStateDisabled);
     EXPECT_EQ(engine.statusText,
               "three failures of the graphics card's decoder in a row (a decode failed on the card): the processor "
               "decodes from now on");
     EXPECT_TRUE(deviceFreed);
     EXPECT_EQ(engine.totalFailures.load(), 5);
+    // A new device does not undo the give-up: it lasts until the next start.
+    engine.Enable(kEngineVaapi, DeviceRef(reinterpret_cast<AVBufferRef*>(&token), [](AVBufferRef*) {}));
+    EXPECT_FALSE(engine.IsEnabled());
+    EXPECT_EQ(engine.state.load(), kStateDisabled);
 }
 
 TEST(NvdecCapabilities, UnknownWithoutTheDriver) {
@@ -203,9 +208,9 @@ TEST(GpuDecodeSettings, APreferenceCountsOnlyAsTheUsersChoice) {
         {R"({})", false, false, false},
     };
     for (const Case& c : cases) {
-        const GpuPreference preference =
-            ReadGpuPreference(nlohmann::json::parse(c.settings), "gpu_video_decode", c.fallback);
-        EXPECT_EQ(preference.value, c.value) << c.settings;
+        const GpuDecodeChoice preference =
+            ReadChosenSetting(nlohmann::json::parse(c.settings), "gpu_video_decode", c.fallback);
+        EXPECT_EQ(preference.enabled, c.value) << c.settings;
         EXPECT_EQ(preference.chosen, c.chosen) << c.settings;
     }
 }
@@ -221,7 +226,7 @@ TEST(ScreenFrameOutcome, ThreeUndecodedFramesSwitchTheDecoderOffOnce) {
     EXPECT_TRUE(status.on.load());
     RecordScreenFrameOutcome(false, 1);
     EXPECT_FALSE(status.on.load());
-    EXPECT_EQ(status.state.load(), kStateOff);
+    EXPECT_EQ(status.state.load(), kStateDisabled);
     EXPECT_TRUE(status.linkedSwitchedOff.load());
     EXPECT_TRUE(status.statusChanged.load());
     EXPECT_EQ(status.statusText,

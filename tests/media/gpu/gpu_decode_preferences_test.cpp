@@ -8,7 +8,7 @@
 
 using nlohmann::json;
 
-TEST(ReadGpuDecodeChoice, AValueCountsOnlyWhenItWasChosen) {
+TEST(ReadChosenSetting, AValueCountsOnlyWhenItWasChosen) {
     struct Case {
         json settings;
         bool enabled;
@@ -22,11 +22,12 @@ TEST(ReadGpuDecodeChoice, AValueCountsOnlyWhenItWasChosen) {
         {{{"gpu_yuv_upload", true}, {"gpu_yuv_upload_chosen", true}}, true, true},
         {{{"gpu_yuv_upload", false}, {"gpu_yuv_upload_chosen", true}}, false, true},
         {{{"gpu_yuv_upload", "yes"}}, false, false},
-        {{{"gpu_yuv_upload", 1}, {"gpu_yuv_upload_chosen", true}}, false, true},
+        {{{"gpu_yuv_upload", 1}, {"gpu_yuv_upload_chosen", true}}, false, false},  // a wrong kind is absent
+        {{{"gpu_yuv_upload_chosen", true}}, false, false},
         {json::array(), false, false},
     };
     for (const Case& c : cases) {
-        const GpuDecodeChoice choice = ReadGpuDecodeChoice(c.settings, "gpu_yuv_upload");
+        const GpuDecodeChoice choice = ReadChosenSetting(c.settings, "gpu_yuv_upload");
         EXPECT_EQ(choice.enabled, c.enabled) << c.settings.dump();
         EXPECT_EQ(choice.chosen, c.chosen) << c.settings.dump();
     }

@@ -25,7 +25,8 @@ std::vector<uint8_t> Packet(PlaneLayout layout, std::size_t extra = 0) {
     PlaneLayout sized = layout;
     const uint32_t size = sized.ComputeOffsets();
     std::vector<uint8_t> buffer(std::max<std::size_t>(size, sizeof(PlaneLayout)) + extra, 0);
-    std::memcpy(buffer.data(), &layout, sizeof(PlaneLayout));
+    // A buffer carries the offsets and strides of its layout.
+    std::memcpy(buffer.data(), &sized, sizeof(PlaneLayout));
     return buffer;
 }
 

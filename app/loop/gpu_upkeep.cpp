@@ -1,0 +1,32 @@
+#include "app/loop/gpu_upkeep.h"
+
+#include <GLFW/glfw3.h>
+
+#include "app/loop/player_loop.h"
+#include "app/loop/row_switch_tracks.h"
+#include "foundation/main_loop_wake.h"
+#include "media/cache/ram_cache.h"
+#include "media/gpu/gpu_yuv_upload.h"
+
+void ConnectGpuUpkeep(PlayerLoop& loop) {
+    GpuYuvUploadHooks hooks;
+    hooks.gl_lookup = glfwGetProcAddress;
+    hooks.clock = glfwGetTime;
+    hooks.schedule_wake = ScheduleRedrawAt;
+    hooks.forget_planes_frames = [&loop] {
+        ClearTrackFrameIndex(0, false);
+        ClearTrackFrameIndex(1, false);
+        if (loop.owner.ram_cache) loop.owner.ram_cache->EraseFramesOfKind(kFrameKindGpuYuv);
+    };
+    hooks.clip_path_on_track = [&loop](int32_t track) {
+        if (track == 0) return loop.facts.key_path_a;
+        return loop.state.ab_compare_on ? loop.facts.key_path_b : std::string();
+    };
+    InstallGpuYuvUploadHooks(std::move(hooks));
+    loop.upkeep_hooks.tick_gpu_upkeep = TickGpuYuvUpload;
+}
+
+void ReleaseGpuObjectsAtClose(PlayerLoop& loop) {
+    TheGpuYuvUpload().ReleaseGl();
+    if (loop.upload_hooks.release_gl) loop.upload_hooks.release_gl();
+}

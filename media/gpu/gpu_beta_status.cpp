@@ -1,0 +1,259 @@
+#include "media/gpu/gpu_beta_status.h"
+
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/debug_log.h"
+#include "media/gpu/gpu_decode_engine.h"
+#include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_yuv_upload.h"
+#include "settings/preference_store.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kMeasured = "still being measured on more graphics cards";
+constexpr const char* kNoKvbxCompute =
+    "the .kvbx compute decoder is not in this build; the processor decodes .kvbx frames";
+constexpr const char* kNoVulkan = "this build has no Vulkan support";
+constexpr const char* kValueError = "value must be true or false";
+
+std::string Capitals(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string EngineReason() {
+    gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    std::lock_guard lock(engine.mutex);
+    return engine.statusText;
+}
+
+// The film route of GPU video decode on a track: the card's interface while
+// the engine is live and the decoder took a slot, else "cpu" with a reason.
+std::pair<std::string, std::string> TrackGpuRoute(int32_t track) {
+    if (!GpuDecode().gpu_video_decode.load()) return {"cpu", "the beta is off"};
+    const auto& hook = TheGpuYuvUpload().hooks.clip_path_on_track;
+    if (!hook || hook(track).empty()) return {"", ""};
+    gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    if (engine.state.load() != kGpuStateReady) return {"cpu", "no hardware video decoder is open"};
+    return {GpuDecodeApiName(engine.kind), ""};
+}
+
+void PutRoute(json& out, const char* key, const std::string& route, const std::string& reason) {
+    out[key] = route.empty() ? "none" : route;
+    if (!reason.empty()) out[std::string(key) + "_reason"] = reason;
+}
+
+const char* YuvRouteWord(int32_t code) { return code == 1 ? "planes" : code == 2 ? "cpu-rgb" : "none"; }
+
+int32_t ProResState() { return Preferences().gpu_prores_decode ? kGpuStateUnavailable : kGpuStateOff; }
+
+json SwitchAnswer(const std::string& name, const char* status_key, bool value, json status) {
+    return json{{"cmd", name}, {"status", "ok"}, {"value", value}, {status_key, std::move(status)}};
+}
+
+json ValueError(const std::string& name) {
+    return json{{"cmd", name}, {"status", "error"}, {"reason", kValueError}};
+}
+
+}  // namespace
+
+std::string OffStatusText(bool chosen, const std::string& why, const std::string& instead) {
+    if (chosen) return "Off (your choice): " + instead;
+    return "Off by default (" + why + "): " + instead;
+}
+
+std::string GpuVideoDecodeStatusText() {
+    const GpuDecodeSwitches& switches = GpuDecode();
+    if (!switches.gpu_video_decode.load())
+        return OffStatusText(switches.gpu_video_decode_chosen, kMeasured, "the processor decodes movies.");
+    const gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    switch (engine.state.load()) {
+    case kGpuStateReady: {
+        const std::string api = Capitals(GpuDecodeApiName(engine.kind));
+        const auto [route, reason] = TrackGpuRoute(0);
+        if (route.empty()) return "On (" + api + "): ready; no movie on screen.";
+        if (route == "cpu") return "On (" + api + "), but the processor decodes the movie on screen: " + reason + ".";
+        return "On (" + api + "): the graphics card decodes the movie on screen.";
+    }
+    case kGpuStateUnavailable: return "Unavailable on this machine: " + EngineReason();
+    case kGpuStateDisabled: return "Off until the next start: " + EngineReason();
+    default: break;
+    }
+    const GpuYuvUpload& upload = TheGpuYuvUpload();
+    if (upload.state.load() == kGpuStateUnavailable) return "Unavailable: " + upload.reason;
+    return "Starting...";
+}
+
+json GpuVideoDecodeStatusJson() {
+    const GpuDecodeSwitches& switches = GpuDecode();
+    gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    const bool on = switches.gpu_video_decode.load();
+    json out{{"enabled", on},
+             {"setting", switches.gpu_video_decode_chosen ? "user" : "default"},
+             {"on_by_default", false},
+             {"summary", GpuVideoDecodeStatusText()},
+             {"state", on || engine.state.load() >= kGpuStateUnavailable ? GpuStateWord(engine.state.load()) : "off"}};
+    if (const std::string reason = EngineReason(); !reason.empty()) out["reason"] = reason;
+    out["api"] = engine.kind == gpu_decode::kEngineNone ? "none" : GpuDecodeApiName(engine.kind);
+    {
+        std::lock_guard lock(engine.vramMutex);
+        out["decoders_on_gpu"] = engine.openDecoders;
+        out["vram_bytes"] = engine.vramBytesUsed;
+        out["vram_room_bytes"] = engine.vramBudget;
+    }
+    out["vram_room_source"] = "fixed fallback";
+    out["frames_gpu"] = 0;
+    out["fallbacks"] = engine.totalFailures.load();
+    out["refusals"] = engine.framesNotKept.load();
+    const auto a = TrackGpuRoute(0);
+    const auto b = TrackGpuRoute(1);
+    PutRoute(out, "clip", a.first, a.second);
+    PutRoute(out, "clip_b", b.first, b.second);
+    return out;
+}
+
+std::string GpuYuvStatusText() {
+    const GpuDecodeSwitches& switches = GpuDecode();
+    if (!switches.gpu_yuv_upload.load())
+        return OffStatusText(switches.gpu_yuv_upload_chosen, kMeasured, "the processor converts movie frames to RGB.");
+    const GpuYuvUpload& upload = TheGpuYuvUpload();
+    switch (upload.state.load()) {
+    case kGpuStateReady: {
+        const ClipYuvRoute route = TrackGpuYuvStatus(0);
+        if (route.code == 1) return "On: the graphics card converts the movie on screen to RGB.";
+        if (route.code == 2) return "On, but the processor converts the movie on screen: " + route.reason + ".";
+        return "On: ready; no movie on screen.";
+    }
+    case kGpuStateUnavailable: return "Unavailable on this graphics card: " + upload.reason;
+    case kGpuStateDisabled: return "Off until the next start: " + upload.reason;
+    default: return "Starting...";
+    }
+}
+
+json GpuYuvStatusJson() {
+    const GpuDecodeSwitches& switches = GpuDecode();
+    const GpuYuvUpload& upload = TheGpuYuvUpload();
+    json out{{"enabled", switches.gpu_yuv_upload.load()},
+             {"setting", switches.gpu_yuv_upload_chosen ? "user" : "default"},
+             {"on_by_default", false},
+             {"summary", GpuYuvStatusText()},
+             {"state", GpuStateWord(upload.state.load())}};
+    if (!upload.reason.empty()) out["reason"] = upload.reason;
+    out["converter_allocated"] = upload.converter != nullptr;
+    out["frames_planes"] = upload.frames_planes.load();
+    out["frames_gpu"] = upload.frames_gpu.load();
+    out["fallbacks"] = upload.fallbacks.load();
+    out["vram_bytes"] = upload.vram_bytes;
+    out["staging_bytes"] = upload.staging_bytes;
+    const ClipYuvRoute a = TrackGpuYuvStatus(0);
+    const ClipYuvRoute b = TrackGpuYuvStatus(1);
+    PutRoute(out, "clip", a.code == 0 ? "" : YuvRouteWord(a.code), a.reason);
+    PutRoute(out, "clip_b", b.code == 0 ? "" : YuvRouteWord(b.code), b.reason);
+    return out;
+}
+
+void SetGpuKvbxDecode(bool on) {
+    GpuDecodeSwitches& switches = GpuDecode();
+    switches.kvor_gpu_decode_chosen = true;
+    if (on == switches.kvor_gpu_decode.load()) return;
+    switches.kvor_gpu_decode.store(on);
+    WriteDebugLog(std::string("[KVOR GPU] GPU decode for KVOR (beta) turned ") + (on ? "on" : "off"));
+    if (on) WriteDebugLog(std::string("[KVOR GPU] ") + kNoKvbxCompute);
+}
+
+std::string GpuDecodeStatusText() {
+    const GpuDecodeSwitches& switches = GpuDecode();
+    if (!switches.kvor_gpu_decode.load())
+        return OffStatusText(switches.kvor_gpu_decode_chosen, kMeasured, "the processor decodes .kvbx frames.");
+    return std::string("Unavailable on this graphics card: ") + kNoKvbxCompute;
+}
+
+json GpuDecodeStatusJson() {
+    const GpuDecodeSwitches& switches = GpuDecode();
+    const bool on = switches.kvor_gpu_decode.load();
+    json out{{"enabled", on},
+             {"setting", switches.kvor_gpu_decode_chosen ? "user" : "default"},
+             {"on_by_default", false},
+             {"summary", GpuDecodeStatusText()},
+             {"state", on ? GpuStateWord(kGpuStateUnavailable) : "off"}};
+    if (on) out["reason"] = kNoKvbxCompute;
+    out["decoder_allocated"] = false;
+    for (const char* key : {"frames_prepared", "frames_gpu", "ring_copies", "fallbacks", "failed_codeblocks", "vram_bytes"})
+        out[key] = 0;
+    out["clip"] = on ? "none" : "cpu";
+    return out;
+}
+
+void SetGpuProResDecode(bool on) {
+    if (on == Preferences().gpu_prores_decode) return;
+    Preferences().gpu_prores_decode = on;
+    WriteDebugLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + (on ? "on" : "off"));
+    if (on) WriteDebugLog(std::string("[GPU ProRes] unavailable: ") + kNoVulkan);
+}
+
+std::string GpuProResStatusText() {
+    if (!Preferences().gpu_prores_decode) return "Off: the processor decodes ProRes.";
+    return std::string("Unavailable on this computer: ") + kNoVulkan;
+}
+
+json GpuProResStatusJson() {
+    const bool on = Preferences().gpu_prores_decode;
+    json out{{"enabled", on}, {"state", GpuStateWord(ProResState())}};
+    if (on) out["reason"] = kNoVulkan;
+    out["engine_allocated"] = false;
+    out["vulkan_devices_created"] = 0;
+    for (const char* key : {"vram_bytes", "frames_packets", "frames_gpu", "fallbacks"}) out[key] = 0;
+    out["clip"] = on ? "none" : "cpu";
+    out["clip_b"] = on ? "none" : "cpu";
+    if (!on) {
+        out["clip_reason"] = "the beta is off";
+        out["clip_b_reason"] = "the beta is off";
+    }
+    out["summary"] = GpuProResStatusText();
+    return out;
+}
+
+int ReadBoolValue(const json& request) {
+    if (!request.is_object()) return 0;
+    const auto found = request.find("value");
+    if (found == request.end()) return 0;
+    if (!found->is_boolean()) return 3;
+    return found->get<bool>() ? 1 : 2;
+}
+
+json HandleGpuBetaCommand(const std::string& name, const json& request, const std::function<void()>& save) {
+    const int value = ReadBoolValue(request);
+    if (value == 3) return ValueError(name);
+    const bool on = value == 1;
+    if (name == "set-gpu-video-decode") {
+        if (value != 0) {
+            GpuDecode().gpu_video_decode_chosen = true;
+            SetGpuVideoDecodeEnabled(on);
+            if (save) save();
+        }
+        return SwitchAnswer(name, "gpu_video_decode", GpuDecode().gpu_video_decode.load(), GpuVideoDecodeStatusJson());
+    }
+    if (name == "set-gpu-yuv") {
+        if (value != 0) {
+            SetGpuYuvUpload(on);
+            if (save) save();
+        }
+        return SwitchAnswer(name, "gpu_yuv", GpuDecode().gpu_yuv_upload.load(), GpuYuvStatusJson());
+    }
+    if (name == "set-gpu-decode") {
+        if (value != 0) {
+            SetGpuKvbxDecode(on);
+            if (save) save();
+        }
+        return SwitchAnswer(name, "gpu_decode", GpuDecode().kvor_gpu_decode.load(), GpuDecodeStatusJson());
+    }
+    if (value != 0) {
+        SetGpuProResDecode(on);
+        if (save) save();
+    }
+    return SwitchAnswer("set-gpu-prores", "gpu_prores", Preferences().gpu_prores_decode, GpuProResStatusJson());
+}

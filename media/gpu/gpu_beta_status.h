@@ -1,0 +1,34 @@
+#pragma once
+// The face of the four beta GPU features: their one-line status texts, their
+// status objects in the "status" answer, and their automation commands
+// "set-gpu-video-decode", "set-gpu-yuv", "set-gpu-decode" and "set-gpu-prores".
+// Main thread only; everything is computed from the live state on demand.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+// "Off (your choice): " + instead, or "Off by default (" + why + "): " + instead.
+std::string OffStatusText(bool chosen, const std::string& why, const std::string& instead);
+
+std::string GpuVideoDecodeStatusText();
+nlohmann::json GpuVideoDecodeStatusJson();
+std::string GpuYuvStatusText();
+nlohmann::json GpuYuvStatusJson();
+std::string GpuDecodeStatusText();
+nlohmann::json GpuDecodeStatusJson();
+std::string GpuProResStatusText();
+nlohmann::json GpuProResStatusJson();
+
+// The switches of `.kvbx` GPU decoding and GPU ProRes (the other two are
+// SetGpuYuvUpload and SetGpuVideoDecodeEnabled).
+void SetGpuKvbxDecode(bool on);
+void SetGpuProResDecode(bool on);
+
+// 0 no "value" (or not an object), 1 true, 2 false, 3 not a boolean.
+int ReadBoolValue(const nlohmann::json& request);
+
+// Answers one of the four commands by its exact name; `save` writes the
+// session configuration after a switch changed.
+nlohmann::json HandleGpuBetaCommand(const std::string& name, const nlohmann::json& request,
+                                    const std::function<void()>& save);

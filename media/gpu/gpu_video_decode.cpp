@@ -1,0 +1,142 @@
+#include "media/gpu/gpu_video_decode.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern "C" {
+#include <libavutil/buffer.h>
+#include <libavutil/hwcontext.h>
+}
+
+#include "foundation/debug_log.h"
+#include "foundation/thread_names.h"
+#include "media/gpu/gpu_decode_engine.h"
+#include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_decode_settings.h"
+#include "media/gpu/gpu_yuv_upload.h"
+
+namespace {
+
+AVHWDeviceType DeviceTypeOf(uint8_t kind) {
+    switch (kind) {
+    case gpu_decode::kEngineNvdec: return AV_HWDEVICE_TYPE_CUDA;
+    case gpu_decode::kEngineD3d11va: return AV_HWDEVICE_TYPE_D3D11VA;
+    case gpu_decode::kEngineVaapi: return AV_HWDEVICE_TYPE_VAAPI;
+    default: return AV_HWDEVICE_TYPE_NONE;
+    }
+}
+
+void OpenGpuDecodeDevice() {
+    SetCurrentThreadName("qj-gpu-decode-init");
+    std::vector<std::pair<uint8_t, int32_t>> kinds;
+    if (const auto chosen = ReadGpuDecodeApiSetting()) kinds.emplace_back(chosen->kind, chosen->adapter);
+    else kinds = {{gpu_decode::kEngineNvdec, -1}, {gpu_decode::kEngineVaapi, -1}};
+    AVBufferRef* device = nullptr;
+    uint8_t opened = gpu_decode::kEngineNone;
+    std::string failures;
+    for (const auto& [kind, adapter] : kinds) {
+        const std::string name = adapter >= 0 ? std::to_string(adapter) : std::string();
+        const AVHWDeviceType type = DeviceTypeOf(kind);
+        if (type != AV_HWDEVICE_TYPE_NONE &&
+            av_hwdevice_ctx_create(&device, type, name.empty() ? nullptr : name.c_str(), nullptr, 0) >= 0) {
+            opened = kind;
+            break;
+        }
+        device = nullptr;
+        failures += (failures.empty() ? "" : ", ") + std::string(GpuDecodeApiName(kind));
+    }
+    gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    gpu_decode::DeviceRef ref;
+    if (device) ref = gpu_decode::DeviceRef(device, [](AVBufferRef* d) { av_buffer_unref(&d); });
+    bool still_wanted = false;
+    {
+        std::lock_guard lock(engine.mutex);
+        engine.initRunning = false;
+        if (!ref) {
+            engine.kind = gpu_decode::kEngineNone;
+            engine.statusText = "no hardware video decoder opened (" + failures + ")";
+            engine.state.store(kGpuStateUnavailable);
+        } else if (!GpuDecode().gpu_video_decode.load()) {
+            engine.tried = false;
+            engine.state.store(kGpuStateOff);
+            ref.reset();
+        } else {
+            still_wanted = true;
+        }
+    }
+    if (still_wanted) engine.Enable(opened, std::move(ref));
+    WriteDebugLog(still_wanted ? std::string("[GPU decode] opened ") + GpuDecodeApiName(opened)
+                               : "[GPU decode] " + engine.statusText);
+}
+
+void StartGpuVideoDecode() {
+    gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    std::lock_guard lock(engine.mutex);
+    if (engine.switchedOffByFailures) {
+        engine.state.store(kGpuStateDisabled);
+        return;
+    }
+    if (engine.device || engine.initRunning) {
+        if (engine.device) {
+            engine.enabled = true;
+            engine.state.store(kGpuStateReady);
+        }
+        return;
+    }
+    if (engine.tried) {
+        engine.state.store(kGpuStateUnavailable);  // an earlier attempt of this run failed
+        return;
+    }
+    engine.tried = true;
+    engine.initRunning = true;
+    engine.state.store(kGpuStateStarting);
+    std::thread(OpenGpuDecodeDevice).detach();
+}
+
+}  // namespace
+
+const char* GpuDecodeApiName(uint8_t kind) {
+    switch (kind) {
+    case gpu_decode::kEngineNvdec: return "nvdec";
+    case gpu_decode::kEngineD3d11va: return "d3d11va";
+    case gpu_decode::kEngineVaapi: return "vaapi";
+    default: return "cpu";
+    }
+}
+
+void SetGpuVideoDecodeEnabled(bool enabled) {
+    GpuDecodeSwitches& switches = GpuDecode();
+    if (enabled == switches.gpu_video_decode.load()) return;
+    WriteDebugLog(std::string("[GPU decode] GPU video decode (beta) turned ") + (enabled ? "on" : "off"));
+    if (!enabled && !switches.gpu_yuv_upload.load()) TheGpuYuvUpload().ready = false;
+    switches.gpu_video_decode.store(enabled);
+    if (enabled) {
+        StartGpuVideoDecode();
+        return;
+    }
+    gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    gpu_decode::DeviceRef released;
+    {
+        std::lock_guard lock(engine.mutex);
+        engine.enabled = false;
+        released = std::move(engine.device);
+        const int32_t state = engine.state.load();
+        if (state != kGpuStateUnavailable && state != kGpuStateDisabled) engine.state.store(kGpuStateOff);
+    }
+    if (!switches.gpu_yuv_upload.load()) ForgetGpuYuvFrames();
+}
+
+bool WaitForGpuDecodeInit(double seconds) {
+    gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        {
+            std::lock_guard lock(engine.mutex);
+            if (!engine.initRunning) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
