@@ -1,0 +1,68 @@
+#include "ui/toolkit/inspector_row_pieces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "ui/command_table.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/themed_tabs.h"
+#include "ui/toolkit/icon_layers.h"
+#include "ui/toolkit/icon_textures.h"
+
+bool ResetIconButton(const char* id) { return ResetIconButtonWith(id, IconTexturesOf(IconId::kUndo)); }
+
+bool ResetIconButtonWith(const char* id, const IconTextures& icon) {
+    const float side = ImGui::GetFrameHeight();
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(side, side));
+    const ImVec2 min(std::floor(ImGui::GetItemRectMin().x), std::floor(ImGui::GetItemRectMin().y));
+    const ImVec2 max(std::floor(ImGui::GetItemRectMax().x), std::floor(ImGui::GetItemRectMax().y));
+    const bool held = ImGui::IsItemActive();
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (held) {
+        list->AddRectFilled(min, max, ThemeColorU32(193), 2.0f);
+    } else if (hovered) {
+        list->AddRectFilled(min, max, ThemeColorU32(192), 2.0f);
+    }
+    const TextureInfo& texture = hovered && icon.hover.texture != 0 ? icon.hover : icon.normal;
+    if (texture.texture != 0) AddThemedImage(list, texture, min, max, ThemeColorU32(17), ThemeColorU32(90), 0);
+    return clicked;
+}
+
+void WheelAdjustHovered(float* value, float step, float minimum, float maximum) {
+    if (value == nullptr || !ImGui::IsItemHovered()) return;
+    const float wheel = ImGui::GetIO().MouseWheel;
+    if (wheel == 0.0f) return;
+    *value = std::min(std::max(*value + step * wheel, minimum), maximum);
+}
+
+std::string CommandTooltipText(int32_t command) {
+    const std::string label = ShortcutLabelOrEmpty(command);
+    return label.empty() ? CommandName(command) : CommandName(command) + " [" + label + "]";
+}
+
+void CommandTooltip(int32_t command) {
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", CommandTooltipText(command).c_str());
+}
+
+void ShortcutListTooltip(int32_t first, int32_t count) {
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", ShortcutsTooltip(first, count).c_str());
+}
+
+void ChannelColorBar(uint32_t colour) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float h = ImGui::GetFrameHeight();
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, at.y + 3.0f), ImVec2(at.x + 3.0f, at.y + h - 3.0f), colour,
+                                              1.5f);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + 5.0f, at.y));
+}
+
+bool FitsOnLineWithCheckbox(float right_limit, const char* label) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float needed = ImGui::GetItemRectMax().x + style.ItemSpacing.x + ImGui::GetFrameHeight() +
+                         style.ItemInnerSpacing.x + ImGui::CalcTextSize(label, nullptr, true).x;
+    return right_limit >= needed;
+}
