@@ -9,6 +9,7 @@
 #include "ui/scopes/scope_block_parts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/inspector_row_pieces.h"
 
 namespace {
 
@@ -313,8 +314,11 @@ void ParamDrag(ColorPanelOutput& out, int32_t id, float width) {
     float value = out.grade.ValueAt(id);
     ImGui::PushID(id);
     ImGui::SetNextItemWidth(width);
-    if (ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format,
-                         ImGuiSliderFlags_AlwaysClamp)) {
+    const float before = value;
+    ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format, ImGuiSliderFlags_AlwaysClamp);
+    WheelAdjustHovered(&value, spec.wheel_step, spec.min, spec.max);
+    Keep(out, spec.key, LastItem());
+    if (value != before) {
         GradeEditTarget target{out.grade, out.edits};
         target.SetParam(id, value);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/command_table.h"
 #include "ui/shortcut_label.h"
@@ -33,7 +34,10 @@ bool ResetIconButtonWith(const char* id, const IconTextures& icon) {
 }
 
 void WheelAdjustHovered(float* value, float step, float minimum, float maximum) {
-    if (value == nullptr || !ImGui::IsItemHovered()) return;
+    // Over the slider's frame, not its label: there the wheel scrolls the window.
+    if (value == nullptr || !ImGui::IsItemHovered() || GImGui->HoveredId != ImGui::GetItemID()) return;
+    // The window under the slider does not scroll while the wheel sets the value.
+    ImGui::SetItemUsingMouseWheel();
     const float wheel = ImGui::GetIO().MouseWheel;
     if (wheel == 0.0f) return;
     *value = std::min(std::max(*value + step * wheel, minimum), maximum);

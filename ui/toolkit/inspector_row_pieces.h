@@ -16,8 +16,9 @@ bool ResetIconButton(const char* id);
 // The same with the icon's textures given (tests, or another icon).
 bool ResetIconButtonWith(const char* id, const IconTextures& icon);
 
-// While the last item is hovered and the wheel moved w notches (w not 0),
-// value + step x w, kept within minimum..maximum.
+// While the last item's frame is hovered and the wheel moved w notches (w
+// not 0), value + step x w, kept within minimum..maximum; the window does not
+// scroll then. Over the item's label the wheel scrolls as usual.
 void WheelAdjustHovered(float* value, float step, float minimum, float maximum);
 
 // The tooltip of the last item while hovered: "name [chords]", or the name
