@@ -325,6 +325,28 @@ void ParamDrag(ColorPanelOutput& out, int32_t id, float width) {
     ImGui::PopID();
 }
 
+// Each basic adjustment behind the button that puts it back to neutral.
+void DrawBasicAdjustments(ColorPanelOutput& out, float field) {
+    struct Row {
+        int32_t id;
+        const char* reset;
+    };
+    static constexpr Row kRows[] = {{kParamExposure, "##Exp"}, {kParamGamma, "##Gam"},      {kParamBrightness, "##Bri"},
+                                    {kParamContrast, "##Con"}, {kParamHue, "##Hue"}, {kParamSaturation, "##Sat"}};
+    const float button = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+    for (const Row& row : kRows) {
+        const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(row.id)];
+        if (ResetIconButton(row.reset)) {
+            GradeEditTarget target{out.grade, out.edits};
+            target.SetParam(row.id, GradingParams{}.ValueAt(row.id));
+        }
+        Keep(out, (std::string("reset_") + spec.key).c_str(), LastItem());
+        Hint(out, std::string("Reset ") + spec.label);
+        ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+        ParamDrag(out, row.id, std::max(field - button, 40.0f));
+    }
+}
+
 void SectionTitle(const char* title) {
     ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
     ImGui::TextUnformatted(title);
@@ -371,8 +393,7 @@ void DrawGradeControls(ColorPanelOutput& out, const ColorPanelModel& m, float le
     }
     ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
     SectionTitle("Basic Adjustments");
-    for (const int32_t id : {kParamExposure, kParamGamma, kParamBrightness, kParamContrast, kParamHue, kParamSaturation})
-        ParamDrag(out, id, field);
+    DrawBasicAdjustments(out, field);
     if (!m.cdl_note.empty()) {
         ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
         if (m.shot_cdl_present) {

@@ -13,6 +13,25 @@
 #include "ui/toolkit/icon_layers.h"
 #include "ui/toolkit/icon_textures.h"
 
+namespace {
+
+// Without the undo picture (this build ships no icon files) the button still
+// shows what it does: an arc turning back with its arrowhead.
+void DrawUndoGlyph(ImDrawList* list, ImVec2 min, ImVec2 max, uint32_t ink) {
+    const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+    const float radius = std::max((max.x - min.x) * 0.25f, 2.0f);
+    const float thickness = std::max(radius * 0.25f, 1.0f);
+    constexpr float kPi = 3.14159265f;
+    list->PathArcTo(centre, radius, kPi * 1.15f, kPi * 2.75f, 16);
+    list->PathStroke(ink, ImDrawFlags_None, thickness);
+    const ImVec2 tip(centre.x + radius * std::cos(kPi * 1.15f), centre.y + radius * std::sin(kPi * 1.15f));
+    const float head = radius * 0.7f;
+    list->AddTriangleFilled(ImVec2(tip.x - head * 0.6f, tip.y - head), ImVec2(tip.x + head * 0.7f, tip.y - head * 0.2f),
+                            ImVec2(tip.x - head * 0.4f, tip.y + head * 0.5f), ink);
+}
+
+}  // namespace
+
 bool ResetIconButton(const char* id) { return ResetIconButtonWith(id, IconTexturesOf(IconId::kUndo)); }
 
 bool ResetIconButtonWith(const char* id, const IconTextures& icon) {
@@ -29,7 +48,11 @@ bool ResetIconButtonWith(const char* id, const IconTextures& icon) {
         list->AddRectFilled(min, max, ThemeColorU32(192), 2.0f);
     }
     const TextureInfo& texture = hovered && icon.hover.texture != 0 ? icon.hover : icon.normal;
-    if (texture.texture != 0) AddThemedImage(list, texture, min, max, ThemeColorU32(17), ThemeColorU32(90), 0);
+    if (texture.texture != 0) {
+        AddThemedImage(list, texture, min, max, ThemeColorU32(17), ThemeColorU32(90), 0);
+    } else {
+        DrawUndoGlyph(list, min, max, ThemeColorU32(hovered ? 7 : 17));
+    }
     return clicked;
 }
 

@@ -10,8 +10,8 @@
 #include "ui/toolkit/texture_info.h"
 
 // An invisible square of the frame height with the undo icon over it (its
-// hover picture while hovered, when loaded; nothing when the texture is
-// missing, the square still clicks). Returns the click.
+// hover picture while hovered, when loaded; a drawn undo arc when the picture
+// is missing). Returns the click.
 bool ResetIconButton(const char* id);
 // The same with the icon's textures given (tests, or another icon).
 bool ResetIconButtonWith(const char* id, const IconTextures& icon);

@@ -222,7 +222,7 @@ TEST(InspectorTooltips, AnUnboundCommandShowsItsNameAloneOrUnboundInTheList) {
     PrimaryKeymap().clear();
 }
 
-TEST_F(EssentialPieces, AResetButtonWithoutItsPictureIsAnEmptyButClickableSquare) {
+TEST_F(EssentialPieces, AResetButtonWithoutItsPictureStillShowsAndClicks) {
     ItemRect rect;
     int vertices = -1;
     EXPECT_TRUE(Click(ImVec2(5, 5), [&] {
@@ -240,7 +240,7 @@ TEST_F(EssentialPieces, AResetButtonWithoutItsPictureIsAnEmptyButClickableSquare
         ResetIconButtonWith("##Gam", IconTextures{});
         vertices = list->VtxBuffer.Size - first;
     });
-    EXPECT_EQ(vertices, 0) << "neither hovered nor loaded: nothing drawn";
+    EXPECT_GT(vertices, 0) << "without the picture the drawn arc shows";
 }
 
 TEST_F(EssentialPieces, ACheckboxFitsOnTheLineOnlyWithRoomForItsSquareAndLabel) {
