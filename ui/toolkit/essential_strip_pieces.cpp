@@ -18,16 +18,16 @@ float StripScale(float scale) { return scale > 0.0f ? scale : 1.0f; }
 
 float StripPx(float pixels, float s) { return std::round(pixels * s); }
 
-ImDrawList* ListOf(const ToolbarPieceContext& context) {
+ImDrawList* StripDrawList(const ToolbarPieceContext& context) {
     return context.draw_list != nullptr ? context.draw_list : ImGui::GetWindowDrawList();
 }
 
-void TooltipOnHover(const std::string& text) {
+void StripTooltipOnHover(const std::string& text) {
     if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         SetTooltipInMainViewport("%s", text.c_str());
 }
 
-uint32_t PackedWithAlpha(ThemeColour colour, float alpha_factor) {
+uint32_t StripColourWithAlpha(ThemeColour colour, float alpha_factor) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(colour.r, colour.g, colour.b, colour.a * alpha_factor));
 }
 
@@ -50,7 +50,7 @@ void DrawToolbarFoldButton(const ToolbarPieceContext& context, ToolbarFold& fold
     const bool hovered = ImGui::IsItemHovered();
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    ImDrawList* list = ListOf(context);
+    ImDrawList* list = StripDrawList(context);
     if (hovered) list->AddRectFilled(min, max, ThemeColorU32(2), context.rounding);
     const float cx = (min.x + max.x) * 0.5f;
     const float cy = (min.y + max.y) * 0.5f;
@@ -58,14 +58,14 @@ void DrawToolbarFoldButton(const ToolbarPieceContext& context, ToolbarFold& fold
     const ImVec2 points[3] = {ImVec2(chevron.x[0], chevron.y[0]), ImVec2(chevron.x[1], chevron.y[1]),
                               ImVec2(chevron.x[2], chevron.y[2])};
     list->AddPolyline(points, 3, ThemeColorU32(hovered ? 7 : 8), ImDrawFlags_None, std::max(1.5f * s, 1.5f));
-    if (hovered) TooltipOnHover(tooltip);
+    if (hovered) StripTooltipOnHover(tooltip);
 }
 
 void DrawToolbarSeparator(const ToolbarPieceContext& context) {
     const float s = StripScale(context.scale);
     ImGui::SameLine();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ListOf(context)->AddLine(ImVec2(at.x, at.y + StripPx(4.0f, s)),
+    StripDrawList(context)->AddLine(ImVec2(at.x, at.y + StripPx(4.0f, s)),
                              ImVec2(at.x, at.y + context.height - StripPx(4.0f, s)), ThemeColorU32(325),
                              std::max(s, 1.0f));
     ImGui::Dummy(ImVec2(1.0f, context.height));
@@ -82,13 +82,13 @@ uint32_t DrawToolbarDropdownButton(const ToolbarPieceContext& context, const cha
     const bool open = ImGui::IsPopupOpen(popup_id);
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    ImDrawList* list = ListOf(context);
+    ImDrawList* list = StripDrawList(context);
     if (lit) {
         list->AddRectFilled(min, max, ThemeColorU32(12), context.rounding);
     } else if ((enabled && hovered) || open) {
         list->AddRectFilled(min, max, ThemeColorU32(2), context.rounding);
     }
-    const uint32_t colour = PackedWithAlpha(ThemeStyleColor(lit ? 13 : 7), enabled ? 1.0f : 0.4f);
+    const uint32_t colour = StripColourWithAlpha(ThemeStyleColor(lit ? 13 : 7), enabled ? 1.0f : 0.4f);
     DrawChevronDown(list, ImVec2(max.x - StripPx(9.0f, s), (min.y + max.y) * 0.5f), s, colour);
     if (!enabled) ImGui::EndDisabled();
     return colour;
@@ -156,7 +156,7 @@ void DrawTransportPill(TransportPieceContext& context, const char* id, const cha
                           rect))
         clicked = true;
     PopFontScaled();
-    TooltipOnHover(tooltip);
+    StripTooltipOnHover(tooltip);
     context.x += width;
 }
 
@@ -173,7 +173,7 @@ float DrawTransportIconButton(TransportPieceContext& context, int32_t element, c
     rect = LastItemRect();
     if (pressed && context.frame_count > 0) clicked = true;
     if (disabled) ImGui::EndDisabled();
-    TooltipOnHover(tooltip);
+    StripTooltipOnHover(tooltip);
     context.x += size;
     return context.x;
 }

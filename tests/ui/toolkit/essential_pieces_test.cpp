@@ -20,20 +20,20 @@
 
 namespace {
 
-bool TooltipUp() {
+bool PieceTooltipUp() {
     for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
         if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) return true;
     return false;
 }
 
-std::set<uint32_t> ColoursSince(int first) {
+std::set<uint32_t> PieceColoursSince(int first) {
     std::set<uint32_t> colours;
     ImDrawList* list = ImGui::GetWindowDrawList();
     for (int i = first; i < list->VtxBuffer.Size; ++i) colours.insert(list->VtxBuffer[i].col);
     return colours;
 }
 
-bool Contains(const ItemRect& rect, ImVec2 point) {
+bool RectHolds(const ItemRect& rect, ImVec2 point) {
     return rect.drawn && point.x >= rect.min_x && point.x < rect.max_x && point.y >= rect.min_y && point.y < rect.max_y;
 }
 
@@ -51,7 +51,7 @@ protected:
     testsupport::HeadlessFrames frames_;
 };
 
-TransportPieceContext Transport(int32_t frames) {
+TransportPieceContext TransportAt(int32_t frames) {
     TransportPieceContext context;
     context.x = 10.0f;
     context.y = 10.0f;
@@ -70,11 +70,11 @@ TEST_F(EssentialPieces, TransportPiecesWithoutAClipAreDisabledButKeepTheirToolti
         float pill_width = 0.0f, end_x = 0.0f;
         const auto draw = [&](ImVec2 mouse, bool down) {
             frames_.Step(mouse, down, [&] {
-                TransportPieceContext context = Transport(frames);
+                TransportPieceContext context = TransportAt(frames);
                 pill_width = MeasureTransportPill(context, "In");
                 DrawTransportPill(context, "##in", "In", "Set In Point [I]", pill_clicked, pill);
                 end_x = DrawTransportIconButton(context, 4, "##play", false, "Play [Space]", play_clicked, play);
-                tooltip = TooltipUp();
+                tooltip = PieceTooltipUp();
             });
         };
         draw(ImVec2(0, 0), false);
@@ -104,7 +104,7 @@ TEST_F(EssentialPieces, TransportButtonsUseTheirIconKindsAndTheGivenDrawer) {
     bool clicked = false;
     ItemRect rect;
     frames_.Step(ImVec2(0, 0), false, [&] {
-        TransportPieceContext context = Transport(10);
+        TransportPieceContext context = TransportAt(10);
         context.button_drawer = [&](const char* id, int kind, float size, bool) {
             drawn_kind = kind;
             drawn_size = size;
@@ -152,7 +152,7 @@ TEST_F(EssentialPieces, ALitDropdownIsFilledWithTheAccentEvenClosedAndNotHovered
         frames_.Step(ImVec2(900, 300), false, [&] {
             const int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
             chevron = DrawToolbarDropdownButton(context, "##compare", "##compare_menu", 40.0f, lit, true, rect);
-            colours = ColoursSince(first);
+            colours = PieceColoursSince(first);
         });
         EXPECT_EQ(colours.count(ThemeColorU32(12)) == 1, lit);
         EXPECT_EQ(colours.count(ThemeColorU32(2)), 0u) << "neither hovered nor open";
@@ -266,7 +266,7 @@ TEST_F(EssentialPieces, SectionHeaderClicksAcrossTheWidthAndLightsItsInkOnHover)
         ImGui::SetCursorScreenPos(ImVec2(0, 50));
         return EssentialSectionHeader("##notes_section", "Notes", open, rect, 1.0f);
     }));
-    EXPECT_TRUE(Contains(rect, ImVec2(300, 60)));
+    EXPECT_TRUE(RectHolds(rect, ImVec2(300, 60)));
     EXPECT_FLOAT_EQ(rect.max_y - rect.min_y, ImGui::GetFrameHeight());
     for (const bool hovered : {true, false}) {
         std::set<uint32_t> colours;
@@ -274,7 +274,7 @@ TEST_F(EssentialPieces, SectionHeaderClicksAcrossTheWidthAndLightsItsInkOnHover)
             ImGui::SetCursorScreenPos(ImVec2(0, 50));
             const int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
             EssentialSectionHeader("##notes_section", "Notes", open, rect, 1.0f);
-            colours = ColoursSince(first);
+            colours = PieceColoursSince(first);
         });
         EXPECT_TRUE(colours.count(ThemeColorU32(hovered ? 7 : 8))) << hovered;
         EXPECT_TRUE(colours.count(ThemeColorU32(5))) << "the rule above";
