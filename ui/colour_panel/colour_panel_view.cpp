@@ -330,9 +330,11 @@ void DrawBasicAdjustments(ColorPanelOutput& out, float field) {
     struct Row {
         int32_t id;
         const char* reset;
+        int32_t command;  // the keyboard command that resets the same value
     };
-    static constexpr Row kRows[] = {{kParamExposure, "##Exp"}, {kParamGamma, "##Gam"},      {kParamBrightness, "##Bri"},
-                                    {kParamContrast, "##Con"}, {kParamHue, "##Hue"}, {kParamSaturation, "##Sat"}};
+    static constexpr Row kRows[] = {{kParamExposure, "##Exp", 49}, {kParamGamma, "##Gam", 50},
+                                    {kParamBrightness, "##Bri", 52}, {kParamContrast, "##Con", 53},
+                                    {kParamHue, "##Hue", 54},        {kParamSaturation, "##Sat", 55}};
     const float button = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
     for (const Row& row : kRows) {
         const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(row.id)];
@@ -341,7 +343,7 @@ void DrawBasicAdjustments(ColorPanelOutput& out, float field) {
             target.SetParam(row.id, GradingParams{}.ValueAt(row.id));
         }
         Keep(out, (std::string("reset_") + spec.key).c_str(), LastItem());
-        Hint(out, std::string("Reset ") + spec.label);
+        Hint(out, CommandTooltipText(row.command));
         ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
         ParamDrag(out, row.id, std::max(field - button, 40.0f));
     }

@@ -179,6 +179,9 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     EXPECT_NEAR(panel.value("exposure", 0.0), 0.05, 1e-4);
     ASSERT_TRUE(ClickRect(panel["rects"]["reset_exposure"])) << panel.dump();
     EXPECT_TRUE(WaitFor([&] { return (panel = Panel()).value("exposure", 1.0) == 0.0; }, 20s)) << panel.dump();
+    // Resting on the button names the keyboard command that does the same.
+    EXPECT_TRUE(WaitFor([&] { return (panel = Panel()).value("tooltip", "").rfind("Reset Exposure", 0) == 0; }, 20s))
+        << panel.dump();
 
     // The pipette reads the pixel under the pointer.
     AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "pipette"}});
