@@ -100,11 +100,10 @@ std::string StoredInputSpaceName(const ClipMetadata& metadata) {
     return found->second;
 }
 
-int32_t ShownItemInputColourSpace(const ShownItemFacts& shown) {
-    if (!shown.has_current_row) return kNoInputSpaceGuess;
-    const int32_t guessed = InputSpaceFromMetadata(shown.picture_metadata);
+int32_t InitialInputSpaceFor(const ClipMetadata& metadata, const std::string& path) {
+    const int32_t guessed = InputSpaceFromMetadata(metadata);
     if (guessed != kNoInputSpaceGuess) return guessed;
     const LivePreferences& preferences = Preferences();
-    return PickByLinearExtension(shown.row_path, preferences.default_space_scene_linear,
+    return PickByLinearExtension(path, preferences.default_space_scene_linear,
                                  preferences.default_space_display);
 }

@@ -6,7 +6,7 @@
 //
 // InputSpaceFromMetadata and StoredInputSpaceName touch nothing but their
 // argument and run on any thread (decode threads, thumbnail workers, track B's
-// loading). ShownItemInputColourSpace reads the live preferences: main thread.
+// loading). InitialInputSpaceFor reads the live preferences: main thread.
 #include <cstdint>
 #include <string>
 
@@ -30,17 +30,9 @@ int32_t InputSpaceFromMetadata(const ClipMetadata& metadata);
 // name (IsValidNameText); an empty text otherwise.
 std::string StoredInputSpaceName(const ClipMetadata& metadata);
 
-// What the caller knows of the row on screen. It copies the shown picture's
-// metadata under the lock the decode side replaces it under, and reads the
-// row through the playlist manager, before asking for the guess.
-struct ShownItemFacts {
-    bool has_current_row = false;  // the current row index lies inside the playlist
-    std::string row_path;          // the current row's media path
-    ClipMetadata picture_metadata; // the metadata of the picture on screen
-};
-
-// The input space for the row on screen: kNoInputSpaceGuess without a current
-// row; else the metadata's guess (kIdPassInputSpace passed on), and without
-// one the preference `default_space_scene_linear` for exr, hdr, hdri and kvbx
-// paths, `default_space_display` for all others.
-int32_t ShownItemInputColourSpace(const ShownItemFacts& shown);
+// The input space of a clip loaded without saved settings: the metadata's
+// guess (kIdPassInputSpace passed on), and without one the preference
+// `default_space_scene_linear` for exr, hdr, hdri and kvbx paths,
+// `default_space_display` for all others. The caller copies the picture's
+// metadata under the lock the decode side replaces it under.
+int32_t InitialInputSpaceFor(const ClipMetadata& metadata, const std::string& path);

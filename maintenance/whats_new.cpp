@@ -28,7 +28,7 @@ WhatsNewList BuildNotes() {
     return notes;
 }
 
-void AddSection(std::string& text, const char* name, const std::vector<std::string>& items) {
+void AppendReleaseNotesSection(std::string& text, const char* name, const std::vector<std::string>& items) {
     if (items.empty()) return;
     if (!text.empty()) text += "\n";
     text += name;
@@ -45,9 +45,9 @@ const WhatsNewList& WhatsNewItems() {
 
 std::string ComposeReleaseNotesText(const WhatsNewList& notes) {
     std::string text;
-    AddSection(text, "New", notes.new_items);
-    AddSection(text, "Improved", notes.improved_items);
-    AddSection(text, "Fixed", notes.fixed_items);
+    AppendReleaseNotesSection(text, "New", notes.new_items);
+    AppendReleaseNotesSection(text, "Improved", notes.improved_items);
+    AppendReleaseNotesSection(text, "Fixed", notes.fixed_items);
     return text;
 }
 

@@ -41,6 +41,27 @@ std::string ViewLayoutNamesList() {
     return list;
 }
 
+bool ParseViewLayoutName(const std::string& name, int32_t& mode, std::string& message) {
+    constexpr size_t kLongestName = 32;
+    if (name.empty()) {
+        message = "layout is empty; expected one of: " + ViewLayoutNamesList();
+        return false;
+    }
+    if (name.size() > kLongestName) {
+        message = "layout is too long (" + std::to_string(name.size()) + " characters, at most " +
+                  std::to_string(kLongestName) + ")";
+        return false;
+    }
+    for (int32_t candidate = 0; candidate < kViewModeCount; ++candidate) {
+        if (name == kNames[candidate]) {
+            mode = candidate;
+            return true;
+        }
+    }
+    message = "unknown layout \"" + name + "\"; expected one of: " + ViewLayoutNamesList();
+    return false;
+}
+
 ViewAvailability CurrentViewAvailability() {
     ViewAvailability availability;
     availability.row_count = PlaylistRowCount();

@@ -25,6 +25,10 @@ const char* ViewLayoutName(int32_t mode);
 const char* ViewModeLabel(int32_t mode);
 // The four names joined by ", ", for the automation's error messages.
 std::string ViewLayoutNamesList();
+// A layout name as the automation gives it, compared exactly (case matters,
+// no trimming): true with its mode, or false with a message that names the
+// allowed values. Names of 33 bytes or more are refused as too long.
+bool ParseViewLayoutName(const std::string& name, int32_t& mode, std::string& message);
 
 // The inputs of the availability rules.
 struct ViewAvailability {

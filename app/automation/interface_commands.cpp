@@ -25,8 +25,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t kLongestLayoutName = 32;
-
 }  // namespace
 
 json ViewLayoutsLayoutList() {
@@ -50,26 +48,6 @@ json ViewLayoutsJson() {
 
 namespace {
 
-bool ParseLayoutName(const std::string& text, int32_t& mode, std::string& message) {
-    if (text.empty()) {
-        message = "layout is empty; expected one of: " + ViewLayoutNamesList();
-        return false;
-    }
-    if (text.size() > kLongestLayoutName) {
-        message = "layout is too long (" + std::to_string(text.size()) + " characters, at most " +
-                  std::to_string(kLongestLayoutName) + ")";
-        return false;
-    }
-    for (int32_t candidate = 0; candidate < kViewModeCount; ++candidate) {
-        if (text == ViewLayoutName(candidate)) {
-            mode = candidate;
-            return true;
-        }
-    }
-    message = "unknown layout \"" + text + "\"; expected one of: " + ViewLayoutNamesList();
-    return false;
-}
-
 // An optional layout field: true when absent or a known name.
 bool ReadLayoutArg(const json& body, const char* field, bool& given, int32_t& mode, std::string& reason) {
     given = false;
@@ -80,7 +58,7 @@ bool ReadLayoutArg(const json& body, const char* field, bool& given, int32_t& mo
         return false;
     }
     std::string message;
-    if (!ParseLayoutName(value->get<std::string>(), mode, message)) {
+    if (!ParseViewLayoutName(value->get<std::string>(), mode, message)) {
         reason = std::string(field) + ": " + message;
         return false;
     }

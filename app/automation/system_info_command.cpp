@@ -16,7 +16,8 @@ extern "C" {
 
 namespace {
 
-std::string GlText(GLenum name) {
+// The driver's text for an OpenGL string name; empty without a context or an answer.
+std::string GlStringText(GLenum name) {
     const GLubyte* text = glfwGetCurrentContext() != nullptr ? glGetString(name) : nullptr;
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
@@ -34,9 +35,9 @@ AboutInfo CollectSystemInfo() {
     info.version = "1.0.0630";
     info.build_date = __DATE__;
     info.compiler = "GCC " __VERSION__;
-    info.gpu_vendor = GlText(GL_VENDOR);
-    info.gpu_renderer = GlText(GL_RENDERER);
-    info.gl_version = GlText(GL_VERSION);
+    info.gpu_vendor = GlStringText(GL_VENDOR);
+    info.gpu_renderer = GlStringText(GL_RENDERER);
+    info.gl_version = GlStringText(GL_VERSION);
     info.ffmpeg = av_version_info();
     info.libavcodec = VersionText(avcodec_version());
     info.libavformat = VersionText(avformat_version());

@@ -1,4 +1,5 @@
 #include "app/automation/viewer_commands.h"
+#include "app/loop/view_zoom_preset.h"
 
 #include <algorithm>
 #include <mutex>
@@ -170,9 +171,7 @@ std::string IpcPan(IpcRequest& request, MainLoopState& state, PlayerServices&, C
 }
 
 std::string IpcFit(IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
-    state.view.fit = true;
-    state.view.pan_x = 0.0f;
-    state.view.pan_y = 0.0f;
+    ApplyViewZoomPreset(state.view, kZoomPresetFit);
     IpcStoreViewInRow(state.view);
     return R"({"status":"ok","cmd":"fit"})";
 }

@@ -176,9 +176,8 @@ void PlaceRowCard(PlaylistManager& playlist, uint64_t index, const ThumbnailResu
     const uint32_t previous = row.thumb_texture;
     row.thumb_texture = texture;
     AdoptTexture(texture);
-    if (previous != 0 && previous != texture && !AnotherRowShowsCard(playlist, index, previous)) {
+    if (ReleaseOldCardTexture(previous, texture, previous != 0 && AnotherRowShowsCard(playlist, index, previous)))
         ReleaseGuardedTexture(previous, kCardTextureTag);
-    }
     WriteVerbose(hooks, "[Thumbs] card published for " + card.path);
     KeepCardPixels(row, card);
 }
@@ -215,6 +214,10 @@ bool HandleNextFrameNotice(const MainLoopState& state, PlaylistManager& playlist
     }
     HandlePictureNotice(*notice, state, playlist, hooks);
     return true;
+}
+
+bool ReleaseOldCardTexture(uint32_t old_texture, uint32_t new_texture, bool other_row_uses_old) {
+    return old_texture != 0 && old_texture != new_texture && !other_row_uses_old;
 }
 
 bool HandleNextThumbnailCard(PlaylistManager& playlist, const ThumbnailCardHooks& hooks) {

@@ -99,6 +99,10 @@ struct ThumbnailCardHooks {
     LogSink verbose_log;  // WriteVerboseLog when empty
 };
 
+// Whether a row's card texture that `new_texture` replaces is released: it is
+// a texture, not the new one, and no other row shows it.
+bool ReleaseOldCardTexture(uint32_t old_texture, uint32_t new_texture, bool other_row_uses_old);
+
 // Handles the next row thumbnail card; false when the queue was empty.
 bool HandleNextThumbnailCard(PlaylistManager& playlist, const ThumbnailCardHooks& hooks);
 

@@ -8,8 +8,10 @@
 #include "maintenance/launch_handoff.h"
 #include "foundation/app_link_scheme.h"
 #include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_hooks.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
+#include "session/session_participants.h"
 #include "settings/recent_lists.h"
 
 #include <GLFW/glfw3.h>
@@ -45,12 +47,20 @@ void OpenHandedPath(PlayerLoop& loop, const std::string& path) {
 }
 
 void OpenHandedPaths(PlayerLoop& loop, const std::vector<std::string>& paths) {
-    const bool was_empty = Playlist().empty();
+    const uint64_t rows_before = Playlist().size();
     for (const std::string& path : paths) OpenHandedPath(loop, path);
-    if (was_empty && !Playlist().empty()) RowLoader(loop, false)(0);
+    const SessionState& session = loop.session;
+    const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    if (SeatFollowsConnected(session.session_active, session.runs_session_server, drives)) {
+        if (Playlist().size() > rows_before) ShowPlaylistNotice("File added \u2014 the pilot keeps control");
+        return;
+    }
+    if (rows_before == 0 && !Playlist().empty()) RowLoader(loop, false)(0);
 }
 
 }  // namespace
+
+bool SeatFollowsConnected(bool connected, bool host, bool drives) { return connected && !host && !drives; }
 
 bool IsLinkBatch(const std::vector<std::string>& batch) {
     return batch.size() == 1 && IsAppLink(batch.front());

@@ -13,3 +13,7 @@ void OpenHandedOverFiles(PlayerLoop& loop);
 // What a batch asks for: exactly one "dovranereview:" text is a link,
 // anything else a list of paths.
 bool IsLinkBatch(const std::vector<std::string>& batch);
+
+// A seat in a review session that neither hosts nor drives follows the
+// pilot: files handed to it become rows, but it does not switch to them.
+bool SeatFollowsConnected(bool connected, bool host, bool drives);

@@ -1,4 +1,5 @@
 #include "app/loop/keyboard_commands.h"
+#include "app/loop/view_zoom_preset.h"
 
 #include <algorithm>
 #include <optional>
@@ -192,11 +193,7 @@ void LoopCommands(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
 }
 
 void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
-    if (Fired(keys, id::ZoomFitMenu) || Fired(keys, id::FitImage)) {
-        state.view.fit = true;
-        state.view.pan_x = 0.0f;
-        state.view.pan_y = 0.0f;
-    }
+    if (Fired(keys, id::ZoomFitMenu) || Fired(keys, id::FitImage)) ApplyViewZoomPreset(state.view, kZoomPresetFit);
     if (Fired(keys, id::ResetPan)) {
         state.view.pan_x = 0.0f;
         state.view.pan_y = 0.0f;

@@ -27,12 +27,12 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
     const PaintBarReport& report = LastPaintBarReport();
     const bool drawn = Recent(report.frame, now);
     // The bar of this build is one floating window that fits its controls;
-    // it has no essential row, no grip, no close button and no tool box.
+    // it has no essential row, no grip and no tool box.
     bar["skinned"] = true;
     bar["drawn"] = drawn;
     bar["essential_row"] = nullptr;
     bar["rect"] = drawn ? ItemRectJson(report.rect) : json();
-    bar["close"] = nullptr;
+    bar["close"] = drawn ? ItemRectJson(report.close) : json();
     bar["fits"] = true;
     bar["tool_name_shown"] = false;
     bar["labels_shown"] = true;

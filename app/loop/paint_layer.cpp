@@ -276,6 +276,7 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
     context.bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
     context.tool = &loop.state.paint_tool;
     context.select_mode = &loop.keys.selection_mode;
+    context.scale = loop.state.ui_scale;
     const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
     auto found = shown.map().find(frame);
     if (found != shown.map().end()) {

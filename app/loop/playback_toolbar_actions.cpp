@@ -1,4 +1,5 @@
 #include "app/loop/playback_toolbar_actions.h"
+#include "app/loop/view_zoom_preset.h"
 
 #include <algorithm>
 
@@ -178,15 +179,8 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             if (hooks.keep_selection) hooks.keep_selection();
             state.paint_tool = -1;
             break;
-        case ToolbarAction::kZoomFit:
-            state.view.fit = true;
-            ResetPan(state);
-            break;
-        case ToolbarAction::kZoomOneToOne:
-            state.view.fit = false;
-            state.view.zoom = 1.0f;
-            ResetPan(state);
-            break;
+        case ToolbarAction::kZoomFit: ApplyViewZoomPreset(state.view, kZoomPresetFit); break;
+        case ToolbarAction::kZoomOneToOne: ApplyViewZoomPreset(state.view, kZoomPresetActualSize); break;
         case ToolbarAction::kToggleFlipHorizontal: draw.flip_h = !draw.flip_h; break;
         case ToolbarAction::kToggleFlipVertical: draw.flip_v = !draw.flip_v; break;
         case ToolbarAction::kSetRotation:

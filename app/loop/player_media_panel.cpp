@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/loop/compare_commands.h"
+#include "app/loop/frame_change_events.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
@@ -31,6 +32,7 @@
 #include "ui/media_panel/drop_questions.h"
 #include "ui/media_panel/import_directory_modal.h"
 #include "ui/media_panel/relink_window.h"
+#include "ui/toolkit/texture_delete_queue.h"
 #include "review/notes/earlier_notes_store.h"
 #include "versions/pending_version_requests.h"
 #include "versions/pipeline_version_request.h"
@@ -180,8 +182,12 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     PumpNotePictures();
     // A new pipeline tool starts afresh, and so does the player once the last
     // one left: what that tool was asked is not the next one's.
+    TickUpkeepInterface interface;
+    interface.ui_frame = ImGui::GetFrameCount();
+    interface.send_event = AutomationEventSender(&loop.owner.ipc);
+    interface.delete_texture = DeleteTextureWithGl;
     TickUpkeep(loop.upkeep, loop.dispatch.pipeline_connection, RequestClockSeconds(), ThePendingVersionRequests(),
-               earlier_notes::TheEarlierNotesStore());
+               earlier_notes::TheEarlierNotesStore(), interface);
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();
     facts.playlist_loop = state.loop_mode == LoopMode::Playlist;

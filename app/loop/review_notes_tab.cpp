@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "review/notes/note_picture_kinds.h"
 #include "review/notes/note_pictures_on_rows.h"
 #include "ui/toolkit/image_texture_cache.h"
+#include "ui/toolkit/texture_delete_queue.h"
 #include "ui/toolkit/texture_upload.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "review/notes/notes_view.h"
@@ -113,6 +115,12 @@ std::map<std::string, bool>& AskedEarlierPictures() {
     return asked;
 }
 
+// The keys of the panel picture cache that hold earlier-note pictures.
+std::set<std::string>& EarlierPictureKeys() {
+    static std::set<std::string> keys;
+    return keys;
+}
+
 uint32_t EarlierPictureTexture(const std::string& path) {
     auto& entries = PanelPictureTextureCache().Entries();
     const auto found = entries.find(path);
@@ -136,6 +144,7 @@ void ApplyEarlierPicture(const NoteSendJobResult& result) {
         return;
     }
     ImageTextureEntry& entry = PanelPictureTextureCache().Entries()[result.row_path];
+    EarlierPictureKeys().insert(result.row_path);
     entry.state = kImageTextureLoaded;
     entry.texture = texture;
     entry.last_used_frame = ImGui::GetFrameCount();
@@ -208,6 +217,7 @@ void FillEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesSho
     if (!card.earlier_offered) return;
     const earlier_notes::EarlierNotesEntry* entry = earlier_notes::TheEarlierNotesStore().Find(item.path);
     card.earlier_shown = entry != nullptr && entry->shown_in_notes_tab;
+    if (card.earlier_shown) earlier_notes::TheEarlierNotesStore().SawShown(item.path, ImGui::GetFrameCount());
     card.earlier_heading = earlier_notes::EarlierNotesHeading(entry);
     if (card.earlier_shown) card.earlier = EarlierViewOf(entry);
 }
@@ -704,6 +714,18 @@ void PumpNotePictures() {
 void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
     // The tool hears which shots it may stop watching; nothing of the old rows stays.
     SendEvent(loop, earlier_notes::TheEarlierNotesStore().Reset());
+    DropEarlierNotePictures();
+}
+
+void DropEarlierNotePictures() {
+    auto& entries = PanelPictureTextureCache().Entries();
+    for (const std::string& key : EarlierPictureKeys()) {
+        const auto found = entries.find(key);
+        if (found == entries.end()) continue;
+        QueueTextureDelete(found->second.texture);
+        entries.erase(found);
+    }
+    EarlierPictureKeys().clear();
     AskedEarlierPictures().clear();
     ResetEarlierFullPicture(Last().earlier_full);
 }

@@ -17,6 +17,10 @@ void PumpNotePictures();
 // notes are closed, and what was loaded of them is dropped.
 void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop);
 
+// The earlier notes' pictures and the one shown full size are dropped, their
+// textures queued for deletion after the frame: the tool that sent them left.
+void DropEarlierNotePictures();
+
 // The earlier note's picture shown full size ("earlier_full_picture"), as JSON text.
 std::string EarlierFullPictureReportText();
 

@@ -20,14 +20,10 @@ bool FindClipRecord(const std::string& key_path, const std::string& row_path, De
 }  // namespace
 
 int32_t GuessShownInputSpace(const std::string& key_path, const std::string& row_path) {
-    ShownItemFacts facts;
-    facts.has_current_row = true;
-    facts.row_path = row_path;
+    ClipMetadata metadata;
     DecodeOptions record;
-    if (FindClipRecord(key_path, row_path, record)) {
-        facts.picture_metadata = ClipMetadata(record.metadata.begin(), record.metadata.end());
-    }
-    return ShownItemInputColourSpace(facts);
+    if (FindClipRecord(key_path, row_path, record)) metadata = ClipMetadata(record.metadata.begin(), record.metadata.end());
+    return InitialInputSpaceFor(metadata, row_path);
 }
 
 bool ApplyShownInputSpace(int32_t guess) {

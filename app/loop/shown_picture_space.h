@@ -12,7 +12,7 @@ struct ShownPictureSpaceState {
     uint64_t guessed_switch = 0;
 };
 
-// ShownItemInputColourSpace for the row on screen, from the clip record the
+// InitialInputSpaceFor of the row on screen, from the clip record the
 // decode side stored under `key_path` (the track's frame key) or the row's
 // path; without a record the preferences decide by file kind.
 int32_t GuessShownInputSpace(const std::string& key_path, const std::string& row_path);

@@ -2,9 +2,12 @@
 
 #include "app/loop/hook_calls.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/review_notes_tab.h"
+#include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "review/notes/earlier_notes_store.h"
 #include "versions/pending_version_requests.h"
+#include "ui/toolkit/texture_delete_queue.h"
 #include "versions/version_matrix.h"
 
 #include <atomic>
@@ -114,7 +117,7 @@ void TakeWorkerResults(const TickUpkeepHooks& hooks) {
 }
 
 void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,
-                earlier_notes::EarlierNotesStore& notes) {
+                earlier_notes::EarlierNotesStore& notes, const TickUpkeepInterface& interface) {
     const bool client_changed = upkeep.last_pipeline_connection != 0 && upkeep.last_pipeline_connection != connection;
     upkeep.last_pipeline_connection = connection;
     {
@@ -125,6 +128,13 @@ void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, Pendin
         }
         requests.DropExpired(now);
     }
-    if (client_changed) notes.Reset();
+    if (client_changed) {
+        // The client that would hear of the closing is gone.
+        notes.Reset();
+        DropEarlierNotePictures();
+    }
     notes.TimeOut(now);
+    const nlohmann::json closed = notes.CloseUnseen(interface.ui_frame);
+    if (!closed.is_null() && interface.send_event) interface.send_event(JsonText(closed));
+    DeleteQueuedTextures(interface.delete_texture);
 }

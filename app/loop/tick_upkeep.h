@@ -6,6 +6,7 @@
 // run without a window; an empty hook is a step this build does not have.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "foundation/debug_log.h"  // LogSink
 
@@ -106,12 +107,22 @@ void TakeWorkerResults(const TickUpkeepHooks& hooks);
 // were handled; returns how many were.
 int DrainUpTo(const std::function<bool()>& handle_next, int limit);
 
+// The interface side of the per-tick upkeep: the interface frame last built,
+// where automation events go (JSON text) and how a texture is deleted.
+struct TickUpkeepInterface {
+    int64_t ui_frame = 0;
+    std::function<void(const std::string& event)> send_event;
+    std::function<void(uint32_t texture)> delete_texture;
+};
+
 // Once per tick, after the tick's automation events are sent. `connection` is
 // the pipeline client's connection number (0 when none). When it moved from a
 // client to none or to another client, what that client was asked is
-// forgotten: every version request (their change counter moves) and the
-// earlier notes. Then requests asked more than an hour before `now` (steady
-// clock seconds) are dropped and earlier notes waiting over 30 s give up.
+// forgotten: every version request (their change counter moves), the earlier
+// notes and their pictures. Then requests asked more than an hour before
+// `now` (steady clock seconds) are dropped and earlier notes waiting over
+// 30 s give up; earlier notes the notes tab stopped drawing 2 frames ago are
+// closed ("earlier-notes-closed" sent); last, the queued textures are deleted.
 // Takes VersionMatrixMutex for the requests.
 void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,
-                earlier_notes::EarlierNotesStore& notes);
+                earlier_notes::EarlierNotesStore& notes, const TickUpkeepInterface& interface = {});

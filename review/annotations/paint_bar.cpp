@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include <imgui.h>
 
 #include "review/annotations/drawing_selection.h"
+#include "review/annotations/paint_bar_layout.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/wipe_divider.h"
 #include "settings/preference_store.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
@@ -163,10 +167,8 @@ void KeepPopoverClear(const PaintBarContext& context, const char* id, ImVec2 pos
     if (placed.moved) ImGui::SetNextWindowPos(ImVec2(placed.x, placed.y));
 }
 
-void DrawPresets(const PaintBarContext& context) {
+void DrawPresetsPopover(const PaintBarContext& context) {
     static ImVec2 position, size;
-    if (ImGui::Button("Presets")) ImGui::OpenPopup("##paint_presets");
-    Note("presets", "settings");
     KeepPopoverClear(context, "##paint_presets", position, size);
     if (!ImGui::BeginPopup("##paint_presets")) return;
     position = ImGui::GetWindowPos();
@@ -190,6 +192,61 @@ void DrawPresets(const PaintBarContext& context) {
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
+}
+
+// A list glyph (three bars) or a cross, centred in the last item.
+void DrawEndButtonGlyph(bool cross, float s) {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+    const float half = std::round(5.0f * s);
+    const float thickness = std::max(1.5f * s, 1.5f);
+    const uint32_t ink = ThemeColorU32(ImGui::IsItemHovered() ? 7 : 8);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (cross) {
+        list->AddLine(ImVec2(centre.x - half, centre.y - half), ImVec2(centre.x + half, centre.y + half), ink, thickness);
+        list->AddLine(ImVec2(centre.x - half, centre.y + half), ImVec2(centre.x + half, centre.y - half), ink, thickness);
+        return;
+    }
+    for (const float dy : {-half * 0.8f, 0.0f, half * 0.8f})
+        list->AddLine(ImVec2(centre.x - half, centre.y + dy), ImVec2(centre.x + half, centre.y + dy), ink, thickness);
+}
+
+// The bar's end, measured from where its last group stopped: a separator,
+// the presets button and the close button.
+void DrawEndButtons(const PaintBarContext& context) {
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const float top = ImGui::GetCursorScreenPos().y;
+    const float height = ImGui::GetFrameHeight();
+    PaintBarLayout measured;
+    measured.width = ImGui::GetCursorScreenPos().x - origin.x;
+    PaintBarLayout bar;
+    AppendPaintBarEndButtons(bar, measured, s);
+    const float separator = origin.x + bar.separators.back();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(separator, top + std::round(4.0f * s)),
+                                        ImVec2(separator, top + height - std::round(4.0f * s)), ImGui::GetColorU32(ImGuiCol_Separator),
+                                        std::max(s, 1.0f));
+    if (bar.presets_width > 0.0f) {
+        ImGui::SetCursorScreenPos(ImVec2(origin.x + bar.presets_x, top));
+        if (ImGui::Button("##PaintPresets", ImVec2(bar.presets_width, height))) ImGui::OpenPopup("##paint_presets");
+        DrawEndButtonGlyph(false, s);
+        Note("presets", "settings");
+        if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Presets");
+        DrawPresetsPopover(context);
+    }
+    if (bar.close_width > 0.0f) {
+        ImGui::SetCursorScreenPos(ImVec2(origin.x + bar.close_x, top));
+        if (ImGui::Button("##PaintBarClose", ImVec2(bar.close_width, height))) {
+            *context.tool = -1;
+            if (context.select_mode) *context.select_mode = false;
+        }
+        DrawEndButtonGlyph(true, s);
+        Report().close = LastItemRect();
+        if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Close the paint bar");
+    }
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::Dummy(ImVec2(std::max(bar.width - (bar.close_x + bar.close_width), 0.0f), height));
 }
 
 void DrawValueControls() {
@@ -256,7 +313,7 @@ void DrawPaintBar(const PaintBarContext& context) {
         DrawValueControls();
         DrawOnionControls(context);
         ImGui::SameLine();
-        DrawPresets(context);
+        DrawEndButtons(context);
     }
     ImGui::End();
 }

@@ -27,9 +27,11 @@ struct PaintBarContext {
     // A circle on the picture the popovers keep clear of (the wipe divider's handle).
     bool keep_clear = false;
     float clear_x = 0.0f, clear_y = 0.0f, clear_radius = 0.0f;
+    float scale = 1.0f;  // the interface scale of the bar's end buttons
 };
 
-// True when the bar is shown: a drawing tool or the select tool is in hand.
+// True when the bar is shown: a drawing tool or the select tool is in hand;
+// its close button puts the tool down.
 bool PaintBarShown(int32_t tool, bool select_mode);
 void DrawPaintBar(const PaintBarContext& context);
 
@@ -54,6 +56,7 @@ struct PaintBarReport {
     int32_t undo_state = 0, redo_state = 0, clear_state = 0;  // 0 unavailable, 1 available, 2 hovered
     int32_t undo_steps = 0, redo_steps = 0, strokes = 0;
     std::vector<std::string> open_popovers;
+    ItemRect close;  // the close button at the bar's end
     ItemRect presets_popover;
     int64_t presets_popover_frame = -1;
 };

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <GL/gl.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "review/notes/item_rect_json.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/texture_delete_queue.h"
 #include "ui/theme_palette.h"
 
 namespace {
@@ -91,10 +91,8 @@ ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, flo
 }
 
 void ResetEarlierFullPicture(EarlierFullPictureState& state) {
-    if (state.texture != 0) {
-        const GLuint name = state.texture;
-        glDeleteTextures(1, &name);
-    }
+    // The frame being built may still draw it: deleted after that frame.
+    QueueTextureDelete(state.texture);
     const float scale = state.scale;
     state = EarlierFullPictureState{};
     state.scale = scale;

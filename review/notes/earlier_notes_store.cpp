@@ -154,8 +154,21 @@ json EarlierNotesStore::Reset() {
     entries_.clear();
     keys_.clear();
     in_flight_ = 0;
+    seen_path_.clear();
     if (keys.empty()) return nullptr;
     return {{"event", "earlier-notes-closed"}, {"keys", keys}};
+}
+
+void EarlierNotesStore::SawShown(const std::string& path, int64_t frame) {
+    seen_path_ = path;
+    seen_frame_ = frame;
+}
+
+json EarlierNotesStore::CloseUnseen(int64_t frame) {
+    if (seen_path_.empty() || frame - seen_frame_ < 2) return nullptr;
+    seen_path_.clear();
+    for (auto& [path, entry] : entries_) entry.shown_in_notes_tab = false;
+    return CollectClosed();
 }
 
 EarlierNotesEntry* EarlierNotesStore::Find(const std::string& path) {

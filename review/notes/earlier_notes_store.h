@@ -60,6 +60,12 @@ public:
     nlohmann::json CollectClosed(const std::string& current_path = {});
     // Empties the store (the key numbers go on): the closed event of the open shots, or null.
     nlohmann::json Reset();
+    // The notes tab drew the earlier notes of `path` in interface frame `frame`.
+    void SawShown(const std::string& path, int64_t frame);
+    // Once the tab has not drawn any earlier notes for 2 interface frames
+    // (closed, or a layout without it), the shots it showed close: the
+    // "earlier-notes-closed" event, once, or null.
+    nlohmann::json CloseUnseen(int64_t frame);
 
     EarlierNotesEntry* Find(const std::string& path);
     int32_t InFlight() const { return in_flight_; }
@@ -73,6 +79,8 @@ private:
     std::map<std::string, std::string> keys_;  // request key to path
     uint64_t next_key_ = 1;
     int32_t in_flight_ = 0;
+    std::string seen_path_;  // empty when the tab shows no earlier notes
+    int64_t seen_frame_ = -1;
 };
 
 // The player's one store.

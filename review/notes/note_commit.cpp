@@ -9,7 +9,7 @@
 
 namespace {
 
-bool InRange(const PlaylistManager& playlist, int32_t row) {
+bool RowInPlaylist(const PlaylistManager& playlist, int32_t row) {
     return row >= 0 && static_cast<uint64_t>(row) < playlist.size();
 }
 
@@ -31,7 +31,7 @@ void SyncWholeNote(PlaylistItem& item) {
 
 void SetNoteEditTarget(PlaylistManager& playlist, int32_t row) {
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    if (!InRange(playlist, row)) return;
+    if (!RowInPlaylist(playlist, row)) return;
     const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
     TheNoteRangeFollower().Reset(row, item.notes, PassageOf(item));
 }
@@ -40,7 +40,7 @@ bool SyncNoteRangeWithText(PlaylistManager& playlist, int32_t row, const NoteTim
                            bool edited_whole) {
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (!InRange(playlist, row)) return false;
+        if (!RowInPlaylist(playlist, row)) return false;
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         if (edited_whole) {
             SyncWholeNote(item);

@@ -3,20 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include <GL/gl.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "review/notes/item_rect_json.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/texture_delete_queue.h"
 
 namespace {
 
 void CloseViewer(NotePictureViewer& viewer) {
-    if (viewer.texture != 0) {
-        const GLuint name = viewer.texture;
-        glDeleteTextures(1, &name);
-    }
+    // The frame being built may still draw it: deleted after that frame.
+    QueueTextureDelete(viewer.texture);
     viewer = NotePictureViewer{};
 }
 

@@ -278,6 +278,13 @@ TEST_F(ThumbnailCardsTest, NewCardReplacesTheRowCardAndFreesTheOldOneWhenUnshare
     EXPECT_EQ(log[0], "[Thumbs] card published for /shots/a.mov");
 }
 
+TEST(ThumbnailCardRules, TheOldCardIsReleasedOnlyWhenNothingShowsItAnyMore) {
+    EXPECT_TRUE(ReleaseOldCardTexture(5, 6, false));
+    EXPECT_FALSE(ReleaseOldCardTexture(0, 6, false)) << "no old card";
+    EXPECT_FALSE(ReleaseOldCardTexture(6, 6, false)) << "the same texture uploaded again";
+    EXPECT_FALSE(ReleaseOldCardTexture(5, 6, true)) << "another row shows it";
+}
+
 TEST_F(ThumbnailCardsTest, KeptPixelsThatDoNotFitTheirSizeClearTheRowCopy) {
     playlist.at(0).thumb_pixels.assign(8, 1.0f);
     playlist.at(0).thumb_width = 1;

@@ -3,6 +3,7 @@
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "review/notes/earlier_notes_store.h"
+#include "ui/toolkit/texture_delete_queue.h"
 #include "versions/pending_version_requests.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,96 @@ TEST(TickUpkeep, ForgetsRequestsWhenThePipelineClientChangesAndAfterAnHour) {
     TickUpkeep(upkeep, 2, 3603.0, requests, notes);
     TickUpkeep(upkeep, 0, 3604.0, requests, notes);
     EXPECT_TRUE(requests.requests.empty()) << "the client left";
+}
+
+}  // namespace
+
+namespace {
+
+struct UpkeepRecorder {
+    std::vector<std::string> events;
+    std::vector<uint32_t> deleted;
+    TickUpkeepInterface At(int64_t frame) {
+        TickUpkeepInterface interface;
+        interface.ui_frame = frame;
+        interface.send_event = [this](const std::string& event) { events.push_back(event); };
+        interface.delete_texture = [this](uint32_t texture) { deleted.push_back(texture); };
+        return interface;
+    }
+};
+
+// The notes tab closed (or a layout without it came): the tool hears that its
+// shots' earlier notes are closed two interface frames after the last one
+// that drew them, and only once.
+TEST(TickUpkeep, EarlierNotesTheTabStoppedDrawingCloseTwoFramesLaterOnce) {
+    TickUpkeepState upkeep;
+    PendingVersionRequests requests;
+    earlier_notes::EarlierNotesStore notes;
+    UpkeepRecorder recorder;
+    ASSERT_FALSE(notes.Open("/shots/a.mov", 0, nullptr, 0.0).is_null());
+    notes.Find("/shots/a.mov")->shown_in_notes_tab = true;
+    notes.SawShown("/shots/a.mov", 10);
+    TickUpkeep(upkeep, 1, 1.0, requests, notes, recorder.At(10));
+    TickUpkeep(upkeep, 1, 1.0, requests, notes, recorder.At(11));
+    EXPECT_TRUE(recorder.events.empty()) << "one frame without the tab is not yet a close";
+    TickUpkeep(upkeep, 1, 1.0, requests, notes, recorder.At(12));
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_NE(recorder.events[0].find("\"earlier-notes-closed\""), std::string::npos);
+    EXPECT_NE(recorder.events[0].find("\"en-1\""), std::string::npos);
+    EXPECT_FALSE(notes.Find("/shots/a.mov")->shown_in_notes_tab);
+    TickUpkeep(upkeep, 1, 1.0, requests, notes, recorder.At(20));
+    EXPECT_EQ(recorder.events.size(), 1u) << "closed once";
+}
+
+TEST(TickUpkeep, EarlierNotesStillDrawnStayOpen) {
+    TickUpkeepState upkeep;
+    PendingVersionRequests requests;
+    earlier_notes::EarlierNotesStore notes;
+    UpkeepRecorder recorder;
+    notes.Open("/shots/a.mov", 0, nullptr, 0.0);
+    notes.Find("/shots/a.mov")->shown_in_notes_tab = true;
+    for (int64_t frame = 1; frame < 6; ++frame) {
+        notes.SawShown("/shots/a.mov", frame);
+        TickUpkeep(upkeep, 1, 1.0, requests, notes, recorder.At(frame + 1));
+    }
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_TRUE(notes.Find("/shots/a.mov")->shown_in_notes_tab);
+}
+
+// Textures dropped while a frame is built are deleted by the next upkeep,
+// each once, and the queue is empty after it.
+TEST(TickUpkeep, QueuedTexturesAreDeletedOnceByTheNextUpkeep) {
+    TickUpkeepState upkeep;
+    PendingVersionRequests requests;
+    earlier_notes::EarlierNotesStore notes;
+    UpkeepRecorder recorder;
+    QueueTextureDelete(7);
+    QueueTextureDelete(0);
+    QueueTextureDelete(9);
+    QueueTextureDelete(7);
+    EXPECT_EQ(QueuedTextureDeletes(), (std::vector<uint32_t>{7, 9})) << "0 is no texture; a name is freed once";
+    TickUpkeep(upkeep, 0, 1.0, requests, notes, recorder.At(1));
+    EXPECT_EQ(recorder.deleted, (std::vector<uint32_t>{7, 9}));
+    EXPECT_TRUE(QueuedTextureDeletes().empty());
+    TickUpkeep(upkeep, 0, 1.0, requests, notes, recorder.At(2));
+    EXPECT_EQ(recorder.deleted.size(), 2u);
+}
+
+// A new pipeline client drops the earlier notes of the last one, and the
+// notes store no longer waits for the tab to close them.
+TEST(TickUpkeep, ANewPipelineClientResetsTheEarlierNotesWithoutTellingIt) {
+    TickUpkeepState upkeep;
+    PendingVersionRequests requests;
+    earlier_notes::EarlierNotesStore notes;
+    UpkeepRecorder recorder;
+    TickUpkeep(upkeep, 1, 1.0, requests, notes, recorder.At(1));
+    notes.Open("/shots/a.mov", 0, nullptr, 1.0);
+    notes.Find("/shots/a.mov")->shown_in_notes_tab = true;
+    notes.SawShown("/shots/a.mov", 1);
+    TickUpkeep(upkeep, 2, 1.0, requests, notes, recorder.At(2));
+    EXPECT_EQ(notes.Find("/shots/a.mov"), nullptr);
+    TickUpkeep(upkeep, 2, 1.0, requests, notes, recorder.At(9));
+    EXPECT_TRUE(recorder.events.empty()) << "the new client never asked for those notes";
 }
 
 }  // namespace

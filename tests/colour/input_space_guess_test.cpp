@@ -138,15 +138,6 @@ TEST(StoredInputSpaceName, GivesOnlyAnAcceptableName) {
     EXPECT_EQ(StoredInputSpaceName({}), "");
 }
 
-// The row on screen as the caller describes it.
-ShownItemFacts RowOnScreen(const std::string& path, ClipMetadata metadata = {}) {
-    ShownItemFacts shown;
-    shown.has_current_row = true;
-    shown.row_path = path;
-    shown.picture_metadata = std::move(metadata);
-    return shown;
-}
-
 // Restores the two preferences a test changes.
 class ShownItemTest : public ::testing::Test {
 protected:
@@ -170,21 +161,18 @@ TEST_F(ShownItemTest, FallsBackOnThePreferenceOfTheFileKind) {
         {"/shots/b.kvbx", 5}, {"/shots/c.mov", 1},      {"/shots/d.png", 1},   {"/shots/no_extension", 1},
         {"/shots.exr/e.dpx", 1},
     };
-    for (const KindCase& c : defaults) EXPECT_EQ(ShownItemInputColourSpace(RowOnScreen(c.path)), c.space) << c.path;
+    for (const KindCase& c : defaults) EXPECT_EQ(InitialInputSpaceFor({}, c.path), c.space) << c.path;
 
     Preferences().default_space_scene_linear = 0;
     Preferences().default_space_display = 3;
-    EXPECT_EQ(ShownItemInputColourSpace(RowOnScreen("/shots/a.exr")), 0);
-    EXPECT_EQ(ShownItemInputColourSpace(RowOnScreen("/shots/c.mov")), 3);
+    EXPECT_EQ(InitialInputSpaceFor({}, "/shots/a.exr"), 0);
+    EXPECT_EQ(InitialInputSpaceFor({}, "/shots/c.mov"), 3);
 }
 
 TEST_F(ShownItemTest, TheMetadataGuessComesFirst) {
-    ShownItemFacts no_row = RowOnScreen("/shots/a.exr");
-    no_row.has_current_row = false;
-    EXPECT_EQ(ShownItemInputColourSpace(no_row), kNoInputSpaceGuess);
-    EXPECT_EQ(ShownItemInputColourSpace(RowOnScreen("/shots/a.exr", {{"colorspace", "sRGB"}})), 1);
-    EXPECT_EQ(ShownItemInputColourSpace(RowOnScreen("/shots/c.mov", {{"chromaticities", kAp1}})), 0);
-    EXPECT_EQ(ShownItemInputColourSpace(RowOnScreen("/shots/ids.exr", {{"cryptomatte/0/name", "ids"}})),
+    EXPECT_EQ(InitialInputSpaceFor({{"colorspace", "sRGB"}}, "/shots/a.exr"), 1);
+    EXPECT_EQ(InitialInputSpaceFor({{"chromaticities", kAp1}}, "/shots/c.mov"), 0);
+    EXPECT_EQ(InitialInputSpaceFor({{"cryptomatte/0/name", "ids"}}, "/shots/ids.exr"),
               kIdPassInputSpace);
 }
 

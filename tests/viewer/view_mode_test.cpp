@@ -25,6 +25,32 @@ TEST(ViewModeNamesTest, NamesLabelsAndTheListForAutomation) {
     EXPECT_EQ(ViewLayoutNamesList(), "picture, contact-sheet, edit, steps");
 }
 
+TEST(ViewModeNamesTest, LayoutNamesAreReadExactlyWithMessagesThatListTheNames) {
+    const std::string list = "; expected one of: picture, contact-sheet, edit, steps";
+    struct Case {
+        std::string name;
+        bool read;
+        int32_t mode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"steps", true, kViewSteps, ""},
+        {"contact-sheet", true, kViewContactSheet, ""},
+        {"", false, 0, "layout is empty" + list},
+        {"Picture", false, 0, "unknown layout \"Picture\"" + list},
+        {" edit", false, 0, "unknown layout \" edit\"" + list},
+        {std::string(32, 'x'), false, 0, "unknown layout \"" + std::string(32, 'x') + "\"" + list},
+        {std::string(33, 'x'), false, 0, "layout is too long (33 characters, at most 32)"},
+    };
+    for (const Case& c : cases) {
+        int32_t mode = -7;
+        std::string message;
+        EXPECT_EQ(ParseViewLayoutName(c.name, mode, message), c.read) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(mode, c.read ? c.mode : -7) << "a refusal leaves the mode alone: " << c.name;
+    }
+}
+
 TEST(ViewModeRulesTest, RefusalsNameTheirReason) {
     struct Case {
         int32_t mode;

@@ -9,6 +9,7 @@
 #include "ui/scopes/scope_block_parts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/inspector_row_pieces.h"
 
 namespace {
 
@@ -313,12 +314,39 @@ void ParamDrag(ColorPanelOutput& out, int32_t id, float width) {
     float value = out.grade.ValueAt(id);
     ImGui::PushID(id);
     ImGui::SetNextItemWidth(width);
-    if (ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format,
-                         ImGuiSliderFlags_AlwaysClamp)) {
+    const float before = value;
+    ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format, ImGuiSliderFlags_AlwaysClamp);
+    WheelAdjustHovered(&value, spec.wheel_step, spec.min, spec.max);
+    Keep(out, spec.key, LastItem());
+    if (value != before) {
         GradeEditTarget target{out.grade, out.edits};
         target.SetParam(id, value);
     }
     ImGui::PopID();
+}
+
+// Each basic adjustment behind the button that puts it back to neutral.
+void DrawBasicAdjustments(ColorPanelOutput& out, float field) {
+    struct Row {
+        int32_t id;
+        const char* reset;
+        int32_t command;  // the keyboard command that resets the same value
+    };
+    static constexpr Row kRows[] = {{kParamExposure, "##Exp", 49}, {kParamGamma, "##Gam", 50},
+                                    {kParamBrightness, "##Bri", 52}, {kParamContrast, "##Con", 53},
+                                    {kParamHue, "##Hue", 54},        {kParamSaturation, "##Sat", 55}};
+    const float button = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+    for (const Row& row : kRows) {
+        const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(row.id)];
+        if (ResetIconButton(row.reset)) {
+            GradeEditTarget target{out.grade, out.edits};
+            target.SetParam(row.id, GradingParams{}.ValueAt(row.id));
+        }
+        Keep(out, (std::string("reset_") + spec.key).c_str(), LastItem());
+        Hint(out, CommandTooltipText(row.command));
+        ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+        ParamDrag(out, row.id, std::max(field - button, 40.0f));
+    }
 }
 
 void SectionTitle(const char* title) {
@@ -367,8 +395,7 @@ void DrawGradeControls(ColorPanelOutput& out, const ColorPanelModel& m, float le
     }
     ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
     SectionTitle("Basic Adjustments");
-    for (const int32_t id : {kParamExposure, kParamGamma, kParamBrightness, kParamContrast, kParamHue, kParamSaturation})
-        ParamDrag(out, id, field);
+    DrawBasicAdjustments(out, field);
     if (!m.cdl_note.empty()) {
         ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
         if (m.shot_cdl_present) {

@@ -1,4 +1,6 @@
-// Graphics side of the panel picture cache.
+// Graphics side of the panel picture cache and of the texture delete queue.
+#include "ui/toolkit/texture_delete_queue.h"
+
 #include <cstdint>
 
 #include <GL/gl.h>
@@ -11,3 +13,5 @@ void DeleteImageTextureWithGl(uint32_t texture) {
 }
 
 }  // namespace detail
+
+void DeleteTextureWithGl(uint32_t texture) { detail::DeleteImageTextureWithGl(texture); }

@@ -130,6 +130,14 @@ int32_t SaturatingAddNonNeg(int32_t a, int32_t b) {
     return static_cast<int32_t>(sum);
 }
 
+int32_t ScaleSize(int32_t size, float factor) {
+    if (factor == 1.0f) return size;
+    const float scaled = std::round(static_cast<float>(size) * factor);
+    // Compared as a float: NaN, 0 and anything past the 32-bit range keep the size.
+    if (!(scaled > 0.0f) || scaled >= 2147483648.0f) return size;
+    return static_cast<int32_t>(scaled);
+}
+
 std::string NameOrOverride(const std::string& own_name, const std::string& override_name, bool prefer_override) {
     return prefer_override && !override_name.empty() ? override_name : own_name;
 }

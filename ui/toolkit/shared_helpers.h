@@ -36,6 +36,11 @@ float PercentOf(uint64_t total, uint64_t done);
 // a + b without overflow: INT32_MAX at 2^31 or more, 0 when not positive.
 int32_t SaturatingAddNonNeg(int32_t a, int32_t b);
 
+// `size` x `factor` rounded half away from zero (in single precision), for a
+// picture's width under its pixel aspect; `size` itself when the factor is
+// exactly 1 or the result is not a positive 32-bit size.
+int32_t ScaleSize(int32_t size, float factor);
+
 // `override_name` when preferred and not empty, else `own_name`.
 std::string NameOrOverride(const std::string& own_name, const std::string& override_name, bool prefer_override);
 

@@ -145,6 +145,44 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     EXPECT_GT(panel["levels"].value("in_black", 0.0), 0.01);
     EXPECT_LT(panel["levels"].value("in_black", 1.0), 0.2);
 
+    // A wheel notch over the Midtones field raises it by its step; the panel stays put.
+    panel = Panel();
+    const json midtones = panel["rects"]["in_gamma"];
+    ASSERT_TRUE(midtones.is_array()) << panel.dump();
+    const double gamma_before = panel["levels"].value("in_gamma", 0.0);
+    const int gamma_x = midtones[0].get<int>() + 20;  // on the field, left of its label
+    const int gamma_y = Centre(midtones).second;
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(gamma_x), std::to_string(gamma_y)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    testsupport::RunProgram({"xdotool", "click", "4"});
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["levels"].value("in_gamma", 0.0) > gamma_before; }, 20s))
+        << panel.dump();
+    EXPECT_NEAR(panel["levels"].value("in_gamma", 0.0), gamma_before + 0.01, 1e-4);
+    EXPECT_EQ(panel["rects"]["in_gamma"], midtones) << "the wheel went to the field, not to the panel's scroll";
+
+    // Exposure stepped by the wheel goes back to 0 with its reset button.
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(box_x), std::to_string(box_y)});
+    ASSERT_TRUE(WaitFor([&] {
+        panel = Panel();
+        const json rect = panel["rects"]["exposure"];
+        if (rect.is_array() && rect[3].get<int>() < picture[1].get<int>() + picture[3].get<int>()) return true;
+        testsupport::RunProgram({"xdotool", "click", "5"});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        return false;
+    }, 20s)) << panel.dump();
+    const json exposure = panel["rects"]["exposure"];
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(exposure[0].get<int>() + 20),
+                             std::to_string(Centre(exposure).second)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    testsupport::RunProgram({"xdotool", "click", "4"});
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel()).value("exposure", 0.0) > 0.0; }, 20s)) << panel.dump();
+    EXPECT_NEAR(panel.value("exposure", 0.0), 0.05, 1e-4);
+    ASSERT_TRUE(ClickRect(panel["rects"]["reset_exposure"])) << panel.dump();
+    EXPECT_TRUE(WaitFor([&] { return (panel = Panel()).value("exposure", 1.0) == 0.0; }, 20s)) << panel.dump();
+    // Resting on the button names the keyboard command that does the same.
+    EXPECT_TRUE(WaitFor([&] { return (panel = Panel()).value("tooltip", "").rfind("Reset Exposure", 0) == 0; }, 20s))
+        << panel.dump();
+
     // The pipette reads the pixel under the pointer.
     AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "pipette"}});
     const int light_x = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.75);

@@ -812,6 +812,16 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"].value("drawings_shown", shown_before) != shown_before; },
                         20s));
 
+    // The bar ends in its presets and close buttons; the close button puts the tool down.
+    const json close = Status(*player)["paint_bar"]["close"];
+    ASSERT_TRUE(close.is_array()) << Status(*player)["paint_bar"].dump();
+    ASSERT_TRUE(testsupport::ClickAt(window->x + static_cast<int>((close[0].get<double>() + close[2].get<double>()) / 2),
+                                     window->y + static_cast<int>((close[1].get<double>() + close[3].get<double>()) / 2)));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", 0) == -1; }, 20s))
+        << Status(*player)["paint_over"].dump();
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", -1) == 0; }, 20s));
+
     // The eraser remembers the brush it replaced and gives its settings back.
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "eraser"}});
     ASSERT_TRUE(WaitFor([&] {

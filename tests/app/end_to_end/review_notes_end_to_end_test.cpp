@@ -347,6 +347,22 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
     const json asked_again = next_event("earlier-notes-request");
     ASSERT_TRUE(asked_again.is_object()) << report.dump() << Report(*player).dump() << player->Log();
     EXPECT_EQ(asked_again.value("key", ""), key);
+
+    // Another tab of the panel hides the notes: the tool hears they are closed.
+    const json playlist_tab = AskOk(*player, {{"cmd", "status"}})["density_ui"]["panels"][0]["tab_bar"]["tabs"][0];
+    ASSERT_EQ(playlist_tab.value("label", ""), "Playlist") << playlist_tab.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!Report(*player).value("shown", true)) return true;
+            ClickRect(playlist_tab["rect"]);
+            return false;
+        },
+        30s));
+    EXPECT_EQ(next_event("earlier-notes-closed")["keys"], json::array({key}));
+    OpenTab(*player, 1);
+    report = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["earlier_head_rect"]; });
+    ASSERT_TRUE(ClickRect(report["cards"][0]["earlier_head_rect"]));
+    ASSERT_EQ(next_event("earlier-notes-request").value("key", ""), key) << Report(*player).dump();
     AskOk(*player, {{"cmd", "playlist-clear"}});
     EXPECT_EQ(next_event("earlier-notes-closed")["keys"], json::array({key}));
     Quit(*player);

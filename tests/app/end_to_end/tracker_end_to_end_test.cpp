@@ -725,3 +725,36 @@ TEST_F(TrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
 }
 
 }  // namespace
+
+// A review closed with a note the site has not had yet is recalled at the
+// next start, once; the start after that says nothing more.
+TEST_F(TrackerEndToEnd, AReviewLeftUnpublishedIsRecalledOnceAtTheNextStart) {
+    auto player = Start();
+    ConnectToSite(*player);
+    AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
+    json saved;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        saved = ReadJsonOr(Profile("autosave.qjl"));
+        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    saved["playlist"][0]["notes"] = "Warm up the key light";
+    testsupport::WriteWholeFile(dir_ / "review.qjl", saved.dump());
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const json now = ReadJsonOr(Profile("autosave.qjl"));
+        return now.is_object() && now["playlist"].is_array() && !now["playlist"].empty() &&
+               now["playlist"][0].value("notes", "") == "Warm up the key light";
+    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    Quit(*player);
+
+    const std::string reminder = "[Session] Unpublished review: 1 row still holds";
+    auto again = Start();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return again->Log().find(reminder) != std::string::npos; }, 30s))
+        << again->Log();
+    Quit(*again);
+    auto third = Start();
+    AskOk(*third, {{"cmd", "status"}});
+    EXPECT_EQ(third->Log().find(reminder), std::string::npos) << "said once";
+    Quit(*third);
+}

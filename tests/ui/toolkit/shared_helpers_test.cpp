@@ -23,6 +23,20 @@ TEST(TrimTextTest, TrimsBlanksAndSpeechTails) {
     EXPECT_EQ(TrimSpeechText(".,;"), "");
 }
 
+TEST(ScaleSizeTest, ScalesByThePixelAspectAndKeepsUselessResults) {
+    struct Case {
+        int32_t size;
+        float factor;
+        int32_t scaled;
+    };
+    const Case cases[] = {
+        {100, 1.0f, 100},  {100, 1.33f, 133}, {1, 0.4f, 1} /* rounds to 0 */, {3, 0.5f, 2} /* 1.5 away from 0 */,
+        {160, 2.0f, 320},  {10, -1.0f, 10},   {10, std::nanf(""), 10},        {2000000000, 2.0f, 2000000000},
+        {-5, 1.0f, -5},    {0, 3.0f, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScaleSize(c.size, c.factor), c.scaled) << c.size << " x " << c.factor;
+}
+
 TEST(VersionNumberTest, ReadsTheVersionOfAName) {
     const struct {
         const char* name;

@@ -1,0 +1,16 @@
+#include "app/loop/loop_rules.h"
+
+int TakeTransportFrame(double& seek_timer, int frame, int current) {
+    if (frame < 0) return current;
+    seek_timer = -1.0;
+    return frame;
+}
+
+bool ReleaseHeldFrame(bool playing, int index, bool hold, bool texture_ready) {
+    return playing && texture_ready && index >= 0 && !hold;
+}
+
+bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path, bool new_is_video,
+                         const std::string& new_path) {
+    return on && old_is_video != new_is_video && old_path == new_path;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Small deciding rules of the main loop whose callers come with later
+// features: the pilot's transport message, a held frame's release and a row
+// re-probed as the other kind of media.
+#include <string>
+
+// Following the pilot: a frame of 0 or more cancels the pending seek timer
+// (set to -1) and is taken; otherwise the current frame stays.
+int TakeTransportFrame(double& seek_timer, int frame, int current);
+
+// While playing, a frame held on screen for a track is released once the
+// viewer has a texture for it (at least 2 x 2) and the hold flag is off.
+bool ReleaseHeldFrame(bool playing, int index, bool hold, bool texture_ready);
+
+// The shown row was probed again as the other kind (movie or pictures): with
+// the rule on, the flags differ and the path is the same, so the track must
+// be opened again as the new kind. Paths compare exactly.
+bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path, bool new_is_video,
+                         const std::string& new_path);

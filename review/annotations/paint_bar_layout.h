@@ -1,0 +1,20 @@
+#pragma once
+// The measured paint settings bar: its width, where its group separators
+// stand, and the two buttons at its end (the presets and the close button).
+// Positions are x from the bar's left edge, in pixels.
+#include <vector>
+
+struct PaintBarLayout {
+    float width = 0.0f;
+    std::vector<float> separators;
+    float presets_x = 0.0f, presets_width = 0.0f;
+    float close_x = 0.0f, close_width = 0.0f;
+
+    bool operator==(const PaintBarLayout&) const = default;
+};
+
+// Closes the measured bar: a separator after its last group, the presets
+// button and the close button (34 px squares at `scale`, a scale that is not
+// positive or not a number counting as 1), and the new width. `measured` is
+// moved into `result`, lists included, and left empty; returns `result`.
+PaintBarLayout& AppendPaintBarEndButtons(PaintBarLayout& result, PaintBarLayout& measured, float scale);

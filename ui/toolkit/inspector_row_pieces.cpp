@@ -1,0 +1,95 @@
+#include "ui/toolkit/inspector_row_pieces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/command_table.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/themed_tabs.h"
+#include "ui/toolkit/icon_layers.h"
+#include "ui/toolkit/icon_textures.h"
+
+namespace {
+
+// Without the undo picture (this build ships no icon files) the button still
+// shows what it does: an arc turning back with its arrowhead.
+void DrawUndoGlyph(ImDrawList* list, ImVec2 min, ImVec2 max, uint32_t ink) {
+    const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+    const float radius = std::max((max.x - min.x) * 0.25f, 2.0f);
+    const float thickness = std::max(radius * 0.25f, 1.0f);
+    constexpr float kPi = 3.14159265f;
+    list->PathArcTo(centre, radius, kPi * 1.15f, kPi * 2.75f, 16);
+    list->PathStroke(ink, ImDrawFlags_None, thickness);
+    const ImVec2 tip(centre.x + radius * std::cos(kPi * 1.15f), centre.y + radius * std::sin(kPi * 1.15f));
+    const float head = radius * 0.7f;
+    list->AddTriangleFilled(ImVec2(tip.x - head * 0.6f, tip.y - head), ImVec2(tip.x + head * 0.7f, tip.y - head * 0.2f),
+                            ImVec2(tip.x - head * 0.4f, tip.y + head * 0.5f), ink);
+}
+
+}  // namespace
+
+bool ResetIconButton(const char* id) { return ResetIconButtonWith(id, IconTexturesOf(IconId::kUndo)); }
+
+bool ResetIconButtonWith(const char* id, const IconTextures& icon) {
+    const float side = ImGui::GetFrameHeight();
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(side, side));
+    const ImVec2 min(std::floor(ImGui::GetItemRectMin().x), std::floor(ImGui::GetItemRectMin().y));
+    const ImVec2 max(std::floor(ImGui::GetItemRectMax().x), std::floor(ImGui::GetItemRectMax().y));
+    const bool held = ImGui::IsItemActive();
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (held) {
+        list->AddRectFilled(min, max, ThemeColorU32(193), 2.0f);
+    } else if (hovered) {
+        list->AddRectFilled(min, max, ThemeColorU32(192), 2.0f);
+    }
+    const TextureInfo& texture = hovered && icon.hover.texture != 0 ? icon.hover : icon.normal;
+    if (texture.texture != 0) {
+        AddThemedImage(list, texture, min, max, ThemeColorU32(17), ThemeColorU32(90), 0);
+    } else {
+        DrawUndoGlyph(list, min, max, ThemeColorU32(hovered ? 7 : 17));
+    }
+    return clicked;
+}
+
+void WheelAdjustHovered(float* value, float step, float minimum, float maximum) {
+    // Over the slider's frame, not its label: there the wheel scrolls the window.
+    if (value == nullptr || !ImGui::IsItemHovered() || GImGui->HoveredId != ImGui::GetItemID()) return;
+    // The window under the slider does not scroll while the wheel sets the value.
+    ImGui::SetItemUsingMouseWheel();
+    const float wheel = ImGui::GetIO().MouseWheel;
+    if (wheel == 0.0f) return;
+    *value = std::min(std::max(*value + step * wheel, minimum), maximum);
+}
+
+std::string CommandTooltipText(int32_t command) {
+    const std::string label = ShortcutLabelOrEmpty(command);
+    return label.empty() ? CommandName(command) : CommandName(command) + " [" + label + "]";
+}
+
+void CommandTooltip(int32_t command) {
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", CommandTooltipText(command).c_str());
+}
+
+void ShortcutListTooltip(int32_t first, int32_t count) {
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", ShortcutsTooltip(first, count).c_str());
+}
+
+void ChannelColorBar(uint32_t colour) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float h = ImGui::GetFrameHeight();
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, at.y + 3.0f), ImVec2(at.x + 3.0f, at.y + h - 3.0f), colour,
+                                              1.5f);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + 5.0f, at.y));
+}
+
+bool FitsOnLineWithCheckbox(float right_limit, const char* label) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float needed = ImGui::GetItemRectMax().x + style.ItemSpacing.x + ImGui::GetFrameHeight() +
+                         style.ItemInnerSpacing.x + ImGui::CalcTextSize(label, nullptr, true).x;
+    return right_limit >= needed;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The small pieces the grading inspector repeats on its rows: the reset
+// button before a slider, the mouse-wheel step of the hovered slider, the
+// tooltips that name the matching keyboard command, the thin colour bar of
+// the red, green and blue rows, and the test whether a labelled checkbox
+// still fits on the line. Main thread, inside the inspector's window.
+#include <cstdint>
+#include <string>
+
+#include "ui/toolkit/texture_info.h"
+
+// An invisible square of the frame height with the undo icon over it (its
+// hover picture while hovered, when loaded; a drawn undo arc when the picture
+// is missing). Returns the click.
+bool ResetIconButton(const char* id);
+// The same with the icon's textures given (tests, or another icon).
+bool ResetIconButtonWith(const char* id, const IconTextures& icon);
+
+// While the last item's frame is hovered and the wheel moved w notches (w
+// not 0), value + step x w, kept within minimum..maximum; the window does not
+// scroll then. Over the item's label the wheel scrolls as usual.
+void WheelAdjustHovered(float* value, float step, float minimum, float maximum);
+
+// The tooltip of the last item while hovered: "name [chords]", or the name
+// alone when the command has no chord.
+void CommandTooltip(int32_t command);
+// The text CommandTooltip shows.
+std::string CommandTooltipText(int32_t command);
+
+// "Shortcuts:\n" and "name: [chords or Unbound]\n" for `count` commands from
+// `first`, as the last item's tooltip while hovered.
+void ShortcutListTooltip(int32_t first, int32_t count);
+
+// A bar 3 pixels wide and the frame height less 3 at each end, at the cursor,
+// in `colour`; the cursor then moves 5 pixels right on the same line.
+void ChannelColorBar(uint32_t colour);
+
+// True when a checkbox with `label` still fits before screen x `right_limit`
+// after the last item on the same line.
+bool FitsOnLineWithCheckbox(float right_limit, const char* label);
