@@ -20,6 +20,7 @@
 #include "automation/automation_server.h"
 #include "media/decode/decode_workers.h"
 #include "playlist/autosave_thread.h"
+#include "playlist/row_thumbnail_worker.h"
 
 class AudioDevice;
 
@@ -73,6 +74,7 @@ struct PlayerServicesOwner {
     std::thread film_b;
     std::thread sequence_watcher;  // "qj-seq-watch"
     AutoSaveThread autosave;
+    std::unique_ptr<RowThumbnailWorker> row_thumbnails;  // "qj-thumb-list"
     IpcServer ipc;
     IpcStartRetry ipc_retry;
     std::unique_ptr<AudioDevice> audio;
@@ -115,6 +117,8 @@ bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit
 bool JoinSequenceWatcher(PlayerServicesOwner& owner, std::chrono::milliseconds limit);
 // Wakes and joins the decode workers.
 void StopDecodeWorkers(PlayerServicesOwner& owner);
+// Withdraws the row thumbnail worker and joins it.
+void StopRowThumbnails(PlayerServicesOwner& owner);
 // Joins "qj-autosave" and writes what is still unwritten.
 void StopAutoSave(PlayerServicesOwner& owner);
 // Stops the sound device and withdraws the published clock.

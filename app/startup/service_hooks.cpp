@@ -29,6 +29,7 @@
 #include "playback/clip_file_list.h"
 #include "playback/equivalent_layer.h"
 #include "playback/playlist_access.h"
+#include "playlist/row_thumbnail_worker.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/clip_probe_results.h"
@@ -98,6 +99,7 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
     services.hosting_review_session = [] { return false; };
     services.active_session_name = [] { return std::string(); };
     services.apply_naming_rules = [](PlaylistItem& row) { ApplyNamingRules(row); };
+    services.queue_row_path_request = QueueRowPathRequest;
     SetAddedRowServices(std::move(services));
 
     TrackerItemsHooks tracker;

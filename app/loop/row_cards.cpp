@@ -1,0 +1,42 @@
+#include "app/loop/row_cards.h"
+
+#include <utility>
+
+#include "app/loop/frame_notices.h"
+#include "app/loop/ocio_view_pump.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/thumbnail_textures.h"
+#include "model/playlist_item.h"
+#include "model/thumbnail_acceptance.h"
+#include "playlist/import_directory.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/thumbnail_grade.h"
+
+RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
+    RowThumbnailHooks hooks;
+    hooks.playing = [&playing] { return playing.load(); };
+    hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
+                     bool of_row, std::vector<uint8_t>& out) {
+        PlaylistItem shown = item;
+        // A path without a row takes the input space a new row of it starts with.
+        if (!of_row) shown.input_space_resolved = true;
+        return GradeThumbnailPixels(std::move(pixels), width, height, ThumbnailColourStateOfItem(shown), shown,
+                                    RowOcioTwin(shown), out);
+    };
+    return hooks;
+}
+
+void TakeRowCards(PlayerLoop& loop) {
+    ImportDirectoryState& import = loop.state.drop.import_directory;
+    ThumbnailCardHooks hooks;
+    hooks.take_next = TakeRowThumbnailResult;
+    hooks.import_list_size = [&import] { return ImportDirectoryListSize(import); };
+    hooks.swap_import_texture = [&import](size_t entry, uint32_t texture) {
+        return SwapImportDirectoryTexture(import, entry, texture);
+    };
+    hooks.queue_row_path_request = QueueRowPathRequest;
+    hooks.textures = GlThumbnailTextureHooks();
+    for (int taken = 0; taken < kThumbnailResultsPerTick; ++taken) {
+        if (!HandleNextThumbnailCard(Playlist(), hooks)) return;
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The row cards of the media panel and of the Import Directory list: the
+// start-up runs the row thumbnail worker with the viewer's colours, and each
+// tick the finished cards become the rows' textures.
+#include <atomic>
+
+#include "playlist/row_thumbnail_worker.h"
+
+struct PlayerLoop;
+
+// The worker's hooks: the playback flag it reads, and the grade of the row
+// (its input space resolved once, its OpenColorIO view, its CDL, flips and
+// pixel aspect).
+RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing);
+
+// Takes up to 16 finished cards (kThumbnailResultsPerTick) into textures. The
+// OpenGL context must be current.
+void TakeRowCards(PlayerLoop& loop);
