@@ -38,6 +38,7 @@
 #include "viewer/viewer_draw_state.h"
 
 #include "app/loop/row_cards.h"
+#include "media/decode/decode_problem_record.h"
 
 #include <GLFW/glfw3.h>
 
@@ -200,6 +201,8 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     facts.playing = state.playing;
     PublishPrefetchPlan(facts);
     TakeRowCards(loop);
+    // What the film threads found wrong with the clips (a short movie, a frame that stays unreadable).
+    ShowDecodeProblemNotices();
 }
 
 void DrawMediaPanelWindows(PlayerLoop& loop) {

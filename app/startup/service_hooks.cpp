@@ -30,6 +30,7 @@
 #include "playback/equivalent_layer.h"
 #include "playback/playlist_access.h"
 #include "playlist/row_thumbnail_worker.h"
+#include "media/readers/file_kind_notice.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/clip_probe_results.h"
@@ -90,6 +91,7 @@ void InstallReaderHooks(PlaylistManager& playlist) {
 
 void InstallPlaylistHooks(PlaylistManager& playlist) {
     SetPlaylistNoticeHook(ShowViewerNotice);
+    SetViewerNoticeSink(ShowViewerNotice);
     SetPlaylistSwfRenderHook([](const std::string& swf, std::string& first_frame, int32_t& frame_count,
                                 double& frame_rate, std::string& error) {
         return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error);
