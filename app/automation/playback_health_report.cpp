@@ -13,6 +13,7 @@
 #include "media/decode/decode_records_timing.h"
 #include "media/decode/decode_workers.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/movie_start_fill.h"
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
 #include "playback/playback_health.h"
@@ -104,7 +105,7 @@ nlohmann::json CountsJson() {
             {"sequence_served_from_ram", workers.frames_already_cached.load()},
             {"video_a", film.Track(0).frames_decoded.load()},
             {"video_b", film.Track(1).frames_decoded.load()},
-            {"video_fill", 0},
+            {"video_fill", MovieFillFrames()},
             {"video_b_held_skips", film.Track(1).held_skips.load()},
             {"video_b_codec_frames", film.Track(1).codec_frames.load()}};
 }

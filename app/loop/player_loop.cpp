@@ -75,6 +75,7 @@
 #include "app/loop/about_windows.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/preferences_window.h"
+#include "app/loop/preload_hooks.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_interface.h"
 #include "app/loop/update_restart_step.h"
@@ -920,6 +921,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
+    ConnectPreloadHooks(loop);
     ConnectRowSwitch(loop);
     ConnectToolbar(loop);
     ConnectKeyboardCommands(loop);

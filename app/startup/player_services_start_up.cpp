@@ -17,6 +17,8 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/running_flag.h"
+#include "media/decode/track_movie_state.h"
+#include "model/frame_id.h"
 #include "app/loop/row_cards.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"
@@ -94,6 +96,13 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
         std::make_unique<RowThumbnailWorker>(Playlist(), owner.ram_cache.get(), RowCardWorkerHooks(owner.outlets.playing));
     owner.row_thumbnails->Start(RunningFlag());
     SetRowThumbnailWorker(owner.row_thumbnails.get());
+    // The start of the movies beside the one on screen, which the film threads leave alone.
+    owner.movie_fill = std::make_unique<MovieStartFill>(*owner.ram_cache, [](const std::string& path) {
+        const FrameID key(path);
+        return FrameID(TrackMovies().MoviePath(0)).path == key.path || FrameID(TrackMovies().MoviePath(1)).path == key.path;
+    });
+    owner.movie_fill->Start(RunningFlag());
+    SetMovieStartFill(owner.movie_fill.get());
 }
 
 void StartSequenceWatcher(PlayerServicesOwner& owner) { owner.sequence_watcher = std::thread(SequenceWatcherThread); }
@@ -294,6 +303,9 @@ void StopRowThumbnails(PlayerServicesOwner& owner) {
     SetRowThumbnailWorker(nullptr);
     if (owner.row_thumbnails) owner.row_thumbnails->Stop();
     owner.row_thumbnails.reset();
+    SetMovieStartFill(nullptr);
+    if (owner.movie_fill) owner.movie_fill->Stop();
+    owner.movie_fill.reset();
 }
 
 void StopAutoSave(PlayerServicesOwner& owner) { owner.autosave.Stop(); }

@@ -19,6 +19,7 @@
 #include "playback/player_context.h"
 #include "automation/automation_server.h"
 #include "media/decode/decode_workers.h"
+#include "media/decode/movie_start_fill.h"
 #include "playlist/autosave_thread.h"
 #include "playlist/row_thumbnail_worker.h"
 
@@ -75,6 +76,7 @@ struct PlayerServicesOwner {
     std::thread sequence_watcher;  // "qj-seq-watch"
     AutoSaveThread autosave;
     std::unique_ptr<RowThumbnailWorker> row_thumbnails;  // "qj-thumb-list"
+    std::unique_ptr<MovieStartFill> movie_fill;          // "qj-video-cache"
     IpcServer ipc;
     IpcStartRetry ipc_retry;
     std::unique_ptr<AudioDevice> audio;
@@ -117,7 +119,7 @@ bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit
 bool JoinSequenceWatcher(PlayerServicesOwner& owner, std::chrono::milliseconds limit);
 // Wakes and joins the decode workers.
 void StopDecodeWorkers(PlayerServicesOwner& owner);
-// Withdraws the row thumbnail worker and joins it.
+// Withdraws the row thumbnail worker and the movie fill and joins them.
 void StopRowThumbnails(PlayerServicesOwner& owner);
 // Joins "qj-autosave" and writes what is still unwritten.
 void StopAutoSave(PlayerServicesOwner& owner);

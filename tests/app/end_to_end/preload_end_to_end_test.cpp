@@ -1,7 +1,8 @@
 // The player a new user opens two movies and a 1000-frame EXR sequence in:
 // every row shows its own card within seconds (read from the files by the
 // row thumbnail worker, never by the interface), "status" reports decode and
-// playback health whose counts add up, and a movie whose header announces
+// playback health whose counts add up, the start of the next movie is read
+// into RAM beside the one on screen, and a movie whose header announces
 // more frames than it holds stops where it ends, with its notice. A pipe
 // named like a movie never holds a worker. One player serves the suite.
 #include <sys/stat.h>
@@ -102,8 +103,12 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     ASSERT_TRUE(testsupport::WaitFor(cards_shown, 20s)) << player_->Log();
     EXPECT_LT(std::chrono::steady_clock::now() - added, 5s) << "the three cards took longer than 5 s";
 
-    AskOk(*player_, {{"cmd", "play"}});
+    // Paused on the first movie, the start of the next one is read into RAM beside it.
     json status;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Status()["counts"].value("video_fill", 0) >= 40; }, 20s))
+        << Status()["counts"].dump();
+
+    AskOk(*player_, {{"cmd", "play"}});
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             status = Status();
