@@ -143,10 +143,14 @@ FloatThumbnail ReadPictureThumbnail(const std::string& path, int32_t index) {
         const size_t at = index < 0 ? files.size() / 2 : std::min(static_cast<size_t>(index), files.size() - 1);
         file = files[at];
     }
+    return ReadPictureFileThumbnail(file, kPictureThumbnailScale);
+}
+
+FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale) {
     if (!IsRegularFile(file)) return {};
     std::vector<uint8_t> bytes;
     constexpr int32_t kFloatSamples = 32;
-    const DecodeResult result = DecodeImage(file, bytes, 0, kPictureThumbnailScale, kFloatSamples, true, false, nullptr);
+    const DecodeResult result = DecodeImage(file, bytes, 0, scale, kFloatSamples, true, false, nullptr);
     if (!result.ok || result.compressed_format != 0) return {};
     return SampleDown(bytes.data(), bytes.size(), result.width, result.height, result.channels == 3 ? 3 : 4,
                       result.gl_type);

@@ -5,8 +5,12 @@
 #include "app/loop/frame_notices.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/thumbnail_intake.h"
+#include "app/loop/thumbnail_strips.h"
 #include "app/loop/thumbnail_textures.h"
+#include "playlist/strip_pregeneration.h"
 #include "model/playlist_item.h"
+#include "playback/playlist_access.h"
 #include "model/thumbnail_acceptance.h"
 #include "playlist/import_directory.h"
 #include "playlist/playlist_manager.h"
@@ -26,7 +30,45 @@ RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
     return hooks;
 }
 
+namespace {
+
+std::optional<ReadyTimelineThumbnail> TakeStripAsTimelineThumbnail() {
+    std::optional<StripPicture> picture = TakeStripPicture();
+    if (!picture) return std::nullopt;
+    ReadyTimelineThumbnail ready;
+    ready.row = picture->row;
+    ready.path = std::move(picture->path);
+    ready.layer = picture->layer;
+    ready.frame = picture->frame;
+    ready.width = picture->width;
+    ready.height = picture->height;
+    ready.pixels = std::move(picture->pixels);
+    ready.kept_pixels = std::move(picture->kept_pixels);
+    ready.kept_width = picture->kept_width;
+    ready.kept_height = picture->kept_height;
+    return ready;
+}
+
+void TakeStripPictures(PlayerLoop& loop) {
+    ThumbnailIntakeHooks hooks;
+    hooks.take_timeline = TakeStripAsTimelineThumbnail;
+    hooks.take_strip = [] { return std::optional<ReadyStripThumbnail>(); };
+    hooks.current_row = CurrentRowIndex;
+    hooks.track_layer = [&loop](int32_t track) { return track == 0 ? loop.facts.layer_a : loop.facts.layer_b; };
+    hooks.textures = GlThumbnailTextureHooks();
+    ThumbnailIntakeResult result;
+    TakeTimelineThumbnails(Playlist(), ShownTimelineThumbnails(), hooks, result);
+}
+
+}  // namespace
+
+TimelineThumbnailMap& ShownTimelineThumbnails() {
+    static TimelineThumbnailMap map;
+    return map;
+}
+
 void TakeRowCards(PlayerLoop& loop) {
+    TakeStripPictures(loop);
     ImportDirectoryState& import = loop.state.drop.import_directory;
     ThumbnailCardHooks hooks;
     hooks.take_next = TakeRowThumbnailResult;

@@ -13,6 +13,12 @@ struct PlayerLoop;
 // pixel aspect).
 RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing);
 
-// Takes up to 16 finished cards (kThumbnailResultsPerTick) into textures. The
-// OpenGL context must be current.
+// Takes up to 16 finished cards (kThumbnailResultsPerTick) into textures, and
+// up to 8 strip pictures (kTimelineThumbnailsPerTick) into the rows' timeline
+// thumbnails. The OpenGL context must be current.
 void TakeRowCards(PlayerLoop& loop);
+
+struct TimelineThumbnailMap;
+// The timeline thumbnails of the clip on screen (current row, track A's
+// layer) as the strip pictures arrive; the timeline draws from it.
+TimelineThumbnailMap& ShownTimelineThumbnails();

@@ -96,6 +96,9 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
         std::make_unique<RowThumbnailWorker>(Playlist(), owner.ram_cache.get(), RowCardWorkerHooks(owner.outlets.playing));
     owner.row_thumbnails->Start(RunningFlag());
     SetRowThumbnailWorker(owner.row_thumbnails.get());
+    owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing));
+    owner.strips->Start(RunningFlag());
+    SetStripPreGenerator(owner.strips.get());
     // The start of the movies beside the one on screen, which the film threads leave alone.
     owner.movie_fill = std::make_unique<MovieStartFill>(*owner.ram_cache, [](const std::string& path) {
         const FrameID key(path);
@@ -303,6 +306,9 @@ void StopRowThumbnails(PlayerServicesOwner& owner) {
     SetRowThumbnailWorker(nullptr);
     if (owner.row_thumbnails) owner.row_thumbnails->Stop();
     owner.row_thumbnails.reset();
+    SetStripPreGenerator(nullptr);
+    if (owner.strips) owner.strips->Stop();
+    owner.strips.reset();
     SetMovieStartFill(nullptr);
     if (owner.movie_fill) owner.movie_fill->Stop();
     owner.movie_fill.reset();

@@ -22,6 +22,7 @@
 #include "media/decode/movie_start_fill.h"
 #include "playlist/autosave_thread.h"
 #include "playlist/row_thumbnail_worker.h"
+#include "playlist/strip_pregeneration.h"
 
 class AudioDevice;
 
@@ -77,6 +78,7 @@ struct PlayerServicesOwner {
     AutoSaveThread autosave;
     std::unique_ptr<RowThumbnailWorker> row_thumbnails;  // "qj-thumb-list"
     std::unique_ptr<MovieStartFill> movie_fill;          // "qj-video-cache"
+    std::unique_ptr<StripPreGenerator> strips;           // "qj-pregen" and its pool
     IpcServer ipc;
     IpcStartRetry ipc_retry;
     std::unique_ptr<AudioDevice> audio;
@@ -119,7 +121,7 @@ bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit
 bool JoinSequenceWatcher(PlayerServicesOwner& owner, std::chrono::milliseconds limit);
 // Wakes and joins the decode workers.
 void StopDecodeWorkers(PlayerServicesOwner& owner);
-// Withdraws the row thumbnail worker and the movie fill and joins them.
+// Withdraws the row thumbnail worker, the strip pre-generation and the movie fill and joins them.
 void StopRowThumbnails(PlayerServicesOwner& owner);
 // Joins "qj-autosave" and writes what is still unwritten.
 void StopAutoSave(PlayerServicesOwner& owner);

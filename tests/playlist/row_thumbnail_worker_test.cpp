@@ -20,6 +20,7 @@
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_worker.h"
+#include "playlist/strip_pregeneration.h"
 #include "playlist/thumbnail_grade.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -260,6 +261,85 @@ TEST(ThumbnailGrade, FlipsMirrorThePicture) {
     ASSERT_TRUE(GradeThumbnailPixels(pixels, width, height, ready, item, nullptr, out));
     EXPECT_EQ(out[0], 0);
     EXPECT_GT(out[4], 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StripFrames, MoviesGetAboutAHundredPicturesAndTheirLastSequencesEvery200th) {
+    EXPECT_EQ(MovieStripFrames(0), std::vector<int32_t>{});
+    EXPECT_EQ(MovieStripFrames(1), std::vector<int32_t>{0});
+    EXPECT_EQ(MovieStripFrames(2), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(MovieStripFrames(10), (std::vector<int32_t>{0, 3, 6, 9}));
+    EXPECT_EQ(MovieStripFrames(12), (std::vector<int32_t>{0, 3, 6, 9, 11}));
+    const std::vector<int32_t> long_movie = MovieStripFrames(1000);
+    EXPECT_EQ(long_movie[1], 10);
+    EXPECT_EQ(long_movie[long_movie.size() - 2], 990);
+    EXPECT_EQ(long_movie.back(), 999);
+    EXPECT_EQ(MovieStripFrames(400)[1], 4);
+    EXPECT_EQ(SequenceStripFrames(1000).size(), 200u);
+    EXPECT_EQ(SequenceStripFrames(1000)[1], 5);
+    EXPECT_EQ(SequenceStripFrames(3), (std::vector<int32_t>{0, 1, 2}));
+}
+
+class StripPreGeneratorTest : public RowThumbnailWorkerTest {};
+
+TEST_F(StripPreGeneratorTest, EachRowIsMadeOnceAndAnUnreadableOneIsGivenUpNotRetried) {
+    const std::filesystem::path sequence = GreenMiddleSequence(dir_.Path());
+    const std::filesystem::path fifo = dir_.Path() / "live.mov";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    AddRow(fifo.string(), 100, true);
+    AddRow(sequence.string(), 3, false);
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+
+    ASSERT_TRUE(strips.QueueNextRow());
+    ASSERT_TRUE(strips.QueueNextRow());
+    EXPECT_FALSE(strips.QueueNextRow());  // both rows are in hand
+    EXPECT_TRUE(strips.RunOneJob());      // the pipe: given up without being opened
+    EXPECT_TRUE(strips.RunOneJob());
+    EXPECT_EQ(strips.StripsMade(), 2u);
+    EXPECT_FALSE(strips.QueueNextRow());  // neither is made again
+
+    std::vector<int32_t> frames;
+    while (std::optional<StripPicture> picture = strips.TakePicture()) {
+        EXPECT_EQ(picture->row, 1);
+        EXPECT_EQ(picture->width, 160);
+        EXPECT_EQ(picture->pixels.size(), static_cast<size_t>(picture->width * picture->height * 4));
+        frames.push_back(picture->frame);
+    }
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2}));
+}
+
+TEST_F(StripPreGeneratorTest, AJobWhoseRowNowShowsAnotherClipStopsAndIsMadeAgainLater) {
+    const std::filesystem::path sequence = GreenMiddleSequence(dir_.Path());
+    AddRow(sequence.string(), 3, false);
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    ASSERT_TRUE(strips.QueueNextRow());
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(0).path = (dir_.Path() / "other.mov").string();
+    }
+    EXPECT_TRUE(strips.RunOneJob());
+    EXPECT_EQ(strips.StripsMade(), 0u);
+    EXPECT_FALSE(strips.TakePicture().has_value());
+    EXPECT_TRUE(strips.QueueNextRow());  // the row's new clip gets its own strip
+}
+
+TEST_F(StripPreGeneratorTest, TheThreadsStartAndStopPromptly) {
+    const std::string movie = RedMovie();
+    AddRow(movie, 48, true);
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    strips.Start(running_);
+    std::optional<StripPicture> picture;
+    for (auto until = std::chrono::steady_clock::now() + 20s; !picture && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(20ms))
+        picture = strips.TakePicture();
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->frame, 0);
+    const auto asked = std::chrono::steady_clock::now();
+    strips.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
 }
 
 }  // namespace

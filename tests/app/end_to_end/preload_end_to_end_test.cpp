@@ -1,6 +1,7 @@
 // The player a new user opens two movies and a 1000-frame EXR sequence in:
 // every row shows its own card within seconds (read from the files by the
-// row thumbnail worker, never by the interface), "status" reports decode and
+// row thumbnail worker, never by the interface), each clip's timeline strip
+// is made in the background, "status" reports decode and
 // playback health whose counts add up, the start of the next movie is read
 // into RAM beside the one on screen, and a movie whose header announces
 // more frames than it holds stops where it ends, with its notice. A pipe
@@ -102,6 +103,16 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     };
     ASSERT_TRUE(testsupport::WaitFor(cards_shown, 20s)) << player_->Log();
     EXPECT_LT(std::chrono::steady_clock::now() - added, 5s) << "the three cards took longer than 5 s";
+
+    // Each clip's timeline strip is made in the background: every third frame
+    // and the last of a 72-frame movie, every 200th file of the sequence.
+    const auto strips_made = [&] {
+        const std::string log = player_->Log();
+        return log.find("pre-generation made 25 of 25 movie pictures: " + red.string()) != std::string::npos &&
+               log.find("pre-generation made 25 of 25 movie pictures: " + blue.string()) != std::string::npos &&
+               log.find("pre-generation read 200 from disk: " + plate.string()) != std::string::npos;
+    };
+    EXPECT_TRUE(testsupport::WaitFor(strips_made, 40s)) << player_->Log();
 
     // Paused on the first movie, the start of the next one is read into RAM beside it.
     json status;
