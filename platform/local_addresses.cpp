@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+bool IsReachableIPv4(uint32_t address) {
+    const uint32_t first = address >> 24;
+    const uint32_t second = (address >> 16) & 0xFF;
+    return first != 127 && !(first == 169 && second == 254) && address != 0;
+}
+
 std::vector<std::string> LocalIPv4Addresses() {
     std::vector<std::string> addresses;
     ifaddrs* list = nullptr;
@@ -16,6 +22,7 @@ std::vector<std::string> LocalIPv4Addresses() {
         if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_LOOPBACK) != 0) continue;
         char text[INET_ADDRSTRLEN] = {};
         const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (!IsReachableIPv4(ntohl(address->sin_addr.s_addr))) continue;
         if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) == nullptr) continue;
         if (std::find(addresses.begin(), addresses.end(), text) == addresses.end()) addresses.emplace_back(text);
     }
