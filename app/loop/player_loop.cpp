@@ -76,6 +76,7 @@
 #include "app/loop/first_launch_question.h"
 #include "app/loop/preferences_window.h"
 #include "app/loop/preload_hooks.h"
+#include "platform/process_names.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_interface.h"
 #include "app/loop/update_restart_step.h"
@@ -662,6 +663,7 @@ void ApplyFullScreenRequest(PlayerLoop& loop) {
     GlfwFullScreenWindow window(loop.window);
     FullScreenHooks hooks;
     hooks.publish_monitor_size = StorePrimaryMonitorSize;
+    hooks.process_names = RunningProcessNames;  // a screen-sharing server wants every frame through the compositor
     hooks.log = WriteDebugLog;
     SetFullscreen(WindowFullScreen(), &window, on, hooks);
 }
