@@ -5,9 +5,14 @@
 // ("decode"), and the decode counts since start ("counts"). Main thread.
 #include <nlohmann/json.hpp>
 
+#include "viewer/decode_health.h"
+
 struct PlayerLoop;
 
 // Seconds since the newest decode of a track beyond which it counts as idle.
 inline constexpr double kDecodeMeasuredRecently = 1.0;
 
 void WritePlaybackHealth(nlohmann::json& answer, const PlayerLoop& loop);
+
+// The decode-health snapshot the texts of viewer/decode_health.h read.
+DecodeHealth CaptureDecodeHealth(const PlayerLoop& loop);
