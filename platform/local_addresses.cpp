@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -28,4 +30,26 @@ std::vector<std::string> LocalIPv4Addresses() {
     }
     freeifaddrs(list);
     return addresses;
+}
+
+std::string PrimaryLocalAddress() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) return "127.0.0.1";
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0) return "127.0.0.1";
+    std::string primary = "127.0.0.1";
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+        char text[INET_ADDRSTRLEN] = {};
+        if (!IsReachableIPv4(ntohl(address->sin_addr.s_addr)) ||
+            inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) == nullptr)
+            continue;
+        primary = text;
+        break;
+    }
+    freeaddrinfo(found);
+    return primary;
 }
