@@ -127,16 +127,55 @@ bool StripPreGenerator::RunOneJob() {
         job = std::move(jobs_.front());
         jobs_.pop_front();
     }
-    WriteDebugLog("[Thumbs] pre-generation started for track A layer 0: " + job.path);
+    const bool track_b = job.track_b_generation > 0;
+    WriteDebugLog(std::string("[Thumbs] pre-generation started for track ") + (track_b ? "B" : "A") +
+                  " layer 0: " + job.path);
     const bool completed = job.movie ? MakeMovieStrip(job) : MakeSequenceStrip(job);  // false: called off
+    if (track_b) return true;
     std::lock_guard lock(mutex_);
     in_hand_.erase(job.path);
     if (completed) made_.insert(job.path);
     return true;
 }
 
+int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path) {
+    int64_t generation = 0;
+    {
+        std::lock_guard lock(mutex_);
+        generation = ++track_b_generation_;
+        track_b_pictures_.clear();
+        // Only the newest of B's clips waits; an older one still queued is dropped.
+        jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.track_b_generation > 0; }),
+                    jobs_.end());
+        if (!movie_path.empty()) jobs_.push_front({-1, movie_path, true, generation});
+    }
+    wake_.notify_all();
+    return generation;
+}
+
+int64_t StripPreGenerator::TrackBGeneration() const {
+    std::lock_guard lock(mutex_);
+    return track_b_generation_;
+}
+
+std::optional<StripPicture> StripPreGenerator::TakeTrackBPicture() {
+    std::optional<StripPicture> picture;
+    {
+        std::lock_guard lock(mutex_);
+        if (track_b_pictures_.empty()) return std::nullopt;
+        picture = std::move(track_b_pictures_.front());
+        track_b_pictures_.pop_front();
+    }
+    wake_.notify_all();
+    return picture;
+}
+
 bool StripPreGenerator::Wanted(const Job& job) const {
     if (stopping_) return false;
+    if (job.track_b_generation > 0) {
+        std::lock_guard lock(mutex_);
+        return job.track_b_generation == track_b_generation_;
+    }
     std::lock_guard rows_lock(playlist_.RowMutex);
     return job.row >= 0 && static_cast<uint64_t>(job.row) < playlist_.size() &&
            SameThumbnailPath(playlist_.rows()[static_cast<size_t>(job.row)].path, job.path);
@@ -147,7 +186,8 @@ bool StripPreGenerator::Pause() {
         const bool playing = hooks_.playing && hooks_.playing();
         {
             std::unique_lock lock(mutex_);
-            if (!playing && pictures_.size() < kStripResultLimit) return true;
+            if (!playing && pictures_.size() < kStripResultLimit && track_b_pictures_.size() < kStripResultLimit)
+                return true;
             wake_.wait_for(lock, kPlayingPause, [this] { return stopping_.load(); });
         }
     }
@@ -155,20 +195,28 @@ bool StripPreGenerator::Pause() {
 }
 
 void StripPreGenerator::Publish(const Job& job, int32_t frame, FloatThumbnail picture) {
-    const PlaylistItem item = playlist_.ItemColorStateAt(static_cast<uint64_t>(job.row));
+    const bool track_b = job.track_b_generation > 0;
+    // Track B has no row: its clip is graded with the colours its path starts with.
+    const PlaylistItem item = track_b ? PlaylistItemForPath(job.path)
+                                      : playlist_.ItemColorStateAt(static_cast<uint64_t>(job.row));
     StripPicture out;
     out.row = job.row;
     out.path = job.path;
     out.frame = frame;
+    out.generation = job.track_b_generation;
     out.kept_pixels = picture.rgba;
     out.kept_width = out.width = picture.width;
     out.kept_height = out.height = picture.height;
-    if (!hooks_.grade || !hooks_.grade(std::move(picture.rgba), out.width, out.height, item, true, out.pixels)) return;
+    if (!hooks_.grade ||
+        !hooks_.grade(std::move(picture.rgba), out.width, out.height, item, !track_b, out.pixels))
+        return;
     size_t count = 0;
     {
         std::lock_guard lock(mutex_);
-        pictures_.push_back(std::move(out));
-        count = pictures_.size();
+        if (track_b && job.track_b_generation != track_b_generation_) return;  // B moved on meanwhile
+        std::deque<StripPicture>& queue = track_b ? track_b_pictures_ : pictures_;
+        queue.push_back(std::move(out));
+        count = queue.size();
     }
     if (count % 8 == 1) RequestMainLoopWake(WakeReason::Thumbnail);
 }
@@ -246,6 +294,21 @@ size_t StripPreGenerator::JobsInHand() const {
 void SetStripPreGenerator(StripPreGenerator* generator) {
     std::lock_guard lock(InstalledGeneratorMutex());
     InstalledGenerator() = generator;
+}
+
+void StartTrackBMovieStrip(const std::string& movie_path) {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    if (InstalledGenerator() != nullptr) InstalledGenerator()->MakeTrackBStrip(movie_path);
+}
+
+int64_t TrackBStripGeneration() {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    return InstalledGenerator() != nullptr ? InstalledGenerator()->TrackBGeneration() : 0;
+}
+
+std::optional<StripPicture> TakeTrackBStripPicture() {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    return InstalledGenerator() != nullptr ? InstalledGenerator()->TakeTrackBPicture() : std::nullopt;
 }
 
 std::optional<StripPicture> TakeStripPicture() {

@@ -45,6 +45,7 @@ struct StripPicture {
     std::vector<float> kept_pixels;  // ungraded RGBA float, 160 wide
     int32_t kept_width = 0;
     int32_t kept_height = 0;
+    int64_t generation = 0;  // track B's strip generation it was made for; 0 for a row
 };
 
 class StripPreGenerator {
@@ -63,6 +64,13 @@ public:
     bool RunOneJob();
     std::optional<StripPicture> TakePicture();
 
+    // Track B's movie strip: each call starts a new generation, and the job
+    // of an older one stops at its next picture. Its pictures carry the path
+    // and generation, so one made for an earlier clip is never filed.
+    int64_t MakeTrackBStrip(const std::string& movie_path);
+    int64_t TrackBGeneration() const;
+    std::optional<StripPicture> TakeTrackBPicture();
+
     // Strips made to their end or given up (clips that cannot be read), and jobs waiting or running.
     size_t StripsMade() const;
     size_t JobsInHand() const;
@@ -72,6 +80,7 @@ private:
         int32_t row = -1;
         std::string path;
         bool movie = false;
+        int64_t track_b_generation = 0;  // above 0 for track B's strip
     };
     void Schedule(const std::atomic<bool>& running);
     void Work(const std::atomic<bool>& running);
@@ -89,6 +98,8 @@ private:
     std::set<std::string> in_hand_;  // paths queued or running
     std::set<std::string> made_;     // paths whose strip is complete
     std::deque<StripPicture> pictures_;
+    std::deque<StripPicture> track_b_pictures_;
+    int64_t track_b_generation_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread scheduler_;
     std::vector<std::thread> workers_;
@@ -97,3 +108,7 @@ private:
 // The pre-generator the start-up runs; null when none.
 void SetStripPreGenerator(StripPreGenerator* generator);
 std::optional<StripPicture> TakeStripPicture();
+// Track B's movie strip through the installed pre-generator.
+void StartTrackBMovieStrip(const std::string& movie_path);
+int64_t TrackBStripGeneration();
+std::optional<StripPicture> TakeTrackBStripPicture();

@@ -9,6 +9,9 @@
 #include "app/loop/thumbnail_strips.h"
 #include "app/loop/thumbnail_textures.h"
 #include "playlist/strip_pregeneration.h"
+#include "media/cache/texture_guard.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/track_b_loading_state.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
 #include "model/thumbnail_acceptance.h"
@@ -49,18 +52,48 @@ std::optional<ReadyTimelineThumbnail> TakeStripAsTimelineThumbnail() {
     return ready;
 }
 
+std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
+    std::optional<StripPicture> picture = TakeTrackBStripPicture();
+    if (!picture) return std::nullopt;
+    ReadyStripThumbnail ready;
+    ready.path = std::move(picture->path);
+    ready.layer = picture->layer;
+    ready.frame = picture->frame;
+    ready.width = picture->width;
+    ready.height = picture->height;
+    ready.pixels = std::move(picture->pixels);
+    ready.generation = picture->generation;
+    return ready;
+}
+
+// A new clip on track B: the old strip's textures go, and only pictures of the new generation are filed.
+void RenewTrackBStripWhenStale() {
+    if (!TakeTrackBThumbnailsStale()) return;
+    TrackBStrip& strip = ShownTrackBStrip();
+    for (const uint32_t texture : TakeAllStripTextures(strip)) ReleaseGuardedTexture(texture, "track B strip");
+    std::lock_guard lock(strip.mutex);
+    strip.generation = TrackBStripGeneration();
+    strip.stale = false;
+}
+
 void TakeStripPictures(PlayerLoop& loop) {
+    RenewTrackBStripWhenStale();
     ThumbnailIntakeHooks hooks;
     hooks.take_timeline = TakeStripAsTimelineThumbnail;
-    hooks.take_strip = [] { return std::optional<ReadyStripThumbnail>(); };
+    hooks.take_strip = TakeTrackBStripThumbnail;
+    hooks.first_file_of_track_b = [] { return TrackMovies().MoviePath(1); };
     hooks.current_row = CurrentRowIndex;
     hooks.track_layer = [&loop](int32_t track) { return track == 0 ? loop.facts.layer_a : loop.facts.layer_b; };
     hooks.textures = GlThumbnailTextureHooks();
-    ThumbnailIntakeResult result;
-    TakeTimelineThumbnails(Playlist(), ShownTimelineThumbnails(), hooks, result);
+    TakeReadyThumbnails(Playlist(), ShownTimelineThumbnails(), ShownTrackBStrip(), hooks);
 }
 
 }  // namespace
+
+TrackBStrip& ShownTrackBStrip() {
+    static TrackBStrip strip;
+    return strip;
+}
 
 TimelineThumbnailMap& ShownTimelineThumbnails() {
     static TimelineThumbnailMap map;

@@ -22,3 +22,7 @@ struct TimelineThumbnailMap;
 // The timeline thumbnails of the clip on screen (current row, track A's
 // layer) as the strip pictures arrive; the timeline draws from it.
 TimelineThumbnailMap& ShownTimelineThumbnails();
+
+struct TrackBStrip;
+// Track B's movie strip, renewed with each clip B loads.
+TrackBStrip& ShownTrackBStrip();

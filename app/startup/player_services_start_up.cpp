@@ -18,6 +18,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/running_flag.h"
 #include "media/decode/track_movie_state.h"
+#include "playback/track_b_loading_state.h"
 #include "model/frame_id.h"
 #include "app/loop/row_cards.h"
 #include "media/cache/disk_cache.h"
@@ -99,6 +100,9 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
     owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing));
     owner.strips->Start(RunningFlag());
     SetStripPreGenerator(owner.strips.get());
+    TrackBLoadingHooks track_b;
+    track_b.start_movie_thumbnails = StartTrackBMovieStrip;
+    SetTrackBLoadingHooks(std::move(track_b));
     // The start of the movies beside the one on screen, which the film threads leave alone.
     owner.movie_fill = std::make_unique<MovieStartFill>(*owner.ram_cache, [](const std::string& path) {
         const FrameID key(path);
@@ -307,6 +311,7 @@ void StopRowThumbnails(PlayerServicesOwner& owner) {
     if (owner.row_thumbnails) owner.row_thumbnails->Stop();
     owner.row_thumbnails.reset();
     SetStripPreGenerator(nullptr);
+    SetTrackBLoadingHooks({});
     if (owner.strips) owner.strips->Stop();
     owner.strips.reset();
     SetMovieStartFill(nullptr);

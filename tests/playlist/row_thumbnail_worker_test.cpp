@@ -343,3 +343,31 @@ TEST_F(StripPreGeneratorTest, TheThreadsStartAndStopPromptly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StripPreGeneratorTest, TrackBsStripFollowsItsNewestClipAndStampsPathAndGeneration) {
+    const std::string movie = RedMovie();
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    EXPECT_EQ(strips.MakeTrackBStrip("/clips/old.mov"), 1);
+    EXPECT_EQ(strips.MakeTrackBStrip(movie), 2);  // the older clip's job is dropped unstarted
+    ASSERT_TRUE(strips.RunOneJob());
+    EXPECT_FALSE(strips.RunOneJob());
+    int32_t pictures = 0;
+    while (std::optional<StripPicture> picture = strips.TakeTrackBPicture()) {
+        EXPECT_EQ(picture->path, movie);
+        EXPECT_EQ(picture->generation, 2);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, static_cast<int32_t>(MovieStripFrames(48).size()));
+    EXPECT_FALSE(strips.TakePicture().has_value());  // nothing reaches the rows' queue
+
+    // A newer load while a job runs: the running job stops and files nothing more.
+    strips.MakeTrackBStrip(movie);
+    std::thread job([&] { strips.RunOneJob(); });
+    strips.MakeTrackBStrip("");
+    job.join();
+    while (std::optional<StripPicture> picture = strips.TakeTrackBPicture()) EXPECT_EQ(picture->generation, 4);
+}
+
+}  // namespace

@@ -141,6 +141,13 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     EXPECT_GT(decode["samples"].get<int>(), 0);
     EXPECT_DOUBLE_EQ(decode["budget_ms"].get<double>(), 1000.0 / 24.0);
     EXPECT_TRUE(decode["last_change"].is_null());
+
+    // A movie on track B gets its own strip, made for that clip.
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", blue.string()}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player_->Log().find("started for track B layer 0: " + blue.string()) != std::string::npos; },
+        20s))
+        << player_->Log();
 }
 
 TEST_F(PreloadEndToEnd, AMovieShorterThanItsHeaderStopsWhereItEndsWithItsNotice) {
