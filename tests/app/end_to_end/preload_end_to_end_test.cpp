@@ -64,6 +64,17 @@ std::filesystem::path MakeShortMovie(const std::filesystem::path& folder) {
 }
 
 // Pixels of the media panel's column (left of the viewer) that `holds` accepts.
+// Threads of the player process now.
+int ThreadCount(pid_t pid) {
+    std::error_code ignored;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
 int CountInMediaPanel(const testsupport::Rgb8Picture& screen, const std::function<bool(int, int, int)>& holds) {
     int count = 0;
     for (int y = 0; y < screen.height; ++y)
@@ -87,8 +98,10 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     AskOk(*player_, {{"cmd", "open"}, {"path", red.string()}});
-    // The pipe is refused by the add itself or passed over by the worker; either way it must not stall the cards.
-    player_->Ask({{"cmd", "playlist-add"}, {"path", pipe.string()}}, 20s);
+    // The add refuses the pipe; the workers would pass it over too (their own tests).
+    const std::optional<json> refused = player_->Ask({{"cmd", "playlist-add"}, {"path", pipe.string()}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("status", ""), "error");
     AskOk(*player_, {{"cmd", "playlist-add"}, {"path", blue.string()}});
     AskOk(*player_, {{"cmd", "playlist-add"}, {"path", plate.string()}});
     const auto added = std::chrono::steady_clock::now();
@@ -113,6 +126,13 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
                log.find("pre-generation read 200 from disk: " + plate.string()) != std::string::npos;
     };
     EXPECT_TRUE(testsupport::WaitFor(strips_made, 40s)) << player_->Log();
+
+    // Twenty more rows of a clip: the workers stay the same few threads.
+    const int threads_before = ThreadCount(player_->Pid());
+    EXPECT_GT(threads_before, 10);  // the player itself, with its workers
+    for (int i = 0; i < 20; ++i) AskOk(*player_, {{"cmd", "playlist-add"}, {"path", blue.string()}});
+    EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 30));
+    EXPECT_LE(ThreadCount(player_->Pid()), threads_before + 4) << threads_before;
 
     // Paused on the first movie, the start of the next one is read into RAM beside it.
     json status;
