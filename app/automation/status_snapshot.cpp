@@ -210,7 +210,7 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
 // Neighbours whose areas this build does not have report an empty object.
 void AddAbsentAreas(json& answer) {
     for (const char* key :
-         {"annotations", "classique_mode_button", "console_ui", "contact_sheet_ui",
+         {"annotations", "classique_mode_button", "console_ui", "contact_sheet_ui", "decode",
           "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores", "gpu_video_decode", "gpu_yuv",
           "identity", "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
