@@ -313,9 +313,14 @@ FloatThumbnail RowThumbnailWorker::Picture(const ThumbnailRequest& request, bool
 }
 
 void RowThumbnailWorker::Publish(const ThumbnailRequest& request, FloatThumbnail picture) {
-    const bool of_row = request.row >= 0 && static_cast<uint64_t>(request.row) < playlist_.size();
-    const PlaylistItem item = of_row ? playlist_.ItemColorStateAt(static_cast<uint64_t>(request.row))
-                                     : PlaylistItemForPath(request.path);
+    bool of_row = false;
+    PlaylistItem item;
+    {
+        std::lock_guard rows(playlist_.RowMutex);
+        of_row = request.row >= 0 && static_cast<uint64_t>(request.row) < playlist_.size();
+        if (of_row) item = playlist_.ItemColorStateAt(static_cast<uint64_t>(request.row));
+    }
+    if (!of_row) item = PlaylistItemForPath(request.path);
     ThumbnailResult result;
     result.path = request.path;
     result.row = request.row;
