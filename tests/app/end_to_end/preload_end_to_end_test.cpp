@@ -205,4 +205,29 @@ TEST_F(PreloadEndToEnd, AMovieShorterThanItsHeaderStopsWhereItEndsWithItsNotice)
     EXPECT_LT(Status()["playback"].value("currentFrame", 0), 48);
 }
 
+TEST_F(PreloadEndToEnd, AFolderDroppedOnTheWindowListsItsMediaWithTheirCards) {
+    const std::filesystem::path folder = Dir() / "to_import";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(MakeSolidMovie(folder / "yellow.mp4", "yellow"));
+    ASSERT_TRUE(MakeSolidMovie(folder / "magenta.mp4", "magenta"));
+    AskOk(*player_, {{"cmd", "drop"}, {"paths", {folder.string()}}});
+    testsupport::Rgb8Picture screen;
+    const auto count = [&](const std::function<bool(int, int, int)>& holds) {
+        int found = 0;
+        for (size_t at = 0; at + 2 < screen.pixels.size(); at += 3)
+            if (holds(screen.pixels[at], screen.pixels[at + 1], screen.pixels[at + 2])) ++found;
+        return found;
+    };
+    // The Import Directory list shows each movie's own picture.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (!testsupport::GrabScreen(Dir(), screen)) return false;
+            return count([](int r, int g, int b) { return r > 200 && g > 200 && b < 60; }) > 500 &&
+                   count([](int r, int g, int b) { return r > 200 && b > 200 && g < 60; }) > 500;
+        },
+        20s))
+        << player_->Log();
+    testsupport::TypeKeys("Escape");
+}
+
 }  // namespace
