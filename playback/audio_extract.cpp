@@ -35,14 +35,6 @@ void LogExtract(const AudioExtractHooks& hooks, const std::string& line) {
     }
 }
 
-int64_t FrameLimit(double duration_seconds, bool keep_whole) {
-    if (keep_whole) return kWholeAudioTrackBudgetFrames;
-    if (duration_seconds > 0.0) {
-        return static_cast<int64_t>(std::floor(duration_seconds * kPlaybackAudioRate)) + kSlackFrames;
-    }
-    return kReserveLimitMicroseconds / 1000000 * kPlaybackAudioRate;
-}
-
 void HandOverWaveform(const AudioExtractJob& job, const AudioExtractHooks& hooks, const std::vector<float>& waveform) {
     {
         ShownWaveforms& shown = TrackWaveforms();
@@ -79,6 +71,17 @@ bool StoredWaveformComplete(bool marked_present, std::size_t points, int64_t fra
     return static_cast<int64_t>(points) >= wanted;
 }
 
+int64_t AudioExtractFrameLimit(double duration_seconds, bool keep_whole) {
+    // A stray timestamp must not stretch the kept sound past the clip: the
+    // clip's length (with a minute of slack) bounds it, four hours at most.
+    int64_t limit = kReserveLimitMicroseconds / 1000000 * kPlaybackAudioRate;
+    if (duration_seconds > 0.0 && std::isfinite(duration_seconds)) {
+        const double frames = std::floor(duration_seconds * kPlaybackAudioRate) + static_cast<double>(kSlackFrames);
+        limit = std::min<int64_t>(limit, static_cast<int64_t>(std::min(frames, static_cast<double>(limit))));
+    }
+    return keep_whole ? std::min(limit, kWholeAudioTrackBudgetFrames) : limit;
+}
+
 void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hooks) {
     FFmpegDecoder decoder;
     if (!decoder.Open(job.path, 1, 1.0f, false)) return;
@@ -94,7 +97,7 @@ void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hoo
     if (keep_whole && audio_us > 0 && audio_us < kReserveLimitMicroseconds) {
         samples->reserve(static_cast<std::size_t>(audio_us / 1e6 * kPlaybackAudioRate * 2) + kPlaybackAudioRate);
     }
-    const ClipAudioOutput output{keep_whole ? samples.get() : nullptr, &waveform, FrameLimit(duration, keep_whole)};
+    const ClipAudioOutput output{keep_whole ? samples.get() : nullptr, &waveform, AudioExtractFrameLimit(duration, keep_whole)};
     if (ExtractClipAudio(decoder, output)) {
         if (keep_whole) {
             KeepWholeTrackAudio(job.path, std::move(samples));

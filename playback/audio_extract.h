@@ -47,5 +47,10 @@ bool StoredWaveformComplete(bool marked_present, std::size_t points, int64_t fra
 // gives no sound and no waveform, silently.
 void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hooks);
 
+// The last sample frame (48 kHz) the extraction keeps: the clip's length and a
+// minute of slack, never beyond four hours, nor the whole-track budget when
+// the whole track is kept. A sound packet stamped past it is dropped.
+int64_t AudioExtractFrameLimit(double duration_seconds, bool keep_whole);
+
 // Starts the detached thread "qj-audio-xtract" with the installed hooks.
 void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wanted);

@@ -6,6 +6,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/interface_commands.h"
+#include "app/automation/playback_health_report.h"
 #include "app/automation/scopes_commands.h"
 #include "app/loop/technical_check_overlay.h"
 #include "app/loop/colour_panel_tab.h"
@@ -160,6 +161,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         nlohmann::json answer = nlohmann::json::parse(snapshot, nullptr, false);
                         if (answer.is_discarded()) return snapshot;
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
+                        WritePlaybackHealth(answer, loop);
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["color_panel"] = ColorPanelStateJson(state);

@@ -378,8 +378,8 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
 MenuColumn HelpMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Help", {}};
     MenuWriter w(facts, menu.entries);
-    w.Later("User Guide");
-    w.Later("API Documentation");
+    w.Item("User Guide", MenuAction::kUserGuide);
+    w.Item("API Documentation", MenuAction::kApiDocumentation);
     w.Separator();
     w.Item("What's New...", MenuAction::kWhatsNew);
     w.Item("Send Log to the Dovrane Team...", MenuAction::kSendLog);

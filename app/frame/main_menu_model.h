@@ -34,6 +34,7 @@ enum class MenuAction : int32_t {
     kChooseTheme,        // `index`: the theme id
     kOpenPreferences, kOpenKeyboardMapping,
     kWhatsNew, kThirdPartyNotices, kAbout,
+    kUserGuide, kApiDocumentation,
     kToggleScopes,  // Window > Scopes and Color > Scopes
     kToggleConsole,  // Window > Console
     kNewPanelCopy,          // `index`: the panel kind

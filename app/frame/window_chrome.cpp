@@ -1,4 +1,5 @@
 #include "app/frame/window_chrome.h"
+#include "app/frame/help_pages.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -202,6 +203,8 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             SetTimelineShown(chrome.panels, !chrome.panels.flags[kPanelTimeline], loop.state.current_frame);
             break;
         case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
+        case MenuAction::kUserGuide: OpenHelpPage(kUserGuidePage); break;
+        case MenuAction::kApiDocumentation: OpenHelpPage(kApiGuidePage); break;
         case MenuAction::kChooseEditTrack:
             ChooseEditTrack(loop.state, choice.index, !loop.facts.key_path_b.empty());
             break;

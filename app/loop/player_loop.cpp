@@ -77,6 +77,8 @@
 #include "app/loop/about_windows.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/preferences_window.h"
+#include "app/loop/preload_hooks.h"
+#include "platform/process_names.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/update_interface.h"
 #include "app/loop/update_restart_step.h"
@@ -663,6 +665,7 @@ void ApplyFullScreenRequest(PlayerLoop& loop) {
     GlfwFullScreenWindow window(loop.window);
     FullScreenHooks hooks;
     hooks.publish_monitor_size = StorePrimaryMonitorSize;
+    hooks.process_names = RunningProcessNames;  // a screen-sharing server wants every frame through the compositor
     hooks.log = WriteDebugLog;
     SetFullscreen(WindowFullScreen(), &window, on, hooks);
 }
@@ -922,6 +925,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
+    ConnectPreloadHooks(loop);
     ConnectRowSwitch(loop);
     ConnectToolbar(loop);
     ConnectKeyboardCommands(loop);

@@ -39,6 +39,9 @@
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
 
+#include "app/loop/row_cards.h"
+#include "media/decode/decode_problem_record.h"
+
 #include <GLFW/glfw3.h>
 
 #include <imgui.h>
@@ -60,6 +63,7 @@ void ConnectDropHooks(PlayerLoop& loop) {
     hooks.add_recent_playlist = AddRecentPlaylist;
     hooks.add_recent_media = AddRecentMedia;
     hooks.show_notice = ShowPlaylistNotice;
+    hooks.queue_list_thumbnail = [](const std::string& path, int32_t row) { QueueRowPathRequest(row, path); };
     // B's side of the compare picture takes a dropped clip onto track B.
     hooks.compare_picture = [&loop]() -> std::optional<ComparePictureRecord> {
         const MainLoopState& state = loop.state;
@@ -109,6 +113,14 @@ void ConnectPlacingHooks(PlayerLoop& loop) {
         Playlist().Move(static_cast<uint64_t>(from), static_cast<uint64_t>(to));
     };
     hooks.load_playlist_item = RowLoader(loop, false);
+    hooks.queue_row_thumbnail = [](int32_t row) {
+        std::string path;
+        {
+            std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
+            if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) path = Playlist().at(static_cast<uint64_t>(row)).path;
+        }
+        QueueRowPathRequest(row, path);
+    };
     hooks.load_track_b_from_path = [&loop](const std::string& path) {
         std::string reason;
         if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason)) return;
@@ -194,6 +206,9 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     facts.continuous_playback = PlaybackLoopSettings().continuous_playback;
     facts.playing = state.playing;
     PublishPrefetchPlan(facts);
+    TakeRowCards(loop);
+    // What the film threads found wrong with the clips (a short movie, a frame that stays unreadable).
+    ShowDecodeProblemNotices();
 }
 
 void DrawMediaPanelWindows(PlayerLoop& loop) {

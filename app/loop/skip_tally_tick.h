@@ -5,6 +5,8 @@
 
 struct PlayerLoop;
 
+// Also judges the turn for the playback health record (ThePlaybackHealth).
 void UpdateSkipTallyAtFrameEnd(const PlayerLoop& loop);
+void UpdatePlaybackHealthAtFrameEnd(const PlayerLoop& loop);
 // Frames skipped so far, with the skip of a picture not yet settled.
 int64_t SkippedFramesTotal();

@@ -17,6 +17,10 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/running_flag.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/track_b_loading_state.h"
+#include "model/frame_id.h"
+#include "app/loop/row_cards.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_pool.h"
@@ -87,6 +91,27 @@ void StartFilmThreads(PlayerServicesOwner& owner) {
 
 // Thumbnail, contact-sheet and pre-generation workers come with their
 // subsystems; the sequence watcher is the next long-lived worker.
+// Row cards: after the decode threads, so a card can come from their frames.
+void StartRowThumbnails(PlayerServicesOwner& owner) {
+    owner.row_thumbnails =
+        std::make_unique<RowThumbnailWorker>(Playlist(), owner.ram_cache.get(), RowCardWorkerHooks(owner.outlets.playing));
+    owner.row_thumbnails->Start(RunningFlag());
+    SetRowThumbnailWorker(owner.row_thumbnails.get());
+    owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing));
+    owner.strips->Start(RunningFlag());
+    SetStripPreGenerator(owner.strips.get());
+    TrackBLoadingHooks track_b;
+    track_b.start_movie_thumbnails = StartTrackBMovieStrip;
+    SetTrackBLoadingHooks(std::move(track_b));
+    // The start of the movies beside the one on screen, which the film threads leave alone.
+    owner.movie_fill = std::make_unique<MovieStartFill>(*owner.ram_cache, [](const std::string& path) {
+        const FrameID key(path);
+        return FrameID(TrackMovies().MoviePath(0)).path == key.path || FrameID(TrackMovies().MoviePath(1)).path == key.path;
+    });
+    owner.movie_fill->Start(RunningFlag());
+    SetMovieStartFill(owner.movie_fill.get());
+}
+
 void StartSequenceWatcher(PlayerServicesOwner& owner) { owner.sequence_watcher = std::thread(SequenceWatcherThread); }
 
 void StartAutoSave(PlayerServicesOwner& owner) {
@@ -214,6 +239,7 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
         StartDecodeWorkers(owner, options.decode_workers);
         StartFilmThreads(owner);
         StartSequenceWatcher(owner);
+        StartRowThumbnails(owner);
         StartAutoSave(owner);
     } catch (const std::system_error& failure) {
         error = std::string("A worker thread of the player could not be started: ") + failure.what() +
@@ -280,6 +306,19 @@ bool JoinSequenceWatcher(PlayerServicesOwner& owner, std::chrono::milliseconds l
 
 void StopDecodeWorkers(PlayerServicesOwner& owner) { owner.decode_workers.Stop(); }
 
+void StopRowThumbnails(PlayerServicesOwner& owner) {
+    SetRowThumbnailWorker(nullptr);
+    if (owner.row_thumbnails) owner.row_thumbnails->Stop();
+    owner.row_thumbnails.reset();
+    SetStripPreGenerator(nullptr);
+    SetTrackBLoadingHooks({});
+    if (owner.strips) owner.strips->Stop();
+    owner.strips.reset();
+    SetMovieStartFill(nullptr);
+    if (owner.movie_fill) owner.movie_fill->Stop();
+    owner.movie_fill.reset();
+}
+
 void StopAutoSave(PlayerServicesOwner& owner) { owner.autosave.Stop(); }
 
 void CloseAudioDevice(PlayerServicesOwner& owner) {
@@ -321,6 +360,7 @@ void StopPlayerServices(PlayerServicesOwner& owner) {
     ClearRunningFlag();
     JoinFilmThreads(owner, kFilmThreadJoinLimit);
     JoinSequenceWatcher(owner, kSequenceWatcherJoinLimit);
+    StopRowThumbnails(owner);
     StopDecodeWorkers(owner);
     StopAutoSave(owner);
     CloseAudioDevice(owner);

@@ -19,7 +19,10 @@
 #include "playback/player_context.h"
 #include "automation/automation_server.h"
 #include "media/decode/decode_workers.h"
+#include "media/decode/movie_start_fill.h"
 #include "playlist/autosave_thread.h"
+#include "playlist/row_thumbnail_worker.h"
+#include "playlist/strip_pregeneration.h"
 
 class AudioDevice;
 
@@ -73,6 +76,9 @@ struct PlayerServicesOwner {
     std::thread film_b;
     std::thread sequence_watcher;  // "qj-seq-watch"
     AutoSaveThread autosave;
+    std::unique_ptr<RowThumbnailWorker> row_thumbnails;  // "qj-thumb-list"
+    std::unique_ptr<MovieStartFill> movie_fill;          // "qj-video-cache"
+    std::unique_ptr<StripPreGenerator> strips;           // "qj-pregen" and its pool
     IpcServer ipc;
     IpcStartRetry ipc_retry;
     std::unique_ptr<AudioDevice> audio;
@@ -115,6 +121,8 @@ bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit
 bool JoinSequenceWatcher(PlayerServicesOwner& owner, std::chrono::milliseconds limit);
 // Wakes and joins the decode workers.
 void StopDecodeWorkers(PlayerServicesOwner& owner);
+// Withdraws the row thumbnail worker, the strip pre-generation and the movie fill and joins them.
+void StopRowThumbnails(PlayerServicesOwner& owner);
 // Joins "qj-autosave" and writes what is still unwritten.
 void StopAutoSave(PlayerServicesOwner& owner);
 // Stops the sound device and withdraws the published clock.

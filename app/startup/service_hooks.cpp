@@ -29,6 +29,8 @@
 #include "playback/clip_file_list.h"
 #include "playback/equivalent_layer.h"
 #include "playback/playlist_access.h"
+#include "playlist/row_thumbnail_worker.h"
+#include "media/readers/file_kind_notice.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/clip_probe_results.h"
@@ -89,6 +91,7 @@ void InstallReaderHooks(PlaylistManager& playlist) {
 
 void InstallPlaylistHooks(PlaylistManager& playlist) {
     SetPlaylistNoticeHook(ShowViewerNotice);
+    SetViewerNoticeSink(ShowViewerNotice);
     SetPlaylistSwfRenderHook([](const std::string& swf, std::string& first_frame, int32_t& frame_count,
                                 double& frame_rate, std::string& error) {
         return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error);
@@ -98,6 +101,7 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
     services.hosting_review_session = [] { return false; };
     services.active_session_name = [] { return std::string(); };
     services.apply_naming_rules = [](PlaylistItem& row) { ApplyNamingRules(row); };
+    services.queue_row_path_request = QueueRowPathRequest;
     SetAddedRowServices(std::move(services));
 
     TrackerItemsHooks tracker;

@@ -10,20 +10,29 @@
 
 namespace {
 
-std::string SecondsText(double seconds) {
+std::string WholeSecondsText(double seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", seconds < 0.0 ? 0.0 : seconds);
+    std::snprintf(text, sizeof text, "%.0f", seconds < 0.0 ? 0.0 : seconds);
     return text;
 }
 
+// A length read from the file's header may still be short of frames that are
+// on their way (a growing file): it takes more confirmations to believe it.
+bool CountFromHeader(int32_t source) {
+    return source == kCountFromStreamFrames || source == kCountFromStreamDuration || source == kCountFromPackets ||
+           source == kCountFromCameraRaw;
+}
+
 DecodeFailureOutcome ShortenClip(int track, DecodeFailureRun& run, int32_t frame, int64_t announced,
-                                 const std::string& path, double now) {
+                                 int32_t confirmations, const std::string& path, double now) {
     const std::string file = FileNameOf(path);
-    WriteDebugLog(std::string(FilmTrackTag(track)) + " " + file + ": the clip ends at frame " + std::to_string(frame) +
-                  ", before the " + std::to_string(announced) + " frames its header announces.");
-    const std::string notice = file + " ends after " + std::to_string(frame) + " frames, before the " +
-                               std::to_string(announced) + " its header announces: it plays as " +
-                               std::to_string(frame) + " frames.";
+    const std::string length = std::to_string(frame);
+    const std::string header = std::to_string(announced);
+    WriteDebugLog(std::string(FilmTrackTag(track)) + " " + file + " ends at frame " + length + ", not at the " +
+                  header + " frames its header announces (end of file at the same frame " +
+                  std::to_string(confirmations) + " times over): its length is now " + length + " frames.");
+    const std::string notice = file + " is shorter than its header says: it ends at frame " + length + ", not " +
+                               header + ". The timeline stops there.";
     EditDecodeProblemRecord(track, [&](DecodeProblemRecord& record) {
         record.failing = false;
         record.failures = 0;
@@ -61,9 +70,13 @@ DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decod
     }
     const bool end_of_stream = error.empty() && decoder.lastReadStatus == kReadEndOfClip;
     const int32_t announced = static_cast<int32_t>(decoder.frameCount);
+    const bool from_header = CountFromHeader(decoder.frameCountSource);
     const UnreadableFrameDecision decision =
-        DecideUnreadableFrame(run.retry, end_of_stream, false, frame, announced, now);
-    if (decision.shortened) return ShortenClip(track, run, decision.length, decoder.frameCount, path, now);
+        DecideUnreadableFrame(run.retry, end_of_stream, from_header, frame, announced, now);
+    if (decision.shortened) {
+        const int32_t confirmations = from_header ? kEarlyEndConfirmationsMore : kEarlyEndConfirmations;
+        return ShortenClip(track, run, decision.length, decoder.frameCount, confirmations, path, now);
+    }
     if (decision.done) {  // the clip simply ended where it said
         run = DecodeFailureRun();
         return {};
@@ -75,13 +88,15 @@ DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decod
     const bool judged_now = !run.unreadable && decision.warn;
     if (judged_now) run.unreadable = true;
 
+    const std::string tag = FilmTrackTag(track);
+    const std::string header = std::to_string(announced);
     if (run.failures == 1) {
-        WriteDebugLog(std::string(FilmTrackTag(track)) + " " + file + ": frame " + std::to_string(frame) +
-                      " failed to read (" + text + "); trying again.");
+        WriteDebugLog(tag + " no frame at " + std::to_string(frame) + " of " + header + " (" + text + ") in " + file +
+                      ": retrying at the same frame; the length stays " + header + ".");
     } else if (judged_now) {
-        WriteDebugLog(std::string(FilmTrackTag(track)) + " " + file + ": frame " + std::to_string(frame) +
-                      " still cannot be read after " + std::to_string(run.failures) + " attempts (" + text +
-                      "); it is tried again once a second.");
+        WriteDebugLog(tag + " " + file + " still cannot be read at frame " + std::to_string(frame) + " (" + text + ", " +
+                      std::to_string(run.failures) + " attempts in " + WholeSecondsText(now - run.since) +
+                      " s): still retrying once a second; the length stays " + header + ".");
     }
     EditDecodeProblemRecord(track, [&](DecodeProblemRecord& record) {
         record.failing = true;
@@ -95,8 +110,8 @@ DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decod
         record.event_frame = frame;
         record.event_time = now;
         if (judged_now) {
-            record.QueueNotice("Frame " + std::to_string(frame) + " of " + file + " cannot be read (" + text +
-                               "); it is tried again once a second.");
+            record.QueueNotice("Cannot read " + file + " at frame " + std::to_string(frame) + " (" + text +
+                               "). Still trying; the clip keeps its " + header + " frames.");
         }
     });
     return {};
@@ -108,7 +123,7 @@ void NoteDecodeReadsAgain(int track, DecodeFailureRun& run, int32_t frame, const
     const std::string file = FileNameOf(path);
     WriteDebugLog(std::string(FilmTrackTag(track)) + " " + file + " reads again at frame " + std::to_string(frame) +
                   " after " + std::to_string(run.failures) + " failed attempts over " +
-                  SecondsText(run.since >= 0.0 ? now - run.since : 0.0) + " s.");
+                  WholeSecondsText(run.since >= 0.0 ? now - run.since : 0.0) + " s.");
     const bool told = run.unreadable;
     EditDecodeProblemRecord(track, [&](DecodeProblemRecord& record) {
         record.event = "read_again";

@@ -264,4 +264,6 @@ TEST(MainMenuModelTest, TheLevelItemsCheckTheLevelAndShowTheToggleBesideTheOther
     EXPECT_EQ(theme->children[1].index, 2);
     EXPECT_TRUE(Find(menus, "Help", "About...")->enabled);
     EXPECT_FALSE(Find(menus, "Edit", "Keyboard Mapping...")->enabled);
+    EXPECT_EQ(Find(menus, "Help", "User Guide")->action, MenuAction::kUserGuide);
+    EXPECT_EQ(Find(menus, "Help", "API Documentation")->action, MenuAction::kApiDocumentation);
 }

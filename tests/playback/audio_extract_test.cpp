@@ -172,3 +172,18 @@ TEST(AudioWaveformPeaks, BucketsOf256FramesByPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioExtractFrameLimit, TheClipsLengthBoundsTheKeptSoundNeverBeyondFourHours) {
+    constexpr int64_t kRate = 48000;
+    constexpr int64_t kMinute = 60 * kRate;
+    constexpr int64_t kFourHours = 4 * 3600 * kRate;
+    EXPECT_EQ(AudioExtractFrameLimit(10.0, true), 10 * kRate + kMinute);
+    EXPECT_EQ(AudioExtractFrameLimit(10.0, false), 10 * kRate + kMinute);
+    EXPECT_EQ(AudioExtractFrameLimit(0.0, false), kFourHours);  // length unknown
+    EXPECT_EQ(AudioExtractFrameLimit(30.0 * 3600.0, false), kFourHours);
+    EXPECT_LE(AudioExtractFrameLimit(0.0, true), kWholeAudioTrackBudgetFrames);
+}
+
+}  // namespace

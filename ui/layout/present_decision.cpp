@@ -5,9 +5,11 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kRemoteTools = {
-    "srserver.exe",     "srstreamer.exe", "parsecd.exe",           "pcoip_server.exe", "pcoip_agent.exe",
-    "pcoip_server_win32.exe", "teamviewer.exe", "teamviewer_service.exe", "anydesk.exe",
+// The Linux remote-desktop and screen-sharing servers, as /proc/<pid>/comm
+// names them (cut to 15 characters by the kernel).
+constexpr std::array<std::string_view, kRemoteToolCount> kRemoteTools = {
+    "x11vnc", "xvnc",   "xtigervnc", "vino-server", "krfb",    "xrdp", "xrdp-sesman",
+    "gnome-remote-de", "anydesk", "teamviewerd", "parsecd",
 };
 
 std::string Lower(std::string text) {
@@ -18,7 +20,7 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-const std::array<std::string_view, 9>& RemoteToolProcessNames() { return kRemoteTools; }
+const std::array<std::string_view, kRemoteToolCount>& RemoteToolProcessNames() { return kRemoteTools; }
 
 std::string FindRemoteToolProcess(const std::vector<std::string>& process_names) {
     for (const std::string& name : process_names) {

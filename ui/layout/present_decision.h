@@ -4,6 +4,7 @@
 // for the compositor after each swap), so that screen-sharing and remote tools
 // see every frame.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,8 @@ struct DwmPresentDecision {
 };
 
 // Lower-case names of the processes of remote-display tools.
-const std::array<std::string_view, 9>& RemoteToolProcessNames();
+inline constexpr size_t kRemoteToolCount = 11;
+const std::array<std::string_view, kRemoteToolCount>& RemoteToolProcessNames();
 
 // The first name whose lower-case form is a remote-display tool, unchanged; empty when none.
 std::string FindRemoteToolProcess(const std::vector<std::string>& process_names);

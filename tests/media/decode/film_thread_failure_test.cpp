@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/debug_log.h"
@@ -50,7 +52,9 @@ TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadabl
     EXPECT_TRUE(record.failing);
     EXPECT_EQ(record.frame, 40);
     EXPECT_EQ(record.error, "decode error");
-    EXPECT_EQ(TakeDecodeProblemNotices().size(), 1u);  // told once
+    EXPECT_EQ(TakeDecodeProblemNotices(),
+              std::vector<std::string>{
+                  "Cannot read a.mov at frame 40 (decode error). Still trying; the clip keeps its 100 frames."});
 
     NoteDecodeReadsAgain(0, run_, 40, "/shots/a.mov");
     EXPECT_FALSE(run_.Active());
@@ -62,17 +66,35 @@ TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadabl
 
 TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensItOnceConfirmed) {
     decoder_.lastReadStatus = kReadEndOfClip;
-    // The same early end is seen three times before the clip is taken as shorter.
-    EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 97, "/shots/a.mov", {}, 3.0).length_changed);
-    EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 97, "/shots/a.mov", {}, 3.01).length_changed);
-    const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 97, "/shots/a.mov", {}, 3.03);
-    EXPECT_TRUE(outcome.length_changed);
-    EXPECT_EQ(outcome.frame_count, 97);
-    EXPECT_FALSE(run_.Active());  // nothing to retry
-    const DecodeProblemRecord record = DecodeProblemRecordOf(kDecodeTrackA);
-    EXPECT_EQ(record.event, "shortened");
-    EXPECT_EQ(record.length_before, 100);
-    EXPECT_EQ(record.length_after, 97);
+    // A counted length is believed after the same early end three times over,
+    // a length from the header (which a growing file may still fill) after ten.
+    for (const auto& [source, confirmations] :
+         {std::pair{kCountFromContainerDuration, 3}, std::pair{kCountFromStreamFrames, 10}}) {
+        decoder_.frameCount = 100;
+        decoder_.frameCountSource = source;
+        double now = 3.0;
+        for (int attempt = 1; attempt < confirmations; ++attempt, now += 0.05)
+            EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 60, "/shots/a.mov", {}, now).length_changed)
+                << attempt;
+        const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 60, "/shots/a.mov", {}, now);
+        EXPECT_TRUE(outcome.length_changed) << confirmations;
+        EXPECT_EQ(outcome.frame_count, 60);
+        EXPECT_FALSE(run_.Active());  // nothing to retry
+        const DecodeProblemRecord record = DecodeProblemRecordOf(kDecodeTrackA);
+        EXPECT_EQ(record.event, "shortened");
+        EXPECT_EQ(record.length_before, 100);
+        EXPECT_EQ(record.length_after, 60);
+        EXPECT_EQ(TakeDecodeProblemNotices(),
+                  std::vector<std::string>{
+                      "a.mov is shorter than its header says: it ends at frame 60, not 100. The timeline stops there."});
+    }
+
+    // An end of file at frame 0, or at or past the announced end, never shortens.
+    for (int attempt = 0; attempt < 12; ++attempt)
+        EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 0, "/shots/a.mov", {}, 5.0 + attempt).length_changed);
+    for (int attempt = 0; attempt < 12; ++attempt)
+        EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 100, "/shots/a.mov", {}, 20.0).length_changed);
+    EXPECT_TRUE(TakeDecodeProblemNotices().size() <= 1u);  // at most frame 0's unreadable notice
 
     // A wrong picture is a failure of the frame, whatever the decoder's outcome.
     EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 50, "/shots/a.mov", "frame 49 came instead", 4.0)

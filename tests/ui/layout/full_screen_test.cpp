@@ -42,13 +42,13 @@ TEST(FullScreenGeometryTest, ThroughTheCompositorTheWindowGrowsOnAFreeSide) {
 }
 
 TEST(PresentDecisionTest, SettingThenRemoteSessionThenAToolDecide) {
-    const std::vector<std::string> with_tool = {"bash", "AnyDesk.EXE", "teamviewer.exe"};
+    const std::vector<std::string> with_tool = {"bash", "X11vnc", "xrdp"};
     EXPECT_EQ(DecideDwmPresentation(true, true, with_tool), (DwmPresentDecision{true, DwmPresentReason::Setting, ""}));
     EXPECT_EQ(DecideDwmPresentation(false, true, with_tool),
               (DwmPresentDecision{true, DwmPresentReason::RemoteSession, ""}));
     EXPECT_EQ(DecideDwmPresentation(false, false, with_tool),
-              (DwmPresentDecision{true, DwmPresentReason::RemoteTool, "AnyDesk.EXE"}));
-    EXPECT_EQ(DecideDwmPresentation(false, false, {"anydesk", "parsec.exe"}), DwmPresentDecision{});
+              (DwmPresentDecision{true, DwmPresentReason::RemoteTool, "X11vnc"}));
+    EXPECT_EQ(DecideDwmPresentation(false, false, {"anydesk.exe", "vncviewer", "xrdp.sh"}), DwmPresentDecision{});
     EXPECT_STREQ(DwmPresentReasonName(DwmPresentReason::RemoteTool), "remote_tool");
     EXPECT_STREQ(DwmPresentReasonName(DwmPresentReason::RemoteSession), "remote_session");
     EXPECT_STREQ(DwmPresentReasonName(DwmPresentReason::Setting), "setting");
@@ -143,12 +143,12 @@ TEST_F(FullScreenTest, AMaximisedWindowIsMaximisedAgainOnLeaving) {
 
 TEST_F(FullScreenTest, ARemoteToolMakesTheWindowOnePixelLargerAndIsLogged) {
     window_.rect = {100, 100, 800, 600};
-    names_ = {"init", "anydesk.exe"};
+    names_ = {"init", "x11vnc"};
     SetFullscreen(state_, &window_, true, hooks_);
     EXPECT_EQ(window_.rect, (ScreenBox{0, 0, 1920, 1081}));
     EXPECT_TRUE(state_.not_exact);
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_EQ(log_[0], "[Fullscreen] presented through DWM: remote_tool (anydesk.exe)");
+    EXPECT_EQ(log_[0], "[Fullscreen] presented through DWM: remote_tool (x11vnc)");
 
     SetFullscreen(state_, &window_, false, hooks_);
     EXPECT_FALSE(state_.not_exact);

@@ -1,0 +1,117 @@
+#include "app/loop/row_cards.h"
+
+#include <utility>
+
+#include "app/loop/frame_notices.h"
+#include "app/loop/ocio_view_pump.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/thumbnail_intake.h"
+#include "app/loop/thumbnail_strips.h"
+#include "app/loop/thumbnail_textures.h"
+#include "playlist/strip_pregeneration.h"
+#include "media/cache/texture_guard.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/track_b_loading_state.h"
+#include "model/playlist_item.h"
+#include "playback/playlist_access.h"
+#include "model/thumbnail_acceptance.h"
+#include "playlist/import_directory.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/thumbnail_grade.h"
+
+RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
+    RowThumbnailHooks hooks;
+    hooks.playing = [&playing] { return playing.load(); };
+    hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
+                     bool of_row, std::vector<uint8_t>& out) {
+        PlaylistItem shown = item;
+        // A path without a row takes the input space a new row of it starts with.
+        if (!of_row) shown.input_space_resolved = true;
+        return GradeThumbnailPixels(std::move(pixels), width, height, ThumbnailColourStateOfItem(shown), shown,
+                                    RowOcioTwin(shown), out);
+    };
+    return hooks;
+}
+
+namespace {
+
+std::optional<ReadyTimelineThumbnail> TakeStripAsTimelineThumbnail() {
+    std::optional<StripPicture> picture = TakeStripPicture();
+    if (!picture) return std::nullopt;
+    ReadyTimelineThumbnail ready;
+    ready.row = picture->row;
+    ready.path = std::move(picture->path);
+    ready.layer = picture->layer;
+    ready.frame = picture->frame;
+    ready.width = picture->width;
+    ready.height = picture->height;
+    ready.pixels = std::move(picture->pixels);
+    ready.kept_pixels = std::move(picture->kept_pixels);
+    ready.kept_width = picture->kept_width;
+    ready.kept_height = picture->kept_height;
+    return ready;
+}
+
+std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
+    std::optional<StripPicture> picture = TakeTrackBStripPicture();
+    if (!picture) return std::nullopt;
+    ReadyStripThumbnail ready;
+    ready.path = std::move(picture->path);
+    ready.layer = picture->layer;
+    ready.frame = picture->frame;
+    ready.width = picture->width;
+    ready.height = picture->height;
+    ready.pixels = std::move(picture->pixels);
+    ready.generation = picture->generation;
+    return ready;
+}
+
+// A new clip on track B: the old strip's textures go, and only pictures of the new generation are filed.
+void RenewTrackBStripWhenStale() {
+    if (!TakeTrackBThumbnailsStale()) return;
+    TrackBStrip& strip = ShownTrackBStrip();
+    for (const uint32_t texture : TakeAllStripTextures(strip)) ReleaseGuardedTexture(texture, "track B strip");
+    std::lock_guard lock(strip.mutex);
+    strip.generation = TrackBStripGeneration();
+    strip.stale = false;
+}
+
+void TakeStripPictures(PlayerLoop& loop) {
+    RenewTrackBStripWhenStale();
+    ThumbnailIntakeHooks hooks;
+    hooks.take_timeline = TakeStripAsTimelineThumbnail;
+    hooks.take_strip = TakeTrackBStripThumbnail;
+    hooks.first_file_of_track_b = [] { return TrackMovies().MoviePath(1); };
+    hooks.current_row = CurrentRowIndex;
+    hooks.track_layer = [&loop](int32_t track) { return track == 0 ? loop.facts.layer_a : loop.facts.layer_b; };
+    hooks.textures = GlThumbnailTextureHooks();
+    TakeReadyThumbnails(Playlist(), ShownTimelineThumbnails(), ShownTrackBStrip(), hooks);
+}
+
+}  // namespace
+
+TrackBStrip& ShownTrackBStrip() {
+    static TrackBStrip strip;
+    return strip;
+}
+
+TimelineThumbnailMap& ShownTimelineThumbnails() {
+    static TimelineThumbnailMap map;
+    return map;
+}
+
+void TakeRowCards(PlayerLoop& loop) {
+    TakeStripPictures(loop);
+    ImportDirectoryState& import = loop.state.drop.import_directory;
+    ThumbnailCardHooks hooks;
+    hooks.take_next = TakeRowThumbnailResult;
+    hooks.import_list_size = [&import] { return ImportDirectoryListSize(import); };
+    hooks.swap_import_texture = [&import](size_t entry, uint32_t texture) {
+        return SwapImportDirectoryTexture(import, entry, texture);
+    };
+    hooks.queue_row_path_request = QueueRowPathRequest;
+    hooks.textures = GlThumbnailTextureHooks();
+    for (int taken = 0; taken < kThumbnailResultsPerTick; ++taken) {
+        if (!HandleNextThumbnailCard(Playlist(), hooks)) return;
+    }
+}

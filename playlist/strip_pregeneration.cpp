@@ -1,0 +1,317 @@
+#include "playlist/strip_pregeneration.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/thread_names.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "model/playlist_item.h"
+#include "model/thumbnail_acceptance.h"
+#include "platform/file_identity.h"
+#include "platform/thread_priority_switch.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/sequence_files.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kScheduleEvery = 2s;
+constexpr auto kPlayingPause = 100ms;
+constexpr auto kAfterMovieFrame = 30ms;
+constexpr float kSequenceStripScale = 0.1f;
+constexpr int32_t kSequenceStripShare = 200;
+constexpr int32_t kLongMovieFrames = 400;
+
+std::mutex& InstalledGeneratorMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+StripPreGenerator*& InstalledGenerator() {
+    static StripPreGenerator* generator = nullptr;
+    return generator;
+}
+
+}  // namespace
+
+std::vector<int32_t> MovieStripFrames(int32_t frames) {
+    std::vector<int32_t> list;
+    if (frames < 1) return list;
+    const int32_t step = frames >= kLongMovieFrames ? frames / 100 : 3;
+    for (int32_t frame = 0; frame < frames; frame += step) list.push_back(frame);
+    if (list.back() != frames - 1) list.push_back(frames - 1);
+    return list;
+}
+
+std::vector<int32_t> SequenceStripFrames(int32_t files) {
+    std::vector<int32_t> list;
+    const int32_t step = std::max(1, files / kSequenceStripShare);
+    for (int32_t index = 0; index < files; index += step) list.push_back(index);
+    return list;
+}
+
+StripPreGenerator::StripPreGenerator(PlaylistManager& playlist, RowThumbnailHooks hooks)
+    : playlist_(playlist), hooks_(std::move(hooks)) {}
+
+StripPreGenerator::~StripPreGenerator() { Stop(); }
+
+void StripPreGenerator::Start(const std::atomic<bool>& running) {
+    if (scheduler_.joinable()) return;
+    stopping_ = false;
+    scheduler_ = StartNamedThread("qj-pregen", [this, &running] { Schedule(running); });
+    for (int32_t i = 0; i < kStripWorkers; ++i)
+        workers_.push_back(StartNamedThread("qj-pregen-job", [this, &running] { Work(running); }));
+}
+
+void StripPreGenerator::Stop() {
+    stopping_ = true;
+    wake_.notify_all();
+    if (scheduler_.joinable()) scheduler_.join();
+    for (std::thread& worker : workers_)
+        if (worker.joinable()) worker.join();
+    workers_.clear();
+    std::lock_guard lock(mutex_);
+    jobs_.clear();
+    in_hand_.clear();
+}
+
+void StripPreGenerator::Schedule(const std::atomic<bool>& running) {
+    SetCurrentThreadLowered(true);
+    while (!stopping_ && running.load()) {
+        // Enough rows for every worker of the pool, each clip once.
+        if (!(hooks_.playing && hooks_.playing()))
+            while (JobsInHand() < static_cast<size_t>(kStripWorkers) && QueueNextRow()) {}
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, kScheduleEvery, [this] { return stopping_.load(); });
+    }
+}
+
+void StripPreGenerator::Work(const std::atomic<bool>& running) {
+    SetCurrentThreadLowered(true);
+    while (!stopping_ && running.load()) {
+        if (RunOneJob()) continue;
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, 200ms, [this] { return stopping_.load() || !jobs_.empty(); });
+    }
+}
+
+bool StripPreGenerator::QueueNextRow() {
+    std::vector<Job> rows;
+    {
+        std::lock_guard rows_lock(playlist_.RowMutex);
+        for (uint64_t index = 0; index < playlist_.size(); ++index) {
+            const PlaylistItem& item = playlist_.rows()[static_cast<size_t>(index)];
+            rows.push_back({static_cast<int32_t>(index), item.path, item.is_video});
+        }
+    }
+    std::lock_guard lock(mutex_);
+    for (Job& job : rows) {
+        if (job.path.empty() || made_.count(job.path) != 0 || in_hand_.count(job.path) != 0) continue;
+        in_hand_.insert(job.path);
+        jobs_.push_back(std::move(job));
+        wake_.notify_all();
+        return true;
+    }
+    return false;
+}
+
+bool StripPreGenerator::RunOneJob() {
+    Job job;
+    {
+        std::lock_guard lock(mutex_);
+        if (jobs_.empty()) return false;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+    }
+    const bool track_b = job.track_b_generation > 0;
+    WriteDebugLog(std::string("[Thumbs] pre-generation started for track ") + (track_b ? "B" : "A") +
+                  " layer 0: " + job.path);
+    const bool completed = job.movie ? MakeMovieStrip(job) : MakeSequenceStrip(job);  // false: called off
+    if (track_b) return true;
+    std::lock_guard lock(mutex_);
+    in_hand_.erase(job.path);
+    if (completed) made_.insert(job.path);
+    return true;
+}
+
+int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path) {
+    int64_t generation = 0;
+    {
+        std::lock_guard lock(mutex_);
+        generation = ++track_b_generation_;
+        track_b_pictures_.clear();
+        // Only the newest of B's clips waits; an older one still queued is dropped.
+        jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.track_b_generation > 0; }),
+                    jobs_.end());
+        if (!movie_path.empty()) jobs_.push_front({-1, movie_path, true, generation});
+    }
+    wake_.notify_all();
+    return generation;
+}
+
+int64_t StripPreGenerator::TrackBGeneration() const {
+    std::lock_guard lock(mutex_);
+    return track_b_generation_;
+}
+
+std::optional<StripPicture> StripPreGenerator::TakeTrackBPicture() {
+    std::optional<StripPicture> picture;
+    {
+        std::lock_guard lock(mutex_);
+        if (track_b_pictures_.empty()) return std::nullopt;
+        picture = std::move(track_b_pictures_.front());
+        track_b_pictures_.pop_front();
+    }
+    wake_.notify_all();
+    return picture;
+}
+
+bool StripPreGenerator::Wanted(const Job& job) const {
+    if (stopping_) return false;
+    if (job.track_b_generation > 0) {
+        std::lock_guard lock(mutex_);
+        return job.track_b_generation == track_b_generation_;
+    }
+    std::lock_guard rows_lock(playlist_.RowMutex);
+    return job.row >= 0 && static_cast<uint64_t>(job.row) < playlist_.size() &&
+           SameThumbnailPath(playlist_.rows()[static_cast<size_t>(job.row)].path, job.path);
+}
+
+bool StripPreGenerator::Pause() {
+    while (!stopping_) {
+        const bool playing = hooks_.playing && hooks_.playing();
+        {
+            std::unique_lock lock(mutex_);
+            if (!playing && pictures_.size() < kStripResultLimit && track_b_pictures_.size() < kStripResultLimit)
+                return true;
+            wake_.wait_for(lock, kPlayingPause, [this] { return stopping_.load(); });
+        }
+    }
+    return false;
+}
+
+void StripPreGenerator::Publish(const Job& job, int32_t frame, FloatThumbnail picture) {
+    const bool track_b = job.track_b_generation > 0;
+    // Track B has no row: its clip is graded with the colours its path starts with.
+    const PlaylistItem item = track_b ? PlaylistItemForPath(job.path)
+                                      : playlist_.ItemColorStateAt(static_cast<uint64_t>(job.row));
+    StripPicture out;
+    out.row = job.row;
+    out.path = job.path;
+    out.frame = frame;
+    out.generation = job.track_b_generation;
+    out.kept_pixels = picture.rgba;
+    out.kept_width = out.width = picture.width;
+    out.kept_height = out.height = picture.height;
+    if (!hooks_.grade ||
+        !hooks_.grade(std::move(picture.rgba), out.width, out.height, item, !track_b, out.pixels))
+        return;
+    size_t count = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (track_b && job.track_b_generation != track_b_generation_) return;  // B moved on meanwhile
+        std::deque<StripPicture>& queue = track_b ? track_b_pictures_ : pictures_;
+        queue.push_back(std::move(out));
+        count = queue.size();
+    }
+    if (count % 8 == 1) RequestMainLoopWake(WakeReason::Thumbnail);
+}
+
+// Both makers answer false only when the job was called off; a clip that
+// cannot be read is given up for good, so it is not opened again every round.
+bool StripPreGenerator::MakeMovieStrip(const Job& job) {
+    if (ReadFileIdentity(job.path).type != FileEntryType::RegularFile) return true;
+    FFmpegDecoder decoder;
+    decoder.noAudio = true;
+    if (!decoder.Open(job.path, 1, kMovieThumbnailScale, false)) return true;
+    const std::vector<int32_t> frames = MovieStripFrames(static_cast<int32_t>(decoder.frameCount));
+    int32_t made = 0;
+    for (const int32_t frame : frames) {
+        if (!Pause() || !Wanted(job)) return false;
+        decoder.SetReadDeadline(std::chrono::steady_clock::now() + kThumbnailReadPatience);
+        std::vector<uint8_t> bytes;
+        int32_t width = 0, height = 0, number = -1;
+        const auto keep_going = [this] { return !stopping_.load(); };
+        if (!decoder.ReadFrameAt(frame, bytes, width, height, number, keep_going) || width < 1 || height < 1) continue;
+        const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
+        FloatThumbnail picture = ThumbnailFromDecodedBytes(bytes, width, height, bytes.size() >= area * 4 ? 4 : 3);
+        if (picture.empty()) continue;
+        Publish(job, frame, std::move(picture));
+        ++made;
+        std::this_thread::sleep_for(kAfterMovieFrame);
+    }
+    WriteDebugLog("[Thumbs] pre-generation made " + std::to_string(made) + " of " + std::to_string(frames.size()) +
+                  " movie pictures: " + job.path);
+    return true;
+}
+
+bool StripPreGenerator::MakeSequenceStrip(const Job& job) {
+    const std::vector<std::string> files = ListSequenceFiles(job.path);
+    if (files.empty()) return true;
+    const std::vector<int32_t> indices = SequenceStripFrames(static_cast<int32_t>(files.size()));
+    int32_t made = 0;
+    for (const int32_t index : indices) {
+        if (!Pause() || !Wanted(job)) {
+            WriteDebugLog("[Thumbs] pre-generation stopped at frame " + std::to_string(index) + "/" +
+                          std::to_string(files.size()) + " (clip moved on): " + job.path);
+            return false;
+        }
+        FloatThumbnail picture = ReadPictureFileThumbnail(files[static_cast<size_t>(index)], kSequenceStripScale);
+        if (picture.empty()) continue;
+        Publish(job, index, std::move(picture));
+        ++made;
+    }
+    WriteDebugLog("[Thumbs] pre-generation read " + std::to_string(made) + " from disk: " + job.path);
+    return true;
+}
+
+std::optional<StripPicture> StripPreGenerator::TakePicture() {
+    std::optional<StripPicture> picture;
+    {
+        std::lock_guard lock(mutex_);
+        if (pictures_.empty()) return std::nullopt;
+        picture = std::move(pictures_.front());
+        pictures_.pop_front();
+    }
+    wake_.notify_all();
+    return picture;
+}
+
+size_t StripPreGenerator::StripsMade() const {
+    std::lock_guard lock(mutex_);
+    return made_.size();
+}
+
+size_t StripPreGenerator::JobsInHand() const {
+    std::lock_guard lock(mutex_);
+    return in_hand_.size();
+}
+
+void SetStripPreGenerator(StripPreGenerator* generator) {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    InstalledGenerator() = generator;
+}
+
+void StartTrackBMovieStrip(const std::string& movie_path) {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    if (InstalledGenerator() != nullptr) InstalledGenerator()->MakeTrackBStrip(movie_path);
+}
+
+int64_t TrackBStripGeneration() {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    return InstalledGenerator() != nullptr ? InstalledGenerator()->TrackBGeneration() : 0;
+}
+
+std::optional<StripPicture> TakeTrackBStripPicture() {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    return InstalledGenerator() != nullptr ? InstalledGenerator()->TakeTrackBPicture() : std::nullopt;
+}
+
+std::optional<StripPicture> TakeStripPicture() {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    return InstalledGenerator() != nullptr ? InstalledGenerator()->TakePicture() : std::nullopt;
+}

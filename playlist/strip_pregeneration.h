@@ -1,0 +1,114 @@
+#pragma once
+// Timeline strips made before the user scrubs: a scheduler ("qj-pregen")
+// looks every 2 s for the first playlist row whose strip is not made yet and
+// hands it to a fixed pool of two workers ("qj-pregen-job"). A movie gets
+// about a hundred pictures spread over it (every third frame when short, and
+// its last), an image sequence one picture for every 200th of its files.
+// One job per clip and layer at a time; a job stops when its row no longer
+// shows the clip, pauses while playback runs, and reads only regular files
+// under the movie decoder's deadline. Finished pictures wait, bounded, for
+// the main loop (which files them as the rows' timeline thumbnails).
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "playlist/row_thumbnail_worker.h"
+
+class PlaylistManager;
+struct PlaylistItem;
+
+inline constexpr int32_t kStripWorkers = 2;
+inline constexpr size_t kStripResultLimit = 64;  // a job waits while this many are untaken
+
+// The frames of a movie of `frames` frames a strip shows.
+std::vector<int32_t> MovieStripFrames(int32_t frames);
+// The file indices of a sequence of `files` files a strip shows.
+std::vector<int32_t> SequenceStripFrames(int32_t files);
+
+// One finished strip picture.
+struct StripPicture {
+    int32_t row = -1;
+    std::string path;  // the row's path when the job began
+    int32_t layer = 0;
+    int32_t frame = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;     // graded RGBA8
+    std::vector<float> kept_pixels;  // ungraded RGBA float, 160 wide
+    int32_t kept_width = 0;
+    int32_t kept_height = 0;
+    int64_t generation = 0;  // track B's strip generation it was made for; 0 for a row
+};
+
+class StripPreGenerator {
+public:
+    StripPreGenerator(PlaylistManager& playlist, RowThumbnailHooks hooks);
+    ~StripPreGenerator();
+    StripPreGenerator(const StripPreGenerator&) = delete;
+    StripPreGenerator& operator=(const StripPreGenerator&) = delete;
+
+    void Start(const std::atomic<bool>& running);
+    void Stop();  // ends the jobs and joins every thread
+
+    // Queues the first row whose strip is not made or making; false when none (the scheduler's step).
+    bool QueueNextRow();
+    // Runs one queued job on the calling thread (the pool's step, and tests); false when none waits.
+    bool RunOneJob();
+    std::optional<StripPicture> TakePicture();
+
+    // Track B's movie strip: each call starts a new generation, and the job
+    // of an older one stops at its next picture. Its pictures carry the path
+    // and generation, so one made for an earlier clip is never filed.
+    int64_t MakeTrackBStrip(const std::string& movie_path);
+    int64_t TrackBGeneration() const;
+    std::optional<StripPicture> TakeTrackBPicture();
+
+    // Strips made to their end or given up (clips that cannot be read), and jobs waiting or running.
+    size_t StripsMade() const;
+    size_t JobsInHand() const;
+
+private:
+    struct Job {
+        int32_t row = -1;
+        std::string path;
+        bool movie = false;
+        int64_t track_b_generation = 0;  // above 0 for track B's strip
+    };
+    void Schedule(const std::atomic<bool>& running);
+    void Work(const std::atomic<bool>& running);
+    bool Wanted(const Job& job) const;
+    bool Pause();  // waits while playing or while results are untaken; false when stopping
+    void Publish(const Job& job, int32_t frame, FloatThumbnail picture);
+    bool MakeMovieStrip(const Job& job);
+    bool MakeSequenceStrip(const Job& job);
+
+    PlaylistManager& playlist_;
+    RowThumbnailHooks hooks_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::set<std::string> in_hand_;  // paths queued or running
+    std::set<std::string> made_;     // paths whose strip is complete
+    std::deque<StripPicture> pictures_;
+    std::deque<StripPicture> track_b_pictures_;
+    int64_t track_b_generation_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread scheduler_;
+    std::vector<std::thread> workers_;
+};
+
+// The pre-generator the start-up runs; null when none.
+void SetStripPreGenerator(StripPreGenerator* generator);
+std::optional<StripPicture> TakeStripPicture();
+// Track B's movie strip through the installed pre-generator.
+void StartTrackBMovieStrip(const std::string& movie_path);
+int64_t TrackBStripGeneration();
+std::optional<StripPicture> TakeTrackBStripPicture();

@@ -1,0 +1,88 @@
+#include "playlist/thumbnail_grade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "model/playlist_item.h"
+#include "model/thumbnail_acceptance.h"
+
+namespace {
+
+std::vector<float> Mirrored(std::vector<float> pixels, int32_t width, int32_t height, bool flip_h, bool flip_v) {
+    if (!flip_h && !flip_v) return pixels;
+    std::vector<float> out(pixels.size());
+    for (int32_t y = 0; y < height; ++y) {
+        const int32_t sy = flip_v ? height - 1 - y : y;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t sx = flip_h ? width - 1 - x : x;
+            const size_t to = (static_cast<size_t>(y) * width + x) * 4;
+            const size_t from = (static_cast<size_t>(sy) * width + sx) * 4;
+            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                        out.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+    return out;
+}
+
+// Nearest sampling across; rows keep their height.
+std::vector<uint8_t> Widened(const std::vector<uint8_t>& bytes, int32_t width, int32_t height, int32_t wide) {
+    std::vector<uint8_t> out(static_cast<size_t>(wide) * height * 4);
+    const float step = static_cast<float>(width) / static_cast<float>(wide);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < wide; ++x) {
+            const int32_t sx = std::min(width - 1, static_cast<int32_t>(static_cast<float>(x) * step));
+            const size_t from = (static_cast<size_t>(y) * width + sx) * 4;
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                        out.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * wide + x) * 4));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ThumbnailColourState ThumbnailColourStateOfItem(const PlaylistItem& item) {
+    ThumbnailColourState state;
+    state.ready = item.input_space_resolved || item.color_space_user_set;
+    state.grade = item.grading;
+    return state;
+}
+
+float ThumbnailPixelAspect(int32_t par_idx, float custom_par) {
+    switch (par_idx) {
+    case 2: return 1.33f;
+    case 3: return 1.5f;
+    case 4: return 2.0f;
+    case 5: return custom_par;
+    default: return 1.0f;
+    }
+}
+
+bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& height,
+                          const ThumbnailColourState& colour, const PlaylistItem& item, const ColorTwinPtr& twin,
+                          std::vector<uint8_t>& out) {
+    if (!colour.ready) {
+        WriteVerboseLog("[Thumbs] held back: color space not resolved for " +
+                        (item.path.empty() ? std::string("<a producer with no clip path>") : item.path));
+        return false;
+    }
+    if (!AcceptKeptPixels("grade", pixels, width, height)) return false;
+    ThumbnailColour road;
+    road.twin = twin;
+    road.grade = colour.grade;
+    if (item.cdl.present && item.cdl.on) road.cdl = item.cdl.values;
+    std::vector<uint8_t> bytes =
+        ApplyThumbnailColour(Mirrored(std::move(pixels), width, height, item.flip_h, item.flip_v), width, height, road);
+    if (bytes.empty()) return false;
+    const float factor = ThumbnailPixelAspect(item.par_idx, item.custom_par);
+    const int32_t wide = factor == 1.0f ? width : static_cast<int32_t>(std::round(static_cast<float>(width) * factor));
+    if (wide >= 1 && wide != width) {
+        bytes = Widened(bytes, width, height, wide);
+        width = wide;
+    }
+    out = std::move(bytes);
+    return true;
+}

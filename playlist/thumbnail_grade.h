@@ -1,0 +1,35 @@
+#pragma once
+// The one colour road of every small picture the player shows of a clip (row
+// cards, strips, scrub previews): the float picture mirrored by the row's
+// flips, graded as the viewer grades the row, turned to 8-bit RGBA and
+// widened by the row's pixel aspect. Re-entrant; any thread.
+#include <cstdint>
+#include <vector>
+
+#include "colour/thumbnail_colour.h"
+#include "model/grading_params.h"
+
+struct PlaylistItem;
+
+// The grade a thumbnail starts from, and whether the input colour space that
+// grade reads is settled yet (a picture graded before would look wrong).
+struct ThumbnailColourState {
+    bool ready = false;
+    bool made = true;
+    GradingParams grade;
+};
+
+// `ready` when the row's input space was resolved or chosen by the user.
+ThumbnailColourState ThumbnailColourStateOfItem(const PlaylistItem& item);
+
+// The horizontal factor of the row's pixel aspect (1.0 for square pixels).
+float ThumbnailPixelAspect(int32_t par_idx, float custom_par);
+
+// Grades `pixels` (float RGBA, taken over) into `out` (8-bit RGBA). `twin` is
+// the OpenColorIO view of the row when one is in force (may be null). False,
+// with `out` untouched, while the colour is not ready or when the pixels do
+// not fit their size (counted with the other refused pictures). The width
+// grows with a pixel aspect above 1.
+bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& height,
+                          const ThumbnailColourState& colour, const PlaylistItem& item, const ColorTwinPtr& twin,
+                          std::vector<uint8_t>& out);

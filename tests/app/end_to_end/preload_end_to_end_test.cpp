@@ -1,0 +1,233 @@
+// The player a new user opens two movies and a 1000-frame EXR sequence in:
+// every row shows its own card within seconds (read from the files by the
+// row thumbnail worker, never by the interface), each clip's timeline strip
+// is made in the background, "status" reports decode and
+// playback health whose counts add up, the start of the next movie is read
+// into RAM beside the one on screen, and a movie whose header announces
+// more frames than it holds stops where it ends, with its notice. A pipe
+// named like a movie never holds a worker. One player serves the suite.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/suite_player.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+
+bool MakeSolidMovie(const std::filesystem::path& path, const std::string& colour) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "color=c=" + colour + ":size=320x180:rate=24:duration=3", "-c:v", "libx264",
+                                    "-pix_fmt", "yuv420p", path.string()}) == 0;
+}
+
+// 1000 frames of one small green EXR, linked rather than copied.
+std::filesystem::path MakeGreenSequence(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path first = folder / "plate.0001.exr";
+    if (testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0,0.5,0", "96x54", "3", "-d", "half", "-o",
+                                 first.string()}) != 0)
+        return {};
+    for (int frame = 2; frame <= 1000; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "plate.%04d.exr", frame);
+        std::filesystem::create_hard_link(first, folder / name);
+    }
+    return first;
+}
+
+// A Motion-JPEG AVI cut in half: its header still announces 96 frames, 48 remain.
+std::filesystem::path MakeShortMovie(const std::filesystem::path& folder) {
+    const std::filesystem::path whole = folder / "whole.avi";
+    const std::filesystem::path cut = folder / "cut_short.avi";
+    if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc2=size=160x90:rate=24:duration=4", "-c:v", "mjpeg", "-q:v", "5",
+                                 whole.string()}) != 0)
+        return {};
+    std::ifstream in(whole, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    return cut;
+}
+
+// Pixels of the media panel's column (left of the viewer) that `holds` accepts.
+// Threads of the player process now.
+int ThreadCount(pid_t pid) {
+    std::error_code ignored;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+int CountInMediaPanel(const testsupport::Rgb8Picture& screen, const std::function<bool(int, int, int)>& holds) {
+    int count = 0;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < std::min(screen.width, 250); ++x) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            if (holds(p[0], p[1], p[2])) ++count;
+        }
+    return count;
+}
+
+class PreloadEndToEnd : public testsupport::SuitePlayerTest<PreloadEndToEnd> {};
+
+TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
+    const std::filesystem::path red = Dir() / "red.mp4";
+    const std::filesystem::path blue = Dir() / "blue.mp4";
+    ASSERT_TRUE(MakeSolidMovie(red, "red"));
+    ASSERT_TRUE(MakeSolidMovie(blue, "blue"));
+    const std::filesystem::path plate = MakeGreenSequence(Dir() / "plate");
+    ASSERT_FALSE(plate.empty());
+    const std::filesystem::path pipe = Dir() / "stream.mov";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    AskOk(*player_, {{"cmd", "open"}, {"path", red.string()}});
+    // The add refuses the pipe; the workers would pass it over too (their own tests).
+    const std::optional<json> refused = player_->Ask({{"cmd", "playlist-add"}, {"path", pipe.string()}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("status", ""), "error");
+    AskOk(*player_, {{"cmd", "playlist-add"}, {"path", blue.string()}});
+    AskOk(*player_, {{"cmd", "playlist-add"}, {"path", plate.string()}});
+    const auto added = std::chrono::steady_clock::now();
+
+    testsupport::Rgb8Picture screen;
+    const auto cards_shown = [&] {
+        if (!testsupport::GrabScreen(Dir(), screen)) return false;
+        const int reds = CountInMediaPanel(screen, [](int r, int g, int b) { return r > 200 && g < 50 && b < 50; });
+        const int blues = CountInMediaPanel(screen, [](int r, int g, int b) { return b > 200 && r < 50 && g < 50; });
+        const int greens = CountInMediaPanel(screen, [](int r, int g, int b) { return g > 90 && r < 50 && b < 50; });
+        return reds > 1000 && blues > 1000 && greens > 1000;  // a card is about 60 x 34 pixels
+    };
+    ASSERT_TRUE(testsupport::WaitFor(cards_shown, 20s)) << player_->Log();
+    EXPECT_LT(std::chrono::steady_clock::now() - added, 5s) << "the three cards took longer than 5 s";
+
+    // Each clip's timeline strip is made in the background: every third frame
+    // and the last of a 72-frame movie, every 200th file of the sequence.
+    const auto strips_made = [&] {
+        const std::string log = player_->Log();
+        return log.find("pre-generation made 25 of 25 movie pictures: " + red.string()) != std::string::npos &&
+               log.find("pre-generation made 25 of 25 movie pictures: " + blue.string()) != std::string::npos &&
+               log.find("pre-generation read 200 from disk: " + plate.string()) != std::string::npos;
+    };
+    EXPECT_TRUE(testsupport::WaitFor(strips_made, 40s)) << player_->Log();
+
+    // Twenty more rows of a clip: the workers stay the same few threads.
+    const int threads_before = ThreadCount(player_->Pid());
+    EXPECT_GT(threads_before, 10);  // the player itself, with its workers
+    for (int i = 0; i < 20; ++i) AskOk(*player_, {{"cmd", "playlist-add"}, {"path", blue.string()}});
+    EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 30));
+    EXPECT_LE(ThreadCount(player_->Pid()), threads_before + 4) << threads_before;
+
+    // Paused on the first movie, the start of the next one is read into RAM beside it.
+    json status;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Status()["counts"].value("video_fill", 0) >= 40; }, 20s))
+        << Status()["counts"].dump();
+
+    AskOk(*player_, {{"cmd", "play"}});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = Status();
+            return status["playback"].value("frames_due", 0) >= 24 && status["counts"].value("video_a", 0) > 0;
+        },
+        20s))
+        << status["playback"].dump();
+    AskOk(*player_, {{"cmd", "pause"}});
+    status = Status();
+    const json& playback = status["playback"];
+    EXPECT_EQ(playback["frames_due"].get<int64_t>(),
+              playback["frames_on_time"].get<int64_t>() + playback["late_frames"].get<int64_t>())
+        << playback.dump();
+    EXPECT_LE(playback["lost_frames"].get<int64_t>(), playback["late_frames"].get<int64_t>());
+    EXPECT_GT(playback["late_tolerance_ms"].get<double>(), 0.0);
+    const json& decode = status["decode"];
+    EXPECT_EQ(decode["read_a"]["frames"], 72) << decode.dump();
+    EXPECT_FALSE(decode["read_a"]["failing"].get<bool>());
+    EXPECT_GT(decode["samples"].get<int>(), 0);
+    EXPECT_DOUBLE_EQ(decode["budget_ms"].get<double>(), 1000.0 / 24.0);
+    EXPECT_TRUE(decode["last_change"].is_null());
+
+    // A movie on track B gets its own strip, made for that clip.
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", blue.string()}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player_->Log().find("started for track B layer 0: " + blue.string()) != std::string::npos; },
+        20s))
+        << player_->Log();
+}
+
+TEST_F(PreloadEndToEnd, AMovieShorterThanItsHeaderStopsWhereItEndsWithItsNotice) {
+    const std::filesystem::path movie = MakeShortMovie(Dir());
+    ASSERT_FALSE(movie.empty());
+    AskOk(*player_, {{"cmd", "open"}, {"path", movie.string()}});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Status()["decode"]["read_a"].value("frames", 0) == 96; }, 20s))
+        << Status()["decode"].dump();
+    AskOk(*player_, {{"cmd", "play"}});
+    json decode;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            decode = Status()["decode"];
+            return decode["read_a"].value("frames", 0) == 48;
+        },
+        30s))
+        << decode.dump() << player_->Log();
+    EXPECT_EQ(decode["read_a"]["last_event"]["event"], "shortened") << decode.dump();
+    const std::string told = "cut_short.avi is shorter than its header says: it ends at frame 48, not 96.";
+    EXPECT_NE(player_->Log().find("cut_short.avi ends at frame 48, not at the 96 frames its header announces"),
+              std::string::npos);
+    // The notice reaches the viewer's notices.
+    json notices;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            notices = Status()["viewer_notices"];
+            for (const json& card : notices.value("cards", json::array()))
+                if (card.value("text", "").find(told) != std::string::npos) return true;
+            return false;
+        },
+        10s))
+        << notices.dump();
+    AskOk(*player_, {{"cmd", "pause"}});
+    // The playhead never goes past the clip's real end.
+    EXPECT_LT(Status()["playback"].value("currentFrame", 0), 48);
+}
+
+TEST_F(PreloadEndToEnd, AFolderDroppedOnTheWindowListsItsMediaWithTheirCards) {
+    const std::filesystem::path folder = Dir() / "to_import";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(MakeSolidMovie(folder / "yellow.mp4", "yellow"));
+    ASSERT_TRUE(MakeSolidMovie(folder / "magenta.mp4", "magenta"));
+    AskOk(*player_, {{"cmd", "drop"}, {"paths", {folder.string()}}});
+    testsupport::Rgb8Picture screen;
+    const auto count = [&](const std::function<bool(int, int, int)>& holds) {
+        int found = 0;
+        for (size_t at = 0; at + 2 < screen.pixels.size(); at += 3)
+            if (holds(screen.pixels[at], screen.pixels[at + 1], screen.pixels[at + 2])) ++found;
+        return found;
+    };
+    // The Import Directory list shows each movie's own picture.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (!testsupport::GrabScreen(Dir(), screen)) return false;
+            return count([](int r, int g, int b) { return r > 200 && g > 200 && b < 60; }) > 500 &&
+                   count([](int r, int g, int b) { return r > 200 && b > 200 && g < 60; }) > 500;
+        },
+        20s))
+        << player_->Log();
+    testsupport::TypeKeys("Escape");
+}
+
+}  // namespace
