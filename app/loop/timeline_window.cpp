@@ -19,7 +19,9 @@
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
 #include "ui/timeline/playback_toolbar.h"
-#include "ui/timeline/strip_scrub.h"
+#include "ui/timeline/range_strip.h"
+#include "settings/preference_store.h"
+#include "playback/clip_file_list.h"
 #include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 #include "viewer/viewer_draw_state.h"
@@ -49,6 +51,21 @@ void RunAbMode(MainLoopState& state, int32_t mode) {
     view.true_difference = false;
 }
 
+// The lock is one switch, whether the menu, the preference or "set-in-out-lock" set it.
+void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const TimelineStripCall& call) {
+    LivePreferences& preferences = Preferences();
+    RangeStripInput input;
+    input.locked = state.in_out_locked || preferences.lock_in_out;
+    input.timecode = preferences.display_in_timecode;
+    input.drop_frame = preferences.timecode_drop_frame;
+    input.ab_mode = state.ab_compare_on;
+    const SharedFileList files = TrackClipFiles(0).Get();
+    input.clip_frames_a = files != nullptr && files->size() > 1 ? static_cast<int64_t>(files->size()) : call.frame_count;
+    if (!DrawTimelineRangeStrip(context, call, input).lock_toggled) return;
+    state.in_out_locked = !input.locked;
+    preferences.lock_in_out = state.in_out_locked;
+}
+
 }  // namespace
 
 float TimelineWindowHeight(float ui_scale, bool two_tracks) {
@@ -67,10 +84,11 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     };
     SetTimelineSources(std::move(sources));
     TimelinePanelHooks hooks;
-    hooks.range_strip = [](PlayerContext& context, const TimelineStripCall& call) {
-        DrawStripScrub(context, call);
+    hooks.range_strip = [&state](PlayerContext& context, const TimelineStripCall& call) {
+        DrawRangeStripOf(state, context, call);
         DrawNotePassageOnStrip(call);
     };
+    hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);
     SetTimelinePanelHooks(std::move(hooks));
 

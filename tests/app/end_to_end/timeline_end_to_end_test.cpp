@@ -1,0 +1,174 @@
+// The timeline and the framing guides on the running player, driven by hand:
+// the out tab dragged along the range strip, the in point typed in its
+// field, and framing guides set by a script that darken the picture and come
+// back with the reopened session.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+bool TimelineXdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return testsupport::RunProgram(arguments) == 0;
+}
+
+class TimelineEndToEnd : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("unused.mp4");
+        if (HasFatalFailure() || IsSkipped()) return;
+        // A flat grey picture: the guides' bands show as darker grey.
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                           "yuv444p", Media("grey.mp4")}),
+                  0);
+    }
+
+    void Start(bool with_clip) {
+        std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
+        if (with_clip) arguments.insert(arguments.begin(), Media("grey.mp4"));
+        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        if (!with_clip) return;
+        AskOk(*player_, {{"cmd", "pause"}});
+        ASSERT_TRUE(WaitFor([&] { return Strip().is_object(); }, 30s)) << player_->Log();
+    }
+
+    void Stop() {
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
+        player_.reset();
+    }
+
+    void TearDown() override {
+        if (player_) Stop();
+    }
+
+    json Status() { return player_->Ask({{"cmd", "status"}}, 20s).value_or(json::object()); }
+    json Strip() { return Status().value("/timeline_ui/range_strip"_json_pointer, json()); }
+    int32_t Point(const char* name) { return Status()["playback"].value(name, -100); }
+
+    // A window point on the screen.
+    std::pair<int, int> OnScreen(double x, double y) {
+        const auto window = testsupport::WindowBox();
+        const int left = window ? window->x : 0, top = window ? window->y : 0;
+        return {left + static_cast<int>(std::lround(x)), top + static_cast<int>(std::lround(y))};
+    }
+
+    bool MoveTo(double x, double y) {
+        const auto [sx, sy] = OnScreen(x, y);
+        return TimelineXdotool({"mousemove", std::to_string(sx), std::to_string(sy)}) &&
+               testsupport::WaitForDrawnFrames(*player_, 2);
+    }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+std::pair<double, double> HandleCentreOf(const json& rect) {
+    return {(rect[0].get<double>() + rect[2].get<double>()) / 2.0,
+            (rect[1].get<double>() + rect[3].get<double>()) / 2.0};
+}
+
+// The out tab follows the pointer to the middle of the strip; the in point's
+// field takes "+5" and moves the point five frames on.
+TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
+    Start(true);
+    json strip = Strip();
+    ASSERT_TRUE(strip["out_handle"].value("shown", false)) << strip.dump();
+    const double left = strip["strip"][0], right = strip["strip"][2];
+    const auto [out_x, out_y] = HandleCentreOf(strip["out_handle"]["rect"]);
+    ASSERT_TRUE(Point("out_point") == 47 || Point("out_point") == -1) << "the whole clip";
+
+    ASSERT_TRUE(MoveTo(out_x, out_y));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    const double middle = (left + right) / 2.0;
+    for (int step = 1; step <= 4; ++step) ASSERT_TRUE(MoveTo(out_x + (middle - out_x) * step / 4.0, out_y));
+    EXPECT_TRUE(WaitFor([&] { return Strip().value("dragging", "") == "out"; }, 10s)) << Strip().dump();
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    // round(0.5 x 48) - 1: the out point ends at the pointer.
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Point("out_point") - 23) <= 1; }, 10s))
+        << Point("out_point") << "\n" << player_->Log();
+    EXPECT_EQ(Point("in_point"), 0) << "the in point stays";
+
+    // "Type In Point (Frame Number)" (Shift+I) opens the in point's field.
+    ASSERT_TRUE(MoveTo((left + right) / 2.0, out_y + 40.0));
+    ASSERT_TRUE(testsupport::PressChord(*player_, "shift+i"));
+    ASSERT_TRUE(WaitFor([&] { return Strip().value("typing", "") == "in"; }, 10s)) << Strip().dump();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    for (const char* key : {"plus", "5"}) {
+        ASSERT_TRUE(testsupport::TypeKeys(key));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    }
+    ASSERT_TRUE(testsupport::TypeKeys("Return"));
+    EXPECT_TRUE(WaitFor([&] { return Point("in_point") == 5 && Strip().value("typing", "") == "none"; }, 10s))
+        << Point("in_point") << " " << Strip().dump();
+}
+
+int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
+    long sum = 0, count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x, ++count)
+            sum += screen.pixels[static_cast<size_t>((y * screen.width + x) * 3 + 1)];
+    return count > 0 ? static_cast<int>(sum / count) : -1;
+}
+
+// "set-guides" darkens the bands outside the 2.39 frame; the reopened session
+// brings the same guides back.
+TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
+    Start(true);
+    AskOk(*player_, {{"cmd", "set-guides"}, {"mask", "2.39"}, {"safe_areas", true}});
+    json answer;
+    ASSERT_TRUE(WaitFor([&] {
+        answer = AskOk(*player_, {{"cmd", "get-guides"}});
+        return answer.contains("rects") && answer["rects"]["bands"].size() == 2u;
+    }, 20s)) << answer.dump();
+    const json band = answer["rects"]["bands"][0];
+    const json frame = answer["rects"]["frame"];
+    const auto [x, y] = OnScreen(band["x"].get<double>(), band["y"].get<double>());
+    const int w = band["w"], h = band["h"];
+    const auto [fx, fy] = OnScreen(frame["x"].get<double>(), frame["y"].get<double>());
+    const int fw = frame["w"], fh = frame["h"];
+    testsupport::Rgb8Picture screen;
+    int banded = -1, inside = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        banded = MeanGreen(screen, x + 4, y + 2, x + w - 4, y + h - 2);
+        inside = MeanGreen(screen, fx + fw / 3, fy + fh / 3, fx + 2 * fw / 3, fy + 2 * fh / 3);
+        return inside > 150 && banded < inside / 2;
+    }, 20s)) << "band " << banded << " inside " << inside;
+    Stop();
+
+    Start(false);
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    std::optional<std::pair<int, int>> reopen;
+    ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); },
+                        30s))
+        << player_->Log();
+    ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
+    json guides;
+    EXPECT_TRUE(WaitFor([&] {
+        guides = AskOk(*player_, {{"cmd", "get-guides"}})["guides"];
+        return guides.value("mask", "") == "2.39";
+    }, 30s)) << guides.dump();
+    EXPECT_TRUE(guides.value("safe_areas", false));
+}
+
+}  // namespace
