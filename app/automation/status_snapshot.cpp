@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/version_board_status.h"
+#include "app/loop/compare_row_as_b.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/interface_build_time.h"
 #include "app/loop/skip_tally_tick.h"
@@ -193,6 +194,7 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["pinned"] = state.track_b_pinned;
     track_b["session_restore"] = KeptTrackB().word;
     WriteTrackBVersionStatus(track_b);
+    track_b["from_playlist"] = TrackBFromPlaylistStatus();
 }
 
 // The compare's view word and gain, and the difference band's progress and runs.

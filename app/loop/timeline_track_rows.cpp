@@ -9,6 +9,7 @@
 
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/compare_row_as_b.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
@@ -17,6 +18,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/timeline/timeline_panel_hooks.h"
+#include "ui/timeline/row_drop_target.h"
 #include "ui/timeline/track_header.h"
 #include "ui/toolkit/icon_textures.h"
 
@@ -181,6 +183,24 @@ nlohmann::json HeaderJson(const TrackHeaderOut& out) {
             {"more_open", out.more_open}};
 }
 
+// A playlist row dropped on track B's row, while comparing, goes on B.
+void RunTrackBRowDrop(MainLoopState& state, const TrackRowContext& row, float top, float bottom) {
+    const float x0 = row.content_left, x1 = row.content_left + row.content_width;
+    const float y0 = std::max(row.area_top, top), y1 = std::min(row.area_top + row.area_height, bottom);
+    const bool valid = row.in_main_viewport && y1 > y0;
+    NoteTrackBRowDropZone(ItemRect{x0, y0, x1, y1, valid});
+    if (!valid || DraggedPlaylistRowNow() < 0) return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool inside = mouse.x >= x0 && mouse.x <= x1 && mouse.y >= y0 && mouse.y <= y1;
+    const float points[] = {x0, y0, x1, y0, x1, y1, x0, y1};
+    const RowDropResult drop =
+        PlaylistRowDropTarget("##PlaylistRowOnTrackB", x0, y0, x1, y1,
+                              state.ab_compare_on && inside ? kRowDropTrackBRow : kRowDropNone, points, 4, state.ui_scale);
+    if (drop.hovered) NoteRowHoversTrackB();
+    RAMCache* cache = FilmThreads().ram_cache.load();
+    if (drop.row >= 0 && cache != nullptr) CompareRowAsB(state, *cache, drop.row, "track_b_row");
+}
+
 void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackRowContext& row) {
     const float rows = static_cast<float>(std::max(row.video_rows, 1));
     const float height = std::floor(row.video_rows_height / rows);
@@ -192,8 +212,9 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     ApplyHeader(state, call, out);
     DrawnHeaderOf(call.track_index) = DrawnHeader{out, ImGui::GetFrameCount()};
     DrawLane(call, row, top + 1.0f, top + height - 1.0f);
-    row.running_y = top + height + 1.0f;
-    if (call.audio_row) row.running_y += row.audio_row_height;
+    const float bottom = top + height + (call.audio_row ? row.audio_row_height : 0.0f);
+    if (!call.track_a) RunTrackBRowDrop(state, row, top, bottom);
+    row.running_y = bottom + 1.0f;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,9 +42,10 @@ protected:
                   0);
     }
 
-    void Start(bool with_clip) {
+    void Start(bool with_clip, const std::vector<std::string>& clips = {"grey.mp4"}) {
         std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
-        if (with_clip) arguments.insert(arguments.begin(), Media("grey.mp4"));
+        for (auto clip = clips.rbegin(); with_clip && clip != clips.rend(); ++clip)
+            arguments.insert(arguments.begin(), Media(*clip));
         player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
         if (!with_clip) return;
@@ -119,6 +122,67 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     ASSERT_TRUE(testsupport::TypeKeys("Return"));
     EXPECT_TRUE(WaitFor([&] { return Point("in_point") == 5 && Strip().value("typing", "") == "none"; }, 10s))
         << Point("in_point") << " " << Strip().dump();
+}
+
+// A playlist row dragged with the pointer held, a few steps at a time, and
+// released once the player saw it hover `over`.
+void DragRowTo(testsupport::PlayerProcess& player, std::pair<int, int> from, std::pair<int, int> to,
+               const std::function<bool()>& over) {
+    const auto move = [&](int x, int y) {
+        TimelineXdotool({"mousemove", std::to_string(x), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(player, 2);
+    };
+    move(from.first, from.second);
+    TimelineXdotool({"mousedown", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    for (int step = 1; step <= 6; ++step)
+        move(from.first + (to.first - from.first) * step / 6, from.second + (to.second - from.second) * step / 6);
+    EXPECT_TRUE(WaitFor(over, 10s)) << "the dragged row never hovered the drop zone";
+    TimelineXdotool({"mouseup", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// While comparing, a playlist row dropped on track B's timeline row goes on
+// B, and one dropped on B's side of the wipe goes on B too.
+TEST_F(TimelineEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
+    for (const char* name : {"second.mp4", "third.mp4"})
+        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
+    const auto from_playlist = [&] { return Status().value("/track_b/from_playlist"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return from_playlist()["track_b_row"].is_array(); }, 20s)) << from_playlist().dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const testsupport::Box panel{window->x, window->y + 200, 260, 400};
+    std::optional<std::pair<int, int>> second;
+    ASSERT_TRUE(WaitFor([&] { return (second = testsupport::FindWordOnScreen(dir_.Path(), "second", panel)).has_value(); },
+                        30s));
+
+    const json row_b = from_playlist()["track_b_row"];
+    const auto [bx, by] = HandleCentreOf(row_b);
+    const auto over_b = [&] { return from_playlist().value("over_b", false); };
+    DragRowTo(*player_, *second, OnScreen(bx, by), over_b);
+    json track_b;
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("second.mp4") &&
+               track_b["from_playlist"].value("how", "") == "track_b_row";
+    }, 20s)) << track_b.dump();
+
+    // B lies right of the centred wipe.
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    const json picture = Status()["viewport"]["picture_rect"];
+    const double px = picture[0].get<double>() + picture[2].get<double>() * 0.8;
+    const double py = picture[1].get<double>() + picture[3].get<double>() * 0.5;
+    std::optional<std::pair<int, int>> third;
+    ASSERT_TRUE(WaitFor([&] { return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", panel)).has_value(); },
+                        30s));
+    DragRowTo(*player_, *third, OnScreen(px, py), over_b);
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("third.mp4") &&
+               track_b["from_playlist"].value("how", "") == "picture_b";
+    }, 20s)) << track_b.dump();
 }
 
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
