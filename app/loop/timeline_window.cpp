@@ -30,7 +30,8 @@ namespace {
 
 // Tabs, the toolbar row, the header and strip, one track row and the legend.
 constexpr float kTimelineHeight = 210.0f;
-constexpr float kSecondTrackRowHeight = 34.0f;
+// Track B's row and its audio row, so that both tracks show their sound.
+constexpr float kSecondTrackRowHeight = 64.0f;
 
 int32_t ToolbarAbModeOf(const MainLoopState& state) {
     return state.ab_view == 1 && MainViewerViewSwitches().wipe_difference ? 3 : state.ab_view;
@@ -70,7 +71,7 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
 
 float TimelineWindowHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
-    // Comparing, track B's row gets the room of one more row.
+    // Comparing, track B's row gets the room of one more row with its sound.
     return std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
 }
 
