@@ -20,6 +20,9 @@
 #include "playback/track_b_loading_chooser.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/range_strip.h"
+#include "ui/timeline/timeline_one_line.h"
+#include "ui/interface_helpers.h"
+#include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "playback/clip_file_list.h"
 #include "ui/timeline/timeline_panel.h"
@@ -71,6 +74,10 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
 
 float TimelineWindowHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
+    // Folded, the window holds the scrub row and the toolbar row.
+    if (OneLineShown(InterfaceLevel(), UsesThemedStyle()))
+        return OneLineHeight(s) +
+               (ImGui::GetCurrentContext() != nullptr ? 2.0f * std::round(ImGui::GetStyle().WindowPadding.y) : 0.0f);
     // Comparing, track B's row gets the room of one more row with its sound.
     return std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
 }
@@ -89,6 +96,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
         DrawRangeStripOf(state, context, call);
         DrawNotePassageOnStrip(call);
     };
+    hooks.one_line = DrawTimelineOneLine;
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);
     SetTimelinePanelHooks(std::move(hooks));
@@ -142,6 +150,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown) DrawTimelineContent(context);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
+    DrawOneLineToggle(state.ui_scale);
     if (in_window) in_window(copy);
     ImGui::End();
 

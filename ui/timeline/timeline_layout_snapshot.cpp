@@ -10,6 +10,7 @@
 #include "settings/preference_store.h"
 #include "ui/theme.h"
 #include "ui/timeline/range_strip.h"
+#include "ui/timeline/timeline_one_line.h"
 #include "ui/toolkit/transport_button_log.h"
 
 namespace {
@@ -112,5 +113,6 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"toolbar", fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr)},
         {"tracks", tracks},
         {"range_strip", RangeStripJson(now)},
+        {"one_line", OneLineJson()},
     };
 }

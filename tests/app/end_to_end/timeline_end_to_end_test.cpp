@@ -185,6 +185,29 @@ TEST_F(TimelineEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     }, 20s)) << track_b.dump();
 }
 
+// The chevron folds the timeline to its scrub bar and playback row, and
+// brings the full timeline back.
+TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
+    Start(true);
+    const auto one_line = [&] { return Status().value("/timeline_ui/one_line"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return one_line()["toggle"].is_array(); }, 20s)) << one_line().dump();
+    EXPECT_FALSE(one_line().value("drawn", true));
+    const auto click_toggle = [&] {
+        const auto [x, y] = HandleCentreOf(one_line()["toggle"]);
+        ASSERT_TRUE(MoveTo(x, y));
+        ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 1));
+        ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    };
+    click_toggle();
+    ASSERT_TRUE(WaitFor([&] { return one_line().value("drawn", false); }, 10s)) << one_line().dump();
+    EXPECT_TRUE(one_line()["levels"].value("complete", false));
+    EXPECT_TRUE(WaitFor([&] { return Strip().is_null(); }, 10s)) << "the full timeline's strip is still drawn";
+    click_toggle();
+    EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && Strip().is_object(); }, 10s))
+        << one_line().dump();
+}
+
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
     long sum = 0, count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
