@@ -142,13 +142,21 @@ void DragRowTo(testsupport::PlayerProcess& player, std::pair<int, int> from, std
     testsupport::WaitForDrawnFrames(player, 2);
 }
 
-// While comparing, a playlist row dropped on track B's timeline row goes on
-// B, and one dropped on B's side of the wipe goes on B too.
+// While comparing, the picture shows the A and B labels; a playlist row
+// dropped on track B's timeline row goes on B, and one dropped on B's side
+// of the wipe goes on B too.
 TEST_F(TimelineEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     for (const char* name : {"second.mp4", "third.mp4"})
         std::filesystem::copy_file(Media("grey.mp4"), Media(name));
     Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
+    // Comparing, the picture carries the A and B labels.
+    AskOk(*player_, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
+    json labels;
+    EXPECT_TRUE(WaitFor([&] {
+        labels = Status()["viewport"]["ab_labels"];
+        return labels.size() == 2u && labels[0].value("text", "") == "A" && labels[1].value("text", "") == "B";
+    }, 20s)) << labels.dump();
     const auto from_playlist = [&] { return Status().value("/track_b/from_playlist"_json_pointer, json::object()); };
     ASSERT_TRUE(WaitFor([&] { return from_playlist()["track_b_row"].is_array(); }, 20s)) << from_playlist().dump();
     const auto window = testsupport::WindowBox();
