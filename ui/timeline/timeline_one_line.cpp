@@ -94,8 +94,8 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     const ImRect inner = window->InnerRect;
     const float work_left = window->WorkRect.Min.x, work_right = window->WorkRect.Max.x;
     const float scrub_bottom = inner.Min.y + std::round(14.0f * s);
-    // Room for the window's pin, copy and fold buttons at the right.
-    const float buttons = 3.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x) + std::round(6.0f * s);
+    // Room for the window's copy, pin, menu chip and fold buttons at the right.
+    const float buttons = 4.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x) + std::round(6.0f * s);
     ImGui::PushClipRect(inner.Min, inner.Max, true);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
     ImGui::SetCursorScreenPos(ImVec2(work_left, scrub_bottom));
@@ -115,7 +115,8 @@ void DrawOneLineToggle(float scale) {
     if (window == nullptr || window->SkipItems || !UsesThemedStyle()) return;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float side = ImGui::GetFrameHeight();
-    const float x = window->Pos.x + window->Size.x - style.FramePadding.x - side * 3.0f - style.ItemInnerSpacing.x * 2.0f;
+    // Slots 1 to 3 hold the copy and pin buttons and the panel menu's chip.
+    const float x = window->Pos.x + window->Size.x - style.FramePadding.x - side * 4.0f - style.ItemInnerSpacing.x * 3.0f;
     const float y = window->Pos.y + style.WindowPadding.y;
     const ImRect box(ImVec2(x, y), ImVec2(x + side, y + side));
     const int32_t level = InterfaceLevel();

@@ -21,8 +21,8 @@ bool OneLineShown(int32_t level, bool themed);
 // timeline is to be drawn.
 bool DrawTimelineOneLine(PlayerContext& context);
 
-// The chevron toggle at the window's top right, in the slot left of the pin
-// and copy buttons; flips the level's choice when pressed.
+// The chevron toggle at the window's top right, left of the copy and pin
+// buttons and the panel menu's chip; flips the level's choice when pressed.
 void DrawOneLineToggle(float scale);
 
 // "one_line" of the timeline's layout report.
