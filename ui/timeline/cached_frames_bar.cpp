@@ -13,8 +13,8 @@ CacheStripSummary DrawCachedFramesBar(ImDrawList* draw, std::vector<int32_t> fra
         summary.skipped = static_cast<int64_t>(frames.size());
         return summary;
     }
-    std::sort(frames.begin(), frames.end());
-    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    // The cache lists its frames in order; only another order pays for a sort.
+    if (!std::is_sorted(frames.begin(), frames.end())) std::sort(frames.begin(), frames.end());
     const float cell = place.width / static_cast<float>(place.count);
     const auto x_of = [&](int64_t f) { return place.left + static_cast<float>(f) * cell; };
     size_t i = 0;
@@ -26,7 +26,7 @@ CacheStripSummary DrawCachedFramesBar(ImDrawList* draw, std::vector<int32_t> fra
             continue;
         }
         int64_t last = first;
-        while (i + 1 < frames.size() && frames[i + 1] == last + 1 && frames[i + 1] < limit) last = frames[++i];
+        while (i + 1 < frames.size() && frames[i + 1] <= last + 1 && frames[i + 1] < limit) last = frames[++i];
         ++i;
         if (summary.cells == 0) summary.left_x = x_of(first);
         summary.right_x = x_of(last + 1);
