@@ -20,6 +20,8 @@
 #include "playback/track_b_loading_chooser.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/range_strip.h"
+#include "playback/frame_index_label.h"
+#include "playback/timeline_sources.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/interface_helpers.h"
 #include "settings/interface_state_level.h"
@@ -97,6 +99,15 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
         DrawNotePassageOnStrip(call);
     };
     hooks.one_line = DrawTimelineOneLine;
+    hooks.legend = [](const TimelineLegendCall& call) {
+        const PlaybackRange& range = CurrentPlaybackRange();
+        const LivePreferences& preferences = Preferences();
+        const auto label = [&](int32_t index) {
+            return FrameIndexLabelWith(index, TimelineStartNumber(), ShownClipFps(), preferences.display_in_timecode,
+                                       preferences.timecode_drop_frame);
+        };
+        DrawTimelineLegendRange(call, label(range.in_point), label(range.out_point));
+    };
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);
     SetTimelinePanelHooks(std::move(hooks));

@@ -16,6 +16,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/theme_style.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ struct RangeStripKept {
     int64_t count = 0;
     int32_t held = kNoPoint;     // the point the drag tracker holds
     int32_t row_taken = kNoPoint;  // a track row's Alt+press, for this frame
+    int32_t current_frame = 0;     // the playhead at the last strip draw, for the legend's menu
     float row_press_x = 0.0f;
 };
 
@@ -300,6 +302,61 @@ void BeginTypingPoint(int32_t point, int32_t start) {
 
 const RangeStripRecord& LastRangeStrip() { return Record(); }
 
+LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const std::string& in_label,
+                                     const std::string& out_label) {
+    LegendRecord record;
+    const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
+    const float d = std::round(12.0f * s), g = std::round(6.0f * s), bar = std::round(3.0f * s);
+    const float key = std::round(10.0f * s);
+    ImFont* font = ImGui::GetFont();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const uint32_t text_colour = ThemePackedColour(kThemeDimText);
+    const ImVec2 at(call.strip_left, call.top + std::round(4.0f * s));
+    const std::string range = "In " + in_label + " \u00B7 Out " + out_label + " \u00B7 right-click: set, type, reset, lock";
+    const ImVec2 range_size = font->CalcTextSizeA(d, 1e6f, 0.0f, range.c_str());
+    ImGui::SetCursorScreenPos(at);
+    ImGui::InvisibleButton("##TimelineLegendRange", ImVec2(std::max(range_size.x, 1.0f), std::max(range_size.y, 1.0f)));
+    record.parts[0] = {at.x, at.y, at.x + range_size.x, at.y + range_size.y, true};
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("Right-click to set In/Out points (brackets) or reset them");
+        if (ImGui::IsMouseReleased(ImGuiMouseButton_Right)) record.right_clicked = true;
+    }
+    draw->AddText(font, d, at, text_colour, range.c_str());
+    const float mid = at.y + range_size.y / 2.0f;
+    const std::string paint = "paint-overs (Ctrl+Left / Ctrl+Right)";
+    const ImVec2 paint_size = font->CalcTextSizeA(d, 1e6f, 0.0f, paint.c_str());
+    const float o = std::round((call.strip_width - (g + bar + paint_size.x)) / 2.0f + at.x);
+    if (o > at.x + range_size.x + g) {
+        draw->AddRectFilled(ImVec2(o, std::round(mid - key / 2.0f)), ImVec2(o + bar, std::round(mid + key / 2.0f)),
+                            ThemePackedColour(224));
+        draw->AddText(font, d, ImVec2(o + bar + g, at.y), text_colour, paint.c_str());
+        record.parts[1] = {o, at.y, o + bar + g + paint_size.x, at.y + paint_size.y, true};
+    }
+    const std::string cache = "RAM cache";
+    const ImVec2 cache_size = font->CalcTextSizeA(d, 1e6f, 0.0f, cache.c_str());
+    const float a = std::round(at.x + call.strip_width - cache_size.x - g - key);
+    const float b = record.parts[1].shown ? record.parts[1].x1 : at.x + range_size.x;
+    if (a > b + g) {
+        const float thin = std::round(2.0f * s);
+        draw->AddRectFilled(ImVec2(a, std::round(mid - thin / 2.0f)), ImVec2(a + key, std::round(mid + thin / 2.0f)),
+                            ThemePackedColour(kCachedColour));
+        draw->AddText(font, d, ImVec2(a + key + g, at.y), text_colour, cache.c_str());
+        record.parts[2] = {a, at.y, a + key + g + cache_size.x, at.y + cache_size.y, true};
+    }
+    if (record.right_clicked) {
+        Kept().menu_frame = Kept().current_frame;
+        ImGui::OpenPopup("ScrubContextMenu");
+    }
+    LastLegend() = record;
+    LastLegend().frame = ImGui::GetFrameCount();
+    return record;
+}
+
+LegendRecord& LastLegend() {
+    static LegendRecord record;
+    return record;
+}
+
 RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStripCall& call,
                                      const RangeStripInput& input) {
     RangeStripOut out;
@@ -307,6 +364,7 @@ RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStrip
     RangeStripKept& kept = Kept();
     kept.start = call.start_number;
     kept.count = call.frame_count;
+    kept.current_frame = context.current_frame != nullptr ? *context.current_frame : 0;
     ImDrawList* list = ImGui::GetWindowDrawList();
     const RangeEdgesX edges = RangeEdgesOnStrip(CurrentPlaybackRange(), call.frame_count, call.strip.x0,
                                                 call.strip.Width());

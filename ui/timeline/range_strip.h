@@ -4,6 +4,7 @@
 // moves the nearer point), the frames held in RAM, the scrub button, the
 // typing field and the strip's context menu. Main thread, once per frame.
 #include <cstdint>
+#include <string>
 
 #include "playback/clock_helpers.h"
 #include "playback/in_out_handles.h"
@@ -37,6 +38,22 @@ struct RangeStripRecord {
 RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStripCall& call,
                                      const RangeStripInput& input);
 const RangeStripRecord& LastRangeStrip();
+
+// The themed legend under the track area: the range with its labels, the
+// paint-over mark's key and the RAM cache bar's key; a right-click on the
+// range opens the strip's menu for the current frame.
+struct LegendPart {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool shown = false;
+};
+struct LegendRecord {
+    LegendPart parts[3];  // range text, paint-overs key, cache key
+    bool right_clicked = false;
+    int64_t frame = -1;
+};
+LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const std::string& in_label,
+                                     const std::string& out_label);
+LegendRecord& LastLegend();
 
 // A track row's Alt+press hands the nearer point to the strip's drag, which
 // the strip carries on from its next draw.

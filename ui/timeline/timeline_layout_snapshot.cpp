@@ -51,6 +51,15 @@ json CacheSummaryJson(const CacheStripSummary& cache) {
             {"left_x", cache.left_x}, {"right_x", cache.right_x}, {"y", json::array({cache.y0, cache.y1})}};
 }
 
+json LegendJson(int64_t now) {
+    const LegendRecord& legend = LastLegend();
+    if (legend.frame < 0 || now - legend.frame >= kFreshToolbarFrames) return nullptr;
+    json parts = json::array();
+    for (const LegendPart& part : legend.parts)
+        parts.push_back(part.shown ? json::array({part.x0, part.y0, part.x1, part.y1}) : json(nullptr));
+    return {{"parts", std::move(parts)}};
+}
+
 // The range strip drawn in the last few frames; null otherwise.
 json RangeStripJson(int64_t now) {
     const RangeStripRecord& r = LastRangeStrip();
@@ -63,7 +72,8 @@ json RangeStripJson(int64_t now) {
             {"out_handle", HandleJson(r.out_handle)},
             {"typing", points[r.typing]},
             {"dragging", points[r.dragging]},
-            {"cache", CacheSummaryJson(r.cache)}};
+            {"cache", CacheSummaryJson(r.cache)},
+            {"legend", LegendJson(now)}};
 }
 
 }  // namespace

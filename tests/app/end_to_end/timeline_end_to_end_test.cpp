@@ -94,6 +94,7 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     Start(true);
     json strip = Strip();
     ASSERT_TRUE(strip["out_handle"].value("shown", false)) << strip.dump();
+    EXPECT_TRUE(strip["legend"]["parts"][0].is_array()) << "the legend repeats the range under the rows";
     const double left = strip["strip"][0], right = strip["strip"][2];
     const auto [out_x, out_y] = HandleCentreOf(strip["out_handle"]["rect"]);
     ASSERT_TRUE(Point("out_point") == 47 || Point("out_point") == -1) << "the whole clip";
