@@ -25,6 +25,10 @@ uint32_t FramingGuidesWord(const FramingGuides& guides);
 FramingGuides FramingGuidesOfWord(uint32_t word);
 bool FramingGuidesDifferFromDefaults(uint32_t word);
 
+// The mask after the menu's item `picked` is chosen: the current mask
+// chosen again turns the mask off.
+inline uint32_t FramingMaskPicked(uint32_t current, uint32_t picked) { return picked == current ? 0u : picked; }
+
 // Applies a guides object to `guides`; false with the reason when refused,
 // and then nothing is changed. `strict` refuses keys other than "cmd", "id",
 // "off", "mask", "safe_areas", "center_cross" and "opacity".

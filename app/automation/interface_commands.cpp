@@ -10,6 +10,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "foundation/main_loop_wake.h"
+#include "app/loop/framing_guides_view.h"
 #include "app/loop/main_loop_state.h"
 #include "model/framing_guide_geometry.h"
 #include "model/framing_guides.h"
@@ -116,15 +117,9 @@ std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, Comman
     return JsonText(answer);
 }
 
-FramingGuides PlaylistGuides() {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    return FramingGuidesOfWord(playlist.framing_guides_word);
-}
-
 // With the rectangles the guides take over the picture, while one is drawn.
 std::string GuidesAnswer(const std::string& command, const MainLoopState& state) {
-    const FramingGuides guides = PlaylistGuides();
+    const FramingGuides guides = CurrentFramingGuides();
     json answer = {{"guides", FramingGuidesToJson(guides)}};
     const PictureRect& p = state.picture_rect;
     if (p.width > 1.0f && p.height > 1.0f)
@@ -135,21 +130,10 @@ std::string GuidesAnswer(const std::string& command, const MainLoopState& state)
 
 // The guides belong to the playlist: a change is counted for its autosave.
 std::string IpcSetGuides(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
-    FramingGuides guides = PlaylistGuides();
+    FramingGuides guides = CurrentFramingGuides();
     std::string error;
     if (!ParseFramingGuides(guides, request.Json(), error, true)) return CommandRefusal("set-guides", error);
-    PlaylistManager& playlist = Playlist();
-    bool changed = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        const uint32_t word = FramingGuidesWord(guides);
-        changed = word != playlist.framing_guides_word;
-        playlist.framing_guides_word = word;
-    }
-    if (changed) {
-        playlist.AutoSave();
-        RequestMainLoopWakeBits(0x40);
-    }
+    ApplyFramingGuides(guides);
     return GuidesAnswer("set-guides", state);
 }
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/version_board_status.h"
+#include "app/loop/ab_labels.h"
+#include "app/loop/compare_row_as_b.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/interface_build_time.h"
 #include "app/loop/skip_tally_tick.h"
@@ -174,7 +176,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["presentation_controls"] = false;  // no presentation controls are drawn in this build
     viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
-    viewport["ab_labels"] = json::array();  // no A/B label is drawn in this build
+    viewport["ab_labels"] = AbLabelsJson();
 }
 
 void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {
@@ -194,6 +196,7 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["pinned"] = state.track_b_pinned;
     track_b["session_restore"] = KeptTrackB().word;
     WriteTrackBVersionStatus(track_b);
+    track_b["from_playlist"] = TrackBFromPlaylistStatus();
 }
 
 // The compare's view word and gain, and the difference band's progress and runs.

@@ -186,7 +186,14 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Later("Info Bar Under the Image");
     w.Separator();
-    w.Later("Guides");
+    if (facts.draw_guides_items) {
+        MenuEntry guides;
+        guides.label = "Guides";
+        guides.draw_body = facts.draw_guides_items;
+        menu.entries.push_back(std::move(guides));
+    } else {
+        w.Later("Guides");
+    }
     w.Separator();
     menu.entries.push_back(InterfaceSubmenu(facts));
     if (!facts.themes.empty()) menu.entries.push_back(ThemeSubmenu(facts));

@@ -137,6 +137,8 @@ struct MainMenuFacts {
     // The Window menu from "New Window" on (copies, terminal, layouts); null:
     // those entries are not in this build.
     std::function<std::vector<MenuEntry>()> window_copies_and_layouts;
+    // The body of View > Guides (its items act at once); null: not in this build.
+    std::function<void()> draw_guides_items;
 };
 
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),

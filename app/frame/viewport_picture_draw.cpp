@@ -8,6 +8,9 @@
 
 #include "app/frame/scopes_capture.h"
 #include "app/frame/viewport_picture.h"
+#include "app/loop/ab_labels.h"
+#include "app/loop/framing_guides_view.h"
+#include "app/loop/picture_row_drop.h"
 #include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/main_loop_tick.h"
@@ -158,5 +161,8 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     picture.picture_hovered_through_popups = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup);
     const ImVec2 item = ImGui::GetItemRectMin();
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
+    DrawFramingGuides(item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
+    RunPictureRowDrop(state, item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
+    DrawAbPictureLabels(state, item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
     UpdateScopesProbe(state, picture.picture_hovered, shown.choice.picture_a, shown.choice.picture_b);
 }

@@ -12,6 +12,7 @@
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/cdl_rows.h"
+#include "app/loop/framing_guides_view.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/first_launch_question.h"
@@ -73,6 +74,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.full_screen = full_screen;
     facts.presentation = PresentationModeOn();
     facts.wipe_line_shown = WipeLineShown();
+    facts.draw_guides_items = DrawGuidesMenuItems;
     facts.fit_to_window = loop.state.view.fit;
     facts.zoom = loop.state.view.zoom;
     facts.playing = loop.state.playing;

@@ -10,6 +10,7 @@
 
 #include "app/frame/chrome_commands.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/compare_row_as_b.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
@@ -102,11 +103,9 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     panel.menu_hooks.export_clip = OpenExportWindowForClip;
     panel.menu_hooks.export_playlist = OpenExportWindowForPlaylist;
     panel.menu_hooks.compare_as_b = [&loop](int32_t row, const std::string& how) {
-        const std::string path = Playlist().CopyItemAt(static_cast<uint64_t>(row)).path;
-        std::string reason;
-        if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason)) return;
-        WriteDebugLog("[Playlist] Compare as B (" + how + ") refused " + path + ": " + reason);
-        ShowPlaylistNotice(reason);
+        std::string refusal;
+        if (!loop.owner.ram_cache || CompareRowAsB(loop.state, *loop.owner.ram_cache, row, how, &refusal)) return;
+        ShowPlaylistNotice(refusal);
     };
     panel.menu_hooks.share_row_decision = [](int32_t row) { ShareRowDecision(Playlist(), row); };
     panel.menu_hooks.start_playlist_file_dialog = [&panel](int32_t kind) {

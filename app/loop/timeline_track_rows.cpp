@@ -9,6 +9,7 @@
 
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/compare_row_as_b.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
@@ -17,6 +18,15 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/timeline/timeline_panel_hooks.h"
+#include "media/cache/ram_cache.h"
+#include "playback/clip_file_list.h"
+#include "playback/in_out_handles.h"
+#include "playback/scrub_position.h"
+#include "settings/preference_store.h"
+#include "ui/timeline/audio_waveform_row.h"
+#include "ui/timeline/cached_frames_bar.h"
+#include "ui/timeline/range_strip.h"
+#include "ui/timeline/row_drop_target.h"
 #include "ui/timeline/track_header.h"
 #include "ui/toolkit/icon_textures.h"
 
@@ -181,6 +191,102 @@ nlohmann::json HeaderJson(const TrackHeaderOut& out) {
             {"more_open", out.more_open}};
 }
 
+// The track's own frame count: its sequence's files, else the timeline's.
+int64_t ClipFramesOf(const TimelineTrackRowCall& call, const TrackRowContext& row) {
+    const SharedFileList& files = call.track_a ? row.files_a : row.files_b;
+    const int64_t count = row.context != nullptr ? row.context->frame_count : 0;
+    return files != nullptr && files->size() > 1 ? static_cast<int64_t>(files->size()) : count;
+}
+
+CacheStripSummary& RowCacheSummary(int32_t track) {
+    static CacheStripSummary summaries[2];
+    return summaries[track == 1 ? 1 : 0];
+}
+
+// Comparing, each row shows its own clip's frames held in RAM along its top.
+void DrawRowCacheStrip(const MainLoopState& state, const TimelineTrackRowCall& call, const TrackRowContext& row,
+                       float top) {
+    RowCacheSummary(call.track_index) = CacheStripSummary{};
+    if (!state.ab_compare_on || row.context == nullptr || row.context->ram_cache == nullptr) return;
+    const std::string& path = call.track_a ? row.context->track_a_path : row.context->track_b_path;
+    if (path.empty()) return;
+    CacheBarPlace place;
+    place.left = row.strip_left;
+    place.width = row.strip_width;
+    place.top = top;
+    place.bottom = top + 2.0f;
+    place.clip_frames = ClipFramesOf(call, row);
+    place.count = row.context->frame_count;
+    place.colour = ThemePackedColour(228);
+    ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
+    CacheStripSummary summary = DrawCachedFramesBar(draw, row.context->ram_cache->CachedFrameList(path, 0), place);
+    summary.place = 2;
+    RowCacheSummary(call.track_index) = summary;
+}
+
+void DrawRowAudio(const TimelineTrackRowCall& call, const TrackRowContext& row, float top) {
+    if (!call.audio_row || row.audio_row_height <= 0.0f) return;
+    WaveformRowPlace place;
+    place.track = call.track_index;
+    place.left = row.strip_left;
+    place.width = row.strip_width;
+    place.top = top;
+    place.height = row.audio_row_height;
+    place.in_x = row.in_x;
+    place.out_x = row.out_x;
+    place.clip_frames = ClipFramesOf(call, row);
+    place.count = row.context != nullptr ? row.context->frame_count : 0;
+    place.audio_on = call.flags == nullptr || call.flags->audio_on;
+    place.row_colour = ThemePackedColour(call.track_a ? 233 : 234);
+    place.scale = std::max(ImGui::GetFontSize() / 13.0f, 1.0f);
+    DrawAudioWaveformRow(row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList(), place);
+}
+
+// A press on a lane scrubs while held; with Alt it hands the nearer in or
+// out point to the range strip's drag instead.
+void RunLaneScrub(const TimelineTrackRowCall& call, const TrackRowContext& row, float top, float bottom, bool locked) {
+    ImGui::SetCursorScreenPos(ImVec2(row.strip_left, top));
+    ImGui::InvisibleButton((std::string("##lane_") + call.letter).c_str(),
+                           ImVec2(std::max(row.strip_width, 1.0f), std::max(bottom - top, 1.0f)));
+    PlayerContext* context = row.context;
+    if (context == nullptr || context->current_frame == nullptr) return;
+    const float mouse_x = ImGui::GetIO().MousePos.x;
+    static bool scrubbing = false;
+    if (ImGui::IsItemActivated()) {
+        if (ImGui::GetIO().KeyAlt && !locked) {
+            const bool out = std::fabs(mouse_x - row.out_x) < std::fabs(mouse_x - row.in_x);
+            StartInOutDrag(out ? kOutPoint : kInPoint, mouse_x);
+            return;
+        }
+        scrubbing = true;
+    }
+    if (!ImGui::IsItemActive()) {
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) scrubbing = false;
+        return;
+    }
+    if (!scrubbing) return;
+    *context->current_frame = FrameAtStripX(mouse_x - row.strip_left, row.strip_width, context->frame_count);
+    if (context->playing != nullptr) *context->playing = false;
+}
+
+// A playlist row dropped on track B's row, while comparing, goes on B.
+void RunTrackBRowDrop(MainLoopState& state, const TrackRowContext& row, float top, float bottom) {
+    const float x0 = row.content_left, x1 = row.content_left + row.content_width;
+    const float y0 = std::max(row.area_top, top), y1 = std::min(row.area_top + row.area_height, bottom);
+    const bool valid = row.in_main_viewport && y1 > y0;
+    NoteTrackBRowDropZone(ItemRect{x0, y0, x1, y1, valid});
+    if (!valid || DraggedPlaylistRowNow() < 0) return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool inside = mouse.x >= x0 && mouse.x <= x1 && mouse.y >= y0 && mouse.y <= y1;
+    const float points[] = {x0, y0, x1, y0, x1, y1, x0, y1};
+    const RowDropResult drop =
+        PlaylistRowDropTarget("##PlaylistRowOnTrackB", x0, y0, x1, y1,
+                              state.ab_compare_on && inside ? kRowDropTrackBRow : kRowDropNone, points, 4, state.ui_scale);
+    if (drop.hovered) NoteRowHoversTrackB();
+    RAMCache* cache = FilmThreads().ram_cache.load();
+    if (drop.row >= 0 && cache != nullptr) CompareRowAsB(state, *cache, drop.row, "track_b_row");
+}
+
 void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackRowContext& row) {
     const float rows = static_cast<float>(std::max(row.video_rows, 1));
     const float height = std::floor(row.video_rows_height / rows);
@@ -192,8 +298,13 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     ApplyHeader(state, call, out);
     DrawnHeaderOf(call.track_index) = DrawnHeader{out, ImGui::GetFrameCount()};
     DrawLane(call, row, top + 1.0f, top + height - 1.0f);
-    row.running_y = top + height + 1.0f;
-    if (call.audio_row) row.running_y += row.audio_row_height;
+    const bool empty_b = !call.track_a && (row.ab_with_empty_b || !row.track_b_has_media);
+    if (!empty_b) RunLaneScrub(call, row, top + 1.0f, top + height - 1.0f, state.in_out_locked || Preferences().lock_in_out);
+    DrawRowCacheStrip(state, call, row, top);
+    DrawRowAudio(call, row, top + height);
+    const float bottom = top + height + (call.audio_row ? row.audio_row_height : 0.0f);
+    if (!call.track_a) RunTrackBRowDrop(state, row, top, bottom);
+    row.running_y = bottom + 1.0f;
 }
 
 }  // namespace
@@ -207,7 +318,18 @@ nlohmann::json TrackHeadersJson() {
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     for (const int32_t track : {0, 1}) {
         const DrawnHeader& drawn = DrawnHeaderOf(track);
-        if (now - drawn.frame < 4) tracks[track == 1 ? "b" : "a"] = HeaderJson(drawn.out);
+        if (now - drawn.frame >= 4) continue;
+        nlohmann::json& json = tracks[track == 1 ? "b" : "a"];
+        json = HeaderJson(drawn.out);
+        const CacheStripSummary& cache = RowCacheSummary(track);
+        json["cache_strip"] = {{"place", cache.place}, {"cells", cache.cells}, {"skipped", cache.skipped},
+                               {"left_x", cache.left_x}, {"right_x", cache.right_x}};
+        const AudioRowSummary& audio = LastAudioRow(track);
+        if (now - audio.frame < 4)
+            json["audio_row"] = {{"rect", nlohmann::json::array({audio.x0, audio.y0, audio.x1, audio.y1})},
+                                 {"peak", audio.peak},
+                                 {"label", audio.label},
+                                 {"label_drawn", audio.label_drawn}};
     }
     return tracks;
 }

@@ -19,7 +19,14 @@
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
 #include "ui/timeline/playback_toolbar.h"
-#include "ui/timeline/strip_scrub.h"
+#include "ui/timeline/range_strip.h"
+#include "playback/frame_index_label.h"
+#include "playback/timeline_sources.h"
+#include "ui/timeline/timeline_one_line.h"
+#include "ui/interface_helpers.h"
+#include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "playback/clip_file_list.h"
 #include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 #include "viewer/viewer_draw_state.h"
@@ -28,7 +35,8 @@ namespace {
 
 // Tabs, the toolbar row, the header and strip, one track row and the legend.
 constexpr float kTimelineHeight = 210.0f;
-constexpr float kSecondTrackRowHeight = 34.0f;
+// Track B's row and its audio row, so that both tracks show their sound.
+constexpr float kSecondTrackRowHeight = 64.0f;
 
 int32_t ToolbarAbModeOf(const MainLoopState& state) {
     return state.ab_view == 1 && MainViewerViewSwitches().wipe_difference ? 3 : state.ab_view;
@@ -49,11 +57,30 @@ void RunAbMode(MainLoopState& state, int32_t mode) {
     view.true_difference = false;
 }
 
+// The lock is one switch, whether the menu, the preference or "set-in-out-lock" set it.
+void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const TimelineStripCall& call) {
+    LivePreferences& preferences = Preferences();
+    RangeStripInput input;
+    input.locked = state.in_out_locked || preferences.lock_in_out;
+    input.timecode = preferences.display_in_timecode;
+    input.drop_frame = preferences.timecode_drop_frame;
+    input.ab_mode = state.ab_compare_on;
+    const SharedFileList files = TrackClipFiles(0).Get();
+    input.clip_frames_a = files != nullptr && files->size() > 1 ? static_cast<int64_t>(files->size()) : call.frame_count;
+    if (!DrawTimelineRangeStrip(context, call, input).lock_toggled) return;
+    state.in_out_locked = !input.locked;
+    preferences.lock_in_out = state.in_out_locked;
+}
+
 }  // namespace
 
 float TimelineWindowHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
-    // Comparing, track B's row gets the room of one more row.
+    // Folded, the window holds the scrub row and the toolbar row.
+    if (OneLineShown(InterfaceLevel(), UsesThemedStyle()))
+        return OneLineHeight(s) +
+               (ImGui::GetCurrentContext() != nullptr ? 2.0f * std::round(ImGui::GetStyle().WindowPadding.y) : 0.0f);
+    // Comparing, track B's row gets the room of one more row with its sound.
     return std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
 }
 
@@ -67,10 +94,21 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     };
     SetTimelineSources(std::move(sources));
     TimelinePanelHooks hooks;
-    hooks.range_strip = [](PlayerContext& context, const TimelineStripCall& call) {
-        DrawStripScrub(context, call);
+    hooks.range_strip = [&state](PlayerContext& context, const TimelineStripCall& call) {
+        DrawRangeStripOf(state, context, call);
         DrawNotePassageOnStrip(call);
     };
+    hooks.one_line = DrawTimelineOneLine;
+    hooks.legend = [](const TimelineLegendCall& call) {
+        const PlaybackRange& range = CurrentPlaybackRange();
+        const LivePreferences& preferences = Preferences();
+        const auto label = [&](int32_t index) {
+            return FrameIndexLabelWith(index, TimelineStartNumber(), ShownClipFps(), preferences.display_in_timecode,
+                                       preferences.timecode_drop_frame);
+        };
+        DrawTimelineLegendRange(call, label(range.in_point), label(range.out_point));
+    };
+    hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);
     SetTimelinePanelHooks(std::move(hooks));
 
@@ -123,6 +161,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown) DrawTimelineContent(context);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
+    DrawOneLineToggle(state.ui_scale);
     if (in_window) in_window(copy);
     ImGui::End();
 

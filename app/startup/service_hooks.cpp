@@ -8,6 +8,7 @@
 
 #include "app/decoder_hand_over_slot.h"
 #include "app/loop/row_switch_tracks.h"
+#include "model/framing_guides.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "app/startup/flash_start_up.h"
@@ -142,6 +143,12 @@ void InstallLastSessionRestoreHooks(PlaylistManager& playlist) {
     restore.reload_thumb_cache = [&playlist](const std::string& anchor) { playlist.ReloadThumbnailCache(anchor); };
     restore.has_probe_entry = [](const std::string& path) { return PendingClipProbes().Contains(path); };
     restore.apply_pending_track_b = TakeLastSessionTrackB;
+    // The reopened session brings its framing guides back with its rows.
+    restore.framing_guides_from_json = FramingGuidesFromJson;
+    restore.set_framing_guides_word = [&playlist](uint32_t word) {
+        std::lock_guard lock(playlist.RowMutex);
+        playlist.framing_guides_word = word;
+    };
     SetLastSessionRestoreHooks(std::move(restore));
 }
 

@@ -9,6 +9,8 @@
 #include "playback/toolbar_controls.h"
 #include "settings/preference_store.h"
 #include "ui/theme.h"
+#include "ui/timeline/range_strip.h"
+#include "ui/timeline/timeline_one_line.h"
 #include "ui/toolkit/transport_button_log.h"
 
 namespace {
@@ -36,6 +38,42 @@ json ToolbarControlIconNames(const std::vector<int32_t>& controls) {
     json names = json::array();
     for (int32_t control : controls) names.push_back(TlControlIconName(control));
     return names;
+}
+
+json HandleJson(const HandleRect& handle) {
+    return {{"rect", json::array({handle.x0, handle.y0, handle.x1, handle.y1})},
+            {"hot", handle.hot},
+            {"shown", handle.shown}};
+}
+
+json CacheSummaryJson(const CacheStripSummary& cache) {
+    return {{"place", cache.place},   {"cells", cache.cells},     {"skipped", cache.skipped},
+            {"left_x", cache.left_x}, {"right_x", cache.right_x}, {"y", json::array({cache.y0, cache.y1})}};
+}
+
+json LegendJson(int64_t now) {
+    const LegendRecord& legend = LastLegend();
+    if (legend.frame < 0 || now - legend.frame >= kFreshToolbarFrames) return nullptr;
+    json parts = json::array();
+    for (const LegendPart& part : legend.parts)
+        parts.push_back(part.shown ? json::array({part.x0, part.y0, part.x1, part.y1}) : json(nullptr));
+    return {{"parts", std::move(parts)}};
+}
+
+// The range strip drawn in the last few frames; null otherwise.
+json RangeStripJson(int64_t now) {
+    const RangeStripRecord& r = LastRangeStrip();
+    if (r.frame < 0 || now - r.frame >= kFreshToolbarFrames) return nullptr;
+    const char* const points[] = {"none", "in", "out"};
+    return {{"strip", json::array({r.strip.x0, r.strip.y0, r.strip.x1, r.strip.y1})},
+            {"in_x", r.in_x},
+            {"out_x", r.out_x},
+            {"in_handle", HandleJson(r.in_handle)},
+            {"out_handle", HandleJson(r.out_handle)},
+            {"typing", points[r.typing]},
+            {"dragging", points[r.dragging]},
+            {"cache", CacheSummaryJson(r.cache)},
+            {"legend", LegendJson(now)}};
 }
 
 }  // namespace
@@ -84,5 +122,7 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"transport_icons", TransportIconsJson(now)},
         {"toolbar", fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr)},
         {"tracks", tracks},
+        {"range_strip", RangeStripJson(now)},
+        {"one_line", OneLineJson()},
     };
 }

@@ -1,0 +1,211 @@
+#include "app/loop/ab_labels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/compare_row_as_b.h"
+#include "app/loop/main_loop_state.h"
+#include "app/loop/row_switch_tracks.h"
+#include "foundation/console_store.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "media/decode/film_thread_shared.h"
+#include "model/frame_id.h"
+#include "playback/ab_view.h"
+#include "playback/playlist_access.h"
+#include "playback/timeline_sources.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/shot_groups.h"
+#include "settings/interface_state_store.h"
+#include "settings/preference_store.h"
+#include "ui/theme_colour_alpha.h"
+#include "ui/theme_palette.h"
+#include "ui/theme_style.h"
+
+namespace {
+
+constexpr size_t kLabelNameBytes = 40;
+constexpr int32_t kLabelAlways = 0, kLabelNever = 2;
+constexpr double kLabelLingerSeconds = 2.0;
+
+struct DrawnLabel {
+    std::string text;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int64_t frame = -1;
+};
+
+DrawnLabel& DrawnOf(int32_t track) {
+    static DrawnLabel drawn[2];
+    return drawn[track == 1 ? 1 : 0];
+}
+
+std::string RowPath(int32_t row) {
+    PlaylistManager& playlist = Playlist();
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
+    return playlist.CopyItemAt(static_cast<uint64_t>(row)).path;
+}
+
+std::string RowName(int32_t row) {
+    PlaylistManager& playlist = Playlist();
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
+    return playlist.CopyItemAt(static_cast<uint64_t>(row)).display_name;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && FrameID(a).path == FrameID(b).path;
+}
+
+// The version of the shot that B shows, when it is one of them.
+std::string BVersionText(const ShotGroup* group) {
+    if (group == nullptr) return {};
+    const std::string b = TrackBSourcePath();
+    for (size_t i = 0; i < group->paths.size() && i < group->labels.size(); ++i)
+        if (SamePath(group->paths[i], b)) return group->labels[i];
+    return {};
+}
+
+bool LabelsShown(const MainLoopState& state, bool over_picture) {
+    static double last_seen = -100.0;
+    const int32_t mode = InterfaceState().ab_label_mode;
+    if (!state.ab_compare_on || mode == kLabelNever) return false;
+    const double now = ImGui::GetTime();
+    if (over_picture) last_seen = now;
+    return mode == kLabelAlways || now - last_seen < kLabelLingerSeconds ||
+           ImGui::IsPopupOpen("##ab_label_versions_a") || ImGui::IsPopupOpen("##ab_label_versions_b");
+}
+
+void ApplyEntry(MainLoopState& state, const AbVersionMenuEntry& entry) {
+    if (entry.action == AbVersionAction::kOpenOnA) {
+        // B stays while A moves to the other version.
+        const bool pinned = state.track_b_pinned;
+        state.track_b_pinned = true;
+        if (CurrentTimelineSources().load_row) CurrentTimelineSources().load_row(entry.row);
+        state.track_b_pinned = pinned;
+    } else if (entry.action == AbVersionAction::kCompareRowOnB) {
+        RAMCache* cache = FilmThreads().ram_cache.load();
+        if (cache != nullptr) CompareRowAsB(state, *cache, entry.row, "menu");
+    }
+}
+
+void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVersionMenuEntry>& entries) {
+    const char* popup = track == 1 ? "##ab_label_versions_b" : "##ab_label_versions_a";
+    if (!ImGui::BeginPopup(popup)) return;
+    const std::string b = TrackBSourcePath();
+    const AbVersionMenuEntry* picked = nullptr;
+    if (entries.empty()) ImGui::TextDisabled("No other version of this shot here");
+    for (const AbVersionMenuEntry& entry : entries) {
+        const bool ticked = track == 0 ? entry.current : SamePath(RowPath(entry.row), b);
+        const bool enabled = entry.action == AbVersionAction::kOpenOnA || entry.action == AbVersionAction::kCompareRowOnB;
+        if (ImGui::MenuItem(entry.label.c_str(), nullptr, ticked, enabled || ticked) && !ticked && enabled)
+            picked = &entry;
+        if (entry.action == AbVersionAction::kNotHere && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("Not on this computer: ask the pipeline for it on the Version Board");
+    }
+    ImGui::EndPopup();
+    if (picked != nullptr) ApplyEntry(state, *picked);
+}
+
+void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, float x, float y, bool right_aligned) {
+    const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    const float pad_x = std::round(8.0f * s), pad_y = std::round(4.0f * s), chevron = std::round(10.0f * s);
+    const float w = size.x + 2.0f * pad_x + chevron, h = size.y + 2.0f * pad_y;
+    const float x0 = right_aligned ? x - w : x;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(ImVec2(x0, y), ImVec2(x0 + w, y + h), ThemeColorU32WithAlpha(kThemeDeepestBackground, 190),
+                        4.0f * s);
+    const AbLetterColour c = AbTrackColor(track);
+    draw->AddText(ImVec2(x0 + pad_x, y + pad_y), IM_COL32(c.r, c.g, c.b, 255), text.c_str(), text.c_str() + 1);
+    draw->AddText(ImVec2(x0 + pad_x + ImGui::CalcTextSize(text.c_str(), text.c_str() + 1).x, y + pad_y),
+                  ThemePackedColour(kThemeText), text.c_str() + 1);
+    const float cx = x0 + w - pad_x / 2.0f - chevron / 2.0f, cy = y + h / 2.0f;
+    draw->AddTriangleFilled(ImVec2(cx - 3.0f * s, cy - 1.5f * s), ImVec2(cx + 3.0f * s, cy - 1.5f * s),
+                            ImVec2(cx, cy + 2.5f * s), ThemePackedColour(kThemeDimText));
+    ImGui::SetCursorScreenPos(ImVec2(x0, y));
+    ImGui::PushID(track);
+    ImGui::InvisibleButton("##ab_label", ImVec2(w, h));
+    const char* popup = track == 1 ? "##ab_label_versions_b" : "##ab_label_versions_a";
+    if (ImGui::IsItemClicked()) ImGui::OpenPopup(popup);
+    if (ImGui::IsItemHovered()) {
+        draw->AddRect(ImVec2(x0, y), ImVec2(x0 + w, y + h), ThemePackedColour(kThemeAccent), 4.0f * s, 0, 1.5f * s);
+        ImGui::SetTooltip("%s", track == 1 ? "Another version on B" : "Another version on A");
+    }
+    ImGui::SetNextWindowPos(ImVec2(x0, y + h + std::round(2.0f * s)));
+    DrawVersionMenu(state, track, AbVersionMenuEntries(track));
+    ImGui::PopID();
+    DrawnOf(track) = DrawnLabel{text, x0, y, x0 + w, y + h, ImGui::GetFrameCount()};
+}
+
+}  // namespace
+
+std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_bytes) {
+    const std::string letter = track == 1 ? "B" : "A";
+    if (!show_name || name.empty()) return letter;
+    const std::string clean = SanitizeUtf8(name);
+    const std::string shown = clean.size() > max_bytes && max_bytes > 3 ? TruncateUtf8(clean, max_bytes) : clean;
+    return letter + "  " + shown;
+}
+
+std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name,
+                                   bool show_name, size_t max_bytes) {
+    const std::string label = AbLabelText(track, name, show_name, max_bytes);
+    if (version.empty()) return label;
+    return label.substr(0, 1) + " " + SanitizeUtf8(version) + label.substr(1);
+}
+
+std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track) {
+    std::vector<AbVersionMenuEntry> entries;
+    int32_t position = -1;
+    const ShotGroup* group = ShotGroups().GroupOfRow(CurrentRowIndex(), position);
+    if (group == nullptr || position < 0 || static_cast<size_t>(position) >= group->paths.size()) return entries;
+    for (int32_t i = 0; i < static_cast<int32_t>(group->paths.size()); ++i) {
+        const bool current = i == position;
+        if (track == 1 && current) continue;
+        AbVersionMenuEntry entry;
+        entry.label = i < static_cast<int32_t>(group->display_labels.size()) ? group->display_labels[i] : group->labels[i];
+        entry.row = current || group->paths[i].empty() ? -1 : group->RowOfVersion(i);
+        entry.current = track == 0 && current;
+        if (entry.row >= 0) entry.action = track == 0 ? AbVersionAction::kOpenOnA : AbVersionAction::kCompareRowOnB;
+        else if (!current) entry.action = AbVersionAction::kNotHere;
+        entries.push_back(std::move(entry));
+    }
+    if (track == 0 && entries.size() < 2) entries.clear();
+    return entries;
+}
+
+void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h) {
+    if (w <= 1.0f || h <= 1.0f) return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool over = mouse.x >= x && mouse.x <= x + w && mouse.y >= y && mouse.y <= y + h;
+    if (!LabelsShown(state, over)) return;
+    const AbView view = static_cast<AbView>(state.ab_view);
+    const bool show_name = Preferences().ab_label_show_clip_name;
+    const float margin = std::round(10.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
+    int32_t position = -1;
+    const ShotGroup* group = ShotGroups().GroupOfRow(CurrentRowIndex(), position);
+    if (view != AbView::BAlone)
+        DrawLabel(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameBytes), x + margin,
+                  y + margin, false);
+    if (view != AbView::AAlone)
+        DrawLabel(state, 1,
+                  AbLabelTextWithVersion(1, BVersionText(group), FileNameOf(TrackBSourcePath()), show_name,
+                                         kLabelNameBytes),
+                  x + w - margin, y + margin, true);
+}
+
+nlohmann::json AbLabelsJson() {
+    nlohmann::json labels = nlohmann::json::array();
+    const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
+    for (const int32_t track : {0, 1}) {
+        const DrawnLabel& drawn = DrawnOf(track);
+        if (drawn.frame < 0 || now - drawn.frame >= 4) continue;
+        labels.push_back({{"track", track == 1 ? "b" : "a"},
+                          {"text", drawn.text},
+                          {"rect", nlohmann::json::array({drawn.x0, drawn.y0, drawn.x1, drawn.y1})}});
+    }
+    return labels;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The A and B labels over the compared picture: the track's letter in its
+// colour, with the clip's name when asked, and B's version. Each label is a
+// button whose menu lists the other versions of the shot: one opens on A (B
+// stays), or goes on B. Main thread, drawn right after the picture.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct MainLoopState;
+
+// "A" or "B", then two spaces and the name when shown; a name longer than
+// `max_bytes` is cut to max_bytes - 3 bytes at a character boundary, with "...".
+std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_bytes);
+// The label with the version text after the letter: "B v003  name".
+std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name,
+                                   bool show_name, size_t max_bytes);
+
+enum class AbVersionAction { kNone, kOpenOnA, kCompareRowOnB, kNotHere };
+
+struct AbVersionMenuEntry {
+    std::string label;
+    int32_t row = -1;  // the playlist row holding the version, -1 none
+    bool current = false;
+    AbVersionAction action = AbVersionAction::kNone;
+};
+
+// The versions of the shot on A that the track's menu offers.
+std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track);
+
+// Draws both labels over the picture at (x, y) of size w x h while comparing.
+void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h);
+
+// "ab_labels" of the report's "viewport": each label drawn in the last frames
+// with its track, text and rectangle.
+nlohmann::json AbLabelsJson();

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/loop/ab_labels.h"
+#include "foundation/text.h"
+
+namespace {
+
+TEST(AbLabels, LettersNamesAndVersions) {
+    EXPECT_EQ(AbLabelText(0, "shot_010", true, 40), "A  shot_010");
+    EXPECT_EQ(AbLabelText(1, "shot_010", false, 40), "B");
+    EXPECT_EQ(AbLabelText(1, "", true, 40), "B");
+    EXPECT_EQ(AbLabelText(0, "abcdefghij", true, 8), "A  abcde...");
+    EXPECT_EQ(AbLabelTextWithVersion(1, "v003", "shot_010", true, 40), "B v003  shot_010");
+    EXPECT_EQ(AbLabelTextWithVersion(1, "", "shot_010", false, 40), "B");
+}
+
+// A cut never ends inside a character, and a broken name is mended, so the
+// label stays UTF-8 for the interface, the status report and the session.
+TEST(AbLabels, CutsNamesAtCharacterBoundaries) {
+    const std::string name = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // five two-byte letters
+    for (size_t most = 4; most <= 12; ++most) {
+        const std::string label = AbLabelText(0, name, true, most);
+        EXPECT_TRUE(IsWellFormedUtf8(label)) << most;
+        EXPECT_LE(label.size(), 3 + most) << most;
+    }
+    EXPECT_TRUE(IsWellFormedUtf8(AbLabelText(1, "bad\xFF\xFEname", true, 40)));
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The timeline and the framing guides on the running player, driven by hand:
+// the out tab dragged along the range strip, the in point typed in its
+// field, and framing guides set by a script that darken the picture and come
+// back with the reopened session.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+bool TimelineXdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return testsupport::RunProgram(arguments) == 0;
+}
+
+class TimelineEndToEnd : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("unused.mp4");
+        if (HasFatalFailure() || IsSkipped()) return;
+        // A flat grey picture: the guides' bands show as darker grey.
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                           "yuv444p", Media("grey.mp4")}),
+                  0);
+    }
+
+    void Start(bool with_clip, const std::vector<std::string>& clips = {"grey.mp4"}) {
+        std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
+        for (auto clip = clips.rbegin(); with_clip && clip != clips.rend(); ++clip)
+            arguments.insert(arguments.begin(), Media(*clip));
+        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        if (!with_clip) return;
+        AskOk(*player_, {{"cmd", "pause"}});
+        ASSERT_TRUE(WaitFor([&] { return Strip().is_object(); }, 30s)) << player_->Log();
+    }
+
+    void Stop() {
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
+        player_.reset();
+    }
+
+    void TearDown() override {
+        if (player_) Stop();
+    }
+
+    json Status() { return player_->Ask({{"cmd", "status"}}, 20s).value_or(json::object()); }
+    json Strip() { return Status().value("/timeline_ui/range_strip"_json_pointer, json()); }
+    int32_t Point(const char* name) { return Status()["playback"].value(name, -100); }
+
+    // A window point on the screen.
+    std::pair<int, int> OnScreen(double x, double y) {
+        const auto window = testsupport::WindowBox();
+        const int left = window ? window->x : 0, top = window ? window->y : 0;
+        return {left + static_cast<int>(std::lround(x)), top + static_cast<int>(std::lround(y))};
+    }
+
+    bool MoveTo(double x, double y) {
+        const auto [sx, sy] = OnScreen(x, y);
+        return TimelineXdotool({"mousemove", std::to_string(sx), std::to_string(sy)}) &&
+               testsupport::WaitForDrawnFrames(*player_, 2);
+    }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+std::pair<double, double> HandleCentreOf(const json& rect) {
+    return {(rect[0].get<double>() + rect[2].get<double>()) / 2.0,
+            (rect[1].get<double>() + rect[3].get<double>()) / 2.0};
+}
+
+// The out tab follows the pointer to the middle of the strip; the in point's
+// field takes "+5" and moves the point five frames on.
+TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
+    Start(true);
+    json strip = Strip();
+    ASSERT_TRUE(strip["out_handle"].value("shown", false)) << strip.dump();
+    EXPECT_TRUE(strip["legend"]["parts"][0].is_array()) << "the legend repeats the range under the rows";
+    const double left = strip["strip"][0], right = strip["strip"][2];
+    const auto [out_x, out_y] = HandleCentreOf(strip["out_handle"]["rect"]);
+    ASSERT_TRUE(Point("out_point") == 47 || Point("out_point") == -1) << "the whole clip";
+
+    ASSERT_TRUE(MoveTo(out_x, out_y));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    const double middle = (left + right) / 2.0;
+    for (int step = 1; step <= 4; ++step) ASSERT_TRUE(MoveTo(out_x + (middle - out_x) * step / 4.0, out_y));
+    EXPECT_TRUE(WaitFor([&] { return Strip().value("dragging", "") == "out"; }, 10s)) << Strip().dump();
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    // round(0.5 x 48) - 1: the out point ends at the pointer.
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Point("out_point") - 23) <= 1; }, 10s))
+        << Point("out_point") << "\n" << player_->Log();
+    EXPECT_EQ(Point("in_point"), 0) << "the in point stays";
+
+    // "Type In Point (Frame Number)" (Shift+I) opens the in point's field.
+    ASSERT_TRUE(MoveTo((left + right) / 2.0, out_y + 40.0));
+    ASSERT_TRUE(testsupport::PressChord(*player_, "shift+i"));
+    ASSERT_TRUE(WaitFor([&] { return Strip().value("typing", "") == "in"; }, 10s)) << Strip().dump();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    for (const char* key : {"plus", "5"}) {
+        ASSERT_TRUE(testsupport::TypeKeys(key));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    }
+    ASSERT_TRUE(testsupport::TypeKeys("Return"));
+    EXPECT_TRUE(WaitFor([&] { return Point("in_point") == 5 && Strip().value("typing", "") == "none"; }, 10s))
+        << Point("in_point") << " " << Strip().dump();
+}
+
+// A playlist row dragged with the pointer held, a few steps at a time, and
+// released once the player saw it hover `over`.
+void DragRowTo(testsupport::PlayerProcess& player, std::pair<int, int> from, std::pair<int, int> to,
+               const std::function<bool()>& over) {
+    const auto move = [&](int x, int y) {
+        TimelineXdotool({"mousemove", std::to_string(x), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(player, 2);
+    };
+    move(from.first, from.second);
+    TimelineXdotool({"mousedown", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    for (int step = 1; step <= 6; ++step)
+        move(from.first + (to.first - from.first) * step / 6, from.second + (to.second - from.second) * step / 6);
+    EXPECT_TRUE(WaitFor(over, 10s)) << "the dragged row never hovered the drop zone";
+    TimelineXdotool({"mouseup", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// While comparing, the picture shows the A and B labels; a playlist row
+// dropped on track B's timeline row goes on B, and one dropped on B's side
+// of the wipe goes on B too.
+TEST_F(TimelineEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
+    for (const char* name : {"second.mp4", "third.mp4"})
+        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
+    // Comparing, the picture carries the A and B labels.
+    AskOk(*player_, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
+    json labels;
+    EXPECT_TRUE(WaitFor([&] {
+        labels = Status()["viewport"]["ab_labels"];
+        return labels.size() == 2u && labels[0].value("text", "") == "A" && labels[1].value("text", "") == "B";
+    }, 20s)) << labels.dump();
+    const auto from_playlist = [&] { return Status().value("/track_b/from_playlist"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return from_playlist()["track_b_row"].is_array(); }, 20s)) << from_playlist().dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const testsupport::Box panel{window->x, window->y + 200, 260, 400};
+    std::optional<std::pair<int, int>> second;
+    ASSERT_TRUE(WaitFor([&] { return (second = testsupport::FindWordOnScreen(dir_.Path(), "second", panel)).has_value(); },
+                        30s));
+
+    const json row_b = from_playlist()["track_b_row"];
+    const auto [bx, by] = HandleCentreOf(row_b);
+    const auto over_b = [&] { return from_playlist().value("over_b", false); };
+    DragRowTo(*player_, *second, OnScreen(bx, by), over_b);
+    json track_b;
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("second.mp4") &&
+               track_b["from_playlist"].value("how", "") == "track_b_row";
+    }, 20s)) << track_b.dump();
+
+    // B lies right of the centred wipe.
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    const json picture = Status()["viewport"]["picture_rect"];
+    const double px = picture[0].get<double>() + picture[2].get<double>() * 0.8;
+    const double py = picture[1].get<double>() + picture[3].get<double>() * 0.5;
+    std::optional<std::pair<int, int>> third;
+    ASSERT_TRUE(WaitFor([&] { return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", panel)).has_value(); },
+                        30s));
+    DragRowTo(*player_, *third, OnScreen(px, py), over_b);
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("third.mp4") &&
+               track_b["from_playlist"].value("how", "") == "picture_b";
+    }, 20s)) << track_b.dump();
+}
+
+// The chevron folds the timeline to its scrub bar and playback row, and
+// brings the full timeline back.
+TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
+    Start(true);
+    const auto one_line = [&] { return Status().value("/timeline_ui/one_line"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return one_line()["toggle"].is_array(); }, 20s)) << one_line().dump();
+    EXPECT_FALSE(one_line().value("drawn", true));
+    const auto click_toggle = [&] {
+        const auto [x, y] = HandleCentreOf(one_line()["toggle"]);
+        ASSERT_TRUE(MoveTo(x, y));
+        ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 1));
+        ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    };
+    click_toggle();
+    ASSERT_TRUE(WaitFor([&] { return one_line().value("drawn", false); }, 10s)) << one_line().dump();
+    EXPECT_TRUE(one_line()["levels"].value("complete", false));
+    EXPECT_TRUE(WaitFor([&] { return Strip().is_null(); }, 10s)) << "the full timeline's strip is still drawn";
+    click_toggle();
+    EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && Strip().is_object(); }, 10s))
+        << one_line().dump();
+}
+
+int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
+    long sum = 0, count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x, ++count)
+            sum += screen.pixels[static_cast<size_t>((y * screen.width + x) * 3 + 1)];
+    return count > 0 ? static_cast<int>(sum / count) : -1;
+}
+
+// "set-guides" darkens the bands outside the 2.39 frame; the reopened session
+// brings the same guides back.
+TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
+    Start(true);
+    AskOk(*player_, {{"cmd", "set-guides"}, {"mask", "2.39"}, {"safe_areas", true}});
+    json answer;
+    ASSERT_TRUE(WaitFor([&] {
+        answer = AskOk(*player_, {{"cmd", "get-guides"}});
+        return answer.contains("rects") && answer["rects"]["bands"].size() == 2u;
+    }, 20s)) << answer.dump();
+    const json band = answer["rects"]["bands"][0];
+    const json frame = answer["rects"]["frame"];
+    const auto [x, y] = OnScreen(band["x"].get<double>(), band["y"].get<double>());
+    const int w = band["w"], h = band["h"];
+    const auto [fx, fy] = OnScreen(frame["x"].get<double>(), frame["y"].get<double>());
+    const int fw = frame["w"], fh = frame["h"];
+    testsupport::Rgb8Picture screen;
+    int banded = -1, inside = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        banded = MeanGreen(screen, x + 4, y + 2, x + w - 4, y + h - 2);
+        inside = MeanGreen(screen, fx + fw / 3, fy + fh / 3, fx + 2 * fw / 3, fy + 2 * fh / 3);
+        return inside > 150 && banded < inside / 2;
+    }, 20s)) << "band " << banded << " inside " << inside;
+    Stop();
+
+    Start(false);
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    std::optional<std::pair<int, int>> reopen;
+    ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); },
+                        30s))
+        << player_->Log();
+    ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
+    json guides;
+    EXPECT_TRUE(WaitFor([&] {
+        guides = AskOk(*player_, {{"cmd", "get-guides"}})["guides"];
+        return guides.value("mask", "") == "2.39";
+    }, 30s)) << guides.dump();
+    EXPECT_TRUE(guides.value("safe_areas", false));
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The timeline folded to one line: a thin scrub bar above one row of
+// playback buttons, chosen per interface level with the chevron button in the
+// timeline window's top-right corner (beside its pin and copy buttons). The
+// choice lives for the process. Main thread.
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "playback/player_context.h"
+
+// round(34 s') + round(14 s'): the toolbar row under the scrub row.
+float OneLineHeight(float scale);
+
+// The level's choice (0 Essential, 1 Complete); the classic look never folds.
+bool OneLineChosen(int32_t level);
+void SetOneLineChosen(int32_t level, bool on);
+bool OneLineShown(int32_t level, bool themed);
+
+// Draws the one-line timeline in place of the full one; false when the full
+// timeline is to be drawn.
+bool DrawTimelineOneLine(PlayerContext& context);
+
+// The chevron toggle at the window's top right, left of the copy and pin
+// buttons and the panel menu's chip; flips the level's choice when pressed.
+void DrawOneLineToggle(float scale);
+
+// "one_line" of the timeline's layout report.
+nlohmann::json OneLineJson();
