@@ -25,7 +25,7 @@ struct TrackBFromPlaylistSources {
 };
 
 struct CompareSelectionSources {
-    PlaylistPicks picks;
+    PlaylistPickRecord picks;
     std::vector<int32_t> shots;  // the rows Compare Selection steps through
     int32_t track_b_row = -1;    // the row whose media is on track B; -1 none
     CompareSelectionState state;

@@ -34,7 +34,7 @@ struct PlaylistRowMenu {
 };
 
 // The rows picked in the playlist, in order, and where the anchor row is among them.
-struct PlaylistPicks {
+struct PlaylistPickRecord {
     std::vector<int32_t> rows;
     int32_t anchor = -1;
 };

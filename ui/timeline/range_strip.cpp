@@ -60,7 +60,7 @@ ClickOrDrag& Tracker() {
 
 float ScaleOf(const TimelineStripCall& call) { return call.scale > 0.0f ? call.scale : 1.0f; }
 
-ImVec4 StyleColour(int index) {
+ImVec4 RangeStripStyleColour(int index) {
     const ThemeColour c = ThemeStyleColor(index);
     return ImVec4(c.r, c.g, c.b, c.a);
 }
@@ -188,10 +188,10 @@ void DrawTypingField(const TimelineStripCall& call) {
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.5f);
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, StyleColour(kFieldBackground));
-    ImGui::PushStyleColor(ImGuiCol_Border, StyleColour(kFieldBorder));
-    ImGui::PushStyleColor(ImGuiCol_Text, StyleColour(kFieldText));
-    ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, StyleColour(kFieldSelected));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, RangeStripStyleColour(kFieldBackground));
+    ImGui::PushStyleColor(ImGuiCol_Border, RangeStripStyleColour(kFieldBorder));
+    ImGui::PushStyleColor(ImGuiCol_Text, RangeStripStyleColour(kFieldText));
+    ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, RangeStripStyleColour(kFieldSelected));
     // The press that opened the field would take the focus back from it.
     if (kept.focus_pending && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         ImGui::SetKeyboardFocusHere();

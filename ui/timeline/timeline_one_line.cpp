@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kWakeInput = 7;
-constexpr int kScrubBackground = 221, kRangeFill = 16, kPlayhead = 229;
+constexpr int kScrubBackground = 221, kOneLineRangeFill = 16, kPlayhead = 229;
 
 struct OneLineState {
     bool levels[2] = {false, false};
@@ -59,7 +59,7 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
     const ImRect bar(row.Min.x, row.Min.y + pad, row.Max.x, row.Max.y - pad);
     draw->AddRectFilled(bar.Min, bar.Max, ThemePackedColour(kScrubBackground), 2.0f);
     const RangeEdgesX edges = RangeEdgesOnStrip(CurrentPlaybackRange(), count, bar.Min.x, bar.GetWidth());
-    draw->AddRectFilled(ImVec2(edges.in_x, bar.Min.y), ImVec2(edges.out_x, bar.Max.y), ThemePackedColour(kRangeFill));
+    draw->AddRectFilled(ImVec2(edges.in_x, bar.Min.y), ImVec2(edges.out_x, bar.Max.y), ThemePackedColour(kOneLineRangeFill));
     const int32_t current = context.current_frame != nullptr ? *context.current_frame : 0;
     const float x = PlayheadX(current, count, bar.Min.x, bar.GetWidth());
     draw->AddLine(ImVec2(x, row.Min.y), ImVec2(x, row.Max.y), ThemePackedColour(kPlayhead), 2.0f);

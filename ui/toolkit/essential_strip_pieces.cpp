@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
