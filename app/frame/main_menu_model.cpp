@@ -117,7 +117,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item("Export Notes as HTML...", MenuAction::kExportNotesHtml).enabled = has_rows;
     w.Item("Tracker...", MenuAction::kOpenTracker);
     w.Item("Publish Notes to Tracker...", MenuAction::kPublishToTracker);
-    w.Later("Finish Review...");
+    w.Item("Finish Review...", MenuAction::kFinishReview).enabled = has_rows;
     w.Item(facts.open_tracker_playlist_label, MenuAction::kOpenTrackerPlaylist);
     w.Separator();
     w.Item("Open Terminal at Current Media", MenuAction::kOpenTerminal).enabled = has_rows;

@@ -22,7 +22,7 @@ enum class MenuAction : int32_t {
     kOpenLogFolder,
     kPickVersion,  // `index`: the entry of the Versions menu
     kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
-    kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist,
+    kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist, kFinishReview,
     kUndoDrawings, kRedoDrawings,
     kInstallUpdate,
     kExportFramesMovie, kExportNotesPdf, kExportNotesCsv, kExportNotesHtml,

@@ -14,6 +14,7 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
+#include "app/loop/finish_review_flow.h"
 #include "app/loop/save_notes_close.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/window_layout.h"
@@ -248,6 +249,7 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectPanelHooks(loop, panel);
     ConnectReviewNotes(loop);
     ConnectSaveNotesClose(loop);
+    ConnectFinishReview(loop);
 }
 
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {

@@ -1,5 +1,6 @@
 #include "app/loop/stream_capture.h"
 #include "app/loop/export_windows.h"
+#include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
@@ -1031,6 +1032,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
+    TickFinishReview();
     DrawExportWindows(loop);
     TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
     DrawPreferencesWindow(loop);
