@@ -1,0 +1,144 @@
+// Finish Review on the running player without a tracker site: the File
+// menu's entry asks about the shot without a decision, "Finish Anyway" saves
+// the playlist, the review-finished event says nothing was published, and the
+// export offer writes the notes as CSV where the file dialog answered.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/tracker_events.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class FinishReviewEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+             testsupport::kSampleOut});
+        for (const char* name : {"sh010_v001.mp4", "sh020_v002.mp4"})
+            ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
+    }
+
+    std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& environment) {
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        auto player = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)}, environment);
+        EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+        return player;
+    }
+
+    void Quit(PlayerProcess& player) {
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+
+    // Clicks the centre of a rectangle the player reported (main-window pixels).
+    static bool ClickRect(const json& rect) {
+        const auto window = testsupport::WindowBox();
+        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
+        const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        return testsupport::ClickAt(x, y);
+    }
+
+    std::string Media(const std::string& name) const { return (dir_ / name).string(); }
+
+    static json Finish(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("finish_review", json::object());
+    }
+
+    // Waits for the dialog to show the button, then clicks it.
+    static bool ClickFinishButton(PlayerProcess& player, const std::string& label) {
+        json state;
+        if (!WaitFor([&] { return (state = Finish(player))["buttons"].contains(label); }, 30s)) {
+            ADD_FAILURE() << "no button " << label << ": " << state.dump();
+            return false;
+        }
+        return ClickRect(state["buttons"][label]);
+    }
+
+    // File, then "Finish Review..." where the menu drew it.
+    bool ChooseFinishReview(PlayerProcess& player) {
+        std::optional<std::pair<int, int>> file_menu;
+        if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); },
+                     30s) ||
+            !testsupport::ClickAt(file_menu->first, file_menu->second))
+            return false;
+        json item;
+        if (!WaitFor([&] { return (item = Finish(player)["menu_item"]).is_array(); }, 30s)) return false;
+        return ClickRect(item);
+    }
+
+    // A stand-in file dialog that answers with `answer`.
+    std::vector<std::string> ZenityAnswering(const std::filesystem::path& answer) {
+        std::filesystem::create_directories(dir_ / "bin");
+        testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + answer.string() + "'\n");
+        std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
+        return {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")};
+    }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(FinishReviewEndToEnd, WithoutATrackerItConfirmsSavesSendsTheEventAndOffersTheNotesFile) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1},
+                              {"notes", "Warm up the key light"}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "finish.qjl", document.dump());
+    auto player = Start(ZenityAnswering(dir_ / "notes.csv"));
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "finish.qjl").string()}});
+    ASSERT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["media_notes"]["rows"].size() == 2; }, 60s));
+    json state = Finish(*player);
+    EXPECT_EQ(state["stage"], "idle") << state.dump();
+    EXPECT_TRUE(state["buttons"].empty());
+
+    ASSERT_TRUE(ChooseFinishReview(*player)) << Finish(*player).dump() << player->Log();
+    ASSERT_TRUE(WaitFor([&] { return (state = Finish(*player))["stage"] == "confirm" && !state["text"].empty(); }, 30s))
+        << state.dump();
+    EXPECT_EQ(state["text"], "1 shot without a decision. Their notes and statuses are not sent.");
+    EXPECT_TRUE(state["buttons"].contains("Go Back"));
+    ASSERT_TRUE(ClickFinishButton(*player, "Finish Anyway"));
+
+    std::vector<json> events;
+    const json finished = testsupport::AwaitTrackerEvent(*player, events, "review-finished");
+    EXPECT_EQ(finished, (json{{"event", "review-finished"}, {"published", false}, {"notes", 0}, {"statuses", 0},
+                              {"not_linked", 0}}));
+    ASSERT_TRUE(WaitFor([&] { return (state = Finish(*player))["text"] == "Review saved. Export the review notes?"; },
+                        30s))
+        << state.dump();
+    EXPECT_EQ(state["stage"], "export_offer");
+    for (const char* label : {"PDF", "CSV", "HTML", "Not Now"}) EXPECT_TRUE(state["buttons"].contains(label)) << label;
+
+    ASSERT_TRUE(ClickFinishButton(*player, "CSV"));
+    EXPECT_TRUE(WaitFor([&] { return Finish(*player)["stage"] == "idle"; }, 30s));
+    const json exported = testsupport::AwaitTrackerEvent(*player, events, "notes-file-exported");
+    EXPECT_EQ(exported.value("ok", false), true) << exported.dump();
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "notes.csv"); }, 30s)) << player->Log();
+    const std::string csv = testsupport::ReadWholeFile(dir_ / "notes.csv");
+    EXPECT_NE(csv.find("Warm up the key light"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("Approved"), std::string::npos) << csv;
+    EXPECT_NE(player->Log().find("[Review] finish: the playlist is saved"), std::string::npos);
+    Quit(*player);
+}
+
+}  // namespace
