@@ -75,10 +75,16 @@ protected:
         return ClickRect(state["buttons"][label]);
     }
 
+    // The window's menu bar, wherever the display placed the window.
+    static testsupport::Box MenuBarBox() {
+        const auto window = testsupport::WindowBox();
+        return window ? testsupport::Box{window->x, window->y, 400, 30} : testsupport::Box{0, 0, 400, 30};
+    }
+
     // File, then "Finish Review..." where the menu drew it.
     bool ChooseFinishReview(PlayerProcess& player) {
         std::optional<std::pair<int, int>> file_menu;
-        if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); },
+        if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value(); },
                      30s) ||
             !testsupport::ClickAt(file_menu->first, file_menu->second))
             return false;

@@ -735,12 +735,18 @@ protected:
         return AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("finish_review", json::object());
     }
 
+    // The window's menu bar, wherever the display placed the window.
+    static testsupport::Box MenuBarBox() {
+        const auto window = testsupport::WindowBox();
+        return window ? testsupport::Box{window->x, window->y, 400, 30} : testsupport::Box{0, 0, 400, 30};
+    }
+
     // File, then the entry named by `word` where the screen shows it; the
     // "Finish Review..." entry by the rectangle the menu reported.
     bool ChooseFromFileMenu(PlayerProcess& player, const std::string& word) {
         std::optional<std::pair<int, int>> file_menu, entry;
         if (!testsupport::WaitFor([&] {
-                return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value();
+                return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value();
             }, 30s))
             return false;
         ClickAndWait(file_menu->first, file_menu->second);
