@@ -13,7 +13,7 @@
 enum class MenuAction : int32_t {
     kNone = 0,
     kOpenFile, kOpenFolder, kOpenRecentMedia, kOpenRecentPlaylist, kRelinkMissingMedia,
-    kSavePlaylist, kSavePlaylistAs, kClearPlaylist, kOpenTerminal, kRevealMedia, kQuit,
+    kSavePlaylist, kSavePlaylistAs, kExportPlaylistWithImages, kClearPlaylist, kOpenTerminal, kRevealMedia, kQuit,
     kFitToWindow, kZoomOneToOne, kToggleFullScreen, kTogglePresentation,
     kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
     kToggleLoop, kToggleContinuous,

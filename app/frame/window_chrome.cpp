@@ -157,6 +157,7 @@ void CarryOutFileChoice(PlayerLoop& loop, const MenuChoice& choice) {
         case MenuAction::kRelinkMissingMedia: OpenRelinkWindow(); break;
         case MenuAction::kSavePlaylist: SavePlaylistNowOrChoose(dialogs, nullptr, false, nullptr); break;
         case MenuAction::kSavePlaylistAs: SavePlaylistAsDialog(dialogs); break;
+        case MenuAction::kExportPlaylistWithImages: ExportPlaylistWithImagesDialog(dialogs); break;
         case MenuAction::kClearPlaylist: ClearPlaylistAndCaches(); break;
         case MenuAction::kOpenTerminal: WithCurrentRowPath(OpenTerminalAt); break;
         case MenuAction::kRevealMedia: WithCurrentRowPath(OpenExplorerAt); break;

@@ -93,12 +93,30 @@ protected:
         return ClickRect(item);
     }
 
-    // A stand-in file dialog that answers with `answer`.
+    // A stand-in file dialog that answers with `answer`, or later with what
+    // the file "answer" then holds.
     std::vector<std::string> ZenityAnswering(const std::filesystem::path& answer) {
         std::filesystem::create_directories(dir_ / "bin");
-        testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + answer.string() + "'\n");
+        Answer(answer);
+        testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\ncat '" + (dir_ / "answer").string() + "'\n");
         std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
         return {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")};
+    }
+
+    void Answer(const std::filesystem::path& path) { testsupport::WriteWholeFile(dir_ / "answer", path.string() + "\n"); }
+
+    // File, then the entry holding `word`, found where the screen shows it.
+    bool ChooseFileEntry(const std::string& word) {
+        std::optional<std::pair<int, int>> file_menu, entry;
+        const auto window = testsupport::WindowBox();
+        if (!window) return false;
+        if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value(); },
+                     30s) ||
+            !testsupport::ClickAt(file_menu->first, file_menu->second))
+            return false;
+        const testsupport::Box menu{window->x, window->y, 420, 700};
+        return WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, menu)).has_value(); }, 30s) &&
+               testsupport::ClickAt(entry->first, entry->second);
     }
 
     testsupport::TempDir dir_;
@@ -144,6 +162,45 @@ TEST_F(FinishReviewEndToEnd, WithoutATrackerItConfirmsSavesSendsTheEventAndOffer
     EXPECT_NE(csv.find("Warm up the key light"), std::string::npos) << csv;
     EXPECT_NE(csv.find("Approved"), std::string::npos) << csv;
     EXPECT_NE(player->Log().find("[Review] finish: the playlist is saved"), std::string::npos);
+    Quit(*player);
+}
+
+// File > Export Playlist with Images... writes the open playlist into the
+// chosen folder under its own name, its note picture in the images folder
+// beside it; a second hand-off into the same folder takes the next name.
+TEST_F(FinishReviewEndToEnd, ExportPlaylistWithImagesHandsTheFileAndItsPictureIntoTheChosenFolder) {
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "48x32", "-d",
+                                       "uint8", "-o", (dir_ / "ref.png").string()}),
+              0);
+    const json document = {{"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"notes", "See the ref"}}}}};
+    testsupport::WriteWholeFile(dir_ / "handoff.qjl", document.dump());
+    auto player = Start(ZenityAnswering(dir_ / "to_vendor"));
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "handoff.qjl").string()}});
+    AskOk(*player, {{"cmd", "note-attach"}, {"row", 0}, {"path", (dir_ / "ref.png").string()}});
+    // The attach runs in the background: saved elsewhere until the row holds the picture.
+    json scratch;
+    ASSERT_TRUE(WaitFor([&] {
+        AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "handoff.qjl").string()}});
+        scratch = json::parse(testsupport::ReadWholeFile(dir_ / "handoff.qjl"), nullptr, false);
+        return scratch.is_object() && !scratch["playlist"][0].value("attachments", json::array()).empty();
+    }, 30s)) << scratch.dump() << player->Log();
+    const std::string sha = scratch["playlist"][0]["attachments"][0].value("sha256", "");
+
+    ASSERT_TRUE(ChooseFileEntry("Images")) << player->Log();
+    const std::filesystem::path written = dir_ / "to_vendor" / "handoff.qjl";
+    const std::filesystem::path picture = dir_ / "to_vendor" / "handoff_attachments" / (sha + ".png");
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(written) && std::filesystem::exists(picture); }, 30s))
+        << player->Log();
+    const json handed = json::parse(testsupport::ReadWholeFile(written), nullptr, false);
+    EXPECT_EQ(handed["playlist"][0]["notes"], "See the ref");
+    EXPECT_EQ(handed["playlist"][0]["attachments"][0]["file"], "handoff_attachments/" + sha + ".png");
+    EXPECT_EQ(testsupport::ReadWholeFile(picture), testsupport::ReadWholeFile(dir_ / "ref.png"));
+
+    ASSERT_TRUE(ChooseFileEntry("Images"));
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "to_vendor" / "handoff (2).qjl"); }, 30s))
+        << player->Log();
+    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(written), nullptr, false), handed) << "the first is kept";
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["ui_level_ui"]["finish_review"]["stage"], "idle");
     Quit(*player);
 }
 
