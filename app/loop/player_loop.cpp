@@ -55,6 +55,7 @@
 #include "app/loop/track_b_keeping.h"
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/viewer_watermark.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "playlist/note_images.h"
 #include "review/note_attachment_store.h"
@@ -710,6 +711,7 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
     hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
+    ConnectWatermarkButton(hooks);
     hooks.choose_track_b = AskVersionBFile;
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
@@ -859,6 +861,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     RunPaintCanvas(loop);
+    DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
