@@ -204,4 +204,43 @@ TEST_F(FinishReviewEndToEnd, ExportPlaylistWithImagesHandsTheFileAndItsPictureIn
     Quit(*player);
 }
 
+// The viewer watermark switched on from the toolbar's W button: the custom
+// label is tiled over the picture, and the choice is kept for the next run.
+class ViewerWatermarkEndToEnd : public FinishReviewEndToEnd {};
+
+TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIsKept) {
+    const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    testsupport::WriteWholeFile(profile / "session_config.json",
+                                json{{"watermark_source", 1}, {"watermark_custom_text", "FOR REVIEW ONLY"},
+                                     {"watermark_pos_mode", 2}}
+                                    .dump());
+    auto player = Start({});
+    AskOk(*player, {{"cmd", "open"}, {"path", Media("sh010_v001.mp4")}});
+    json mark;
+    ASSERT_TRUE(WaitFor([&] {
+        mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
+        return mark["button"].is_array() && !mark["enabled"].get<bool>();
+    }, 60s)) << mark.dump() << player->Log();
+    EXPECT_FALSE(mark["drawn"].get<bool>());
+
+    ASSERT_TRUE(ClickRect(mark["button"]));
+    ASSERT_TRUE(WaitFor([&] { return (mark = AskOk(*player, {{"cmd", "status"}})["watermark"])["drawn"] == true; }, 30s))
+        << mark.dump();
+    EXPECT_EQ(mark["text"], "FOR REVIEW ONLY");
+    EXPECT_EQ(mark["mode"], "tiled");
+    EXPECT_GT(mark["tiles"].get<int>(), 4);
+    const json picture = AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+    ASSERT_TRUE(mark["area"].is_array() && picture.is_array());
+    EXPECT_GE(mark["area"][0].get<double>(), picture[0].get<double>() - 1) << "tiles stay on the picture";
+    // A still picture is laid out once, not every frame.
+    const int64_t layouts = mark["layouts"].get<int64_t>();
+    testsupport::WaitForDrawnFrames(*player, 5);
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["watermark"]["layouts"].get<int64_t>(), layouts);
+    Quit(*player);
+
+    const json saved = json::parse(testsupport::ReadWholeFile(profile / "session_config.json"), nullptr, false);
+    EXPECT_EQ(saved.value("show_watermark", false), true) << saved.dump();
+}
+
 }  // namespace
