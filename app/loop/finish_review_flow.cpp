@@ -61,21 +61,21 @@ struct FinishReviewFlow {
     CloseQuestionState close;
 };
 
-FinishReviewFlow& Flow() {
+FinishReviewFlow& FinishFlow() {
     static FinishReviewFlow flow;
     return flow;
 }
 
-int CurrentFrame() { return ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0; }
-bool Fresh(int frame) { return CurrentFrame() - frame <= kFreshFrames; }
+int FinishFrameNow() { return ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0; }
+bool FinishRectFresh(int frame) { return FinishFrameNow() - frame <= kFreshFrames; }
 
-json RectJson(const ItemRect& rect) { return json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y}); }
-json FreshRect(const DrawnRect& drawn) { return drawn.rect.drawn && Fresh(drawn.frame) ? RectJson(drawn.rect) : json(); }
+json FinishRectJson(const ItemRect& rect) { return json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y}); }
+json FreshRect(const DrawnRect& drawn) { return drawn.rect.drawn && FinishRectFresh(drawn.frame) ? FinishRectJson(drawn.rect) : json(); }
 
 json ButtonsJson(const std::map<std::string, ItemRect>& buttons) {
     json out = json::object();
     for (const auto& [label, rect] : buttons)
-        if (rect.drawn) out[label] = RectJson(rect);
+        if (rect.drawn) out[label] = FinishRectJson(rect);
     return out;
 }
 
@@ -94,13 +94,13 @@ int32_t RowsStillToPublish() {
 int32_t UnvalidatedDrafts() { return 0; }
 
 void CloseWindow() {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     flow.close.acknowledged_rows = RowsStillToPublish();
     if (flow.loop != nullptr && flow.loop->window != nullptr) glfwSetWindowShouldClose(flow.loop->window, GLFW_TRUE);
 }
 
 void FinishReviewSave(bool no_publish_target) {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     if (flow.loop == nullptr) return;
     if (CurrentPlaylistFile().empty() && !no_publish_target) {
         flow.state.save_state = kFinishReviewNotSaved;
@@ -108,7 +108,7 @@ void FinishReviewSave(bool no_publish_target) {
     }
     flow.state.save_state = kFinishReviewSaving;
     SavePlaylistNowOrChoose(flow.loop->media_panel.window.dialogs, nullptr, false, [](bool saved) {
-        Flow().state.save_state = saved ? kFinishReviewSaved : kFinishReviewNotSaved;
+        FinishFlow().state.save_state = saved ? kFinishReviewSaved : kFinishReviewNotSaved;
         WriteDebugLog(std::string("[Review] finish: the playlist ") + (saved ? "is saved" : "was not saved"));
         RequestMainLoopWake(WakeReason::Other);
     });
@@ -117,7 +117,7 @@ void FinishReviewSave(bool no_publish_target) {
 void PublishFinishedReview();
 
 void RunFinishReviewAction(const FinishReviewAction& action, bool no_publish_target) {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     if (action.tell_note_takers && NoteTakersPresent() > 0) {
         ++flow.note_takers.round;
         flow.note_takers.told = true;
@@ -141,7 +141,7 @@ void RunFinishReviewAction(const FinishReviewAction& action, bool no_publish_tar
 }
 
 void PublishFinishedReview() {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     std::vector<PlaylistItem> rows;
     {
         std::lock_guard lock(Playlist().RowMutex);
@@ -186,7 +186,7 @@ std::string ShotNameOfRow(int32_t row) {
 }
 
 void EndPublishingWhenDone() {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     if (Tracker().Publishing() || Tracker().WaitingForName()) {
         ScheduleRedrawAt(glfwGetTime() + 0.1);
         return;
@@ -206,7 +206,7 @@ void EndPublishingWhenDone() {
 }
 
 void RemindOfUnpublishedReview() {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     if (flow.reminder_done) return;
     flow.reminder_done = true;
     UnpublishedReview& record = PendingUnpublishedReview();
@@ -223,13 +223,13 @@ void RemindOfUnpublishedReview() {
 }
 
 void DrawCloseQuestion() {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     CloseQuestionState& close = flow.close;
     const bool wanted = close.rows_to_publish > 0 || close.drafts > 0;
     CloseQuestionModel model{close.rows_to_publish, close.drafts, wanted && !close.asked};
     if (model.open_now) close.asked = true;
     close.last = DrawCloseQuestionView(model);
-    if (close.last.shown) close.last_frame = CurrentFrame();
+    if (close.last.shown) close.last_frame = FinishFrameNow();
     const CloseQuestionAnswer answer = close.last.answer;
     if (!close.last.shown || answer != CloseQuestionAnswer::None) {
         const int32_t rows = close.rows_to_publish;
@@ -254,7 +254,7 @@ void DrawCloseQuestion() {
 
 // "Close Player" and the other gestures of the dialog, each on a fresh action.
 void ApplyDialogGestures(const FinishReviewDialogOutput& out) {
-    FinishReviewState& state = Flow().state;
+    FinishReviewState& state = FinishFlow().state;
     const bool target = PublishTarget();
     const bool name_needed = Tracker().NeedsReviewerName();
     const auto run = [target](const FinishReviewAction& action) { RunFinishReviewAction(action, !target); };
@@ -306,7 +306,7 @@ std::string ProgressText() {
 }
 
 void DrawDialog() {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     FinishReviewState& state = flow.state;
     if (state.stage == FinishReviewStage::Idle && !ImGui::IsPopupOpen("Finish Review##finish_review")) {
         flow.dialog = {};
@@ -327,14 +327,14 @@ void DrawDialog() {
     model.reviewer_name = &state.reviewer_name;
     model.scale = flow.loop != nullptr ? flow.loop->state.ui_scale : 1.0f;
     flow.dialog = DrawFinishReviewDialog(model);
-    if (flow.dialog.visible) flow.dialog_frame = CurrentFrame();
+    if (flow.dialog.visible) flow.dialog_frame = FinishFrameNow();
     ApplyDialogGestures(flow.dialog);
 }
 
 // A close request while rows are unpublished (or drafts unvalidated) is held
 // for the question, unless these very counts were accepted before.
 bool GuardCloseForUnpublishedWork() {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     if (flow.loop == nullptr) return true;
     if (flow.loop->owner.facts.singleshot_child || !flow.loop->owner.facts.review_dir.empty()) return true;
     const int32_t rows = RowsStillToPublish();
@@ -354,7 +354,7 @@ bool GuardCloseForUnpublishedWork() {
 }  // namespace
 
 void ConnectFinishReview(PlayerLoop& loop) {
-    Flow().loop = &loop;
+    FinishFlow().loop = &loop;
     loop.upkeep_hooks.guard_close_for_unpublished_work = GuardCloseForUnpublishedWork;
 }
 
@@ -367,7 +367,7 @@ int32_t PendingShotCount() {
 }
 
 void StartFinishReview(int32_t undecided_shots) {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     WriteDebugLog("[Review] Finish Review started with " + std::to_string(undecided_shots) + " undecided shot(s)");
     const FinishReviewAction action = PlanFinishReviewStart(flow.state, PublishTarget(), undecided_shots, false,
                                                             NoteTakersPresent(), Tracker().NeedsReviewerName());
@@ -375,7 +375,7 @@ void StartFinishReview(int32_t undecided_shots) {
 }
 
 void TickFinishReview() {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     RemindOfUnpublishedReview();
     DrawCloseQuestion();
     json event;
@@ -404,7 +404,7 @@ void TickFinishReview() {
 }
 
 void ShowFinishReviewBanner(float left, float right, float bottom, float scale) {
-    FinishReviewFlow& flow = Flow();
+    FinishReviewFlow& flow = FinishFlow();
     const bool every_decided = Playlist().size() > 0 && PendingShotCount() == 0;
     const bool holds = Preferences().enable_chat_notifications && every_decided &&
                        flow.state.stage == FinishReviewStage::Idle;
@@ -414,7 +414,7 @@ void ShowFinishReviewBanner(float left, float right, float bottom, float scale) 
     }
     const FinishReviewBannerOutput out =
         DrawFinishReviewBanner({left, right, bottom, !flow.banner_dismissed}, scale);
-    const int frame = CurrentFrame();
+    const int frame = FinishFrameNow();
     flow.banner = {out.banner, frame};
     flow.banner_finish = {out.finish_button, frame};
     flow.banner_close = {out.dismiss_button, frame};
@@ -425,12 +425,12 @@ void ShowFinishReviewBanner(float left, float right, float bottom, float scale) 
 void RecordFinishReviewMenuItem(const std::map<std::string, ItemRect>& drawn) {
     const auto found = drawn.find("Finish Review...");
     if (found == drawn.end() || !found->second.drawn) return;
-    Flow().menu_item = {found->second, CurrentFrame()};
+    FinishFlow().menu_item = {found->second, FinishFrameNow()};
 }
 
 json FinishReviewStateJson() {
-    const FinishReviewFlow& flow = Flow();
-    const bool dialog_shown = flow.dialog.visible && Fresh(flow.dialog_frame);
+    const FinishReviewFlow& flow = FinishFlow();
+    const bool dialog_shown = flow.dialog.visible && FinishRectFresh(flow.dialog_frame);
     json out{{"stage", FinishReviewStageWord(flow.state.stage)},
              {"notes", flow.state.notes_published},
              {"statuses", flow.state.statuses_published},

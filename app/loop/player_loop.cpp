@@ -56,6 +56,7 @@
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/timeline_track_rows.h"
 #include "app/loop/viewer_watermark.h"
+#include "app/loop/viewer_watermark_popover.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "playlist/note_images.h"
 #include "review/note_attachment_store.h"
@@ -710,8 +711,10 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.neighbour_row = [](int32_t step) { return NeighbourPlaylistIndex(step, true); };
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
-    hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
     ConnectWatermarkButton(hooks);
+    hooks.watermark_popover = [&loop](float left, float top) {
+        ShowWatermarkPopover(left, top, loop.state.ui_scale, loop.state.current_frame);
+    };
     hooks.choose_track_b = AskVersionBFile;
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();

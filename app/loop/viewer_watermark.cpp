@@ -10,11 +10,14 @@
 
 #include "app/loop/main_loop_state.h"
 #include "app/loop/playback_toolbar_actions.h"
+#include "app/loop/preferences_window.h"
+#include "app/loop/viewer_watermark_popover.h"
 #include "platform/local_addresses.h"
 #include "settings/interface_state_identity.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/preferences/preferences_sections.h"
 #include "viewer/watermark_text.h"
 #include "viewer/watermark_tile_layout.h"
 
@@ -25,7 +28,7 @@ using nlohmann::json;
 constexpr float kFixedMargin = 15.0f;
 constexpr double kFloatShownSeconds = 2.0;
 constexpr double kFloatCycleSeconds = 3.0;
-constexpr int kFreshFrames = 2;
+constexpr int kWatermarkFreshFrames = 2;
 
 struct WatermarkDrawn {
     bool drawn = false;
@@ -45,12 +48,12 @@ struct FloatingMark {
     std::minstd_rand random{20251219u};
 };
 
-WatermarkDrawn& Drawn() {
+WatermarkDrawn& WatermarkDrawnState() {
     static WatermarkDrawn drawn;
     return drawn;
 }
 
-FloatingMark& Floating() {
+FloatingMark& FloatingMarkState() {
     static FloatingMark floating;
     return floating;
 }
@@ -121,7 +124,7 @@ void DrawTiles(const PictureRect& picture, ImFont* font, float size, const std::
         const ImVec2 measured = font->CalcTextSizeA(size, 1e9f, 0.0f, text.c_str());
         return std::pair<float, float>{measured.x, measured.y};
     });
-    WatermarkDrawn& drawn = Drawn();
+    WatermarkDrawn& drawn = WatermarkDrawnState();
     drawn.tiles = static_cast<int32_t>(layout.tiles.size());
     drawn.truncated = layout.truncated;
     drawn.area[0] = layout.area_x;
@@ -159,7 +162,7 @@ ImVec2 CellPlace(const PictureRect& picture, int32_t cell, const ImVec2& size) {
 
 // Shown 2 s out of every 3 s of playback, each time somewhere else.
 bool FloatingPlace(const PictureRect& picture, const ImVec2& size, bool playing, ImVec2& at) {
-    FloatingMark& floating = Floating();
+    FloatingMark& floating = FloatingMarkState();
     if (playing) floating.clock += ImGui::GetIO().DeltaTime;
     const auto cycle = static_cast<int64_t>(floating.clock / kFloatCycleSeconds);
     if (cycle != floating.cycle) {
@@ -193,14 +196,16 @@ void ConnectWatermarkButton(PlaybackToolbarActionHooks& hooks) {
         Preferences().show_watermark = !Preferences().show_watermark;
         SaveSessionConfig(frame);
     };
+    // "Watermark Settings..." of the toolbar's menu: every setting, in Preferences.
+    hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
     hooks.place_watermark_button = [](const ToolbarRect& button, int32_t frame) {
-        Drawn().button = button;
-        Drawn().button_frame = frame;
+        WatermarkDrawnState().button = button;
+        WatermarkDrawnState().button_frame = frame;
     };
 }
 
 void DrawViewerWatermark(const PictureRect& picture, bool playing) {
-    WatermarkDrawn& drawn = Drawn();
+    WatermarkDrawn& drawn = WatermarkDrawnState();
     drawn.drawn = false;
     drawn.tiles = 0;
     drawn.truncated = false;
@@ -235,10 +240,10 @@ void DrawViewerWatermark(const PictureRect& picture, bool playing) {
 }
 
 json ViewerWatermarkStateJson() {
-    const WatermarkDrawn& drawn = Drawn();
+    const WatermarkDrawn& drawn = WatermarkDrawnState();
     const LivePreferences& p = Preferences();
     const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
-    const bool fresh = drawn.drawn && frame - drawn.frame <= kFreshFrames;
+    const bool fresh = drawn.drawn && frame - drawn.frame <= kWatermarkFreshFrames;
     static constexpr const char* kModes[] = {"fixed", "floating", "tiled"};
     const int32_t mode = std::clamp(p.watermark_pos_mode, 0, 2);
     json out{{"enabled", p.show_watermark},
@@ -251,7 +256,8 @@ json ViewerWatermarkStateJson() {
              {"area", fresh ? json::array({drawn.area[0], drawn.area[1], drawn.area[2], drawn.area[3]}) : json()},
              {"measures", TileCache().Measures()},
              {"layouts", TileCache().Layouts()}};
-    const bool button_fresh = drawn.button.drawn && frame - drawn.button_frame <= kFreshFrames;
+    const bool button_fresh = drawn.button.drawn && frame - drawn.button_frame <= kWatermarkFreshFrames;
+    out["popover"] = WatermarkPopoverJson();
     out["button"] = button_fresh ? json::array({drawn.button.x0, drawn.button.y0, drawn.button.x1, drawn.button.y1})
                                  : json();
     return out;

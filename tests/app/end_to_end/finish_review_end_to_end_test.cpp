@@ -237,10 +237,44 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
     const int64_t layouts = mark["layouts"].get<int64_t>();
     testsupport::WaitForDrawnFrames(*player, 5);
     EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["watermark"]["layouts"].get<int64_t>(), layouts);
+
+    // A right click on the button opens the popover above it; its picker puts
+    // the mark in the bottom-right cell, fixed.
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const json button = mark["button"];
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove",
+                                       std::to_string(window->x + static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2)),
+                                       std::to_string(window->y + static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2)),
+                                       "click", "3"}),
+              0);
+    json popover;
+    ASSERT_TRUE(WaitFor([&] {
+        popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
+        return popover.value("open", false);
+    }, 30s)) << popover.dump();
+    EXPECT_LT(popover["controls"]["window"][3].get<double>(), button[1].get<double>()) << "it opens above the button";
+    testsupport::WaitForDrawnFrames(*player, 3);
+    popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
+    ASSERT_TRUE(ClickRect(popover["controls"]["mode_fixed"]));
+    ASSERT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["watermark"]["mode"] == "fixed"; }, 30s));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
+    ASSERT_TRUE(ClickRect(popover["controls"]["cell_8"])) << popover.dump();
+    ASSERT_TRUE(WaitFor([&] {
+        mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
+        // The mark is drawn before the toolbar: it moves on the frame after the click.
+        return mark["cell"] == 8 && mark["drawn"] == true && mark["tiles"] == 1 && mark["area"].is_array() &&
+               mark["area"][0].get<double>() > picture[0].get<double>() + picture[2].get<double>() / 2;
+    }, 30s)) << mark.dump();
+    EXPECT_NEAR(mark["area"][2].get<double>(), picture[0].get<double>() + picture[2].get<double>() - 15, 2.0)
+        << "15 px from the picture's right edge: " << mark.dump() << picture.dump();
     Quit(*player);
 
     const json saved = json::parse(testsupport::ReadWholeFile(profile / "session_config.json"), nullptr, false);
     EXPECT_EQ(saved.value("show_watermark", false), true) << saved.dump();
+    EXPECT_EQ(saved.value("watermark_pos_mode", -1), 0);
+    EXPECT_EQ(saved.value("watermark_cell", -1), 8);
 }
 
 }  // namespace
