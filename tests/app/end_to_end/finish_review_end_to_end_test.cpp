@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/tracker_events.h"
 #include "tests/support/run_program.h"
@@ -42,6 +43,7 @@ protected:
         auto player = std::make_unique<PlayerProcess>(
             dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)}, environment);
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+        clicked_ = player.get();
         return player;
     }
 
@@ -50,13 +52,15 @@ protected:
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     }
 
-    // Clicks the centre of a rectangle the player reported (main-window pixels).
-    static bool ClickRect(const json& rect) {
+    // Clicks the centre of a rectangle the player reported (main-window
+    // pixels) as a hand does: the pointer rests there before the click.
+    bool ClickRect(const json& rect) {
         const auto window = testsupport::WindowBox();
-        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        if (!window || !rect.is_array() || rect.size() != 4 || clicked_ == nullptr) return false;
         const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
         const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
-        return testsupport::ClickAt(x, y);
+        testsupport::HoverAndClick(*clicked_, x, y);
+        return true;
     }
 
     std::string Media(const std::string& name) const { return (dir_ / name).string(); }
@@ -66,7 +70,7 @@ protected:
     }
 
     // Waits for the dialog to show the button, then clicks it.
-    static bool ClickFinishButton(PlayerProcess& player, const std::string& label) {
+    bool ClickFinishButton(PlayerProcess& player, const std::string& label) {
         json state;
         if (!WaitFor([&] { return (state = Finish(player))["buttons"].contains(label); }, 30s)) {
             ADD_FAILURE() << "no button " << label << ": " << state.dump();
@@ -86,8 +90,9 @@ protected:
         std::optional<std::pair<int, int>> file_menu;
         if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value(); },
                      30s) ||
-            !testsupport::ClickAt(file_menu->first, file_menu->second))
+            clicked_ == nullptr)
             return false;
+        testsupport::HoverAndClick(*clicked_, file_menu->first, file_menu->second);
         json item;
         if (!WaitFor([&] { return (item = Finish(player)["menu_item"]).is_array(); }, 30s)) return false;
         return ClickRect(item);
@@ -105,21 +110,33 @@ protected:
 
     void Answer(const std::filesystem::path& path) { testsupport::WriteWholeFile(dir_ / "answer", path.string() + "\n"); }
 
-    // File, then the entry holding `word`, found where the screen shows it.
+    // File, then the entry holding `word`, found where the screen shows it;
+    // a menu whose entry is not read (a notice passing over it) is closed
+    // and opened again.
     bool ChooseFileEntry(const std::string& word) {
-        std::optional<std::pair<int, int>> file_menu, entry;
         const auto window = testsupport::WindowBox();
         if (!window) return false;
-        if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value(); },
-                     30s) ||
-            !testsupport::ClickAt(file_menu->first, file_menu->second))
-            return false;
         const testsupport::Box menu{window->x, window->y, 420, 700};
-        return WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, menu)).has_value(); }, 30s) &&
-               testsupport::ClickAt(entry->first, entry->second);
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            std::optional<std::pair<int, int>> file_menu, entry;
+            if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value(); },
+                         30s) ||
+                clicked_ == nullptr)
+                continue;
+            testsupport::HoverAndClick(*clicked_, file_menu->first, file_menu->second);
+            if (WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, menu)).has_value(); }, 10s)) {
+                testsupport::HoverAndClick(*clicked_, entry->first, entry->second);
+                return true;
+            }
+            testsupport::TypeKeys("Escape");
+            // The pointer off the menu bar, so that "File" reads again.
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 640), std::to_string(window->y + 300)});
+        }
+        return false;
     }
 
     testsupport::TempDir dir_;
+    PlayerProcess* clicked_ = nullptr;  // the player last started, which the clicks reach
 };
 
 TEST_F(FinishReviewEndToEnd, WithoutATrackerItConfirmsSavesSendsTheEventAndOffersTheNotesFile) {
@@ -223,8 +240,9 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
         return mark["button"].is_array() && !mark["enabled"].get<bool>();
     }, 60s)) << mark.dump() << player->Log();
     EXPECT_FALSE(mark["drawn"].get<bool>());
+    const json button = mark["button"];
 
-    ASSERT_TRUE(ClickRect(mark["button"]));
+    ASSERT_TRUE(ClickRect(button));
     ASSERT_TRUE(WaitFor([&] { return (mark = AskOk(*player, {{"cmd", "status"}})["watermark"])["drawn"] == true; }, 30s))
         << mark.dump();
     EXPECT_EQ(mark["text"], "FOR REVIEW ONLY");
@@ -242,12 +260,12 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
     // the mark in the bottom-right cell, fixed.
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window);
-    const json button = mark["button"];
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove",
                                        std::to_string(window->x + static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2)),
-                                       std::to_string(window->y + static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2)),
-                                       "click", "3"}),
+                                       std::to_string(window->y + static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2))}),
               0);
+    testsupport::WaitForDrawnFrames(*player, 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
     json popover;
     ASSERT_TRUE(WaitFor([&] {
         popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];

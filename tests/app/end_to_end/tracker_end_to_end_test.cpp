@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/tracker_events.h"
 #include "tests/fakes/fake_kitsu_site.h"
@@ -749,7 +750,7 @@ protected:
                 return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value();
             }, 30s))
             return false;
-        ClickAndWait(file_menu->first, file_menu->second);
+        testsupport::HoverAndClick(player, file_menu->first, file_menu->second);
         if (word == "Finish") {
             json item;
             return testsupport::WaitFor([&] { return (item = Finish(player)["menu_item"]).is_array(); }, 30s) &&
@@ -759,7 +760,7 @@ protected:
                 return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, 400, 700)).has_value();
             }, 30s))
             return false;
-        ClickAndWait(entry->first, entry->second);
+        testsupport::HoverAndClick(player, entry->first, entry->second);
         return true;
     }
 
