@@ -16,6 +16,7 @@
 #include "export/export_run.h"
 #include "export/grade_text.h"
 #include "platform/folders.h"
+#include "platform/regular_file_reader.h"
 #include "foundation/json_text.h"
 
 using nlohmann::json;
@@ -527,10 +528,14 @@ std::vector<std::string> ParseBurnInSpecText(const std::string& text, BurnInSpec
 }
 
 bool ReadJsonFile(const std::string& path, json& value, std::string* error) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) return false;
+    // Job and recipe files are named by scripts and requests: a FIFO or a
+    // device under the name must not hold the thread, nor a huge file its memory.
+    RegularFileReader reader;
+    if (!reader.Open(path) || reader.Size() > kMaxJsonFileBytes) return false;
+    std::string text(static_cast<std::size_t>(reader.Size()), '\0');
+    if (!reader.ReadExactAt(0, text.data(), text.size())) return false;
     try {
-        value = json::parse(stream);
+        value = json::parse(text);
     } catch (const json::exception& failure) {
         if (error) *error = "job file '" + path + "' is not valid JSON: " + failure.what();
         return false;

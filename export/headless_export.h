@@ -4,6 +4,7 @@
 // then exits with 0 (all exported), 1 (refused before anything ran) or 2 (an
 // export failed). Progress goes to standard output, refusals to standard
 // error, and one line of JSON sums the run up.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,8 +25,12 @@ bool ParseExportFlags(const std::vector<std::string>& arguments, const JobFileRe
 // not recognised.
 std::vector<std::string> ParseBurnInSpecText(const std::string& text, BurnInSpec& spec);
 
-// One JSON value from the file. False when it cannot be opened or holds no
-// valid JSON (then `error`, when given, says why).
+// The largest job or recipe file read.
+inline constexpr uint64_t kMaxJsonFileBytes = 16ull * 1024 * 1024;
+
+// One JSON value from the file. False when it is not a regular file (never
+// waiting on a FIFO), is larger than kMaxJsonFileBytes, cannot be read or
+// holds no valid JSON (then `error`, when given, says why).
 bool ReadJsonFile(const std::string& path, nlohmann::json& value, std::string* error = nullptr);
 
 // `arguments` are the program's own, the program name first.

@@ -1,5 +1,6 @@
 #include "foundation/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -346,4 +347,22 @@ std::u32string DecodeUtf8CodePoints(std::string_view text) {
         i += good ? static_cast<std::size_t>(length) : 1;
     }
     return points;
+}
+
+bool CopyWholeTextToBuffer(std::string_view text, char* buffer, std::size_t size) {
+    if (buffer == nullptr || text.size() + 1 > size) return false;
+    text.copy(buffer, text.size());
+    buffer[text.size()] = '\0';
+    return true;
+}
+
+void CopyTextToBufferAtCharacter(std::string_view text, char* buffer, std::size_t size) {
+    if (buffer == nullptr || size == 0) return;
+    std::size_t length = std::min(text.size(), size - 1);
+    // Back off continuation bytes (10xxxxxx) so that the cut falls before a
+    // character's lead byte, never inside the character.
+    if (length < text.size())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    text.copy(buffer, length);
+    buffer[length] = '\0';
 }

@@ -76,3 +76,12 @@ std::string UnescapeIllFormedPath(std::string_view text);
 std::u16string Utf8ToWide(std::string_view text);
 // The UTF-16 form of the text as little-endian bytes (two per unit).
 std::string Utf8ToUtf16LeBytes(std::string_view text);
+
+// ---- Fixed text buffers -----------------------------------------------------------
+
+// Copies the whole text and its terminating zero into the buffer of `size`
+// bytes; false, with the buffer untouched, when it does not fit.
+bool CopyWholeTextToBuffer(std::string_view text, char* buffer, std::size_t size);
+// Copies as much of the text as fits with its terminating zero, never
+// cutting inside a UTF-8 character (a buffer of 0 bytes is left alone).
+void CopyTextToBufferAtCharacter(std::string_view text, char* buffer, std::size_t size);

@@ -9,11 +9,11 @@ std::atomic<bool> toasts_enabled{true};
 
 }  // namespace
 
-void ToastQueue::Push(std::string text, const ToastColour& colour, double now) {
+void ToastQueue::Push(std::string text, const ToastColour& colour, double now, float duration) {
     ToastEntry entry;
     entry.text = std::move(text);
     entry.shown_at = now;
-    entry.duration = kDuration;
+    entry.duration = duration;
     entry.colour = colour;
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.push_back(std::move(entry));

@@ -26,7 +26,7 @@ public:
     static constexpr float kDuration = 4.0f;
 
     // Appends a notice raised at `now`.
-    void Push(std::string text, const ToastColour& colour, double now);
+    void Push(std::string text, const ToastColour& colour, double now, float duration = kDuration);
     // Removes every notice older than its duration at `now` (a notice exactly
     // its duration old stays for this frame); returns how many went.
     std::size_t RemoveExpired(double now);

@@ -49,10 +49,13 @@ FileReplaceResult Fail(FileReplaceResult result, FileReplaceFailure failure, int
     return result;
 }
 
-}  // namespace
 
-FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view contents,
-                                     FileAccess access, std::string_view temporary_suffix) {
+
+// Writes the temporary file, then puts it in place: renamed over the target,
+// or, when `replace` is off, linked under its name (which fails when a file
+// is already there) and the temporary name removed.
+FileReplaceResult WriteThenPlace(const std::string& path, std::string_view contents, FileAccess access,
+                                 std::string_view temporary_suffix, bool replace) {
     FileReplaceResult result;
     result.temporary_path = path + std::string(temporary_suffix);
     const char* temporary = result.temporary_path.c_str();
@@ -76,11 +79,22 @@ FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view c
         return Fail(std::move(result), FileReplaceFailure::WriteTemporary, error_number);
     }
 
-    if (::rename(temporary, path.c_str()) != 0) {
-        return Fail(std::move(result), FileReplaceFailure::ReplaceTarget, errno);
-    }
+    const int placed = replace ? ::rename(temporary, path.c_str()) : ::link(temporary, path.c_str());
+    if (placed != 0) return Fail(std::move(result), FileReplaceFailure::ReplaceTarget, errno);
+    if (!replace) ::unlink(temporary);
     SyncFolder(FolderOfPath(path));
     return result;
+}
+
+}  // namespace
+
+FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view contents,
+                                     FileAccess access, std::string_view temporary_suffix) {
+    return WriteThenPlace(path, contents, access, temporary_suffix, true);
+}
+
+FileReplaceResult CreateFileDurably(const std::string& path, std::string_view contents, FileAccess access) {
+    return WriteThenPlace(path, contents, access, ".tmp", false);
 }
 
 bool WriteFileInPlaceNoFollow(const std::string& path, std::string_view contents, std::string& error) {

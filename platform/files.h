@@ -31,6 +31,12 @@ FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view c
                                      FileAccess access = FileAccess::Shared,
                                      std::string_view temporary_suffix = ".tmp");
 
+// The same for a file that must not exist yet: the new file appears whole
+// under `path` or not at all, and a file already there (or a link) is never
+// replaced; that case fails as ReplaceTarget ("File exists").
+FileReplaceResult CreateFileDurably(const std::string& path, std::string_view contents,
+                                    FileAccess access = FileAccess::Shared);
+
 // Writes `contents` over the file at `path` in place (created when absent),
 // never through a symbolic link: a link planted under the name makes the
 // write fail instead of changing the file it points to. False with the

@@ -207,11 +207,17 @@ void SetNoteImagesBesideHook(NoteImagesBesideHook hook) {
     BesideHookSlot() = std::move(hook);
 }
 
-void HandNoteImagesBeside(std::vector<NoteAttachment> pictures, const std::string& playlist_path) {
+void HandNoteImagesBeside(std::vector<NoteAttachment> pictures, const std::string& playlist_path,
+                          NoteImagesCopied done) {
     NoteImagesBesideHook hook;
     {
         std::lock_guard lock(BesideHookMutex());
         hook = BesideHookSlot();
     }
-    if (hook && !pictures.empty()) hook(std::move(pictures), playlist_path);
+    if (hook && !pictures.empty()) {
+        hook(std::move(pictures), playlist_path, std::move(done));
+        return;
+    }
+    // Nothing copied: every picture the document names was not written.
+    if (done) done(hook ? 0 : static_cast<int32_t>(pictures.size()));
 }

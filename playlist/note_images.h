@@ -92,11 +92,15 @@ void SetNoteImagePathsHook(NoteImagePathsHook hook);
 void OfferNoteImagePaths(const std::vector<NoteImageCandidates>& images);
 
 // Where a saved playlist hands its pictures to be copied beside it: the
-// note-image store installs itself; without it nothing is copied.
+// note-image store installs itself; without it nothing is copied. `done`,
+// when given, hears how many pictures were not written once the copy ended
+// (on the copying thread); at once with 0 when there is nothing to copy.
+using NoteImagesCopied = std::function<void(int32_t not_written)>;
 using NoteImagesBesideHook =
-    std::function<void(std::vector<NoteAttachment> pictures, const std::string& playlist_path)>;
+    std::function<void(std::vector<NoteAttachment> pictures, const std::string& playlist_path, NoteImagesCopied done)>;
 void SetNoteImagesBesideHook(NoteImagesBesideHook hook);
-void HandNoteImagesBeside(std::vector<NoteAttachment> pictures, const std::string& playlist_path);
+void HandNoteImagesBeside(std::vector<NoteAttachment> pictures, const std::string& playlist_path,
+                          NoteImagesCopied done = {});
 
 void AddKnownNoteImagePaths(KnownNoteImagePaths& known, const std::string& sha256,
                             const std::vector<std::string>& paths);

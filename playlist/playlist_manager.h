@@ -170,6 +170,12 @@ public:
     // playlist and makes it the current playlist file. False when it could
     // not be written (the old file then stays) or does not read back.
     bool SaveToFile(const std::string& path);
+    // Hands the playlist on: writes it as a new file at `path` (never over a
+    // file already there) without making it the current playlist file, then
+    // copies its note images into the folder beside it; `done` hears how many
+    // were not found (on the copying thread). -1 when the file was not
+    // written (and `done` is not called), else 0.
+    int32_t ExportWithImages(const std::string& path, std::function<void(int32_t not_found)> done);
     // Every row, the current row, kept notes and framing guides.
     nlohmann::json ToJson() const;
 

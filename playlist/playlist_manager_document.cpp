@@ -277,3 +277,17 @@ bool PlaylistManager::SaveToFile(const std::string& path) {
     PlaylistUnsavedChanges().dirty = 0;
     return true;
 }
+
+int32_t PlaylistManager::ExportWithImages(const std::string& path, std::function<void(int32_t not_found)> done) {
+    if (path.empty()) return -1;
+    json root = ToJson();
+    if (paths_relative) WriteRowPathsRelative(root, FolderOfPath(path, false));
+    SetAttachmentFiles(root, path);
+    const FileReplaceResult written = CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept));
+    if (!written.Succeeded()) {
+        WriteDebugLog("[ExportWithImages] Could not write " + SanitizeUtf8(path) + ": " + written.error);
+        return -1;
+    }
+    HandNoteImagesBeside(NoteImagesOfPlaylist(*this), path, std::move(done));
+    return 0;
+}

@@ -8,7 +8,9 @@
 #include "app/automation/interface_commands.h"
 #include "app/automation/playback_health_report.h"
 #include "app/automation/scopes_commands.h"
+#include "app/loop/finish_review_flow.h"
 #include "app/loop/technical_check_overlay.h"
+#include "app/loop/viewer_watermark.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/automation/status_snapshot.h"
 #include "app/automation/window_snapshot.h"
@@ -170,6 +172,8 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                                                 {"local_idx", loop.session.pilot_local_row}};
                         answer["session_ui"] = SessionUiSnapshotJson();
+                        answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
+                        answer["watermark"] = ViewerWatermarkStateJson();
                         answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())

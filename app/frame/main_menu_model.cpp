@@ -109,7 +109,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Item("Save Playlist", MenuAction::kSavePlaylist, kMenuCommandSavePlaylist);
     w.Item("Save Playlist As...", MenuAction::kSavePlaylistAs);
-    w.Later("Export Playlist with Images...");
+    w.Item("Export Playlist with Images...", MenuAction::kExportPlaylistWithImages).enabled = has_rows;
     w.Item("Clear Playlist", MenuAction::kClearPlaylist).enabled = has_rows;
     w.Item("Export Frames / Movie...", MenuAction::kExportFramesMovie);
     w.Item("Export Notes as PDF...", MenuAction::kExportNotesPdf).enabled = has_rows;
@@ -117,7 +117,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item("Export Notes as HTML...", MenuAction::kExportNotesHtml).enabled = has_rows;
     w.Item("Tracker...", MenuAction::kOpenTracker);
     w.Item("Publish Notes to Tracker...", MenuAction::kPublishToTracker);
-    w.Later("Finish Review...");
+    w.Item("Finish Review...", MenuAction::kFinishReview).enabled = has_rows;
     w.Item(facts.open_tracker_playlist_label, MenuAction::kOpenTrackerPlaylist);
     w.Separator();
     w.Item("Open Terminal at Current Media", MenuAction::kOpenTerminal).enabled = has_rows;

@@ -13,7 +13,7 @@
 enum class MenuAction : int32_t {
     kNone = 0,
     kOpenFile, kOpenFolder, kOpenRecentMedia, kOpenRecentPlaylist, kRelinkMissingMedia,
-    kSavePlaylist, kSavePlaylistAs, kClearPlaylist, kOpenTerminal, kRevealMedia, kQuit,
+    kSavePlaylist, kSavePlaylistAs, kExportPlaylistWithImages, kClearPlaylist, kOpenTerminal, kRevealMedia, kQuit,
     kFitToWindow, kZoomOneToOne, kToggleFullScreen, kTogglePresentation,
     kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
     kToggleLoop, kToggleContinuous,
@@ -22,7 +22,7 @@ enum class MenuAction : int32_t {
     kOpenLogFolder,
     kPickVersion,  // `index`: the entry of the Versions menu
     kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
-    kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist,
+    kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist, kFinishReview,
     kUndoDrawings, kRedoDrawings,
     kInstallUpdate,
     kExportFramesMovie, kExportNotesPdf, kExportNotesCsv, kExportNotesHtml,

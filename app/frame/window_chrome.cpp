@@ -15,6 +15,7 @@
 #include "app/loop/framing_guides_view.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/export_windows.h"
+#include "app/loop/finish_review_flow.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/about_windows.h"
@@ -159,6 +160,7 @@ void CarryOutFileChoice(PlayerLoop& loop, const MenuChoice& choice) {
         case MenuAction::kRelinkMissingMedia: OpenRelinkWindow(); break;
         case MenuAction::kSavePlaylist: SavePlaylistNowOrChoose(dialogs, nullptr, false, nullptr); break;
         case MenuAction::kSavePlaylistAs: SavePlaylistAsDialog(dialogs); break;
+        case MenuAction::kExportPlaylistWithImages: ExportPlaylistWithImagesDialog(dialogs); break;
         case MenuAction::kClearPlaylist: ClearPlaylistAndCaches(); break;
         case MenuAction::kOpenTerminal: WithCurrentRowPath(OpenTerminalAt); break;
         case MenuAction::kRevealMedia: WithCurrentRowPath(OpenExplorerAt); break;
@@ -233,6 +235,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kOpenTracker: OpenTrackerWindow(false); break;
         case MenuAction::kPublishToTracker: OpenTrackerWindow(true); break;
         case MenuAction::kOpenTrackerPlaylist: OpenTrackerWindowAtPlaylist(); break;
+        case MenuAction::kFinishReview: StartFinishReview(PendingShotCount()); break;
         case MenuAction::kUndoDrawings: UndoDrawingsOnScreen(loop); break;
         case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop); break;
         case MenuAction::kExportFramesMovie: OpenExportWindow(); break;
@@ -295,6 +298,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         RecordLevelSwitch(out.level_switch);
         RecordWhatsNewMenuPlaces(out.drawn_rects);
         RecordExportMenuItem(out.drawn_rects);
+        RecordFinishReviewMenuItem(out.drawn_rects);
         CarryOutChoice(loop, chrome, out.choice);
         CarryOutWindowButtons(loop, out);
     }

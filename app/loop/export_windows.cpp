@@ -1,6 +1,7 @@
 #include "app/loop/export_windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,10 +20,12 @@
 #include "export/export_queue.h"
 #include "export/output_names.h"
 #include "foundation/sequence_frame_digits.h"
+#include "foundation/text.h"
 #include "media/decode/track_b_alignment.h"
 #include "platform/desktop.h"
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
+#include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"
 
@@ -73,7 +76,11 @@ void Browse(ExportForm& form) {
         },
         [](const DialogPaths& paths) {
             if (paths.empty()) return;
-            std::snprintf(State().form.output_text.data(), State().form.output_text.size(), "%s", paths.front().c_str());
+            std::array<char, 1024>& output = State().form.output_text;
+            // A cut path would name another file: the field keeps what it had.
+            if (!CopyWholeTextToBuffer(paths.front(), output.data(), output.size()))
+                ShowPlaylistNotice("The chosen path is longer than " + std::to_string(output.size() - 1) +
+                                   " bytes: the output stays as it was.");
         });
 }
 

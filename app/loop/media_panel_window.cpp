@@ -15,6 +15,8 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
+#include "app/loop/finish_review_flow.h"
+#include "app/loop/playlist_with_images.h"
 #include "app/loop/save_notes_close.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/window_layout.h"
@@ -65,6 +67,13 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
     hooks.current_playlist_file = CurrentPlaylistFile;
     hooks.save_playlist = [](const std::string& path) { return Playlist().SaveToFile(path); };
     hooks.show_notice = ShowPlaylistNotice;
+    hooks.export_with_images = [](const std::string& folder, const std::function<void(int32_t)>& report) {
+        ExportPlaylistWithImagesTo(folder, report);
+    };
+    hooks.post_notes_status = [](const std::string& text, int32_t level) {
+        WriteDebugLog(std::string(level > 0 ? "[Notes] warning: " : "[Notes] ") + text);
+        ShowPlaylistNotice(text);
+    };
     return hooks;
 }
 
@@ -247,6 +256,7 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectPanelHooks(loop, panel);
     ConnectReviewNotes(loop);
     ConnectSaveNotesClose(loop);
+    ConnectFinishReview(loop);
 }
 
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {

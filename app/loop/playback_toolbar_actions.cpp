@@ -130,6 +130,7 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
     model.rotation = draw.rotation;
     model.full_screen = FullScreen(hooks);
     model.watermark_on = hooks.watermark_on && hooks.watermark_on();
+    model.watermark_popover = hooks.watermark_popover;
     model.compare_on = state.ab_compare_on;
     model.pixel_aspect_mode = PixelAspectMode();
     model.pixel_aspect = ShownPixelAspect();

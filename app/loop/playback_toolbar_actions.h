@@ -41,6 +41,9 @@ struct PlaybackToolbarActionHooks {
     std::function<void(int32_t frame)> toggle_watermark;
     std::function<void()> open_watermark_settings;
     std::function<void(const ToolbarRect& button, int32_t frame)> place_watermark_button;
+    // Draws the watermark popover the button's right click opened, above
+    // the button's top-left corner; called by the button every frame.
+    std::function<void(float left, float top)> watermark_popover;
     // The paint bar link (absent when `paint_bar_linked` is empty or false).
     std::function<bool()> paint_bar_linked;
     std::function<bool()> paint_bar_shown;

@@ -1,5 +1,6 @@
 #include "app/loop/stream_capture.h"
 #include "app/loop/export_windows.h"
+#include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
 
 #include "app/loop/gpu_upkeep.h"
@@ -56,6 +57,8 @@
 #include "app/loop/track_b_keeping.h"
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/viewer_watermark.h"
+#include "app/loop/viewer_watermark_popover.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "playlist/note_images.h"
 #include "review/note_attachment_store.h"
@@ -713,7 +716,10 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.neighbour_row = [](int32_t step) { return NeighbourPlaylistIndex(step, true); };
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
-    hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
+    ConnectWatermarkButton(hooks);
+    hooks.watermark_popover = [&loop](float left, float top) {
+        ShowWatermarkPopover(left, top, loop.state.ui_scale, loop.state.current_frame);
+    };
     hooks.choose_track_b = AskVersionBFile;
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
@@ -863,6 +869,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     RunPaintCanvas(loop);
+    DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
@@ -1038,6 +1045,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
+    TickFinishReview();
     DrawExportWindows(loop);
     TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
     DrawPreferencesWindow(loop);

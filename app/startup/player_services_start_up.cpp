@@ -151,13 +151,7 @@ void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
 // The settings are read now; the RAM limit and the spill store follow them.
 void ApplyLoadedSettings(PlayerServicesOwner& owner) {
     LoadSessionConfig();
-    // The last close left a review unpublished: said once, and the record cleared.
-    const std::string unpublished = UnpublishedReminderText(PendingUnpublishedReview());
-    if (!unpublished.empty()) {
-        WriteDebugLog("[Session] " + unpublished);
-        ShowPlaylistNotice(unpublished);
-        PendingUnpublishedReview() = UnpublishedReview{};
-    }
+    // A review the last close left unpublished is reminded of by Finish Review's first tick.
     LivePreferences& preferences = Preferences();
     const int32_t largest = std::max(1, HardCeilingGiB());
     preferences.ram_limit_gb = std::clamp(

@@ -1,7 +1,8 @@
 #pragma once
 // The reminder of a review left unpublished: at close, how many rows still
 // hold notes or statuses not sent to the connected tracker site is recorded
-// in the session configuration; the next start warns of them once.
+// in the session configuration; the next start warns of them once
+// (TickFinishReview).
 #include <cstdint>
 #include <string>
 
@@ -17,7 +18,3 @@ struct UnpublishedCloseFacts {
 // Before the close steps: the count and playlist of what is left to send, or
 // an empty record when nothing is.
 void RecordUnpublishedReminder(const UnpublishedCloseFacts& facts, UnpublishedReview& record);
-
-// "Unpublished review: <count> row(s) ..." for a recorded review; empty when
-// there is nothing to remind.
-std::string UnpublishedReminderText(const UnpublishedReview& record);

@@ -11,6 +11,7 @@
 #include "export/export_source_resolution.h"
 #include "export/output_names.h"
 #include "export/video_encoders.h"
+#include "foundation/text.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -32,7 +33,7 @@ ExportForm NewExportForm() {
     form.job.audio = kAudioPcm;
     form.job.in = -1;
     form.job.out = -1;
-    std::snprintf(form.watermark_text.data(), form.watermark_text.size(), "%s", form.job.watermark.text.c_str());
+    CopyTextToBufferAtCharacter(form.job.watermark.text, form.watermark_text.data(), form.watermark_text.size());
     return form;
 }
 

@@ -9,6 +9,7 @@
 #include "export/dialogs/export_settings_grid.h"
 #include "export/dialogs/export_summaries.h"
 #include "export/export_preset_groups.h"
+#include "foundation/text.h"
 
 namespace {
 
@@ -145,8 +146,8 @@ void OpenSavePresetPopup(ExportForm& form, const ExportSettingsView& view) {
                         form.preset_index < static_cast<int32_t>(view.presets.size());
     form.preset_name.fill('\0');
     if (studio)
-        std::snprintf(form.preset_name.data(), form.preset_name.size(), "%s",
-                      view.presets[static_cast<std::size_t>(form.preset_index)].name.c_str());
+        CopyTextToBufferAtCharacter(view.presets[static_cast<std::size_t>(form.preset_index)].name,
+                                    form.preset_name.data(), form.preset_name.size());
     ImGui::OpenPopup(kSavePresetPopup);
 }
 

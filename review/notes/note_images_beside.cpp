@@ -119,7 +119,8 @@ int32_t CopyNoteImagesBeside(NoteAttachmentStore& store, const std::vector<NoteA
     return not_written;
 }
 
-void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::string& playlist_path) {
+void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::string& playlist_path,
+                           NoteImagesCopied done) {
     NoteAttachmentStore& store = TheNoteAttachmentStore();
     std::function<void(std::function<void()>)> runner;
     {
@@ -130,8 +131,13 @@ void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::stri
         std::lock_guard lock(Jobs().mutex);
         ++Jobs().pending;
     }
-    auto job = [&store, pictures = std::move(pictures), playlist_path] {
+    auto job = [&store, pictures = std::move(pictures), playlist_path, done = std::move(done)] {
         const int32_t not_written = CopyNoteImagesBeside(store, pictures, playlist_path);
+        if (done) {
+            done(not_written);
+            FinishJob();
+            return;
+        }
         std::function<void(int32_t)> report;
         {
             std::lock_guard lock(store.mutex);

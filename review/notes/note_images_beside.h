@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/note_attachment.h"
+#include "playlist/note_images.h"
 
 struct NoteAttachmentStore;
 
@@ -20,8 +21,10 @@ int32_t CopyNoteImagesBeside(NoteAttachmentStore& store, const std::vector<NoteA
                              const std::string& playlist_path);
 
 // Hands a copy job to the store's runner (run at once without one) and counts
-// it as pending until done; a shortfall goes to the store's reporter.
-void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::string& playlist_path);
+// it as pending until done; a shortfall goes to `done` when given, else to
+// the store's reporter.
+void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::string& playlist_path,
+                           NoteImagesCopied done);
 
 int32_t PendingNoteImageCopies();
 

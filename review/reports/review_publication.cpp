@@ -37,19 +37,47 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-// Removes the regular files and links directly in the folder, never what a
-// link points to; false (nothing removed) when it also holds a folder.
-bool ClearStagedFiles(const std::string& folder) {
+constexpr const char* kStagingMarker = ".dovrane-review-part";
+
+// A staging folder is ours to empty when it holds our marker or nothing at
+// all; a folder without the marker that holds anything is someone else's.
+bool StagingFolderIsOurs(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code error;
-    std::vector<fs::path> files;
+    bool empty = true;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const fs::file_status status = entry->symlink_status(error);
-        if (fs::is_directory(status)) return false;
-        files.push_back(entry->path());
+        if (entry->path().filename() == kStagingMarker) return true;
+        empty = false;
     }
+    return !error && empty;
+}
+
+// Deletes everything in the folder but the marker (sub-folders with what
+// they hold; links themselves, never what they point to), then the marker
+// and the folder; false when anything is left.
+bool RemoveStagingFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (entry->path().filename() != kStagingMarker) entries.push_back(entry->path());
     if (error) return false;
-    for (const fs::path& file : files) fs::remove(file, error);
+    bool all_gone = true;
+    for (const fs::path& entry : entries) {
+        std::error_code removed;
+        fs::remove_all(entry, removed);
+        if (removed) all_gone = false;
+    }
+    if (!all_gone) return false;
+    fs::remove(fs::path(folder) / kStagingMarker, error);
+    return fs::remove(folder, error) && !error;
+}
+
+bool CreateStagingMarker(const std::string& folder) {
+    const std::string marker = folder + "/" + kStagingMarker;
+    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
 }
 
@@ -80,16 +108,14 @@ bool ReviewExportProgress::PreparePart() {
     std::error_code error;
     fs::create_directories(target_, error);
     if (!fs::is_directory(target_, error)) return false;
-    // A staging folder left by an interrupted close holds only files we wrote:
-    // those are cleared. Anything else under that name (a file, a link, a
-    // folder holding folders) is someone else's and is left alone.
+    // A staging folder left by an interrupted export carries our marker (or
+    // is empty): it is emptied and made anew. Anything else under that name
+    // (a file, a link, a folder of someone else's) is left alone.
     const fs::file_status status = fs::symlink_status(staging_, error);
     if (fs::exists(status)) {
-        if (!fs::is_directory(status) || !ClearStagedFiles(staging_)) return false;
-        fs::remove(staging_, error);
-        if (error) return false;
+        if (!fs::is_directory(status) || !StagingFolderIsOurs(staging_) || !RemoveStagingFolder(staging_)) return false;
     }
-    if (!fs::create_directory(staging_, error) || error) return false;
+    if (!fs::create_directory(staging_, error) || error || !CreateStagingMarker(staging_)) return false;
     std::lock_guard lock(mutex_);
     if (closed_) return false;
     staging_ready_ = true;
@@ -202,6 +228,9 @@ void ReviewExportProgress::Publish() {
             else WriteDebugLog("[ReviewDir] cannot move " + name + " into " + target_);
         }
         SyncFolder(target_);
+        // Without its marker, a folder that keeps unmoved files is refused by
+        // a later export rather than emptied.
+        ::unlink((staging_ + "/" + kStagingMarker).c_str());
         if (moved.size() == staged.size()) ::rmdir(staging_.c_str());  // only when nothing is left in it
     }
     {

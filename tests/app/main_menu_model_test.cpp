@@ -57,7 +57,8 @@ TEST(MainMenuModelTest, SevenMenusInOrderWithoutDeadClicks) {
     EXPECT_TRUE(Find(menus, "File", "Export Frames / Movie...")->enabled);
     EXPECT_TRUE(Find(menus, "File", "Export Notes as PDF...")->enabled);
     EXPECT_FALSE(Find(BuildMainMenus(MainMenuFacts{}), "File", "Export Notes as CSV...")->enabled) << "no rows";
-    EXPECT_FALSE(Find(menus, "File", "Finish Review...")->enabled);
+    EXPECT_TRUE(Find(menus, "File", "Finish Review...")->enabled);
+    EXPECT_FALSE(Find(BuildMainMenus(MainMenuFacts{}), "File", "Finish Review...")->enabled) << "no rows";
     EXPECT_FALSE(Find(menus, "Edit", "Undo")->enabled);
 }
 

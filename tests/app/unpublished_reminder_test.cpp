@@ -1,4 +1,4 @@
-// What the close records of a review left unpublished, and the start's warning.
+// What the close records of a review left unpublished.
 #include <gtest/gtest.h>
 
 #include "app/startup/unpublished_reminder.h"
@@ -18,13 +18,6 @@ TEST(UnpublishedReminder, RecordsWhatIsLeftClearsWhenNothingIsAndKeepsItForSingl
 
     RecordUnpublishedReminder({false, false, 0, "/reviews/day1.qjl"}, record);
     EXPECT_EQ(record, UnpublishedReview{}) << "nothing left to send, or no site connected";
-}
-
-TEST(UnpublishedReminder, TheStartWarnsWithTheCount) {
-    EXPECT_EQ(UnpublishedReminderText({}), "");
-    EXPECT_EQ(UnpublishedReminderText({1, ""}), "Unpublished review: 1 row still holds notes or statuses not sent to the tracker");
-    EXPECT_EQ(UnpublishedReminderText({4, "/r/a.qjl"}),
-              "Unpublished review: 4 rows still hold notes or statuses not sent to the tracker (/r/a.qjl)");
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
 #include "export/headless_export.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -66,6 +72,33 @@ TEST(HeadlessFlags, BurnInTextSetsSlotsScaleAndBackground) {
     EXPECT_FALSE(parsed.job.burn_in_spec.background);
     EXPECT_FLOAT_EQ(parsed.job.burn_in_spec.scale, 4.0f);
     EXPECT_TRUE(parsed.job.burn_in_spec_given);
+}
+
+}  // namespace
+
+namespace {
+
+// Job and recipe files come from scripts: only a regular file of at most
+// 16 MiB is read, and a FIFO under the name is refused at once.
+TEST(ReadJsonFileTest, ReadsRegularFilesAndRefusesFifosAndHugeFilesWithoutWaiting) {
+    testsupport::TempDir dir;
+    testsupport::WriteWholeFile(dir / "recipe.json", R"({"outputs": []})");
+    nlohmann::json value;
+    ASSERT_TRUE(ReadJsonFile((dir / "recipe.json").string(), value));
+    EXPECT_TRUE(value.contains("outputs"));
+
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    auto fifo = std::async(std::launch::async, [&] {
+        nlohmann::json ignored;
+        return ReadJsonFile((dir / "fifo.json").string(), ignored);
+    });
+    ASSERT_EQ(fifo.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "a FIFO held the reader";
+    EXPECT_FALSE(fifo.get());
+
+    testsupport::WriteWholeFile(dir / "huge.json", "{}");
+    std::filesystem::resize_file(dir / "huge.json", kMaxJsonFileBytes + 1);
+    EXPECT_FALSE(ReadJsonFile((dir / "huge.json").string(), value));
+    EXPECT_FALSE(ReadJsonFile((dir / "absent.json").string(), value));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -169,6 +171,30 @@ TEST(TextUnicode, Utf8ToWideAndLittleEndianBytes) {
     EXPECT_EQ(Utf8ToUtf16LeBytes(""), "");
     EXPECT_EQ(Utf8ToUtf16LeBytes("A\xC3\xA9\xF0\x9F\x98\x80"),
               Bytes({'A', 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextBuffers, AWholeCopyFitsOrLeavesTheBufferAndACutNeverSplitsACharacter) {
+    std::array<char, 8> buffer{};
+    EXPECT_TRUE(CopyWholeTextToBuffer("1234567", buffer.data(), buffer.size()));
+    EXPECT_STREQ(buffer.data(), "1234567");
+    EXPECT_FALSE(CopyWholeTextToBuffer("12345678", buffer.data(), buffer.size())) << "no room for the zero";
+    EXPECT_STREQ(buffer.data(), "1234567") << "the old value is kept";
+
+    // "caf\xC3\xA9s" is 6 bytes; a buffer of 5 holds "caf" (the two-byte é does not fit whole).
+    std::array<char, 5> small{};
+    CopyTextToBufferAtCharacter("caf\xC3\xA9s", small.data(), small.size());
+    EXPECT_STREQ(small.data(), "caf");
+    std::array<char, 6> enough{};
+    CopyTextToBufferAtCharacter("caf\xC3\xA9s", enough.data(), enough.size());
+    EXPECT_STREQ(enough.data(), "caf\xC3\xA9");
+    CopyTextToBufferAtCharacter("\xE2\x82\xAC\xE2\x82\xAC", small.data(), small.size());
+    EXPECT_STREQ(small.data(), "\xE2\x82\xAC") << "a three-byte character is never halved";
+    CopyTextToBufferAtCharacter("ok", small.data(), small.size());
+    EXPECT_STREQ(small.data(), "ok");
 }
 
 }  // namespace

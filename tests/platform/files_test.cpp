@@ -139,3 +139,25 @@ TEST(WriteFileInPlaceNoFollowTest, WritesFilesButNeverThroughALink) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(testsupport::ReadWholeFile(target), "untouched");
 }
+
+namespace {
+
+TEST(CreateFileDurably, WritesANewFileAndNeverReplacesOneOrFollowsALink) {
+    TempDir dir;
+    const fs::path fresh = dir / "new.qjl";
+    EXPECT_TRUE(CreateFileDurably(fresh.string(), "first").Succeeded());
+    EXPECT_EQ(ReadWholeFile(fresh), "first");
+    EXPECT_FALSE(fs::exists(dir / "new.qjl.tmp"));
+
+    const FileReplaceResult again = CreateFileDurably(fresh.string(), "second");
+    EXPECT_EQ(again.failure, FileReplaceFailure::ReplaceTarget);
+    EXPECT_EQ(ReadWholeFile(fresh), "first") << "a file already there is kept";
+    EXPECT_FALSE(fs::exists(dir / "new.qjl.tmp"));
+
+    WriteWholeFile(dir / "target", "kept");
+    fs::create_symlink(dir / "target", dir / "link.qjl");
+    EXPECT_FALSE(CreateFileDurably((dir / "link.qjl").string(), "through").Succeeded());
+    EXPECT_EQ(ReadWholeFile(dir / "target"), "kept");
+}
+
+}  // namespace

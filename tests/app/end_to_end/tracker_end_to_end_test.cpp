@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/tracker_events.h"
 #include "tests/fakes/fake_kitsu_site.h"
@@ -748,7 +749,7 @@ TEST_F(TrackerEndToEnd, AReviewLeftUnpublishedIsRecalledOnceAtTheNextStart) {
     }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     Quit(*player);
 
-    const std::string reminder = "[Session] Unpublished review: 1 row still holds";
+    const std::string reminder = "[Review] the last close left the review unpublished: reminded";
     auto again = Start();
     EXPECT_TRUE(testsupport::WaitFor([&] { return again->Log().find(reminder) != std::string::npos; }, 30s))
         << again->Log();
@@ -757,4 +758,118 @@ TEST_F(TrackerEndToEnd, AReviewLeftUnpublishedIsRecalledOnceAtTheNextStart) {
     AskOk(*third, {{"cmd", "status"}});
     EXPECT_EQ(third->Log().find(reminder), std::string::npos) << "said once";
     Quit(*third);
+// Finish Review against the site, as a suite of its own: the decided row is
+// published from the File menu's entry, a close with a decision still to
+// send asks first, and the next start reminds of what was left.
+class FinishReviewTrackerEndToEnd : public TrackerEndToEnd {
+protected:
+    static json Finish(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("finish_review", json::object());
+    }
+
+    // The window's menu bar, wherever the display placed the window.
+    static testsupport::Box MenuBarBox() {
+        const auto window = testsupport::WindowBox();
+        return window ? testsupport::Box{window->x, window->y, 400, 30} : testsupport::Box{0, 0, 400, 30};
+    }
+
+    // File, then the entry named by `word` where the screen shows it; the
+    // "Finish Review..." entry by the rectangle the menu reported.
+    bool ChooseFromFileMenu(PlayerProcess& player, const std::string& word) {
+        std::optional<std::pair<int, int>> file_menu, entry;
+        if (!testsupport::WaitFor([&] {
+                return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value();
+            }, 30s))
+            return false;
+        testsupport::HoverAndClick(player, file_menu->first, file_menu->second);
+        if (word == "Finish") {
+            json item;
+            return testsupport::WaitFor([&] { return (item = Finish(player)["menu_item"]).is_array(); }, 30s) &&
+                   ClickRect(item);
+        }
+        if (!testsupport::WaitFor([&] {
+                return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, 400, 700)).has_value();
+            }, 30s))
+            return false;
+        testsupport::HoverAndClick(player, entry->first, entry->second);
+        return true;
+    }
+
+    bool ClickFinishButton(PlayerProcess& player, const std::string& label, const char* where = "buttons") {
+        json state;
+        if (!testsupport::WaitFor([&] {
+                state = Finish(player);
+                const json& holder = std::string(where) == "buttons" ? state : state["close_question"];
+                return holder.is_object() && holder["buttons"].contains(label);
+            }, 30s)) {
+            ADD_FAILURE() << "no button " << label << ": " << state.dump();
+            return false;
+        }
+        // The dialog sizes itself on its first frames: its buttons are where a later frame drew them.
+        if (!testsupport::WaitForDrawnFrames(player, 3)) return false;
+        state = Finish(player);
+        const json& holder = std::string(where) == "buttons" ? state : state["close_question"];
+        const json rect = holder.is_object() ? holder["buttons"][label] : json();
+        const auto window = testsupport::WindowBox();
+        // A button that closes the player is not followed by drawn frames.
+        const bool clicked = rect.is_array() && window &&
+                             testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                                  window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        EXPECT_TRUE(clicked) << label << ": " << state.dump();
+        return clicked;
+    }
+
+};
+
+TEST_F(FinishReviewTrackerEndToEnd, PublishesTheDecidedRowAsksAtCloseAndRemindsAtTheNextStart) {
+    GiveReviewerName();
+    auto player = Start();
+    ConnectToSite(*player);
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
+    saved["playlist"][0]["notes"] = "Warm up the key light";
+    saved["playlist"][0]["status"] = 1;
+    LoadDocument(*player, "review.qjl", saved);
+
+    ASSERT_TRUE(ChooseFromFileMenu(*player, "Finish")) << Finish(*player).dump();
+    ASSERT_TRUE(ClickFinishButton(*player, "Publish Anyway")) << "one row has no decision";
+    const json finished = AwaitEvent(*player, events_, "review-finished");
+    EXPECT_EQ(finished, (json{{"event", "review-finished"}, {"published", true}, {"notes", 1}, {"statuses", 1},
+                              {"not_linked", 0}}))
+        << player->Log();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
+    json state;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (state = Finish(*player))["text"] == "Review published: 1 note, 1 status"; },
+                                     30s))
+        << state.dump();
+    EXPECT_EQ(state["stage"], "published");
+    ASSERT_TRUE(ClickFinishButton(*player, "Keep Working"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Finish(*player)["stage"] == "idle"; }, 30s));
+
+    // The second shot decided after the publication: closing asks first.
+    saved["playlist"][0]["notes"] = "Warm up the key light, and the fill";
+    LoadDocument(*player, "review.qjl", saved);
+    ASSERT_TRUE(ChooseFromFileMenu(*player, "Quit"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (state = Finish(*player))["close_question"].is_object(); }, 30s))
+        << state.dump() << player->Log();
+    EXPECT_EQ(state["close_question"]["text"], "This review has 1 unpublished note or status.");
+    EXPECT_TRUE(state["close_question"]["buttons"].contains("Publish and Close"));
+    ASSERT_TRUE(ClickFinishButton(*player, "Close Without Publishing", "close_question"));
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+
+    // The next start reminds of it once; "Publish and Close" then sends it
+    // and the player closes by itself.
+    auto again = Start();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(state = Finish(*again))["reminder"].get<std::string>().empty(); },
+                                     30s));
+    EXPECT_EQ(state["reminder"], "Unpublished review: 1 note or status of review was not sent.");
+    ConnectToSite(*again);
+    LoadDocument(*again, "review.qjl", saved);
+    ASSERT_TRUE(ChooseFromFileMenu(*again, "Quit"));
+    ASSERT_TRUE(ClickFinishButton(*again, "Publish and Close", "close_question"));
+    EXPECT_EQ(again->WaitForExit(60s), std::optional<int>(0)) << again->Log();
+    EXPECT_EQ(site_->Comments().size(), 2u);
+    EXPECT_EQ(ReadJsonOr(Profile("session_config.json")).value("unpublished_review", json()), json())
+        << "nothing was left to remind of";
 }

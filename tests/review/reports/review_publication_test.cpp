@@ -72,22 +72,37 @@ TEST(ReviewPublication, WritesThatFailLeaveNothingBehind) {
     fs::create_directories(target + ".part/a.jpg/held");  // the name is taken by a folder
     EXPECT_FALSE(publication->WritePicture(0, "jpeg"));
     for (const auto& entry : fs::directory_iterator(target + ".part"))
-        EXPECT_EQ(entry.path().filename(), "a.jpg") << "no temporary file is left";
+        EXPECT_TRUE(entry.path().filename() == "a.jpg" || entry.path().filename() == ".dovrane-review-part")
+            << "no temporary file is left: " << entry.path();
     publication->MarkFinished();
     publication->Publish();
     EXPECT_EQ(Missing(publication->Summary()), (std::vector<std::string>{"a.jpg not written"}));
 
-    // A staging folder left by an interrupted close is cleared; one holding a
-    // folder of its own is not ours, and is left as it is.
-    fs::create_directories(dir / "again.part");
+    // A staging folder left by an interrupted export carries the marker: it
+    // is emptied (sub-folders too, links without what they point to) and made
+    // anew with a fresh marker. An empty one is reused.
+    fs::create_directories(dir / "again.part" / "sub");
+    std::ofstream(dir / "again.part" / ".dovrane-review-part");
     std::ofstream(dir / "again.part" / "old.jpg") << "left over";
+    std::ofstream(dir / "outside.jpg") << "not ours";
+    fs::create_symlink(dir / "outside.jpg", dir / "again.part" / "link.jpg");
     publication = MakeReviewExportProgress((dir / "again").string());
     EXPECT_TRUE(publication->PreparePart());
     EXPECT_FALSE(fs::exists(dir / "again.part" / "old.jpg"));
-    fs::create_directories(dir / "kept.part" / "someone's");
+    EXPECT_FALSE(fs::exists(dir / "again.part" / "sub"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "again.part" / "link.jpg")));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "outside.jpg"), "not ours");
+    EXPECT_TRUE(fs::exists(dir / "again.part" / ".dovrane-review-part"));
+    fs::create_directories(dir / "empty.part");
+    EXPECT_TRUE(MakeReviewExportProgress((dir / "empty").string())->PreparePart());
+
+    // Without the marker a folder that holds anything is someone else's,
+    // files alone included, and is left as it is.
+    fs::create_directories(dir / "kept.part");
+    std::ofstream(dir / "kept.part" / "theirs.jpg") << "keep me";
     publication = MakeReviewExportProgress((dir / "kept").string());
     EXPECT_FALSE(publication->PreparePart());
-    EXPECT_TRUE(fs::exists(dir / "kept.part" / "someone's"));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "kept.part" / "theirs.jpg"), "keep me");
 
     // A folder that cannot be made: nothing is staged, every slot is "not written".
     std::ofstream(dir / "blocked") << "a file";

@@ -1,0 +1,39 @@
+#pragma once
+// Finish Review in the running player: the one state, its start from the
+// menu, the banner and the notes views, the actions carried out on the
+// playlist, the tracker and the notes files, the per-frame tick with the
+// close question and the start-up reminder, and the automation report.
+// Main thread only.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/item_rect.h"
+
+struct PlayerLoop;
+
+// Fills the close guard of the tick upkeep; the loop must outlive the player's run.
+void ConnectFinishReview(PlayerLoop& loop);
+
+// Rows whose decision is Pending, counted under the playlist's row mutex.
+int32_t PendingShotCount();
+// Starts (or brings back) Finish Review; `undecided_shots` the Pending rows
+// the caller counted (PendingShotCount).
+void StartFinishReview(int32_t undecided_shots);
+// Once per interface frame, after the tracker window is drawn.
+void TickFinishReview();
+
+// The banner "Every shot has a decision." for the Essential transport panel:
+// drawn above `bottom`, centred between `left` and `right`, while
+// notifications are on, every shot has a decision, Finish Review is idle
+// and the user did not dismiss it since that last became true. Its button
+// starts Finish Review.
+void ShowFinishReviewBanner(float left, float right, float bottom, float scale);
+
+// The "Finish Review..." menu item's rectangle as the menu bar drew it.
+void RecordFinishReviewMenuItem(const std::map<std::string, ItemRect>& drawn);
+
+// The "finish_review" member of the "status" reply's "ui_level_ui".
+nlohmann::json FinishReviewStateJson();

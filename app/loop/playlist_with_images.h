@@ -1,0 +1,15 @@
+#pragma once
+// "Export Playlist with Images": the playlist written into a chosen folder
+// as a new file named after the open playlist, its note images beside it.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+// Writes the file and starts the copy of its images; `report` hears how many
+// images were not found (from the copying thread). The result record:
+// {"cmd": "export-playlist-with-images", "status": "ok", "path"} or
+// "status": "error" with "reason".
+nlohmann::json ExportPlaylistWithImagesTo(const std::string& folder,
+                                          const std::function<void(int32_t missing)>& report);

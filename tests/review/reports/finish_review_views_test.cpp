@@ -1,0 +1,109 @@
+// The Finish Review dialog, banner and close question drawn headless: which
+// texts and buttons each stage shows, and the gestures they report.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "review/reports/finish_review_views.h"
+#include "tests/ui/headless_frame.h"
+
+namespace {
+
+ImVec2 CentreOf(const ItemRect& rect) { return ImVec2((rect.min_x + rect.max_x) / 2, (rect.min_y + rect.max_y) / 2); }
+
+// Draws the dialog for a few frames (a modal settles over two) and answers the last output.
+FinishReviewDialogOutput Settled(testsupport::HeadlessFrames& frames, const FinishReviewDialogModel& model,
+                                 int count = 3) {
+    FinishReviewDialogOutput out;
+    for (int i = 0; i < count; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawFinishReviewDialog(model); });
+    return out;
+}
+
+// Presses and releases the left button at the point, the dialog drawn each frame.
+FinishReviewDialogOutput ClickDialog(testsupport::HeadlessFrames& frames, const FinishReviewDialogModel& model,
+                                     ImVec2 at) {
+    FinishReviewDialogOutput out;
+    frames.Step(at, false, [&] { out = DrawFinishReviewDialog(model); });
+    frames.Step(at, true, [&] { out = DrawFinishReviewDialog(model); });
+    frames.Step(at, false, [&] { out = DrawFinishReviewDialog(model); });
+    return out;
+}
+
+TEST(FinishReviewDialogView, EachStageShowsItsTextAndButtons) {
+    testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+    FinishReviewDialogModel model;
+    model.stage = FinishReviewStage::Published;
+    model.notes_published = 1;
+    model.statuses_published = 2;
+    model.not_linked = 2;
+    model.site_name = "studio";
+    FinishReviewDialogOutput out = Settled(frames, model);
+    ASSERT_TRUE(out.visible);
+    EXPECT_EQ(out.shown_text, "Review published: 1 note, 2 statuses \u00b7 2 shots not linked to studio were not sent");
+    for (const char* label : {"Close Player", "Keep Working", "Export as PDF", "Export as CSV", "Export as HTML"})
+        EXPECT_TRUE(out.buttons.count(label)) << label;
+    out = ClickDialog(frames, model, CentreOf(out.buttons["Export as CSV"]));
+    EXPECT_EQ(out.export_choice, 1);
+
+    model.not_linked = 0;
+    out = Settled(frames, model);
+    EXPECT_FALSE(out.buttons.count("Export as PDF")) << "every shot was linked";
+
+    model.stage = FinishReviewStage::ExportOffer;
+    model.save_state = kFinishReviewSaving;
+    out = Settled(frames, model);
+    EXPECT_EQ(out.shown_text, "Choose where to save the review.");
+    EXPECT_TRUE(out.buttons.empty());
+
+    model.stage = FinishReviewStage::WaitingNoteTakers;
+    model.waiting_acknowledged = true;
+    out = Settled(frames, model);
+    EXPECT_FALSE(out.visible) << "the wait hides the dialog";
+}
+
+TEST(FinishReviewDialogView, ANameOfBlanksKeepsContinueDisabled) {
+    testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+    std::array<char, 128> name{};
+    std::strcpy(name.data(), "   ");
+    FinishReviewDialogModel model;
+    model.stage = FinishReviewStage::AskName;
+    model.publish_target = true;
+    model.reviewer_name = &name;
+    FinishReviewDialogOutput out = Settled(frames, model);
+    ASSERT_TRUE(out.buttons.count("Continue"));
+    EXPECT_FALSE(ClickDialog(frames, model, CentreOf(out.buttons["Continue"])).continue_name);
+    std::strcpy(name.data(), "Ana");
+    out = Settled(frames, model);
+    EXPECT_TRUE(ClickDialog(frames, model, CentreOf(out.buttons["Continue"])).continue_name);
+}
+
+TEST(FinishReviewBannerView, DrawsAboveTheBottomAndReportsItsButtons) {
+    testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+    FinishReviewBannerOutput out;
+    const FinishReviewBannerModel model{100.0f, 1100.0f, 600.0f, true};
+    for (int i = 0; i < 3; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawFinishReviewBanner(model, 1.0f); });
+    ASSERT_TRUE(out.banner.drawn && out.finish_button.drawn && out.dismiss_button.drawn);
+    EXPECT_NEAR((out.banner.min_x + out.banner.max_x) / 2, 600.0f, 1.0f) << "centred between left and right";
+    EXPECT_NEAR(out.banner.max_y, 592.0f, 1.0f) << "8 pixels above the bottom";
+    const ImVec2 at = CentreOf(out.finish_button);
+    bool finished = false;
+    for (const bool down : {false, true, false})
+        frames.Step(at, down, [&] { finished = DrawFinishReviewBanner(model, 1.0f).finish || finished; });
+    EXPECT_TRUE(finished);
+    FinishReviewBannerOutput hidden;
+    frames.Step(ImVec2(-1, -1), false, [&] { hidden = DrawFinishReviewBanner({0, 0, 0, false}, 1.0f); });
+    EXPECT_FALSE(hidden.banner.drawn);
+}
+
+TEST(CloseQuestionView, OnlyDraftsOfferNoPublishAndClose) {
+    testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+    CloseQuestionOutput out;
+    frames.Step(ImVec2(-1, -1), false, [&] { out = DrawCloseQuestionView({0, 2, true}); });
+    for (int i = 0; i < 2; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawCloseQuestionView({0, 2, false}); });
+    ASSERT_TRUE(out.shown);
+    EXPECT_EQ(out.drafts_text, "2 dictated drafts not validated.");
+    EXPECT_FALSE(out.buttons.count("Publish and Close"));
+    EXPECT_TRUE(out.buttons.count("Close Without Publishing") && out.buttons.count("Cancel"));
+}
+
+}  // namespace
