@@ -758,6 +758,8 @@ TEST_F(TrackerEndToEnd, AReviewLeftUnpublishedIsRecalledOnceAtTheNextStart) {
     AskOk(*third, {{"cmd", "status"}});
     EXPECT_EQ(third->Log().find(reminder), std::string::npos) << "said once";
     Quit(*third);
+}
+
 // Finish Review against the site, as a suite of its own: the decided row is
 // published from the File menu's entry, a close with a decision still to
 // send asks first, and the next start reminds of what was left.
