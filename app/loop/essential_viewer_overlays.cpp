@@ -1,0 +1,155 @@
+// The context line and the toolbar over the Essential viewer.
+#include <mutex>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/loop/colour_panel_tab.h"
+#include "app/loop/essential_panels.h"
+#include "app/loop/essential_panels_state.h"
+#include "app/loop/player_loop.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows_versions.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/shot_groups.h"
+#include "review/annotations/paint_settings.h"
+#include "session/session_participants.h"
+#include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "ui/command_table.h"
+#include "ui/command_triggers.h"
+
+namespace {
+
+int32_t OverlayCommandNamed(const std::string& name) {
+    for (const auto& [id, text] : CommandTable())
+        if (text == name) return id;
+    return -1;
+}
+
+void PressOverlayCommand(const char* name) {
+    const int32_t id = OverlayCommandNamed(name);
+    if (id >= 0) PressCommand(id);
+}
+
+const char* ToolCommandOf(int32_t kind) {
+    switch (kind) {
+        case -1: return "Tool: Select";
+        case 0: return "Tool: Brush";
+        case 1: return "Tool: Text";
+        case 2: return "Tool: Arrow";
+        case 3: return "Tool: Shape";
+        case 5: return "Toggle Eraser Tool";
+        default: return "Tool: Laser Pointer";
+    }
+}
+
+std::string RowFileStem(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+// The row's context: shot and version from its shot group, else its own
+// names, sequence and department from the group unless they are the board's
+// placeholders, then the tracker's shot, task and artist where set.
+ShotContext ContextOfRow(int32_t row, std::vector<std::string>& versions, int32_t& position) {
+    ShotContext context;
+    versions.clear();
+    position = -1;
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return context;
+    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    context.shot = item.display_name.empty() ? RowFileStem(item.path) : item.display_name;
+    context.version = item.version_label;
+    if (const ShotGroup* group = ShotGroupOfRow(row, position)) {
+        versions = group->display_labels;
+        if (!group->shot_name.empty()) context.shot = group->shot_name;
+        if (position >= 0 && static_cast<size_t>(position) < group->labels.size())
+            context.version = group->labels[static_cast<size_t>(position)];
+        if (!group->HasDefaultNames()) {
+            context.sequence = group->sequence_name;
+            context.department = group->department_name;
+        }
+    }
+    if (!item.x_tracking.shot_name.empty()) context.shot = item.x_tracking.shot_name;
+    if (!item.x_tracking.task.empty()) context.department = item.x_tracking.task;
+    context.artist = item.x_tracking.artist;
+    return context;
+}
+
+float DrawContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
+    const int32_t row = CurrentRowIndex();
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return 0.0f;
+    EssentialContextLineModel model;
+    model.scale = loop.state.ui_scale;
+    model.x = position.x;
+    model.y = position.y;
+    model.width = width;
+    model.context = ContextOfRow(row, model.versions, model.current_version);
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    drawn.context_line = DrawEssentialContextLine(model);
+    drawn.context_frame = ImGui::GetFrameCount();
+    if (drawn.context_line.chosen_version >= 0) {
+        int32_t current = -1;
+        if (const ShotGroup* group = ShotGroupOfRow(row, current)) {
+            VersionSwitchHooks hooks;
+            hooks.load_row = RowLoader(loop, false);
+            PickShotGroupVersion(*group, drawn.context_line.chosen_version, current, hooks);
+        }
+    }
+    return drawn.context_line.line.drawn ? drawn.context_line.line.max_y - drawn.context_line.line.min_y : 0.0f;
+}
+
+void DrawViewMenu() {
+    if (ImGui::MenuItem("Fullscreen"))
+        PressCommand(kCommandToggleFullscreen);
+    if (ImGui::MenuItem("Presentation Mode")) PressCommand(kCommandTogglePresentation);
+}
+
+void DrawCompareMenu(PlayerLoop& loop) {
+    if (ImGui::MenuItem("A/B Compare", nullptr, loop.state.ab_compare_on)) PressOverlayCommand("Toggle A/B Compare Mode");
+    if (ImGui::MenuItem("Wipe")) PressCommand(kCommandWipeView);
+    if (ImGui::MenuItem("Difference")) PressCommand(kCommandDifferenceView);
+}
+
+EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size, float top) {
+    EssentialToolbarModel model;
+    model.scale = loop.state.ui_scale;
+    model.centre_x = viewer_position.x + viewer_size.x / 2.0f;
+    model.top_y = top;
+    model.current_tool = loop.state.paint_tool;
+    const SessionState& session = loop.session;
+    model.may_draw = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    model.picture_available = Playlist().size() > 0 || loop.facts.playable_count > 0;
+    model.onion_on = PaintTools().onion_on;
+    model.onion_before = Preferences().onion_skin.before;
+    model.onion_after = Preferences().onion_skin.after;
+    model.compare_on = loop.state.ab_compare_on;
+    model.before_after_on = ColourPanel().before_after;
+    for (size_t i = 0; i < kToolbarToolNames.size(); ++i) model.tool_tooltips[i] = kToolbarToolNames[i];
+    model.view_menu = [] { DrawViewMenu(); };
+    model.compare_menu = [&loop] { DrawCompareMenu(loop); };
+    return model;
+}
+
+void ApplyToolbar(const EssentialToolbarOutput& out) {
+    if (out.tool_chosen != -2) PressOverlayCommand(ToolCommandOf(out.tool_chosen));
+    if (out.onion_pressed) PressOverlayCommand("Paint: Onion Skin On / Off");
+    if (out.compare_pressed) PressOverlayCommand("Toggle A/B Compare Mode");
+    if (out.before_after_pressed) ColourPanel().before_after = !ColourPanel().before_after;
+}
+
+}  // namespace
+
+void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size) {
+    if (InterfaceLevel() != kInterfaceEssential) return;
+    if (ImGui::GetTopMostPopupModal() != nullptr) return;
+    const float line = DrawContextLineFor(loop, viewer_position, viewer_size.x);
+    const EssentialToolbarModel model = ToolbarModelOf(loop, viewer_position, viewer_size, viewer_position.y + line);
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    drawn.toolbar = DrawEssentialToolbarView(model);
+    drawn.toolbar_frame = ImGui::GetFrameCount();
+    ApplyToolbar(drawn.toolbar);
+}
