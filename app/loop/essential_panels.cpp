@@ -5,12 +5,14 @@
 
 #include <imgui.h>
 
+#include "app/loop/colour_panel_tab.h"
 #include "app/loop/essential_panels_state.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
 #include "model/note_passage.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_versions.h"
+#include "playlist/kept_notes_matching.h"
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
@@ -46,7 +48,7 @@ std::string FileStemOf(const std::string& path) {
 EssentialShotCard ShotCardOf(int32_t row, const PlaylistItem& item, int32_t current) {
     EssentialShotCard card;
     card.row = row;
-    card.title = item.display_name.empty() ? FileStemOf(item.path) : item.display_name;
+    card.title = ShotNameOf(item.display_name.empty() ? FileStemOf(item.path) : item.display_name, item.x_tracking.shot_name);
     card.version = item.version_label;
     card.decision = item.status;
     card.picture = item.thumb_texture;
@@ -289,6 +291,8 @@ int32_t NextShotRow() {
 void DrawEssentialTransportPanel(PlayerLoop& loop);
 
 void ConnectEssentialPanels(PlayerLoop& loop) {
+    // The Essential layout always has its inspector beside the picture.
+    if (InterfaceLevel() == kInterfaceEssential) ColourPanel().inspector_shown = true;
     EssentialDockedPanelHooks hooks;
     hooks.draw_shots = [&loop](PlayerContext&) { DrawEssentialShotsPanel(loop); };
     hooks.draw_inspector = [&loop](PlayerContext&) { DrawEssentialInspectorPanel(loop); };

@@ -11,6 +11,7 @@
 #include "app/loop/player_loop.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_versions.h"
+#include "playlist/kept_notes_matching.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/shot_groups.h"
 #include "review/annotations/paint_settings.h"
@@ -61,7 +62,7 @@ ShotContext ContextOfRow(int32_t row, std::vector<std::string>& versions, int32_
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return context;
     const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
-    context.shot = item.display_name.empty() ? RowFileStem(item.path) : item.display_name;
+    context.shot = ShotNameOf(item.display_name.empty() ? RowFileStem(item.path) : item.display_name, item.x_tracking.shot_name);
     context.version = item.version_label;
     if (const ShotGroup* group = ShotGroupOfRow(row, position)) {
         versions = group->display_labels;

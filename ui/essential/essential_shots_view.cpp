@@ -14,6 +14,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/draw_primitives.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -30,7 +31,7 @@ struct ShotsMetrics {
 
 ShotsMetrics MetricsOf(float scale) {
     const float s = ScaleOrOne(scale);
-    return {s, ScaledPixels(8.0f, s), ScaledPixels(64.0f, s), ScaledPixels(86.0f, s), ScaledPixels(48.0f, s),
+    return {s, ScaledPixels(8.0f, s), ScaledPixels(64.0f, s), ScaledPixels(64.0f, s), ScaledPixels(36.0f, s),
             ScaledPixels(6.0f, s)};
 }
 
@@ -86,40 +87,73 @@ void DrawVersionPopup(const EssentialShotCard& card, EssentialShotsOutput& out) 
     ImGui::EndPopup();
 }
 
-// The pill and the version chip at the card's right and bottom; true when
-// one of them took the click.
+// The decision pill: a dot with the decision's icon and, when it fits in
+// `room`, its name. Answers its width.
+float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decision, float room, float s) {
+    const DecisionCaption caption = DecisionCaptionOf(decision);
+    const float icon = std::round(height * 0.6f);
+    const float pad = ScaledPixels(6.0f, s);
+    const char* name = DecisionName(decision);
+    const float text_w = ImGui::CalcTextSize(name).x;
+    const bool named = pad + icon + pad + text_w + pad <= room;
+    const float width = named ? pad + icon + pad + text_w + pad : height;
+    list->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(caption.fill_slot), height / 2.0f);
+    const float icon_x = named ? at.x + pad : at.x + (width - icon) / 2.0f;
+    DrawStatusIcon(list, ImVec2(std::round(icon_x), std::round(at.y + (height - icon) / 2.0f)), icon,
+                   ThemeColorU32(caption.ink_slot), decision);
+    if (named)
+        list->AddText(ImVec2(std::round(at.x + pad + icon + pad), std::round(at.y + (height - ImGui::GetFontSize()) / 2.0f)),
+                      ThemeColorU32(caption.ink_slot), name);
+    return width;
+}
+
+// The version chip at the card's bottom right and the pill left of it; true
+// when one of them took the click.
 bool DrawCardControls(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const ShotsMetrics& m,
                       EssentialShotsOutput& out) {
     bool took = false;
-    const DecisionCaption caption = DecisionCaptionOf(card.decision);
-    const ImVec2 badge = CaptionBadgeSize(card.decision, m.s);
-    const ImVec2 pill_min(max.x - m.pad - badge.x, min.y + m.pad);
-    ImGui::SetCursorScreenPos(pill_min);
-    if (ImGui::InvisibleButton("##pill", ImVec2(std::max(badge.x, 1.0f), std::max(badge.y, 1.0f)))) {
-        ImGui::OpenPopup("##shot_status");
-        took = true;
-    }
-    out.pills[static_cast<size_t>(card.row)] = LastItemRect();
-    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("This shot is %s: click to change", DecisionName(card.decision));
-    DrawStatusCaptionBadge(ImGui::GetWindowDrawList(), pill_min, card.decision, m.s);
-    (void)caption;
-    DrawStatusPopup(card, out);
-
-    if (card.version.empty()) return took;
-    const bool several = card.versions.size() >= 2;
-    const std::string label = several ? card.version + "  \xE2\x96\xBE" : card.version;
-    const float w = ImGui::CalcTextSize(label.c_str()).x + 2.0f * m.gap;
+    const float text_x = min.x + m.pad + m.thumb_w + m.pad;
     const float h = ImGui::GetTextLineHeight() + ScaledPixels(4.0f, m.s);
-    ImGui::SetCursorScreenPos(ImVec2(max.x - m.pad - w, max.y - m.pad - h));
-    if (DrawFlatButton("##version", label.c_str(), ImVec2(w, h), ThemeColorU32(kThemeFieldBackground),
-                       ThemeColorU32(kThemeSecondaryText), ThemeColorU32(kThemeBorder), ScaledPixels(4.0f, m.s),
-                       several, &out.versions[static_cast<size_t>(card.row)])) {
-        ImGui::OpenPopup("##shot_version");
-        took = true;
+    const float y = max.y - m.pad - h;
+    float chip_left = max.x - m.pad;
+    if (!card.version.empty()) {
+        const bool several = card.versions.size() >= 2;
+        const float w = ImGui::CalcTextSize(card.version.c_str()).x + 2.0f * m.gap + (several ? ScaledPixels(12.0f, m.s) : 0.0f);
+        chip_left = max.x - m.pad - w;
+        ImGui::SetCursorScreenPos(ImVec2(chip_left, y));
+        if (DrawFlatButton("##version", several ? "" : card.version.c_str(), ImVec2(w, h),
+                           ThemeColorU32(kThemeFieldBackground), ThemeColorU32(kThemeSecondaryText),
+                           ThemeColorU32(kThemeBorder), ScaledPixels(4.0f, m.s), several,
+                           &out.versions[static_cast<size_t>(card.row)])) {
+            ImGui::OpenPopup("##shot_version");
+            took = true;
+        }
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            SetTooltipInMainViewport(several ? "Another version of this shot" : "The only version of this shot");
+        if (several) {
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            list->AddText(ImVec2(chip_left + m.gap, std::round(y + (h - ImGui::GetFontSize()) / 2.0f)),
+                          ThemeColorU32(kThemeSecondaryText), card.version.c_str());
+            DrawChevronDown(list, ImVec2(chip_left + w - m.gap - ScaledPixels(3.0f, m.s), y + h / 2.0f), m.s,
+                            ThemeColorU32(kThemeSecondaryText));
+        }
+        DrawVersionPopup(card, out);
     }
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        SetTooltipInMainViewport(several ? "Another version of this shot" : "The only version of this shot");
-    DrawVersionPopup(card, out);
+    const float room = std::max(chip_left - m.gap - text_x, h);
+    ImGui::SetCursorScreenPos(ImVec2(text_x, y));
+    const float width = DrawDecisionPill(ImGui::GetWindowDrawList(), ImVec2(text_x, y), h, card.decision, room, m.s);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool over = ImGui::IsWindowHovered() && mouse.x >= text_x && mouse.x < text_x + width && mouse.y >= y &&
+                      mouse.y < y + h;
+    out.pills[static_cast<size_t>(card.row)] = {text_x, y, text_x + width, y + h, true};
+    if (over) {
+        SetTooltipInMainViewport("This shot is %s: click to change", DecisionName(card.decision));
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+            ImGui::OpenPopup("##shot_status");
+            took = true;
+        }
+    }
+    DrawStatusPopup(card, out);
     return took;
 }
 
@@ -172,7 +206,7 @@ void DrawCard(const EssentialShotCard& card, const EssentialShotsModel& model, c
     DrawPictureFitted(list, thumb_min, ImVec2(thumb_min.x + m.thumb_w, thumb_min.y + m.thumb_h),
                       reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(card.picture)), card.aspect, nullptr, ScaledPixels(4.0f, m.s));
     const float text_x = thumb_min.x + m.thumb_w + m.pad;
-    const float room = std::max(max.x - m.pad - CaptionBadgeSize(card.decision, m.s).x - m.gap - text_x, 1.0f);
+    const float room = std::max(max.x - m.pad - text_x, 1.0f);
     DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad), ThemeColorU32(kThemeText), card.title.c_str(), room);
     if (!card.subtitle.empty())
         DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad + ImGui::GetTextLineHeight()),
