@@ -241,9 +241,12 @@ void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspecto
         if (out.passage_clicked) PlayRowPassageInLoop(loop, row);
         if (out.delete_paint_over >= 0) DeleteRowPaintOver(loop, row, out.delete_paint_over);
     }
-    if (out.seek_frame >= 0) {
+    // Undo works on the frame on screen: a deleted paint-over's frame is shown,
+    // so one Ctrl+Z brings its drawings back.
+    const int32_t seek = out.delete_paint_over >= 0 ? out.delete_paint_over : out.seek_frame;
+    if (seek >= 0) {
         const int32_t count = loop.facts.playable_count > 0 ? static_cast<int32_t>(loop.facts.playable_count) : 1;
-        const int32_t frame = std::clamp(out.seek_frame, 0, count - 1);
+        const int32_t frame = std::clamp(seek, 0, count - 1);
         loop.state.playing = false;
         loop.state.current_frame = frame;
         if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);

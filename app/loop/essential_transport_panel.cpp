@@ -45,6 +45,7 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     }
     model.playing = state.playing;
     model.in_point = state.in_point;
+    model.in_out_locked = state.in_out_locked;
     model.out_point = state.out_point;
     model.drag = &drag;
     model.loop_mode = static_cast<int32_t>(state.loop_mode);

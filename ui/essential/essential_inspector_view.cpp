@@ -138,10 +138,17 @@ void DrawPaintOverCell(const EssentialInspectorModel& model, size_t i, ImVec2 ce
     const float w = Px(150, s), h = Px(84, s);
     const float label_h = std::round(ImGui::GetFontSize() * 0.78f);
     ImGui::PushID(static_cast<int>(i));
+    const float button = Px(20, s);
+    // The cross first: over it, the cell's own button is not hovered.
+    ImGui::SetCursorScreenPos(ImVec2(cell.x + w - button, cell.y));
+    if (ImGui::InvisibleButton("##del_paint_over", ImVec2(button, button))) out.delete_paint_over = over.frame;
+    const bool cross_hovered = ImGui::IsItemHovered();
+    const ItemRect cross_rect = LastItemRect();
     ImGui::SetCursorScreenPos(cell);
     if (ImGui::InvisibleButton("##paint_over", ImVec2(w, Px(2, s) + h + label_h))) out.seek_frame = over.frame;
     const bool cell_hovered = ImGui::IsItemHovered();
     out.paint_overs.push_back(LastItemRect());
+    out.paint_over_crosses.push_back(cross_rect);
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 box_max(cell.x + w, cell.y + h);
     const FittedPicture fitted = DrawPictureFitted(list, cell, box_max, reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(over.picture)),
@@ -160,11 +167,6 @@ void DrawPaintOverCell(const EssentialInspectorModel& model, size_t i, ImVec2 ce
                      over.label.c_str(), w);
     PopFontScaled();
 
-    const float button = Px(20, s);
-    ImGui::SetCursorScreenPos(ImVec2(box_max.x - button, cell.y));
-    if (ImGui::InvisibleButton("##del_paint_over", ImVec2(button, button))) out.delete_paint_over = over.frame;
-    const bool cross_hovered = ImGui::IsItemHovered();
-    out.paint_over_crosses.push_back(LastItemRect());
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const bool in_box = mouse.x >= cell.x && mouse.x < box_max.x && mouse.y >= cell.y && mouse.y < box_max.y;
     if (cell_hovered || cross_hovered || (ImGui::IsWindowHovered() && in_box)) {

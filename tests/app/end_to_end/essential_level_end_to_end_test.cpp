@@ -1,0 +1,168 @@
+// A new reviewer at the Essential level: three shots in "Shots to review", a
+// note typed in the inspector beside the shot's paint-overs, each shot
+// decided from the status row and "Next Shot →" up to "Finish Review", the
+// in point dragged on the transport and a tool taken from the viewer's
+// toolbar; "status" reports each panel as the screen shows it.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class EssentialLevelEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+             testsupport::kSampleOut});
+        for (const char* name : {"sh010_v001.mp4", "sh020_v001.mp4", "sh030_v001.mp4"})
+            ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
+    }
+
+    static json Essential(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("essential", json::object());
+    }
+
+    static bool Point(const json& rect, int& x, int& y) {
+        const auto window = testsupport::WindowBox();
+        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
+        y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        return true;
+    }
+
+    static bool Click(PlayerProcess& player, const json& rect) {
+        int x = 0, y = 0;
+        if (!Point(rect, x, y)) return false;
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(player, 2);
+        return testsupport::RunProgram({"xdotool", "click", "1"}) == 0;
+    }
+
+    static int CurrentRow(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1);
+    }
+
+    std::string Media(const char* name) const { return (dir_ / name).string(); }
+    std::filesystem::path Autosave() const { return dir_ / "profile" / "DovraneReview" / "autosave.qjl"; }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndTheTransport) {
+    const json drawing = {{"points", {{{"x", 0.2}, {"y", 0.2}}, {{"x", 0.6}, {"y", 0.5}}}},
+                          {"color", {1.0, 0.0, 0.0, 1.0}},
+                          {"size", 8.0}};
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")},
+                              {"is_video", true},
+                              {"annotations", {{"3", {{"strokes", {drawing}}}}}}},
+                             {{"path", Media("sh020_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh030_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+
+    json shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = Essential(*player);
+        return shown["shots"].is_object() && shown["shots"].value("shown", 0) == 3 && shown["inspector"].is_object() &&
+               shown["transport"].is_object() && shown["status_row"].is_object() && shown["toolbar"].is_object();
+    }, 60s)) << shown.dump() << player->Log();
+    EXPECT_EQ(shown["shots"]["cards"].size(), 3u);
+    EXPECT_EQ(shown["status_row"]["lit"], "pending");
+    EXPECT_EQ(shown["status_row"]["next_label"], "Next Shot");
+
+    // The paint-over of the first shot, and its cross: one undo step brings it back.
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].size() == 1; }, 20s))
+        << shown.dump();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(shown["inspector"]["paint_overs"][0], x, y));
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"].value("paint_over_crosses_shown", 0) == 1; }, 20s))
+        << shown.dump();
+    ASSERT_TRUE(Click(*player, shown["inspector"]["paint_over_crosses"][0]));
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].empty(); }, 20s))
+        << shown.dump();
+    ASSERT_TRUE(Click(*player, shown["transport"]["marks_band"]));  // the focus back on the player, off any field
+    testsupport::RunProgram({"xdotool", "key", "ctrl+z"});
+    EXPECT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].size() == 1; }, 20s))
+        << "one undo step brings the frame's drawings back " << shown.dump();
+
+    // A note typed in the inspector reaches the row.
+    ASSERT_TRUE(Click(*player, shown["inspector"]["notes"]));
+    testsupport::RunProgram({"xdotool", "type", "--delay", "30", "Grain too strong"});
+    EXPECT_TRUE(WaitFor([&] {
+        const json saved = json::parse(testsupport::ReadWholeFile(Autosave()), nullptr, false);
+        return saved.is_object() && saved["playlist"][0].value("notes", "") == "Grain too strong";
+    }, 30s)) << player->Log();
+
+    // The viewer toolbar's Brush.
+    ASSERT_TRUE(Click(*player, shown["toolbar"]["tools"][1]));
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["paint_over"].value("tool", -9) == 0; }, 20s));
+    ASSERT_TRUE(Click(*player, shown["toolbar"]["tools"][0]));
+
+    // The in point dragged along the strip.
+    const json in_grab = shown["transport"]["in_grab"];
+    ASSERT_TRUE(Point(in_grab, x, y));
+    const int target = x + static_cast<int>((shown["transport"]["out_x"].get<double>() - shown["transport"]["in_x"].get<double>()) / 2);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x - 2), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(*player, 2);
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(*player, 2);
+    for (int step = 1; step <= 8; ++step) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x + (target - x) * step / 8), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(*player, 1);
+    }
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    int in_point = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        in_point = AskOk(*player, {{"cmd", "status"}})["playback"].value("in_point", 0);
+        return in_point > 10;
+    }, 20s)) << "the in point stayed at " << in_point;
+    EXPECT_TRUE(WaitFor([&] { return Essential(*player)["transport"]["in_x"].get<double>() > in_grab[2].get<double>() + 10; }, 20s));
+
+    // Each shot decided, "Next Shot →" between them, then "Finish Review".
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(WaitFor([&] { return CurrentRow(*player) == row; }, 30s)) << row;
+        shown = Essential(*player);
+        ASSERT_TRUE(Click(*player, shown["status_row"]["segments"][2]["rect"]));
+        ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["status_row"]["lit"] == "approved"; }, 20s))
+            << shown.dump();
+        if (row < 2) {
+            EXPECT_EQ(shown["status_row"]["next_label"], "Next Shot");
+            ASSERT_TRUE(Click(*player, shown["status_row"]["next_shot"]));
+        }
+    }
+    EXPECT_EQ(shown["status_row"]["next_label"], "Finish Review");
+    EXPECT_EQ(shown["status_row"]["segments"][2]["count"], 3);
+
+    // A card of the list puts its shot on screen.
+    ASSERT_TRUE(Click(*player, shown["shots"]["cards"][0]));
+    EXPECT_TRUE(WaitFor([&] { return CurrentRow(*player) == 0; }, 20s));
+
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+}  // namespace
