@@ -1,6 +1,7 @@
 #include "app/loop/essential_panels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 #include <imgui.h>
@@ -25,6 +26,7 @@
 #include "review/reports/row_decision.h"
 #include "settings/interface_state_level.h"
 #include "ui/essential/essential_docked_panel.h"
+#include "versions/version_matrix.h"
 #include "ui/essential/note_editor_helpers.h"
 #include "ui/media_panel/playlist_add_menu.h"
 #include "settings/preference_store.h"
@@ -293,9 +295,40 @@ int32_t NextShotRow() {
 
 void DrawEssentialTransportPanel(PlayerLoop& loop);
 
+namespace {
+
+// The version board's matrix as the shot groups file it.
+VersionFiling FilingOfVersionMatrix() {
+    VersionFiling filing;
+    std::lock_guard<std::mutex> lock(VersionMatrixMutex());
+    for (const auto& [sequence_name, sequence] : TheVersionMatrix().sequences)
+        for (const auto& [shot_name, shot] : sequence.shots)
+            for (const auto& [department_name, department] : shot.departments) {
+                FiledDepartment filed{sequence_name, shot_name, department_name, {}};
+                for (const MatchedShot& version : department.versions)
+                    filed.versions.push_back({version.name, version.item.path, version.version_id, version.available});
+                filing.push_back(std::move(filed));
+            }
+    return filing;
+}
+
+void ConnectShotGroups() {
+    ShotGroupSources sources;
+    // Every change of the matrix moves its generation: that number stands for the matrix.
+    sources.matrix_identity = [] {
+        return reinterpret_cast<const void*>(static_cast<uintptr_t>(VersionMatrixGeneration().load() + 1));
+    };
+    sources.read_filing = FilingOfVersionMatrix;
+    sources.interface_frame = [] { return static_cast<int32_t>(ImGui::GetFrameCount()); };
+    SetShotGroupSources(std::move(sources));
+}
+
+}  // namespace
+
 void ConnectEssentialPanels(PlayerLoop& loop) {
     // The Essential layout always has its inspector beside the picture.
     if (InterfaceLevel() == kInterfaceEssential) ColourPanel().inspector_shown = true;
+    ConnectShotGroups();
     EssentialDockedPanelHooks hooks;
     hooks.draw_shots = [&loop](PlayerContext&) { DrawEssentialShotsPanel(loop); };
     hooks.draw_inspector = [&loop](PlayerContext&) { DrawEssentialInspectorPanel(loop); };

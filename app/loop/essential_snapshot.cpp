@@ -61,6 +61,7 @@ json ContextLineJson(const EssentialDrawn& d) {
             {"path", ItemRectJson(c.path)},
             {"version", ItemRectJson(c.version)},
             {"version_menu_open", c.version_menu_open},
+            {"version_items", RectList(c.version_items)},
             {"who", ItemRectJson(c.who)}};
 }
 

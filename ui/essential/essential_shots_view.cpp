@@ -31,7 +31,7 @@ struct ShotsMetrics {
 
 ShotsMetrics MetricsOf(float scale) {
     const float s = ScaleOrOne(scale);
-    return {s, ScaledPixels(8.0f, s), ScaledPixels(64.0f, s), ScaledPixels(64.0f, s), ScaledPixels(36.0f, s),
+    return {s, ScaledPixels(8.0f, s), ScaledPixels(76.0f, s), ScaledPixels(64.0f, s), ScaledPixels(36.0f, s),
             ScaledPixels(6.0f, s)};
 }
 

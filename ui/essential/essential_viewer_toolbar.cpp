@@ -60,6 +60,7 @@ void DrawVersionChooser(const EssentialContextLineModel& model, const ItemRect& 
                 const bool current = static_cast<int32_t>(i) == model.current_version;
                 if (ImGui::Selectable(model.versions[i].c_str(), current) && !current)
                     out.chosen_version = static_cast<int32_t>(i);
+                out.version_items.push_back(LastItemRect());
                 ImGui::PopID();
             }
             ImGui::EndPopup();

@@ -42,6 +42,7 @@ struct EssentialContextLineOutput {
     int32_t chosen_version = -1;
     bool version_menu_open = false;
     ItemRect line, path, version, who;
+    std::vector<ItemRect> version_items;  // the open menu's entries
 };
 
 EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineModel& model);

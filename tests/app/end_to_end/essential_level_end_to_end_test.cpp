@@ -34,7 +34,7 @@ protected:
         const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
             {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
              testsupport::kSampleOut});
-        for (const char* name : {"sh010_v001.mp4", "sh020_v001.mp4", "sh030_v001.mp4"})
+        for (const char* name : {"sh010_v001.mp4", "sh020_v001.mp4", "sh030_v001.mp4", "sh010_v002.mp4"})
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
 
@@ -160,6 +160,27 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     // A card of the list puts its shot on screen.
     ASSERT_TRUE(Click(*player, shown["shots"]["cards"][0]));
     EXPECT_TRUE(WaitFor([&] { return CurrentRow(*player) == 0; }, 20s));
+
+    // The pipeline files two versions of sh010: the context line's version menu puts v002 on screen.
+    AskOk(*player, {{"cmd", "build-matrix"},
+                    {"sequence", "SQ"},
+                    {"shots",
+                     {{{"name", "sh010"},
+                       {"departments",
+                        {{"comp",
+                          {{{"version", "v001"}, {"path", Media("sh010_v001.mp4")}},
+                           {{"version", "v002"}, {"path", Media("sh010_v002.mp4")}}}}}}}}}});
+    ASSERT_TRUE(WaitFor([&] {
+        shown = Essential(*player);
+        if (shown["context_line"].is_object() && shown["context_line"]["version_items"].size() == 2) return true;
+        if (!shown["context_line"].value("version_menu_open", false)) Click(*player, shown["context_line"]["version"]);
+        return false;
+    }, 30s)) << shown.dump();
+    ASSERT_TRUE(Click(*player, shown["context_line"]["version_items"][1]));
+    EXPECT_TRUE(WaitFor([&] {
+        const json status = AskOk(*player, {{"cmd", "status"}});
+        return status["playback"].value("currentPlaylistIdx", -1) == 3;
+    }, 30s)) << "v002 is added to the playlist and shown";
 
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
