@@ -1,5 +1,7 @@
 #include "app/loop/colour_panel_tab.h"
 
+#include "app/loop/metadata_panel.h"
+#include "ui/toolkit/layout_helpers.h"
 #include "ui/essential/essential_docked_panel.h"
 
 #include <imgui.h>
@@ -306,6 +308,12 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
             if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
                 ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
             ImGui::EndChild();
+            EndThemedTabItem();
+        }
+        const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
+        NoteMetadataTabRect(LastItemRect());
+        if (metadata) {
+            DrawMetadataPanel(loop);
             EndThemedTabItem();
         }
         EndThemedTabBar();

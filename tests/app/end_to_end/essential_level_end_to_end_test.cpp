@@ -186,4 +186,67 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// In Complete, the inspector's Metadata tab groups an EXR's attributes; a
+// pinned key comes first and stays pinned after a restart.
+TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {
+    const std::filesystem::path plate = dir_ / "plate.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
+                                       "--attrib", "camera:model", "ArriAlexa", "--attrib:type=float", "focalLength",
+                                       "35", "-o", plate.string()}),
+              0);
+    const auto metadata = [](PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("metadata", json::object());
+    };
+    const auto open_tab = [&](PlayerProcess& player) {
+        json shown;
+        EXPECT_TRUE(WaitFor([&] {
+            shown = metadata(player);
+            if (!shown["views"].empty()) return true;
+            if (shown["tab"].is_array()) Click(player, shown["tab"]);
+            return false;
+        }, 30s)) << shown.dump() << player.Log();
+        return shown;
+    };
+    const auto row_of = [](const json& view, const std::string& key) {
+        for (const json& row : view["rows"])
+            if (row.value("key", "") == key) return row;
+        return json();
+    };
+    {
+        // The Essential layout shows the inspector; Complete then gives it its tabs.
+        auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+        AskOk(*player, {{"cmd", "open"}, {"path", plate.string()}});
+        AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+        json shown = open_tab(*player);
+        ASSERT_TRUE(WaitFor([&] { return !row_of((shown = metadata(*player))["views"][0], "focalLength").is_null(); }, 30s))
+            << shown.dump();
+        const json view = shown["views"][0];
+        EXPECT_EQ(row_of(view, "focalLength")["group"], "camera_render");
+        EXPECT_EQ(row_of(view, "camera:model")["group"], "camera_render");
+        EXPECT_EQ(row_of(view, "compression")["group"], "exr_file");
+        EXPECT_EQ(row_of(view, "PixelAspectRatio")["group"], "image");
+        ASSERT_TRUE(Click(*player, row_of(view, "focalLength")["star"]));
+        EXPECT_TRUE(WaitFor([&] { return metadata(*player)["pinned"] == json::array({"focalLength"}); }, 20s));
+        AskOk(*player, {{"cmd", "quit"}});
+        EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    }
+    // The kept settings, started again by way of the Essential layout that shows the inspector.
+    json kept = json::parse(testsupport::ReadWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json"));
+    ASSERT_EQ(kept["metadata_pinned_keys"], json::array({"focalLength"}));
+    kept["ui_level"] = "essential";
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), kept);
+    AskOk(*player, {{"cmd", "open"}, {"path", plate.string()}});
+    EXPECT_EQ(metadata(*player)["pinned"], json::array({"focalLength"}));
+    AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+    json shown = open_tab(*player);
+    ASSERT_TRUE(WaitFor([&] {
+        shown = metadata(*player);
+        return !shown["views"].empty() && !shown["views"][0]["groups"].empty() &&
+               shown["views"][0]["groups"][0].value("group", "") == "pinned";
+    }, 30s)) << shown.dump();
+    EXPECT_EQ(shown["views"][0]["groups"][0]["count"], 1);
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 }  // namespace
