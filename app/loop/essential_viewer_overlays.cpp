@@ -145,6 +145,12 @@ void ApplyToolbar(const EssentialToolbarOutput& out) {
 }  // namespace
 
 void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size) {
+    // Switched to the Essential level, the layout shows its inspector.
+    static int32_t level_seen = -1;
+    if (InterfaceLevel() != level_seen) {
+        level_seen = InterfaceLevel();
+        if (level_seen == kInterfaceEssential) ColourPanel().inspector_shown = true;
+    }
     if (InterfaceLevel() != kInterfaceEssential) return;
     if (ImGui::GetTopMostPopupModal() != nullptr) return;
     const float line = DrawContextLineFor(loop, viewer_position, viewer_size.x);
