@@ -177,10 +177,17 @@ void AcceptCardDrop(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const
 
 void DrawCard(const EssentialShotCard& card, const EssentialShotsModel& model, const ShotsMetrics& m,
               EssentialShotsOutput& out) {
-    ImGui::PushID(card.row);
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     const ImVec2 max(min.x + width, min.y + m.card_h);
+    // A card out of view keeps its place and its rectangle and draws nothing.
+    if (!ImGui::IsRectVisible(min, max)) {
+        out.cards[static_cast<size_t>(card.row)] = {min.x, min.y, max.x, max.y, true};
+        ImGui::Dummy(ImVec2(width, m.card_h));
+        ImGui::Dummy(ImVec2(1.0f, m.gap - ImGui::GetStyle().ItemSpacing.y));
+        return;
+    }
+    ImGui::PushID(card.row);
     ImGui::InvisibleButton("##card", ImVec2(width, m.card_h));
     const bool hovered = ImGui::IsItemHovered();
     const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
