@@ -8,6 +8,11 @@
 
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/essential_panels_state.h"
+#include "app/loop/grade_cuts.h"
+#include "colour/grade_mirror.h"
+#include "playback/track_b_loading.h"
+#include "ui/command_triggers.h"
+#include "viewer/viewer_draw_state.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
 #include "model/note_passage.h"
@@ -188,10 +193,27 @@ void PaintRowStrokes(int32_t row, int32_t frame, ImVec2 min, ImVec2 max) {
                          max.y - min.y, item.flip_h, item.flip_v);
 }
 
+bool& ColourCardOpen() {
+    static bool open = false;  // for the process, folded at first
+    return open;
+}
+
+// The grade the sliders edit: the grade target's, B's only while B has a clip.
+GradingParams* GradeTargetOf(const PlayerLoop& loop) {
+    const bool b = GradingTargetOf(loop.state.edit_target, loop.state.edit_both_tracks) == GradingTarget::kB &&
+                   TrackBHasSource();
+    ViewerDrawState& draw = MainViewerDrawState();
+    return b ? &draw.grade_b : &draw.grade_a;
+}
+
 EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* card) {
     EssentialInspectorModel model;
     model.scale = loop.state.ui_scale;
     model.playlist_empty = Playlist().size() == 0;
+    model.colour.scale = loop.state.ui_scale;
+    model.colour.open = ColourCardOpen();
+    model.colour.grade = GradeTargetOf(loop);
+    model.colour.channel = model.colour.grade->mask;
     if (card == nullptr) return model;
     const int32_t row = card->row;
     model.has_shot = true;
@@ -235,7 +257,16 @@ NoteTimelineFacts InspectorTimelineFacts(PlayerLoop& loop) {
     return facts;
 }
 
+void ApplyColourCard(PlayerLoop& loop, const EssentialColourCardOutput& out) {
+    if (out.toggled) ColourCardOpen() = !ColourCardOpen();
+    if (out.channel_pressed >= 0 && out.channel_pressed < 6)
+        PressCommand(kEssentialChannelCommands[static_cast<size_t>(out.channel_pressed)]);
+    if (out.reset_pressed) PressCommand(kResetAllGradingCommand);
+    if (out.slider_changed && GradeTargetOf(loop) == &MainViewerDrawState().grade_a) MarkTrackAGradeEdited();
+}
+
 void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
+    ApplyColourCard(loop, out.colour);
     if (RowInPlaylist(row)) {
         if (out.notes_activated) SetNoteEditTarget(Playlist(), row);
         // The whole note was edited in place: the row's buffer follows it.

@@ -130,7 +130,11 @@ json InspectorJson(const EssentialDrawn& d) {
             {"scroll", ItemRectJson(i.scroll)},
             {"title", ItemRectJson(i.title)},
             {"export", ItemRectJson(i.export_button)},
-            {"export_menu_open", i.export_popup_open}};
+            {"export_menu_open", i.export_popup_open},
+            {"color_head", ItemRectJson(i.colour.head)},
+            {"reset", ItemRectJson(i.colour.reset)},
+            {"channels", RectList({i.colour.channels.begin(), i.colour.channels.end()})},
+            {"sliders", RectList({i.colour.sliders.begin(), i.colour.sliders.end()})}};
 }
 
 }  // namespace

@@ -245,6 +245,8 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
         DrawHeader(model, out, s);
         ImGui::Spacing();
         DrawNotesCard(model, out, s);
+        ImGui::Spacing();
+        DrawEssentialColourCard(model.colour, out.colour);
     }
     ImGui::EndChild();
     out.scroll = LastItemRect();

@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "model/item_rect.h"
+#include "ui/essential/essential_colour_card.h"
 
 struct EssentialPaintOver {
     int32_t frame = 0;   // 0-based frame of the row that holds strokes
@@ -32,6 +33,7 @@ struct EssentialInspectorModel {
     // Draws paint-over i's strokes into the picture rectangle.
     std::function<void(int32_t index, ImVec2 min, ImVec2 max)> paint_over_painter;
     bool playlist_empty = true;
+    EssentialColourCardModel colour;
 };
 
 struct EssentialInspectorOutput {
@@ -53,6 +55,7 @@ struct EssentialInspectorOutput {
     ItemRect passage;
     std::vector<ItemRect> paint_overs;
     std::vector<ItemRect> paint_over_crosses;
+    EssentialColourCardOutput colour;
 };
 
 // "frame " + shown frame, then " · " + timecode when there is one.

@@ -93,6 +93,18 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     EXPECT_EQ(shown["status_row"]["lit"], "pending");
     EXPECT_EQ(shown["status_row"]["next_label"], "Next Shot");
 
+    // The colour card: unfolded, its R segment shows the red channel.
+    const json before = AskOk(*player, {{"cmd", "status"}})["color"]["channel"];
+    ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_array(); }, 20s))
+        << shown["inspector"].dump();
+    ASSERT_TRUE(Click(*player, shown["inspector"]["channels"][1]));
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"]["channel"] != before; }, 20s))
+        << before.dump();
+    ASSERT_TRUE(Click(*player, shown["inspector"]["channels"][0]));
+    ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_null(); }, 20s));
+
     // The paint-over of the first shot, and its cross: one undo step brings it back.
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].size() == 1; }, 20s))
         << shown.dump();
@@ -104,8 +116,10 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     ASSERT_TRUE(Click(*player, shown["inspector"]["paint_over_crosses"][0]));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].empty(); }, 20s))
         << shown.dump();
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["playback"].value("currentFrame", -1) == 3; }, 20s))
+        << "the cleared frame is shown";
     ASSERT_TRUE(Click(*player, shown["transport"]["marks_band"]));  // the focus back on the player, off any field
-    testsupport::RunProgram({"xdotool", "key", "ctrl+z"});
+    testsupport::PressChord(*player, "ctrl+z");
     EXPECT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].size() == 1; }, 20s))
         << "one undo step brings the frame's drawings back " << shown.dump();
 
