@@ -42,13 +42,15 @@ MetadataMap KeysOf(int count) {
     return keys;
 }
 
+// Each panel at its size in a 1280 x 720 window: the shots list in the left
+// column, the metadata tab in the inspector.
 template <typename Draw>
-void Frame(const Draw& draw) {
+void Frame(const Draw& draw, ImVec2 size) {
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(360.0f, 900.0f));
+    ImGui::SetNextWindowSize(size);
     if (ImGui::Begin("Panel")) draw();
     ImGui::End();
     ImGui::Render();
@@ -58,8 +60,9 @@ void RunShots(benchmark::State& state, int count) {
     HeadlessImGui imgui;
     const EssentialShotsModel model = ShotsOf(count);
     const auto draw = [&] { benchmark::DoNotOptimize(DrawEssentialShotsView(model)); };
-    for (int i = 0; i < 3; ++i) Frame(draw);
-    for (auto _ : state) Frame(draw);
+    const ImVec2 size(256.0f, 680.0f);
+    for (int i = 0; i < 3; ++i) Frame(draw, size);
+    for (auto _ : state) Frame(draw, size);
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -70,8 +73,9 @@ void RunMetadata(benchmark::State& state, int count) {
     model.a = &keys;
     MetadataSearchState search;
     const auto draw = [&] { benchmark::DoNotOptimize(DrawMetadataPanelView(model, search)); };
-    for (int i = 0; i < 3; ++i) Frame(draw);
-    for (auto _ : state) Frame(draw);
+    const ImVec2 size(320.0f, 420.0f);
+    for (int i = 0; i < 3; ++i) Frame(draw, size);
+    for (auto _ : state) Frame(draw, size);
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

@@ -1,5 +1,6 @@
 #include "app/loop/metadata_panel.h"
 
+#include <functional>
 #include <mutex>
 
 #include <imgui.h>
@@ -77,7 +78,7 @@ std::string FileNameOfPath(const std::string& path) { return path.substr(path.fi
 
 json RowsJson(const MetadataPanelOutput& out) {
     json rows = json::array();
-    for (const MetadataRowRects& row : out.row_rects)
+    for (const MetadataRowRects& row : AllMetadataRowRects(out, Live().search.listing))
         rows.push_back({{"key", row.key},
                         {"group", kMetadataGroupNames[row.group]},
                         {"row", ItemRectJson(row.row)},
@@ -103,9 +104,9 @@ json ViewJson(const MetadataPanelOutput& out) {
             {"stacked", false},
             {"overflows", false},
             {"columns", out.head_b.drawn && out.head_a.drawn ? 2 : 1},
-            {"shown", out.listing.shown},
+            {"shown", out.shown},
             {"rows_drawn", out.rows_drawn},
-            {"empty", MetadataEmptyText(out.listing.empty_kind)},
+            {"empty", MetadataEmptyText(out.empty_kind)},
             {"rects",
              {{"search", ItemRectJson(out.search)},
               {"segment", ItemRectJson(out.segment)},
@@ -140,6 +141,10 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     model.a_name = RowName(CurrentRowIndex());
     if (model.ab_on) model.b_name = FileNameOfPath(loop.facts.key_path_b);
     model.pinned = &InterfaceState().metadata_pinned_keys;
+    // The clip records count their changes; the paths say which clips are listed.
+    model.content_stamp = static_cast<uint64_t>(ClipRecords().ChangeCount()) ^
+                          (std::hash<std::string>{}(loop.facts.key_path_a) * 31u) ^
+                          std::hash<std::string>{}(loop.facts.key_path_b);
     live.last = DrawMetadataPanelView(model, live.search);
     live.last_frame = ImGui::GetFrameCount();
     if (live.last.track >= 0) live.user_choice = live.last.track > 2 ? 0 : live.last.track;

@@ -279,11 +279,28 @@ EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
     const float add_h = ScaledPixels(40.0f, m.s);
     const float list_h = std::max(ImGui::GetContentRegionAvail().y - add_h - ImGui::GetStyle().ItemSpacing.y, 1.0f);
     if (ImGui::BeginChild("##essential_shot_list", ImVec2(0.0f, list_h), false)) {
+        // Cards are all one height: those out of view are only placed, never drawn.
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        const float spacing = ImGui::GetStyle().ItemSpacing.y;
+        const float pitch = m.card_h + m.gap + spacing;
+        const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+        const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
+        const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
         for (const EssentialShotCard& card : model.cards) {
             if (card.row < 0 || static_cast<size_t>(card.row) >= rows) continue;
             if (model.to_review_filter && !ShotStillToReview(card.decision)) continue;
-            DrawCard(card, model, m, out);
+            const float y = origin.y + static_cast<float>(out.shown) * pitch;
+            if (y + m.card_h < clip_min.y || y > clip_max.y) {
+                out.cards[static_cast<size_t>(card.row)] = {origin.x, y, origin.x + width, y + m.card_h, true};
+            } else {
+                ImGui::SetCursorScreenPos(ImVec2(origin.x, y));
+                DrawCard(card, model, m, out);
+            }
             ++out.shown;
+        }
+        if (out.shown > 0) {
+            ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + static_cast<float>(out.shown) * pitch - spacing));
+            ImGui::Dummy(ImVec2(1.0f, 0.0f));
         }
         if (out.shown == 0) DrawEmptyList(model, out);
         if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemHovered() &&

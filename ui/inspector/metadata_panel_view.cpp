@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <imgui.h>
 
@@ -89,10 +90,8 @@ void DrawHeads(const MetadataPanelModel& model, float key_w, float value_w, floa
     ImGui::Dummy(ImVec2(1.0f, h + MPx(2, s)));
 }
 
-void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, float key_w, float value_w, float row_h, float s,
-             MetadataPanelOutput& out) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = ImGui::GetContentRegionAvail().x;
+MetadataRowRects RowRectsAt(const MetadataRow& row, bool show_a, bool show_b, ImVec2 at, float width, float key_w,
+                            float value_w, float row_h, float s) {
     MetadataRowRects rects;
     rects.key = row.key;
     rects.group = row.group;
@@ -100,14 +99,18 @@ void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, float key_
     const float star = MPx(18, s);
     rects.star = Box(at.x, at.y + (row_h - star) / 2.0f, at.x + star, at.y + (row_h + star) / 2.0f);
     float x = at.x + key_w;
-    if (model.track != 1) rects.value_a = Box(x, at.y, x + value_w, at.y + row_h), x += value_w;
-    if (model.ab_on && model.track != 0) rects.value_b = Box(x, at.y, x + value_w, at.y + row_h);
-    // Rows out of view keep their place and their rectangles, and draw nothing.
-    if (!ImGui::IsRectVisible(at, ImVec2(at.x + width, at.y + row_h))) {
-        ImGui::Dummy(ImVec2(std::max(width, 1.0f), row_h));
-        out.row_rects.push_back(std::move(rects));
-        return;
-    }
+    if (show_a) rects.value_a = Box(x, at.y, x + value_w, at.y + row_h), x += value_w;
+    if (show_b) rects.value_b = Box(x, at.y, x + value_w, at.y + row_h);
+    return rects;
+}
+
+void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, float key_w, float value_w, float row_h, float s,
+             MetadataPanelOutput& out) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    MetadataRowRects rects =
+        RowRectsAt(row, model.track != 1, model.ab_on && model.track != 0, at, width, key_w, value_w, row_h, s);
+    const float star = MPx(18, s);
     ++out.rows_drawn;
     ImGui::PushID(row.key.c_str());
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -146,10 +149,9 @@ void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, float key_
     ImGui::SetCursorScreenPos(at);
     ImGui::Dummy(ImVec2(std::max(width, 1.0f), row_h));
     ImGui::PopID();
-    out.row_rects.push_back(std::move(rects));
 }
 
-void DrawGroup(const MetadataGroupRows& group, const MetadataPanelModel& model, MetadataSearchState& state,
+void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanelModel& model, MetadataSearchState& state,
                float key_w, float value_w, float s, MetadataPanelOutput& out) {
     const float head_h = MPx(26, s);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
@@ -177,7 +179,21 @@ void DrawGroup(const MetadataGroupRows& group, const MetadataPanelModel& model, 
     PopFontScaled();
     if (folded) return;
     const float row_h = std::round(ImGui::GetFrameHeight());
-    for (const MetadataRow& row : group.rows) DrawRow(row, model, key_w, value_w, row_h, s, out);
+    // Rows are all one height: those out of view are only placed, never drawn.
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float clip_top = ImGui::GetWindowDrawList()->GetClipRectMin().y;
+    const float clip_bottom = ImGui::GetWindowDrawList()->GetClipRectMax().y;
+    out.placements.push_back({index, origin.x, origin.y, width, row_h, key_w, value_w, s, model.track != 1,
+                              model.ab_on && model.track != 0});
+    const float rows = static_cast<float>(group.rows.size());
+    const size_t first = static_cast<size_t>(std::clamp((clip_top - origin.y) / row_h - 1.0f, 0.0f, rows));
+    const size_t last = static_cast<size_t>(std::clamp((clip_bottom - origin.y) / row_h + 1.0f, 0.0f, rows));
+    for (size_t i = first; i < last; ++i) {
+        ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + static_cast<float>(i) * row_h));
+        DrawRow(group.rows[i], model, key_w, value_w, row_h, s, out);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + static_cast<float>(group.rows.size()) * row_h));
+    ImGui::Dummy(ImVec2(1.0f, 0.0f));
 }
 
 }  // namespace
@@ -190,8 +206,18 @@ MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, Metad
     const MetadataMap& a = model.a ? *model.a : kNone;
     const MetadataMap& b = model.b ? *model.b : kNone;
     const int32_t track = model.ab_on ? model.track : 0;
-    out.listing = BuildMetadataListing(a, b, track, model.pinned ? *model.pinned : kNoPins, state.search.data(),
-                                       state.differences_only);
+    const std::vector<std::string>& pins = model.pinned ? *model.pinned : kNoPins;
+    std::string inputs = std::to_string(model.content_stamp) + "|" + std::to_string(a.size()) + "|" +
+                         std::to_string(b.size()) + "|" + std::to_string(track) + "|" +
+                         (state.differences_only ? "1|" : "0|") + state.search.data();
+    for (const std::string& pin : pins) inputs += "\x1f" + pin;
+    if (inputs != state.listing_inputs) {
+        state.listing = BuildMetadataListing(a, b, track, pins, state.search.data(), state.differences_only);
+        state.listing_inputs = std::move(inputs);
+    }
+    out.shown = state.listing.shown;
+    out.empty_kind = state.listing.empty_kind;
+    const MetadataListing& listing = state.listing;
     DrawTopRow(model, state, s, out);
     const float width = ImGui::GetContentRegionAvail().x;
     const int32_t columns = model.ab_on && track == 2 ? 2 : 1;
@@ -202,14 +228,14 @@ MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, Metad
     const bool open = ImGui::BeginChild("##MetadataRows", size, false);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
     if (open) {
-        if (out.listing.empty_kind != 0) {
+        if (listing.empty_kind != 0) {
             ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
-            ImGui::TextWrapped("%s", MetadataEmptyText(out.listing.empty_kind));
+            ImGui::TextWrapped("%s", MetadataEmptyText(listing.empty_kind));
             ImGui::PopStyleColor();
         } else {
-            for (const MetadataGroupRows& group : out.listing.groups) {
-                ImGui::PushID(group.group);
-                DrawGroup(group, model, state, key_w, value_w, s, out);
+            for (size_t i = 0; i < listing.groups.size(); ++i) {
+                ImGui::PushID(listing.groups[i].group);
+                DrawGroup(i, listing.groups[i], model, state, key_w, value_w, s, out);
                 ImGui::PopID();
             }
         }
@@ -218,4 +244,17 @@ MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, Metad
     ImGui::EndChild();
     out.rows = LastItemRect();
     return out;
+}
+
+std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out, const MetadataListing& listing) {
+    std::vector<MetadataRowRects> all;
+    for (const MetadataRowsPlacement& place : out.placements) {
+        if (place.group_index >= listing.groups.size()) continue;
+        const std::vector<MetadataRow>& rows = listing.groups[place.group_index].rows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            all.push_back(RowRectsAt(rows[i], place.value_a, place.value_b,
+                                     ImVec2(place.x, place.y + static_cast<float>(i) * place.row_height), place.width,
+                                     place.key_width, place.value_width, place.row_height, place.scale));
+    }
+    return all;
 }

@@ -15,6 +15,9 @@ struct MetadataSearchState {
     std::array<char, 128> search{};
     bool differences_only = false;
     std::array<bool, kMetadataGroupCount> folded{};
+    // The listing of the last frame, kept while its inputs stay the same.
+    MetadataListing listing;
+    std::string listing_inputs;
 };
 
 struct MetadataPanelModel {
@@ -26,6 +29,8 @@ struct MetadataPanelModel {
     std::string a_name;
     std::string b_name;
     const std::vector<std::string>* pinned = nullptr;
+    // Moves whenever A's or B's metadata may have changed.
+    uint64_t content_stamp = 0;
 };
 
 struct MetadataGroupHead {
@@ -41,16 +46,29 @@ struct MetadataRowRects {
     ItemRect row, star, value_a, value_b;
 };
 
+// Where an open group laid its rows out: enough to place every one of them.
+struct MetadataRowsPlacement {
+    size_t group_index = 0;  // into the listing's groups
+    float x = 0.0f, y = 0.0f, width = 0.0f;
+    float row_height = 0.0f, key_width = 0.0f, value_width = 0.0f;
+    float scale = 1.0f;
+    bool value_a = true, value_b = false;  // which value columns are shown
+};
+
 struct MetadataPanelOutput {
     int32_t track = -1;
     bool pin_toggle = false;
     std::string pin_key;
-    MetadataListing listing;
+    int32_t shown = 0;       // rows after the filters
+    int32_t empty_kind = 0;  // MetadataEmptyText
     ItemRect search, segment, diff_only, head_key, head_a, head_b, rows;
     std::array<ItemRect, 3> segments{};
     std::vector<MetadataGroupHead> groups;
-    std::vector<MetadataRowRects> row_rects;  // every row of open groups, drawn or not
-    int32_t rows_drawn = 0;                   // the rows in view, the only ones drawn
+    std::vector<MetadataRowsPlacement> placements;  // one per open group
+    int32_t rows_drawn = 0;                         // the rows in view, the only ones drawn
 };
+
+// The rectangles of every row of the open groups, drawn or not, in order.
+std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out, const MetadataListing& listing);
 
 MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, MetadataSearchState& state);

@@ -19,8 +19,8 @@ TEST(MetadataPanelView, DrawsOnlyTheRowsInView) {
     MetadataSearchState state;
     MetadataPanelOutput out;
     frames.Step(ImVec2(0, 0), false, [&] { out = DrawMetadataPanelView(model, state); });
-    EXPECT_EQ(out.listing.shown, 2000);
-    EXPECT_EQ(out.row_rects.size(), 2000u);
+    EXPECT_EQ(out.shown, 2000);
+    EXPECT_EQ(AllMetadataRowRects(out, state.listing).size(), 2000u);
     EXPECT_GT(out.rows_drawn, 0);
     EXPECT_LT(out.rows_drawn, 40);
 
@@ -33,7 +33,7 @@ TEST(MetadataPanelView, DrawsOnlyTheRowsInView) {
     ASSERT_EQ(out.groups.size(), 1u);
     EXPECT_FALSE(out.groups[0].open);
     EXPECT_EQ(out.groups[0].count, 2000);
-    EXPECT_TRUE(out.row_rects.empty());
+    EXPECT_TRUE(AllMetadataRowRects(out, state.listing).empty());
 }
 
 }  // namespace
