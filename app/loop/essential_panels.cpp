@@ -25,6 +25,7 @@
 #include "playlist/shot_groups.h"
 #include "review/notes/note_commit.h"
 #include "review/notes/notes_cards.h"
+#include "review/notes/review_context.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "review/reports/notes_files.h"
 #include "app/automation/review_report_commands.h"
@@ -51,12 +52,16 @@ std::string FileStemOf(const std::string& path) {
     return name;
 }
 
-// One card of a row; the playlist's row mutex is held.
+// One card of a row: its names as the review context gives them.
 EssentialShotCard ShotCardOf(int32_t row, const PlaylistItem& item, int32_t current) {
     EssentialShotCard card;
     card.row = row;
-    card.title = ShotNameOf(item.display_name.empty() ? FileStemOf(item.path) : item.display_name, item.x_tracking.shot_name);
-    card.version = item.version_label;
+    const ReviewContext context = ShotContextOfRow(row);
+    card.title = context.shot.empty() ? FileStemOf(item.path) : context.shot;
+    card.version = context.version;
+    card.subtitle = context.sequence;
+    if (!context.department.empty())
+        card.subtitle += (card.subtitle.empty() ? "" : " \xC2\xB7 ") + context.department;
     card.decision = item.status;
     card.picture = item.thumb_texture;
     card.aspect = item.thumb_width > 0 && item.thumb_height > 0
@@ -68,15 +73,7 @@ EssentialShotCard ShotCardOf(int32_t row, const PlaylistItem& item, int32_t curr
     if (const ShotGroup* group = ShotGroupOfRow(row, position)) {
         card.versions = group->display_labels;
         card.version_position = position;
-        if (!group->shot_name.empty()) card.title = group->shot_name;
-        if (position >= 0 && static_cast<size_t>(position) < group->labels.size()) card.version = group->labels[position];
-        if (!group->HasDefaultNames()) {
-            card.subtitle = group->sequence_name;
-            if (!group->department_name.empty())
-                card.subtitle += (card.subtitle.empty() ? "" : " \xC2\xB7 ") + group->department_name;
-        }
     }
-    if (!item.x_tracking.task.empty()) card.subtitle = item.x_tracking.task;
     return card;
 }
 
@@ -236,15 +233,13 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
         if (index >= 0 && static_cast<size_t>(index) < frames.size())
             PaintRowStrokes(row, frames[static_cast<size_t>(index)], min, max);
     };
-    int32_t position = -1;
-    if (const ShotGroup* group = ShotGroupOfRow(row, position)) {
-        std::string line;
-        for (const std::string* part : {&group->sequence_name, &group->department_name}) {
-            if (part->empty() || group->HasDefaultNames()) continue;
-            line += (line.empty() ? "" : " \xC2\xB7 ") + *part;
-        }
-        model.context_line = line;
+    const ReviewContext context = ShotContextOfRow(row);
+    std::string line;
+    for (const std::string* part : {&context.project, &context.sequence, &context.department}) {
+        if (part->empty()) continue;
+        line += (line.empty() ? "" : " \xC2\xB7 ") + *part;
     }
+    model.context_line = line;
     return model;
 }
 

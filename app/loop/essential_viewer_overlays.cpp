@@ -11,10 +11,10 @@
 #include "app/loop/player_loop.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_versions.h"
-#include "playlist/kept_notes_matching.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/shot_groups.h"
 #include "review/annotations/paint_settings.h"
+#include "review/notes/review_context.h"
 #include "session/session_participants.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
@@ -46,38 +46,13 @@ const char* ToolCommandOf(int32_t kind) {
     }
 }
 
-std::string RowFileStem(const std::string& path) {
-    std::string name = path.substr(path.find_last_of("/\\") + 1);
-    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
-}
-
-// The row's context: shot and version from its shot group, else its own
-// names, sequence and department from the group unless they are the board's
-// placeholders, then the tracker's shot, task and artist where set.
+// The row's context as the review context gives it, and its shot group's versions.
 ShotContext ContextOfRow(int32_t row, std::vector<std::string>& versions, int32_t& position) {
-    ShotContext context;
     versions.clear();
     position = -1;
-    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return context;
-    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
-    context.shot = ShotNameOf(item.display_name.empty() ? RowFileStem(item.path) : item.display_name, item.x_tracking.shot_name);
-    context.version = item.version_label;
-    if (const ShotGroup* group = ShotGroupOfRow(row, position)) {
-        versions = group->display_labels;
-        if (!group->shot_name.empty()) context.shot = group->shot_name;
-        if (position >= 0 && static_cast<size_t>(position) < group->labels.size())
-            context.version = group->labels[static_cast<size_t>(position)];
-        if (!group->HasDefaultNames()) {
-            context.sequence = group->sequence_name;
-            context.department = group->department_name;
-        }
-    }
-    if (!item.x_tracking.shot_name.empty()) context.shot = item.x_tracking.shot_name;
-    if (!item.x_tracking.task.empty()) context.department = item.x_tracking.task;
-    context.artist = item.x_tracking.artist;
-    return context;
+    const ReviewContext review = ShotContextOfRow(row);
+    if (const ShotGroup* group = ShotGroupOfRow(row, position)) versions = group->display_labels;
+    return {review.project, review.sequence, review.shot, review.version, review.department, review.artist};
 }
 
 float DrawContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
