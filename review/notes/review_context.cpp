@@ -42,14 +42,16 @@ ReviewContext ComputeRowContext(int32_t row) {
     const PlaylistItem item = playlist.CopyItemAt(static_cast<uint64_t>(row));
     int32_t position = -1;
     const ShotGroup* group = ShotGroupOfRow(row, position);
-    // Rows the naming rules do not match are filed under placeholders: their
-    // own names say more.
-    if (group != nullptr && position >= 0 && static_cast<size_t>(position) < group->labels.size() &&
-        !group->HasDefaultNames()) {
+    if (group != nullptr && position >= 0 && static_cast<size_t>(position) < group->labels.size()) {
         context.shot = group->shot_name;
         context.version = group->labels[static_cast<size_t>(position)];
-        context.sequence = group->sequence_name;
-        context.department = group->department_name;
+        // Rows the naming rules do not match are filed under placeholders, by
+        // their file name: the shot is that name without its version.
+        if (group->HasDefaultNames()) context.shot = ShotNameOf(group->shot_name, "");
+        if (!group->HasDefaultNames()) {
+            context.sequence = group->sequence_name;
+            context.department = group->department_name;
+        }
     } else {
         context.shot = ShotNameOf(item.display_name, "");
         context.version = item.version_label;

@@ -184,12 +184,14 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
                         {{"comp",
                           {{{"version", "v001"}, {"path", Media("sh010_v001.mp4")}},
                            {{"version", "v002"}, {"path", Media("sh010_v002.mp4")}}}}}}}}}});
-    ASSERT_TRUE(WaitFor([&] {
-        shown = Essential(*player);
-        if (shown["context_line"].is_object() && shown["context_line"]["version_items"].size() == 2) return true;
-        if (!shown["context_line"].value("version_menu_open", false)) Click(*player, shown["context_line"]["version"]);
-        return false;
-    }, 30s)) << shown.dump();
+    // The version becomes a menu once the board's groups are read again; a click before that opens nothing.
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["context_line"]["version"].is_array(); }, 20s));
+        Click(*player, shown["context_line"]["version"]);
+        opened = WaitFor([&] { return (shown = Essential(*player))["context_line"]["version_items"].size() == 2; }, 5s);
+    }
+    ASSERT_TRUE(opened) << shown.dump();
     ASSERT_TRUE(Click(*player, shown["context_line"]["version_items"][1]));
     EXPECT_TRUE(WaitFor([&] {
         const json status = AskOk(*player, {{"cmd", "status"}});
