@@ -51,7 +51,13 @@ json ToolbarJson(const EssentialDrawn& d) {
             {"before_after", ItemRectJson(t.before_after)},
             {"view", ItemRectJson(t.view)},
             {"menus_open", {{"compare", t.compare_menu_open}, {"layer", false}, {"view", t.view_menu_open}}},
-            {"bar", ItemRectJson(t.bar)}};
+            {"bar", ItemRectJson(t.bar)},
+            {"view_lit", d.view_lit},
+            {"moved", t.offset_x != 0.0f || t.offset_y != 0.0f},
+            {"offset", {t.offset_x, t.offset_y}},
+            {"folded", t.folded},
+            {"grip", ItemRectJson(t.grip)},
+            {"fold", ItemRectJson(t.fold)}};
 }
 
 json ContextLineJson(const EssentialDrawn& d) {

@@ -17,9 +17,12 @@
 #include "review/notes/review_context.h"
 #include "session/session_participants.h"
 #include "settings/interface_state_level.h"
+#include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
+#include "settings/session_config.h"
 #include "ui/command_table.h"
 #include "ui/command_triggers.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -104,13 +107,29 @@ EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, I
     model.onion_after = Preferences().onion_skin.after;
     model.compare_on = loop.state.ab_compare_on;
     model.before_after_on = ColourPanel().before_after;
+    model.view_lit = MainViewerDrawState().flip_h || MainViewerDrawState().flip_v;
     for (size_t i = 0; i < kToolbarToolNames.size(); ++i) model.tool_tooltips[i] = kToolbarToolNames[i];
+    const EssentialToolbarState& placement = InterfaceState().essential_toolbar;
+    model.folded = placement.folded;
+    model.offset_x = placement.offset_x;
+    model.offset_y = placement.offset_y;
+    model.open_width = placement.open_width;
+    model.viewer_x = viewer_position.x;
+    model.viewer_y = viewer_position.y;
+    model.viewer_w = viewer_size.x;
+    model.viewer_h = viewer_size.y;
     model.view_menu = [] { DrawViewMenu(); };
     model.compare_menu = [&loop] { DrawCompareMenu(loop); };
     return model;
 }
 
-void ApplyToolbar(const EssentialToolbarOutput& out) {
+void ApplyToolbar(const EssentialToolbarOutput& out, int32_t playhead) {
+    EssentialToolbarState& placement = InterfaceState().essential_toolbar;
+    if (!placement.folded && out.width > 0.0f) placement.open_width = out.width;
+    placement.folded = out.folded;
+    placement.offset_x = out.offset_x;
+    placement.offset_y = out.offset_y;
+    if (out.placement_changed) SaveSessionConfig(playhead);
     if (out.tool_chosen != -2) PressOverlayCommand(ToolCommandOf(out.tool_chosen));
     if (out.onion_pressed) PressOverlayCommand("Paint: Onion Skin On / Off");
     if (out.compare_pressed) PressOverlayCommand("Toggle A/B Compare Mode");
@@ -132,6 +151,7 @@ void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec
     const EssentialToolbarModel model = ToolbarModelOf(loop, viewer_position, viewer_size, viewer_position.y + line);
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.toolbar = DrawEssentialToolbarView(model);
+    drawn.view_lit = model.view_lit;
     drawn.toolbar_frame = ImGui::GetFrameCount();
-    ApplyToolbar(drawn.toolbar);
+    ApplyToolbar(drawn.toolbar, loop.state.current_frame);
 }

@@ -171,6 +171,66 @@ void DrawCompareAndViews(const EssentialToolbarModel& model, float s, EssentialT
     }
 }
 
+// The grip: dragging moves the toolbar, a double-click puts it back home.
+void DrawGrip(const EssentialToolbarModel& model, float s, EssentialToolbarOutput& out) {
+    static ImVec2 press_offset, press_mouse;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(VPx(14, s), VPx(32, s));
+    ImGui::InvisibleButton("##toolbar_grip", size);
+    out.grip = LastItemRect();
+    const bool hot = ImGui::IsItemHovered() || ImGui::IsItemActive();
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsItemActivated()) {
+        press_offset = ImVec2(out.offset_x, out.offset_y);
+        press_mouse = io.MousePos;
+    }
+    if (ImGui::IsItemActive()) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+        out.offset_x = press_offset.x + io.MousePos.x - press_mouse.x;
+        out.offset_y = press_offset.y + io.MousePos.y - press_mouse.y;
+        // Kept inside the viewer: the top centre may move half the viewer's width either way.
+        if (model.viewer_w > 0.0f) {
+            const float half = std::max(model.viewer_w / 2.0f - VPx(6, s), 0.0f);
+            out.offset_x = std::clamp(out.offset_x, -half, half);
+            out.offset_y = std::clamp(out.offset_y, -VPx(12, s), std::max(model.viewer_h - VPx(60, s), 0.0f));
+        }
+    }
+    if (ImGui::IsItemDeactivated() && (out.offset_x != press_offset.x || out.offset_y != press_offset.y))
+        out.placement_changed = true;
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        out.offset_x = out.offset_y = 0.0f;
+        out.placement_changed = true;
+    }
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Drag to move the toolbar; double-click: back to the top centre");
+    const uint32_t ink = ThemeColorU32(hot ? kThemeText : kThemeSecondaryText);
+    const ImVec2 centre(at.x + size.x / 2.0f, at.y + size.y / 2.0f);
+    for (int column = 0; column < 2; ++column)
+        for (int row = -1; row <= 1; ++row)
+            ImGui::GetWindowDrawList()->AddCircleFilled(
+                ImVec2(centre.x + (column == 0 ? -1.0f : 1.0f) * VPx(2.5f, s), centre.y + row * VPx(5, s)),
+                std::max(VPx(1, s), 1.0f), ink, 8);
+    ImGui::SameLine(0.0f, VPx(2, s));
+}
+
+void DrawFoldButton(float s, EssentialToolbarOutput& out) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(VPx(20, s), VPx(32, s));
+    if (ImGui::InvisibleButton("##toolbar_fold", size)) {
+        out.folded = !out.folded;
+        out.placement_changed = true;
+    }
+    out.fold = LastItemRect();
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (hovered) list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(kThemeRaisedSurface), VPx(8, s));
+    const float hh = VPx(4, s), hw = VPx(4, s) / 2.0f;
+    const ImVec2 c(at.x + size.x / 2.0f, at.y + size.y / 2.0f);
+    const float dir = out.folded ? 1.0f : -1.0f;
+    const ImVec2 points[3] = {ImVec2(c.x - dir * hw, c.y - hh), ImVec2(c.x + dir * hw, c.y), ImVec2(c.x - dir * hw, c.y + hh)};
+    list->AddPolyline(points, 3, ThemeColorU32(hovered ? kThemeText : kThemeSecondaryText), 0, std::max(1.5f * s, 1.5f));
+    if (hovered) SetTooltipInMainViewport("%s", out.folded ? "Show the toolbar" : "Fold the toolbar");
+}
+
 }  // namespace
 
 std::string JoinContextPath(const ShotContext& context) {
@@ -258,25 +318,38 @@ std::string OnionFramesLabel(int32_t before, int32_t after) {
 
 EssentialToolbarOutput DrawEssentialToolbarView(const EssentialToolbarModel& model) {
     EssentialToolbarOutput out;
+    out.folded = model.folded;
+    out.offset_x = model.offset_x;
+    out.offset_y = model.offset_y;
     const float s = ScaleOrOne(model.scale);
-    ImGui::SetNextWindowPos(ImVec2(std::round(model.centre_x), std::round(model.top_y + VPx(12, s))), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.0f));
+    const float y = std::round(model.top_y + VPx(12, s) + model.offset_y);
+    // Folded, the toolbar keeps the left edge the open one had.
+    if (model.folded && model.open_width > 0.0f)
+        ImGui::SetNextWindowPos(ImVec2(std::round(model.centre_x - model.open_width / 2.0f + model.offset_x), y));
+    else
+        ImGui::SetNextWindowPos(ImVec2(std::round(model.centre_x + model.offset_x), y), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(VPx(5, s), VPx(5, s)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, VPx(12, s));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(VPx(4, s), VPx(4, s)));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ThemeColorU32(kToolbarBackgroundSlot));
     if (ImGui::Begin("##EssentialViewerToolbar", nullptr, kOverlayFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
-        DrawTools(model, s, out);
-        Separator(s);
-        const std::string onion = OnionFramesLabel(model.onion_before, model.onion_after);
-        if (ToggleButton("##onion", onion.c_str(), model.onion_on, model.picture_available, 16, s, out.onion))
-            out.onion_pressed = true;
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            SetTooltipInMainViewport("Onion skin: the drawings of the frames before and after");
-        Separator(s);
-        DrawCompareAndViews(model, s, out);
+        DrawGrip(model, s, out);
+        if (!model.folded) {
+            DrawTools(model, s, out);
+            Separator(s);
+            const std::string onion = OnionFramesLabel(model.onion_before, model.onion_after);
+            if (ToggleButton("##onion", onion.c_str(), model.onion_on, model.picture_available, 16, s, out.onion))
+                out.onion_pressed = true;
+            if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                SetTooltipInMainViewport("Onion skin: the drawings of the frames before and after");
+            Separator(s);
+            DrawCompareAndViews(model, s, out);
+            ImGui::SameLine(0.0f, VPx(2, s));
+        }
+        DrawFoldButton(s, out);
         out.bar = WindowRect();
+        out.width = out.bar.max_x - out.bar.min_x;
     }
     ImGui::End();
     ImGui::PopStyleColor();

@@ -69,6 +69,12 @@ struct EssentialToolbarModel {
     std::array<std::string, 7> tool_tooltips;
     std::function<void()> view_menu;     // the View popup's content
     std::function<void()> compare_menu;  // the compare popup's content
+    // Where the reviewer put it: folded, and dragged from the top centre.
+    bool folded = false;
+    float offset_x = 0.0f;
+    float offset_y = 0.0f;
+    float open_width = 0.0f;  // the unfolded width last drawn; 0 unknown
+    float viewer_x = 0.0f, viewer_y = 0.0f, viewer_w = 0.0f, viewer_h = 0.0f;
 };
 
 struct EssentialToolbarOutput {
@@ -79,7 +85,13 @@ struct EssentialToolbarOutput {
     bool compare_menu_open = false;
     bool view_menu_open = false;
     std::array<ItemRect, 7> tools{};
-    ItemRect onion, compare, compare_menu, before_after, view, bar;
+    ItemRect onion, compare, compare_menu, before_after, view, bar, grip, fold;
+    // The placement after this frame; changed when the reviewer moved or folded it.
+    bool folded = false;
+    float offset_x = 0.0f;
+    float offset_y = 0.0f;
+    float width = 0.0f;
+    bool placement_changed = false;
 };
 
 // Onion skin frames before "·" after, negatives as 0: "2·2".

@@ -136,6 +136,20 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["paint_over"].value("tool", -9) == 0; }, 20s));
     ASSERT_TRUE(Click(*player, shown["toolbar"]["tools"][0]));
 
+    // The toolbar folds to its grip and fold button, and the choice is saved.
+    ASSERT_TRUE(Click(*player, shown["toolbar"]["fold"]));
+    ASSERT_TRUE(WaitFor([&] {
+        shown = Essential(*player);
+        return shown["toolbar"].value("folded", false) && shown["toolbar"]["tools"][0].is_null();
+    }, 20s)) << shown["toolbar"].dump();
+    EXPECT_TRUE(WaitFor([&] {
+        const json saved = json::parse(testsupport::ReadWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json"),
+                                       nullptr, false);
+        return saved.is_object() && saved["essential_toolbar"].value("folded", false);
+    }, 20s));
+    ASSERT_TRUE(Click(*player, shown["toolbar"]["fold"]));
+    ASSERT_TRUE(WaitFor([&] { return !(shown = Essential(*player))["toolbar"].value("folded", true); }, 20s));
+
     // The in point dragged along the strip.
     const json in_grab = shown["transport"]["in_grab"];
     ASSERT_TRUE(Point(in_grab, x, y));
