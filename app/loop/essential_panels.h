@@ -26,3 +26,6 @@ std::string EssentialLevelReportText();
 // "To review" filter, is still pending or not approved.
 int32_t NextShotRow();
 bool EssentialToReviewFilter();
+
+// Presses the command of that name (PressCommand); nothing for an unknown name.
+void PressCommandNamed(const char* name);

@@ -20,17 +20,6 @@
 
 namespace {
 
-int32_t CommandNamed(const std::string& name) {
-    for (const auto& [id, text] : CommandTable())
-        if (text == name) return id;
-    return -1;
-}
-
-void PressNamed(const char* name) {
-    const int32_t id = CommandNamed(name);
-    if (id >= 0) PressCommand(id);
-}
-
 EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     EssentialTransportModel model;
     const MainLoopState& state = loop.state;
@@ -136,11 +125,19 @@ void ApplyStatusRow(PlayerLoop& loop, const EssentialStatusRowOutput& out, int32
         if (next >= 0) RowLoader(loop, false)(next);
     }
     // "Finish Review" saves the review; publishing it is not in this build.
-    if (out.finish_clicked) PressNamed("Save Playlist");
+    if (out.finish_clicked) PressCommandNamed("Save Playlist");
     (void)pending;
 }
 
 }  // namespace
+
+void PressCommandNamed(const char* name) {
+    for (const auto& [id, text] : CommandTable())
+        if (text == name) {
+            PressCommand(id);
+            return;
+        }
+}
 
 void DrawEssentialTransportPanel(PlayerLoop& loop) {
     static ClickOrDrag drag;

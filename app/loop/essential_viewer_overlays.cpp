@@ -26,17 +26,6 @@
 
 namespace {
 
-int32_t OverlayCommandNamed(const std::string& name) {
-    for (const auto& [id, text] : CommandTable())
-        if (text == name) return id;
-    return -1;
-}
-
-void PressOverlayCommand(const char* name) {
-    const int32_t id = OverlayCommandNamed(name);
-    if (id >= 0) PressCommand(id);
-}
-
 const char* ToolCommandOf(int32_t kind) {
     switch (kind) {
         case -1: return "Tool: Select";
@@ -88,7 +77,7 @@ void DrawViewMenu() {
 }
 
 void DrawCompareMenu(PlayerLoop& loop) {
-    if (ImGui::MenuItem("A/B Compare", nullptr, loop.state.ab_compare_on)) PressOverlayCommand("Toggle A/B Compare Mode");
+    if (ImGui::MenuItem("A/B Compare", nullptr, loop.state.ab_compare_on)) PressCommandNamed("Toggle A/B Compare Mode");
     if (ImGui::MenuItem("Wipe")) PressCommand(kCommandWipeView);
     if (ImGui::MenuItem("Difference")) PressCommand(kCommandDifferenceView);
 }
@@ -130,9 +119,9 @@ void ApplyToolbar(const EssentialToolbarOutput& out, int32_t playhead) {
     placement.offset_x = out.offset_x;
     placement.offset_y = out.offset_y;
     if (out.placement_changed) SaveSessionConfig(playhead);
-    if (out.tool_chosen != -2) PressOverlayCommand(ToolCommandOf(out.tool_chosen));
-    if (out.onion_pressed) PressOverlayCommand("Paint: Onion Skin On / Off");
-    if (out.compare_pressed) PressOverlayCommand("Toggle A/B Compare Mode");
+    if (out.tool_chosen != -2) PressCommandNamed(ToolCommandOf(out.tool_chosen));
+    if (out.onion_pressed) PressCommandNamed("Paint: Onion Skin On / Off");
+    if (out.compare_pressed) PressCommandNamed("Toggle A/B Compare Mode");
     if (out.before_after_pressed) ColourPanel().before_after = !ColourPanel().before_after;
 }
 
