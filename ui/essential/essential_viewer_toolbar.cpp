@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/essential/flat_button.h"
 #include "ui/theme_colour_lookup.h"
@@ -41,6 +42,8 @@ void DrawVersionChooser(const EssentialContextLineModel& model, const ItemRect& 
     ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     if (ImGui::Begin("##EssentialContextVersion", nullptr, kOverlayFlags | ImGuiWindowFlags_NoBackground)) {
+        // Over its line and whatever else the viewer shows there, or it takes no click.
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         const float w = place.max_x - place.min_x, h = place.max_y - place.min_y;
         if (ImGui::InvisibleButton("##context_version", ImVec2(std::max(w, 1.0f), std::max(h, 1.0f)))) {
             ImGui::SetNextWindowPos(ImVec2(place.min_x, model.y + VPx(26, s) + VPx(2, s)));
@@ -267,7 +270,7 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ThemeColorU32(kToolbarBackgroundSlot));
     ItemRect version_place;
     const bool several = model.versions.size() >= 2;
-    if (ImGui::Begin("##EssentialContextLine", nullptr, kOverlayFlags)) {
+    if (ImGui::Begin("##EssentialContextLine", nullptr, kOverlayFlags | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
         out.line = WindowRect();
         PushFontScaled(nullptr, 0.92f);
         const float font = ImGui::GetFontSize();

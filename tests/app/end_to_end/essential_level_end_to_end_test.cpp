@@ -202,7 +202,10 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     bool opened = false;
     for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
         ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["context_line"]["version"].is_array(); }, 20s));
-        Click(*player, shown["context_line"]["version"]);
+        // The upper half: the technical check's overlay may begin under the line's middle.
+        json upper = shown["context_line"]["version"];
+        upper[3] = upper[1].get<double>() + 6.0;
+        Click(*player, upper);
         opened = WaitFor([&] { return (shown = Essential(*player))["context_line"]["version_items"].size() == 2; }, 5s);
     }
     ASSERT_TRUE(opened) << shown.dump();
