@@ -1,5 +1,7 @@
 #include "app/automation/status_command.h"
 
+#include "app/loop/metadata_panel.h"
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -133,6 +135,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = InspectorCacheReportText();
     figures.review_notes_json = ReviewNotesReportText(loop);
+    figures.metadata_json = MetadataPanelReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
     figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));
     figures.earlier_full_picture_json = EarlierFullPictureReportText();

@@ -299,6 +299,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
     if (!figures.review_notes_json.empty()) answer["review_notes_ui"] = json::parse(figures.review_notes_json);
+    if (!figures.metadata_json.empty()) answer["metadata"] = json::parse(figures.metadata_json);
     if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
     answer["review_context"] =
         figures.review_context_json.empty() ? json::object() : json::parse(figures.review_context_json);

@@ -21,6 +21,7 @@ struct StatusFigures {
     std::string viewer_notices_json;  // the same for "viewer_notices"
     std::string inspector_cache_json; // and for "inspector_cache_ui"
     std::string review_notes_json;    // and for "review_notes_ui"
+    std::string metadata_json;        // and for "metadata"
     std::string note_attachments_json;  // and for "note_attachments"
     std::string review_context_json;    // and for "review_context"
     std::string view_layouts_json;    // "view": the layouts and the one shown

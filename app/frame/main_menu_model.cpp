@@ -215,7 +215,7 @@ MenuColumn PlaybackMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Checked("Loop Playback", MenuAction::kToggleLoop, facts.loop_on, kCommandLoop);
     w.Checked("Continuous Playback", MenuAction::kToggleContinuous, facts.continuous);
-    w.Later("Don't wait for incomplete shots");
+    w.Checked("Don't wait for incomplete shots", MenuAction::kToggleDontWaitIncomplete, facts.dont_wait_incomplete);
     w.Separator();
     w.Later("Precache Whole Playlist", kCommandPrecache);
     return menu;

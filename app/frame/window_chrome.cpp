@@ -1,6 +1,8 @@
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
 
+#include <algorithm>
+#include <climits>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -20,6 +22,7 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/preferences_window.h"
+#include "settings/preference_store.h"
 #include "app/loop/update_interface.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
@@ -81,6 +84,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.playing = loop.state.playing;
     facts.loop_on = loop.state.loop_mode != LoopMode::Off;
     facts.continuous = PlaybackLoopSettings().continuous_playback;
+    facts.dont_wait_incomplete = Preferences().dont_wait_incomplete_shots;
     facts.auto_hide_panels = chrome.auto_hide_panels;
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
     facts.inspector_shown = ColourPanel().inspector_shown;
@@ -132,7 +136,9 @@ void Toolbar(PlayerLoop& loop, ToolbarAction action, int32_t value = 0) {
 
 void SeekTo(PlayerLoop& loop, int32_t frame) {
     loop.state.playing = false;
-    loop.state.current_frame = std::max(frame, 0);
+    // A mark can lie past the end of a shorter clip: the frame stays inside it.
+    const int32_t last = static_cast<int32_t>(std::min<int64_t>(loop.facts.playable_count, INT32_MAX)) - 1;
+    loop.state.current_frame = std::clamp(frame, 0, std::max(last, 0));
     if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(loop.state.current_frame);
 }
 
@@ -191,6 +197,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleContinuous:
             PlaybackLoopSettings().continuous_playback = !PlaybackLoopSettings().continuous_playback;
+            SaveSessionConfig(loop.state.current_frame);
+            break;
+        case MenuAction::kToggleDontWaitIncomplete:
+            Preferences().dont_wait_incomplete_shots = !Preferences().dont_wait_incomplete_shots;
             SaveSessionConfig(loop.state.current_frame);
             break;
         case MenuAction::kToggleAutoHidePanels: chrome.auto_hide_panels = !chrome.auto_hide_panels; break;

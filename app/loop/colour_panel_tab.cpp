@@ -1,5 +1,9 @@
 #include "app/loop/colour_panel_tab.h"
 
+#include "app/loop/metadata_panel.h"
+#include "ui/toolkit/layout_helpers.h"
+#include "ui/essential/essential_docked_panel.h"
+
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
@@ -292,12 +296,24 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoTitleBar;
-    if (ImGui::Begin("Inspector & Tools", nullptr, kFlags) && BeginThemedTabBar("##inspector_tabs", 0)) {
+    const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
+    PlayerContext context;
+    if (shown && DrawEssentialDockedPanel(1, context)) {
+        ImGui::End();
+        return;
+    }
+    if (shown && BeginThemedTabBar("##inspector_tabs", 0)) {
         if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
             // The panel scrolls inside the tab when the window is short.
             if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
                 ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
             ImGui::EndChild();
+            EndThemedTabItem();
+        }
+        const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
+        NoteMetadataTabRect(LastItemRect());
+        if (metadata) {
+            DrawMetadataPanel(loop);
             EndThemedTabItem();
         }
         EndThemedTabBar();

@@ -1,5 +1,7 @@
 #include "app/loop/first_launch_question.h"
 
+#include "app/loop/essential_panels.h"
+
 #include <array>
 #include <cstdlib>
 #include <string_view>
@@ -144,6 +146,6 @@ std::string InterfaceLevelUiJson() {
                           {"before_after_applies", false},
                           {"auto_decoding", essential},
                           {"windows", windows},
-                          {"essential", nullptr}}
+                          {"essential", nlohmann::json::parse(EssentialLevelReportText())}}
         .dump();
 }

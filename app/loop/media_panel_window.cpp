@@ -1,4 +1,6 @@
 #include "app/loop/media_panel_window.h"
+
+#include "ui/essential/essential_docked_panel.h"
 #include "playlist/row_picks.h"
 
 #include <algorithm>
@@ -285,7 +287,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::MediaSession);
         if (shown) {
             PlayerContext context = PanelContext(loop);
-            DrawMediaSessionContent(context, panel.hooks);
+            if (!DrawEssentialDockedPanel(0, context)) DrawMediaSessionContent(context, panel.hooks);
         }
         RunPanelMenu(loop, PanelKind::MediaSession);
         ImGui::End();

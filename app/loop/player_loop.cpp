@@ -4,6 +4,7 @@
 #include "app/loop/player_loop.h"
 
 #include "app/loop/gpu_upkeep.h"
+#include "app/loop/essential_panels.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/presentation_step.h"
 
@@ -873,7 +874,9 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
+    const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
     EndViewportWindow();
+    DrawEssentialViewerOverlays(loop, viewer_position, viewer_size);
 }
 
 FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {

@@ -1,5 +1,7 @@
 #include "app/loop/player_media_panel.h"
 
+#include "app/loop/essential_panels.h"
+
 #include <mutex>
 
 #include "app/loop/compare_commands.h"
@@ -159,6 +161,7 @@ void ConnectMediaPanel(PlayerLoop& loop) {
     ConnectDropHooks(loop);
     ConnectPlacingHooks(loop);
     ConnectMediaPanelWindow(loop);
+    ConnectEssentialPanels(loop);
     InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
         DropPathsOnWindow(loop, paths, std::nullopt);
         RequestMainLoopWake(WakeReason::Input);

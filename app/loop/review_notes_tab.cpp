@@ -900,3 +900,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
     report["tracker"] = tracker;
     return JsonText(report);
 }
+
+void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame) { DeletePaintOver(loop, row, frame); }
+
+void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row) { PlayPassageInLoop(loop, row); }

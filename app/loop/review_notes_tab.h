@@ -2,12 +2,18 @@
 // The Review Notes tab of the media panel: builds the notes view's model from
 // the playlist each frame, draws it and carries out what the reviewer asked
 // (notes typed, decisions, passages played, paint-overs visited or deleted).
+#include <cstdint>
 #include <string>
 
 struct PlayerLoop;
 
 // Inside the media panel's tab bar, once per interface frame.
 void DrawReviewNotesTab(PlayerLoop& loop);
+
+// Clears a row's frame of drawings as one undo step (the paint-over cross),
+// and plays a row's note passage in a loop; the Essential inspector uses both.
+void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame);
+void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row);
 
 // Once per tick: what the note-images thread finished is applied (pictures
 // attached to rows, at most two thumbnails made into textures).

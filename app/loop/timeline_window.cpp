@@ -1,5 +1,7 @@
 #include "app/loop/timeline_window.h"
 
+#include "ui/essential/essential_docked_panel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -159,7 +161,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     if (padded) ImGui::PopStyleVar();
     // Sliding over the full-screen picture, the timeline must lie above the viewer.
     if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    if (shown) DrawTimelineContent(context);
+    if (shown && !DrawEssentialDockedPanel(2, context)) DrawTimelineContent(context);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
     DrawOneLineToggle(state.ui_scale);
     if (in_window) in_window(copy);

@@ -45,7 +45,9 @@ ReviewContext ComputeRowContext(int32_t row) {
     if (group != nullptr && position >= 0 && static_cast<size_t>(position) < group->labels.size()) {
         context.shot = group->shot_name;
         context.version = group->labels[static_cast<size_t>(position)];
-        // Rows the naming rules do not match are filed under placeholders.
+        // Rows the naming rules do not match are filed under placeholders, by
+        // their file name: the shot is that name without its version.
+        if (group->HasDefaultNames()) context.shot = ShotNameOf(group->shot_name, "");
         if (!group->HasDefaultNames()) {
             context.sequence = group->sequence_name;
             context.department = group->department_name;

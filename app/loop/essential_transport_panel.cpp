@@ -1,0 +1,155 @@
+// The Essential transport in "Timeline & Version Board" with the status row
+// under it.
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include <imgui.h>
+
+#include "app/loop/essential_panels.h"
+#include "app/loop/essential_panels_state.h"
+#include "app/loop/player_loop.h"
+#include "media/decode/track_b_alignment.h"
+#include "playback/clock_helpers.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "review/reports/row_decision.h"
+#include "ui/command_table.h"
+#include "ui/command_triggers.h"
+#include "ui/shot_status.h"
+
+namespace {
+
+EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
+    EssentialTransportModel model;
+    const MainLoopState& state = loop.state;
+    model.scale = state.ui_scale;
+    model.frame_count = static_cast<int32_t>(std::min<int64_t>(loop.facts.playable_count, INT32_MAX));
+    model.current_frame = state.current_frame;
+    model.first_frame_number = CurrentFirstFrameNumber();
+    if (model.frame_count > 0) {
+        model.frame_number_text = std::to_string(std::clamp(state.current_frame, 0, model.frame_count - 1) +
+                                                 model.first_frame_number);
+        model.last_frame_text = std::to_string(model.frame_count - 1 + model.first_frame_number);
+    }
+    model.playing = state.playing;
+    model.in_point = state.in_point;
+    model.in_out_locked = state.in_out_locked;
+    model.out_point = state.out_point;
+    model.drag = &drag;
+    model.loop_mode = static_cast<int32_t>(state.loop_mode);
+    model.tooltips = {"Set the in point here",  "Previous shot", "First frame", "Previous frame",
+                      "Play / Pause",           "Next frame",    "Last frame",  "Next shot",
+                      "Set the out point here", "Loop: off, this shot, the playlist, ping-pong", "Sound"};
+    const int32_t row = CurrentRowIndex();
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size() && model.frame_count > 0) {
+        const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+        std::vector<int32_t> frames;
+        for (const auto& [frame, drawings] : item.annotations)
+            if (!drawings.strokes.empty()) frames.push_back(frame);
+        std::sort(frames.begin(), frames.end());
+        for (int32_t frame : frames)
+            model.drawing_marks.push_back(static_cast<float>(frame) / static_cast<float>(std::max(model.frame_count - 1, 1)));
+    }
+    return model;
+}
+
+void SeekTransport(PlayerLoop& loop, int32_t frame) {
+    const int32_t count = static_cast<int32_t>(std::max<int64_t>(loop.facts.playable_count, 1));
+    frame = std::clamp(frame, 0, count - 1);
+    loop.state.playing = false;
+    loop.state.current_frame = frame;
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+}
+
+void LoadNeighbour(PlayerLoop& loop, int32_t step) {
+    const int32_t row = CurrentRowIndex() + step;
+    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) RowLoader(loop, false)(row);
+}
+
+void ApplyTransport(PlayerLoop& loop, const EssentialTransportOutput& out) {
+    MainLoopState& state = loop.state;
+    const int32_t count = static_cast<int32_t>(std::max<int64_t>(loop.facts.playable_count, 0));
+    if (out.seek_frame >= 0) SeekTransport(loop, out.seek_frame);
+    if (out.in_point >= 0 && out.out_point >= out.in_point) {
+        state.in_point = out.in_point;
+        state.out_point = out.out_point;
+    }
+    const auto& p = out.pressed;
+    if (p[kTransportIn]) state.in_point = std::clamp(state.current_frame, 0, std::max(count - 1, 0));
+    if (p[kTransportOut]) state.out_point = std::clamp(state.current_frame, 0, std::max(count - 1, 0));
+    if (p[kTransportFirst]) SeekTransport(loop, 0);
+    if (p[kTransportLast]) SeekTransport(loop, count - 1);
+    if (p[kTransportPrev]) PressCommand(kCommandPreviousFrame);
+    if (p[kTransportNext]) PressCommand(kCommandNextFrame);
+    if (p[kTransportPlay]) PressCommand(kCommandPlayPause);
+    if (p[kTransportPrevShot]) LoadNeighbour(loop, -1);
+    if (p[kTransportNextShot]) LoadNeighbour(loop, 1);
+    if (p[kTransportLoop]) state.loop_mode = static_cast<LoopMode>((static_cast<int32_t>(state.loop_mode) + 1) % 4);
+}
+
+EssentialStatusRowModel StatusRowModelOf(PlayerLoop& loop, int32_t counts[3]) {
+    EssentialStatusRowModel model;
+    model.scale = loop.state.ui_scale;
+    model.centre_x = ImGui::GetMainViewport()->GetCenter().x;
+    const int32_t row = CurrentRowIndex();
+    int32_t rows = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        rows = static_cast<int32_t>(Playlist().size());
+        model.shot_on_screen = row >= 0 && row < rows;
+        if (model.shot_on_screen) model.decision = Playlist().at(static_cast<uint64_t>(row)).status;
+        for (uint64_t i = 0; i < Playlist().size(); ++i) {
+            const int32_t status = Playlist().at(i).status;
+            if (status == 1) ++model.approved_count;
+            else if (status == 2) ++model.not_approved_count;
+            else ++model.pending_count;
+        }
+    }
+    counts[0] = model.pending_count;
+    counts[1] = model.approved_count;
+    counts[2] = model.not_approved_count;
+    model.has_next = model.shot_on_screen && NextShotRow() >= 0;
+    for (size_t i = 0; i < 3; ++i) model.key_labels[i] = DecisionKeyText(kShotStatusButtonCommand[i]);
+    model.hint = DecideKeysSentence(model.key_labels);
+    model.all_decided = StatusRowAllDecided(model.shot_on_screen, rows, model.pending_count, model.has_next);
+    return model;
+}
+
+void ApplyStatusRow(PlayerLoop& loop, const EssentialStatusRowOutput& out, int32_t pending) {
+    const int32_t row = CurrentRowIndex();
+    if (out.decision_clicked >= 0 && row >= 0) SetRowDecision(Playlist(), row, out.decision_clicked);
+    if (out.next_clicked) {
+        const int32_t next = NextShotRow();
+        if (next >= 0) RowLoader(loop, false)(next);
+    }
+    // "Finish Review" saves the review; publishing it is not in this build.
+    if (out.finish_clicked) PressCommandNamed("Save Playlist");
+    (void)pending;
+}
+
+}  // namespace
+
+void PressCommandNamed(const char* name) {
+    for (const auto& [id, text] : CommandTable())
+        if (text == name) {
+            PressCommand(id);
+            return;
+        }
+}
+
+void DrawEssentialTransportPanel(PlayerLoop& loop) {
+    static ClickOrDrag drag;
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    const EssentialTransportModel model = TransportModelOf(loop, drag);
+    drawn.transport = DrawEssentialTransport(model);
+    drawn.number_text = model.frame_number_text;
+    drawn.timecode_text = model.timecode_text;
+    drawn.transport_frame = ImGui::GetFrameCount();
+    ApplyTransport(loop, drawn.transport);
+    const EssentialStatusRowModel row_model = StatusRowModelOf(loop, drawn.counts);
+    DrawEssentialStatusRow(drawn.status_row, row_model);
+    drawn.status_frame = ImGui::GetFrameCount();
+    ApplyStatusRow(loop, drawn.status_row, row_model.pending_count);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The inspector's "Metadata" tab at the Complete level: the keys of the
+// clips on tracks A and B, grouped, searched, compared and pinned.
+#include <string>
+
+struct PlayerLoop;
+
+#include "model/item_rect.h"
+
+// Where the inspector drew the "Metadata" tab this frame.
+void NoteMetadataTabRect(const ItemRect& rect);
+
+// One frame of the panel in the current window.
+void DrawMetadataPanel(PlayerLoop& loop);
+
+// "status" › "metadata" as JSON text: the track listed, the pins, and where
+// the panel drew its parts in the last frames.
+std::string MetadataPanelReportText(const PlayerLoop& loop);

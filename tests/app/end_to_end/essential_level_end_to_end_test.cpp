@@ -1,0 +1,285 @@
+// A new reviewer at the Essential level: three shots in "Shots to review", a
+// note typed in the inspector beside the shot's paint-overs, each shot
+// decided from the status row and "Next Shot →" up to "Finish Review", the
+// in point dragged on the transport and a tool taken from the viewer's
+// toolbar; "status" reports each panel as the screen shows it.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class EssentialLevelEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+             testsupport::kSampleOut});
+        for (const char* name : {"sh010_v001.mp4", "sh020_v001.mp4", "sh030_v001.mp4", "sh010_v002.mp4"})
+            ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
+    }
+
+    static json Essential(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("essential", json::object());
+    }
+
+    static bool Point(const json& rect, int& x, int& y) {
+        const auto window = testsupport::WindowBox();
+        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
+        y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        return true;
+    }
+
+    static bool Click(PlayerProcess& player, const json& rect) {
+        int x = 0, y = 0;
+        if (!Point(rect, x, y)) return false;
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(player, 2);
+        return testsupport::RunProgram({"xdotool", "click", "1"}) == 0;
+    }
+
+    static int CurrentRow(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1);
+    }
+
+    std::string Media(const char* name) const { return (dir_ / name).string(); }
+    std::filesystem::path Autosave() const { return dir_ / "profile" / "DovraneReview" / "autosave.qjl"; }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndTheTransport) {
+    const json drawing = {{"points", {{{"x", 0.2}, {"y", 0.2}}, {{"x", 0.6}, {"y", 0.5}}}},
+                          {"color", {1.0, 0.0, 0.0, 1.0}},
+                          {"size", 8.0}};
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")},
+                              {"is_video", true},
+                              {"annotations", {{"3", {{"strokes", {drawing}}}}}}},
+                             {{"path", Media("sh020_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh030_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+
+    json shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = Essential(*player);
+        return shown["shots"].is_object() && shown["shots"].value("shown", 0) == 3 && shown["inspector"].is_object() &&
+               shown["transport"].is_object() && shown["status_row"].is_object() && shown["toolbar"].is_object();
+    }, 60s)) << shown.dump() << player->Log();
+    EXPECT_EQ(shown["shots"]["cards"].size(), 3u);
+    EXPECT_EQ(shown["status_row"]["lit"], "pending");
+    EXPECT_EQ(shown["status_row"]["next_label"], "Next Shot");
+
+    // The colour card: unfolded, its R segment shows the red channel.
+    const json before = AskOk(*player, {{"cmd", "status"}})["color"]["channel"];
+    ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_array(); }, 20s))
+        << shown["inspector"].dump();
+    ASSERT_TRUE(Click(*player, shown["inspector"]["channels"][1]));
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"]["channel"] != before; }, 20s))
+        << before.dump();
+    ASSERT_TRUE(Click(*player, shown["inspector"]["channels"][0]));
+    ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_null(); }, 20s));
+
+    // The paint-over of the first shot, and its cross: one undo step brings it back.
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].size() == 1; }, 20s))
+        << shown.dump();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(shown["inspector"]["paint_overs"][0], x, y));
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"].value("paint_over_crosses_shown", 0) == 1; }, 20s))
+        << shown.dump();
+    ASSERT_TRUE(Click(*player, shown["inspector"]["paint_over_crosses"][0]));
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].empty(); }, 20s))
+        << shown.dump();
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["playback"].value("currentFrame", -1) == 3; }, 20s))
+        << "the cleared frame is shown";
+    ASSERT_TRUE(Click(*player, shown["transport"]["marks_band"]));  // the focus back on the player, off any field
+    testsupport::PressChord(*player, "ctrl+z");
+    EXPECT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].size() == 1; }, 20s))
+        << "one undo step brings the frame's drawings back " << shown.dump();
+
+    // A note typed in the inspector reaches the row.
+    ASSERT_TRUE(Click(*player, shown["inspector"]["notes"]));
+    testsupport::RunProgram({"xdotool", "type", "--delay", "30", "Grain too strong"});
+    EXPECT_TRUE(WaitFor([&] {
+        const json saved = json::parse(testsupport::ReadWholeFile(Autosave()), nullptr, false);
+        return saved.is_object() && saved["playlist"][0].value("notes", "") == "Grain too strong";
+    }, 30s)) << player->Log();
+
+    // The viewer toolbar's Brush.
+    ASSERT_TRUE(Click(*player, shown["toolbar"]["tools"][1]));
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["paint_over"].value("tool", -9) == 0; }, 20s));
+    ASSERT_TRUE(Click(*player, shown["toolbar"]["tools"][0]));
+
+    // The toolbar folds to its grip and fold button, and the choice is saved.
+    ASSERT_TRUE(Click(*player, shown["toolbar"]["fold"]));
+    ASSERT_TRUE(WaitFor([&] {
+        shown = Essential(*player);
+        return shown["toolbar"].value("folded", false) && shown["toolbar"]["tools"][0].is_null();
+    }, 20s)) << shown["toolbar"].dump();
+    EXPECT_TRUE(WaitFor([&] {
+        const json saved = json::parse(testsupport::ReadWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json"),
+                                       nullptr, false);
+        return saved.is_object() && saved["essential_toolbar"].value("folded", false);
+    }, 20s));
+    ASSERT_TRUE(Click(*player, shown["toolbar"]["fold"]));
+    ASSERT_TRUE(WaitFor([&] { return !(shown = Essential(*player))["toolbar"].value("folded", true); }, 20s));
+
+    // The in point dragged along the strip.
+    const json in_grab = shown["transport"]["in_grab"];
+    ASSERT_TRUE(Point(in_grab, x, y));
+    const int target = x + static_cast<int>((shown["transport"]["out_x"].get<double>() - shown["transport"]["in_x"].get<double>()) / 2);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x - 2), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(*player, 2);
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(*player, 2);
+    for (int step = 1; step <= 8; ++step) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x + (target - x) * step / 8), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(*player, 1);
+    }
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    int in_point = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        in_point = AskOk(*player, {{"cmd", "status"}})["playback"].value("in_point", 0);
+        return in_point > 10;
+    }, 20s)) << "the in point stayed at " << in_point;
+    EXPECT_TRUE(WaitFor([&] { return Essential(*player)["transport"]["in_x"].get<double>() > in_grab[2].get<double>() + 10; }, 20s));
+
+    // Each shot decided, "Next Shot →" between them, then "Finish Review".
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(WaitFor([&] { return CurrentRow(*player) == row; }, 30s)) << row;
+        shown = Essential(*player);
+        ASSERT_TRUE(Click(*player, shown["status_row"]["segments"][2]["rect"]));
+        ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["status_row"]["lit"] == "approved"; }, 20s))
+            << shown.dump();
+        if (row < 2) {
+            EXPECT_EQ(shown["status_row"]["next_label"], "Next Shot");
+            ASSERT_TRUE(Click(*player, shown["status_row"]["next_shot"]));
+        }
+    }
+    EXPECT_EQ(shown["status_row"]["next_label"], "Finish Review");
+    EXPECT_EQ(shown["status_row"]["segments"][2]["count"], 3);
+
+    // A card of the list puts its shot on screen.
+    ASSERT_TRUE(Click(*player, shown["shots"]["cards"][0]));
+    EXPECT_TRUE(WaitFor([&] { return CurrentRow(*player) == 0; }, 20s));
+
+    // The pipeline files two versions of sh010: the context line's version menu puts v002 on screen.
+    AskOk(*player, {{"cmd", "build-matrix"},
+                    {"sequence", "SQ"},
+                    {"shots",
+                     {{{"name", "sh010"},
+                       {"departments",
+                        {{"comp",
+                          {{{"version", "v001"}, {"path", Media("sh010_v001.mp4")}},
+                           {{"version", "v002"}, {"path", Media("sh010_v002.mp4")}}}}}}}}}});
+    // The version becomes a menu once the board's groups are read again; a click before that opens nothing.
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["context_line"]["version"].is_array(); }, 20s));
+        // The upper half: the technical check's overlay may begin under the line's middle.
+        json upper = shown["context_line"]["version"];
+        upper[3] = upper[1].get<double>() + 6.0;
+        Click(*player, upper);
+        opened = WaitFor([&] { return (shown = Essential(*player))["context_line"]["version_items"].size() == 2; }, 5s);
+    }
+    ASSERT_TRUE(opened) << shown.dump();
+    ASSERT_TRUE(Click(*player, shown["context_line"]["version_items"][1]));
+    EXPECT_TRUE(WaitFor([&] {
+        const json status = AskOk(*player, {{"cmd", "status"}});
+        return status["playback"].value("currentPlaylistIdx", -1) == 3;
+    }, 30s)) << "v002 is added to the playlist and shown";
+
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// In Complete, the inspector's Metadata tab groups an EXR's attributes; a
+// pinned key comes first and stays pinned after a restart.
+TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {
+    const std::filesystem::path plate = dir_ / "plate.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
+                                       "--attrib", "camera:model", "ArriAlexa", "--attrib:type=float", "focalLength",
+                                       "35", "-o", plate.string()}),
+              0);
+    const auto metadata = [](PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("metadata", json::object());
+    };
+    const auto open_tab = [&](PlayerProcess& player) {
+        json shown;
+        EXPECT_TRUE(WaitFor([&] {
+            shown = metadata(player);
+            if (!shown["views"].empty()) return true;
+            if (shown["tab"].is_array()) Click(player, shown["tab"]);
+            return false;
+        }, 30s)) << shown.dump() << player.Log();
+        return shown;
+    };
+    const auto row_of = [](const json& view, const std::string& key) {
+        for (const json& row : view["rows"])
+            if (row.value("key", "") == key) return row;
+        return json();
+    };
+    {
+        // The Essential layout shows the inspector; Complete then gives it its tabs.
+        auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+        AskOk(*player, {{"cmd", "open"}, {"path", plate.string()}});
+        AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+        json shown = open_tab(*player);
+        ASSERT_TRUE(WaitFor([&] { return !row_of((shown = metadata(*player))["views"][0], "focalLength").is_null(); }, 30s))
+            << shown.dump();
+        const json view = shown["views"][0];
+        EXPECT_EQ(row_of(view, "focalLength")["group"], "camera_render");
+        EXPECT_EQ(row_of(view, "camera:model")["group"], "camera_render");
+        EXPECT_EQ(row_of(view, "compression")["group"], "exr_file");
+        EXPECT_EQ(row_of(view, "PixelAspectRatio")["group"], "image");
+        ASSERT_TRUE(Click(*player, row_of(view, "focalLength")["star"]));
+        EXPECT_TRUE(WaitFor([&] { return metadata(*player)["pinned"] == json::array({"focalLength"}); }, 20s));
+        AskOk(*player, {{"cmd", "quit"}});
+        EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    }
+    // The kept settings, started again by way of the Essential layout that shows the inspector.
+    json kept = json::parse(testsupport::ReadWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json"));
+    ASSERT_EQ(kept["metadata_pinned_keys"], json::array({"focalLength"}));
+    kept["ui_level"] = "essential";
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), kept);
+    AskOk(*player, {{"cmd", "open"}, {"path", plate.string()}});
+    EXPECT_EQ(metadata(*player)["pinned"], json::array({"focalLength"}));
+    AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+    json shown = open_tab(*player);
+    ASSERT_TRUE(WaitFor([&] {
+        shown = metadata(*player);
+        return !shown["views"].empty() && !shown["views"][0]["groups"].empty() &&
+               shown["views"][0]["groups"][0].value("group", "") == "pinned";
+    }, 30s)) << shown.dump();
+    EXPECT_EQ(shown["views"][0]["groups"][0]["count"], 1);
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/ui/headless_frame.h"
+#include "ui/essential/essential_inspector_view.h"
+#include "ui/essential/essential_shots_view.h"
+#include "ui/essential/essential_status_row.h"
+#include "ui/essential/essential_transport_view.h"
+#include "ui/essential/essential_viewer_toolbar.h"
+
+namespace {
+
+TEST(EssentialShotDrop, FitsOnlyRealMovesOfRowsThatExistNow) {
+    struct Case {
+        int32_t source, position, rows;
+        bool fits;
+    };
+    const Case cases[] = {{0, 2, 3, true},  {2, 0, 3, true},   {0, 0, 3, false}, {0, 1, 3, false},
+                          {3, 0, 3, false}, {-1, 0, 3, false}, {0, 4, 3, false}, {1, 3, 3, true},
+                          {0, 1, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ShotDropFits(c.source, c.position, c.rows), c.fits) << c.source << " -> " << c.position;
+}
+
+TEST(EssentialTransportPoints, TabsClampAndDragWithinTheClip) {
+    int32_t in = 0, out = 0;
+    ShownInOut(100, -1, -1, in, out);
+    EXPECT_EQ(in, 0);
+    EXPECT_EQ(out, 99);
+    ShownInOut(100, 150, 20, in, out);  // a mark past a shorter clip's end
+    EXPECT_EQ(in, 99);
+    EXPECT_EQ(out, 99);
+    ShownInOut(0, 5, 9, in, out);
+    EXPECT_EQ(in, 0);
+    EXPECT_EQ(out, 0);
+
+    int32_t new_in = -1, new_out = -1;
+    EXPECT_TRUE(DragInOut(true, 30, 10, 20, new_in, new_out));  // In past Out pushes Out along
+    EXPECT_EQ(new_in, 30);
+    EXPECT_EQ(new_out, 30);
+    EXPECT_FALSE(DragInOut(true, 10, 10, 20, new_in, new_out));
+    EXPECT_TRUE(DragInOut(false, 5, 10, 20, new_in, new_out));  // Out before In puts both there
+    EXPECT_EQ(new_in, 5);
+    EXPECT_EQ(new_out, 5);
+    EXPECT_FALSE(DragInOut(false, 20, 10, 20, new_in, new_out));
+    EXPECT_TRUE(DragInOut(false, 15, 10, 20, new_in, new_out));
+    EXPECT_EQ(new_in, 10);
+    EXPECT_EQ(new_out, 15);
+}
+
+TEST(EssentialTransportLayout, TheStripGrowsTallOnlyWhenWantedAndRoomy) {
+    const TransportLayout thin = TransportLayoutFor(300.0f, 1.0f, false);
+    EXPECT_FALSE(thin.tall);
+    EXPECT_EQ(thin.strip_height, 10.0f);
+    EXPECT_EQ(thin.total_height, thin.status_y + 34.0f);
+    const TransportLayout tall = TransportLayoutFor(300.0f, 1.0f, true);
+    EXPECT_TRUE(tall.tall);
+    EXPECT_EQ(tall.total_height, 300.0f);
+    EXPECT_FALSE(TransportLayoutFor(130.0f, 1.0f, true).tall) << "less than 24 pixels left for the strip";
+}
+
+TEST(EssentialStatusRowTexts, KeysSentenceAndAllDecided) {
+    EXPECT_EQ(DecideKeysSentence({"1", "", "3"}), "1 / Unbound / 3 decide and move to the next shot");
+    EXPECT_TRUE(StatusRowAllDecided(true, 3, 0, false));
+    EXPECT_FALSE(StatusRowAllDecided(true, 3, 1, false));
+    EXPECT_FALSE(StatusRowAllDecided(true, 3, 0, true)) << "a next shot is still to see";
+    EXPECT_FALSE(StatusRowAllDecided(false, 3, 0, false));
+    EXPECT_FALSE(StatusRowAllDecided(true, 0, 0, false));
+}
+
+TEST(EssentialContextTexts, JoinsOnlyWhatIsSet) {
+    ShotContext context;
+    context.sequence = "SQ01";
+    context.shot = "SH010";
+    EXPECT_EQ(JoinContextPath(context), "SQ01 / SH010");
+    EXPECT_EQ(JoinDepartmentArtist(context), "");
+    context.artist = "Ana";
+    EXPECT_EQ(JoinDepartmentArtist(context), "Ana");
+    context.department = "Comp";
+    EXPECT_EQ(JoinDepartmentArtist(context), "Comp \u00b7 Ana");
+    EXPECT_EQ(ShotTitleText("SH010", ""), "SH010");
+    EXPECT_EQ(ShotTitleText("", "v003"), "v003");
+    EXPECT_EQ(ShotTitleText("SH010", "v003"), "SH010 \u00b7 v003");
+    EXPECT_EQ(OnionFramesLabel(-1, 2), "0\u00b72");
+    EXPECT_EQ(PaintOverLabel(1004, "00:00:41:20"), "frame 1004 \u00b7 00:00:41:20");
+    EXPECT_EQ(PaintOverLabel(7, ""), "frame 7");
+}
+
+TEST(EssentialNotesBox, GrowsFromThreeToTwelveLines) {
+    EXPECT_EQ(EssentialNotesBoxHeight(1, 10.0f, 8.0f, 1000.0f), 46.0f);
+    EXPECT_EQ(EssentialNotesBoxHeight(40, 10.0f, 8.0f, 1000.0f), 136.0f);
+    EXPECT_EQ(EssentialNotesBoxHeight(40, 10.0f, 8.0f, 80.0f), 80.0f);
+    EXPECT_EQ(EssentialNotesBoxHeight(40, 10.0f, 8.0f, 20.0f), 46.0f) << "never below three lines";
+}
+
+// A note longer than the old 16384-byte buffer is edited whole: typing into
+// it keeps every other byte.
+TEST(EssentialInspectorView, ALongNoteIsEditedWholeNeverCut) {
+    testsupport::HeadlessFrames frames(ImVec2(800.0f, 600.0f));
+    std::string note(20000, 'a');
+    EssentialInspectorModel model;
+    model.has_shot = true;
+    model.title = "SH010";
+    model.note = &note;
+    model.note_editor_id = "row#0";
+    EssentialInspectorOutput out;
+    const auto draw = [&] { out = DrawEssentialInspector(model); };
+    frames.Step(ImVec2(0, 0), false, draw);
+    ASSERT_TRUE(out.notes.drawn);
+    const ImVec2 inside((out.notes.min_x + out.notes.max_x) / 2.0f, (out.notes.min_y + out.notes.max_y) / 2.0f);
+    frames.Step(inside, true, draw);
+    EXPECT_TRUE(out.notes_activated);
+    frames.Step(inside, false, draw);
+    frames.Io().AddInputCharacter('Z');
+    frames.Step(inside, false, draw);
+    EXPECT_TRUE(out.notes_edited);
+    ASSERT_EQ(note.size(), 20001u);
+    EXPECT_EQ(std::count(note.begin(), note.end(), 'a'), 20000);
+    EXPECT_NE(note.find('Z'), std::string::npos);
+}
+
+TEST(EssentialStatusRowView, WithoutAShotNoDecisionIsTaken) {
+    testsupport::HeadlessFrames frames(ImVec2(1200.0f, 200.0f));
+    EssentialStatusRowModel model;
+    model.pending_count = 2;
+    EssentialStatusRowOutput out;
+    const auto draw = [&] { DrawEssentialStatusRow(out, model); };
+    frames.Step(ImVec2(0, 0), false, draw);
+    const ItemRect approved = out.segments[2];
+    ASSERT_TRUE(approved.drawn);
+    const ImVec2 centre((approved.min_x + approved.max_x) / 2.0f, (approved.min_y + approved.max_y) / 2.0f);
+    frames.Step(centre, true, draw);
+    frames.Step(centre, false, draw);
+    EXPECT_EQ(out.decision_clicked, -1);
+    EXPECT_EQ(out.current_decision, -1);
+
+    model.shot_on_screen = true;
+    model.decision = 0;
+    frames.Step(centre, true, draw);
+    frames.Step(centre, false, draw);
+    EXPECT_EQ(out.decision_clicked, 1);
+    EXPECT_EQ(out.current_decision, 0);
+}
+
+}  // namespace

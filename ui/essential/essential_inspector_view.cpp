@@ -1,0 +1,255 @@
+#include "ui/essential/essential_inspector_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "ui/essential/flat_button.h"
+#include "ui/essential/picture_fitted.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/themed_tabs.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/style_scale.h"
+
+namespace {
+
+constexpr int kPlaceholderTextSlot = 55;
+constexpr int kDeleteHoverSlot = 142;
+constexpr const char* kExportNames[3] = {"HTML", "CSV", "PDF"};
+
+float Px(float pixels, float s) { return ScaledPixels(pixels, s); }
+
+int GrowNoteString(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+
+void SectionTitle(const char* text) {
+    PushFontScaled(nullptr, 1.15f);
+    ImGui::TextUnformatted(text);
+    PopFontScaled();
+}
+
+void DrawExportMenu(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
+    if (!ImGui::BeginPopup("##essential_export")) return;
+    out.export_popup_open = true;
+    for (int32_t i = 0; i < 3; ++i) {
+        if (ImGui::MenuItem(kExportNames[i], nullptr, false, !model.playlist_empty)) out.export_choice = i;
+        if (model.playlist_empty && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            SetTooltipInMainViewport("The playlist is empty");
+    }
+    (void)s;
+    ImGui::EndPopup();
+}
+
+void DrawHeader(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float right = start.x + ImGui::GetContentRegionAvail().x;
+    PushFontScaled(nullptr, 0.9f);
+    const float export_w = std::round(Px(28, s) + ImGui::CalcTextSize("Export").x);
+    const float export_h = ImGui::GetFrameHeight();
+    PopFontScaled();
+    PushFontScaled(nullptr, 1.2f);
+    const float title_size = ImGui::GetFontSize();
+    const std::string title = model.title.empty() ? "No shot" : model.title;
+    const float room = std::max(right - export_w - Px(8, s) - start.x, 1.0f);
+    DrawTextFitWidth(ImGui::GetWindowDrawList(), start, ThemeColorU32(kThemeText), title.c_str(), room);
+    PopFontScaled();
+    out.title = {start.x, start.y, start.x + room, start.y + title_size, true};
+
+    ImGui::SetCursorScreenPos(ImVec2(right - export_w, start.y + std::round((title_size - export_h) / 2.0f)));
+    PushFontScaled(nullptr, 0.9f);
+    if (DrawFlatButton("##export", "Export", ImVec2(export_w, export_h), ThemeColorU32(kThemeFieldBackground),
+                       ThemeColorU32(kThemeText), ThemeColorU32(kThemeBorder), Px(6, s), true, &out.export_button)) {
+        ImGui::SetNextWindowPos(ImVec2(out.export_button.min_x, out.export_button.max_y + Px(4, s)));
+        ImGui::OpenPopup("##essential_export");
+    }
+    PopFontScaled();
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Export the notes and drawings");
+    DrawExportMenu(model, out, s);
+
+    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + title_size + Px(2, s)));
+    ImGui::Dummy(ImVec2(1.0f, 1.0f));
+    if (!model.context_line.empty()) {
+        PushFontScaled(nullptr, 0.9f);
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
+        ImGui::TextUnformatted(model.context_line.c_str());
+        ImGui::PopStyleColor();
+        PopFontScaled();
+    }
+    if (!model.tracker_status.empty()) {
+        PushFontScaled(nullptr, 0.85f);
+        ImGui::TextDisabled("%s", model.tracker_status.c_str());
+        PopFontScaled();
+    }
+}
+
+void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
+    const ImVec2 padding(Px(10, s), Px(8, s));
+    std::string& note = *model.note;
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const float wrap = std::max(width - 2.0f * padding.x - ImGui::GetStyle().ScrollbarSize, 1.0f);
+    const float font = ImGui::GetFontSize();
+    const float text_h = ImGui::CalcTextSize(note.c_str(), nullptr, false, wrap).y;
+    out.notes_lines = std::max(1, static_cast<int32_t>(std::ceil(text_h / std::max(font, 1.0f) - 0.01f)));
+    const float room = ImGui::GetContentRegionAvail().y;
+    const float height = EssentialNotesBoxHeight(out.notes_lines, font, padding.y, room);
+    ImGui::PushID(model.note_editor_id.c_str());
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, Px(10, s));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ThemeColorU32(kThemeFieldBackground));
+    constexpr ImGuiInputTextFlags kFlags =
+        ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackResize;
+    ImGui::InputTextMultiline("##essential_notes", note.data(), note.capacity() + 1, ImVec2(width, height), kFlags,
+                              GrowNoteString, &note);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(2);
+    if (ImGui::IsItemActivated()) out.notes_activated = true;
+    if (ImGui::IsItemEdited() || ImGui::IsItemDeactivatedAfterEdit()) out.notes_edited = true;
+    out.notes = LastItemRect();
+    out.notes_scrollbar = text_h + 2.0f * padding.y > height + 0.5f;
+    if (note.empty() && !ImGui::IsItemActive())
+        ImGui::GetWindowDrawList()->AddText(ImVec2(out.notes.min_x + padding.x, out.notes.min_y + padding.y),
+                                            ThemeColorU32(kPlaceholderTextSlot), "Write notes here...");
+    ImGui::PopID();
+}
+
+void DrawDeleteCross(const ImVec2& centre, float s, bool hot) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float button = Px(20, s);
+    list->AddCircleFilled(centre, 0.42f * button, ThemeColor(kThemeDeepestBackground, 0xCC), 16);
+    const float half = Px(3.5f, s);
+    const float thickness = std::max(Px(1.4f, s), 1.0f);
+    const uint32_t ink = ThemeColorU32(hot ? kDeleteHoverSlot : kThemeText);
+    list->AddLine(ImVec2(centre.x - half, centre.y - half), ImVec2(centre.x + half, centre.y + half), ink, thickness);
+    list->AddLine(ImVec2(centre.x - half, centre.y + half), ImVec2(centre.x + half, centre.y - half), ink, thickness);
+}
+
+void DrawPaintOverCell(const EssentialInspectorModel& model, size_t i, ImVec2 cell, float s,
+                       EssentialInspectorOutput& out) {
+    const EssentialPaintOver& over = model.paint_overs[i];
+    const float w = Px(150, s), h = Px(84, s);
+    const float label_h = std::round(ImGui::GetFontSize() * 0.78f);
+    ImGui::PushID(static_cast<int>(i));
+    const float button = Px(20, s);
+    // The cross first: over it, the cell's own button is not hovered.
+    ImGui::SetCursorScreenPos(ImVec2(cell.x + w - button, cell.y));
+    if (ImGui::InvisibleButton("##del_paint_over", ImVec2(button, button))) out.delete_paint_over = over.frame;
+    const bool cross_hovered = ImGui::IsItemHovered();
+    const ItemRect cross_rect = LastItemRect();
+    ImGui::SetCursorScreenPos(cell);
+    if (ImGui::InvisibleButton("##paint_over", ImVec2(w, Px(2, s) + h + label_h))) out.seek_frame = over.frame;
+    const bool cell_hovered = ImGui::IsItemHovered();
+    out.paint_overs.push_back(LastItemRect());
+    out.paint_over_crosses.push_back(cross_rect);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 box_max(cell.x + w, cell.y + h);
+    const FittedPicture fitted = DrawPictureFitted(list, cell, box_max, reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(over.picture)),
+                                                   over.aspect, nullptr, Px(6, s));
+    if (fitted.placed && model.paint_over_painter) {
+        list->PushClipRect(cell, box_max, true);
+        model.paint_over_painter(static_cast<int32_t>(i), fitted.min, fitted.max);
+        list->PopClipRect();
+    }
+    if (cell_hovered) {
+        list->AddRect(cell, box_max, ThemeColorU32(kThemeAccent), Px(6, s), 0, std::max(s, 1.0f));
+        SetTooltipInMainViewport("Go to frame %d", over.frame + 1);
+    }
+    PushFontScaled(nullptr, 0.78f);
+    DrawTextFitWidth(list, ImVec2(cell.x, cell.y + h + Px(2, s)), ThemeColorU32(kThemeSecondaryText),
+                     over.label.c_str(), w);
+    PopFontScaled();
+
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool in_box = mouse.x >= cell.x && mouse.x < box_max.x && mouse.y >= cell.y && mouse.y < box_max.y;
+    if (cell_hovered || cross_hovered || (ImGui::IsWindowHovered() && in_box)) {
+        DrawDeleteCross(ImVec2(box_max.x - button / 2.0f, cell.y + button / 2.0f), s, cross_hovered);
+        ++out.paint_over_crosses_shown;
+    }
+    if (cross_hovered) SetTooltipInMainViewport("Delete This Paint-Over");
+    ImGui::PopID();
+}
+
+void DrawPaintOvers(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
+    const size_t count = model.paint_overs.size();
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeSecondaryText));
+    if (count == 0)
+        ImGui::TextUnformatted("No paint-overs on this shot");
+    else
+        ImGui::Text("%zu %s", count, count == 1 ? "paint-over on this shot" : "paint-overs on this shot");
+    ImGui::PopStyleColor();
+    if (count == 0) return;
+    const float w = Px(150, s), h = Px(84, s), g = Px(8, s);
+    const float label_h = std::round(ImGui::GetFontSize() * 0.78f);
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const int32_t columns = std::max(1, static_cast<int32_t>(std::floor((avail + g) / (w + g))));
+    const float pitch = Px(4, s) + label_h + h + g;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t column = static_cast<int32_t>(i) % columns;
+        const int32_t line = static_cast<int32_t>(i) / columns;
+        DrawPaintOverCell(model, i, ImVec2(origin.x + column * (w + g), origin.y + line * pitch), s, out);
+    }
+    const int32_t lines = (static_cast<int32_t>(count) + columns - 1) / columns;
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + lines * pitch - g));
+    ImGui::Dummy(ImVec2(std::max(avail, 1.0f), 1.0f));
+}
+
+void DrawNotesCard(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
+    SectionTitle("Notes");
+    if (!model.has_shot || model.note == nullptr) {
+        ImGui::TextDisabled("No shot on screen.");
+        return;
+    }
+    if (!model.passage_text.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeAccent));
+        ImGui::TextUnformatted(model.passage_text.c_str());
+        ImGui::PopStyleColor();
+        out.passage = LastItemRect();
+        if (ImGui::IsItemHovered()) {
+            SetTooltipInMainViewport("Play this passage in a loop");
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) out.passage_clicked = true;
+        }
+    }
+    DrawNotesBox(model, out, s);
+    DrawPaintOvers(model, out, s);
+}
+
+}  // namespace
+
+std::string PaintOverLabel(int32_t shown_frame, const std::string& timecode) {
+    std::string label = "frame " + std::to_string(shown_frame);
+    if (!timecode.empty()) label += " \xC2\xB7 " + timecode;
+    return label;
+}
+
+float EssentialNotesBoxHeight(int32_t lines, float font_size, float padding_y, float room) {
+    const float least = 3.0f * font_size + 2.0f * padding_y;
+    const float grown = static_cast<float>(std::clamp(lines, 3, 12)) * font_size + 2.0f * padding_y;
+    return std::max(std::min(grown, room), least);
+}
+
+EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& model) {
+    EssentialInspectorOutput out;
+    const float s = ScaleOrOne(model.scale);
+    ImGui::PushID("##essential_inspector");
+    const float height = std::max(ImGui::GetContentRegionAvail().y, Px(60, s));
+    if (ImGui::BeginChild("##essential_scroll", ImVec2(0.0f, height), false)) {
+        DrawHeader(model, out, s);
+        ImGui::Spacing();
+        DrawNotesCard(model, out, s);
+        ImGui::Spacing();
+        DrawEssentialColourCard(model.colour, out.colour);
+    }
+    ImGui::EndChild();
+    out.scroll = LastItemRect();
+    ImGui::PopID();
+    return out;
+}

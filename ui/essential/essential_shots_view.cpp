@@ -1,0 +1,318 @@
+#include "ui/essential/essential_shots_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <imgui.h>
+
+#include "ui/essential/flat_button.h"
+#include "ui/essential/picture_fitted.h"
+#include "ui/media_panel/status_badges.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/themed_tabs.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/style_scale.h"
+
+namespace {
+
+struct ShotsMetrics {
+    float s = 1.0f;
+    float pad = 8.0f;
+    float card_h = 64.0f;
+    float thumb_w = 86.0f;
+    float thumb_h = 48.0f;
+    float gap = 6.0f;
+};
+
+ShotsMetrics MetricsOf(float scale) {
+    const float s = ScaleOrOne(scale);
+    return {s, ScaledPixels(8.0f, s), ScaledPixels(76.0f, s), ScaledPixels(64.0f, s), ScaledPixels(36.0f, s),
+            ScaledPixels(6.0f, s)};
+}
+
+const char* DecisionName(int32_t decision) {
+    return decision == 1 ? "Approved" : decision == 2 ? "Not Approved" : "Pending";
+}
+
+void DrawFilters(const EssentialShotsModel& model, EssentialShotsOutput& out, const ShotsMetrics& m) {
+    char all[48];
+    char review[48];
+    std::snprintf(all, sizeof all, "All (%d)", model.row_count);
+    std::snprintf(review, sizeof review, "To review (%d)", model.to_review_count);
+    const float width = std::max(1.0f, (ImGui::GetContentRegionAvail().x - m.gap) / 2.0f);
+    const ImVec2 size(std::floor(width), ImGui::GetFrameHeight());
+    const auto segment = [&](const char* id, const char* label, bool lit, int32_t choice, ItemRect& rect) {
+        const uint32_t fill = ThemeColorU32(lit ? kThemeAccentFill : kThemeFieldBackground);
+        const uint32_t ink = ThemeColorU32(lit ? kThemeTextOnAccent : kThemeText);
+        if (DrawFlatButton(id, label, size, fill, ink, ThemeColorU32(kThemeBorder), ScaledPixels(6.0f, m.s), true,
+                           &rect) &&
+            !lit)
+            out.filter_choice = choice;
+    };
+    segment("##filter_all", all, !model.to_review_filter, 0, out.filter_all);
+    ImGui::SameLine(0.0f, m.gap);
+    segment("##filter_review", review, model.to_review_filter, 1, out.filter_review);
+}
+
+void DrawStatusPopup(const EssentialShotCard& card, EssentialShotsOutput& out) {
+    if (!ImGui::BeginPopup("##shot_status")) return;
+    out.popup_open = true;
+    for (int32_t decision : {2, 0, 1}) {
+        if (ImGui::MenuItem(DecisionName(decision), nullptr, card.decision == decision) &&
+            card.decision != decision) {
+            out.decision_row = card.row;
+            out.decision = decision;
+        }
+    }
+    ImGui::EndPopup();
+}
+
+void DrawVersionPopup(const EssentialShotCard& card, EssentialShotsOutput& out) {
+    if (!ImGui::BeginPopup("##shot_version")) return;
+    out.popup_open = true;
+    for (size_t i = 0; i < card.versions.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        const bool current = static_cast<int32_t>(i) == card.version_position;
+        if (ImGui::Selectable(card.versions[i].c_str(), current) && !current) {
+            out.version_row = card.row;
+            out.version_position = static_cast<int32_t>(i);
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndPopup();
+}
+
+// The decision pill: a dot with the decision's icon and, when it fits in
+// `room`, its name. Answers its width.
+float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decision, float room, float s) {
+    const DecisionCaption caption = DecisionCaptionOf(decision);
+    const float icon = std::round(height * 0.6f);
+    const float pad = ScaledPixels(6.0f, s);
+    const char* name = DecisionName(decision);
+    const float text_w = ImGui::CalcTextSize(name).x;
+    const bool named = pad + icon + pad + text_w + pad <= room;
+    const float width = named ? pad + icon + pad + text_w + pad : height;
+    list->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(caption.fill_slot), height / 2.0f);
+    const float icon_x = named ? at.x + pad : at.x + (width - icon) / 2.0f;
+    DrawStatusIcon(list, ImVec2(std::round(icon_x), std::round(at.y + (height - icon) / 2.0f)), icon,
+                   ThemeColorU32(caption.ink_slot), decision);
+    if (named)
+        list->AddText(ImVec2(std::round(at.x + pad + icon + pad), std::round(at.y + (height - ImGui::GetFontSize()) / 2.0f)),
+                      ThemeColorU32(caption.ink_slot), name);
+    return width;
+}
+
+// The version chip at the card's bottom right and the pill left of it; true
+// when one of them took the click.
+bool DrawCardControls(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const ShotsMetrics& m,
+                      EssentialShotsOutput& out) {
+    bool took = false;
+    const float text_x = min.x + m.pad + m.thumb_w + m.pad;
+    const float h = ImGui::GetTextLineHeight() + ScaledPixels(4.0f, m.s);
+    const float y = max.y - m.pad - h;
+    float chip_left = max.x - m.pad;
+    if (!card.version.empty()) {
+        const bool several = card.versions.size() >= 2;
+        const float w = ImGui::CalcTextSize(card.version.c_str()).x + 2.0f * m.gap + (several ? ScaledPixels(12.0f, m.s) : 0.0f);
+        chip_left = max.x - m.pad - w;
+        ImGui::SetCursorScreenPos(ImVec2(chip_left, y));
+        if (DrawFlatButton("##version", several ? "" : card.version.c_str(), ImVec2(w, h),
+                           ThemeColorU32(kThemeFieldBackground), ThemeColorU32(kThemeSecondaryText),
+                           ThemeColorU32(kThemeBorder), ScaledPixels(4.0f, m.s), several,
+                           &out.versions[static_cast<size_t>(card.row)])) {
+            ImGui::OpenPopup("##shot_version");
+            took = true;
+        }
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            SetTooltipInMainViewport(several ? "Another version of this shot" : "The only version of this shot");
+        if (several) {
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            list->AddText(ImVec2(chip_left + m.gap, std::round(y + (h - ImGui::GetFontSize()) / 2.0f)),
+                          ThemeColorU32(kThemeSecondaryText), card.version.c_str());
+            DrawChevronDown(list, ImVec2(chip_left + w - m.gap - ScaledPixels(3.0f, m.s), y + h / 2.0f), m.s,
+                            ThemeColorU32(kThemeSecondaryText));
+        }
+        DrawVersionPopup(card, out);
+    }
+    const float room = std::max(chip_left - m.gap - text_x, h);
+    ImGui::SetCursorScreenPos(ImVec2(text_x, y));
+    const float width = DrawDecisionPill(ImGui::GetWindowDrawList(), ImVec2(text_x, y), h, card.decision, room, m.s);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool over = ImGui::IsWindowHovered() && mouse.x >= text_x && mouse.x < text_x + width && mouse.y >= y &&
+                      mouse.y < y + h;
+    out.pills[static_cast<size_t>(card.row)] = {text_x, y, text_x + width, y + h, true};
+    if (over) {
+        SetTooltipInMainViewport("This shot is %s: click to change", DecisionName(card.decision));
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+            ImGui::OpenPopup("##shot_status");
+            took = true;
+        }
+    }
+    DrawStatusPopup(card, out);
+    return took;
+}
+
+void AcceptCardDrop(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const EssentialShotsModel& model,
+                    EssentialShotsOutput& out) {
+    if (!ImGui::BeginDragDropTarget()) return;
+    const bool below = ImGui::GetIO().MousePos.y > (min.y + max.y) / 2.0f;
+    const int32_t position = card.row + (below ? 1 : 0);
+    if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kShotCardPayload)) {
+        int32_t source = -1;
+        if (payload->DataSize == static_cast<int>(sizeof(int32_t))) std::memcpy(&source, payload->Data, sizeof source);
+        if (ShotDropFits(source, position, model.row_count)) {
+            out.drop_source = source;
+            out.drop_position = position;
+        }
+    }
+    const float y = below ? max.y : min.y;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(min.x, y), ImVec2(max.x, y), ThemeColorU32(kThemeAccent), 2.0f);
+    ImGui::EndDragDropTarget();
+}
+
+void DrawCard(const EssentialShotCard& card, const EssentialShotsModel& model, const ShotsMetrics& m,
+              EssentialShotsOutput& out) {
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const ImVec2 max(min.x + width, min.y + m.card_h);
+    // A card out of view keeps its place and its rectangle and draws nothing.
+    if (!ImGui::IsRectVisible(min, max)) {
+        out.cards[static_cast<size_t>(card.row)] = {min.x, min.y, max.x, max.y, true};
+        ImGui::Dummy(ImVec2(width, m.card_h));
+        ImGui::Dummy(ImVec2(1.0f, m.gap - ImGui::GetStyle().ItemSpacing.y));
+        return;
+    }
+    ImGui::PushID(card.row);
+    ImGui::InvisibleButton("##card", ImVec2(width, m.card_h));
+    const bool hovered = ImGui::IsItemHovered();
+    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    out.cards[static_cast<size_t>(card.row)] = LastItemRect();
+    if (!model.to_review_filter && ImGui::BeginDragDropSource()) {
+        ImGui::SetDragDropPayload(kShotCardPayload, &card.row, sizeof card.row);
+        ImGui::TextUnformatted(card.title.c_str());
+        out.dragged_row = card.row;
+        ImGui::EndDragDropSource();
+    } else if (model.to_review_filter && hovered && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+        SetTooltipInMainViewport("Shots are reordered under the \"All\" filter");
+    }
+    AcceptCardDrop(card, min, max, model, out);
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float rounding = ScaledPixels(8.0f, m.s);
+    const int fill = card.current ? kThemeRaisedSurface : hovered ? kThemeFieldHovered : kThemeFieldBackground;
+    list->AddRectFilled(min, max, ThemeColorU32(fill), rounding);
+    if (card.current || card.picked)
+        list->AddRect(min, max, ThemeColorU32(kThemeAccent), rounding, 0, std::max(m.s, 1.0f));
+    const ImVec2 thumb_min(min.x + m.pad, min.y + (m.card_h - m.thumb_h) / 2.0f);
+    DrawPictureFitted(list, thumb_min, ImVec2(thumb_min.x + m.thumb_w, thumb_min.y + m.thumb_h),
+                      reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(card.picture)), card.aspect, nullptr, ScaledPixels(4.0f, m.s));
+    const float text_x = thumb_min.x + m.thumb_w + m.pad;
+    const float room = std::max(max.x - m.pad - text_x, 1.0f);
+    DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad), ThemeColorU32(kThemeText), card.title.c_str(), room);
+    if (!card.subtitle.empty())
+        DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad + ImGui::GetTextLineHeight()),
+                         ThemeColorU32(kThemeDimText), card.subtitle.c_str(), room);
+    const ImVec2 after = ImGui::GetCursorScreenPos();
+    const bool took = DrawCardControls(card, min, max, m, out);
+    ImGui::SetCursorScreenPos(after);
+    if (clicked && !took) {
+        out.clicked_row = card.row;
+        out.ctrl = ImGui::GetIO().KeyCtrl;
+        out.shift = ImGui::GetIO().KeyShift;
+    }
+    if (right) out.menu_row = card.row;
+    ImGui::PopID();
+    ImGui::Dummy(ImVec2(1.0f, m.gap - ImGui::GetStyle().ItemSpacing.y));
+}
+
+void DrawEmptyList(const EssentialShotsModel& model, EssentialShotsOutput& out) {
+    if (model.row_count > 0) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
+        ImGui::TextWrapped("Nothing left to review");
+        ImGui::PopStyleColor();
+        return;
+    }
+    const char* hint = "Drag & drop media, folders or playlists here";
+    const ImVec2 size = ImGui::CalcTextSize(hint, nullptr, false, ImGui::GetContentRegionAvail().x);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetTextLineHeight());
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeSecondaryText));
+    ImGui::TextWrapped("%s", hint);
+    ImGui::PopStyleColor();
+    out.empty = LastItemRect();
+    (void)size;
+}
+
+}  // namespace
+
+bool ShotDropFits(int32_t source, int32_t position, int32_t row_count) {
+    if (source < 0 || source >= row_count) return false;
+    if (position < 0 || position > row_count) return false;
+    return position != source && position != source + 1;
+}
+
+EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
+    EssentialShotsOutput out;
+    const ShotsMetrics m = MetricsOf(model.scale);
+    const size_t rows = static_cast<size_t>(std::max(model.row_count, 0));
+    out.cards.assign(rows, ItemRect{});
+    out.pills.assign(rows, ItemRect{});
+    out.versions.assign(rows, ItemRect{});
+    ImGui::PushID("##essential_shots");
+
+    PushFontScaled(nullptr, 1.15f);
+    ImGui::TextUnformatted("Shots to review");
+    PopFontScaled();
+    out.head = LastItemRect();
+    char count[48];
+    const int32_t done = model.row_count - model.to_review_count;
+    std::snprintf(count, sizeof count, "%d / %d", std::max(done, 0), model.row_count);
+    SameLineAlignRight(ImGui::CalcTextSize(count).x, 0.0f);
+    ImGui::TextDisabled("%s", count);
+    DrawFilters(model, out, m);
+
+    const float add_h = ScaledPixels(40.0f, m.s);
+    const float list_h = std::max(ImGui::GetContentRegionAvail().y - add_h - ImGui::GetStyle().ItemSpacing.y, 1.0f);
+    if (ImGui::BeginChild("##essential_shot_list", ImVec2(0.0f, list_h), false)) {
+        // Cards are all one height: those out of view are only placed, never drawn.
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        const float spacing = ImGui::GetStyle().ItemSpacing.y;
+        const float pitch = m.card_h + m.gap + spacing;
+        const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+        const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
+        const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
+        for (const EssentialShotCard& card : model.cards) {
+            if (card.row < 0 || static_cast<size_t>(card.row) >= rows) continue;
+            if (model.to_review_filter && !ShotStillToReview(card.decision)) continue;
+            const float y = origin.y + static_cast<float>(out.shown) * pitch;
+            if (y + m.card_h < clip_min.y || y > clip_max.y) {
+                out.cards[static_cast<size_t>(card.row)] = {origin.x, y, origin.x + width, y + m.card_h, true};
+            } else {
+                ImGui::SetCursorScreenPos(ImVec2(origin.x, y));
+                DrawCard(card, model, m, out);
+            }
+            ++out.shown;
+        }
+        if (out.shown > 0) {
+            ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + static_cast<float>(out.shown) * pitch - spacing));
+            ImGui::Dummy(ImVec2(1.0f, 0.0f));
+        }
+        if (out.shown == 0) DrawEmptyList(model, out);
+        if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemHovered() &&
+            ImGui::IsMouseClicked(ImGuiMouseButton_Right))
+            out.empty_space_menu = true;
+    }
+    ImGui::EndChild();
+    out.list = LastItemRect();
+
+    out.add = DrawFlatButton("##essential_add", "+ Add Shots", ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.0f), add_h),
+                             ThemeColorU32(kThemeTransparent), ThemeColorU32(kThemeSecondaryText),
+                             ThemeColorU32(kThemeBorder), ScaledPixels(10.0f, m.s), true, &out.add_button);
+    ImGui::PopID();
+    return out;
+}

@@ -1,0 +1,170 @@
+#include "ui/essential/essential_status_row.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "ui/essential/flat_button.h"
+#include "ui/media_panel/status_badges.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/themed_tabs.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/style_scale.h"
+
+namespace {
+
+constexpr std::array<const char*, 3> kSegmentIds{"##not_approved", "##pending", "##approved"};
+constexpr std::array<const char*, 3> kSegmentLabels{"Not Approved", "Pending", "Approved"};
+
+float RPx(float pixels, float s) { return ScaledPixels(pixels, s); }
+
+int32_t CountOf(const EssentialStatusRowModel& model, int32_t decision) {
+    return decision == 1 ? model.approved_count : decision == 2 ? model.not_approved_count : model.pending_count;
+}
+
+uint32_t Dimmed(uint32_t colour, bool dim) {
+    if (!dim) return colour;
+    const uint32_t alpha = (colour >> IM_COL32_A_SHIFT) & 0xFF;
+    return (colour & ~IM_COL32_A_MASK) | (static_cast<uint32_t>(std::lround(alpha * 0.45f)) << IM_COL32_A_SHIFT);
+}
+
+float SegmentWidth(size_t i, const EssentialStatusRowModel& model, float s) {
+    const float pad = RPx(12, s), r = RPx(7, s), e = RPx(8, s);
+    PushFontScaled(nullptr, 0.95f);
+    const float label = ImGui::CalcTextSize(kSegmentLabels[i]).x;
+    const float count = ImGui::CalcTextSize(std::to_string(CountOf(model, kStatusRowDecisions[i])).c_str()).x;
+    PopFontScaled();
+    return std::round(RPx(10, s) + (2.0f * r + pad + e + label) + count + pad);
+}
+
+void SegmentTooltip(size_t i, const EssentialStatusRowModel& model) {
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    if (!model.shot_on_screen) {
+        SetTooltipInMainViewport("No shot of the playlist on screen");
+        return;
+    }
+    const std::string key = model.key_labels[i].empty()
+                                ? std::string()
+                                : "\nKey " + model.key_labels[i] + ": mark it and move to the next shot";
+    const bool lit = model.decision == kStatusRowDecisions[i];
+    SetTooltipInMainViewport(lit ? "This shot is %s%s" : "Mark this shot %s%s", kSegmentLabels[i], key.c_str());
+}
+
+void DrawSegment(size_t i, float g, float y, float width, float h, const EssentialStatusRowModel& model, float s,
+                 EssentialStatusRowOutput& out) {
+    const int32_t kind = kStatusRowDecisions[i];
+    const DecisionCaption caption = DecisionCaptionOf(kind);
+    const bool lit = model.shot_on_screen && model.decision == kind;
+    const bool dim = !model.shot_on_screen;
+    ImGui::SetCursorScreenPos(ImVec2(g, y));
+    ImGui::BeginDisabled(!model.shot_on_screen);
+    const bool pressed = ImGui::InvisibleButton(kSegmentIds[i], ImVec2(width, h));
+    ImGui::EndDisabled();
+    const bool hovered = ImGui::IsItemHovered() && model.shot_on_screen;
+    if (pressed && model.shot_on_screen && !lit) out.decision_clicked = kind;
+    out.segments[i] = {g, y, g + width, y + h, true};
+    SegmentTooltip(i, model);
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float f = RPx(8, s), pad = RPx(12, s), r = RPx(7, s), e = RPx(8, s);
+    const ImVec2 min(g, y), max(g + width, y + h);
+    if (lit) {
+        list->AddRectFilled(min, max, ThemeColorU32(caption.fill_slot), f);
+    } else {
+        list->AddRectFilled(min, max, Dimmed(ThemeColorU32(hovered ? kThemeFieldHovered : kThemeFieldBackground), dim), f);
+        list->AddRect(min, max, Dimmed(ThemeColorU32(4), dim), f, 0, std::max(s, 1.0f));
+    }
+    const ImVec2 dot(g + pad + r, y + h / 2.0f);
+    list->AddCircleFilled(dot, r, Dimmed(ThemeColorU32(lit ? caption.ink_slot : caption.fill_slot), dim), 24);
+    const float icon = std::round(1.3f * r);
+    DrawStatusIcon(list, ImVec2(std::round(dot.x - icon / 2.0f), std::round(dot.y - icon / 2.0f)), icon,
+                   Dimmed(ThemeColorU32(lit ? caption.fill_slot : caption.ink_slot), dim), kind);
+    PushFontScaled(nullptr, 0.95f);
+    const float label_x = std::round(g + pad + 2.0f * r + e);
+    const float text_y = std::round(y + (h - ImGui::GetFontSize()) / 2.0f);
+    list->AddText(ImVec2(label_x, text_y), Dimmed(ThemeColorU32(lit ? caption.ink_slot : kThemeText), dim),
+                  kSegmentLabels[i]);
+    const float count_x = std::round(label_x + ImGui::CalcTextSize(kSegmentLabels[i]).x + RPx(10, s));
+    list->AddText(ImVec2(count_x, text_y), Dimmed(ThemeColorU32(lit ? caption.ink_slot : kThemeDimText), dim),
+                  std::to_string(CountOf(model, kind)).c_str());
+    PopFontScaled();
+}
+
+void DrawNextButton(float left, float y, float n, float h, const EssentialStatusRowModel& model, float s,
+                    EssentialStatusRowOutput& out) {
+    ImGui::SetCursorScreenPos(ImVec2(left, y));
+    const char* label = model.all_decided ? "Finish Review" : "Next Shot \xE2\x86\x92";
+    const bool enabled = model.all_decided || model.has_next;
+    const bool pressed = DrawFlatButton("##next_shot", label, ImVec2(n, h), ThemeColorU32(kThemeAccentFill),
+                                        ThemeColorU32(kThemeTextOnAccent), ThemeColorU32(kThemeTransparent),
+                                        RPx(8, s), enabled, &out.next_shot);
+    if (pressed && model.all_decided) out.finish_clicked = true;
+    if (pressed && !model.all_decided) out.next_clicked = true;
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        SetTooltipInMainViewport("%s", model.all_decided ? "Every shot has a decision: save the review"
+                                       : model.has_next  ? "Put the next shot on screen"
+                                                         : "The last shot: there is no next one");
+}
+
+}  // namespace
+
+std::string DecideKeysSentence(const std::array<std::string, 3>& labels) {
+    std::string sentence;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (i > 0) sentence += " / ";
+        sentence += labels[i].empty() ? "Unbound" : labels[i];
+    }
+    return sentence + " decide and move to the next shot";
+}
+
+bool StatusRowAllDecided(bool shot_on_screen, int32_t rows, int32_t pending, bool has_next) {
+    return shot_on_screen && rows > 0 && pending == 0 && !has_next;
+}
+
+void DrawEssentialStatusRow(EssentialStatusRowOutput& out, const EssentialStatusRowModel& model) {
+    out = EssentialStatusRowOutput{};
+    out.has_next = model.has_next;
+    out.all_decided = model.all_decided;
+    out.current_decision =
+        model.shot_on_screen && model.decision >= 0 && model.decision <= 2 ? model.decision : -1;
+    const float s = ScaleOrOne(model.scale);
+    ImGui::PushID("##essential_status_row");
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const float c = RPx(12, s), h = RPx(34, s), e = RPx(8, s);
+    const float left = origin.x + c, right = origin.x + std::max(avail - c, c + 1.0f);
+    out.row = {left, origin.y, right, origin.y + h, true};
+    const char* next_label = model.all_decided ? "Finish Review" : "Next Shot \xE2\x86\x92";
+    const float n = std::round(2.0f * RPx(16, s) + ImGui::CalcTextSize(next_label).x);
+    std::array<float, 3> widths{};
+    float total = 2.0f * e;
+    for (size_t i = 0; i < 3; ++i) total += widths[i] = SegmentWidth(i, model, s);
+    float g = left;
+    if (model.centre_x > 0.0f)
+        g = std::max(std::min(std::round(model.centre_x - total / 2.0f), right - n - e - total), left);
+    const float start = g;
+    for (size_t i = 0; i < 3; ++i) {
+        DrawSegment(i, g, origin.y, widths[i], h, model, s, out);
+        g += widths[i] + e;
+    }
+    const float next_left = std::max(right - n, g);
+    DrawNextButton(next_left, origin.y, n, h, model, s, out);
+    if (!model.hint.empty()) {
+        PushFontScaled(nullptr, 0.92f);
+        const ImVec2 size = ImGui::CalcTextSize(model.hint.c_str());
+        const float hint_left = model.centre_x > 0.0f ? left : g + RPx(8, s);
+        const float limit = model.centre_x > 0.0f ? start - RPx(16, s) : next_left - RPx(16, s);
+        if (hint_left + size.x <= limit) {
+            const float y = std::round(origin.y + (h - size.y) / 2.0f);
+            ImGui::GetWindowDrawList()->AddText(ImVec2(hint_left, y), ThemeColorU32(kThemeDimText), model.hint.c_str());
+            out.hint_shown = true;
+            out.hint = {hint_left, y, hint_left + size.x, y + size.y, true};
+        }
+        PopFontScaled();
+    }
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + h));
+    ImGui::Dummy(ImVec2(std::max(avail, 1.0f), 0.0f));
+    ImGui::PopID();
+}

@@ -1,0 +1,361 @@
+#include "ui/essential/essential_viewer_toolbar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/essential/flat_button.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/themed_tabs.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/icon_button.h"
+#include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/style_scale.h"
+#include "ui/vector_icons.h"
+
+namespace {
+
+constexpr int kToolbarBackgroundSlot = 324;
+constexpr ImGuiWindowFlags kOverlayFlags =
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+
+float VPx(float pixels, float s) { return ScaledPixels(pixels, s); }
+
+ItemRect RectAt(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y1, true}; }
+
+ItemRect WindowRect() {
+    const ImVec2 p = ImGui::GetWindowPos(), z = ImGui::GetWindowSize();
+    return RectAt(p.x, p.y, p.x + z.x, p.y + z.y);
+}
+
+void DrawVersionChooser(const EssentialContextLineModel& model, const ItemRect& place, float s,
+                        EssentialContextLineOutput& out) {
+    ImGui::SetNextWindowPos(ImVec2(place.min_x, place.min_y));
+    ImGui::SetNextWindowSize(ImVec2(place.max_x - place.min_x, place.max_y - place.min_y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    if (ImGui::Begin("##EssentialContextVersion", nullptr, kOverlayFlags | ImGuiWindowFlags_NoBackground)) {
+        // Over its line and whatever else the viewer shows there, or it takes no click.
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        const float w = place.max_x - place.min_x, h = place.max_y - place.min_y;
+        if (ImGui::InvisibleButton("##context_version", ImVec2(std::max(w, 1.0f), std::max(h, 1.0f)))) {
+            ImGui::SetNextWindowPos(ImVec2(place.min_x, model.y + VPx(26, s) + VPx(2, s)));
+            ImGui::OpenPopup("##essential_context_version");
+        }
+        out.version = LastItemRect();
+        const bool hovered = ImGui::IsItemHovered();
+        if (hovered) SetTooltipInMainViewport("Change the version");
+        const uint32_t ink = ThemeColorU32(hovered ? kThemeAccent : kThemeText);
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        DrawTextFitWidth(list, ImVec2(place.min_x, place.min_y), ink, model.context.version.c_str(), w - VPx(14, s));
+        DrawChevronDown(list, ImVec2(place.max_x - VPx(6, s), (place.min_y + place.max_y) / 2.0f), s, ink);
+        if (ImGui::BeginPopup("##essential_context_version")) {
+            out.version_menu_open = true;
+            for (size_t i = 0; i < model.versions.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                const bool current = static_cast<int32_t>(i) == model.current_version;
+                if (ImGui::Selectable(model.versions[i].c_str(), current) && !current)
+                    out.chosen_version = static_cast<int32_t>(i);
+                out.version_items.push_back(LastItemRect());
+                ImGui::PopID();
+            }
+            ImGui::EndPopup();
+        }
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+}
+
+bool ToolEnabled(int32_t kind, const EssentialToolbarModel& model) {
+    const bool draws = kind != -1 && kind != 4;
+    return model.picture_available && (!draws || model.may_draw);
+}
+
+int ToolGlyph(int32_t kind) {
+    switch (kind) {
+        case -1: return kIconGlyphSelect;
+        case 0: return kIconGlyphBrush;
+        case 1: return kIconGlyphText;
+        case 2: return kIconGlyphArrow;
+        case 3: return kIconGlyphRectangles;
+        case 5: return kIconGlyphEraserBlock;
+        default: return kIconGlyphLaser;
+    }
+}
+
+void DrawTools(const EssentialToolbarModel& model, float s, EssentialToolbarOutput& out) {
+    const float b = VPx(32, s);
+    for (size_t i = 0; i < kToolbarToolKinds.size(); ++i) {
+        const int32_t kind = kToolbarToolKinds[i];
+        const bool enabled = ToolEnabled(kind, model);
+        ImGui::PushID(static_cast<int>(i));
+        if (i > 0) ImGui::SameLine();
+        ImGui::BeginDisabled(!enabled);
+        const bool current = model.current_tool == kind;
+        if (DrawIconButton("##tool", ToolGlyph(kind), ImVec2(b, b), current, false, 0, IconTextures{}) && enabled)
+            out.tool_chosen = kind;
+        ImGui::EndDisabled();
+        out.tools[i] = LastItemRect();
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+            const bool draws = kind != -1 && kind != 4;
+            const std::string tip = model.tool_tooltips[i] +
+                                    (draws && !model.may_draw ? "\nOnly the pilot of the session draws" : "");
+            SetTooltipInMainViewport("%s", tip.c_str());
+        }
+        ImGui::PopID();
+    }
+}
+
+void Separator(float s) {
+    ImGui::SameLine();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float b = VPx(32, s);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + VPx(4, s)), ImVec2(p.x, p.y + b - VPx(4, s)),
+                                        ThemeColorU32(kThemeBorder), std::max(s, 1.0f));
+    ImGui::Dummy(ImVec2(1.0f, b));
+    ImGui::SameLine();
+}
+
+bool ToggleButton(const char* id, const char* label, bool on, bool enabled, float extra, float s, ItemRect& rect) {
+    const float w = std::round(VPx(extra, s) + ImGui::CalcTextSize(label).x);
+    return DrawFlatButton(id, label, ImVec2(w, VPx(32, s)), ThemeColorU32(on ? kThemeAccentFill : kThemeFieldBackground),
+                          ThemeColorU32(on ? kThemeTextOnAccent : kThemeText), ThemeColorU32(kThemeBorder), VPx(8, s),
+                          enabled, &rect);
+}
+
+void PopupBelow(const char* popup, const ItemRect& button, float s) {
+    ImGui::SetNextWindowPos(ImVec2(button.min_x, button.max_y + VPx(4, s)));
+    ImGui::OpenPopup(popup);
+}
+
+void DrawCompareAndViews(const EssentialToolbarModel& model, float s, EssentialToolbarOutput& out) {
+    const bool pic = model.picture_available;
+    const float b = VPx(32, s);
+    ImGui::BeginDisabled(!pic);
+    if (DrawIconButton("##compare", kIconGlyphCompare, ImVec2(b, b), model.compare_on, false, 0, IconTextures{}) && pic)
+        out.compare_pressed = true;
+    out.compare = LastItemRect();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("Compare: A/B Mode, the wipe");
+    ImGui::SameLine(0.0f, VPx(1, s));
+    if (ImGui::InvisibleButton("##compare_menu", ImVec2(VPx(18, s), b)) && pic)
+        PopupBelow("##essential_compare", out.compare, s);
+    out.compare_menu = LastItemRect();
+    ImGui::EndDisabled();
+    DrawChevronDown(ImGui::GetWindowDrawList(), ImVec2(out.compare_menu.max_x - VPx(9, s),
+                                                       (out.compare_menu.min_y + out.compare_menu.max_y) / 2.0f),
+                    s, ThemeColorU32(pic ? kThemeText : kThemeDimText));
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        SetTooltipInMainViewport("What A and B show -- A alone, the wipe, B alone, Difference");
+    if (ImGui::BeginPopup("##essential_compare")) {
+        out.compare_menu_open = true;
+        if (model.compare_menu) model.compare_menu();
+        ImGui::EndPopup();
+    }
+    ImGui::SameLine();
+    if (ToggleButton("##before_after", "Before / After", model.before_after_on, pic, 20, s, out.before_after))
+        out.before_after_pressed = true;
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        SetTooltipInMainViewport("Before / after: the picture without its grade.\nThe grade is kept: click again to see it.");
+    ImGui::SameLine();
+    if (ToggleButton("##view", "View", model.view_lit, pic, 20, s, out.view)) PopupBelow("##essential_view", out.view, s);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        SetTooltipInMainViewport("Guides, Flip & Rotate, zoom, fullscreen");
+    if (ImGui::BeginPopup("##essential_view")) {
+        out.view_menu_open = true;
+        if (model.view_menu) model.view_menu();
+        ImGui::EndPopup();
+    }
+}
+
+// The grip: dragging moves the toolbar, a double-click puts it back home.
+void DrawGrip(const EssentialToolbarModel& model, float s, EssentialToolbarOutput& out) {
+    static ImVec2 press_offset, press_mouse;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(VPx(14, s), VPx(32, s));
+    ImGui::InvisibleButton("##toolbar_grip", size);
+    out.grip = LastItemRect();
+    const bool hot = ImGui::IsItemHovered() || ImGui::IsItemActive();
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsItemActivated()) {
+        press_offset = ImVec2(out.offset_x, out.offset_y);
+        press_mouse = io.MousePos;
+    }
+    if (ImGui::IsItemActive()) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+        out.offset_x = press_offset.x + io.MousePos.x - press_mouse.x;
+        out.offset_y = press_offset.y + io.MousePos.y - press_mouse.y;
+        // Kept inside the viewer: the top centre may move half the viewer's width either way.
+        if (model.viewer_w > 0.0f) {
+            const float half = std::max(model.viewer_w / 2.0f - VPx(6, s), 0.0f);
+            out.offset_x = std::clamp(out.offset_x, -half, half);
+            out.offset_y = std::clamp(out.offset_y, -VPx(12, s), std::max(model.viewer_h - VPx(60, s), 0.0f));
+        }
+    }
+    if (ImGui::IsItemDeactivated() && (out.offset_x != press_offset.x || out.offset_y != press_offset.y))
+        out.placement_changed = true;
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        out.offset_x = out.offset_y = 0.0f;
+        out.placement_changed = true;
+    }
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Drag to move the toolbar; double-click: back to the top centre");
+    const uint32_t ink = ThemeColorU32(hot ? kThemeText : kThemeSecondaryText);
+    const ImVec2 centre(at.x + size.x / 2.0f, at.y + size.y / 2.0f);
+    for (int column = 0; column < 2; ++column)
+        for (int row = -1; row <= 1; ++row)
+            ImGui::GetWindowDrawList()->AddCircleFilled(
+                ImVec2(centre.x + (column == 0 ? -1.0f : 1.0f) * VPx(2.5f, s), centre.y + row * VPx(5, s)),
+                std::max(VPx(1, s), 1.0f), ink, 8);
+    ImGui::SameLine(0.0f, VPx(2, s));
+}
+
+void DrawFoldButton(float s, EssentialToolbarOutput& out) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(VPx(20, s), VPx(32, s));
+    if (ImGui::InvisibleButton("##toolbar_fold", size)) {
+        out.folded = !out.folded;
+        out.placement_changed = true;
+    }
+    out.fold = LastItemRect();
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (hovered) list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(kThemeRaisedSurface), VPx(8, s));
+    const float hh = VPx(4, s), hw = VPx(4, s) / 2.0f;
+    const ImVec2 c(at.x + size.x / 2.0f, at.y + size.y / 2.0f);
+    const float dir = out.folded ? 1.0f : -1.0f;
+    const ImVec2 points[3] = {ImVec2(c.x - dir * hw, c.y - hh), ImVec2(c.x + dir * hw, c.y), ImVec2(c.x - dir * hw, c.y + hh)};
+    list->AddPolyline(points, 3, ThemeColorU32(hovered ? kThemeText : kThemeSecondaryText), 0, std::max(1.5f * s, 1.5f));
+    if (hovered) SetTooltipInMainViewport("%s", out.folded ? "Show the toolbar" : "Fold the toolbar");
+}
+
+}  // namespace
+
+std::string JoinContextPath(const ShotContext& context) {
+    std::string path;
+    for (const std::string* part : {&context.project, &context.sequence, &context.shot}) {
+        if (part->empty()) continue;
+        if (!path.empty()) path += " / ";
+        path += *part;
+    }
+    return path;
+}
+
+std::string JoinDepartmentArtist(const ShotContext& context) {
+    if (!context.department.empty() && !context.artist.empty())
+        return context.department + " \xC2\xB7 " + context.artist;
+    return context.department.empty() ? context.artist : context.department;
+}
+
+std::string ShotTitleText(const std::string& shot, const std::string& version) {
+    if (version.empty()) return shot;
+    if (shot.empty()) return version;
+    return shot + " \xC2\xB7 " + version;
+}
+
+EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineModel& model) {
+    EssentialContextLineOutput out;
+    const float s = ScaleOrOne(model.scale);
+    const float height = VPx(26, s);
+    ImGui::SetNextWindowPos(ImVec2(std::round(model.x), std::round(model.y)));
+    ImGui::SetNextWindowSize(ImVec2(std::max(std::round(model.width), 1.0f), height));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(VPx(10, s), 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ThemeColorU32(kToolbarBackgroundSlot));
+    ItemRect version_place;
+    const bool several = model.versions.size() >= 2;
+    if (ImGui::Begin("##EssentialContextLine", nullptr, kOverlayFlags | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        out.line = WindowRect();
+        PushFontScaled(nullptr, 0.92f);
+        const float font = ImGui::GetFontSize();
+        const float ym = model.y + height / 2.0f;
+        float xl = model.x + VPx(10, s);
+        const float xr = model.x + model.width - VPx(10, s);
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        std::string path = JoinContextPath(model.context);
+        if (!path.empty() && !model.context.version.empty()) path += " / ";
+        if (!path.empty()) {
+            const float w = std::min(ImGui::CalcTextSize(path.c_str()).x, std::max(xr - xl, 0.0f));
+            DrawTextFitWidth(list, ImVec2(xl, ym - font / 2.0f), ThemeColorU32(kThemeSecondaryText), path.c_str(), w);
+            out.path = RectAt(xl, ym - font / 2.0f, xl + w, ym + font / 2.0f);
+            xl += w;
+        }
+        if (!model.context.version.empty() && xl < xr) {
+            const float w = std::min(xr - xl, (several ? VPx(14, s) : 0.0f) +
+                                                  ImGui::CalcTextSize(model.context.version.c_str()).x);
+            version_place = RectAt(xl, ym - font / 2.0f, xl + std::max(w, 1.0f), ym - font / 2.0f + std::max(font, 1.0f));
+            out.version = version_place;
+            if (!several)
+                DrawTextFitWidth(list, ImVec2(xl, ym - font / 2.0f), ThemeColorU32(kThemeText),
+                                 model.context.version.c_str(), w);
+            xl += w;
+        }
+        const std::string who = JoinDepartmentArtist(model.context);
+        if (!who.empty() && xl + VPx(16, s) < xr) {
+            const float w = std::min(ImGui::CalcTextSize(who.c_str()).x, xr - xl - VPx(16, s));
+            DrawTextFitWidth(list, ImVec2(xl + VPx(16, s), ym - font / 2.0f), ThemeColorU32(kThemeDimText), who.c_str(), w);
+            out.who = RectAt(xl + VPx(16, s), ym - font / 2.0f, xl + VPx(16, s) + w, ym + font / 2.0f);
+        }
+        PopFontScaled();
+    }
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+    if (version_place.drawn && several) {
+        PushFontScaled(nullptr, 0.92f);
+        DrawVersionChooser(model, version_place, s, out);
+        PopFontScaled();
+    }
+    return out;
+}
+
+std::string OnionFramesLabel(int32_t before, int32_t after) {
+    return std::to_string(std::max(before, 0)) + "\xC2\xB7" + std::to_string(std::max(after, 0));
+}
+
+EssentialToolbarOutput DrawEssentialToolbarView(const EssentialToolbarModel& model) {
+    EssentialToolbarOutput out;
+    out.folded = model.folded;
+    out.offset_x = model.offset_x;
+    out.offset_y = model.offset_y;
+    const float s = ScaleOrOne(model.scale);
+    const float y = std::round(model.top_y + VPx(12, s) + model.offset_y);
+    // Folded, the toolbar keeps the left edge the open one had.
+    if (model.folded && model.open_width > 0.0f)
+        ImGui::SetNextWindowPos(ImVec2(std::round(model.centre_x - model.open_width / 2.0f + model.offset_x), y));
+    else
+        ImGui::SetNextWindowPos(ImVec2(std::round(model.centre_x + model.offset_x), y), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(VPx(5, s), VPx(5, s)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, VPx(12, s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(VPx(4, s), VPx(4, s)));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ThemeColorU32(kToolbarBackgroundSlot));
+    if (ImGui::Begin("##EssentialViewerToolbar", nullptr, kOverlayFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
+        DrawGrip(model, s, out);
+        if (!model.folded) {
+            DrawTools(model, s, out);
+            Separator(s);
+            const std::string onion = OnionFramesLabel(model.onion_before, model.onion_after);
+            if (ToggleButton("##onion", onion.c_str(), model.onion_on, model.picture_available, 16, s, out.onion))
+                out.onion_pressed = true;
+            if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                SetTooltipInMainViewport("Onion skin: the drawings of the frames before and after");
+            Separator(s);
+            DrawCompareAndViews(model, s, out);
+            ImGui::SameLine(0.0f, VPx(2, s));
+        }
+        DrawFoldButton(s, out);
+        out.bar = WindowRect();
+        out.width = out.bar.max_x - out.bar.min_x;
+    }
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(4);
+    return out;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The Essential viewer's overlays: the context line at the top of the
+// picture (project / sequence / shot / version, then department · artist,
+// the version a menu of the shot's other versions) and the floating toolbar
+// under it with the drawing tools, onion skin, compare, before / after and
+// the View menu. Pure views over their models.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/item_rect.h"
+
+struct ShotContext {
+    std::string project;
+    std::string sequence;
+    std::string shot;
+    std::string version;
+    std::string department;
+    std::string artist;
+};
+
+// Project, sequence and shot, the non-empty ones joined by " / ".
+std::string JoinContextPath(const ShotContext& context);
+// Department " · " artist when both are set, else the one that is.
+std::string JoinDepartmentArtist(const ShotContext& context);
+// Shot " · " version, or the one that is not empty.
+std::string ShotTitleText(const std::string& shot, const std::string& version);
+
+struct EssentialContextLineModel {
+    float scale = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    ShotContext context;
+    std::vector<std::string> versions;
+    int32_t current_version = -1;
+};
+
+struct EssentialContextLineOutput {
+    int32_t chosen_version = -1;
+    bool version_menu_open = false;
+    ItemRect line, path, version, who;
+    std::vector<ItemRect> version_items;  // the open menu's entries
+};
+
+EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineModel& model);
+
+// Tools in the toolbar's order: Select, Brush, Arrow, Shape, Text, Eraser,
+// Laser Pointer, with their paint tool kinds.
+inline constexpr std::array<int32_t, 7> kToolbarToolKinds{-1, 0, 2, 3, 1, 5, 4};
+inline constexpr std::array<const char*, 7> kToolbarToolNames{"Select", "Brush", "Arrow", "Shape",
+                                                              "Text",   "Eraser", "Laser Pointer"};
+
+struct EssentialToolbarModel {
+    float scale = 1.0f;
+    float centre_x = 0.0f;
+    float top_y = 0.0f;
+    int32_t current_tool = -1;
+    bool may_draw = true;
+    bool picture_available = false;
+    bool onion_on = false;
+    int32_t onion_before = 0;
+    int32_t onion_after = 0;
+    bool compare_on = false;
+    bool before_after_on = false;
+    bool view_lit = false;
+    std::array<std::string, 7> tool_tooltips;
+    std::function<void()> view_menu;     // the View popup's content
+    std::function<void()> compare_menu;  // the compare popup's content
+    // Where the reviewer put it: folded, and dragged from the top centre.
+    bool folded = false;
+    float offset_x = 0.0f;
+    float offset_y = 0.0f;
+    float open_width = 0.0f;  // the unfolded width last drawn; 0 unknown
+    float viewer_x = 0.0f, viewer_y = 0.0f, viewer_w = 0.0f, viewer_h = 0.0f;
+};
+
+struct EssentialToolbarOutput {
+    int32_t tool_chosen = -2;  // a tool kind; -2 none
+    bool onion_pressed = false;
+    bool compare_pressed = false;
+    bool before_after_pressed = false;
+    bool compare_menu_open = false;
+    bool view_menu_open = false;
+    std::array<ItemRect, 7> tools{};
+    ItemRect onion, compare, compare_menu, before_after, view, bar, grip, fold;
+    // The placement after this frame; changed when the reviewer moved or folded it.
+    bool folded = false;
+    float offset_x = 0.0f;
+    float offset_y = 0.0f;
+    float width = 0.0f;
+    bool placement_changed = false;
+};
+
+// Onion skin frames before "·" after, negatives as 0: "2·2".
+std::string OnionFramesLabel(int32_t before, int32_t after);
+
+EssentialToolbarOutput DrawEssentialToolbarView(const EssentialToolbarModel& model);

@@ -1,0 +1,224 @@
+#include "ui/inspector/metadata_listing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string FoldedText(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = FoldAscii(c);
+    return folded;
+}
+
+bool SameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+constexpr std::array<std::string_view, 8> kImagePatterns{"dataWindow", "displayWindow", "pixelAspectRatio",
+                                                         "screenWindow*", "lineOrder", "channels", "width", "height"};
+constexpr std::array<std::string_view, 10> kCameraPatterns{"focal*", "focus*", "FNumber", "aperture", "iso",
+                                                           "shutter", "worldTo*", "camera*", "lens*", "render*"};
+constexpr std::array<std::string_view, 10> kFilePatterns{"openexr:*", "oiio:*",   "exr:*",    "compression", "chunkCount",
+                                                         "hostname",  "software", "DateTime", "codec",       "format"};
+
+template <size_t N>
+bool MatchesAny(std::string_view key, const std::array<std::string_view, N>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(), [key](std::string_view p) { return MatchesKeyPattern(key, p); });
+}
+
+std::string TrimmedBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return std::string(text.substr(first, last - first));
+}
+
+size_t CodePoints(std::string_view text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+MetadataRow MakeRow(const std::string& key, const MetadataMap& a, const MetadataMap& b, int32_t choice,
+                    const std::vector<std::string>& pinned) {
+    MetadataRow row;
+    row.key = key;
+    row.natural_group = MetadataKeyGroup(key);
+    row.pinned = std::find(pinned.begin(), pinned.end(), key) != pinned.end();
+    row.group = row.pinned ? 0 : row.natural_group;
+    if (const auto found = a.find(key); found != a.end() && choice != 1) {
+        row.has_a = true;
+        row.value_a = found->second;
+        row.matrix_a = MatrixValueSize(row.value_a);
+    }
+    if (const auto found = b.find(key); found != b.end() && choice != 0) {
+        row.has_b = true;
+        row.value_b = found->second;
+        row.matrix_b = MatrixValueSize(row.value_b);
+    }
+    row.differing = choice == 2 && (row.has_a != row.has_b || row.value_a != row.value_b);
+    return row;
+}
+
+bool RowMatches(const MetadataRow& row, const std::string& folded, int32_t choice) {
+    if (folded.empty()) return true;
+    if (FoldedText(row.key).find(folded) != std::string::npos) return true;
+    if (choice != 1 && row.has_a && FoldedText(row.value_a).find(folded) != std::string::npos) return true;
+    return choice != 0 && row.has_b && FoldedText(row.value_b).find(folded) != std::string::npos;
+}
+
+}  // namespace
+
+bool MatchesKeyPattern(std::string_view key, std::string_view pattern) {
+    if (!pattern.empty() && pattern.back() == '*') {
+        const std::string_view stem = pattern.substr(0, pattern.size() - 1);
+        return key.size() >= stem.size() && SameFolded(key.substr(0, stem.size()), stem);
+    }
+    return SameFolded(key, pattern);
+}
+
+int32_t MetadataKeyGroup(std::string_view key) {
+    if (MatchesAny(key, kImagePatterns)) return 1;
+    if (MatchesAny(key, kCameraPatterns)) return 2;
+    if (MatchesAny(key, kFilePatterns)) return 3;
+    return 4;
+}
+
+bool MetadataKeyLess(const std::string& a, const std::string& b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const char x = FoldAscii(a[i]), y = FoldAscii(b[i]);
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+bool IsPlainNumber(std::string_view text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == text.size();
+}
+
+std::vector<std::string> ParseNumberList(std::string_view value) {
+    std::string text = TrimmedBlanks(value);
+    if (text.size() > 1) {
+        const char open = text.front(), close = text.back();
+        if ((open == '[' && close == ']') || (open == '(' && close == ')') || (open == '{' && close == '}'))
+            text = TrimmedBlanks(std::string_view(text).substr(1, text.size() - 2));
+    }
+    std::vector<std::string> numbers;
+    std::string piece;
+    const auto flush = [&] {
+        if (!piece.empty()) numbers.push_back(piece);
+        piece.clear();
+    };
+    for (char c : text) {
+        if (c == ',' || c == ' ' || c == '\t' || c == ';') flush();
+        else piece += c;
+    }
+    flush();
+    for (const std::string& number : numbers)
+        if (!IsPlainNumber(number)) return {};
+    return numbers;
+}
+
+int32_t MatrixValueSize(std::string_view value) {
+    const size_t count = ParseNumberList(value).size();
+    return count == 9 ? 3 : count == 16 ? 4 : 0;
+}
+
+const char* MetadataEmptyText(int32_t kind) {
+    switch (kind) {
+        case 1: return "No metadata available.";
+        case 2: return "No metadata available for track B.";
+        case 3: return "No key or value matches the search.";
+        case 4: return "A and B have the same metadata.";
+        default: return "";
+    }
+}
+
+std::string MetadataValueColumnTitle(int32_t side, const std::string& clip_name, bool ab_on) {
+    std::string title = !ab_on ? "VALUE" : side == 0 ? "A" : "B";
+    if (!clip_name.empty()) title += " \xC2\xB7 " + clip_name;
+    return title;
+}
+
+bool IsPinnableMetadataKey(std::string_view key) {
+    const size_t count = CodePoints(key);
+    return count >= 1 && count <= 128;
+}
+
+int32_t AddPinnedMetadataKey(std::vector<std::string>& pinned, const std::string& key) {
+    if (!IsPinnableMetadataKey(key)) return 4;
+    if (std::find(pinned.begin(), pinned.end(), key) != pinned.end()) return 2;
+    if (pinned.size() >= 64) return 5;
+    pinned.push_back(key);
+    return 0;
+}
+
+int32_t TogglePinnedKeyIn(std::vector<std::string>& pinned, const std::string& key) {
+    const auto found = std::find(pinned.begin(), pinned.end(), key);
+    if (found == pinned.end()) return AddPinnedMetadataKey(pinned, key);
+    pinned.erase(found);
+    return 1;
+}
+
+MetadataListing BuildMetadataListing(const MetadataMap& a, const MetadataMap& b, int32_t choice,
+                                     const std::vector<std::string>& pinned, std::string_view search,
+                                     bool differences_only) {
+    MetadataListing listing;
+    if (choice == 1 && b.empty()) listing.empty_kind = 2;
+    if ((choice == 2 && a.empty() && b.empty()) || (choice == 0 && a.empty())) listing.empty_kind = 1;
+    if (listing.empty_kind != 0) return listing;
+    std::vector<MetadataRow> rows;
+    if (choice != 1)
+        for (const auto& entry : a) rows.push_back(MakeRow(entry.first, a, b, choice, pinned));
+    if (choice != 0)
+        for (const auto& entry : b)
+            if (choice == 1 || a.find(entry.first) == a.end()) rows.push_back(MakeRow(entry.first, a, b, choice, pinned));
+    listing.total = static_cast<int32_t>(rows.size());
+    listing.differing = static_cast<int32_t>(std::count_if(rows.begin(), rows.end(), [](const MetadataRow& r) { return r.differing; }));
+    const std::string folded = FoldedText(search);
+    const bool filter = differences_only && choice == 2;
+    std::array<std::vector<MetadataRow>, kMetadataGroupCount> groups;
+    for (MetadataRow& row : rows)
+        if ((!filter || row.differing) && RowMatches(row, folded, choice))
+            groups[static_cast<size_t>(row.group)].push_back(std::move(row));
+    for (int32_t group = 0; group < kMetadataGroupCount; ++group) {
+        std::vector<MetadataRow>& kept = groups[static_cast<size_t>(group)];
+        if (kept.empty()) continue;
+        std::sort(kept.begin(), kept.end(), [](const MetadataRow& x, const MetadataRow& y) { return MetadataKeyLess(x.key, y.key); });
+        listing.shown += static_cast<int32_t>(kept.size());
+        listing.groups.push_back({group, std::move(kept)});
+    }
+    if (listing.shown == 0) listing.empty_kind = filter && listing.differing == 0 && search.empty() ? 4 : 3;
+    return listing;
+}
+
+int32_t ParseMetadataTrackArg(std::string_view text) {
+    const std::string folded = FoldedText(text);
+    return folded == "a" ? 0 : folded == "b" ? 1 : folded == "ab" ? 2 : -1;
+}
+
+const char* MetadataTrackModeName(int32_t choice) { return choice == 1 ? "b" : choice == 2 ? "ab" : "a"; }

@@ -1,0 +1,74 @@
+#pragma once
+// The inspector's metadata panel: the search, the A / B / A|B choice,
+// "Differences only", the column heads and the groups of keys with their pin
+// stars and values. A pure view over the model; it keeps only the search
+// state between frames.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/item_rect.h"
+#include "ui/inspector/metadata_listing.h"
+
+struct MetadataSearchState {
+    std::array<char, 128> search{};
+    bool differences_only = false;
+    std::array<bool, kMetadataGroupCount> folded{};
+    // The listing of the last frame, kept while its inputs stay the same.
+    MetadataListing listing;
+    std::string listing_inputs;
+};
+
+struct MetadataPanelModel {
+    float scale = 1.0f;
+    bool ab_on = false;
+    int32_t track = 0;  // 0 A, 1 B, 2 A|B
+    const MetadataMap* a = nullptr;
+    const MetadataMap* b = nullptr;
+    std::string a_name;
+    std::string b_name;
+    const std::vector<std::string>* pinned = nullptr;
+    // Moves whenever A's or B's metadata may have changed.
+    uint64_t content_stamp = 0;
+};
+
+struct MetadataGroupHead {
+    int32_t group = 0;
+    int32_t count = 0;
+    bool open = true;
+    ItemRect head;
+};
+
+struct MetadataRowRects {
+    std::string key;
+    int32_t group = 0;
+    ItemRect row, star, value_a, value_b;
+};
+
+// Where an open group laid its rows out: enough to place every one of them.
+struct MetadataRowsPlacement {
+    size_t group_index = 0;  // into the listing's groups
+    float x = 0.0f, y = 0.0f, width = 0.0f;
+    float row_height = 0.0f, key_width = 0.0f, value_width = 0.0f;
+    float scale = 1.0f;
+    bool value_a = true, value_b = false;  // which value columns are shown
+};
+
+struct MetadataPanelOutput {
+    int32_t track = -1;
+    bool pin_toggle = false;
+    std::string pin_key;
+    int32_t shown = 0;       // rows after the filters
+    int32_t empty_kind = 0;  // MetadataEmptyText
+    ItemRect search, segment, diff_only, head_key, head_a, head_b, rows;
+    std::array<ItemRect, 3> segments{};
+    std::vector<MetadataGroupHead> groups;
+    std::vector<MetadataRowsPlacement> placements;  // one per open group
+    int32_t rows_drawn = 0;                         // the rows in view, the only ones drawn
+};
+
+// The rectangles of every row of the open groups, drawn or not, in order.
+std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out, const MetadataListing& listing);
+
+MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, MetadataSearchState& state);
