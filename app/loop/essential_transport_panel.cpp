@@ -8,6 +8,7 @@
 
 #include "app/loop/essential_panels.h"
 #include "app/loop/essential_panels_state.h"
+#include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/clock_helpers.h"
@@ -124,9 +125,7 @@ void ApplyStatusRow(PlayerLoop& loop, const EssentialStatusRowOutput& out, int32
         const int32_t next = NextShotRow();
         if (next >= 0) RowLoader(loop, false)(next);
     }
-    // "Finish Review" saves the review; publishing it is not in this build.
-    if (out.finish_clicked) PressCommandNamed("Save Playlist");
-    (void)pending;
+    if (out.finish_clicked) StartFinishReview(pending);
 }
 
 }  // namespace
@@ -151,5 +150,7 @@ void DrawEssentialTransportPanel(PlayerLoop& loop) {
     const EssentialStatusRowModel row_model = StatusRowModelOf(loop, drawn.counts);
     DrawEssentialStatusRow(drawn.status_row, row_model);
     drawn.status_frame = ImGui::GetFrameCount();
+    const ItemRect& row = drawn.status_row.row;
+    if (row.drawn) ShowFinishReviewBanner(row.min_x, row.max_x, row.min_y, loop.state.ui_scale);
     ApplyStatusRow(loop, drawn.status_row, row_model.pending_count);
 }

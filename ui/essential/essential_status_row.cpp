@@ -103,7 +103,7 @@ void DrawNextButton(float left, float y, float n, float h, const EssentialStatus
     if (pressed && model.all_decided) out.finish_clicked = true;
     if (pressed && !model.all_decided) out.next_clicked = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        SetTooltipInMainViewport("%s", model.all_decided ? "Every shot has a decision: save the review"
+        SetTooltipInMainViewport("%s", model.all_decided ? "Every shot has a decision: finish the review"
                                        : model.has_next  ? "Put the next shot on screen"
                                                          : "The last shot: there is no next one");
 }

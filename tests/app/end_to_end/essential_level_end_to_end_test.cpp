@@ -215,6 +215,18 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
         return status["playback"].value("currentPlaylistIdx", -1) == 3;
     }, 30s)) << "v002 is added to the playlist and shown";
 
+    // The new version decided too, "Finish Review" starts the review's end.
+    shown = Essential(*player);
+    ASSERT_TRUE(Click(*player, shown["status_row"]["segments"][2]["rect"]));
+    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["status_row"]["next_label"] == "Finish Review"; }, 20s))
+        << shown.dump();
+    ASSERT_TRUE(Click(*player, shown["status_row"]["next_shot"]));
+    json finish;
+    EXPECT_TRUE(WaitFor([&] {
+        finish = AskOk(*player, {{"cmd", "status"}})["ui_level_ui"].value("finish_review", json::object());
+        return finish.value("stage", "idle") != "idle";
+    }, 20s)) << finish.dump();
+
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
