@@ -438,7 +438,7 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
 
     const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : state.tick_count;
     std::string text;
-    while (TakeNextSessionMessage(session.batch, *client, frame, text)) ApplySessionMessage(text, state, session, hooks);
+    while (NextSessionMessage(session.batch, *client, frame, text)) ApplySessionMessage(text, state, session, hooks);
     ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }
