@@ -11,6 +11,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_paint_exchange.h"
 #include "app/session/session_pilot_rows.h"
 #include "app/session/session_proposals.h"
 #include "model/stroke_json.h"
@@ -112,6 +113,7 @@ void ApplyDeparture(const PresenceMessage& presence, SessionState& session, cons
     if (presence.sender_id != session.local.sender_id && hooks.notify_presence)
         Toast(hooks, label + " disconnected", "notify_error");
     std::erase_if(session.participants, [&](const Participant& p) { return p.sender_id == presence.sender_id; });
+    ForgetDepartedSeat(presence.sender_id);
 }
 
 void CopyPresence(const PresenceMessage& presence, Participant& seat) {
@@ -278,6 +280,7 @@ void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState&
                         const SessionStepHooks& hooks) {
     if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
     if (HandleReviewDecisionMessage(message, session, hooks)) return;
+    if (HandlePaintMessage(message, session, hooks)) return;
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
     if (IsPilotOnlyType(type) &&
         LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
@@ -295,9 +298,9 @@ void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState&
         case SessionMessageType::ChatReaction: return ApplyReaction(message, session, hooks);
         case SessionMessageType::ChatImageDraw: return ApplyChatPictureDrawing(message, session);
         case SessionMessageType::PaintSettings: return;  // no effect in this step
-        case SessionMessageType::PaintProposal: return ApplyPaintProposal(message, session, hooks);
-        case SessionMessageType::PaintDecision: return ApplyPaintDecision(message, session, hooks);
-        case SessionMessageType::PaintRefusal: return ApplyPaintRefusal(message, session, hooks);
+        case SessionMessageType::PaintProposal:
+        case SessionMessageType::PaintDecision:
+        case SessionMessageType::PaintRefusal: return;  // HandlePaintMessage took them
         case SessionMessageType::ChatAudio:
             if (hooks.receive_voice_clip) hooks.receive_voice_clip(message);
             else ++session.not_applied;
@@ -323,6 +326,7 @@ void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& cli
 // Every close word reaches the user with a sentence; "session ended" leaves.
 void LoseConnection(SessionState& session, const SyncClient* client) {
     session.opening_presence_sent = false;
+    ResetDrawingExchange(session);
     HandleLinkClosed(session, client ? client->CloseReason() : std::string());
 }
 
