@@ -81,6 +81,24 @@ async def pilot_playlist(port, out, session, password, sender, paths_file):
                 write(out, "sent")
 
 
+async def refusing_pilot(port, out, session, password, sender, reason):
+    """Joins as a full seat; once it pilots, answers every proposal with a
+    refusal for REASON and writes how many it refused."""
+    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+        await ws.send(full_presence(session, password, sender))
+        write(out, "joined")
+        refused = 0
+        async for text in ws:
+            message = json.loads(text)
+            if message.get("type") != "paint_proposal" or not isinstance(message.get("seq"), int):
+                continue
+            await ws.send(json.dumps({"type": "paint_refusal", "session_id": session, "sender_id": sender,
+                                      "timestamp": 1.0, "target_id": message.get("sender_id"),
+                                      "seqs": [message["seq"]], "reason": reason}))
+            refused += 1
+            write(out, f"refused {refused}")
+
+
 def masked_text_frame(text):
     payload = text.encode()
     header = bytes([0x81])
@@ -150,6 +168,8 @@ def main():
         asyncio.run(flood_chat(port, out, rest[0], rest[1], rest[2], float(rest[3])))
     elif mode == "pilot-playlist":
         asyncio.run(pilot_playlist(port, out, *rest))
+    elif mode == "refusing-pilot":
+        asyncio.run(refusing_pilot(port, out, *rest))
     elif mode == "silent":
         silent(port, out, *rest)
     elif mode == "flood-server":

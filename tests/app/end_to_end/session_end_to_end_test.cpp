@@ -580,6 +580,55 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+// After the host hands over control, its drawings reach the new pilot as
+// ordinary strokes; a guest's proposal that the pilot refuses is taken back
+// from the guest's frame with the reason shown.
+TEST_F(SessionEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedProposalIsTakenBack) {
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "pause"}});
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Host"}});
+    const std::string password = created.value("password", "");
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password},
+                   {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    AskOk(*host, {{"cmd", "seek"}, {"frame", 12}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 12; }, 30s));
+
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", Status(*guest).value("sender_id", "")}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));
+    DrawSeatLine(*host, 0.3);
+    ASSERT_TRUE(WaitFor([&] {
+        const json strokes = SeatStrokes(*guest);
+        return strokes.size() == 1 && !strokes[0].value("proposed", true);
+    }, 30s)) << SeatStrokes(*guest).dump() << AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].dump()
+             << guest->Log();
+    EXPECT_EQ(AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].value("applied", 0), 1);
+
+    // A scripted seat takes control and refuses the guest's drawing.
+    testsupport::ScriptedPeer pilot({"refusing-pilot", std::to_string(kSessionPort), (dir_ / "pilot").string(),
+                                     created.value("session_id", ""), password, "pilot-seat", "budget"});
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 3; }, 30s)) << host->Log();
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", "pilot-seat"}});
+    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("is_driver", true); }, 30s)) << guest->Log();
+    DrawSeatLine(*guest, 0.6);
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "pilot", "refused 1"); }, 30s)) << guest->Log();
+    json proposals;
+    ASSERT_TRUE(WaitFor([&] {
+        proposals = AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"];
+        return proposals["refusals"].value("removed", 0) == 1;
+    }, 30s)) << proposals.dump() << guest->Log();
+    EXPECT_EQ(proposals["refusals"].value("shown", ""), "Drawing limit reached for this session");
+    EXPECT_EQ(SeatStrokes(*guest).size(), 1u) << SeatStrokes(*guest).dump();
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 namespace session_window_end_to_end {
 
 json SessionUi(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_ui"]; }
