@@ -113,7 +113,7 @@ void ApplyDeparture(const PresenceMessage& presence, SessionState& session, cons
     if (presence.sender_id != session.local.sender_id && hooks.notify_presence)
         Toast(hooks, label + " disconnected", "notify_error");
     std::erase_if(session.participants, [&](const Participant& p) { return p.sender_id == presence.sender_id; });
-    ForgetDepartedSeat(presence.sender_id);
+    ForgetDisconnectedSeat(presence.sender_id);
 }
 
 void CopyPresence(const PresenceMessage& presence, Participant& seat) {

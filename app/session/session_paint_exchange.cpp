@@ -164,7 +164,7 @@ void CheckSessionChange(const SessionState& session) {
     PaintExchange().session_id = session.local.session_id;
 }
 
-void ForgetDepartedSeat(const std::string& sender_id) {
+void ForgetDisconnectedSeat(const std::string& sender_id) {
     PaintExchangeState& exchange = PaintExchange();
     exchange.proposal_rates.Forget(sender_id);
     exchange.decision_rates.Forget(sender_id);

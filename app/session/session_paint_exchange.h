@@ -25,7 +25,7 @@ void CheckSessionChange(const SessionState& session);
 void ResetDrawingExchange(const SessionState& session);
 // A seat left: its rates forgotten, its budget marked left, its waiting
 // items and pending refusals dropped.
-void ForgetDepartedSeat(const std::string& sender_id);
+void ForgetDisconnectedSeat(const std::string& sender_id);
 
 // Counts the outcome and queues the answer a seat can act on.
 void RecordProposalOutcome(const std::string& sender_id, int64_t seq, const std::string& reason, double now);

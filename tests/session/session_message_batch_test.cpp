@@ -150,3 +150,16 @@ TEST(SessionMessageBatch, SupersedesAcrossWaitingTextsAndForgetsAReplacedClient)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SessionLinkText, ACloseReasonIsKeptAsWellFormedUtf8) {
+    SyncClient client(1);
+    client.SetConnected(false, std::string("room closed \xff\xfe by peer"));
+    const std::string reason = client.CloseReason();
+    EXPECT_EQ(reason.find('\xff'), std::string::npos) << reason;
+    EXPECT_NE(reason.find("room closed"), std::string::npos);
+    EXPECT_NE(reason.find("by peer"), std::string::npos);
+}
+
+}  // namespace
