@@ -12,6 +12,8 @@
 #include "app/session/session_decisions.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_paint_exchange.h"
+#include "app/session/session_paint_rule.h"
+#include "app/session/session_policy_sharing.h"
 #include "app/session/session_pilot_rows.h"
 #include "app/session/session_proposals.h"
 #include "model/stroke_json.h"
@@ -158,6 +160,9 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     CopyPresence(presence, seat);
     session.participants.push_back(seat);
     if (hooks.send_state_to_peers) hooks.send_state_to_peers(false, state.current_frame);
+    // A newcomer learns the host's paint rule and, in an online review, who decides.
+    BroadcastPaintRule(session, hooks);
+    ReviewDecisionsSeatArrived(session, hooks);
 }
 
 constexpr float kMaxLaserSize = 2000.0f;  // picture pixels
@@ -269,6 +274,10 @@ bool HandleReviewDecisionMessage(const json& message, SessionState& session, con
     if (HandleHands(message, session, hooks)) return true;
     const std::string type = message.value("type", std::string());
     if (HandleNoteTakerMessages(type, session)) return true;
+    if (type == "session_policy") {
+        ApplySessionPolicyMessage(message, session);
+        return true;
+    }
     if (type != "review_decision") return false;
     // Outside a relay session a seat that does not host applies the host's
     // state; every other decision text is used up here, never by the switch.
@@ -442,7 +451,13 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
 
     const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : state.tick_count;
     std::string text;
-    while (NextSessionMessage(session.batch, *client, frame, text)) ApplySessionMessage(text, state, session, hooks);
+    while (NextSessionMessage(session.batch, *client, frame, text)) {
+        if (tick.first_text_generation != generation) {
+            tick.first_text_generation = generation;
+            SendPolicyOnFirstMessage(session, hooks);
+        }
+        ApplySessionMessage(text, state, session, hooks);
+    }
     ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

@@ -34,6 +34,7 @@ struct SessionTickState {
     uint64_t client_generation = 0;  // the client seen in the previous tick
     uint64_t failure_reported = 0;   // the client whose failed start was reported
     double last_presence_time = 0.0;  // interface clock
+    uint64_t first_text_generation = 0;  // the client whose first text was seen
 };
 
 // The pilot's transport as last received; shown by the session panels.
