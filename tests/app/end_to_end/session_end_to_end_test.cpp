@@ -629,6 +629,36 @@ TEST_F(SessionEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedPr
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+// An online review through a relay room on this computer: the host (it
+// holds the host token) sends its decision policy, and a guest decides only
+// once a policy names it.
+TEST_F(SessionEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllowsIt) {
+    const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
+    const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
+    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), (dir_ / "room").string(),
+                                    (dir_ / "allow").string()});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "open"); }, 30s));
+    const std::vector<std::string> environment{"DOVRANE_RELAY_URL=http://" + relay};
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port, environment);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, environment);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
+    const std::string address = "ws://" + relay + "/SESS-LOOPREVIEW";
+    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+                  {"user_name", "Host"}});
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "host-policy"); }, 30s)) << host->Log();
+    EXPECT_EQ(Status(*guest).value("guest_decides", true), false);
+    EXPECT_EQ(Status(*host).value("guest_decides", true), false) << "the host decides as the host";
+
+    testsupport::WriteWholeFile(dir_ / "allow", Status(*guest).value("local_id", ""));
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("guest_decides", false); }, 30s)) << guest->Log();
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 namespace session_window_end_to_end {
 
 json SessionUi(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_ui"]; }
