@@ -458,6 +458,7 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
         }
         ApplySessionMessage(text, state, session, hooks);
     }
+    PumpGuestDecisions(Now(hooks.interface_time));
     ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

@@ -16,6 +16,7 @@ struct HostPolicyRecord {
     std::string session_id;
     SessionPolicy policy;
     bool resend = false;  // set by every change and by a connection's first text
+    DecisionRequestMemory requests;
 };
 
 struct ReceivedPolicy {
@@ -64,8 +65,13 @@ bool HostsOnlineReview(const SessionState& session) {
 
 SessionPolicy& CurrentSessionPolicy(const SessionState& session) {
     HostPolicyRecord& record = HostPolicy();
-    if (record.session_id != session.local.session_id) record = {session.local.session_id, SessionPolicy{}, false};
+    if (record.session_id != session.local.session_id) record = {session.local.session_id, SessionPolicy{}, false, {}};
     return record.policy;
+}
+
+DecisionRequestMemory& SessionDecisionRequests(const SessionState& session) {
+    CurrentSessionPolicy(session);
+    return HostPolicy().requests;
 }
 
 void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks) {

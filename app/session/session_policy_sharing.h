@@ -4,6 +4,7 @@
 // decides only while that policy allows it.
 #include <nlohmann/json_fwd.hpp>
 
+#include "review/reports/decision_request.h"
 #include "session/session_policy.h"
 
 struct SessionState;
@@ -22,6 +23,8 @@ bool HostsOnlineReview(const SessionState& session);
 
 // The host's policy of the current session; a new session id starts afresh.
 SessionPolicy& CurrentSessionPolicy(const SessionState& session);
+// The host's memory of guests' requests already applied in this session.
+DecisionRequestMemory& SessionDecisionRequests(const SessionState& session);
 // Sends the policy while this player hosts the online review.
 void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks);
 // The first text of a new connection: the host marks the policy due and sends it.

@@ -212,10 +212,11 @@ json SessionStatusJson(const PlayerLoop& loop) {
     status["local_initials"] = session.local.initials;
     status["driver_id"] = DriverIdOf(session);
     // A guest of an online review whose host's policy allows it; its
-    // decisions are not sent in this build, so none waits or was given up.
+    // requests wait for the host's answer or were given up.
     status["guest_decides"] = LocalSeatMayDecide(session);
-    status["decisions_waiting"] = 0;
-    status["decisions_not_delivered"] = 0;
+    const GuestDecisionCounts decisions = GuestDecisionFigures();
+    status["decisions_waiting"] = decisions.waiting;
+    status["decisions_not_delivered"] = decisions.not_delivered;
     return status;
 }
 

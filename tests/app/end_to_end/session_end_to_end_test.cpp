@@ -630,8 +630,9 @@ TEST_F(SessionEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedPr
 }
 
 // An online review through a relay room on this computer: the host (it
-// holds the host token) sends its decision policy, and a guest decides only
-// once a policy names it.
+// holds the host token) sends its decision policy, a guest asks to decide
+// only once a policy names it, and the host applies only what its own policy
+// allows, answering with the shot's state.
 TEST_F(SessionEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllowsIt) {
     const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
     const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
@@ -640,10 +641,9 @@ TEST_F(SessionEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllowsIt) {
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "open"); }, 30s));
     const std::vector<std::string> environment{"DOVRANE_RELAY_URL=http://" + relay};
     uint16_t host_port = 0, guest_port = 0;
-    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port, environment);
-    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, environment);
-    ConnectSeat(*host, host_port);
-    ConnectSeat(*guest, guest_port);
+    // The window made last has the keyboard: the guest's.
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port, environment);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, environment);
     const std::string address = "ws://" + relay + "/SESS-LOOPREVIEW";
     AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
                   {"user_name", "Host"}});
@@ -655,6 +655,22 @@ TEST_F(SessionEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllowsIt) {
 
     testsupport::WriteWholeFile(dir_ / "allow", Status(*guest).value("local_id", ""));
     ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("guest_decides", false); }, 30s)) << guest->Log();
+
+    // The room's policy convinces the guest, not the host: the host keeps its
+    // own policy (nobody allowed), refuses the guest's "Mark Approved" and
+    // sends the shot's state back, which the guest shows.
+    AskOk(*guest, {{"cmd", "status"}});
+    ASSERT_TRUE(testsupport::TypeKeys("3"));
+    EXPECT_TRUE(WaitFor([&] {
+        return host->Log().find("[Session] a decision from a guest not allowed to decide: not applied, the shot's "
+                                "state sent back") != std::string::npos;
+    }, 30s)) << host->Log() << guest->Log();
+    EXPECT_TRUE(WaitFor([&] { return Status(*guest).value("decisions_waiting", -1) == 0; }, 30s))
+        << "the host's answer settles the request\n" << guest->Log();
+    EXPECT_TRUE(WaitFor([&] {
+        return guest->Log().find("[Notice] Not applied by the host: clip.mp4 stays Pending") != std::string::npos;
+    }, 30s)) << guest->Log();
+    EXPECT_EQ(host->Log().find("a guest's decision applied"), std::string::npos);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
