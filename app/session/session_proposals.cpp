@@ -82,15 +82,8 @@ bool IsBoundedString(const json& message, const char* key, std::size_t most, boo
     return found->is_string() && found->get_ref<const std::string&>().size() <= most;
 }
 
-// The members every track-frame message shares; the failing key in `error`.
-struct TrackFrame {
-    std::string sender_id;
-    bool is_host = false;
-    int32_t track = 0;
-    int32_t frame = 0;
-    std::string path;
-    std::string name;
-};
+using TrackFrame = PaintTrackFrame;
+// The failing key in `error`.
 bool ReadTrackFrame(const json& message, TrackFrame& read, std::string& error) {
     auto fail = [&error](const char* key) {
         error = key;
@@ -307,12 +300,7 @@ bool ReadPaintProposal(const json& message, ReadProposal& read, std::string& err
         error = "strokes";
         return false;
     }
-    read.sender_id = where.sender_id;
-    read.is_host = where.is_host;
-    read.track = where.track;
-    read.frame = where.frame;
-    read.path = where.path;
-    read.name = where.name;
+    static_cast<PaintTrackFrame&>(read) = where;
     read.seq = ProposalSeqOf(message);
     for (const Stroke& stroke : read.strokes) read.points += static_cast<int64_t>(stroke.points.size());
     return true;

@@ -42,13 +42,16 @@ nlohmann::json WritePaintProposalMessage(const PaintProposalFields& fields, cons
 // the frame of the row (or track-B clip) it names, each stroke stamped with
 // the sending seat's name and colour, proposed unless the host sent it.
 // Returns the refusal word, empty when accepted.
-struct ReadProposal {
+// The members every track-frame message shares.
+struct PaintTrackFrame {
     std::string sender_id;
     bool is_host = false;
     int32_t track = 0;
     int32_t frame = 0;
     std::string path;
     std::string name;
+};
+struct ReadProposal : PaintTrackFrame {
     int64_t seq = 0;
     int64_t points = 0;
     std::vector<Stroke> strokes;
