@@ -9,6 +9,7 @@
 #include "app/session/session_messages.h"
 #include "app/session/session_paint_rule.h"
 #include "app/session/session_proposals.h"
+#include "foundation/main_loop_wake.h"
 #include "session/paint_rule.h"
 #include "session/session_participants.h"
 
@@ -209,4 +210,8 @@ void DrawingExchangeUpkeep(SessionState& session, const SessionStepHooks& hooks)
     FlushPaintRefusals(PaintExchange(), session, hooks, ExchangeNow(hooks));
     ReleaseWaitingDecisions(session, hooks);
     ReleaseWaitingProposals(session, hooks);
+    // Held items are looked at again next frame, even when nothing else wakes the loop.
+    const PaintExchangeState& exchange = PaintExchange();
+    if (!exchange.waiting_proposals.empty() || !exchange.waiting_decisions.empty())
+        RequestMainLoopWake(WakeReason::Session);
 }

@@ -520,7 +520,8 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
     ASSERT_TRUE(WaitFor([&] {
         const json strokes = SeatStrokes(*host);
         return strokes.size() == 2 && strokes[1]["first"] == guest_line["first"];
-    }, 30s)) << SeatStrokes(*host).dump() << host->Log();
+    }, 30s)) << SeatStrokes(*host).dump() << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump()
+             << AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].dump() << host->Log();
     const std::filesystem::path autosave = dir_ / "host" / "profile" / "DovraneReview" / "autosave.qjl";
     json kept;
     EXPECT_TRUE(WaitFor([&] {
@@ -580,10 +581,14 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+// The drawing exchange and the online review's decisions: a suite of its
+// own beside the session suite, so each stays under a minute.
+class SessionExchangeEndToEnd : public SessionEndToEnd {};
+
 // After the host hands over control, its drawings reach the new pilot as
 // ordinary strokes; a guest's proposal that the pilot refuses is taken back
 // from the guest's frame with the reason shown.
-TEST_F(SessionEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedProposalIsTakenBack) {
+TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedProposalIsTakenBack) {
     uint16_t host_port = 0, guest_port = 0;
     auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
     auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
@@ -596,6 +601,7 @@ TEST_F(SessionEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedPr
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password},
                    {"user_name", "Guest"}});
     ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "seek"}, {"frame", 12}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 12; }, 30s));
 
@@ -633,7 +639,7 @@ TEST_F(SessionEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedPr
 // holds the host token) sends its decision policy, a guest asks to decide
 // only once a policy names it, and the host applies only what its own policy
 // allows, answering with the shot's state.
-TEST_F(SessionEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllowsIt) {
+TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllowsIt) {
     const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
     const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
     testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), (dir_ / "room").string(),
