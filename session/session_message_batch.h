@@ -1,21 +1,31 @@
 #pragma once
-// The main loop's batch of received session texts: refilled from the client
-// at most once per interface frame, so every text received since the
-// previous frame is applied in one tick, in arrival order.
+// The main loop's batch of received session texts. The client's queue is
+// taken at most once per interface frame, superseded drawings are dropped
+// (never reordering what is kept), and at most a bounded share is handed out
+// per frame so a burst never stalls the loop; the rest waits in order.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 
 class SyncClient;
 
+inline constexpr size_t kSessionTextsPerFrame = 256;
+inline constexpr size_t kSessionBytesPerFrame = size_t{8} << 20;
+
 struct SessionMessageBatch {
-    std::deque<std::string> texts;
+    std::deque<std::string> texts;  // pending, arrival order
     uint64_t client_generation = 0;
     uint64_t refilled_in_frame = UINT64_MAX;  // none yet
-    uint64_t taken_count = 0;                  // texts handed out; reset when joining
+    size_t handed_this_frame = 0;
+    size_t bytes_this_frame = 0;
+    uint64_t dropped_superseded = 0;  // drawings texts a newer one made useless
 };
 
+// Appends the client's queue to the pending texts and drops superseded
+// drawings over the whole pending list.
+void RefillSessionBatch(SessionMessageBatch& batch, SyncClient& client);
+
 // The next text of this interface frame, oldest first; false when none is
-// left. A replaced client empties the batch first.
-bool TakeNextSessionMessage(SessionMessageBatch& batch, SyncClient& client, uint64_t interface_frame,
-                            std::string& text);
+// left for this frame. A replaced client empties the batch first.
+bool NextSessionMessage(SessionMessageBatch& batch, SyncClient& client, uint64_t interface_frame, std::string& text);

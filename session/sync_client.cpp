@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/main_loop_wake.h"
+#include "foundation/text.h"
 
 SyncClient::SyncClient(uint64_t generation, Sender sender) : generation_(generation), sender_(std::move(sender)) {}
 
@@ -59,7 +60,9 @@ void SyncClient::SetConnected(bool connected, std::string close_reason) {
     {
         std::lock_guard lock(mutex_);
         connected_ = connected;
-        if (!connected) close_reason_ = std::move(close_reason);
+        // A peer's close words or a network error text are shown and logged:
+        // kept only as well-formed UTF-8.
+        if (!connected) close_reason_ = SanitizeUtf8(close_reason);
     }
     RequestMainLoopWake(WakeReason::Session);
 }

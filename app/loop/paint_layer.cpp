@@ -20,6 +20,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/proposal_chips.h"
 #include "app/session/session_drawing_sends.h"
+#include "app/session/session_paint_rule.h"
 #include "app/session/session_proposals.h"
 #include "app/loop/wipe_divider_layer.h"
 #include "app/session/session_lasers.h"
@@ -159,6 +160,9 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     context.drawings = &shown.map();
     context.track = shown.track();
     context.tool = state.paint_tool;
+    // Under "only the pilot draws" a seat that does not pilot keeps the laser
+    // and the colour picker; its drawing tools do nothing.
+    if (!LocalSeatMayPaint(loop.session) && context.tool != 4 && context.tool != 6) context.tool = -1;
     context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     context.version = shown.version();
     context.author = LocalAuthor(loop);
@@ -585,6 +589,10 @@ void ConnectPaintLayer(PlayerLoop& loop) {
     // Drawings from another seat are kept like this seat's own.
     loop.session_hooks.mark_row_unsaved = [](int32_t row) { MarkRowDrawingsChanged(row, true); };
     loop.session_hooks.track_b_path = [&loop] { return loop.facts.key_path_b; };
+    loop.session_hooks.track_b_frame_count = [&loop] { return loop.facts.frame_count_b; };
+    loop.session_hooks.drawing_must_wait = [&loop] {
+        return PaintGestureUnderWay() || SelectGestureUnderWay() || (LocalSeatDrivesHere(loop) && !loop.session.sync_locked);
+    };
     loop.session_hooks.edit_track_b_frame = [&loop](int32_t frame, bool send,
                                                     const std::function<bool(FrameAnnotations&)>& edit) {
         bool changed = false;
@@ -614,7 +622,7 @@ void RunPaintCanvas(PlayerLoop& loop) {
     ChoosePaintTrack(loop, busy || divider_has_pointer);
     const ShownDrawings shown;
     const PaintCanvasContext context = CanvasContextOf(loop, shown);
-    const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
+    const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode && LocalSeatMayPaint(loop.session);
     if (!divider_has_pointer) {
         if (selecting) RunSelectTool(context);
         RunColourPicker(loop.state.paint_tool, context.hovered && PointerOverPicture(context.mapping));
@@ -635,6 +643,7 @@ void RunPaintCanvas(PlayerLoop& loop) {
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.text_field || keys.modal_input || !keys.command || PaintGestureUnderWay()) return;
     RunToolShortcuts(loop, keys);
+    if (!LocalSeatMayPaint(loop.session)) return;  // only the pilot changes drawings
     const ShownDrawings shown;
     const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
     DrawingsMap& map = shown.map();

@@ -13,6 +13,7 @@
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_paint_exchange.h"
 #include "app/session/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "model/stroke_json.h"
@@ -88,6 +89,7 @@ void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t trac
     fields.path = drawings.path;
     fields.name = drawings.name;
     fields.seq = book.last_seq + 1;
+    CheckSessionChange(loop.session);  // a proposal kept belongs to this session
     if (!SendMessage(client, [&] { return WritePaintProposalMessage(fields, {candidate}); }, "proposal")) return;
     RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
 }
@@ -184,6 +186,12 @@ std::vector<PendingProposal> TakeNamedProposals(ProposalBook& book, const std::v
 
 ProposalBook& SentProposals() { return SendState().proposals; }
 
+void ForgetSentProposals() {
+    ProposalBook& book = SendState().proposals;
+    book.pending.clear();
+    book.last_valid = false;
+}
+
 void ConnectDrawingSends(PlayerLoop& loop) {
     DrawingCommits().send = [&loop](int32_t track, int32_t frame, bool final) {
         SendCommittedDrawings(loop, track, frame, final);
@@ -206,7 +214,7 @@ void ConnectDrawingSends(PlayerLoop& loop) {
 }
 
 void SendPendingDrawings(PlayerLoop& loop) {
-    FlushPaintRefusals(PaintExchange(), loop.session, loop.session_hooks, ImGui::GetTime());
+    DrawingExchangeUpkeep(loop.session, loop.session_hooks);
     DrawingSendThrottle& throttle = SendState().throttle;
     if (!throttle.pending) return;
     SyncClient* client = ConnectedClient(loop.session);

@@ -64,6 +64,8 @@ int64_t RecordProposal(ProposalBook& book, int32_t row, PendingProposal proposal
 std::vector<PendingProposal> TakeNamedProposals(ProposalBook& book, const std::vector<int64_t>& seqs);
 // This process's book.
 ProposalBook& SentProposals();
+// The kept proposals and the memory of the last one, for a new session.
+void ForgetSentProposals();
 
 // Fills the commit hook that sends drawings.
 void ConnectDrawingSends(PlayerLoop& loop);

@@ -11,6 +11,9 @@
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_paint_exchange.h"
+#include "app/session/session_paint_rule.h"
+#include "app/session/session_policy_sharing.h"
 #include "app/session/session_pilot_rows.h"
 #include "app/session/session_proposals.h"
 #include "model/stroke_json.h"
@@ -112,6 +115,7 @@ void ApplyDeparture(const PresenceMessage& presence, SessionState& session, cons
     if (presence.sender_id != session.local.sender_id && hooks.notify_presence)
         Toast(hooks, label + " disconnected", "notify_error");
     std::erase_if(session.participants, [&](const Participant& p) { return p.sender_id == presence.sender_id; });
+    ForgetDisconnectedSeat(presence.sender_id);
 }
 
 void CopyPresence(const PresenceMessage& presence, Participant& seat) {
@@ -156,6 +160,9 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     CopyPresence(presence, seat);
     session.participants.push_back(seat);
     if (hooks.send_state_to_peers) hooks.send_state_to_peers(false, state.current_frame);
+    // A newcomer learns the host's paint rule and, in an online review, who decides.
+    BroadcastPaintRule(session, hooks);
+    ReviewDecisionsSeatArrived(session, hooks);
 }
 
 constexpr float kMaxLaserSize = 2000.0f;  // picture pixels
@@ -267,6 +274,10 @@ bool HandleReviewDecisionMessage(const json& message, SessionState& session, con
     if (HandleHands(message, session, hooks)) return true;
     const std::string type = message.value("type", std::string());
     if (HandleNoteTakerMessages(type, session)) return true;
+    if (type == "session_policy") {
+        ApplySessionPolicyMessage(message, session);
+        return true;
+    }
     if (type != "review_decision") return false;
     // Outside a relay session a seat that does not host applies the host's
     // state; every other decision text is used up here, never by the switch.
@@ -278,6 +289,7 @@ void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState&
                         const SessionStepHooks& hooks) {
     if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
     if (HandleReviewDecisionMessage(message, session, hooks)) return;
+    if (HandlePaintMessage(message, session, hooks)) return;
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
     if (IsPilotOnlyType(type) &&
         LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
@@ -295,9 +307,9 @@ void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState&
         case SessionMessageType::ChatReaction: return ApplyReaction(message, session, hooks);
         case SessionMessageType::ChatImageDraw: return ApplyChatPictureDrawing(message, session);
         case SessionMessageType::PaintSettings: return;  // no effect in this step
-        case SessionMessageType::PaintProposal: return ApplyPaintProposal(message, session, hooks);
-        case SessionMessageType::PaintDecision: return ApplyPaintDecision(message, session, hooks);
-        case SessionMessageType::PaintRefusal: return ApplyPaintRefusal(message, session, hooks);
+        case SessionMessageType::PaintProposal:
+        case SessionMessageType::PaintDecision:
+        case SessionMessageType::PaintRefusal: return;  // HandlePaintMessage took them
         case SessionMessageType::ChatAudio:
             if (hooks.receive_voice_clip) hooks.receive_voice_clip(message);
             else ++session.not_applied;
@@ -323,6 +335,7 @@ void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& cli
 // Every close word reaches the user with a sentence; "session ended" leaves.
 void LoseConnection(SessionState& session, const SyncClient* client) {
     session.opening_presence_sent = false;
+    ResetDrawingExchange(session);
     HandleLinkClosed(session, client ? client->CloseReason() : std::string());
 }
 
@@ -438,7 +451,14 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
 
     const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : state.tick_count;
     std::string text;
-    while (TakeNextSessionMessage(session.batch, *client, frame, text)) ApplySessionMessage(text, state, session, hooks);
+    while (NextSessionMessage(session.batch, *client, frame, text)) {
+        if (tick.first_text_generation != generation) {
+            tick.first_text_generation = generation;
+            SendPolicyOnFirstMessage(session, hooks);
+        }
+        ApplySessionMessage(text, state, session, hooks);
+    }
+    PumpGuestDecisions(Now(hooks.interface_time));
     ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

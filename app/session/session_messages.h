@@ -34,6 +34,7 @@ struct SessionTickState {
     uint64_t client_generation = 0;  // the client seen in the previous tick
     uint64_t failure_reported = 0;   // the client whose failed start was reported
     double last_presence_time = 0.0;  // interface clock
+    uint64_t first_text_generation = 0;  // the client whose first text was seen
 };
 
 // The pilot's transport as last received; shown by the session panels.
@@ -140,6 +141,11 @@ struct SessionStepHooks {
     // drawings: a true edit marks them changed and, with `send` on a driving
     // seat, sends the frame on.
     std::function<std::string()> track_b_path;
+    // Frames of the clip on track B; 0 or less while unknown.
+    std::function<int32_t()> track_b_frame_count;
+    // True while proposals and decisions must wait (the pilot draws, types
+    // on the canvas or moves a selection, or looks around on its own).
+    std::function<bool()> drawing_must_wait;
     std::function<void(int32_t frame, bool send, const std::function<bool(FrameAnnotations&)>& edit)>
         edit_track_b_frame;
     // Sends one message's text to the room; false when it did not go.

@@ -10,12 +10,15 @@
 
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_paint_rule.h"
 #include "app/session/session_pilot_rows.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
 #include "playlist/playlist_manager.h"
+#include "session/paint_rule.h"
+#include "session/session_participants.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/frame_drawings.h"
 #include "viewer/viewer_notice.h"
@@ -79,15 +82,8 @@ bool IsBoundedString(const json& message, const char* key, std::size_t most, boo
     return found->is_string() && found->get_ref<const std::string&>().size() <= most;
 }
 
-// The members every track-frame message shares; the failing key in `error`.
-struct TrackFrame {
-    std::string sender_id;
-    bool is_host = false;
-    int32_t track = 0;
-    int32_t frame = 0;
-    std::string path;
-    std::string name;
-};
+using TrackFrame = PaintTrackFrame;
+// The failing key in `error`.
 bool ReadTrackFrame(const json& message, TrackFrame& read, std::string& error) {
     auto fail = [&error](const char* key) {
         error = key;
@@ -146,10 +142,7 @@ FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrame& where,
     return done;
 }
 
-void CountRefusal(PaintExchangeState& exchange, const std::string& reason) {
-    ++exchange.refused;
-    exchange.last_refusal = reason;
-}
+constexpr int32_t kUnknownClipFrames = 100000;  // a clip whose length is not known yet
 
 }  // namespace
 
@@ -277,7 +270,10 @@ void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, 
 
 void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& session, const SessionStepHooks& hooks,
                         double now) {
-    if (!session.session_active || !LocalSeatHosts(session) || !hooks.send_text) {
+    if (exchange.outbox.empty()) return;
+    // Only a pilot on a live link answers; otherwise the answers are void.
+    if (!session.session_active || !session.opening_presence_sent || !ProposalsLocalDrives(session) ||
+        !hooks.send_text) {
         exchange.outbox.clear();
         return;
     }
@@ -296,70 +292,78 @@ void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& sessio
     }
 }
 
-void ApplyPaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
-    if (!LocalSeatHosts(session) || hooks.playlist == nullptr) return;
-    PaintExchangeState& exchange = PaintExchange();
-    ++exchange.received;
-    const std::string sender = message.value("sender_id", std::string());
-    const Participant* seat = FindParticipant(session.participants, sender);
-    if (sender == session.local.sender_id) return CountRefusal(exchange, "sender");
-    if (seat == nullptr) return CountRefusal(exchange, "unknown");
-    const double now = NowOf(hooks);
-    auto seq_of = [&message] {
-        auto seq = message.find("seq");
-        return seq != message.end() && seq->is_number_integer() && seq->get<int64_t>() >= 1 &&
-                       seq->get<int64_t>() <= kLargestSeq
-                   ? seq->get<int64_t>()
-                   : int64_t{0};
-    };
-    if (!exchange.rates.TryTake(sender, 1, now)) {
-        CountRefusal(exchange, "rate");
-        QueuePaintRefusal(exchange, sender, seq_of(), "rate", now);
-        return FlushPaintRefusals(exchange, session, hooks, now);
-    }
+bool ReadPaintProposal(const json& message, ReadProposal& read, std::string& error) {
     TrackFrame where;
+    if (!ReadTrackFrame(message, where, error)) return false;
+    read = {};
+    if (!ReadProposedStrokes(message, read.strokes)) {
+        error = "strokes";
+        return false;
+    }
+    static_cast<PaintTrackFrame&>(read) = where;
+    read.seq = ProposalSeqOf(message);
+    for (const Stroke& stroke : read.strokes) read.points += static_cast<int64_t>(stroke.points.size());
+    return true;
+}
+
+int64_t ProposalSeqOf(const json& message) {
+    if (!message.is_object()) return 0;
+    auto seq = message.find("seq");
+    return seq != message.end() && seq->is_number_integer() && seq->get<int64_t>() >= 1 &&
+                   seq->get<int64_t>() <= kLargestSeq
+               ? seq->get<int64_t>()
+               : int64_t{0};
+}
+
+std::string ApplyPaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    ReadProposal proposal;
     std::string error;
-    if (!ReadTrackFrame(message, where, error)) return CountRefusal(exchange, error);
-    std::vector<Stroke> strokes;
-    if (!ReadProposedStrokes(message, strokes)) return CountRefusal(exchange, "strokes");
+    if (!ReadPaintProposal(message, proposal, error)) return error;
+    if (PaintRuleDriverOnly(session)) return "driver_only";
+    if (hooks.playlist == nullptr) return "shot";
+    PaintExchangeState& exchange = PaintExchange();
     // The seat is who the session knows, not who the message says drew it.
-    const AuthorStamp author{CutUtf8(seat->name, kLongestAuthorName), ColourToRgb(seat->colour)};
-    for (Stroke& stroke : strokes) {
+    const Participant* seat = FindParticipant(session.participants, proposal.sender_id);
+    const AuthorStamp author = seat != nullptr
+                                   ? AuthorStamp{CutUtf8(seat->name, kLongestAuthorName), ColourToRgb(seat->colour)}
+                                   : AuthorStamp{"", -1};
+    for (Stroke& stroke : proposal.strokes) {
         stroke.author = author;
-        stroke.proposed = true;
-        stroke.track = where.track;
+        stroke.track = proposal.track;
         stroke.version = SanitizeUtf8(stroke.version);
         stroke.text = SanitizeUtf8(stroke.text);
     }
-    auto merge = [&strokes](FrameAnnotations& entry) {
-        bool added = false;
-        for (const Stroke& stroke : strokes)
-            if (std::find(entry.strokes.begin(), entry.strokes.end(), stroke) == entry.strokes.end()) {
-                entry.strokes.push_back(stroke);
-                added = true;
-            }
-        return added;
+    const double now = NowOf(hooks);
+    ProposedMerge merge;
+    auto merge_into = [&](FrameAnnotations& entry) {
+        merge = MergeProposedStrokes(exchange.budget, entry, proposal.sender_id, proposal.strokes, proposal.is_host, now);
+        return merge.strokes_added > 0;
     };
-    if (where.track == 1) {
-        if (!MatchesTrackB(hooks, where.path, where.name) || !hooks.edit_track_b_frame) return CountRefusal(exchange, "shot");
-        bool added = false;
-        hooks.edit_track_b_frame(where.frame, true, [&](FrameAnnotations& entry) { return added = merge(entry); });
-        if (added) ++exchange.applied;
-        return;
+    if (proposal.track == 1) {
+        if (!MatchesTrackB(hooks, proposal.path, proposal.name) || !hooks.edit_track_b_frame) return "shot";
+        const int32_t count = hooks.track_b_frame_count ? hooks.track_b_frame_count() : 0;
+        if (proposal.frame >= (count > 0 ? count : kUnknownClipFrames)) return "frame";
+        hooks.edit_track_b_frame(proposal.frame, true, merge_into);
+        if (merge.strokes_added > 0) ++exchange.applied;
+        return merge.reason;
     }
     int32_t row = -1;
-    bool added = false;
     {
         std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        row = RowOfProposal(*hooks.playlist, where.path, where.name);
-        if (row < 0) return CountRefusal(exchange, "shot");
-        added = merge(hooks.playlist->at(static_cast<uint64_t>(row)).annotations[where.frame]);
+        row = RowOfProposal(*hooks.playlist, proposal.path, proposal.name);
+        if (row < 0) return "shot";
+        PlaylistItem& item = hooks.playlist->at(static_cast<uint64_t>(row));
+        if (proposal.frame >= (item.duration > 0 ? item.duration : kUnknownClipFrames)) return "frame";
+        FrameAnnotations& entry = item.annotations[proposal.frame];
+        merge_into(entry);
+        if (entry.strokes.empty()) item.annotations.erase(proposal.frame);
     }
-    if (!added) return;
+    if (merge.strokes_added == 0) return merge.reason;
     ++exchange.applied;
     // The other seats see the proposal too, marked as such.
-    if (hooks.broadcast_frame) hooks.broadcast_frame(row, where.frame);
+    if (hooks.broadcast_frame) hooks.broadcast_frame(row, proposal.frame);
     else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
+    return merge.reason;
 }
 
 bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
@@ -426,12 +430,8 @@ void ApplyPaintRefusal(const json& message, SessionState& session, const Session
     if (refusal.sender_id == session.local.sender_id || refusal.target_id != session.local.sender_id ||
         ProposalsLocalDrives(session))
         return;
-    // Only the seat that takes proposals answers them: the host (the room
-    // sets "is_host" to the truth) or the driving seat.
-    const Participant* from = FindParticipant(session.participants, refusal.sender_id);
-    const auto host = message.find("is_host");
-    const bool from_host = host != message.end() && host->is_boolean() && host->get<bool>();
-    if (from == nullptr || !(from->is_driver || from_host)) return;
+    // Only the seat that takes proposals answers them: the pilot.
+    if (!ParticipantIsDriver(session.participants, refusal.sender_id)) return;
     PaintExchangeState& exchange = PaintExchange();
     ++exchange.refusals_heard;
     exchange.refusals_last_heard = refusal.reason;
@@ -451,18 +451,24 @@ void ApplyPaintRefusal(const json& message, SessionState& session, const Session
     ShowViewerNotice(exchange.refusals_shown);
 }
 
-json PaintProposalsJson(const SessionState&, uint64_t proposals_sent, std::size_t kept, const json& chips) {
+json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept, const json& chips) {
     const PaintExchangeState& exchange = PaintExchange();
-    return {{"may_paint", true},
+    const bool rule_known = SessionPaintRule().InForce(session.session_active, session.local.session_id);
+    return {{"may_paint", LocalSeatMayPaint(session)},
             {"sent", proposals_sent},
-            {"rule", {{"driver_only", false}, {"known", false}, {"sent", 0}, {"heard", 0}, {"ignored", 0}}},
+            {"rule",
+             {{"driver_only", PaintRuleDriverOnly(session)},
+              {"known", rule_known},
+              {"sent", exchange.rule_sent},
+              {"heard", exchange.rule_heard},
+              {"ignored", exchange.rule_ignored}}},
             {"received", exchange.received},
             {"applied", exchange.applied},
             {"refused", exchange.refused},
             {"last_refusal", exchange.last_refusal},
-            {"waiting", 0},
-            {"seats", exchange.rates.size()},
-            {"budget_seats", 0},
+            {"waiting", exchange.waiting_proposals.size()},
+            {"seats", exchange.proposal_rates.size()},
+            {"budget_seats", exchange.budget.seats.size()},
             {"refusals",
              {{"sent", exchange.refusals_sent},
               {"said", exchange.refusal_seqs_said},

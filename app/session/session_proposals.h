@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "session/sync_room.h"
+#include "session/drawing_exchange_tables.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -38,11 +38,30 @@ nlohmann::json PeerStrokeJson(const Stroke& stroke);
 // dump never throws. Files keep the long versions.
 nlohmann::json WritePaintProposalMessage(const PaintProposalFields& fields, const std::vector<Stroke>& strokes);
 
-// The host's side: a proposal from a known seat whose strokes all pass the
-// peer check is added to the frame of the row it names, each stroke marked
-// proposed and stamped with the sending seat's name (at most 256 bytes) and
-// colour, whatever author it carried. Anything else changes nothing.
-void ApplyPaintProposal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+// The pilot's side: a proposal that passed admission and reads is merged into
+// the frame of the row (or track-B clip) it names, each stroke stamped with
+// the sending seat's name and colour, proposed unless the host sent it.
+// Returns the refusal word, empty when accepted.
+// The members every track-frame message shares.
+struct PaintTrackFrame {
+    std::string sender_id;
+    bool is_host = false;
+    int32_t track = 0;
+    int32_t frame = 0;
+    std::string path;
+    std::string name;
+};
+struct ReadProposal : PaintTrackFrame {
+    int64_t seq = 0;
+    int64_t points = 0;
+    std::vector<Stroke> strokes;
+};
+// The proposal's header and strokes; false with the failing key in `error`.
+bool ReadPaintProposal(const nlohmann::json& message, ReadProposal& read, std::string& error);
+// The message's "seq" when an integer from 1 to 2^53 - 1, else 0.
+int64_t ProposalSeqOf(const nlohmann::json& message);
+
+std::string ApplyPaintProposal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
 
 // The answers to proposals: the host's Keep or Remove ("paint_decision"),
 // which the driving seat applies, and the refusals ("paint_refusal") with
@@ -58,15 +77,24 @@ struct PaintRefusalEntry {
     bool driver_only = false;
 };
 
-// The drawing exchange of this process: counters for the status answer, the
-// host's per-seat rate of proposals (4 a second, 8 at once) and its paced
-// refusals (one message a second per seat).
+// The drawing exchange of this process: counters for the status answer (they
+// only grow), the pilot's per-seat rates of proposals (4 a second, 8 at once)
+// and of the host's decisions (20 a second, 40 at once), the drawing budget,
+// the waiting items and the paced refusals (one message a second per seat).
 struct PaintExchangeState {
     uint64_t received = 0;
     uint64_t applied = 0;
     uint64_t refused = 0;
     std::string last_refusal;
-    KeyedTokenBucket rates{4.0, 8.0};
+    uint64_t rule_sent = 0;
+    uint64_t rule_heard = 0;
+    uint64_t rule_ignored = 0;
+    SeatRateTable proposal_rates{4.0, 8.0};
+    SeatRateTable decision_rates{20.0, 40.0};
+    DrawingBudget budget;
+    std::vector<std::string> waiting_proposals;  // message texts, oldest first
+    std::vector<std::string> waiting_decisions;
+    std::string session_id;  // the session the lists and tables belong to
     std::vector<PaintRefusalEntry> outbox;
     uint64_t refusals_sent = 0;
     uint64_t refusal_seqs_said = 0;

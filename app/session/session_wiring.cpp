@@ -1,4 +1,5 @@
 #include "app/session/session_wiring.h"
+#include "app/session/session_policy_sharing.h"
 
 #include <mutex>
 
@@ -210,11 +211,12 @@ json SessionStatusJson(const PlayerLoop& loop) {
     status["local_name"] = session.local.name;
     status["local_initials"] = session.local.initials;
     status["driver_id"] = DriverIdOf(session);
-    // Only the seat that hosts decides shots in this build: a guest sends no
-    // decision, so none waits for the host's answer and none was given up.
-    status["guest_decides"] = false;
-    status["decisions_waiting"] = 0;
-    status["decisions_not_delivered"] = 0;
+    // A guest of an online review whose host's policy allows it; its
+    // requests wait for the host's answer or were given up.
+    status["guest_decides"] = LocalSeatMayDecide(session);
+    const GuestDecisionCounts decisions = GuestDecisionFigures();
+    status["decisions_waiting"] = decisions.waiting;
+    status["decisions_not_delivered"] = decisions.not_delivered;
     return status;
 }
 

@@ -145,6 +145,25 @@ bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& mes
     return true;
 }
 
+bool ApplyGuestDecision(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
+                        const std::string& name, double decided_at_ms) {
+    if (status < 0 || status > 2) return false;
+    bool changed = false;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (!IsRow(playlist, row)) return false;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        changed = item.status != status;
+        item.status = status;
+        item.decided_by_id = sender_id;
+        item.decided_by_name = CutAtCharacter(name.empty() ? std::string("Guest") : name, kMaxDeciderBytes);
+        item.decided_at = decided_at_ms;
+        item.decided_status = status;
+    }
+    if (changed) MarkChanged(row);
+    return changed;
+}
+
 bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
     if (status < 0 || status > 2) return false;
     bool cleared = false;
@@ -166,6 +185,8 @@ bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
 }
 
 void ShareRowDecision(PlaylistManager& playlist, int32_t row) {
+    int32_t status = 0, index = -1;
+    std::string item_id;
     {
         std::lock_guard lock(playlist.RowMutex);
         if (!IsRow(playlist, row)) return;
@@ -174,6 +195,15 @@ void ShareRowDecision(PlaylistManager& playlist, int32_t row) {
         item.decided_by_name.clear();
         item.decided_at = 0.0;
         item.decided_status = -1;
+        status = item.status;
+        index = MediaIndexOfRow(playlist, row);
+        item_id = ItemIdOf(item.path);
+    }
+    const DecisionSharingHooks hooks = CurrentHooks();
+    const bool hosts = hooks.host_seat && hooks.host_seat().has_value();
+    if (!hosts && hooks.guest_request && index >= 0) {
+        hooks.guest_request(status, index, item_id);
+        return;
     }
     SendDecisionState(playlist, row, "");
 }

@@ -20,7 +20,8 @@ class PlaylistManager;
 bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status);
 
 // After a local change: the decision becomes this seat's (the decided-by
-// stamp is cleared).
+// stamp is cleared); a host sends its state, a guest allowed to decide asks
+// the host.
 void ShareRowDecision(PlaylistManager& playlist, int32_t row);
 
 // This seat as a session host, while it hosts one.
@@ -36,6 +37,10 @@ struct DecisionSharingHooks {
     std::function<std::optional<DecisionHostSeat>()> host_seat;  // nothing unless this seat hosts
     std::function<bool(const std::string& text)> send;           // false when the link refused it
     std::function<double()> wall_clock_ms;                        // empty: the system clock
+    // A seat that does not host asks the host to decide the shot (its
+    // position among rows with media and its file name); false when this seat
+    // may not decide, and the change stays its own.
+    std::function<bool(int32_t status, int32_t playlist_idx, const std::string& item_id)> guest_request;
 };
 void SetDecisionSharingHooks(DecisionSharingHooks hooks);
 
@@ -46,6 +51,11 @@ bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string
 // index among rows with media, checked against the item id); false when the
 // message is not a host's state or names no such row.
 bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& message);
+
+// The host applies a guest's decision: the status with the guest's stamp;
+// true when the status changed (the playlist is then marked changed).
+bool ApplyGuestDecision(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
+                        const std::string& name, double decided_at_ms);
 
 // One row's decision as a host sends it.
 struct ReviewDecisionState {

@@ -10,6 +10,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_paint_exchange.h"
 #include "app/session/session_proposals.h"
 #include "model/stroke_json.h"
 #include "playlist/playlist_manager.h"
@@ -39,7 +40,9 @@ protected:
         session_.session_active = true;
         session_.local.sender_id = "pilot";
         session_.local.session_id = "s1";
+        session_.opening_presence_sent = true;
         session_.participants = {Seat("host", false), Seat("pilot", true), Seat("guest", false)};
+        CheckSessionChange(session_);  // as each frame's upkeep does
         PlaylistItem row;
         row.path = "/shots/a.mov";
         playlist_.AppendRowAsIs(row);
@@ -240,6 +243,7 @@ TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
 
     session_.local.sender_id = "host";
     session_.runs_session_server = true;
+    session_.participants = {Seat("host", true), Seat("pilot", false), Seat("guest", false)};
     json proposal = {{"type", "paint_proposal"}, {"session_id", "s1"}, {"sender_id", "guest"}, {"timestamp", 1.0},
                      {"track_idx", 1},           {"frame", 7},         {"path", "/far/b.mov"}, {"name", "b.mov"},
                      {"strokes", {PeerStroke(0.2f)}}, {"seq", 1}};

@@ -53,7 +53,7 @@ protected:
     std::vector<int32_t> unsaved_;
 };
 
-TEST_F(ProposalsTest, TheHostKeepsAProposalStampedWithTheSendingSeat) {
+TEST_F(ProposalsTest, ThePilotKeepsAProposalStampedWithTheSendingSeat) {
     json stroke = PeerStroke(0.2f);
     stroke["author"] = {{"name", "Somebody Else"}, {"rgb", "#ffffff"}};
     Apply(Proposal({stroke}));
@@ -84,8 +84,8 @@ TEST_F(ProposalsTest, ProposalsFailingTheChecksChangeNothing) {
     EXPECT_TRUE(Frame4().empty());
     EXPECT_TRUE(unsaved_.empty());
 
-    session_.runs_session_server = false;  // a seat that does not host ignores proposals
-    Apply(Proposal({PeerStroke(0.3f)}));
+    session_.participants = {Seat("host", false), Seat("guest", false), Seat("pilot", true)};
+    Apply(Proposal({PeerStroke(0.3f)}));  // only the pilot takes proposals, host or not
     EXPECT_TRUE(Frame4().empty());
 }
 

@@ -81,6 +81,70 @@ async def pilot_playlist(port, out, session, password, sender, paths_file):
                 write(out, "sent")
 
 
+async def refusing_pilot(port, out, session, password, sender, reason):
+    """Joins as a full seat; once it pilots, answers every proposal with a
+    refusal for REASON and writes how many it refused."""
+    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+        await ws.send(full_presence(session, password, sender))
+        write(out, "joined")
+        refused = 0
+        async for text in ws:
+            message = json.loads(text)
+            if message.get("type") != "paint_proposal" or not isinstance(message.get("seq"), int):
+                continue
+            await ws.send(json.dumps({"type": "paint_refusal", "session_id": session, "sender_id": sender,
+                                      "timestamp": 1.0, "target_id": message.get("sender_id"),
+                                      "seqs": [message["seq"]], "reason": reason}))
+            refused += 1
+            write(out, f"refused {refused}")
+
+
+async def relay_room(port, out, allow_file):
+    """A relay room on this computer: relays each text to every other seat,
+    notes in OUT when the host (its opening presence holds "host_token") sent
+    its "session_policy", and once ALLOW_FILE names a sender id, sends every
+    seat a policy that lets that seat decide."""
+    seats = set()
+    seen = {"host_policy": False}
+
+    async def note():
+        write(out, "host-policy" if seen["host_policy"] else "open")
+
+    async def seat_loop(ws):
+        seats.add(ws)
+        host = False
+        try:
+            async for text in ws:
+                message = json.loads(text)
+                if message.get("type") == "presence" and message.get("host_token"):
+                    host = True
+                if host and message.get("type") == "session_policy":
+                    seen["host_policy"] = True
+                    await note()
+                for other in list(seats):
+                    if other is not ws:
+                        await other.send(text)
+        finally:
+            seats.discard(ws)
+
+    async def allow_later():
+        while not os.path.exists(allow_file):
+            await asyncio.sleep(0.05)
+        with open(allow_file) as f:
+            allowed = f.read().strip()
+        policy = json.dumps({"type": "session_policy", "session_id": "", "sender_id": "relay", "timestamp": 1.0,
+                             "policy_version": 1,
+                             "review": {"decide_all": False, "deciders": [allowed], "decider_emails": []}})
+        for other in list(seats):
+            await other.send(policy)
+        write(out + ".allowed", "sent")
+
+    async with websockets.serve(seat_loop, "127.0.0.1", port, max_size=None):
+        await note()
+        await allow_later()
+        await asyncio.sleep(600)
+
+
 def masked_text_frame(text):
     payload = text.encode()
     header = bytes([0x81])
@@ -150,6 +214,10 @@ def main():
         asyncio.run(flood_chat(port, out, rest[0], rest[1], rest[2], float(rest[3])))
     elif mode == "pilot-playlist":
         asyncio.run(pilot_playlist(port, out, *rest))
+    elif mode == "refusing-pilot":
+        asyncio.run(refusing_pilot(port, out, *rest))
+    elif mode == "relay-room":
+        asyncio.run(relay_room(port, out, rest[0]))
     elif mode == "silent":
         silent(port, out, *rest)
     elif mode == "flood-server":

@@ -520,7 +520,8 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
     ASSERT_TRUE(WaitFor([&] {
         const json strokes = SeatStrokes(*host);
         return strokes.size() == 2 && strokes[1]["first"] == guest_line["first"];
-    }, 30s)) << SeatStrokes(*host).dump() << host->Log();
+    }, 30s)) << SeatStrokes(*host).dump() << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump()
+             << AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].dump() << host->Log();
     const std::filesystem::path autosave = dir_ / "host" / "profile" / "DovraneReview" / "autosave.qjl";
     json kept;
     EXPECT_TRUE(WaitFor([&] {
@@ -576,6 +577,106 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
     const json decisions = AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"]["decisions"];
     EXPECT_EQ(decisions.value("applied", 0), 1) << decisions.dump();
     AskOk(*host, {{"cmd", "debug-mouse"}, {"release", true}});
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// The drawing exchange and the online review's decisions: a suite of its
+// own beside the session suite, so each stays under a minute.
+class SessionExchangeEndToEnd : public SessionEndToEnd {};
+
+// After the host hands over control, its drawings reach the new pilot as
+// ordinary strokes; a guest's proposal that the pilot refuses is taken back
+// from the guest's frame with the reason shown.
+TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedProposalIsTakenBack) {
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "pause"}});
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Host"}});
+    const std::string password = created.value("password", "");
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password},
+                   {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    AskOk(*host, {{"cmd", "seek"}, {"frame", 12}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 12; }, 30s));
+
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", Status(*guest).value("sender_id", "")}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));
+    DrawSeatLine(*host, 0.3);
+    ASSERT_TRUE(WaitFor([&] {
+        const json strokes = SeatStrokes(*guest);
+        return strokes.size() == 1 && !strokes[0].value("proposed", true);
+    }, 30s)) << SeatStrokes(*guest).dump() << AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].dump()
+             << guest->Log();
+    EXPECT_EQ(AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].value("applied", 0), 1);
+
+    // A scripted seat takes control and refuses the guest's drawing.
+    testsupport::ScriptedPeer pilot({"refusing-pilot", std::to_string(kSessionPort), (dir_ / "pilot").string(),
+                                     created.value("session_id", ""), password, "pilot-seat", "budget"});
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 3; }, 30s)) << host->Log();
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", "pilot-seat"}});
+    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("is_driver", true); }, 30s)) << guest->Log();
+    DrawSeatLine(*guest, 0.6);
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "pilot", "refused 1"); }, 30s)) << guest->Log();
+    json proposals;
+    ASSERT_TRUE(WaitFor([&] {
+        proposals = AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"];
+        return proposals["refusals"].value("removed", 0) == 1;
+    }, 30s)) << proposals.dump() << guest->Log();
+    EXPECT_EQ(proposals["refusals"].value("shown", ""), "Drawing limit reached for this session");
+    EXPECT_EQ(SeatStrokes(*guest).size(), 1u) << SeatStrokes(*guest).dump();
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// An online review through a relay room on this computer: the host (it
+// holds the host token) sends its decision policy, a guest asks to decide
+// only once a policy names it, and the host applies only what its own policy
+// allows, answering with the shot's state.
+TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllowsIt) {
+    const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
+    const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
+    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), (dir_ / "room").string(),
+                                    (dir_ / "allow").string()});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "open"); }, 30s));
+    const std::vector<std::string> environment{"DOVRANE_RELAY_URL=http://" + relay};
+    uint16_t host_port = 0, guest_port = 0;
+    // The window made last has the keyboard: the guest's.
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port, environment);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, environment);
+    const std::string address = "ws://" + relay + "/SESS-LOOPREVIEW";
+    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+                  {"user_name", "Host"}});
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "host-policy"); }, 30s)) << host->Log();
+    EXPECT_EQ(Status(*guest).value("guest_decides", true), false);
+    EXPECT_EQ(Status(*host).value("guest_decides", true), false) << "the host decides as the host";
+
+    testsupport::WriteWholeFile(dir_ / "allow", Status(*guest).value("local_id", ""));
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("guest_decides", false); }, 30s)) << guest->Log();
+
+    // The room's policy convinces the guest, not the host: the host keeps its
+    // own policy (nobody allowed), refuses the guest's "Mark Approved" and
+    // sends the shot's state back, which the guest shows.
+    AskOk(*guest, {{"cmd", "status"}});
+    ASSERT_TRUE(testsupport::TypeKeys("3"));
+    EXPECT_TRUE(WaitFor([&] {
+        return host->Log().find("[Session] a decision from a guest not allowed to decide: not applied, the shot's "
+                                "state sent back") != std::string::npos;
+    }, 30s)) << host->Log() << guest->Log();
+    EXPECT_TRUE(WaitFor([&] { return Status(*guest).value("decisions_waiting", -1) == 0; }, 30s))
+        << "the host's answer settles the request\n" << guest->Log();
+    EXPECT_TRUE(WaitFor([&] {
+        return guest->Log().find("[Notice] Not applied by the host: clip.mp4 stays Pending") != std::string::npos;
+    }, 30s)) << guest->Log();
+    EXPECT_EQ(host->Log().find("a guest's decision applied"), std::string::npos);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }

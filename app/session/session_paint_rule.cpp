@@ -1,0 +1,60 @@
+#include "app/session/session_paint_rule.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/session/session_hosting.h"
+#include "app/session/session_messages.h"
+#include "app/session/session_proposals.h"
+#include "foundation/debug_log.h"
+#include "session/paint_rule.h"
+#include "session/session_participants.h"
+#include "viewer/viewer_notice.h"
+
+bool PaintRuleDriverOnly(const SessionState& session) {
+    const PaintRule& rule = SessionPaintRule();
+    return rule.InForce(session.session_active, session.local.session_id) && rule.driver_only;
+}
+
+bool LocalSeatMayPaint(const SessionState& session) {
+    if (!session.session_active) return true;
+    return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id) ||
+           !PaintRuleDriverOnly(session);
+}
+
+void SetSessionPaintRule(SessionState& session, const SessionStepHooks& hooks, bool driver_only) {
+    if (!session.session_active || !LocalSeatHosts(session)) return;
+    if (!SessionPaintRule().Set(session.local.session_id, driver_only)) return;
+    BroadcastPaintRule(session, hooks);
+    WriteDebugLog(std::string("[Session] paint rule: ") + (driver_only ? "only the pilot draws" : "everyone draws"));
+}
+
+void BroadcastPaintRule(const SessionState& session, const SessionStepHooks& hooks) {
+    if (!LocalSeatHosts(session) || !session.session_active || !session.opening_presence_sent || !hooks.send_text) return;
+    const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
+    const std::string text =
+        MakePaintRuleMessage(session.local.session_id, session.local.sender_id, now, PaintRuleDriverOnly(session));
+    if (!text.empty() && hooks.send_text(text)) ++PaintExchange().rule_sent;
+}
+
+void HandlePaintRuleMessage(const nlohmann::json& message, SessionState& session) {
+    PaintExchangeState& exchange = PaintExchange();
+    bool driver_only = false;
+    std::string sender;
+    if (LocalSeatHosts(session) || !session.session_active ||
+        !ReadPaintRuleMessage(message, driver_only, nullptr, &sender)) {
+        ++exchange.rule_ignored;
+        return;
+    }
+    PaintRule& rule = SessionPaintRule();
+    // Within one session only the seat whose rule was first taken may change it.
+    if (rule.InForce(session.session_active, session.local.session_id) && !rule.author.empty() &&
+        rule.author != sender) {
+        ++exchange.rule_ignored;
+        return;
+    }
+    ++exchange.rule_heard;
+    const bool could_paint = LocalSeatMayPaint(session);
+    rule.Set(session.local.session_id, driver_only);
+    rule.author = sender;
+    if (could_paint && !LocalSeatMayPaint(session)) ShowViewerNotice(DrawingRefusalText("driver_only"));
+}

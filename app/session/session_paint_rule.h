@@ -1,0 +1,22 @@
+#pragma once
+// Whether this seat may draw in a session, and the host's paint rule ("only
+// the pilot draws") as it is set, sent and heard.
+#include <nlohmann/json_fwd.hpp>
+
+struct SessionState;
+struct SessionStepHooks;
+
+// True when a session is active and the rule in force for its id says only
+// the pilot draws.
+bool PaintRuleDriverOnly(const SessionState& session);
+// True outside a session, on the pilot, or while everyone draws.
+bool LocalSeatMayPaint(const SessionState& session);
+
+// The host's setter (the people list's check box): sends the rule when it
+// changed.
+void SetSessionPaintRule(SessionState& session, const SessionStepHooks& hooks, bool driver_only);
+// Sends the rule in force from the host (also to a newcomer's catch-up).
+void BroadcastPaintRule(const SessionState& session, const SessionStepHooks& hooks);
+// A received "paint_rule": accepted on a seat that does not host, from the
+// seat whose rule was first accepted in this session.
+void HandlePaintRuleMessage(const nlohmann::json& message, SessionState& session);

@@ -1,0 +1,109 @@
+#include "app/session/session_policy_sharing.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/session/session_hosting.h"
+#include "app/session/session_messages.h"
+#include "session/session_codes.h"
+#include "session/sync_client.h"
+
+namespace {
+
+struct HostPolicyRecord {
+    std::string session_id;
+    SessionPolicy policy;
+    bool resend = false;  // set by every change and by a connection's first text
+    DecisionRequestMemory requests;
+};
+
+struct ReceivedPolicy {
+    std::string session_id;
+    SessionPolicy policy;
+    std::string invite_email;
+};
+
+HostPolicyRecord& HostPolicy() {
+    static HostPolicyRecord record;
+    return record;
+}
+
+ReceivedPolicy& GuestPolicy() {
+    static ReceivedPolicy record;
+    return record;
+}
+
+bool RelayUrlIsLoopback() {
+    static const bool loopback = [] {
+        const char* variable = std::getenv("DOVRANE_RELAY_URL");
+        if (variable == nullptr) return false;
+        const std::string host = UrlHostPart(variable);
+        return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+    }();
+    return loopback;
+}
+
+}  // namespace
+
+bool SessionOnLoopbackRelay(const SessionState& session) {
+    const SessionLinks& links = CurrentSessionLinks();
+    return session.session_active && RelayUrlIsLoopback() && !links.joined_over_relay && links.joined_host == "127.0.0.1";
+}
+
+bool SessionThroughRelay(const SessionState& session) {
+    if (!session.session_active || session.runs_session_server) return false;
+    return CurrentSessionLinks().joined_over_relay || SessionOnLoopbackRelay(session);
+}
+
+bool HostsOnlineReview(const SessionState& session) {
+    const SyncClient* client = CurrentSessionClient();
+    return SessionThroughRelay(session) && !session.local.host_token.empty() && client != nullptr &&
+           client->IsConnected() && session.opening_presence_sent;
+}
+
+SessionPolicy& CurrentSessionPolicy(const SessionState& session) {
+    HostPolicyRecord& record = HostPolicy();
+    if (record.session_id != session.local.session_id) record = {session.local.session_id, SessionPolicy{}, false, {}};
+    return record.policy;
+}
+
+DecisionRequestMemory& SessionDecisionRequests(const SessionState& session) {
+    CurrentSessionPolicy(session);
+    return HostPolicy().requests;
+}
+
+void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks) {
+    if (!HostsOnlineReview(session) || !hooks.send_text) return;
+    const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
+    hooks.send_text(MakeSessionPolicyMessage(session.local.session_id, session.local.sender_id, now,
+                                             CurrentSessionPolicy(session)));  // a failed send waits for the next trigger
+}
+
+void SendPolicyOnFirstMessage(const SessionState& session, const SessionStepHooks& hooks) {
+    if (!HostsOnlineReview(session)) return;
+    CurrentSessionPolicy(session);
+    HostPolicy().resend = true;
+    SendSessionPolicy(session, hooks);
+}
+
+void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHooks& hooks) {
+    CurrentSessionPolicy(session);
+    if (HostPolicy().resend) SendSessionPolicy(session, hooks);
+}
+
+void ApplySessionPolicyMessage(const nlohmann::json& message, const SessionState& session) {
+    if (!SessionThroughRelay(session) || !session.local.host_token.empty()) return;
+    ReceivedPolicy& received = GuestPolicy();
+    received.policy = ReadSessionPolicyReview(message);
+    received.session_id = session.local.session_id;
+    received.invite_email = EmailFromTokenClaims(LinkTokenParam(CurrentSessionLinks().joined_url));
+}
+
+bool LocalSeatMayDecide(const SessionState& session) {
+    if (!SessionThroughRelay(session) || !session.local.host_token.empty()) return false;
+    const ReceivedPolicy& received = GuestPolicy();
+    return received.session_id == session.local.session_id &&
+           received.policy.MayDecide(session.local.sender_id, received.invite_email);
+}

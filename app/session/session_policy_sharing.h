@@ -1,0 +1,38 @@
+#pragma once
+// The online review's decision rights as the seats share them: the host of
+// an online review sends its policy, a guest keeps the one it received and
+// decides only while that policy allows it.
+#include <nlohmann/json_fwd.hpp>
+
+#include "review/reports/decision_request.h"
+#include "session/session_policy.h"
+
+struct SessionState;
+struct SessionStepHooks;
+
+// The relay address of the environment is on this computer, the joined
+// address is plain ws and its host is exactly 127.0.0.1: a test relay that
+// counts as a relay session.
+bool SessionOnLoopbackRelay(const SessionState& session);
+// In a session that goes through the relay (or the loopback test relay) and
+// that this player does not serve on the local network.
+bool SessionThroughRelay(const SessionState& session);
+// This player hosts the online review: a relay session, the host token held,
+// the link connected and live.
+bool HostsOnlineReview(const SessionState& session);
+
+// The host's policy of the current session; a new session id starts afresh.
+SessionPolicy& CurrentSessionPolicy(const SessionState& session);
+// The host's memory of guests' requests already applied in this session.
+DecisionRequestMemory& SessionDecisionRequests(const SessionState& session);
+// Sends the policy while this player hosts the online review.
+void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks);
+// The first text of a new connection: the host marks the policy due and sends it.
+void SendPolicyOnFirstMessage(const SessionState& session, const SessionStepHooks& hooks);
+// A seat arrived: the host resends a policy that was made or changed.
+void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHooks& hooks);
+
+// A guest of a relay session keeps the received policy of its session.
+void ApplySessionPolicyMessage(const nlohmann::json& message, const SessionState& session);
+// This guest may send decisions now.
+bool LocalSeatMayDecide(const SessionState& session);
