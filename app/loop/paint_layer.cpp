@@ -602,7 +602,7 @@ void ConnectPaintLayer(PlayerLoop& loop) {
                     });
 }
 
-void RunPaintCanvas(PlayerLoop& loop) {
+bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     ReadTabletPen(loop);
@@ -629,6 +629,7 @@ void RunPaintCanvas(PlayerLoop& loop) {
     DrawPenQuickMenu(PenOnScreen(), context.hovered && PointerOverPicture(context.mapping), LocalSeatDrivesHere(loop),
                      loop.state.paint_tool, loop.state.ui_scale);
     KeepPaintToolsSaved(loop.state.current_frame);
+    return divider_has_pointer;
 }
 
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {

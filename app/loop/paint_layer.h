@@ -17,7 +17,8 @@ struct KeyboardReading;
 // Fills the commit hooks and registers the paint commands.
 void ConnectPaintLayer(PlayerLoop& loop);
 // Inside the viewer window, after the picture: pointer input and the drawings.
-void RunPaintCanvas(PlayerLoop& loop);
+// True while the A/B divider has the pointer (hovered or dragged).
+bool RunPaintCanvas(PlayerLoop& loop);
 // Undo and Redo of the frame's drawings from their shortcuts.
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys);
 // The undo and redo steps of the frame on screen, for the Edit menu.

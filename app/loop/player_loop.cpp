@@ -117,6 +117,7 @@
 #include "settings/session_config.h"
 #include "app/loop/skip_tally_tick.h"
 #include "app/loop/interface_build_time.h"
+#include "app/loop/viewport_pointer.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
@@ -857,10 +858,12 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
-    RunPaintCanvas(loop);
+    const bool divider_has_pointer = RunPaintCanvas(loop);
+    RunViewportPictureClicks(loop, divider_has_pointer);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
+    HideRestingPointer(loop);
     EndViewportWindow();
 }
 
