@@ -40,7 +40,12 @@ enum class MenuAction : int32_t {
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal,
     kToggleWipeLine,
+    // The viewport's menu: `index` the toolbar action, the quarter turns, the
+    // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
+    kViewerToolbar, kSetRotation, kSetChannel, kShowRow, kSelectLayer, kAskClearPlaylist,
 };
+
+inline constexpr int32_t kLayerIndexTrackStep = 1 << 16;
 
 struct MenuEntry {
     std::string label;  // "" with `separator`

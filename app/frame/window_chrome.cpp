@@ -271,6 +271,8 @@ void PlaceWorkAreaBelowBars() {
 
 }  // namespace
 
+void CarryOutMenuChoice(PlayerLoop& loop, const MenuChoice& choice) { CarryOutChoice(loop, loop.chrome, choice); }
+
 void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
     WindowChromeState& chrome = loop.chrome;
     chrome.bar_height = 0.0f;

@@ -117,6 +117,7 @@
 #include "settings/session_config.h"
 #include "app/loop/skip_tally_tick.h"
 #include "app/loop/interface_build_time.h"
+#include "app/loop/viewport_menu.h"
 #include "app/loop/viewport_pointer.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
@@ -860,6 +861,8 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(loop);
     RunViewportPictureClicks(loop, divider_has_pointer);
+    RunViewportMenu(loop, divider_has_pointer);
+    DrawModeBanner(loop);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);

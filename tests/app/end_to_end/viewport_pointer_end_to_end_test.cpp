@@ -5,10 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -108,6 +110,86 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     MoveTo(*player, 0.5, 0.5);
     ASSERT_TRUE(PointerTool({"click", "--repeat", "2", "--delay", "120", "1"}));
     EXPECT_TRUE(WaitFor([&] { return !FullScreen(*player); }, 20s)) << "a second double-click comes back";
+
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// Right-click opens the viewport's menu; its entries act; clearing two rows asks first.
+TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePlaylist) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / "second.mp4");
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", (dir_ / "second.mp4").string()}});
+
+    const auto menu = [&] { return Status(*player)["viewport"]["context_menu"]; };
+    const auto open_menu = [&] {
+        MoveTo(*player, 0.5, 0.5);
+        EXPECT_TRUE(PointerTool({"click", "3"}));
+        EXPECT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s)) << "a right-click opens the menu";
+    };
+    const auto choose = [&](const std::string& label) {
+        const json item = menu()["items"].value(label, json());
+        ASSERT_TRUE(item.is_object()) << label << " in " << menu().dump();
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        json on_display = item;
+        for (const char* x : {"x0", "x1"}) on_display[x] = item[x].get<double>() + window->x;
+        for (const char* y : {"y0", "y1"}) on_display[y] = item[y].get<double>() + window->y;
+        ASSERT_TRUE(testsupport::HoverAndClickRect(*player, on_display)) << label;
+    };
+
+    open_menu();
+    {
+        // The words as a person reads them off the screen.
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        const json item = menu()["items"]["Export Frames / Movie..."];
+        const auto window = testsupport::WindowBox();
+        const int x = static_cast<int>(item["x0"].get<double>()) + window->x;
+        const int y = static_cast<int>(item["y0"].get<double>()) + window->y - 2;
+        const int w = static_cast<int>(item["x1"].get<double>() - item["x0"].get<double>());
+        const int h = static_cast<int>(item["y1"].get<double>() - item["y0"].get<double>()) + 4;
+        const std::filesystem::path region = dir_ / "menu_item.png";
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
+                                           "crop=" + std::to_string(w) + ":" + std::to_string(h) + ":" +
+                                               std::to_string(x) + ":" + std::to_string(y) + ",scale=iw*3:ih*3,negate",
+                                           region.string()}),
+                  0);
+        std::string words =
+            testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+        EXPECT_NE(words.find("Export"), std::string::npos) << words;
+    }
+    choose("Next Frame");
+    EXPECT_TRUE(WaitFor([&] { return Frame(*player) == 1; }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return !menu().value("open", true); }, 20s));
+
+    open_menu();
+    choose("Flip Horizontal");
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("flip_h", false); }, 20s));
+
+    open_menu();
+    choose("Clear Playlist");
+    ASSERT_TRUE(WaitFor([&] { return menu()["clear_question"].value("open", false); }, 20s))
+        << "two rows are not cleared unasked";
+    EXPECT_EQ(Status(*player)["playback"].value("currentPlaylistIdx", -1), 0);
+    auto place_on_display = [&](json rect) {
+        const auto window = testsupport::WindowBox();
+        for (const char* x : {"x0", "x1"}) rect[x] = rect[x].get<double>() + window->x;
+        for (const char* y : {"y0", "y1"}) rect[y] = rect[y].get<double>() + window->y;
+        return rect;
+    };
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, place_on_display(menu()["clear_question"]["cancel"])));
+    EXPECT_TRUE(WaitFor([&] { return !menu()["clear_question"].value("open", true); }, 20s));
+    EXPECT_EQ(Status(*player)["playback"].value("currentPlaylistIdx", -1), 0) << "Cancel keeps the rows";
+
+    open_menu();
+    choose("Clear Playlist");
+    ASSERT_TRUE(WaitFor([&] { return menu()["clear_question"].value("open", false); }, 20s));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, place_on_display(menu()["clear_question"]["confirm"])));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["playback"].value("currentPlaylistIdx", 0) == -1; }, 20s))
+        << "the confirmed question clears the playlist";
 
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
