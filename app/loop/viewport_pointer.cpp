@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "app/loop/laser_layer.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "app/loop/playback_toolbar_actions.h"
@@ -47,7 +48,7 @@ PictureClickFacts ReadClickFacts(const PlayerLoop& loop, bool divider_has_pointe
     facts.grade_drag = grade.exposure || grade.gamma || grade.contrast || grade.brightness;
     facts.tool = state.paint_tool;
     facts.selection_gesture = loop.keys.selection_mode || SelectGestureUnderWay() || PaintGestureUnderWay();
-    facts.laser_press = false;  // the laser is a tool: `tool` already keeps its press from scrubbing
+    facts.laser_press = LaserPressHeld();
     facts.double_click_full_screen = Preferences().double_click_fullscreen;
     facts.full_screen = WindowFullScreen().on;
     facts.current_frame = state.current_frame;

@@ -1,5 +1,6 @@
 #include "app/session/session_lasers.h"
 
+#include <algorithm>
 #include <cmath>
 
 float ScaleLaserSize(float size, float sender_plate_height, float local_picture_height) {
@@ -24,13 +25,18 @@ void UpdateLaserState(SessionLasers& lasers, const std::string& current_session_
     pointer.time = time;
 }
 
-void ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
+bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                        float x, float y, bool active, float size, uint32_t color, double time) {
+    // A peer's numbers are not trusted: a pointer off the number line is dropped.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(size)) return false;
+    size = std::clamp(size, kLeastLaserSize, kLargestLaserSize);
     std::lock_guard<std::mutex> lock(lasers.mutex);
+    const bool known = lasers.session_id == current_session_id && lasers.pointers.count(sender) > 0;
+    if (!known && lasers.session_id == current_session_id && lasers.pointers.size() >= kMostLaserSenders) return false;
     UpdateLaserState(lasers, current_session_id, sender, x, y, active, size, color, time);
     if (!active) {
         lasers.trails.erase(sender);
-        return;
+        return true;
     }
     RemoteLaserTrail& trail = lasers.trails[sender];
     trail.x = x;
@@ -40,4 +46,5 @@ void ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session
     trail.time = time;
     trail.samples.push_back({x, y, time});
     while (trail.samples.size() > kMaxLaserTrailSamples) trail.samples.pop_front();
+    return true;
 }

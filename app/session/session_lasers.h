@@ -54,7 +54,15 @@ float ScaleLaserSize(float size, float sender_plate_height, float local_picture_
 void UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                       float x, float y, bool active, float size, uint32_t color, double time);
 
+// What a received pointer may be: a size of 1 to 256 picture pixels, and
+// pointers of at most 64 seats at once.
+inline constexpr float kLeastLaserSize = 1.0f;
+inline constexpr float kLargestLaserSize = 256.0f;
+inline constexpr std::size_t kMostLaserSenders = 64;
+
 // One received pointer, under the mutex: the state above, then the sender's
 // trail grows by one sample, or goes away when the pointer is put down.
-void ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
+// False (nothing kept) for a position or size that is not finite, or a new
+// sender past the 64 kept; the size is clamped to 1..256.
+bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                        float x, float y, bool active, float size, uint32_t color, double time);
