@@ -116,8 +116,10 @@ void DrawRemoteLasers(const PlayerLoop& loop, const LaserBinding& binding, doubl
         const bool inside = at.x >= clip.x && at.y >= clip.y && at.x <= clip.z && at.y <= clip.w;
         if (inside && name != names.end() && !name->second.empty()) {
             const float offset = std::max(trail.size * binding.zoom, 4.0f) + 4.0f;
-            binding.draw_list->AddText(ImVec2(at.x + offset, at.y - ImGui::GetFontSize() * 0.5f), trail.color | 0xff000000u,
-                                       name->second.c_str());
+            const ImVec2 place(at.x + offset, at.y - ImGui::GetFontSize() * 0.5f);
+            // A dark shadow keeps the name legible on a picture of the pointer's own colour.
+            binding.draw_list->AddText(ImVec2(place.x + 1.0f, place.y + 1.0f), IM_COL32(0, 0, 0, 200), name->second.c_str());
+            binding.draw_list->AddText(place, trail.color | IM_COL32_A_MASK, name->second.c_str());
         }
         ++entry;
     }
