@@ -16,6 +16,7 @@
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/viewport_menu.h"
+#include "app/loop/viewport_overlays.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
@@ -174,7 +175,8 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["presentation_controls"] = false;  // no presentation controls are drawn in this build
     viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
-    viewport["ab_labels"] = json::array();  // no A/B label is drawn in this build
+    viewport["ab_labels"] = AbLabelsJson();
+    viewport["info_line"] = ViewerInfoText();
     viewport["context_menu"] = ViewportMenuJson();
 }
 

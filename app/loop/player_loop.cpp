@@ -118,6 +118,7 @@
 #include "app/loop/skip_tally_tick.h"
 #include "app/loop/interface_build_time.h"
 #include "app/loop/viewport_menu.h"
+#include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_pointer.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
@@ -857,6 +858,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    DrawViewportOverlays(loop);
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(loop);

@@ -195,4 +195,51 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The empty viewer's hint, then the picture's size line and, comparing, the A and B labels.
+TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"ab_label_mode", "always"}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json empty_rect = Status(*player)["viewport"]["picture_rect"];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    // The hint's line lies below the middle of the empty viewer.
+    const int x = window->x + static_cast<int>(empty_rect[0].get<double>());
+    const int y = window->y + static_cast<int>(empty_rect[1].get<double>() + empty_rect[3].get<double>() / 2);
+    const int w = static_cast<int>(empty_rect[2].get<double>());
+    const std::filesystem::path region = dir_ / "hint.png";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
+                                       "crop=" + std::to_string(w) + ":120:" + std::to_string(x) + ":" + std::to_string(y) +
+                                           ",scale=iw*2:ih*2,negate",
+                                       region.string()}),
+              0);
+    const std::string words =
+        testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 6 2>/dev/null");
+    EXPECT_NE(words.find("Drag"), std::string::npos) << words;
+
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("info_line", "") == "320x240"; }, 20s))
+        << Status(*player)["viewport"].dump();
+    EXPECT_TRUE(Status(*player)["viewport"]["ab_labels"].empty()) << "no labels without the compare";
+
+    std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / "other.mp4");
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", (dir_ / "other.mp4").string()}});
+    AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    json labels;
+    EXPECT_TRUE(WaitFor([&] {
+        labels = Status(*player)["viewport"]["ab_labels"];
+        return labels.size() == 2 && labels[0].value("shown", false) && labels[1].value("shown", false);
+    }, 20s)) << labels.dump();
+    if (labels.size() == 2) {
+        EXPECT_EQ(labels[0]["text"], "A");
+        EXPECT_EQ(labels[1]["text"], "B");
+        EXPECT_LT(labels[0]["rect"][0].get<double>(), labels[1]["rect"][0].get<double>()) << "A left of the divider";
+    }
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 }  // namespace
