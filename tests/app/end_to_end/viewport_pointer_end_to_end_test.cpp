@@ -242,4 +242,34 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// After a restart that asked for the session back, its rows return one a
+// frame under "Restoring session", the saved row opens and track B is back.
+TEST_F(ViewportPointerEndToEnd, TheLastSessionComesBackRowByRowWithItsTrackB) {
+    std::vector<json> rows;
+    for (const char* name : {"one.mp4", "two.mp4", "three.mp4"}) {
+        std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / name);
+        rows.push_back({{"path", (dir_ / name).string()}, {"is_video", true}});
+    }
+    const json settings = {{"last_session",
+                            {{"playlist", rows},
+                             {"current_index", 1},
+                             {"playhead", 5},
+                             {"track_b", {{"path", (dir_ / "three.mp4").string()}, {"is_video", true}, {"ab_mode", true}}}}}};
+    const std::filesystem::path updates = dir_ / "profile" / "DovraneReview" / "updates";
+    std::filesystem::create_directories(updates);
+    std::filesystem::permissions(updates, std::filesystem::perms::owner_all);
+    testsupport::WriteWholeFile(updates / "restore_session.txt", "restore_session=1 review_unsaved=0\n\n");
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), settings);
+    json status;
+    ASSERT_TRUE(WaitFor([&] {
+        status = Status(*player);
+        return status["playback"].value("currentPlaylistIdx", -1) == 1 &&
+               status["track_b"].value("path", "") == (dir_ / "three.mp4").string();
+    }, 60s)) << status["playback"].dump() << status["track_b"].dump() << player->Log();
+    EXPECT_NE(player->Log().find("[Session] resumed: 3 row(s), row 1 opened, row by row"), std::string::npos)
+        << player->Log();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 }  // namespace
