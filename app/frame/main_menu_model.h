@@ -106,6 +106,7 @@ struct MainMenuFacts {
     bool full_screen = false;
     bool presentation = false;
     bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
+    bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;

@@ -59,6 +59,7 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int32_t kCommandTogglePaintTools = 9;
 constexpr int32_t kCommandColorPicker = 30;
 constexpr int32_t kCommandEraser = 31;
 constexpr int32_t kCommandUndo = 46;
@@ -378,6 +379,7 @@ void ToggleTool(int32_t& tool, int32_t toggled) {
 }
 
 void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
+    if (keys.command(kCommandTogglePaintTools, false)) TogglePaintBar(loop);
     int32_t& tool = loop.state.paint_tool;
     int32_t& kind = PaintTools().shape_kind;
     if (keys.command(kCommandEraser, false)) ToggleTool(tool, kToolEraser);
@@ -504,6 +506,15 @@ void DrawShownTracks(const PlayerLoop& loop, const PaintCanvasContext& paint_con
 }
 
 }  // namespace
+
+void TogglePaintBar(PlayerLoop& loop) {
+    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
+        loop.state.paint_tool = -1;
+        loop.keys.selection_mode = false;
+        return;
+    }
+    loop.state.paint_tool = kStrokeBrush;
+}
 
 TrackFrameDrawings CopyTrackFrameDrawings(int32_t track, int32_t frame) {
     const ShownDrawings shown(track);

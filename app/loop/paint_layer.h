@@ -14,6 +14,9 @@ struct PlayerLoop;
 struct CommandTable;
 struct KeyboardReading;
 
+// View > "Paint Bar" and its key: the bar goes with the brush, or goes away
+// with the tool in hand.
+void TogglePaintBar(PlayerLoop& loop);
 // Fills the commit hooks and registers the paint commands.
 void ConnectPaintLayer(PlayerLoop& loop);
 // Inside the viewer window, after the picture: pointer input and the drawings.

@@ -712,6 +712,7 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
     hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
+    hooks.toggle_paint_bar = [&loop] { TogglePaintBar(loop); };
     hooks.choose_track_b = AskVersionBFile;
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
