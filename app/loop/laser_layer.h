@@ -3,6 +3,7 @@
 // trail, its sends to the other seats of a session at their pace, and the
 // other seats' pointers with their names.
 #include <atomic>
+#include <cstdint>
 
 struct ImDrawList;
 struct PictureMapping;
@@ -15,6 +16,10 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
 
 // Whether the held left press began with the laser (a laser press never scrubs).
 bool LaserPressHeld();
+
+// The sound device's add-on: while the hum setting is on and the pointer
+// shows, a hum whose pitch and loudness follow its speed.
+void MixLaserHum(float* out, int32_t frames, int32_t channels, int32_t rate, float volume);
 
 // For the sound device: the pointer's speed 0..1 and whether it shows.
 std::atomic<float>& LaserSpeed();
