@@ -272,4 +272,24 @@ TEST_F(ViewportPointerEndToEnd, TheLastSessionComesBackRowByRowWithItsTrackB) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// A dropped file the player cannot open is named in "Unsupported Format".
+TEST_F(ViewportPointerEndToEnd, ADroppedFileOfNoKnownKindIsNamedInUnsupportedFormat) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
+    testsupport::WriteWholeFile(dir_ / "notes.txt", "not a picture");
+    player->Ask({{"cmd", "drop"}, {"paths", {(dir_ / "notes.txt").string()}}}, 20s);
+    std::string words;
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::WaitForDrawnFrames(*player, 2) || !testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        const std::filesystem::path region = dir_ / "question.png";
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
+                                     "crop=iw/2:ih/3:iw/4:ih/3,scale=iw*2:ih*2,negate", region.string()}) != 0)
+            return false;
+        words = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 6 2>/dev/null");
+        return words.find("not supported") != std::string::npos && words.find("notes.txt") != std::string::npos;
+    }, 30s)) << words;
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 }  // namespace
