@@ -114,6 +114,7 @@
 #include "versions/neighbour_shots.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
+#include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "app/loop/skip_tally_tick.h"
 #include "app/loop/interface_build_time.h"
@@ -713,6 +714,11 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.full_screen = [] { return WindowFullScreen().on; };
     hooks.open_watermark_settings = [] { OpenPreferencesWindow(kPrefsWatermark); };
     hooks.toggle_paint_bar = [&loop] { TogglePaintBar(loop); };
+    hooks.watermark_on = [] { return Preferences().show_watermark; };
+    hooks.toggle_watermark = [](int32_t frame) {
+        Preferences().show_watermark = !Preferences().show_watermark;
+        SaveSessionConfig(frame);
+    };
     hooks.choose_track_b = AskVersionBFile;
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <mutex>
+#include <random>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -23,6 +25,9 @@
 #include "ui/theme_palette.h"
 #include "ui/toolkit/brand_lockup.h"
 #include "ui/viewport/viewport_overlay_texts.h"
+#include "ui/viewport/watermark_place.h"
+#include "viewer/watermark_text.h"
+#include "foundation/interface_helpers.h"
 #include "app/loop/presentation_step.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -179,6 +184,56 @@ void DrawInfoLine(const PlayerLoop& loop) {
     ImGui::GetWindowDrawList()->AddText(ImVec2(x, y), ThemeColor(kThemeSecondaryText, 255), line.text.c_str());
 }
 
+uint32_t WatermarkDraw() {
+    static std::minstd_rand draws(std::random_device{}());
+    return static_cast<uint32_t>(draws());
+}
+
+std::string WatermarkTextNow() {
+    const auto& prefs = Preferences();
+    if (prefs.watermark_source == 1) return prefs.watermark_custom_text.empty() ? "CONFIDENTIAL" : prefs.watermark_custom_text;
+    std::string text;
+    const auto join = [&text](const std::string& part) {
+        if (!part.empty()) text += (text.empty() ? "" : " | ") + part;
+    };
+    if (prefs.watermark_show_name) join(LocalUserName());
+    if (prefs.watermark_show_time) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+        join(stamp);
+    }
+    return text.empty() ? "CONFIDENTIAL" : text;
+}
+
+// The text watermark in a fixed place or floating; the tiled one and the
+// logo are drawn by the watermark's own layer.
+void DrawWatermark(const PlayerLoop& loop) {
+    const auto& prefs = Preferences();
+    if (!prefs.show_watermark || prefs.watermark_type != 0 || prefs.watermark_pos_mode == 2) return;
+    // A time stamp in the text stays current: the next whole second wakes the loop.
+    const double now = glfwGetTime();
+    ScheduleRedrawAt(now + (1.0 - std::fmod(now, 1.0)) + 0.002);
+    const std::string text = WatermarkTextNow();
+    const float size = ImGui::GetFontSize() * std::max(prefs.watermark_scale, 0.1f);
+    const ImVec2 measured = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0.0f, text.c_str());
+    const PictureRect& rect = loop.state.picture_rect;
+    static FloatingWatermark floating;
+    const WatermarkBox box =
+        prefs.watermark_pos_mode == 0
+            ? FixedWatermarkPlace(prefs.watermark_layout.cell, rect.x, rect.y, rect.width, rect.height, measured.x,
+                                  measured.y)
+            : StepFloatingWatermark(floating, ImGui::GetIO().DeltaTime, loop.state.playing, WatermarkDraw, rect.x,
+                                    rect.y, rect.width, rect.height, measured.x, measured.y);
+    if (!box.shown) return;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    DrawWatermarkText(list, ImGui::GetFont(), size, ImVec2(box.x, box.y), text);
+    const int alpha = static_cast<int>(std::clamp(prefs.watermark_opacity, 0.0f, 1.0f) * 255.0f);
+    list->AddText(ImGui::GetFont(), size, ImVec2(box.x, box.y), IM_COL32(255, 255, 255, alpha), text.c_str());
+}
+
 void DrawEmptyViewer(const PlayerLoop& loop) {
     const float scale = loop.state.ui_scale;
     const ImVec2 origin = ImGui::GetCursorScreenPos(), avail = ImGui::GetContentRegionAvail();
@@ -210,6 +265,7 @@ void DrawViewportOverlays(PlayerLoop& loop) {
         DrawSpinner(loop);
         return;
     }
+    DrawWatermark(loop);
     DrawAbLabels(loop);
     DrawSpinner(loop);
     DrawInfoLine(loop);

@@ -115,6 +115,28 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The watermark stands in its fixed place over the picture: white text where the grey was.
+TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x202020:s=320x240:r=24",
+                                       "-frames:v", "24", "-pix_fmt", "yuv420p", (dir_ / "dark.mp4").string()}),
+              0);
+    auto player = testsupport::StartPlayerWithSettings(
+        dir_.Path(), json{{"show_watermark", true}, {"watermark_pos_mode", 0}, {"watermark_cell", 4},
+                          {"watermark_opacity", 1.0}, {"watermark_source", 1}, {"watermark_custom_text", "CONFIDENTIAL"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "dark.mp4").string()}});
+    AwaitPicture(*player);
+    int bright = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        const auto a = At(0.25, 0.4), b = At(0.75, 0.6);
+        bright = testsupport::CountBrightPixelsIn(screen, std::stoi(a[0]), std::stoi(a[1]), std::stoi(b[0]), std::stoi(b[1]));
+        return bright > 40;
+    }, 20s)) << "the centred watermark's letters: " << bright;
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 // Right-click opens the viewport's menu; its entries act; clearing two rows asks first.
 TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePlaylist) {
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
