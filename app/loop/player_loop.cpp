@@ -870,6 +870,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(loop);
     RunViewportPictureClicks(loop, divider_has_pointer);
+    DrawBrushCursor(loop);
     RunViewportMenu(loop, divider_has_pointer);
     DrawModeBanner(loop);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "app/loop/laser_layer.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
@@ -12,6 +14,9 @@
 #include "playback/track_b_loading_chooser.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_canvas.h"
+#include "review/annotations/paint_settings.h"
+#include "review/annotations/stroke_geometry.h"
+#include "model/stroke.h"
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen.h"
 #include "ui/viewport/picture_clicks.h"
@@ -82,6 +87,23 @@ const PictureClickState& ViewportPictureClicks() { return ClickState(); }
 void RunViewportPictureClicks(PlayerLoop& loop, bool divider_has_pointer) {
     if (loop.facts.playable_count <= 0) return;  // the empty viewer has its own hints
     ApplyClickOutput(loop, StepPictureClicks(ClickState(), ReadClickFacts(loop, divider_has_pointer)));
+}
+
+void DrawBrushCursor(const PlayerLoop& loop) {
+    const int32_t tool = loop.state.paint_tool;
+    if ((tool != kStrokeBrush && tool != kToolEraser) || !loop.picture.picture_hovered ||
+        ImGui::IsMouseDragging(ImGuiMouseButton_Middle))
+        return;
+    const PictureRect& rect = loop.state.picture_rect;
+    // Half the line the brush draws (or the eraser takes) at this picture size.
+    const float radius = std::max(StrokeWidthPixels(LivePaint().size, rect.width, rect.height) * 0.5f, 2.0f);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), true);
+    const ImVec2 at = ImGui::GetIO().MousePos;
+    list->AddCircle(at, radius + 1.5f, IM_COL32(0, 0, 0, 160), 0, 1.0f);
+    list->AddCircle(at, std::max(radius - 1.5f, 0.5f), IM_COL32(0, 0, 0, 160), 0, 1.0f);
+    list->AddCircle(at, radius, IM_COL32(255, 255, 255, 230), 0, 1.5f);
+    list->PopClipRect();
 }
 
 void HideRestingPointer(PlayerLoop& loop) {
