@@ -43,6 +43,7 @@ enum class MenuAction : int32_t {
     // The viewport's menu: `index` the toolbar action, the quarter turns, the
     // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
     kViewerToolbar, kSetRotation, kSetChannel, kShowRow, kSelectLayer, kAskClearPlaylist,
+    kWatermarkPlace,  // `index`: 0..4 the fixed places, 5 floating
 };
 
 inline constexpr int32_t kLayerIndexTrackStep = 1 << 16;

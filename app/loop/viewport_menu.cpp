@@ -25,6 +25,8 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
 #include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "settings/watermark_layout.h"
 #include "ui/layout/full_screen.h"
 #include "ui/media_panel/playlist_row_menu.h"
 #include "ui/shortcut_label.h"
@@ -102,6 +104,10 @@ ViewportMenuFacts MenuFactsNow(const PlayerLoop& loop) {
     facts.channel_a = draw.grade_a.mask;
     facts.channel_b = draw.grade_b.mask;
     facts.channel_label = AbChannelLabel(facts.channel_a, facts.channel_b);
+    const auto& prefs = Preferences();
+    facts.watermark_shown = prefs.show_watermark;
+    facts.watermark_mode = prefs.watermark_pos_mode;
+    facts.watermark_cell = prefs.watermark_layout.cell;
     facts.rows = RowNames(facts.current_row);
     facts.has_media = !MenuMediaPath(facts.rows, facts.current_row).empty();
     {
@@ -189,6 +195,18 @@ void CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
             return;
         }
         case MenuAction::kAskClearPlaylist: AskBeforeClearing(); return;
+        case MenuAction::kWatermarkPlace: {
+            auto& prefs = Preferences();
+            if (choice.index == 5) {
+                prefs.watermark_pos_mode = 1;
+            } else if (choice.index >= 0 && choice.index < 5) {
+                prefs.watermark_pos_mode = 0;
+                prefs.watermark_fixed_pos = choice.index;
+                prefs.watermark_layout.cell = CellOfFixedPosition(choice.index);
+            }
+            SaveSessionConfig(loop.state.current_frame);
+            return;
+        }
         default: CarryOutMenuChoice(loop, choice); return;
     }
 }

@@ -103,6 +103,25 @@ MenuEntry ChannelsSubmenu(const ViewportMenuFacts& facts) {
     return submenu;
 }
 
+MenuEntry WatermarkSubmenu(const ViewportMenuFacts& facts) {
+    MenuEntry submenu = SubmenuNamed("Watermark");
+    ViewportMenuWriter w(facts, submenu.children);
+    w.Toolbar("Show Watermark", ToolbarAction::kToggleWatermark).checked = facts.watermark_shown;
+    w.Separator();
+    static constexpr const char* kPlaces[5] = {"Top Left", "Top Right", "Bottom Left", "Bottom Right", "Center"};
+    static constexpr int32_t kCells[5] = {0, 2, 6, 8, 4};
+    for (int32_t place = 0; place < 5; ++place)
+        w.Item(kPlaces[place], MenuAction::kWatermarkPlace, place).checked =
+            facts.watermark_mode == 0 && facts.watermark_cell == kCells[place];
+    w.Item("Floating (Dynamic)", MenuAction::kWatermarkPlace, 5).checked = facts.watermark_mode == 1;
+    MenuEntry& tiled = w.Item("Tiled (diagonal)", MenuAction::kNone);
+    tiled.enabled = false;
+    tiled.tooltip = kNotInThisBuildYet;
+    w.Separator();
+    w.Toolbar("Watermark Settings...", ToolbarAction::kOpenWatermarkSettings);
+    return submenu;
+}
+
 MenuEntry PlaylistSubmenu(const ViewportMenuFacts& facts) {
     MenuEntry submenu = SubmenuNamed("Playlist");
     ViewportMenuWriter w(facts, submenu.children);
@@ -154,6 +173,8 @@ std::vector<MenuEntry> BuildViewportMenu(const ViewportMenuFacts& facts) {
     w.Submenu(LayersSubmenu(facts, "AOV / Layers", 0));
     if (facts.compare_on) w.Submenu(LayersSubmenu(facts, "Track B AOV / Layers", 1));
     w.Submenu(ChannelsSubmenu(facts));
+    w.Separator();
+    w.Submenu(WatermarkSubmenu(facts));
     w.Separator();
     w.Submenu(PlaylistSubmenu(facts));
     if (facts.versions) {

@@ -21,6 +21,9 @@ struct ViewportMenuFacts {
     std::string channel_label;  // the A/B channel note; "" for none
     std::vector<std::string> layers_a, layers_b;  // fewer than two: a single "Beauty"
     int32_t layer_a = 0, layer_b = 0;
+    bool watermark_shown = false;
+    int32_t watermark_mode = 1;  // 0 fixed, 1 floating, 2 tiled
+    int32_t watermark_cell = 6;
     std::vector<std::string> rows;  // display names in row order
     int32_t current_row = -1;
     std::function<std::vector<MenuEntry>()> versions;  // null: no "Versions" submenu
