@@ -224,7 +224,11 @@ void RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
     places.open = ImGui::BeginPopup(kViewportMenuId);
     if (places.open) {
         places.items.clear();
+        // The menu is long: closer lines keep every item on a 720-line screen.
+        const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing.x, std::floor(spacing.y * 0.5f)));
         const MenuChoice choice = DrawMenuEntries(BuildViewportMenu(MenuFactsNow(loop)), &places.items);
+        ImGui::PopStyleVar();
         ImGui::EndPopup();
         CarryOutViewportChoice(loop, choice);
     }

@@ -183,6 +183,12 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
             testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
         EXPECT_NE(words.find("Export"), std::string::npos) << words;
     }
+    {
+        // Every item of the long menu lies on the screen.
+        const auto window = testsupport::WindowBox();
+        for (const auto& [label, item] : menu()["items"].items())
+            EXPECT_LE(item["y1"].get<double>() + window->y, 720.0) << label;
+    }
     choose("Next Frame");
     EXPECT_TRUE(WaitFor([&] { return Frame(*player) == 1; }, 20s));
     EXPECT_TRUE(WaitFor([&] { return !menu().value("open", true); }, 20s));
