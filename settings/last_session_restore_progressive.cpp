@@ -32,7 +32,6 @@ void ProgressiveSessionRestore::Begin() {
         }
     }
     queued_total_ = queue_.size();
-    ApplyLastSessionViewState(last_session_, hooks_);
 }
 
 bool ProgressiveSessionRestore::AddNext() {
@@ -74,11 +73,14 @@ LastSessionRestoreResult ProgressiveSessionRestore::Finish() {
     }
     if (hooks_.raise_change_count) hooks_.raise_change_count();
     detail::ReloadThumbnailsOfSettings(hooks_);
+    // Track B and the guides once the rows are in: the row switch that opens
+    // the saved row must not find a track B it would clear.
+    ApplyLastSessionViewState(last_session_, hooks_);
     result.row = detail::RowOfCurrentEntry(last_session_, pairs_);
     LoadRestoredLayers(last_session_, pairs_, hooks_);
     result.playhead = detail::SavedPlayhead(last_session_);
-    WriteDebugLog("[Session] restored after the update: " + std::to_string(rows) + " row(s), row " +
-                  std::to_string(result.row) + " opened");
+    WriteDebugLog("[Session] resumed: " + std::to_string(rows) + " row(s), row " +
+                  std::to_string(result.row) + " opened, row by row");
     return result;
 }
 

@@ -17,8 +17,7 @@ class ProgressiveSessionRestore {
 public:
     ProgressiveSessionRestore(nlohmann::json last_session, LastSessionRestoreHooks hooks);
 
-    // Queues the path of every entry that has one and applies track B and the
-    // framing guides.
+    // Queues the path of every entry that has one.
     void Begin();
     // Adds the next queued path as a row; false when nothing was left to add.
     bool AddNext();
@@ -28,7 +27,8 @@ public:
     // Once the queue is empty: merges the notes, applies each entry to the row
     // it made (an entry that does not read leaves its row at its defaults and
     // is logged), reloads the thumbnails, and gives the row to open and the
-    // playhead. Nothing is applied when the playlist has no rows.
+    // playhead, then applies track B and the framing guides. Nothing is
+    // applied when the playlist has no rows.
     LastSessionRestoreResult Finish();
 
 private:

@@ -17,6 +17,8 @@
 #include "app/loop/timeline_track_rows.h"
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
+#include "app/loop/viewport_menu.h"
+#include "app/loop/viewport_overlays.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
@@ -177,6 +179,8 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = AbLabelsJson();
+    viewport["info_line"] = ViewerInfoText();
+    viewport["context_menu"] = ViewportMenuJson();
 }
 
 void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {

@@ -194,6 +194,13 @@ void DrawWindowButtons(const MainMenuBarModel& model, float width, float height,
 
 }  // namespace
 
+MenuChoice DrawMenuEntries(const std::vector<MenuEntry>& entries, std::map<std::string, ItemRect>* drawn) {
+    MenuChoice choice;
+    std::map<std::string, ItemRect> rects;
+    DrawEntries(entries, choice, drawn ? *drawn : rects);
+    return choice;
+}
+
 MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     MainMenuBarOutput out;
     if (!ImGui::BeginMainMenuBar()) return out;

@@ -43,3 +43,6 @@ inline constexpr float kWindowButtonsReserve = 130.0f;
 // Draws the bar; call once per interface frame, before the other windows
 // are placed (they go below it).
 MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model);
+// The entries of an open menu or popup, drawn as the bar's menus draw theirs.
+// `drawn`, when given, receives each item's place by its label.
+MenuChoice DrawMenuEntries(const std::vector<MenuEntry>& entries, std::map<std::string, ItemRect>* drawn = nullptr);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/grading_params.h"
+#include "ui/shell/playback_toolbar.h"
 #include "ui/toolkit/not_built.h"
 
 namespace {
@@ -179,7 +180,8 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Later("Display in Timecode");
     w.Later("Show Audio Track");
-    w.Later("Paint Bar", kCommandPaintTools);
+    w.Checked("Paint Bar", MenuAction::kViewerToolbar, facts.paint_bar_shown, kCommandPaintTools).index =
+        static_cast<int32_t>(ToolbarAction::kTogglePaintBar);
     w.Checked("A/B Wipe Line", MenuAction::kToggleWipeLine, facts.wipe_line_shown);
     w.Separator();
     w.Later("Bilinear Image Filtering (Smooth)");

@@ -41,7 +41,13 @@ enum class MenuAction : int32_t {
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal,
     kToggleWipeLine,
+    // The viewport's menu: `index` the toolbar action, the quarter turns, the
+    // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
+    kViewerToolbar, kSetRotation, kSetChannel, kShowRow, kSelectLayer, kAskClearPlaylist,
+    kWatermarkPlace,  // `index`: 0..4 the fixed places, 5 floating
 };
+
+inline constexpr int32_t kLayerIndexTrackStep = 1 << 16;
 
 struct MenuEntry {
     std::string label;  // "" with `separator`
@@ -102,6 +108,7 @@ struct MainMenuFacts {
     bool full_screen = false;
     bool presentation = false;
     bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
+    bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;

@@ -26,6 +26,7 @@
 #include "app/loop/update_interface.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
+#include "review/annotations/paint_bar.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
@@ -79,6 +80,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.presentation = PresentationModeOn();
     facts.wipe_line_shown = WipeLineShown();
     facts.draw_guides_items = DrawGuidesMenuItems;
+    facts.paint_bar_shown = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
     facts.fit_to_window = loop.state.view.fit;
     facts.zoom = loop.state.view.zoom;
     facts.playing = loop.state.playing;
@@ -182,6 +184,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleFullScreen: Toolbar(loop, ToolbarAction::kToggleFullScreen); break;
         case MenuAction::kTogglePresentation: loop.state.presentation_request = PresentationModeOn() ? 0 : 1; break;
         case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
+        case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;
@@ -288,6 +291,8 @@ void PlaceWorkAreaBelowBars() {
 }
 
 }  // namespace
+
+void CarryOutMenuChoice(PlayerLoop& loop, const MenuChoice& choice) { CarryOutChoice(loop, loop.chrome, choice); }
 
 void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
     WindowChromeState& chrome = loop.chrome;

@@ -22,6 +22,9 @@ struct WindowChromeState {
 // screen, carries out its choices, runs the window edges, and leaves the
 // viewport's work area below the bar.
 void DrawWindowChrome(PlayerLoop& loop, bool full_screen);
+// A menu entry chosen elsewhere (the viewport's menu) carried out as the bar's.
+struct MenuChoice;
+void CarryOutMenuChoice(PlayerLoop& loop, const MenuChoice& choice);
 
 // The left panel this frame: the viewer's column (0 in full screen or when the
 // panel is closed) and how far the panel is out (1 in place, 0 hidden).

@@ -1,4 +1,6 @@
 #include "app/loop/clip_sound.h"
+#include "app/loop/laser_layer.h"
+#include "settings/preference_store.h"
 
 #include "app/loop/playback_clock_step.h"
 #include "playback/audio_extract.h"
@@ -14,6 +16,7 @@ void InstallClipSoundHooks() {
         return row >= 0 && Playlist().SetRowAudioWaveform(static_cast<uint64_t>(row), waveform);
     };
     SetAudioExtractHooks(std::move(hooks));
+    PlaybackAudioShared().add_on = MixLaserHum;
 }
 
 void LoadClipSound(int32_t row, bool movie, const std::string& movie_path) {
@@ -37,5 +40,6 @@ void KeepSoundDevice(AudioDevice* device, AudioDeviceState& state, const Playbac
     context.clock.accumulator_known = true;
     context.clock.accumulator = outlets.accumulator.load();
     context.clock.media_fps = audio.media_frame_rate.load();
+    context.laser_hum = Preferences().laser_sound.Load() && LaserActiveForSound().load(std::memory_order_relaxed);
     ManageAudioDevice(outlets.playing.load(), state, frame, context);
 }

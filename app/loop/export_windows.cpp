@@ -184,6 +184,8 @@ void FollowClipNumbering(ExportForm& form, const ExportClipInfo& clip) {
 
 void OpenExportWindow() { State().export_open = true; }
 
+bool ExportWindowOpen() { return State().export_open; }
+
 void RecordExportMenuItem(const std::map<std::string, ItemRect>& drawn) {
     const auto found = drawn.find("Export Frames / Movie...");
     if (found == drawn.end() || !found->second.drawn) return;

@@ -13,6 +13,7 @@ struct PlayerLoop;
 
 // The File menu's "Export Frames / Movie...".
 void OpenExportWindow();
+bool ExportWindowOpen();
 // A playlist row's "Export This Clip...": that clip, whatever is on screen.
 void OpenExportWindowForClip(const std::string& media_path);
 // The row menu's "Export Whole Playlist...": every row, one job each.

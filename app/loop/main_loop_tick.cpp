@@ -1,6 +1,7 @@
 #include "app/loop/main_loop_tick.h"
 
 #include "app/loop/automation_pointer.h"
+#include "app/loop/mouse_button_pacing.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ MainLoopWaitHooks PlayerMainLoopWaitHooks() { return GlfwMainLoopWaitHooks(Inter
 void BeginInterfaceFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    PaceMouseButtons();
     ApplyAutomationPointer();
     ImGui::NewFrame();
     CloseMenusOnEscape();

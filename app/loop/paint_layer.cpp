@@ -17,6 +17,7 @@
 #include "app/loop/paint_bar_report.h"
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/keyboard_reading.h"
+#include "app/loop/laser_layer.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/proposal_chips.h"
 #include "app/session/session_drawing_sends.h"
@@ -59,6 +60,7 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int32_t kCommandTogglePaintTools = 9;
 constexpr int32_t kCommandColorPicker = 30;
 constexpr int32_t kCommandEraser = 31;
 constexpr int32_t kCommandUndo = 46;
@@ -382,6 +384,7 @@ void ToggleTool(int32_t& tool, int32_t toggled) {
 }
 
 void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
+    if (keys.command(kCommandTogglePaintTools, false)) TogglePaintBar(loop);
     int32_t& tool = loop.state.paint_tool;
     int32_t& kind = PaintTools().shape_kind;
     if (keys.command(kCommandEraser, false)) ToggleTool(tool, kToolEraser);
@@ -405,49 +408,6 @@ void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
     }
     if (keys.command(kCommandOnion, false)) PaintTools().onion_on = !PaintTools().onion_on;
     if (keys.command(kCommandShowDrawings, false)) PaintTools().drawings_shown = !PaintTools().drawings_shown;
-}
-
-uint32_t PackedColour(const std::array<float, 4>& colour) {
-    auto byte = [](float value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
-    return byte(colour[0]) | (byte(colour[1]) << 8) | (byte(colour[2]) << 16) | (byte(colour[3]) << 24);
-}
-
-// The local laser while its tool is in hand over the picture (its trail
-// fades out after), then the other seats' pointers of the last half second.
-void DrawLasers(const PlayerLoop& loop, const PaintCanvasContext& context) {
-    static std::deque<LaserSample> local;
-    const double now = glfwGetTime();
-    LaserBinding binding;
-    binding.draw_list = context.draw_list;
-    binding.mapping = context.mapping;
-    binding.zoom = loop.state.view.zoom > 0.0f ? loop.state.view.zoom : 1.0f;
-    binding.pointer_size = LaserPointerSize(Preferences().laser_size, context.mapping.h / binding.zoom);
-    const uint32_t colour = PackedColour(Preferences().laser_color);
-    const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const PictureMapping& m = context.mapping;
-    const bool pointing = loop.state.paint_tool == kAnnotationToolLaser && context.hovered && mouse.x >= m.x &&
-                          mouse.y >= m.y && mouse.x <= m.x + m.w && mouse.y <= m.y + m.h;
-    const StrokePoint at = MapToPicture(m, mouse.x, mouse.y);
-    if (pointing && (local.empty() || now - local.back().time > 0.016)) local.push_back({at.x, at.y, now});
-    if (!local.empty()) RequestAnimation("laser-trail");
-    DrawLaserTrail(binding, local, colour, now);
-    if (pointing) {
-        ImGui::SetMouseCursor(ImGuiMouseCursor_None);
-        DrawLaserDot(binding, at.x, at.y, colour);
-    }
-    if (!loop.session.lasers) return;
-    std::lock_guard<std::mutex> lock(loop.session.lasers->mutex);
-    const double clock = ImGui::GetTime();  // the session stamps pointers with the interface clock
-    for (auto& [sender, trail] : loop.session.lasers->trails) {
-        if (clock - trail.time > 0.5) continue;
-        std::deque<LaserSample> samples;
-        for (const LaserTrailSample& sample : trail.samples) samples.push_back({sample.x, sample.y, sample.time});
-        LaserBinding remote = binding;
-        remote.pointer_size = trail.size;
-        DrawLaserTrail(remote, samples, trail.color, clock);
-        while (!trail.samples.empty() && clock - trail.samples.front().time > 0.3) trail.samples.pop_front();
-        DrawLaserDot(remote, trail.x, trail.y, trail.color);
-    }
 }
 
 // The tracks on screen: B alone in the B view, both in the wipe, else A.
@@ -552,6 +512,15 @@ void DrawShownTracks(const PlayerLoop& loop, const PaintCanvasContext& paint_con
 
 }  // namespace
 
+void TogglePaintBar(PlayerLoop& loop) {
+    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
+        loop.state.paint_tool = -1;
+        loop.keys.selection_mode = false;
+        return;
+    }
+    loop.state.paint_tool = kStrokeBrush;
+}
+
 TrackFrameDrawings CopyTrackFrameDrawings(int32_t track, int32_t frame) {
     const ShownDrawings shown(track);
     TrackFrameDrawings copy;
@@ -611,7 +580,7 @@ void ConnectPaintLayer(PlayerLoop& loop) {
                     });
 }
 
-void RunPaintCanvas(PlayerLoop& loop) {
+bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     ReadTabletPen(loop);
@@ -633,11 +602,12 @@ void RunPaintCanvas(PlayerLoop& loop) {
     DrawSelectionOverlay(context);
     DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop);
-    DrawLasers(loop, context);
+    RunLaserStep(loop, context.draw_list, context.mapping, loop.picture.picture_hovered, divider_has_pointer);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));
     DrawPenQuickMenu(PenOnScreen(), context.hovered && PointerOverPicture(context.mapping), LocalSeatDrivesHere(loop),
                      loop.state.paint_tool, loop.state.ui_scale);
     KeepPaintToolsSaved(loop.state.current_frame);
+    return divider_has_pointer;
 }
 
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {

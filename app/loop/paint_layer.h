@@ -14,10 +14,14 @@ struct PlayerLoop;
 struct CommandTable;
 struct KeyboardReading;
 
+// View > "Paint Bar" and its key: the bar goes with the brush, or goes away
+// with the tool in hand.
+void TogglePaintBar(PlayerLoop& loop);
 // Fills the commit hooks and registers the paint commands.
 void ConnectPaintLayer(PlayerLoop& loop);
 // Inside the viewer window, after the picture: pointer input and the drawings.
-void RunPaintCanvas(PlayerLoop& loop);
+// True while the A/B divider has the pointer (hovered or dragged).
+bool RunPaintCanvas(PlayerLoop& loop);
 // Undo and Redo of the frame's drawings from their shortcuts.
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys);
 // The undo and redo steps of the frame on screen, for the Edit menu.

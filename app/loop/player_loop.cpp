@@ -122,9 +122,13 @@
 #include "versions/neighbour_shots.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
+#include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "app/loop/skip_tally_tick.h"
 #include "app/loop/interface_build_time.h"
+#include "app/loop/viewport_menu.h"
+#include "app/loop/viewport_overlays.h"
+#include "app/loop/viewport_pointer.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
@@ -718,6 +722,7 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
     ConnectWatermarkButton(hooks);
+    hooks.toggle_paint_bar = [&loop] { TogglePaintBar(loop); };
     hooks.watermark_popover = [&loop](float left, float top) {
         ShowWatermarkPopover(left, top, loop.state.ui_scale, loop.state.current_frame);
     };
@@ -867,14 +872,20 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    DrawViewportOverlays(loop);
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
-    RunPaintCanvas(loop);
+    const bool divider_has_pointer = RunPaintCanvas(loop);
     DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
+    RunViewportPictureClicks(loop, divider_has_pointer);
+    DrawBrushCursor(loop);
+    RunViewportMenu(loop, divider_has_pointer);
+    DrawModeBanner(loop);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
+    HideRestingPointer(loop);
     EndViewportWindow();
     DrawEssentialViewerOverlays(loop, viewer_position, viewer_size);
 }

@@ -66,6 +66,7 @@ void ConnectDropHooks(PlayerLoop& loop) {
     hooks.add_recent_media = AddRecentMedia;
     hooks.show_notice = ShowPlaylistNotice;
     hooks.queue_list_thumbnail = [](const std::string& path, int32_t row) { QueueRowPathRequest(row, path); };
+    hooks.report_unsupported = [&loop](const std::string& lines) { loop.media_panel.unsupported_lines += lines; };
     // B's side of the compare picture takes a dropped clip onto track B.
     hooks.compare_picture = [&loop]() -> std::optional<ComparePictureRecord> {
         const MainLoopState& state = loop.state;
@@ -216,9 +217,11 @@ void RunMediaUpkeep(PlayerLoop& loop) {
 
 void DrawMediaPanelWindows(PlayerLoop& loop) {
     PlayerMediaPanel& panel = loop.media_panel;
-    const MediaDetectedModel model =
-        BuildMediaDetectedModel(panel.placing, false, loop.state.ui_scale, panel.placing_hooks);
+    // A refusal is told first; the "Media Detected" question waits for its "OK".
+    const MediaDetectedModel model = BuildMediaDetectedModel(panel.placing, !panel.unsupported_lines.empty(),
+                                                             loop.state.ui_scale, panel.placing_hooks);
     CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing, panel.placing_hooks);
+    DrawUnsupportedFormatModal(panel.unsupported_lines, loop.state.ui_scale);
     DrawNoMediaFoundModal(loop.state.drop.import_directory.no_media_found, loop.state.ui_scale);
     DrawImportDirectoryModal(loop.state.drop.import_directory, ProcessImportDirectoryModal(), ImportHooks(loop));
     DrawRelinkMissingMedia(RelinkHooks(loop));

@@ -15,6 +15,7 @@ struct PlayerLoop;
 
 struct PlayerMediaPanel {
     WindowDropHooks drop_hooks;
+    std::string unsupported_lines;  // refused files waiting for "Unsupported Format", one a line
     DropPlacingState placing;
     PendingDropPlacingHooks placing_hooks;
     MediaPanelWindowState window;

@@ -94,7 +94,7 @@ void SetSendLogNote(const std::string& text) {
     std::memcpy(Window().note.data(), cut.data(), std::min(cut.size(), kNoteBytes - 1));
 }
 
-FrameRect LastItemRect() {
+FrameRect LastSendLogItemRect() {
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     return {true, min.x, min.y, max.x - min.x, max.y - min.y};
 }
@@ -142,7 +142,7 @@ void ShowFileRows(SendLogWindow& w, SendLogWindowFrame& frame) {
             continue;
         }
         ImGui::Checkbox("Include the crash report", &w.include_crash);
-        frame.crash_box = LastItemRect();
+        frame.crash_box = LastSendLogItemRect();
         ImGui::Indent();
         if (!w.include_crash) ImGui::BeginDisabled();
         ImGui::Text("%s  %s", file.name.c_str(), FormatByteSize(file.size).c_str());
@@ -200,7 +200,7 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, f
         ImGui::InputTextMultiline("##send_log_note", w.note.data(), w.note.size(), ImVec2(-1.0f, note_height),
                                   ImGuiInputTextFlags_CallbackEdit, InputCharLimitCallback);
         if (locked) ImGui::EndDisabled();
-        frame.note_box = LastItemRect();
+        frame.note_box = LastSendLogItemRect();
         ImGui::TextDisabled("%zu / %zu characters    Total: %s", Utf8CharacterCount(NoteText()), kSendLogNoteChars,
                             FormatByteSize(ListedTotal(w)).c_str());
         if (!frame.message.empty()) {
@@ -218,7 +218,7 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, f
             ImGui::InputText("##send_log_id", id, sizeof(id), ImGuiInputTextFlags_ReadOnly);
         } else if (IsFailure(r.state)) {
             if (ImGui::Button("Open Log Folder")) frame.action = SendLogAction::OpenFolder;
-            frame.open_folder = LastItemRect();
+            frame.open_folder = LastSendLogItemRect();
             ImGui::SameLine();
         }
         const char* second = crash_unanswered ? "Don't Send" : "Close";
@@ -233,10 +233,10 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, f
             else frame.action = SendLogAction::Send;
         }
         if (!frame.send_enabled) ImGui::EndDisabled();
-        frame.send = LastItemRect();
+        frame.send = LastSendLogItemRect();
         ImGui::SameLine();
         if (ImGui::Button(second)) frame.action = crash_unanswered ? SendLogAction::DontSend : SendLogAction::Close;
-        (crash_unanswered ? frame.dont_send : frame.close) = LastItemRect();
+        (crash_unanswered ? frame.dont_send : frame.close) = LastSendLogItemRect();
     }
     ImGui::End();
     if (!keep_open && frame.action == SendLogAction::None)

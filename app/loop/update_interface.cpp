@@ -79,7 +79,7 @@ json RectJson(const UpdateRect& rect) {
     return json::array({rect.left, rect.top, rect.right, rect.bottom});
 }
 
-UpdateRect LastItemRect() {
+UpdateRect LastUpdateItemRect() {
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     return {min.x, min.y, max.x, max.y, true};
 }
@@ -202,7 +202,7 @@ int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float 
             if (ImGui::Selectable(kDownloadPageUrl, false, 0, ImGui::CalcTextSize(kDownloadPageUrl)))
                 action = kOpenDownloadPage;
             ImGui::PopStyleColor();
-            ui.notes_link = LastItemRect();
+            ui.notes_link = LastUpdateItemRect();
             // Underlined, as a link is.
             ImGui::GetWindowDrawList()->AddLine(ImVec2(ui.notes_link.left, ui.notes_link.bottom - 1.0f),
                                                 ImVec2(ui.notes_link.right, ui.notes_link.bottom - 1.0f),
@@ -218,11 +218,11 @@ int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float 
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x - buttons));
         if (!ui.primary_label.empty()) {
             if (ImGui::Button((ui.primary_label + "##update_notes_primary").c_str())) action = ui.primary_action;
-            ui.notes_primary = LastItemRect();
+            ui.notes_primary = LastUpdateItemRect();
             ImGui::SameLine();
         }
         if (ImGui::Button("Later##update_notes_later")) action = kSetAside;
-        ui.notes_later = LastItemRect();
+        ui.notes_later = LastUpdateItemRect();
     }
     ImGui::End();
     return action;

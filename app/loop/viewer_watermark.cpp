@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
@@ -12,12 +13,14 @@
 #include "app/loop/playback_toolbar_actions.h"
 #include "app/loop/preferences_window.h"
 #include "app/loop/viewer_watermark_popover.h"
+#include "foundation/main_loop_wake.h"
 #include "platform/local_addresses.h"
 #include "settings/interface_state_identity.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/preferences/preferences_sections.h"
+#include "ui/viewport/watermark_place.h"
 #include "viewer/watermark_text.h"
 #include "viewer/watermark_tile_layout.h"
 
@@ -25,9 +28,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr float kFixedMargin = 15.0f;
-constexpr double kFloatShownSeconds = 2.0;
-constexpr double kFloatCycleSeconds = 3.0;
 constexpr int kWatermarkFreshFrames = 2;
 
 struct WatermarkDrawn {
@@ -41,21 +41,9 @@ struct WatermarkDrawn {
     int button_frame = -1000;
 };
 
-struct FloatingMark {
-    double clock = 0.0;  // playback seconds; stands still while paused
-    int64_t cycle = -1;
-    float fx = 0.5f, fy = 0.5f;  // where in the free room of the picture
-    std::minstd_rand random{20251219u};
-};
-
 WatermarkDrawn& WatermarkDrawnState() {
     static WatermarkDrawn drawn;
     return drawn;
-}
-
-FloatingMark& FloatingMarkState() {
-    static FloatingMark floating;
-    return floating;
 }
 
 WatermarkTileLayoutCache& TileCache() {
@@ -149,32 +137,29 @@ void DrawTiles(const PictureRect& picture, ImFont* font, float size, const std::
     draw->PopClipRect();
 }
 
-// The mark's top-left in its grid cell, 15 px from the picture's edges.
-ImVec2 CellPlace(const PictureRect& picture, int32_t cell, const ImVec2& size) {
-    const int32_t column = std::clamp(cell, 0, 8) % 3;
-    const int32_t row = std::clamp(cell, 0, 8) / 3;
-    const float xs[3] = {picture.x + kFixedMargin, picture.x + (picture.width - size.x) / 2.0f,
-                         picture.x + picture.width - size.x - kFixedMargin};
-    const float ys[3] = {picture.y + kFixedMargin, picture.y + (picture.height - size.y) / 2.0f,
-                         picture.y + picture.height - size.y - kFixedMargin};
-    return ImVec2(std::round(xs[column]), std::round(ys[row]));
+uint32_t FloatingDraw() {
+    static std::minstd_rand draws(20251219u);
+    return static_cast<uint32_t>(draws());
 }
 
-// Shown 2 s out of every 3 s of playback, each time somewhere else.
-bool FloatingPlace(const PictureRect& picture, const ImVec2& size, bool playing, ImVec2& at) {
-    FloatingMark& floating = FloatingMarkState();
-    if (playing) floating.clock += ImGui::GetIO().DeltaTime;
-    const auto cycle = static_cast<int64_t>(floating.clock / kFloatCycleSeconds);
-    if (cycle != floating.cycle) {
-        floating.cycle = cycle;
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        floating.fx = unit(floating.random);
-        floating.fy = unit(floating.random);
-    }
-    if (floating.clock - static_cast<double>(cycle) * kFloatCycleSeconds >= kFloatShownSeconds) return false;
-    at = ImVec2(std::round(picture.x + std::max(0.0f, picture.width - size.x) * floating.fx),
-                std::round(picture.y + std::max(0.0f, picture.height - size.y) * floating.fy));
-    return true;
+// Where the single mark stands this frame; false while a floating one hides.
+bool SingleMarkPlace(const PictureRect& picture, int32_t mode, const ImVec2& mark, bool playing, ImVec2& at) {
+    static FloatingWatermark floating;
+    const WatermarkBox box =
+        mode == 1 ? StepFloatingWatermark(floating, ImGui::GetIO().DeltaTime, playing, FloatingDraw, picture.x,
+                                          picture.y, picture.width, picture.height, mark.x, mark.y)
+                  : FixedWatermarkPlace(Preferences().watermark_layout.cell, picture.x, picture.y, picture.width,
+                                        picture.height, mark.x, mark.y);
+    at = ImVec2(std::round(box.x), std::round(box.y));
+    return box.shown;
+}
+
+// A time stamp in the text stays current: the next whole second wakes the loop.
+void WakeForTheNextSecond() {
+    const LivePreferences& p = Preferences();
+    if (p.watermark_source == 1 || !p.watermark_show_time) return;
+    const double now = glfwGetTime();
+    ScheduleRedrawAt(now + (1.0 - std::fmod(now, 1.0)) + 0.002);
 }
 
 }  // namespace
@@ -217,6 +202,7 @@ void DrawViewerWatermark(const PictureRect& picture, bool playing) {
     ImFont* font = WatermarkFont() != nullptr ? WatermarkFont() : ImGui::GetFont();
     const float size = ImGui::GetFontSize() * (std::isfinite(p.watermark_scale) ? p.watermark_scale : 1.0f);
     const uint32_t colour = WhiteAt(p.watermark_opacity);
+    WakeForTheNextSecond();
     drawn.text = text;
     drawn.frame = ImGui::GetFrameCount();
     drawn.drawn = true;
@@ -226,11 +212,7 @@ void DrawViewerWatermark(const PictureRect& picture, bool playing) {
     }
     const ImVec2 mark = font->CalcTextSizeA(size, 1e9f, 0.0f, text.c_str());
     ImVec2 at;
-    if (p.watermark_pos_mode == 1) {
-        if (!FloatingPlace(picture, mark, playing, at)) return;
-    } else {
-        at = CellPlace(picture, p.watermark_layout.cell, mark);
-    }
+    if (!SingleMarkPlace(picture, p.watermark_pos_mode, mark, playing, at)) return;
     DrawMark(ImGui::GetWindowDrawList(), font, size, at, text, colour);
     drawn.tiles = 1;
     drawn.area[0] = at.x;

@@ -143,10 +143,15 @@ void FillImportDirectory(ImportDirectoryState& import, std::vector<std::string> 
 
 void ReportRefused(const std::vector<std::string>& refused, const WindowDropHooks& hooks) {
     if (refused.empty()) return;
-    std::string names;
+    std::string names, lines;
     for (const std::string& path : refused) {
         WriteDebugLog("[Drop] not opened (gone, unreadable, or not a movie, picture or playlist): " + path);
         names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+        lines += std::filesystem::path(path).filename().string() + "\n";
+    }
+    if (hooks.report_unsupported) {
+        hooks.report_unsupported(lines);
+        return;
     }
     if (hooks.show_notice)
         hooks.show_notice(std::to_string(refused.size()) +

@@ -88,6 +88,9 @@ struct WindowDropHooks {
     std::function<void(const std::string& path, int32_t row)> queue_list_thumbnail;
     // A short notice for the user (refused paths).
     std::function<void(const std::string& text)> show_notice;
+    // The refused files, one a line, for the "Unsupported Format" question;
+    // null: they go to `show_notice`.
+    std::function<void(const std::string& lines)> report_unsupported;
 };
 
 // True when the point lies on track B's side of the last compare picture.

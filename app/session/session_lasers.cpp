@@ -1,5 +1,6 @@
 #include "app/session/session_lasers.h"
 
+#include <algorithm>
 #include <cmath>
 
 float ScaleLaserSize(float size, float sender_plate_height, float local_picture_height) {
@@ -27,13 +28,16 @@ bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_
     return true;
 }
 
-void ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
+bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                        float x, float y, bool active, float size, uint32_t color, double time) {
+    // A peer's numbers are not trusted: a pointer off the number line is dropped.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(size)) return false;
+    size = std::clamp(size, kLeastLaserSize, kLargestLaserSize);
     std::lock_guard<std::mutex> lock(lasers.mutex);
-    if (!UpdateLaserState(lasers, current_session_id, sender, x, y, active, size, color, time)) return;
+    if (!UpdateLaserState(lasers, current_session_id, sender, x, y, active, size, color, time)) return false;
     if (!active) {
         lasers.trails.erase(sender);
-        return;
+        return true;
     }
     RemoteLaserTrail& trail = lasers.trails[sender];
     trail.x = x;
@@ -43,4 +47,5 @@ void ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session
     trail.time = time;
     trail.samples.push_back({x, y, time});
     while (trail.samples.size() > kMaxLaserTrailSamples) trail.samples.pop_front();
+    return true;
 }

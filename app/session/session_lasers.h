@@ -59,7 +59,13 @@ inline constexpr std::size_t kMostLaserPointers = 64;
 bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                       float x, float y, bool active, float size, uint32_t color, double time);
 
+// What a received pointer's size may be: 1 to 256 picture pixels.
+inline constexpr float kLeastLaserSize = 1.0f;
+inline constexpr float kLargestLaserSize = 256.0f;
+
 // One received pointer, under the mutex: the state above, then the sender's
 // trail grows by one sample, or goes away when the pointer is put down.
-void ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
+// False (nothing kept) for a position or size that is not finite, or a new
+// sender past the 64 kept; the size is clamped to 1..256.
+bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                        float x, float y, bool active, float size, uint32_t color, double time);

@@ -165,15 +165,13 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     ReviewDecisionsSeatArrived(session, hooks);
 }
 
-constexpr float kMaxLaserSize = 2000.0f;  // picture pixels
-
 void ApplyLaser(const json& message, const MainLoopState& state, SessionState& session,
                 const SessionStepHooks& hooks) {
     const LaserPointerMessage laser = ReadLaserPointerMessage(message);
     // Only seats of the session point; an unknown id would grow the map.
     if (FindParticipant(session.participants, laser.sender_id) == nullptr) return;
-    const float scaled = ScaleLaserSize(laser.size, laser.plate_h, state.picture_rect.height);
-    const float size = std::isfinite(scaled) ? std::clamp(scaled, 0.0f, kMaxLaserSize) : laser.size;
+    // The size is checked and clamped where the pointer is kept.
+    const float size = ScaleLaserSize(laser.size, laser.plate_h, state.picture_rect.height);
     ApplyLaserPointer(*session.lasers, session.local.session_id, laser.sender_id, laser.x, laser.y, laser.is_active,
                       size, laser.color, Now(hooks.interface_time));
 }

@@ -1,4 +1,5 @@
 #include "app/startup/window_start_up.h"
+#include "app/loop/mouse_button_pacing.h"
 
 #include <cstdio>
 #include <memory>
@@ -92,6 +93,7 @@ void CreateInterfaceContext(GLFWwindow* window) {
     FollowSystemTheme(glfwGetTime());
     // The back end chains to callbacks installed before it.
     ImGui_ImplGlfw_InitForOpenGL(window, true);
+    KeepEveryMouseButtonChange(window);
     ImGui_ImplOpenGL3_Init(kInterfaceShaderVersion);
 }
 

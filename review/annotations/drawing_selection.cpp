@@ -251,6 +251,7 @@ void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
         // The history step is taken once the drawings first change.
         frame.undo.push_back(state.before);
         frame.redo.clear();
+        KeepUndoSteps(frame);
         state.changed = true;
     }
     frame.strokes = std::move(strokes);

@@ -3,9 +3,15 @@
 #include <cstddef>
 #include <utility>
 
+void KeepUndoSteps(FrameAnnotations& frame) {
+    if (frame.undo.size() <= kMostUndoSteps) return;
+    frame.undo.erase(frame.undo.begin(), frame.undo.end() - static_cast<std::ptrdiff_t>(kMostUndoSteps));
+}
+
 void PushFrameHistory(FrameAnnotations& frame) {
     frame.undo.push_back(frame.strokes);
     frame.redo.clear();
+    KeepUndoSteps(frame);
 }
 
 bool UndoFrameDrawings(FrameAnnotations& frame) {
@@ -21,6 +27,7 @@ bool RedoFrameDrawings(FrameAnnotations& frame) {
     frame.undo.push_back(std::move(frame.strokes));
     frame.strokes = std::move(frame.redo.back());
     frame.redo.pop_back();
+    KeepUndoSteps(frame);
     return true;
 }
 
@@ -47,6 +54,7 @@ int32_t ResolveProposedStrokes(FrameAnnotations& frame, bool keep) {
     if (changed == 0) return 0;
     frame.undo.push_back(std::move(before));
     frame.redo.clear();
+    KeepUndoSteps(frame);
     return changed;
 }
 

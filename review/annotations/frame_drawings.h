@@ -7,12 +7,19 @@
 #include <functional>
 #include <unordered_map>
 
+#include <cstddef>
+
 #include "model/frame_annotations.h"
 
 using DrawingsMap = std::unordered_map<int32_t, FrameAnnotations>;
 
+// Each undo step is a whole copy of the frame's list: a frame keeps its
+// newest 200, so a long session of presses cannot grow without end.
+inline constexpr std::size_t kMostUndoSteps = 200;
+void KeepUndoSteps(FrameAnnotations& frame);
+
 // History steps 1 and 2: the current strokes become the newest undo entry and
-// the redo list empties.
+// the redo list empties (and the oldest past 200 go).
 void PushFrameHistory(FrameAnnotations& frame);
 // Undo and redo of one frame; false when there was nothing to take back.
 bool UndoFrameDrawings(FrameAnnotations& frame);

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool InRange(const PlaylistManager& playlist, int32_t row) {
+bool PictureRowInRange(const PlaylistManager& playlist, int32_t row) {
     return row >= 0 && static_cast<uint64_t>(row) < playlist.size();
 }
 
@@ -19,7 +19,7 @@ bool InRange(const PlaylistManager& playlist, int32_t row) {
 // media, else the first row of that media; -1 when none is left.
 int32_t RowFor(const PlaylistManager& playlist, int32_t row, const std::string& path) {
     if (path.empty()) return -1;
-    if (InRange(playlist, row) && playlist.at(static_cast<uint64_t>(row)).path == path) return row;
+    if (PictureRowInRange(playlist, row) && playlist.at(static_cast<uint64_t>(row)).path == path) return row;
     for (uint64_t i = 0; i < playlist.size(); ++i)
         if (!path.empty() && playlist.at(i).path == path) return static_cast<int32_t>(i);
     return -1;
@@ -40,7 +40,7 @@ bool NotePictures::QueueFile(PlaylistManager& playlist, int32_t row, const std::
     job.row = row;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (InRange(playlist, row)) job.row_path = playlist.at(static_cast<uint64_t>(row)).path;
+        if (PictureRowInRange(playlist, row)) job.row_path = playlist.at(static_cast<uint64_t>(row)).path;
     }
     job.first_text = path;
     return SubmitNoteImageJob(std::move(job));
@@ -79,7 +79,7 @@ int64_t NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJo
 bool NotePictures::RemovePicture(PlaylistManager& playlist, int32_t row, int32_t index) {
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (!InRange(playlist, row)) return false;
+        if (!PictureRowInRange(playlist, row)) return false;
         std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
         if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return false;
         const std::string sha256 = pictures[static_cast<size_t>(index)].sha256;
@@ -134,7 +134,7 @@ bool NotePictures::ThumbnailReady(const std::string& sha256) const {
 
 std::string NotePictures::RefusalText(const PlaylistManager& playlist, int32_t row) const {
     const auto found = refusals_.find(row);
-    if (found == refusals_.end() || !InRange(playlist, row) ||
+    if (found == refusals_.end() || !PictureRowInRange(playlist, row) ||
         playlist.at(static_cast<uint64_t>(row)).path != found->second.path)
         return {};
     return found->second.text;

@@ -133,6 +133,24 @@ TEST_F(ChatAndLaserTest, LaserPointersKeepStateAndTrailsOfKnownSeats) {
     EXPECT_EQ(lasers.session_id, "s2");
 }
 
+TEST(ReceivedLaserPointer, DropsNumbersOffTheLineClampsTheSizeAndKeepsAtMost64Seats) {
+    SessionLasers lasers;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(ApplyLaserPointer(lasers, "s", "a", nan, 0.5f, true, 10.0f, 0, 1.0));
+    EXPECT_FALSE(ApplyLaserPointer(lasers, "s", "a", 0.5f, inf, true, 10.0f, 0, 1.0));
+    EXPECT_FALSE(ApplyLaserPointer(lasers, "s", "a", 0.5f, 0.5f, true, nan, 0, 1.0));
+    EXPECT_TRUE(lasers.pointers.empty());
+    ASSERT_TRUE(ApplyLaserPointer(lasers, "s", "big", 0.5f, 0.5f, true, 1.0e6f, 0, 1.0));
+    EXPECT_FLOAT_EQ(lasers.trails.at("big").size, kLargestLaserSize);
+    ASSERT_TRUE(ApplyLaserPointer(lasers, "s", "small", 0.5f, 0.5f, true, -4.0f, 0, 1.0));
+    EXPECT_FLOAT_EQ(lasers.pointers.at("small").size, kLeastLaserSize);
+    for (std::size_t i = lasers.pointers.size(); i < kMostLaserPointers; ++i)
+        ASSERT_TRUE(ApplyLaserPointer(lasers, "s", "seat" + std::to_string(i), 0.5f, 0.5f, true, 4.0f, 0, 1.0));
+    EXPECT_FALSE(ApplyLaserPointer(lasers, "s", "one too many", 0.5f, 0.5f, true, 4.0f, 0, 1.0));
+    EXPECT_TRUE(ApplyLaserPointer(lasers, "s", "big", 0.6f, 0.5f, true, 4.0f, 0, 2.0)) << "a kept seat goes on";
+    EXPECT_EQ(lasers.pointers.size(), kMostLaserPointers);
+}
+
 TEST(LaserSize, ScalesOnlyWithUsableHeights) {
     EXPECT_FLOAT_EQ(ScaleLaserSize(10.0f, 500.0f, 1000.0f), 20.0f);
     EXPECT_FLOAT_EQ(ScaleLaserSize(10.0f, 0.0f, 1000.0f), 10.0f);

@@ -404,7 +404,6 @@ TEST_F(LastSessionRestoreTest, ProgressiveRestoreGivesEachRowTheStateOfTheEntryT
     player.refused_media = {"/m/missing.exr"};
     ProgressiveSessionRestore restore(last, player.RestoreHooks());
     restore.Begin();
-    EXPECT_EQ(player.guides_word, 2u | (100u << 8));  // opacity clamped
     EXPECT_EQ(restore.Progress(), 0.0f);
     int ticks = 0;
     while (restore.AddNext()) ++ticks;
@@ -412,6 +411,7 @@ TEST_F(LastSessionRestoreTest, ProgressiveRestoreGivesEachRowTheStateOfTheEntryT
     EXPECT_EQ(restore.Progress(), 1.0f);
 
     const LastSessionRestoreResult result = restore.Finish();
+    EXPECT_EQ(player.guides_word, 2u | (100u << 8)) << "once the rows are in; opacity clamped";
     ASSERT_EQ(player.rows.size(), 3u);
     EXPECT_EQ(player.rows[0].notes, "A");
     EXPECT_EQ(player.rows[1].notes, "");   // c's entry does not read: logged, row kept plain

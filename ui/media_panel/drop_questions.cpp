@@ -77,6 +77,29 @@ MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model) {
     return output;
 }
 
+void DrawUnsupportedFormatModal(std::string& lines, float scale) {
+    constexpr const char* kUnsupportedFormat = "Unsupported Format";
+    if (!lines.empty() && !ImGui::IsPopupOpen(kUnsupportedFormat) && !ImGui::IsPopupOpen(kMediaDetected))
+        ImGui::OpenPopup(kUnsupportedFormat);
+    CentreNextPopup();
+    if (!ImGui::BeginPopupModal(kUnsupportedFormat, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::TextUnformatted("This format is not supported in this build.");
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        const std::size_t end = lines.find('\n', start);
+        const std::string line = lines.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty()) ImGui::TextDisabled("%s", line.c_str());
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    ImGui::Separator();
+    if (ImGui::Button("OK", ImVec2(120.0f, 0.0f))) {
+        lines.clear();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
 void DrawNoMediaFoundModal(bool& no_media_found, float scale) {
     if (no_media_found) {
         ImGui::OpenPopup(kNoMediaFound);

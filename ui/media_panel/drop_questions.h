@@ -4,6 +4,7 @@
 // folder held nothing the player opens). Pure views: they draw from the
 // model and report what the user pressed.
 #include <cstdint>
+#include <string>
 
 struct MediaDetectedModel {
     bool open_request = false;              // the popup must open this frame (when nothing blocks it)
@@ -25,6 +26,10 @@ struct MediaDetectedOutput {
 float WideButtonWidth(float minimum, float text_width, float scale);
 
 MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model);
+
+// "Unsupported Format": opens while `lines` (one refused file a line) is not
+// empty and neither it nor "Media Detected" is open; "OK" empties `lines`.
+void DrawUnsupportedFormatModal(std::string& lines, float scale);
 
 // Opens "No Media Found" when `no_media_found` is set (and clears it); draws it while open.
 void DrawNoMediaFoundModal(bool& no_media_found, float scale);

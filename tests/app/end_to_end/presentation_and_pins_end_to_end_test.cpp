@@ -96,9 +96,10 @@ protected:
     bool ColumnIsPicture() { return testsupport::CountPixelsNearIn(screen_, 60, 300, 240, 420, kBlue, 24) > 180 * 120 * 9 / 10; }
     // The timeline's rows along the bottom of the window.
     bool BottomIsPicture() { return testsupport::CountPixelsNearIn(screen_, 300, 560, 1200, 700, kBlue, 24) > 900 * 140 * 9 / 10; }
-    // The window buttons at the right of the title bar: bright strokes (a
-    // pinned media panel's title may take the bar's left end in full screen).
-    bool TitleBarShown() { return testsupport::CountBrightPixelsIn(screen_, 1160, 0, 1265, 22) > 10; }
+    // The right end of the title bar, where the window buttons are: not the
+    // blue picture (a pinned media panel's title may take the bar's left end
+    // in full screen, and the picture's size line stands at its top right).
+    bool TitleBarShown() { return testsupport::CountPixelsNearIn(screen_, 1160, 0, 1265, 22, kBlue, 24) < 105 * 22 / 2; }
     // The "Media & Session" title, left of the panel's title buttons.
     bool MediaTitleShown() { return testsupport::CountBrightPixelsIn(screen_, 8, 32, 170, 48) > 10; }
 

@@ -484,6 +484,55 @@ json ProposalBanner(PlayerProcess& player, int frame) {
     return banner;
 }
 
+// The pilot points with the laser over its picture: the guest receives the
+// pointer named after the pilot, and its end when the pointer leaves.
+TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "pause"}});
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                   {"password", created.value("password", "")}, {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+
+    json rect;
+    ASSERT_TRUE(WaitFor([&] {
+        rect = AskOk(*host, {{"cmd", "status"}})["viewport"]["picture_rect"];
+        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
+    }, 60s));
+    AskOk(*host, {{"cmd", "set-tool"}, {"tool", "laser"}});
+    const auto point_at = [&](double u) {
+        const int x = static_cast<int>(rect[0].get<double>() + u * rect[2].get<double>());
+        const int y = static_cast<int>(rect[1].get<double>() + 0.5 * rect[3].get<double>());
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    };
+    const auto guest_lasers = [&] { return AskOk(*guest, {{"cmd", "laser-status"}})["lasers"]; };
+    point_at(0.3);
+    json seen;
+    ASSERT_TRUE(WaitFor([&] {
+        seen = guest_lasers();
+        return seen.size() == 1 && seen[0].value("is_active", false);
+    }, 30s)) << seen.dump() << host->Log();
+    EXPECT_EQ(seen[0].value("name", ""), "Pilot");
+    EXPECT_NEAR(seen[0].value("x", -1.0), 0.3, 0.05);
+    point_at(0.7);
+    EXPECT_TRUE(WaitFor([&] {
+        seen = guest_lasers();
+        return seen.size() == 1 && std::abs(seen[0].value("x", -1.0) - 0.7) < 0.05;
+    }, 30s)) << "the pointer's moves follow: " << seen.dump();
+
+    // Off the picture (over the guest's window) the pilot's pointer is put down.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "900", "300"}), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        seen = guest_lasers();
+        return seen.size() == 1 && !seen[0].value("is_active", true);
+    }, 30s)) << seen.dump();
+}
+
 TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
     uint16_t host_port = 0, guest_port = 0;
     auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);

@@ -39,6 +39,22 @@ TEST(FrameHistory, UndoRedoAndClearFollowTheHistoryRule) {
     EXPECT_FALSE(RedoFrameDrawings(frame)) << "a new edit empties redo";
 }
 
+TEST(FrameHistory, AFrameKeepsItsNewest200UndoSteps) {
+    FrameAnnotations frame;
+    for (int press = 0; press < 250; ++press) {
+        PushFrameHistory(frame);
+        frame.strokes.push_back(Stroke{});
+    }
+    ASSERT_EQ(frame.undo.size(), kMostUndoSteps);
+    EXPECT_EQ(frame.undo.front().size(), 50u) << "the oldest steps went";
+    EXPECT_EQ(frame.undo.back().size(), 249u);
+    while (UndoFrameDrawings(frame)) {}
+    EXPECT_EQ(frame.strokes.size(), 50u);
+    while (RedoFrameDrawings(frame)) {}
+    EXPECT_EQ(frame.strokes.size(), 250u);
+    EXPECT_EQ(frame.undo.size(), kMostUndoSteps);
+}
+
 TEST(FrameHistory, EveryCommitMarksTheChangeAndOnlyFinalOnesAskForTheAutosave) {
     std::vector<std::pair<int32_t, bool>> marks;
     DrawingCommits().mark_changed = [&](int32_t track, bool final) { marks.emplace_back(track, final); };

@@ -1,0 +1,13 @@
+#pragma once
+// Every press and release reaches the interface, one change a frame. The
+// toolkit's window back end reads the buttons once a frame, so when a frame
+// takes longer than the gap between a release and the next press (a busy
+// machine, a double-click) the pair is lost and the double-click becomes one
+// long click. The changes are queued as they come and handed out in order.
+struct GLFWwindow;
+
+// After the toolkit's back end put its callbacks in place: chains to them.
+void KeepEveryMouseButtonChange(GLFWwindow* window);
+// Between the back end's new frame and the toolkit's: the next queued change
+// of each button, and a wake for the next frame while changes wait.
+void PaceMouseButtons();

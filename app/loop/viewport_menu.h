@@ -1,0 +1,17 @@
+#pragma once
+// The viewport's right-click menu ("ViewportContextMenu"), the question
+// before it clears the playlist, and the full-screen mode banner.
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+
+// Inside the viewport window, before the picture takes the pointer: a right
+// click (not a drag, not on the A/B divider) opens the menu; the open menu
+// is drawn and its choice carried out.
+void RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer);
+// Every frame in the viewport window: the banner over the picture while in
+// full screen outside presentation mode.
+void DrawModeBanner(const PlayerLoop& loop);
+// For "status": whether the menu is open, its items' places, and the
+// question before clearing.
+nlohmann::json ViewportMenuJson();

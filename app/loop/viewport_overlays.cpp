@@ -1,0 +1,109 @@
+#include "app/loop/viewport_overlays.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "app/loop/player_loop.h"
+#include "foundation/main_loop_wake.h"
+#include "playlist/playlist_manager.h"
+#include "ui/layout/full_screen.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/brand_lockup.h"
+#include "ui/viewport/viewport_overlay_texts.h"
+#include "foundation/interface_helpers.h"
+#include "app/loop/presentation_step.h"
+
+namespace {
+
+std::string& InfoText() {
+    static std::string text;
+    return text;
+}
+
+void DrawSpinner(const PlayerLoop& loop) {
+    const bool something = Playlist().size() > 0 || loop.facts.playable_count > 0;
+    const bool loading = loop.shown.track_a.texture == 0 || loop.shown.shown_width_a <= 1 || loop.shown.shown_height_a <= 1;
+    const bool hold_quiet = loop.picture.present_kind == PresentKind::HeldPicture;
+    if (!LoadingSpinnerShown(something, loop.picture.picture_drawn,
+                             loop.state.playlist_transitioning || loop.state.awaiting_first_picture, loading, hold_quiet))
+        return;
+    RequestAnimation("spinner");
+    const PictureRect& rect = loop.state.picture_rect;
+    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 centre = loop.shown.track_a.texture == 0
+                              ? ImVec2(window.x + size.x * 0.5f, window.y + size.y * 0.5f)
+                              : ImVec2(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    constexpr float kRadius = 35.0f;
+    list->AddCircle(centre, kRadius, ThemeColor(kThemeSeparator, 255), 32, 4.0f);
+    const double t = ImGui::GetTime();
+    list->PathClear();
+    for (int i = 0; i <= 32; ++i) {
+        const double a = 6.0 * t + 1.8 * i / 32.0;
+        list->PathLineTo(ImVec2(centre.x + kRadius * static_cast<float>(std::cos(a)),
+                                centre.y + kRadius * static_cast<float>(std::sin(a))));
+    }
+    list->PathStroke(ThemeColor(kThemeAccent, 255), 0, 4.0f);
+    const char* text = "LOADING MEDIA...";
+    const ImVec2 measured = ImGui::CalcTextSize(text);
+    list->AddText(ImVec2(centre.x - measured.x * 0.5f, centre.y + kRadius + 15.0f), ThemeColor(kThemeSecondaryText, 255),
+                  text);
+}
+
+// The picture's size just above it, at its right edge, kept inside the window.
+void DrawInfoLine(const PlayerLoop& loop) {
+    InfoText().clear();
+    if (PresentationModeOn()) return;
+    const float scale = loop.shown.shown_scale_a;
+    const InfoLineText line = PictureSizeText(loop.shown.shown_width_a, loop.shown.shown_height_a, scale, 0, 0);
+    if (line.text.empty()) return;
+    InfoText() = line.text;
+    const PictureRect& rect = loop.state.picture_rect;
+    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const float font = ImGui::GetFontSize();
+    const ImVec2 measured = ImGui::CalcTextSize(line.text.c_str());
+    const float right = std::min(rect.x + rect.width, window.x + size.x - 5.0f);
+    const float x = std::max(right - measured.x, window.x + 5.0f);
+    const float y = std::max(rect.y - font - 5.0f, window.y + 5.0f);
+    ImGui::GetWindowDrawList()->AddText(ImVec2(x, y), ThemeColor(kThemeSecondaryText, 255), line.text.c_str());
+}
+
+void DrawEmptyViewer(const PlayerLoop& loop) {
+    const float scale = loop.state.ui_scale;
+    const ImVec2 origin = ImGui::GetCursorScreenPos(), avail = ImGui::GetContentRegionAvail();
+    const ImVec2 centre(origin.x + avail.x * 0.5f, origin.y + avail.y * 0.5f);
+    const float mark_height = 56.0f * scale;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    // The viewer stays dark in every theme: the dark lockup.
+    const BrandLockupLayout mark =
+        DrawBrandLockup(list, centre.x, centre.y, mark_height, 0.35f, CurrentBrandLockupFonts(), avail.x * 0.9f, 1);
+    const ImU32 dim = ThemeColor(kThemeDisabledText, 255);
+    const char* hint = "Drag & drop media, folders or playlists here";
+    const ImVec2 hint_size = ImGui::CalcTextSize(hint);
+    const float hint_y = centre.y + mark.box_height * 0.5f + 20.0f * scale;
+    list->AddText(ImVec2(centre.x - hint_size.x * 0.5f, hint_y), dim, hint);
+    if (!loop.chrome.auto_hide_panels && !WindowFullScreen().on) return;
+    const std::string panels = "Move mouse to edges or press " + ShortcutLabelForCommand(7) + "/" +
+                               ShortcutLabelForCommand(6) + "/" + ShortcutLabelForCommand(8) + " to show panels";
+    const ImVec2 panels_size = ImGui::CalcTextSize(panels.c_str());
+    list->AddText(ImVec2(centre.x - panels_size.x * 0.5f, hint_y + hint_size.y + 10.0f), dim, panels.c_str());
+}
+
+}  // namespace
+
+void DrawViewportOverlays(PlayerLoop& loop) {
+    if (loop.facts.playable_count <= 0) {
+        InfoText().clear();
+        DrawEmptyViewer(loop);
+        DrawSpinner(loop);
+        return;
+    }
+    DrawSpinner(loop);
+    DrawInfoLine(loop);
+}
+
+const std::string& ViewerInfoText() { return InfoText(); }

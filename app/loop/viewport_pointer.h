@@ -1,0 +1,16 @@
+#pragma once
+// The left button on the viewport's picture when no drawing tool takes it:
+// a click plays or pauses, a double-click goes full screen, a drag scrubs.
+// Also hides the pointer when it rests over the picture.
+struct PlayerLoop;
+struct PictureClickState;
+
+// Inside the viewport window, after the drawings had their turn;
+// `divider_has_pointer`: the A/B divider is hovered or dragged this frame.
+void RunViewportPictureClicks(PlayerLoop& loop, bool divider_has_pointer);
+// After the drawings: the brush's or eraser's reach around the pointer.
+void DrawBrushCursor(const PlayerLoop& loop);
+// Last in the viewport window: the system cursor goes after 3 s at rest.
+void HideRestingPointer(PlayerLoop& loop);
+
+const PictureClickState& ViewportPictureClicks();

@@ -1,0 +1,339 @@
+// The picture answers the pointer in the running player: a click plays and
+// pauses, a drag scrubs, a double-click goes full screen and back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+bool PointerTool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return testsupport::RunProgram(arguments) == 0;
+}
+
+class ViewportPointerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc=s=320x240:r=24", "-frames:v", "240", "-pix_fmt", "yuv420p",
+                                           (dir_ / "bars.mp4").string()}),
+                  0);
+    }
+
+    json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+    // Waits for the 4:3 picture and learns where it lies on the display.
+    void AwaitPicture(PlayerProcess& player) {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json rect = Status(player)["viewport"]["picture_rect"];
+                if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
+                if (std::fabs(rect[2].get<double>() * 3.0 - rect[3].get<double>() * 4.0) > 8.0) return false;
+                rect_ = {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
+                return true;
+            },
+            60s))
+            << player.Log();
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        corner_ = {window->x, window->y};
+    }
+
+    std::array<std::string, 2> At(double u, double v) const {
+        return {std::to_string(corner_[0] + static_cast<int>(std::lround(rect_[0] + u * rect_[2]))),
+                std::to_string(corner_[1] + static_cast<int>(std::lround(rect_[1] + v * rect_[3])))};
+    }
+
+    void MoveTo(PlayerProcess& player, double u, double v) {
+        const auto at = At(u, v);
+        ASSERT_TRUE(PointerTool({"mousemove", at[0], at[1]}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+    }
+
+    bool Playing(PlayerProcess& player) { return Status(player)["playback"]["state"] == "playing"; }
+    int Frame(PlayerProcess& player) { return Status(player)["playback"]["currentFrame"].get<int>(); }
+    bool FullScreen(PlayerProcess& player) { return Status(player)["viewport"].value("fullscreen", false); }
+
+    testsupport::TempDir dir_;
+    std::array<double, 4> rect_{};
+    std::array<int, 2> corner_{};
+};
+
+TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    ASSERT_FALSE(Playing(*player));
+
+    MoveTo(*player, 0.5, 0.4);
+    ASSERT_TRUE(PointerTool({"click", "1"}));
+    // Played on for half a second: the next click is not the second of a double-click.
+    EXPECT_TRUE(WaitFor([&] { return Playing(*player) && Frame(*player) >= 12; }, 20s)) << "a click on the picture plays";
+    ASSERT_TRUE(PointerTool({"click", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !Playing(*player); }, 20s)) << "a second click pauses";
+
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 0}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(*player) == 0; }, 20s));
+    MoveTo(*player, 0.2, 0.4);
+    ASSERT_TRUE(PointerTool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    for (double u = 0.3; u <= 0.81; u += 0.1) MoveTo(*player, u, 0.4);
+    int scrubbed = 0;
+    EXPECT_TRUE(WaitFor([&] { return (scrubbed = Frame(*player)) > 20; }, 20s)) << "the drag scrubs: " << scrubbed;
+    ASSERT_TRUE(PointerTool({"mouseup", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    EXPECT_FALSE(Playing(*player)) << "the drag's release does not play";
+
+    ASSERT_TRUE(PointerTool({"click", "--repeat", "2", "--delay", "120", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s)) << "a double-click goes full screen";
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    EXPECT_FALSE(Playing(*player)) << "the pair of clicks leaves playback as it was";
+    AwaitPicture(*player);
+    MoveTo(*player, 0.5, 0.5);
+    ASSERT_TRUE(PointerTool({"click", "--repeat", "2", "--delay", "120", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !FullScreen(*player); }, 20s)) << "a second double-click comes back";
+
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The watermark stands in its fixed place over the picture: white text where the grey was.
+TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x202020:s=320x240:r=24",
+                                       "-frames:v", "24", "-pix_fmt", "yuv420p", (dir_ / "dark.mp4").string()}),
+              0);
+    auto player = testsupport::StartPlayerWithSettings(
+        dir_.Path(), json{{"show_watermark", true}, {"watermark_pos_mode", 0}, {"watermark_cell", 4},
+                          {"watermark_opacity", 1.0}, {"watermark_source", 1}, {"watermark_custom_text", "CONFIDENTIAL"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "dark.mp4").string()}});
+    AwaitPicture(*player);
+    json mark;
+    ASSERT_TRUE(WaitFor([&] {
+        mark = Status(*player)["watermark"];
+        return mark.value("drawn", false);
+    }, 20s)) << mark.dump();
+    EXPECT_EQ(mark["mode"], "fixed");
+    EXPECT_EQ(mark["text"], "CONFIDENTIAL");
+    EXPECT_EQ(mark["tiles"], 1) << "one mark, drawn once";
+    const json area = mark["area"];
+    ASSERT_TRUE(area.is_array() && area.size() == 4) << mark.dump();
+    const double middle_x = (area[0].get<double>() + area[2].get<double>()) / 2.0;
+    const double middle_y = (area[1].get<double>() + area[3].get<double>()) / 2.0;
+    EXPECT_NEAR(middle_x, rect_[0] + rect_[2] / 2.0, 2.0) << "the centre cell";
+    EXPECT_NEAR(middle_y, rect_[1] + rect_[3] / 2.0, 2.0) << "the centre cell";
+    int bright = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        const auto a = At(0.25, 0.4), b = At(0.75, 0.6);
+        bright = testsupport::CountBrightPixelsIn(screen, std::stoi(a[0]), std::stoi(a[1]), std::stoi(b[0]), std::stoi(b[1]));
+        return bright > 40;
+    }, 20s)) << "the centred watermark's letters: " << bright;
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// Right-click opens the viewport's menu; its entries act; clearing two rows asks first.
+TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePlaylist) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / "second.mp4");
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", (dir_ / "second.mp4").string()}});
+
+    const auto menu = [&] { return Status(*player)["viewport"]["context_menu"]; };
+    const auto open_menu = [&] {
+        MoveTo(*player, 0.5, 0.5);
+        EXPECT_TRUE(PointerTool({"click", "3"}));
+        EXPECT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s)) << "a right-click opens the menu";
+    };
+    const auto choose = [&](const std::string& label) {
+        const json item = menu()["items"].value(label, json());
+        ASSERT_TRUE(item.is_object()) << label << " in " << menu().dump();
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        json on_display = item;
+        for (const char* x : {"x0", "x1"}) on_display[x] = item[x].get<double>() + window->x;
+        for (const char* y : {"y0", "y1"}) on_display[y] = item[y].get<double>() + window->y;
+        ASSERT_TRUE(testsupport::HoverAndClickRect(*player, on_display)) << label;
+    };
+
+    open_menu();
+    {
+        // The words as a person reads them off the screen.
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        const json item = menu()["items"]["Export Frames / Movie..."];
+        const auto window = testsupport::WindowBox();
+        const int x = static_cast<int>(item["x0"].get<double>()) + window->x;
+        const int y = static_cast<int>(item["y0"].get<double>()) + window->y - 2;
+        const int w = static_cast<int>(item["x1"].get<double>() - item["x0"].get<double>());
+        const int h = static_cast<int>(item["y1"].get<double>() - item["y0"].get<double>()) + 4;
+        const std::filesystem::path region = dir_ / "menu_item.png";
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
+                                           "crop=" + std::to_string(w) + ":" + std::to_string(h) + ":" +
+                                               std::to_string(x) + ":" + std::to_string(y) + ",scale=iw*3:ih*3,negate",
+                                           region.string()}),
+                  0);
+        std::string words =
+            testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+        EXPECT_NE(words.find("Export"), std::string::npos) << words;
+    }
+    {
+        // Every item of the long menu lies on the screen.
+        const auto window = testsupport::WindowBox();
+        for (const auto& [label, item] : menu()["items"].items())
+            EXPECT_LE(item["y1"].get<double>() + window->y, 720.0) << label;
+    }
+    choose("Next Frame");
+    EXPECT_TRUE(WaitFor([&] { return Frame(*player) == 1; }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return !menu().value("open", true); }, 20s));
+
+    open_menu();
+    choose("Flip Horizontal");
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("flip_h", false); }, 20s));
+
+    open_menu();
+    choose("Clear Playlist");
+    ASSERT_TRUE(WaitFor([&] { return menu()["clear_question"].value("open", false); }, 20s))
+        << "two rows are not cleared unasked";
+    EXPECT_EQ(Status(*player)["playback"].value("currentPlaylistIdx", -1), 0);
+    auto place_on_display = [&](json rect) {
+        const auto window = testsupport::WindowBox();
+        for (const char* x : {"x0", "x1"}) rect[x] = rect[x].get<double>() + window->x;
+        for (const char* y : {"y0", "y1"}) rect[y] = rect[y].get<double>() + window->y;
+        return rect;
+    };
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, place_on_display(menu()["clear_question"]["cancel"])));
+    EXPECT_TRUE(WaitFor([&] { return !menu()["clear_question"].value("open", true); }, 20s));
+    EXPECT_EQ(Status(*player)["playback"].value("currentPlaylistIdx", -1), 0) << "Cancel keeps the rows";
+
+    open_menu();
+    choose("Clear Playlist");
+    ASSERT_TRUE(WaitFor([&] { return menu()["clear_question"].value("open", false); }, 20s));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, place_on_display(menu()["clear_question"]["confirm"])));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["playback"].value("currentPlaylistIdx", 0) == -1; }, 20s))
+        << "the confirmed question clears the playlist";
+
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The empty viewer's hint, then the picture's size line and, comparing, the A and B labels.
+TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"ab_label_mode", "always"}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json empty_rect = Status(*player)["viewport"]["picture_rect"];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    // The hint's line lies below the middle of the empty viewer.
+    const int x = window->x + static_cast<int>(empty_rect[0].get<double>());
+    const int y = window->y + static_cast<int>(empty_rect[1].get<double>() + empty_rect[3].get<double>() / 2);
+    const int w = static_cast<int>(empty_rect[2].get<double>());
+    const std::filesystem::path region = dir_ / "hint.png";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
+                                       "crop=" + std::to_string(w) + ":120:" + std::to_string(x) + ":" + std::to_string(y) +
+                                           ",scale=iw*2:ih*2,negate",
+                                       region.string()}),
+              0);
+    const std::string words =
+        testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 6 2>/dev/null");
+    EXPECT_NE(words.find("Drag"), std::string::npos) << words;
+
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("info_line", "") == "320x240"; }, 20s))
+        << Status(*player)["viewport"].dump();
+    EXPECT_TRUE(Status(*player)["viewport"]["ab_labels"].empty()) << "no labels without the compare";
+
+    std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / "other.mp4");
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", (dir_ / "other.mp4").string()}});
+    AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    json labels;
+    EXPECT_TRUE(WaitFor([&] {
+        labels = Status(*player)["viewport"]["ab_labels"];
+        return labels.size() == 2;
+    }, 20s)) << labels.dump();
+    if (labels.size() == 2) {
+        EXPECT_EQ(labels[0]["track"], "a");
+        EXPECT_EQ(labels[0]["text"], "A");
+        EXPECT_EQ(labels[1]["track"], "b");
+        EXPECT_EQ(labels[1]["text"], "B");
+        EXPECT_LT(labels[0]["rect"][0].get<double>(), labels[1]["rect"][0].get<double>()) << "A left of the divider";
+    }
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// After a restart that asked for the session back, its rows return one a
+// frame under "Restoring session", the saved row opens and track B is back.
+TEST_F(ViewportPointerEndToEnd, TheLastSessionComesBackRowByRowWithItsTrackB) {
+    std::vector<json> rows;
+    for (const char* name : {"one.mp4", "two.mp4", "three.mp4"}) {
+        std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / name);
+        rows.push_back({{"path", (dir_ / name).string()}, {"is_video", true}});
+    }
+    const json settings = {{"last_session",
+                            {{"playlist", rows},
+                             {"current_index", 1},
+                             {"playhead", 5},
+                             {"track_b", {{"path", (dir_ / "three.mp4").string()}, {"is_video", true}, {"ab_mode", true}}}}}};
+    const std::filesystem::path updates = dir_ / "profile" / "DovraneReview" / "updates";
+    std::filesystem::create_directories(updates);
+    std::filesystem::permissions(updates, std::filesystem::perms::owner_all);
+    testsupport::WriteWholeFile(updates / "restore_session.txt", "restore_session=1 review_unsaved=0\n\n");
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), settings);
+    json status;
+    ASSERT_TRUE(WaitFor([&] {
+        status = Status(*player);
+        return status["playback"].value("currentPlaylistIdx", -1) == 1 &&
+               status["track_b"].value("path", "") == (dir_ / "three.mp4").string();
+    }, 60s)) << status["playback"].dump() << status["track_b"].dump() << player->Log();
+    EXPECT_NE(player->Log().find("[Session] resumed: 3 row(s), row 1 opened, row by row"), std::string::npos)
+        << player->Log();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// A dropped file the player cannot open is named in "Unsupported Format".
+TEST_F(ViewportPointerEndToEnd, ADroppedFileOfNoKnownKindIsNamedInUnsupportedFormat) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
+    testsupport::WriteWholeFile(dir_ / "notes.txt", "not a picture");
+    player->Ask({{"cmd", "drop"}, {"paths", {(dir_ / "notes.txt").string()}}}, 20s);
+    std::string words;
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::WaitForDrawnFrames(*player, 2) || !testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        const std::filesystem::path region = dir_ / "question.png";
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
+                                     "crop=iw/2:ih/3:iw/4:ih/3,scale=iw*2:ih*2,negate", region.string()}) != 0)
+            return false;
+        words = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 6 2>/dev/null");
+        return words.find("not supported") != std::string::npos && words.find("notes.txt") != std::string::npos;
+    }, 30s)) << words;
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+}  // namespace
