@@ -36,9 +36,9 @@ using ContactSheetPositions = std::map<std::string, ContactSheetPoint>;
 
 // Adds or updates every element of the `contact_sheet_positions` object.
 // Positions saved before the layout was centred (`contact_sheet_layout_centered`
-// not true) are moved 12 pixels left. The key is read without a kind test: a
-// value that is not an object, an element that is not one, or an `x` or `y`
-// that is not a number throws, which makes the whole settings file unreadable.
+// not true) are moved 12 pixels left. A value that is not an object, an
+// element that is not one, or an `x` or `y` that is not a number leaves the
+// whole member out (the map keeps what it held) and logs one line naming it.
 void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPositions& positions);
 // The whole map as `contact_sheet_positions`, and `contact_sheet_layout_centered` true.
 void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetPositions& positions);

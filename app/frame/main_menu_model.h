@@ -41,6 +41,7 @@ enum class MenuAction : int32_t {
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal,
     kToggleWipeLine,
+    kToggleContactSheetLayout,  // View > Contact Sheet Layout
 };
 
 struct MenuEntry {
@@ -102,6 +103,7 @@ struct MainMenuFacts {
     bool full_screen = false;
     bool presentation = false;
     bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
+    bool contact_sheet_layout = false;  // the contact sheet is in the viewer
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;

@@ -53,6 +53,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 #include "ui/theme_names.h"
+#include "viewer/view_mode_switch.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.full_screen = full_screen;
     facts.presentation = PresentationModeOn();
     facts.wipe_line_shown = WipeLineShown();
+    facts.contact_sheet_layout = ContactSheetLayoutOn();
     facts.draw_guides_items = DrawGuidesMenuItems;
     facts.fit_to_window = loop.state.view.fit;
     facts.zoom = loop.state.view.zoom;
@@ -174,6 +176,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleFullScreen: Toolbar(loop, ToolbarAction::kToggleFullScreen); break;
         case MenuAction::kTogglePresentation: loop.state.presentation_request = PresentationModeOn() ? 0 : 1; break;
         case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
+        case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;

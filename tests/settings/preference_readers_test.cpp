@@ -211,8 +211,13 @@ TEST(ContactSheetJson, SettingsAreTakenByKindAndPositionsUnreadableWhenDamaged) 
                               positions);
     EXPECT_EQ(positions.size(), 2u);
     EXPECT_EQ(positions.at("/a.mov"), (ContactSheetPoint{0, 7}));
-    EXPECT_THROW(ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", 3}}}}, positions),
-                 std::exception);
-    EXPECT_THROW(ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", {{"x", "1"}}}}}}, positions),
-                 std::exception);
+    // A damaged member is left out whole and the positions held are kept.
+    const ContactSheetPositions held = positions;
+    for (const nlohmann::json& damaged :
+         {nlohmann::json{{"contact_sheet_positions", 3}},
+          nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", 1}}}, {"/a.mov", 3}}}},
+          nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", "1"}}}}}}}) {
+        EXPECT_NO_THROW(ReadContactSheetPositions(damaged, positions)) << damaged.dump();
+        EXPECT_EQ(positions, held) << damaged.dump();
+    }
 }
