@@ -74,19 +74,24 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
 
 bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, std::string& reason) {
     request = {};
-    for (const char* absent : {"open", "reset", "trace_read", "type_text", "size", "trace"}) {
-        if (body.contains(absent)) {
-            reason = std::string(absent) + ": the contact sheet's picture cells are not in this build yet";
-            return false;
-        }
-    }
-    reason = ReadSheetBool(body, "reflow", request.reflow);
+    reason.clear();
+    // Members of the picture cells, not in this build, are refused where they
+    // stand in the reading order.
+    auto absent = [&body, &reason](const char* name) {
+        if (reason.empty() && body.contains(name))
+            reason = std::string(name) + ": the contact sheet's picture cells are not in this build yet";
+    };
+    absent("open");
+    if (reason.empty()) reason = ReadSheetBool(body, "reflow", request.reflow);
+    absent("reset");
+    absent("trace_read");
     if (reason.empty()) reason = ReadSheetBool(body, "layout_view", request.layout_view);
     if (reason.empty()) reason = ReadSheetBool(body, "layout_clean", request.layout_clean);
     if (reason.empty() && body.contains("press_key")) {
         if (body["press_key"] != "layout") reason = "press_key must be \"layout\"";
         request.press_layout_key = reason.empty();
     }
+    absent("type_text");
     if (reason.empty() && body.contains("mode")) {
         const json& mode = body["mode"];
         if (mode != "synced" && mode != "free") reason = "mode must be \"synced\" or \"free\"";
@@ -94,6 +99,8 @@ bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, st
     }
     if (reason.empty()) reason = ReadClamped(body, "card_w", 80.0f, 960.0f, request.card_w);
     if (reason.empty()) reason = ReadClamped(body, "zoom", 0.15f, 5.0f, request.zoom);
+    absent("size");
+    absent("trace");
     return reason.empty();
 }
 

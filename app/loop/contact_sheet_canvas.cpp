@@ -174,13 +174,17 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     const ContactSheetCardRects rects = ContactSheetCardRectsAt(card_grid, grid.SlotX(index), grid.SlotY(index));
     const bool picked = state.selection.count(index) != 0;
     const bool current = index == CurrentRowIndex();
-    draw->AddRectFilled(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
-                        ThemeColorU32(kCardGround), 4.0f);
+    // "Pictures Only" in the viewer: the picture alone, no ground or outline.
+    const bool bare = grid.label_h == 0.0f;
+    if (!bare)
+        draw->AddRectFilled(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
+                            ThemeColorU32(kCardGround), 4.0f);
     DrawCardPicture(draw, rects, row);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), current ? loop.state.current_frame : 0};
     if (labels) drawn.badge = DrawCardLabel(draw, rects, row, Preferences().contact_sheet.badges);
     const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
-    draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
+    if (!bare || picked)
+        draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
                   ThemeColorU32(outline), 4.0f, 0, picked || current ? 2.0f : 1.0f);
 
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
@@ -261,6 +265,26 @@ void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
     bar.deselect_all = LastItemRect();
 }
 
+// The card size and what the label band shows; each change is written.
+void CardDisplayEntries(PlayerLoop& loop) {
+    ContactSheetSettings& settings = Preferences().contact_sheet;
+    const ContactSheetSettings before = settings;
+    ImGui::TextDisabled("CARD DISPLAY & SIZING");
+    if (ImGui::BeginMenu("Thumbnail Size")) {
+        struct Size {
+            const char* label;
+            float width;
+        };
+        for (const Size& size : {Size{"Small (160px)", 160}, Size{"Medium (220px)", 220}, Size{"Large (320px)", 320},
+                                 Size{"Extra Large (450px)", 450}})
+            if (ImGui::MenuItem(size.label, nullptr, settings.card_w == size.width)) settings.card_w = size.width;
+        ImGui::EndMenu();
+    }
+    ImGui::MenuItem("Show Name & Version Labels", nullptr, &settings.labels);
+    ImGui::MenuItem("Show Approval Status Badges", nullptr, &settings.badges);
+    if (!(settings == before)) SaveSessionConfig(loop.state.current_frame);
+}
+
 void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
@@ -274,6 +298,8 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
         ImGui::MenuItem("Pictures Only (no borders, no info)", nullptr, &state.pictures_only);
     }
     if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
+    ImGui::Separator();
+    CardDisplayEntries(loop);
     ImGui::Separator();
     ImGui::TextDisabled("SELECTION & STATUS");
     if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, loop.state.current_frame);
@@ -319,7 +345,14 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
         state.pending_zoom = -1.0f;
         RequestMainLoopWake(WakeReason::Other);
     }
-    const float wheel = ImGui::GetIO().MouseWheel;
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool panning = ImGui::IsMouseDragging(ImGuiMouseButton_Middle) ||
+                         (io.KeyAlt && ImGui::IsMouseDragging(ImGuiMouseButton_Left));
+    if (hovered && panning) {
+        state.scroll_x = std::clamp(state.scroll_x + io.MouseDelta.x, -20000.0f, 20000.0f);
+        state.scroll_y = std::clamp(state.scroll_y + io.MouseDelta.y, -20000.0f, 20000.0f);
+    }
+    const float wheel = io.MouseWheel;
     if (hovered && wheel != 0.0f) {
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         zoom_about(state.zoom + 0.12f * wheel * state.zoom, mouse.x - origin.x, mouse.y - origin.y);
