@@ -12,6 +12,7 @@
 #include "settings/preference_store.h"
 #include "ui/command_triggers.h"
 #include "ui/keymap.h"
+#include "ui/timeline/timeline_panel.h"
 #include "viewer/view_mode_switch.h"
 
 namespace {
@@ -40,6 +41,11 @@ void ApplyContactSheetRequest(const ContactSheetRequest& request) {
         sheet.pictures_only = *request.layout_clean;
         RequestMainLoopWake(2);
     }
+    if (request.open) {
+        TimelinePanelState& panel = TimelinePanelKept();
+        (*request.open ? panel.select_contact_sheet : panel.select_timeline) = true;
+        RequestMainLoopWake(2);
+    }
     if (request.layout_view) SetContactSheetLayout(*request.layout_view);
     if (request.press_layout_key && BindingOf(PrimaryKeymap(), kCommandToggleLayout).key != 0) {
         PressCommand(kCommandToggleLayout);
@@ -47,7 +53,7 @@ void ApplyContactSheetRequest(const ContactSheetRequest& request) {
     }
     if (request.synced) sheet.multi_play = *request.synced;
     if (request.card_w) Preferences().contact_sheet.card_w = *request.card_w;
-    if (request.reflow) sheet.auto_reflow = *request.reflow;
+    if (request.reflow) Preferences().contact_sheet_reflow_grid = *request.reflow;
     if (request.zoom) {
         sheet.pending_zoom = *request.zoom;
         RequestMainLoopWake(2);
@@ -64,7 +70,8 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
                                        {"layout_clean", sheet.pictures_only},
                                        {"layout_view", ContactSheetLayoutOn()},
                                        {"mode", sheet.multi_play ? "synced" : "free"},
-                                       {"auto_reflow", sheet.auto_reflow},
+                                       {"auto_reflow", Preferences().contact_sheet_reflow_grid},
+                                       {"open", ContactSheetStateJson()["grid"].is_object()},
                                        {"playhead", state.current_frame},
                                        {"playing", state.playing},
                                        {"selected", sheet.selection.size()}});
@@ -81,7 +88,7 @@ bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, st
         if (reason.empty() && body.contains(name))
             reason = std::string(name) + ": the contact sheet's picture cells are not in this build yet";
     };
-    absent("open");
+    reason = ReadSheetBool(body, "open", request.open);
     if (reason.empty()) reason = ReadSheetBool(body, "reflow", request.reflow);
     absent("reset");
     absent("trace_read");

@@ -11,6 +11,7 @@
 struct CommandTable;
 
 struct ContactSheetRequest {
+    std::optional<bool> open;  // the timeline panel's Contact Sheet tab, or its Timeline tab
     std::optional<bool> reflow;
     std::optional<bool> layout_view;
     std::optional<bool> layout_clean;
@@ -21,7 +22,7 @@ struct ContactSheetRequest {
 };
 
 // Reads the members in their fixed order; false with the reason of the first
-// bad one. Members of the sheet's picture cells (open, size, reset, trace,
+// bad one. Members of the sheet's picture cells (size, reset, trace,
 // trace_read, type_text) are refused as not in this build.
 bool ParseContactSheetRequest(const nlohmann::json& body, ContactSheetRequest& request, std::string& reason);
 

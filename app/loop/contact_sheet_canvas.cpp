@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
+#include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
+#include "ui/contact_sheet/contact_sheet_order.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
 #include "viewer/view_mode_switch.h"
@@ -50,7 +53,7 @@ struct DrawnCard {
 struct DrawnSelectionBar {
     bool drawn = false;
     ContactSheetRect rect;
-    ContactSheetRect text, approved, pending, not_approved, deselect_all;
+    ContactSheetRect text, approved, pending, not_approved, apply_order, deselect_all;
 };
 
 // What the last canvas frame drew.
@@ -117,6 +120,90 @@ uint32_t BadgeColour(int32_t status) {
     return IM_COL32(110, 116, 124, 255);
 }
 
+ImVec2 SlotPoint(const ContactSheetGridGeometry& grid, int32_t k) { return ImVec2(grid.SlotX(k), grid.SlotY(k)); }
+
+// The card points of the window host, in row order. With Auto-Reflow every
+// card takes the slot of its row; otherwise a row keeps its free position,
+// snapped into the nearest cell unless a card is being dragged, and a row
+// without one takes its slot, which is kept. Rows of one path share a point.
+std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows) {
+    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
+    const bool dragging = !TheContactSheetCanvas().dragged_path.empty();
+    const bool reflow = Preferences().contact_sheet_reflow_grid && !dragging;
+    static std::optional<ContactSheetGridGeometry> previous;
+    std::vector<ImVec2> points;
+    points.reserve(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(k));
+        auto found = positions.find(rows[k].path);
+        if (reflow || found == positions.end()) {
+            positions[rows[k].path] = {slot.x, slot.y};
+            points.push_back(slot);
+            continue;
+        }
+        if (!dragging) {
+            // The cell under the grid of the last frame: a new card size or
+            // label band keeps every card in its cell.
+            const ContactSheetGridGeometry& cells = previous ? *previous : grid;
+            const float column = std::max(0.0f, std::round((found->second.x - cells.gap * 0.5f) / cells.ColumnStep()));
+            const float line = std::max(0.0f, std::round((found->second.y - cells.top) / cells.RowStep()));
+            found->second = {column * grid.ColumnStep() + grid.gap * 0.5f, line * grid.RowStep() + grid.top};
+        }
+        points.push_back(ImVec2(found->second.x, found->second.y));
+    }
+    if (!dragging) previous = grid;
+    return points;
+}
+
+// Every row's card point as placed, a missing one created at (0, 0).
+std::vector<ContactSheetPlacedCard> PlacedCards(const std::vector<CardRow>& rows) {
+    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
+    std::vector<ContactSheetPlacedCard> cards;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ContactSheetPoint point = positions[rows[k].path];
+        cards.push_back({static_cast<int32_t>(k), point.x, point.y});
+    }
+    return cards;
+}
+
+// "Playback Order": every card into the slot of its playlist position.
+void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows, int32_t frame) {
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(k));
+        Preferences().contact_sheet_positions[rows[k].path] = {slot.x, slot.y};
+    }
+    SaveSessionConfig(frame);
+}
+
+// "Tidy Up Grid": the cards keep their reading order in consecutive slots.
+void TidyUpContactSheetGrid(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows, int32_t frame) {
+    const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
+    for (size_t i = 0; i < order.size(); ++i) {
+        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(i));
+        Preferences().contact_sheet_positions[rows[static_cast<size_t>(order[i])].path] = {slot.x, slot.y};
+    }
+    SaveSessionConfig(frame);
+}
+
+// "Apply Order to Playlist": the rows moved into the cards' reading order,
+// one move at a time so that the current row stays on its media.
+void ApplyContactSheetOrderToPlaylist(const std::vector<CardRow>& rows, int32_t frame) {
+    const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
+    std::vector<int32_t> placed(rows.size());
+    for (size_t k = 0; k < placed.size(); ++k) placed[k] = static_cast<int32_t>(k);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto at = std::find(placed.begin() + static_cast<std::ptrdiff_t>(i), placed.end(), order[i]);
+        if (at == placed.end()) continue;
+        const auto source = static_cast<int32_t>(at - placed.begin());
+        if (source == static_cast<int32_t>(i)) continue;
+        MovePlaylistRow(source, static_cast<int32_t>(i));
+        placed.erase(at);
+        placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(i), order[i]);
+    }
+    TheContactSheetCanvas().selection.clear();
+    SaveSessionConfig(frame);
+}
+
 // A click on a card: alone it picks the card, with Ctrl it adds or removes
 // it, with Shift it extends from the anchor.
 void PickCard(ContactSheetCanvasState& state, int32_t index) {
@@ -166,12 +253,29 @@ ContactSheetRect DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& re
     return badge;
 }
 
+// A card dragged in the window host moves its free position with the
+// pointer; letting go writes the positions.
+void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const CardRow& row) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !io.KeyAlt) {
+        state.dragged_path = row.path;
+        ContactSheetPoint& point = Preferences().contact_sheet_positions[row.path];
+        point.x += io.MouseDelta.x / grid.zoom;
+        point.y += io.MouseDelta.y / grid.zoom;
+    }
+    if (ImGui::IsItemDeactivated() && state.dragged_path == row.path) {
+        state.dragged_path.clear();
+        SaveSessionConfig(loop.state.current_frame);
+    }
+}
+
 void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-              const CardRow& row, bool labels) {
+              const CardRow& row, bool labels, ImVec2 point, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
-    const ContactSheetCardRects rects = ContactSheetCardRectsAt(card_grid, grid.SlotX(index), grid.SlotY(index));
+    const ContactSheetCardRects rects = ContactSheetCardRectsAt(card_grid, point.x, point.y);
     const bool picked = state.selection.count(index) != 0;
     const bool current = index == CurrentRowIndex();
     // "Pictures Only" in the viewer: the picture alone, no ground or outline.
@@ -194,6 +298,7 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PickCard(state, index);
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) RowLoader(loop, false)(index);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) PickCard(state, index);
+    if (!viewer_host) DragCard(loop, grid, row);
     ImGui::PopID();
     Drawn().cards.push_back(std::move(drawn));
 }
@@ -258,6 +363,10 @@ void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
         *choice.rect = LastItemRect();
     }
     ImGui::SameLine(0.0f, 10.0f);
+    if (ImGui::Button("Apply Order to Playlist##CsSelApply"))
+        ApplyContactSheetOrderToPlaylist(ReadCardRows(), loop.state.current_frame);
+    bar.apply_order = LastItemRect();
+    ImGui::SameLine(0.0f, 10.0f);
     if (ImGui::Button("Deselect All##CsSelDeselect")) {
         state.selection.clear();
         state.selection_anchor = -1;
@@ -315,6 +424,19 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
         state.selection_anchor = -1;
     }
     if (!viewer_host) {
+        ImGui::Separator();
+        ImGui::TextDisabled("GRID & LAYOUT");
+        if (ImGui::MenuItem("Auto-Reflow Grid", nullptr, &Preferences().contact_sheet_reflow_grid))
+            SaveSessionConfig(loop.state.current_frame);
+        if (ImGui::MenuItem("Tidy Up Grid (Align)")) {
+            Preferences().contact_sheet_reflow_grid = true;
+            Preferences().contact_sheet_positions.clear();
+            SaveSessionConfig(loop.state.current_frame);
+        }
+        const std::vector<CardRow> rows_now = ReadCardRows();
+        if (ImGui::MenuItem("Playback Order")) PlaceCardsInPlaybackOrder(Drawn().grid, rows_now, loop.state.current_frame);
+        if (ImGui::MenuItem("Tidy Up Grid")) TidyUpContactSheetGrid(Drawn().grid, rows_now, loop.state.current_frame);
+        if (ImGui::MenuItem("Apply Order to Playlist")) ApplyContactSheetOrderToPlaylist(rows_now, loop.state.current_frame);
         ImGui::Separator();
         ImGui::TextDisabled("CANVAS VIEW");
         if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) {
@@ -419,7 +541,14 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     }
     drawn.grid = grid;
     const bool show_labels = labels && !(viewer_host && state.pictures_only);
-    for (int32_t i = 0; i < count; ++i) DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels);
+    std::vector<ImVec2> points;
+    if (viewer_host) {
+        for (int32_t i = 0; i < count; ++i) points.push_back(SlotPoint(grid, i));
+    } else {
+        points = WindowCardPoints(grid, rows);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host);
     draw->PopClipRect();
     if (count == 0) {
         ImGui::SetCursorScreenPos(ImVec2(cards_origin.x + 12, cards_origin.y + 12));
@@ -465,7 +594,7 @@ nlohmann::json ContactSheetStateJson() {
     const bool current = Current(drawn.frame);
     json answer = {{"card_w", settings.card_w},       {"labels", settings.labels},
                    {"badges", settings.badges},       {"multi_play", state.multi_play},
-                   {"auto_reflow", state.auto_reflow}, {"selected", state.selection.size()},
+                   {"auto_reflow", Preferences().contact_sheet_reflow_grid}, {"selected", state.selection.size()},
                    {"layout_view", ContactSheetLayoutOn()}, {"layout_clean", state.pictures_only},
                    {"display", settings.storyboard ? (settings.storyboard_mode == 1 ? "storyboard_active" : "storyboard_all") : "grid"}};
     json cards = json::array();
@@ -491,6 +620,7 @@ nlohmann::json ContactSheetStateJson() {
                                               {"approved", item(bar.approved)},
                                               {"pending", item(bar.pending)},
                                               {"not_approved", item(bar.not_approved)},
+                                              {"apply_order", item(bar.apply_order)},
                                               {"deselect_all", item(bar.deselect_all)}}}};
     }
     answer["grid"] = json();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -22,7 +23,7 @@ struct ContactSheetCanvasState {
     int32_t selection_anchor = -1;
     bool pictures_only = false;  // in the viewer: no label band
     bool multi_play = true;
-    bool auto_reflow = false;
+    std::string dragged_path;  // the card being dragged in the window host
 };
 ContactSheetCanvasState& TheContactSheetCanvas();
 
