@@ -79,6 +79,12 @@ void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPosit
     }
 }
 
+void TrimContactSheetPositions(ContactSheetPositions& positions, const std::set<std::string>& live, size_t limit) {
+    for (auto it = positions.begin(); it != positions.end() && positions.size() > limit;)
+        it = live.count(it->first) == 0 ? positions.erase(it) : std::next(it);
+    while (positions.size() > limit) positions.erase(std::prev(positions.end()));
+}
+
 void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetPositions& positions) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [name, position] : positions) object[name] = {{"x", position.x}, {"y", position.y}};

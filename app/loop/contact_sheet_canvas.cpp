@@ -152,6 +152,11 @@ std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const
         points.push_back(ImVec2(found->second.x, found->second.y));
     }
     if (!dragging) previous = grid;
+    if (positions.size() > kContactSheetPositionLimit) {
+        std::set<std::string> live;
+        for (const CardRow& row : rows) live.insert(row.path);
+        TrimContactSheetPositions(positions, live, kContactSheetPositionLimit);
+    }
     return points;
 }
 
